@@ -1,0 +1,25 @@
+#pragma once
+
+#include <Tavlin/Component/Base.hpp>
+
+#include <string>
+#include <unordered_map>
+
+namespace Tavlin::Component
+{
+
+// The translation table of one language.
+class Locale : public Base
+{
+public:
+  using Base::Base;
+  std::string str_name() const override { return "Locale"; }
+
+  void add(const std::string& line, const std::string& translation);
+  const std::string& get(const std::string& line) const;
+
+private:
+  std::unordered_map<std::string, std::string> m_lines;
+};
+
+} // namespace Tavlin::Component

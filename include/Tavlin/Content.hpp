@@ -1,0 +1,164 @@
+#pragma once
+
+#include <Tavlin/Component/Base.hpp>
+#include <Tavlin/Component/Conditional_base.hpp>
+#include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Utils/check.hpp>
+
+#include <array>
+#include <concepts>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tavlin
+{
+
+// The slots of the components read in almost every frame.
+enum Fast_access_component : std::size_t
+{
+  CAMERA_POSITION,
+  CAMERA_ZOOM,
+  CURSOR_POSITION,
+  CLOCK_SAVED_TIME,
+  CLOCK_DISCOUNTED_TIME,
+  CLOCK_TIME,
+  CLOCK_LATEST_ACTIVE,
+  GAME_DEBUG,
+  GAME_STATUS,
+  GAME_LOCALE,
+  GAME_CURRENT_LOCALE,
+  LOADING_SPIN_IMAGE,
+  LOADING_SPIN_POSITION,
+  INTERFACE_INPUT_MODE,
+  STICK_DIRECTION,
+  NUMBER_OF_FAST_ACCESS_COMPONENTS
+};
+
+// The one store of all game state. Components are spread over 31 maps by
+// component name (30 frequent names, map 0 for the rest), and the hottest
+// ones also sit in fast-access slots.
+class Content
+{
+public:
+  using Handle = std::shared_ptr<Component::Base>;
+  using Map = std::unordered_map<Component::Id, Handle, Component::Id_hash>;
+  using Predicate = std::function<bool(const Handle&)>;
+
+  Content();
+
+  template <typename T>
+  std::shared_ptr<T> request(const std::string& entity, const std::string& component) const
+  {
+    const Map& map = handle_map(component);
+    auto found = map.find(Component::Id(entity, component));
+    if (found == map.end())
+      return nullptr;
+    return Component::cast<T>(found->second);
+  }
+
+  template <typename T>
+  std::shared_ptr<T> get(const std::string& entity, const std::string& component) const
+  {
+    std::shared_ptr<T> out = request<T>(entity, component);
+    check(out, "Cannot find " + entity + ":" + component);
+    return out;
+  }
+
+  template <typename T>
+  std::shared_ptr<T> get(Fast_access_component slot) const
+  {
+    return Component::cast<T>(m_fast_access[slot]);
+  }
+
+  template <typename T>
+  typename T::const_reference value(const std::string& entity, const std::string& component) const
+  {
+    return get<T>(entity, component)->value();
+  }
+
+  template <typename T>
+  typename T::value_type value(const std::string& entity, const std::string& component,
+                               const typename T::value_type& default_value) const
+  {
+    std::shared_ptr<T> found = request<T>(entity, component);
+    return found ? typename T::value_type(found->value()) : default_value;
+  }
+
+  template <typename T>
+  typename T::const_reference value(Fast_access_component slot) const
+  {
+    std::shared_ptr<T> found = get<T>(slot);
+    check(found, "Cannot find fast-access component " + std::to_string(std::size_t(slot)));
+    return found->value();
+  }
+
+  template <typename T>
+    requires std::derived_from<T, Component::Base>
+  void set(const std::shared_ptr<T>& component)
+  {
+    Map& map = handle_map(component->component());
+    auto found = map.find(component->id());
+    if (found == map.end())
+      map.emplace(component->id(), component);
+    else
+      found->second = component;
+  }
+
+  template <typename T, typename... Args>
+    requires std::constructible_from<T, Args...>
+  std::shared_ptr<T> set(Args&&... args)
+  {
+    auto component = std::make_shared<T>(std::forward<Args>(args)...);
+    set(component);
+    return component;
+  }
+
+  template <typename T, typename... Args>
+    requires std::constructible_from<T, Args...>
+  std::shared_ptr<T> set(Fast_access_component slot, Args&&... args)
+  {
+    auto component = set<T>(std::forward<Args>(args)...);
+    m_fast_access[slot] = component;
+    return component;
+  }
+
+  bool remove(const std::string& entity, const std::string& component, bool optional = false);
+  bool remove(const Handle& component, bool optional = false);
+
+  void emit(const std::string& entity, const std::string& component);
+  bool signal(const std::string& entity, const std::string& component) const;
+  bool receive(const std::string& entity, const std::string& component);
+
+  // The map of a component name. Callers walk it and change the components
+  // they find, or empty it as a whole; a walk that adds or removes entries
+  // one by one must walk a snapshot() instead, so that it never invalidates
+  // its own iteration.
+  Map& components(const std::string& component) { return handle_map(component); }
+  Map& handle_map(const std::string& component);
+  const Map& handle_map(const std::string& component) const;
+
+  // The components of one component name, sorted by key: a copy that stays
+  // valid whatever the store does meanwhile, in the same order on every run.
+  std::vector<Handle> snapshot(const std::string& component) const;
+
+  std::vector<Map>::const_iterator begin() const { return m_maps.begin(); }
+  std::vector<Map>::const_iterator end() const { return m_maps.end(); }
+  std::size_t size() const { return m_maps.size(); }
+
+  // Removes every component for which the predicate answers true; the slots stay.
+  void clear(const Predicate& predicate);
+  // Empties the slots and destroys every map: only clear() and destruction remain.
+  void clear();
+
+private:
+  std::size_t map_number(const std::string& component) const;
+
+  std::vector<Map> m_maps;
+  std::array<Handle, NUMBER_OF_FAST_ACCESS_COMPONENTS> m_fast_access;
+  std::unordered_map<std::string, std::size_t> m_name_index;
+};
+
+} // namespace Tavlin

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Content.hpp>
+
+#include <memory>
+#include <string>
+
+namespace Tavlin::System
+{
+
+// The base of the ten systems: the store, short forms of its operations,
+// the game status and the translation of texts.
+class Base
+{
+public:
+  explicit Base(Content& content)
+    : m_content(content)
+  {
+  }
+  virtual ~Base() = default;
+
+  virtual void init() {}
+  virtual void run() = 0;
+
+protected:
+  Content::Map& components(const std::string& component) { return m_content.components(component); }
+  std::vector<Content::Handle> snapshot(const std::string& component) const
+  {
+    return m_content.snapshot(component);
+  }
+  bool remove(const std::string& entity, const std::string& component, bool optional = false)
+  {
+    return m_content.remove(entity, component, optional);
+  }
+  bool remove(const Content::Handle& component, bool optional = false)
+  {
+    return m_content.remove(component, optional);
+  }
+  void emit(const std::string& entity, const std::string& component)
+  {
+    m_content.emit(entity, component);
+  }
+  bool receive(const std::string& entity, const std::string& component)
+  {
+    return m_content.receive(entity, component);
+  }
+  bool signal(const std::string& entity, const std::string& component) const
+  {
+    return m_content.signal(entity, component);
+  }
+
+  std::shared_ptr<Component::Status> status() const
+  {
+    return m_content.get<Component::Status>(GAME_STATUS);
+  }
+
+  // The translation of a line into the current language, or the line itself
+  // while no translation table is stored.
+  const std::string& locale(const std::string& line) const;
+  const std::string& locale_get(const std::string& entity, const std::string& component) const;
+
+  Content& m_content;
+};
+
+} // namespace Tavlin::System

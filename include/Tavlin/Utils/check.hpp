@@ -1,0 +1,27 @@
+#pragma once
+
+#include <string>
+
+namespace Tavlin
+{
+
+// Ends the program with exit status 1 after one line on the standard error
+// stream that names the message and the source place. Destructors of the
+// engine, the systems and the store do not run, so nothing is saved.
+[[noreturn]] void check_impl(const char* file, int line, const std::string& message);
+
+// A handler that check_impl calls before it exits. Test programs install one
+// that throws, so that a test can assert the exact message; production never
+// installs one. Pass nullptr to remove it.
+using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
+void set_fatal_handler(Fatal_handler handler);
+
+} // namespace Tavlin
+
+// The message is only built when the condition fails.
+#define check(condition, message)                                              \
+  do                                                                           \
+  {                                                                            \
+    if (!(condition))                                                          \
+      ::Tavlin::check_impl(__FILE__, __LINE__, (message));                     \
+  } while (false)

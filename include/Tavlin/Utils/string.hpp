@@ -1,0 +1,38 @@
+#pragma once
+
+#include <cstdint>
+#include <initializer_list>
+#include <string>
+#include <tuple>
+
+namespace Tavlin
+{
+
+// Lenient readers of the game data's texts: what cannot be read gives 0,
+// black or false, never an error.
+int to_int(const std::string& text);
+double to_double(const std::string& text);
+bool to_bool(const std::string& text);
+bool is_int(const std::string& text);
+bool is_relative(const std::string& text);
+
+using Color_bytes = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>;
+Color_bytes color_from_string(const std::string& text);
+
+const std::string& to_string(const std::string& text);
+std::string to_string(bool flag);
+// Keeps numbers from sliding into the flag overload: use std::to_string.
+template <typename T>
+std::string to_string(T) = delete;
+
+std::string time_to_string(double seconds);
+std::string date_to_string(int time_stamp);
+
+bool contains(const std::string& text, const std::string& part);
+bool contains(const std::string& text, const char* part);
+bool contains(std::initializer_list<const char*> list, const std::string& text);
+bool startswith(const std::string& text, const std::string& prefix);
+bool endswith(const std::string& text, const std::string& suffix);
+void capitalize(std::string& text);
+
+} // namespace Tavlin

@@ -1,0 +1,20 @@
+#include <Tavlin/Component/Locale.hpp>
+
+#include <Tavlin/Utils/check.hpp>
+
+namespace Tavlin::Component
+{
+
+void Locale::add(const std::string& line, const std::string& translation)
+{
+  m_lines.emplace(line, translation);
+}
+
+const std::string& Locale::get(const std::string& line) const
+{
+  auto found = m_lines.find(line);
+  check(found != m_lines.end(), "Line " + line + " not found in locale " + str());
+  return found->second;
+}
+
+} // namespace Tavlin::Component

@@ -1,0 +1,111 @@
+#include <Tavlin/Content.hpp>
+
+#include <algorithm>
+
+namespace Tavlin
+{
+
+namespace
+{
+constexpr std::size_t number_of_maps = 31;
+
+const char* const frequent_names[number_of_maps - 1]
+  = {"action",      "animation",  "end_notification", "gamepad",      "group",
+     "image",       "label",      "lookat",           "move",         "move60fps",
+     "notification", "name",      "path",             "pause",        "play_sound",
+     "position",    "rescale",    "rescale60fps",     "resume_at",    "set_state",
+     "set_visible", "set_hidden", "signal",           "start_animation", "start_talking",
+     "state",       "stop_animation", "stop_talking", "stop_walking", "value"};
+} // namespace
+
+Content::Content()
+  : m_maps(number_of_maps)
+{
+  for (std::size_t i = 0; i < number_of_maps - 1; ++i)
+    m_name_index.emplace(frequent_names[i], i + 1);
+}
+
+std::size_t Content::map_number(const std::string& component) const
+{
+  check(!m_maps.empty(), "The store was used after it was cleared");
+  auto found = m_name_index.find(component);
+  return found == m_name_index.end() ? 0 : found->second;
+}
+
+Content::Map& Content::handle_map(const std::string& component)
+{
+  return m_maps[map_number(component)];
+}
+
+const Content::Map& Content::handle_map(const std::string& component) const
+{
+  return m_maps[map_number(component)];
+}
+
+bool Content::remove(const std::string& entity, const std::string& component, bool optional)
+{
+  bool removed = handle_map(component).erase(Component::Id(entity, component)) > 0;
+  check(removed || optional, "Id " + entity + ":" + component + " doesn't exist");
+  return removed;
+}
+
+bool Content::remove(const Handle& component, bool optional)
+{
+  return remove(component->entity(), component->component(), optional);
+}
+
+void Content::emit(const std::string& entity, const std::string& component)
+{
+  set<Component::Signal>(entity, component);
+}
+
+bool Content::signal(const std::string& entity, const std::string& component) const
+{
+  return request<Component::Signal>(entity, component) != nullptr;
+}
+
+bool Content::receive(const std::string& entity, const std::string& component)
+{
+  Map& map = handle_map(component);
+  auto found = map.find(Component::Id(entity, component));
+  if (found == map.end() || !Component::cast<Component::Signal>(found->second))
+    return false;
+  map.erase(found);
+  return true;
+}
+
+std::vector<Content::Handle> Content::snapshot(const std::string& component) const
+{
+  const Map& map = handle_map(component);
+  std::vector<Handle> out;
+  out.reserve(map.size());
+  for (const auto& [id, handle] : map)
+    out.push_back(handle);
+  std::sort(out.begin(), out.end(), [](const Handle& a, const Handle& b) {
+    if (a->entity() != b->entity())
+      return a->entity() < b->entity();
+    return a->component() < b->component();
+  });
+  return out;
+}
+
+void Content::clear(const Predicate& predicate)
+{
+  for (Map& map : m_maps)
+  {
+    Map kept;
+    for (const auto& [id, handle] : map)
+      if (!predicate(handle))
+        kept.emplace(id, handle);
+    map = std::move(kept);
+  }
+}
+
+void Content::clear()
+{
+  for (Handle& slot : m_fast_access)
+    slot.reset();
+  m_maps.clear();
+}
+
+} // namespace Tavlin

@@ -1,0 +1,22 @@
+#include <Tavlin/System/Base.hpp>
+
+#include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Simple.hpp>
+
+namespace Tavlin::System
+{
+
+const std::string& Base::locale(const std::string& line) const
+{
+  auto table = m_content.request<Component::Locale>("Game", "locale");
+  if (!table)
+    return line;
+  return table->get(line);
+}
+
+const std::string& Base::locale_get(const std::string& entity, const std::string& component) const
+{
+  return locale(m_content.value<Component::Simple<std::string>>(entity, component));
+}
+
+} // namespace Tavlin::System

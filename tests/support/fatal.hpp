@@ -1,0 +1,39 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace Tavlin::Test
+{
+
+// What the fatal check throws in the test program instead of exiting.
+struct Fatal_error : std::runtime_error
+{
+  Fatal_error(const char* file, int line, const std::string& message)
+    : std::runtime_error(message)
+    , file(file)
+    , line(line)
+  {
+  }
+  std::string file;
+  int line;
+};
+
+} // namespace Tavlin::Test
+
+// Runs the statement and expects the fatal check to end it with this message.
+#define EXPECT_FATAL(statement, expected_message)                                                  \
+  do                                                                                               \
+  {                                                                                                \
+    try                                                                                            \
+    {                                                                                              \
+      statement;                                                                                   \
+      ADD_FAILURE() << "expected the fatal check: " << (expected_message);                        \
+    }                                                                                              \
+    catch (const ::Tavlin::Test::Fatal_error& error)                                               \
+    {                                                                                              \
+      EXPECT_EQ(std::string(error.what()), std::string(expected_message));                        \
+    }                                                                                              \
+  } while (false)

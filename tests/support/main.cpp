@@ -1,0 +1,43 @@
+#include "support/fatal.hpp"
+
+#include <Tavlin/Utils/check.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace
+{
+
+[[noreturn]] void throw_fatal(const char* file, int line, const std::string& message)
+{
+  throw Tavlin::Test::Fatal_error(file, line, message);
+}
+
+// Headless defaults; what the caller set wins.
+void set_headless_environment()
+{
+  setenv("SDL_VIDEODRIVER", "dummy", 0);
+  setenv("SDL_RENDER_DRIVER", "software", 0);
+  setenv("SDL_AUDIODRIVER", "dummy", 0);
+  setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
+  setenv("TZ", "UTC", 0);
+  if (std::getenv("XDG_DATA_HOME") == nullptr)
+  {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavlin-tests-XXXXXX").string();
+    if (mkdtemp(folder.data()) != nullptr)
+      setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+  set_headless_environment();
+  Tavlin::set_fatal_handler(throw_fatal);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}
