@@ -18,6 +18,10 @@ public:
   void write_config();
   void write_savefile();
   void run() override;
+
+private:
+  // The text of Save:suffix, which names this game's own configuration and saves.
+  std::string suffix() const;
 };
 
 } // namespace Tavlin::System
