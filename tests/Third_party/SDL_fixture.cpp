@@ -2,6 +2,9 @@
 
 #include <SDL_image.h>
 
+#include <fstream>
+#include <iterator>
+
 namespace Tavlin::Third_party::Test
 {
 
@@ -13,6 +16,35 @@ void Pixels::save_png(const std::string& path) const
   ASSERT_NE(surface, nullptr) << SDL_GetError();
   EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << SDL_GetError();
   SDL_FreeSurface(surface);
+}
+
+namespace
+{
+
+std::string font_file(const std::string& name)
+{
+  std::ifstream file("/usr/share/fonts/truetype/dejavu/" + name, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+} // namespace
+
+const Tavlin::Test::Packages& video_packages()
+{
+  static const Tavlin::Test::Packages packages = [] {
+    Tavlin::Test::Package_bytes general;
+    general.image("images/objects/key.png", 300, 200)
+      .image("images/objects/square.png", 512, 512)
+      .image("images/characters/hero.png", 256, 128)
+      .image("images/interface/icon.png", 600, 300)
+      .image("images/rooms/hall_map.png", 700, 600)
+      .image("images/rooms/hall.png", 1920, 1080)
+      .plain("fonts/sans.ttf", font_file("DejaVuSans.ttf"))
+      .compressed("fonts/serif.ttf.lz4", font_file("DejaVuSerif.ttf"))
+      .plain("data/notes.txt", "not a font");
+    return Tavlin::Test::packages_with_general(general.end());
+  }();
+  return packages;
 }
 
 Pixels read_target(int width, int height)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "support/fatal.hpp"
+#include "support/package_bytes.hpp"
 
 #include <Tavlin/Third_party/SDL.hpp>
 
@@ -86,6 +87,28 @@ protected:
 
   std::unique_ptr<SDL> video;
 };
+
+// The packages of the video tests: pictures of the test pattern
+// (test_pixel) in several sizes and folders, and two fonts, one stored
+// plain and one compressed.
+const Tavlin::Test::Packages& video_packages();
+
+// A video wrapper over the test packages.
+class Video_packages : public Video
+{
+protected:
+  void SetUp() override
+  {
+    Packaged_asset_manager::adopt("mem/", video_packages());
+    Video::SetUp();
+  }
+};
+
+// The test pattern's colour of pixel (x, y).
+inline SDL_Color pattern(int x, int y, bool highlight = false)
+{
+  return SDL_Color{Uint8(x), Uint8(y), Uint8(highlight), 255};
+}
 
 } // namespace Test
 } // namespace Tavlin::Third_party

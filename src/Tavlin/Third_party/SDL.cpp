@@ -173,7 +173,9 @@ void SDL::update_window(const std::string& title, const std::string& icon)
 SDL::Surface SDL::load_surface(const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
-  Surface surface(SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format), SDL_FreeSurface);
+  // A member that is no picture has no pixel format.
+  Surface surface(format != 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format) : nullptr,
+                  SDL_FreeSurface);
   check(surface != nullptr, "Cannot load image " + name);
 
   // Ground maps are stored whole, in one tile; other pictures are cut, and
