@@ -130,6 +130,33 @@ TEST_F(Video_image, tiled_pictures_are_drawn_edge_to_edge)
   EXPECT_EQ(frame.at(1000, 650), (SDL_Color{0, 0, 0, 255}));
 }
 
+TEST_F(Video_image, tiled_pictures_have_no_seams_in_a_scaled_view)
+{
+  SDL::Image hall = SDL::load_image("images/rooms/hall.png", false, false);
+  for (auto [w, h] : {std::pair{1280, 800}, {1366, 768}, {1000, 700}, {2560, 1440}})
+  {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    SDL_SetWindowSize(Access::window(), w, h);
+    video->update_view();
+    video->begin();
+    SDL::draw(hall, 255, 0, 0, 0, 1920, 1080, 0, 0, 1920, 1080);
+    Pixels window = read_window();
+    // The pattern's green and red never fall to 0 along one middle row and
+    // column of the room (logical row 540 and column 600): a seam would.
+    double s = std::min(w / 1920.0, h / 1080.0);
+    int top = int((h - 1080 * s) / 2);
+    int left = int((w - 1920 * s) / 2);
+    int row = top + int(540 * s);
+    int column = left + int(600 * s);
+    int seams = 0;
+    for (int x = left + 1; x < w - left - 1; ++x)
+      seams += window.at(x, row).g == 0;
+    for (int y = top + 1; y < h - top - 1; ++y)
+      seams += window.at(column, y).r == 0;
+    EXPECT_EQ(seams, 0);
+  }
+}
+
 TEST_F(Video_image, clear_managers_keeps_only_what_something_else_holds)
 {
   SDL::clear_managers(); // empty caches: nothing happens

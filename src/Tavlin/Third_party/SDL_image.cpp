@@ -6,6 +6,7 @@
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#include <cmath>
 #include <cstring>
 
 namespace Tavlin::Third_party
@@ -167,6 +168,33 @@ int SDL::height(const Image& image)
   return image->height;
 }
 
+namespace
+{
+
+// Neighbouring tiles share an edge. Renderers that round a copy's position
+// and size apart (SDL's software renderer) would leave a gap of one window
+// pixel there when the view is scaled: the edges are put on whole window
+// pixels, a quarter pixel in, so that any rounding keeps them shared.
+SDL_FRect snapped(SDL_Renderer* renderer, double left, double top, double right, double bottom)
+{
+  float sx = 1;
+  float sy = 1;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer, &viewport);
+  auto pixel = [](double logical, int offset, float scale) {
+    return std::round((logical + offset) * scale);
+  };
+  double l = pixel(left, viewport.x, sx);
+  double r = pixel(right, viewport.x, sx);
+  double t = pixel(top, viewport.y, sy);
+  double b = pixel(bottom, viewport.y, sy);
+  return SDL_FRect{float((l + 0.25) / sx - viewport.x), float((t + 0.25) / sy - viewport.y),
+                   float((r - l + 0.1) / sx), float((b - t + 0.1) / sy)};
+}
+
+} // namespace
+
 void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double dx, double dy,
                         double dw, double dh, const Tile_visitor& visit)
 {
@@ -188,9 +216,10 @@ void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double 
       SDL_Rect i;
       if (!SDL_IntersectRect(&source, &t, &i))
         continue;
+      double left = (i.x - source.x) * f + dx;
+      double top = (i.y - source.y) * f + dy;
       visit(k, SDL_Rect{i.x - t.x, i.y - t.y, i.w, i.h},
-            SDL_FRect{float((i.x - source.x) * f + dx), float((i.y - source.y) * f + dy),
-                      float(i.w * f), float(i.h * f)});
+            snapped(m_renderer, left, top, left + i.w * f, top + i.h * f));
     }
 }
 
