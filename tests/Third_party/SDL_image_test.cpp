@@ -27,7 +27,8 @@ TEST_F(Video_image, pictures_become_one_texture_per_tile_column_by_column)
   };
   for (const Case& c :
        {Case{"images/objects/key.png", 300, 200, {{300, 200}}},
-        Case{"images/objects/square.png", 512, 512, {{257, 257}, {257, 255}, {255, 257}, {255, 255}}},
+        Case{"images/objects/square.png", 512, 512,
+             {{257, 257}, {257, 255}, {255, 257}, {255, 255}}},
         Case{"images/rooms/hall.png", 1920, 1080,
              {{481, 361}, {481, 361}, {481, 358}, {481, 361}, {481, 361}, {481, 358},
               {481, 361}, {481, 361}, {481, 358}, {477, 361}, {477, 361}, {477, 358}}}})
@@ -163,7 +164,8 @@ TEST_F(Video_image, clear_managers_keeps_only_what_something_else_holds)
   EXPECT_TRUE(Access::images().empty());
 
   SDL::Image held = SDL::load_image("images/objects/key.png", false, false);
-  std::weak_ptr<SDL::Image_base> dropped = SDL::load_image("images/characters/hero.png", false, false);
+  std::weak_ptr<SDL::Image_base> dropped =
+    SDL::load_image("images/characters/hero.png", false, false);
   EXPECT_FALSE(dropped.expired());
   SDL::clear_managers();
   EXPECT_TRUE(dropped.expired());

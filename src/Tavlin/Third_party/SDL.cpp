@@ -95,7 +95,7 @@ void SDL::init(int& width, int& height, bool fullscreen)
 
   if (width == -1 || height == -1)
   {
-    SDL_DisplayMode mode;
+    SDL_DisplayMode mode{};
     SDL_GetCurrentDisplayMode(0, &mode);
     height = int(mode.h * 0.8);
     width = int(height * 1.6);
