@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
