@@ -15,7 +15,7 @@ using Text = Component::Simple<std::string>;
 
 namespace
 {
-const std::string game_folder = std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/engine_game/data/";
+const std::string game_folder = std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/engine_game/";
 
 struct Arguments
 {
