@@ -1,6 +1,6 @@
 #include <Tavlin/Third_party/Music_stream.hpp>
 
-#include "Third_party/audio_recording.hpp"
+#include "support/audio_recording.hpp"
 
 #include <gtest/gtest.h>
 

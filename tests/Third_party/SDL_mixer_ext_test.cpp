@@ -1,6 +1,6 @@
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 
-#include "Third_party/audio_recording.hpp"
+#include "support/audio_recording.hpp"
 #include "support/fatal.hpp"
 
 #include <Packer.hpp>
