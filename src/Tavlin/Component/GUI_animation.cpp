@@ -1,5 +1,7 @@
 #include <Tavlin/Component/GUI_animation.hpp>
 
+#include <Tavlin/Component/Conditional_base.hpp>
+
 #include <cmath>
 
 namespace Tavlin::Component
