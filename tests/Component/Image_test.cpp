@@ -1,8 +1,10 @@
 #include "support/fatal.hpp"
 #include "support/image_core.hpp"
+#include "Component/scene_packages.hpp"
 
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Cropped.hpp>
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 
 #include <gtest/gtest.h>
@@ -171,4 +173,63 @@ TEST(Animation, a_grid_without_cells_ends_at_construction)
                               Collision_type::BOX),
                  "Animation door:image needs at least one column and one row, not "
                    + std::to_string(columns) + " x " + std::to_string(rows));
+}
+
+namespace
+{
+using Scene_images = Tavlin::Test::Scene_packages;
+} // namespace
+
+TEST_F(Scene_images, a_pixel_precise_picture_brings_its_mask_per_shown_cell)
+{
+  C::Animation lamp("lamp", "image", "images/objects/lamp.png", 7, 2, 1, true,
+                    Collision_type::PIXEL_PERFECT, false);
+  EXPECT_EQ(lamp.z(), 7);
+  EXPECT_EQ(std::make_pair(lamp.width(), lamp.height()), std::make_pair(2, 2));
+  EXPECT_TRUE(lamp.is_target_inside(0, 0));
+  lamp.next_frame();
+  EXPECT_FALSE(lamp.is_target_inside(0, 0));
+  EXPECT_TRUE(lamp.is_target_inside(1, 0));
+}
+
+TEST_F(Scene_images, a_picture_cached_without_mask_is_hit_as_a_box)
+{
+  C::Image plain("hall", "image", "images/backgrounds/hall.png", 0, Collision_type::BOX, false);
+  C::Image precise("hall2", "image", "images/backgrounds/hall.png", 0,
+                   Collision_type::PIXEL_PERFECT, false);
+  EXPECT_EQ(precise.core(), plain.core());
+  EXPECT_TRUE(precise.is_target_inside(299, 199));
+  EXPECT_FALSE(precise.is_target_inside(300, 0));
+
+  C::Cropped keypad("code", "image", "images/backgrounds/hall.png", 3);
+  EXPECT_EQ(std::make_pair(keypad.width(), keypad.height()), std::make_pair(300, 200));
+  EXPECT_EQ(keypad.collision(), Collision_type::UNCLICKABLE);
+  EXPECT_EQ(keypad.z(), 3);
+}
+
+TEST_F(Scene_images, rectangles_texts_and_their_composition)
+{
+  C::Image small("a", "image", 100, 100, 255, 0, 0, 255);
+  EXPECT_EQ(small.z(), 1000000);
+  EXPECT_EQ(small.collision(), Collision_type::BOX);
+  EXPECT_DOUBLE_EQ(small.scale(), 1);
+  EXPECT_EQ(small.width(), 100);
+
+  C::Image large("b", "image", 1024, 1024, 0, 0, 0, 128);
+  EXPECT_GT(large.scale(), 1);
+  EXPECT_NEAR(large.width() * large.scale(), 1024, large.scale());
+
+  C::Font font("Interface", "font", "fonts/DejaVuSans.ttf", 40);
+  C::Image text("label", "image", font, "FFFFFF", "Key", false);
+  C::Image outlined("label2", "image", font, "FFFFFF", "Key", true);
+  EXPECT_EQ(text.z(), 1000001);
+  EXPECT_EQ(text.collision(), Collision_type::BOX);
+  EXPECT_GT(outlined.width(), text.width());
+
+  const int text_width = text.width();
+  small.compose_with(text);
+  EXPECT_EQ(small.width(), 100 + text_width);
+  EXPECT_EQ(small.height(), std::max(100, text.height()));
+  EXPECT_EQ(text.width(), text_width);
+  EXPECT_EQ(small.z(), 1000000);
 }
