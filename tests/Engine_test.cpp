@@ -1,7 +1,10 @@
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Version.hpp>
+
+#include "support/manual_time.hpp"
 
 #include <gtest/gtest.h>
 
@@ -203,4 +206,30 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
   std::string first_line;
   std::getline(save, first_line);
   EXPECT_EQ(first_line.rfind("date: ", 0), 0u) << first_line;
+}
+
+TEST(Engine, loading_callback_advances_the_spinner_once_per_animation_tick)
+{
+  Tavlin::Test::Manual_time manual_time;
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  std::vector<std::size_t> frames;
+  recorder.on_event = [&](const std::string& event) {
+    if (event != "init Menu")
+      return;
+    Content& content = engine.content();
+    auto callback = content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback");
+    auto spinner = content.get<Component::Animation>(LOADING_SPIN_IMAGE);
+    for (double step_ms : {0.0, 10.0, 10.0, 70.0, 1.0, 1.0})
+    {
+      manual_time.source->advance_ms(step_ms);
+      callback();
+      frames.push_back(spinner->current());
+    }
+    content.emit("Game", "exit");
+  };
+  ASSERT_TRUE(engine.run(game_folder));
+  // The tick changes once, at 91 ms: only that step advances the spinner.
+  EXPECT_EQ(frames, (std::vector<std::size_t>{0, 0, 0, 1, 1, 1}));
 }

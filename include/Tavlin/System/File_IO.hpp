@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
 
 namespace Tavlin::System
 {
@@ -20,6 +21,7 @@ public:
   void run() override;
 
 private:
+  void read_loading_spin(const Third_party::Yaml& init);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
 };

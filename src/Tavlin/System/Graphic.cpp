@@ -1,6 +1,8 @@
 #include <Tavlin/System/Graphic.hpp>
 
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 
 namespace Tavlin::System
@@ -43,6 +45,18 @@ void Graphic::run_loading()
   m_sdl.end();
 }
 
-void Graphic::draw_loading_spinner() {}
+void Graphic::draw_loading_spinner()
+{
+  auto spinner = m_content.get<Component::Animation>(LOADING_SPIN_IMAGE);
+  if (!spinner)
+    return;
+  Point position = m_content.value<Component::Position>(LOADING_SPIN_POSITION);
+  double scale = spinner->scale();
+  Third_party::SDL::draw(spinner->core(), spinner->alpha(), 0, spinner->xmin(), spinner->ymin(),
+                         spinner->width(), spinner->height(),
+                         position.x() - spinner->origin().x() * scale,
+                         position.y() - spinner->origin().y() * scale, spinner->width() * scale,
+                         spinner->height() * scale);
+}
 
 } // namespace Tavlin::System

@@ -16,8 +16,12 @@ void Input::run()
 {
   for (Event event = m_events.next_event(); event.type() != Event_type::EMPTY;
        event = m_events.next_event())
+  {
     if (event == Event(Event_type::WINDOW, Event_value::EXIT, 0, 0))
       emit("Game", "exit");
+    else if (event == Event(Event_type::WINDOW, Event_value::RESIZED, 0, 0))
+      emit("Window", "rescaled");
+  }
 }
 
 } // namespace Tavlin::System
