@@ -30,8 +30,11 @@ Engine::Trace trace;
 
 void note(const std::string& event)
 {
-  if (trace)
-    trace(event);
+  if (!trace)
+    return;
+  // A copy, so that the trace may replace itself while it runs.
+  Engine::Trace current = trace;
+  current(event);
 }
 
 // Drops one share of a system; the trace tells when that destroys it.
