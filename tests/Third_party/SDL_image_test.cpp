@@ -158,6 +158,23 @@ TEST_F(Video_image, tiled_pictures_have_no_seams_in_a_scaled_view)
   }
 }
 
+TEST_F(Video_image, compose_lays_out_every_tile_of_a_tiled_part)
+{
+  // The window's scale plays no part in a composed texture.
+  SDL_SetWindowSize(Access::window(), 1280, 800);
+  video->update_view();
+  SDL::Image square = SDL::load_image("images/objects/square.png", false, false);
+  auto [bar, k] = SDL::create_rectangle(10, 600, 0, 0, 255, 255);
+  SDL::Image image = SDL::compose({bar, square});
+  Pixels pixels = read_texture(image->textures.at(0));
+  ASSERT_EQ(pixels.width, 522);
+  int wrong = 0;
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x)
+      wrong += !(pixels.at(10 + x, 44 + y) == pattern(x, y));
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Video_image, clear_managers_keeps_only_what_something_else_holds)
 {
   SDL::clear_managers(); // empty caches: nothing happens

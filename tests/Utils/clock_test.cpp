@@ -13,7 +13,7 @@ using namespace Tavlin;
 namespace
 {
 
-struct Clock_test : testing::Test
+struct Manual_clock : testing::Test
 {
   Tavlin::Test::Manual_time manual;
   Tavlin::Test::Manual_time_source& source = *manual.source;
@@ -21,7 +21,7 @@ struct Clock_test : testing::Test
 
 } // namespace
 
-TEST_F(Clock_test, StartsAtZeroAndCountsWholeMilliseconds)
+TEST_F(Manual_clock, starts_at_zero_and_counts_whole_milliseconds)
 {
   source.advance_ms(0.7); // the start reading truncates this away
   Clock clock;
@@ -33,7 +33,7 @@ TEST_F(Clock_test, StartsAtZeroAndCountsWholeMilliseconds)
   EXPECT_EQ(clock.time(), 1.251);
 }
 
-TEST_F(Clock_test, SetMovesTheStartFromTheLatestReading)
+TEST_F(Manual_clock, set_moves_the_start_from_the_latest_reading)
 {
   Clock clock;
   source.advance_ms(400);
@@ -56,7 +56,7 @@ TEST_F(Clock_test, SetMovesTheStartFromTheLatestReading)
   }
 }
 
-TEST_F(Clock_test, FramesPerSecondIsZeroUntilSixtyFramesAreCounted)
+TEST_F(Manual_clock, frames_per_second_is_zero_until_sixty_frames_are_counted)
 {
   Clock clock;
   EXPECT_EQ(clock.fps(), 0);
@@ -79,7 +79,7 @@ TEST_F(Clock_test, FramesPerSecondIsZeroUntilSixtyFramesAreCounted)
   EXPECT_EQ(clock.fps(), 50);
 }
 
-TEST_F(Clock_test, SleepsWholeMillisecondsAndKeepsTheLatestReading)
+TEST_F(Manual_clock, sleeps_whole_milliseconds_and_keeps_the_latest_reading)
 {
   Clock clock;
   source.advance_ms(5);
@@ -103,7 +103,7 @@ TEST_F(Clock_test, SleepsWholeMillisecondsAndKeepsTheLatestReading)
   EXPECT_EQ(clock.get(), 123456789. + 1523);
 }
 
-TEST(Clock, ReadsTheSteadyClockInMillisecondsByDefault)
+TEST(Clock, reads_the_steady_clock_in_milliseconds_by_default)
 {
   using namespace std::chrono;
   double before = double(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
@@ -115,7 +115,7 @@ TEST(Clock, ReadsTheSteadyClockInMillisecondsByDefault)
   EXPECT_GE(clock.update(false), 0);
 }
 
-TEST(Clock, FrameTicks)
+TEST(Clock, frame_ticks)
 {
   struct Case
   {
@@ -154,7 +154,7 @@ int failing(const timespec* request, timespec*)
 
 } // namespace
 
-TEST(Clock, InterruptedSleepGoesOnForTheRest)
+TEST(Clock, interrupted_sleep_goes_on_for_the_rest)
 {
   requests.clear();
   sleep_nanoseconds(1016000000, interrupted_twice);

@@ -15,7 +15,7 @@ namespace
 const double not_a_number = std::numeric_limits<double>::quiet_NaN();
 }
 
-TEST(Geometry, RoundsHalvesAwayFromZero)
+TEST(Geometry, rounds_halves_away_from_zero)
 {
   struct Case
   {
@@ -31,7 +31,7 @@ TEST(Geometry, RoundsHalvesAwayFromZero)
   }
 }
 
-TEST(Geometry, InvalidPointLooksOnlyAtX)
+TEST(Geometry, invalid_point_looks_only_at_x)
 {
   EXPECT_TRUE(Point::invalid().is_invalid());
   EXPECT_TRUE(std::isnan(Point::invalid().y()));
@@ -39,7 +39,7 @@ TEST(Geometry, InvalidPointLooksOnlyAtX)
   EXPECT_FALSE(Point(3, not_a_number).is_invalid());
 }
 
-TEST(Geometry, PointHelpers)
+TEST(Geometry, point_helpers)
 {
   EXPECT_EQ(Point::right(), Point(1e10, 0));
   EXPECT_EQ(Point::left(), Point(-1e10, 0));
@@ -52,7 +52,7 @@ TEST(Geometry, PointHelpers)
   EXPECT_EQ(Point(std::pair<double, double>(1, 2)), Point(1, 2));
 }
 
-TEST(Geometry, MeasuresAndArithmetic)
+TEST(Geometry, measures_and_arithmetic)
 {
   EXPECT_EQ(distance(0, 0, 3, 4), 5);
   EXPECT_EQ(distance(Point(1, 1), Point(4, 5)), 5);
@@ -70,7 +70,7 @@ TEST(Geometry, MeasuresAndArithmetic)
   EXPECT_EQ(-Vector(1, -2), Vector(-1, 2));
 }
 
-TEST(Geometry, PointsOrderLexicographically)
+TEST(Geometry, points_order_lexicographically)
 {
   EXPECT_TRUE(Point(1, 9) < Point(2, 0));
   EXPECT_TRUE(Point(1, 0) < Point(1, 1));
@@ -79,7 +79,7 @@ TEST(Geometry, PointsOrderLexicographically)
   EXPECT_EQ(map.begin()->second, 2);
 }
 
-TEST(Geometry, NormalizingZeroVectorGivesNotANumber)
+TEST(Geometry, normalizing_zero_vector_gives_not_a_number)
 {
   Vector v(0, 0);
   v.normalize();
@@ -87,7 +87,7 @@ TEST(Geometry, NormalizingZeroVectorGivesNotANumber)
   EXPECT_TRUE(Line(Point(1, 1), Point(1, 1)).projection(Point(0, 0)).is_invalid());
 }
 
-TEST(Geometry, LineProjection)
+TEST(Geometry, line_projection)
 {
   Line line(Point(0, 0), Point(10, 0));
   EXPECT_EQ(line.direction(), Vector(1, 0));
@@ -95,7 +95,7 @@ TEST(Geometry, LineProjection)
   EXPECT_EQ(line.projection(Point(-3, -7)), Point(-3, 0));
 }
 
-TEST(Geometry, SegmentMeasures)
+TEST(Geometry, segment_measures)
 {
   Segment s(Point(1, 1), Point(4, 5));
   EXPECT_EQ(s.to_vector(), Vector(3, 4));
@@ -104,7 +104,7 @@ TEST(Geometry, SegmentMeasures)
   EXPECT_EQ(s.to_line().direction(), Vector(0.6, 0.8));
 }
 
-TEST(Geometry, ProjectedCoordinateIsTheSameOnBothSidesOfTheSource)
+TEST(Geometry, projected_coordinate_is_the_same_on_both_sides_of_the_source)
 {
   Segment s(Point(10, 0), Point(20, 0));
   EXPECT_EQ(s.projected_coordinate(Point(13, 5)), 3);
@@ -112,7 +112,7 @@ TEST(Geometry, ProjectedCoordinateIsTheSameOnBothSidesOfTheSource)
   EXPECT_EQ(s.projected_coordinate(Point(10, 9)), 0);
 }
 
-TEST(Geometry, SegmentProjectionIsInsideOnlyStrictlyBetweenTheEnds)
+TEST(Geometry, segment_projection_is_inside_only_strictly_between_the_ends)
 {
   struct Case
   {
@@ -137,7 +137,7 @@ TEST(Geometry, SegmentProjectionIsInsideOnlyStrictlyBetweenTheEnds)
   }
 }
 
-TEST(Geometry, Orientation)
+TEST(Geometry, orientation)
 {
   EXPECT_EQ(orientation(Point(0, 0), Point(1, 1), Point(2, 2)), 0);
   EXPECT_EQ(orientation(Point(0, 0), Point(1, 0), Point(1, 1)), 2);
@@ -145,7 +145,7 @@ TEST(Geometry, Orientation)
   EXPECT_EQ(orientation(Point(0, 0), Point(1, 0), Point(not_a_number, 1)), 2);
 }
 
-TEST(Geometry, SegmentIntersection)
+TEST(Geometry, segment_intersection)
 {
   struct Case
   {
@@ -171,7 +171,7 @@ TEST(Geometry, SegmentIntersection)
   EXPECT_EQ(intersection(Segment({0, 0}, {1, 0}), Segment({5, 3}, {5, 4})), Point(5, 0));
 }
 
-TEST(Geometry, IntersectionOfParallelLinesIsFatal)
+TEST(Geometry, intersection_of_parallel_lines_is_fatal)
 {
   EXPECT_FATAL(intersection(Segment({0, 0}, {10, 0}), Segment({0, 1}, {10, 1})),
                "Segments do not intersect");
@@ -179,7 +179,7 @@ TEST(Geometry, IntersectionOfParallelLinesIsFatal)
                "Segments do not intersect");
 }
 
-TEST(Geometry, BoxIntersection)
+TEST(Geometry, box_intersection)
 {
   Box box{0, 0, 10, 10};
   EXPECT_TRUE(intersect(box, Box{10, 0, 20, 10}));   // a shared edge
@@ -190,7 +190,7 @@ TEST(Geometry, BoxIntersection)
   EXPECT_FALSE(intersect(Box{0, -5, 10, -0.5}, box));
 }
 
-TEST(Geometry, TextForms)
+TEST(Geometry, text_forms)
 {
   EXPECT_EQ(to_string(Point(1.5, -2)), "Point(1.500000;-2.000000)");
   EXPECT_EQ(to_string(Vector(3, 0.25)), "Vector(3.000000;0.250000)");

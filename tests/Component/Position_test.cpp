@@ -26,7 +26,7 @@ std::shared_ptr<Relative_position> relative(const Position_handle& reference,
 
 } // namespace
 
-TEST(Position, RelativeFollowsItsReference)
+TEST(Position, relative_follows_its_reference)
 {
   auto reference = absolute({100, 50});
   auto follower = relative(reference, {10, 0}, 1.0);
@@ -37,7 +37,7 @@ TEST(Position, RelativeFollowsItsReference)
   EXPECT_EQ(follower->value(), Point(210, 50));
 }
 
-TEST(Position, SetOnRelativeMovesTheOffsetOnly)
+TEST(Position, set_on_relative_moves_the_offset_only)
 {
   auto reference = absolute({100, 50});
   for (double factor : {1.0, -1.0, 0.5})
@@ -58,7 +58,7 @@ TEST(Position, SetOnRelativeMovesTheOffsetOnly)
   EXPECT_FALSE(position->was_altered());
 }
 
-TEST(Position, SetOnDoubleRelativeMovesTheDifference)
+TEST(Position, set_on_double_relative_moves_the_difference)
 {
   auto camera = absolute({30, 20});
   auto anchor = absolute({500, 400});
@@ -78,7 +78,7 @@ TEST(Position, SetOnDoubleRelativeMovesTheDifference)
   EXPECT_FALSE(position.was_altered());
 }
 
-TEST(Position, InterfaceFlagComesFromTheReference)
+TEST(Position, interface_flag_comes_from_the_reference)
 {
   auto screen = absolute({0, 0}, true);
   auto room = absolute({0, 0}, false);
@@ -92,7 +92,7 @@ TEST(Position, InterfaceFlagComesFromTheReference)
   EXPECT_FALSE(room->was_altered());
 }
 
-TEST(Position, FunctionalComputesUntilAPointIsPinned)
+TEST(Position, functional_computes_until_a_point_is_pinned)
 {
   int calls = 0;
   Functional_position position(
@@ -118,7 +118,7 @@ TEST(Position, FunctionalComputesUntilAPointIsPinned)
   EXPECT_EQ(position.function()("x"), Point(-1, -1));
 }
 
-TEST(Position, OnlySetOnAbsoluteMarksIt)
+TEST(Position, only_set_on_absolute_marks_it)
 {
   auto position = absolute({0, 0});
   EXPECT_FALSE(position->was_altered());
@@ -127,7 +127,7 @@ TEST(Position, OnlySetOnAbsoluteMarksIt)
   EXPECT_EQ(position->value(), Point(1, 2));
 }
 
-TEST(Position, AbsoluteReferenceFollowsTheChain)
+TEST(Position, absolute_reference_follows_the_chain)
 {
   auto root = absolute({0, 0});
   auto first = relative(root, {1, 1}, 1.0);
@@ -141,7 +141,7 @@ TEST(Position, AbsoluteReferenceFollowsTheChain)
   EXPECT_EQ(relative(functional, {0, 0}, 1.0)->absolute_reference(), nullptr);
 }
 
-TEST(Position, TextForms)
+TEST(Position, text_forms)
 {
   auto root = absolute({1.5, -2});
   EXPECT_EQ(root->str(), "Absolute_position(object:position) = Point(1.500000;-2.000000)");
@@ -157,7 +157,7 @@ TEST(Position, TextForms)
   EXPECT_EQ(functional.str(), "Functional_position(f:position) = arg(hero)");
 }
 
-TEST(Position, MissingReferencesAndFunctionAreFatal)
+TEST(Position, missing_references_and_function_are_fatal)
 {
   EXPECT_FATAL(relative(nullptr, {0, 0}, 1.0), "Relative_position label:position has no reference");
   EXPECT_FATAL(Double_relative_position("a", "b", nullptr, absolute({0, 0}), 1.0),
@@ -170,7 +170,7 @@ TEST(Position, MissingReferencesAndFunctionAreFatal)
   EXPECT_EQ(position.value(), Point(1, 1));
 }
 
-TEST(Position, StoreReadsAnyKindThroughTheBase)
+TEST(Position, store_reads_any_kind_through_the_base)
 {
   Content content;
   auto camera = content.set<Absolute_position>(CAMERA_POSITION, "Camera", "position", Point(3, 4),

@@ -37,7 +37,7 @@ std::vector<E> edges(std::initializer_list<int> numbers)
 
 } // namespace
 
-TEST(Graph, HandlesCountFromZeroAndNullHasAllBitsSet)
+TEST(Graph, handles_count_from_zero_and_null_has_all_bits_set)
 {
   Undirected graph;
   EXPECT_EQ(graph.add_vertex("a"), V(0));
@@ -54,7 +54,7 @@ TEST(Graph, HandlesCountFromZeroAndNullHasAllBitsSet)
   EXPECT_EQ(graph.edges_size(), 2u);
 }
 
-TEST(Graph, UndirectedEdgeStoresSmallerEndFirstAndIsListedAtBothEnds)
+TEST(Graph, undirected_edge_stores_smaller_end_first_and_is_listed_at_both_ends)
 {
   Undirected graph = with_vertices<Undirected>(6);
   E edge = graph.add_edge(V(5), V(2), 1);
@@ -66,7 +66,7 @@ TEST(Graph, UndirectedEdgeStoresSmallerEndFirstAndIsListedAtBothEnds)
   EXPECT_EQ(graph.neighbors(V(2)), std::vector<V>{V(5)});
 }
 
-TEST(Graph, DirectedEdgeIsListedAtItsSourceOnly)
+TEST(Graph, directed_edge_is_listed_at_its_source_only)
 {
   Directed graph = with_vertices<Directed>(4);
   auto edge = graph.add_edge(Directed::Vertex_handle(3), Directed::Vertex_handle(1), 1);
@@ -76,7 +76,7 @@ TEST(Graph, DirectedEdgeIsListedAtItsSourceOnly)
   EXPECT_TRUE(graph.incident_edges(Directed::Vertex_handle(1)).empty());
 }
 
-TEST(Graph, Opposite)
+TEST(Graph, opposite)
 {
   Undirected graph = with_vertices<Undirected>(8);
   E edge = graph.add_edge(V(2), V(5), 1);
@@ -85,7 +85,7 @@ TEST(Graph, Opposite)
   EXPECT_FATAL(graph.opposite(edge, V(7)), "Vertex is not in edge");
 }
 
-TEST(Graph, RemoveEdgeNullsItsEndsAndKeepsEveryOtherHandle)
+TEST(Graph, remove_edge_nulls_its_ends_and_keeps_every_other_handle)
 {
   Undirected graph = with_vertices<Undirected>(3);
   graph.add_edge(V(0), V(1), 10);
@@ -101,7 +101,7 @@ TEST(Graph, RemoveEdgeNullsItsEndsAndKeepsEveryOtherHandle)
   graph.validate();
 }
 
-TEST(Graph, RemoveEdgeErasesOnlyTheFirstOccurrence)
+TEST(Graph, removing_a_loop_clears_both_of_its_listings)
 {
   // A loop is listed twice at its vertex; removing it clears both.
   Undirected graph = with_vertices<Undirected>(2);
@@ -112,7 +112,7 @@ TEST(Graph, RemoveEdgeErasesOnlyTheFirstOccurrence)
   EXPECT_EQ(graph.incident_edges(V(1)), edges({1}));
 }
 
-TEST(Graph, CleanDropsIsolatedVerticesAndRemovedEdgesAndReportsTheRenumbering)
+TEST(Graph, clean_drops_isolated_vertices_and_removed_edges_and_reports_the_renumbering)
 {
   Undirected graph = with_vertices<Undirected>(5);
   graph.add_edge(V(0), V(1), 10); // e0, removed below: vertex 1 loses its only edge
@@ -140,7 +140,7 @@ TEST(Graph, CleanDropsIsolatedVerticesAndRemovedEdgesAndReportsTheRenumbering)
   graph.validate();
 }
 
-TEST(Graph, CleanOfACompactGraphChangesNoHandle)
+TEST(Graph, clean_of_a_compact_graph_changes_no_handle)
 {
   Undirected graph = with_vertices<Undirected>(4);
   graph.add_edge(V(2), V(0), 0);
@@ -165,7 +165,7 @@ TEST(Graph, CleanOfACompactGraphChangesNoHandle)
   graph.validate();
 }
 
-TEST(Graph, CleanKeepsTheVerticesThatDirectedEdgesOnlyEnter)
+TEST(Graph, clean_keeps_the_vertices_that_directed_edges_only_enter)
 {
   Directed graph = with_vertices<Directed>(4);
   using DV = Directed::Vertex_handle;
@@ -178,7 +178,7 @@ TEST(Graph, CleanKeepsTheVerticesThatDirectedEdgesOnlyEnter)
   graph.validate();
 }
 
-TEST(Graph, HandlesOutOfRangeAreFatal)
+TEST(Graph, handles_out_of_range_are_fatal)
 {
   Undirected graph = with_vertices<Undirected>(2);
   graph.add_edge(V(0), V(1), 0);
