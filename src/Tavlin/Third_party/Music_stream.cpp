@@ -46,13 +46,10 @@ namespace
 
 // What the audio thread carries out after the next mix. The audio thread
 // takes this lock inside the mixer's; the main thread never takes the
-// mixer's lock while it holds this one.
+// mixer's lock while it holds this one. Both live until after the exit
+// step that closes the audio device.
 std::mutex pending_mutex;
-std::vector<Music_stream::Request>& pending()
-{
-  static std::vector<Music_stream::Request> requests;
-  return requests;
-}
+std::vector<Music_stream::Request> pending;
 
 // Music channel slots in use, main thread only.
 std::vector<bool> used_slots;
@@ -116,8 +113,7 @@ Music_stream::~Music_stream()
 {
   {
     std::lock_guard lock(pending_mutex);
-    auto& requests = pending();
-    std::erase_if(requests, [this](const Request& request) { return request.stream == this; });
+    std::erase_if(pending, [this](const Request& request) { return request.stream == this; });
   }
   // Halting waits for the mix in progress and removes the decoding effect,
   // so the audio thread is done with the decoder and its source.
@@ -158,7 +154,7 @@ void Music_stream::request(const Request& request)
   if (audio_open() && m_channel >= Mix_AllocateChannels(-1))
     Mix_AllocateChannels(m_channel + 1);
   std::lock_guard lock(pending_mutex);
-  pending().push_back(request);
+  pending.push_back(request);
 }
 
 void Music_stream::attach_to_mixer()
@@ -174,9 +170,9 @@ void Music_stream::detach_from_mixer()
 void Music_stream::gate(void*, Uint8*, int)
 {
   std::lock_guard lock(pending_mutex);
-  for (const Request& request : pending())
+  for (const Request& request : pending)
     request.stream->carry_out(request);
-  pending().clear();
+  pending.clear();
 }
 
 void Music_stream::carry_out(const Request& request)

@@ -10,21 +10,18 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include <unistd.h>
 
 namespace Tavlin::Test
 {
 
 // Runs the audio device on SDL's disk driver and keeps a copy of every mixed
-// frame, so that a test can tell what was heard after each of its calls. The
-// driver runs about nine times faster than real time, or in real time for
-// what the mixer times by the clock (fades).
+// frame as the driver writes it (the file itself is not needed), so that a
+// test can tell what was heard after each of its calls. The driver runs
+// about nine times faster than real time, or in real time for what the mixer
+// times by the clock (fades).
 class Audio_recording
 {
 public:
@@ -32,7 +29,6 @@ public:
 
   // Call before the device opens.
   explicit Audio_recording(bool real_time = false)
-    : m_file((std::filesystem::temp_directory_path() / ("tavlin-audio-" + std::to_string(getpid()) + ".raw")).string())
   {
     for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
     {
@@ -41,7 +37,7 @@ public:
     }
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     setenv("SDL_AUDIODRIVER", "disk", 1);
-    setenv("SDL_DISKAUDIOFILE", m_file.c_str(), 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
     if (real_time)
       unsetenv("SDL_DISKAUDIODELAY");
     else
@@ -57,7 +53,6 @@ public:
         unsetenv(name.c_str());
       else
         setenv(name.c_str(), value.c_str(), 1);
-    std::filesystem::remove(m_file);
   }
 
   // Call once the device is open.
@@ -102,7 +97,6 @@ private:
     recording->m_mixed.notify_all();
   }
 
-  std::string m_file;
   std::vector<std::pair<std::string, std::string>> m_saved;
   std::mutex m_mutex;
   std::condition_variable m_mixed;
