@@ -1,6 +1,6 @@
 #include "support/fatal.hpp"
 #include "support/image_core.hpp"
-#include "Component/scene_packages.hpp"
+#include "support/scene_packages.hpp"
 
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Cropped.hpp>
@@ -192,7 +192,7 @@ TEST_F(Scene_images, a_pixel_precise_picture_brings_its_mask_per_shown_cell)
   EXPECT_TRUE(lamp.is_target_inside(1, 0));
 }
 
-TEST_F(Scene_images, a_picture_cached_without_mask_is_hit_as_a_box)
+TEST_F(Scene_images, a_picture_without_a_stored_mask_is_hit_as_a_box)
 {
   C::Image plain("hall", "image", "images/backgrounds/hall.png", 0, Collision_type::BOX, false);
   C::Image precise("hall2", "image", "images/backgrounds/hall.png", 0,

@@ -1,4 +1,4 @@
-#include "Component/scene_packages.hpp"
+#include "support/scene_packages.hpp"
 #include "support/fatal.hpp"
 
 #include <Tavlin/Component/Music.hpp>

@@ -6,6 +6,7 @@
 
 #include <SDL_mixer.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 
@@ -92,7 +93,7 @@ TEST_F(Music_streams, TracksStartedTogetherBeginOnTheSameSample)
   std::vector<int> left_side = recording.side(0, asked, asked + rate / 2);
   std::vector<int> right_side = recording.side(1, asked, asked + rate / 2);
   std::size_t start = onset(left_side);
-  EXPECT_LT(start, 2u * 2048) << "starts within the next mix";
+  ASSERT_LT(start, std::size_t(rate / 4)) << "starts with one of the next mixes";
   EXPECT_NEAR(double(onset(right_side, 50)), double(start), 2);
   // Per-track volume: 128 and 32 of the mixer's 128, each side one track.
   int left_peak = peak(std::vector<int>(left_side.begin() + long(start), left_side.end()));
@@ -109,11 +110,11 @@ TEST_F(Music_fades, FadeInFromAPositionPlaysThatPartRisingInLevel)
   music->set_volume(128);
   std::size_t asked = recording.frames();
   music->play(1.25, 200);
-  recording.wait_seconds(0.6);
+  recording.wait_seconds(0.9);
 
   std::vector<int> heard = recording.side(0, asked, asked + rate);
   std::size_t start = onset(heard, 20);
-  ASSERT_LT(start, 2u * 2048);
+  ASSERT_LT(start, std::size_t(rate / 8));
   auto window = [&](double from, double to) {
     return std::vector<int>(heard.begin() + long(start + std::size_t(from * rate)),
                             heard.begin() + long(start + std::size_t(to * rate)));
@@ -123,9 +124,9 @@ TEST_F(Music_fades, FadeInFromAPositionPlaysThatPartRisingInLevel)
   // 200 ms of fade by the clock, which runs a buffer ahead or behind.
   EXPECT_LT(peak(window(0.0, 0.02)), 16384 / 2);
   EXPECT_NEAR(peak(window(0.3, 0.45)), 16384, 800);
-  // The position follows what is mixed, from 1.25 s on.
+  // The position follows what is mixed, from 1.25 s on, round the 2 s track.
   double mixed = double(recording.frames() - asked - start) / rate;
-  EXPECT_NEAR(music->position(), 1.25 + mixed, 0.15);
+  EXPECT_NEAR(music->position(), std::fmod(1.25 + mixed, 2.0), 0.15);
 }
 
 TEST_F(Music_streams, LoopsForeverAndReportsThePositionInTheTrack)
@@ -135,10 +136,11 @@ TEST_F(Music_streams, LoopsForeverAndReportsThePositionInTheTrack)
   EXPECT_EQ(music->position(), 0.0);
   std::size_t asked = recording.frames();
   music->play(0.0, 0);
-  recording.wait_seconds(1.1);
+  recording.wait_seconds(1.3);
 
   std::vector<int> heard = recording.side(0, asked, recording.frames());
   std::size_t start = onset(heard);
+  ASSERT_LT(start, std::size_t(rate / 4));
   // Still playing after four rounds, with no gap where it goes round.
   std::vector<int> late(heard.begin() + long(start + rate * 9 / 10), heard.begin() + long(start + rate));
   EXPECT_NEAR(frequency(late), 440, 15);

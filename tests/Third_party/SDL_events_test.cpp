@@ -471,3 +471,19 @@ TEST_F(Platform_events, ControllerIdentityEdgeCases)
   SDL_JoystickDetachVirtual(index);
   drain();
 }
+
+TEST_F(Platform_events, MousePositionsArriveInTheLogicalScreen)
+{
+  // The renderer's logical size maps window pixels to the 1920 x 1080 screen
+  // for the events of its own window.
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  SDL_RenderSetLogicalSize(renderer, 1920, 1080);
+  SDL_Event press = button_event(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 160, 90);
+  press.button.windowID = SDL_GetWindowID(window);
+  Event event = translate(press);
+  SDL_DestroyRenderer(renderer);
+  EXPECT_EQ(event, Event(Event_type::MOUSE_DOWN, Event_value::LEFT, 0, 0));
+  EXPECT_EQ(event.x(), 960);
+  EXPECT_EQ(event.y(), 540);
+}

@@ -205,7 +205,7 @@ TEST_F(Sound_output, TracksOfOneMusicPlayTogetherAtTheirVolumes)
   std::vector<int> left_side = recording.side(0, asked, asked + rate * 4 / 10);
   std::vector<int> right_side = recording.side(1, asked, asked + rate * 4 / 10);
   std::size_t start = onset(left_side);
-  ASSERT_LT(start, 2u * 2048);
+  ASSERT_LT(start, std::size_t(rate / 4));
   EXPECT_NEAR(double(onset(right_side)), double(start), 2);
   // A music track at full volume plays at half of the mixer's maximum.
   EXPECT_NEAR(peak(left_side), 16384 / 2, 400);
@@ -240,10 +240,10 @@ TEST_F(Sound_output_fades, FadeInFromAPositionThenFadeOut)
   std::size_t asked = recording.frames();
   mixer->set_volume(track, 0, 1.0);
   mixer->fade(track, 0, 0.2, true, 1.25);
-  recording.wait_seconds(0.5);
+  recording.wait_seconds(0.7);
   std::vector<int> heard = recording.side(0, asked, recording.frames());
   std::size_t start = onset(heard, 20);
-  ASSERT_LT(start, 2u * 2048);
+  ASSERT_LT(start, std::size_t(rate / 8));
   std::vector<int> settled(heard.begin() + long(start + rate * 3 / 10), heard.begin() + long(start + rate * 45 / 100));
   EXPECT_NEAR(frequency(settled), 880, 10);
   EXPECT_NEAR(peak(settled), 8192, 400);

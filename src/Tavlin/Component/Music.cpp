@@ -57,32 +57,30 @@ void Music::init()
 
 void Music::enable_source(const std::string& id, double time, double duration)
 {
-  Source* source = find(id);
-  if (!source)
-    return;
-  if (duration != 0 && m_on && source->state == Source::OFF)
-  {
-    source->fade_start = time;
-    source->fade_duration = duration;
-    source->state = Source::FADING_IN;
-  }
-  else
-    source->state = Source::ON;
+  switch_source(id, time, duration, Source::OFF, Source::FADING_IN, Source::ON);
 }
 
 void Music::disable_source(const std::string& id, double time, double duration)
 {
+  switch_source(id, time, duration, Source::ON, Source::FADING_OUT, Source::OFF);
+}
+
+// A fade needs a length, a playing music and a source in the state it
+// starts from; anything else switches at once.
+void Music::switch_source(const std::string& id, double time, double duration, int from, int fade,
+                          int to)
+{
   Source* source = find(id);
   if (!source)
     return;
-  if (duration != 0 && m_on && source->state == Source::ON)
+  if (duration != 0 && m_on && source->state == from)
   {
     source->fade_start = time;
     source->fade_duration = duration;
-    source->state = Source::FADING_OUT;
+    source->state = fade;
   }
   else
-    source->state = Source::OFF;
+    source->state = to;
 }
 
 bool Music::adjust_mix(const Point& listener, double time)
