@@ -42,7 +42,11 @@ std::filesystem::path fresh_per_user_folder()
 int main(int argc, char** argv)
 {
   set_headless_environment();
-  const std::filesystem::path per_user = fresh_per_user_folder();
+  // A death test's child runs in its parent's folder.
+  bool death_test_child = false;
+  for (int i = 1; i < argc; ++i)
+    death_test_child |= std::string(argv[i]).starts_with("--gtest_internal_run_death_test");
+  const std::filesystem::path per_user = death_test_child ? "" : fresh_per_user_folder();
   Tavlin::set_fatal_handler(throw_fatal);
   testing::InitGoogleTest(&argc, argv);
   int status = RUN_ALL_TESTS();
