@@ -147,6 +147,8 @@ TEST(Packaged_asset_manager, BrokenPackagesEndWithTheirName)
      "Broken package mem/general.data: door.ogg runs past the end (5 bytes at byte 21 of 24)"},
     {Package_bytes().name("b.lz4").u32(1000000).u32(1).u8(0).u8(0).bytes,
      "Broken package mem/general.data: b claims 1000000 bytes from a block of 1"},
+    {Package_bytes().name("c.lz4").u32(3).u32(0).u8(0).bytes,
+     "Broken package mem/general.data: c has an empty LZ4 block"},
     {Package_bytes().plain("a.txt", "a").u8(0).u8(7).bytes,
      "Broken package mem/general.data: data after the final zero byte at byte 12"},
     {Package_bytes().name("k.sdl_surface.lz4").u16(1).u16(1).u32(0x12345678).u8(0).bytes,
