@@ -30,7 +30,9 @@ std::string date_to_string(int time_stamp);
 
 bool contains(const std::string& text, const std::string& part);
 bool contains(const std::string& text, const char* part);
+// Equality with one of the literals, not a substring test.
 bool contains(std::initializer_list<const char*> list, const std::string& text);
+bool contains(std::initializer_list<const char*> list, const char* text);
 bool startswith(const std::string& text, const std::string& prefix);
 bool endswith(const std::string& text, const std::string& suffix);
 void capitalize(std::string& text);

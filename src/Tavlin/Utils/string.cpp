@@ -91,6 +91,11 @@ bool contains(std::initializer_list<const char*> list, const std::string& text)
   return false;
 }
 
+bool contains(std::initializer_list<const char*> list, const char* text)
+{
+  return contains(list, std::string(text));
+}
+
 bool startswith(const std::string& text, const std::string& prefix)
 {
   return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;

@@ -1,0 +1,73 @@
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Base.hpp>
+
+#include "support/fatal.hpp"
+
+#include <gtest/gtest.h>
+
+namespace C = Tavlin::Component;
+
+namespace
+{
+struct Probe_system : Tavlin::System::Base
+{
+  using Base::Base;
+  void run() override {}
+  using Base::locale;
+  using Base::locale_get;
+  using Base::status;
+};
+
+struct System_base : testing::Test
+{
+  Tavlin::Content content;
+  Probe_system system{content};
+
+  // Game:locale selects the French table while Game:current_locale is "fr".
+  std::shared_ptr<C::Simple<std::string>> install_locale()
+  {
+    auto current = content.set<C::Simple<std::string>>(Tavlin::GAME_CURRENT_LOCALE, "Game",
+                                                      "current_locale", "fr");
+    auto french = std::make_shared<C::Locale>("Locale", "fr");
+    french->add("Hello", "Bonjour");
+    auto conditional = content.set<C::Simple_conditional<std::string>>(Tavlin::GAME_LOCALE, "Game",
+                                                                       "locale", current);
+    conditional->add("fr", french);
+    return current;
+  }
+};
+} // namespace
+
+TEST_F(System_base, locale_without_a_table_returns_the_line_itself)
+{
+  std::string line = "Hello";
+  EXPECT_EQ(&system.locale(line), &line);
+}
+
+TEST_F(System_base, locale_follows_the_current_language)
+{
+  auto current = install_locale();
+  EXPECT_EQ(system.locale("Hello"), "Bonjour");
+  EXPECT_FATAL(system.locale("Bye"), "Line Bye not found in locale Locale(Locale:fr)");
+  current->set("en");
+  EXPECT_EQ(system.locale("Bye"), "Bye");
+}
+
+TEST_F(System_base, locale_get_needs_the_text_component)
+{
+  EXPECT_FATAL(system.locale_get("Skip_cutscene", "text"), "Cannot find Skip_cutscene:text");
+  install_locale();
+  content.set<C::Simple<std::string>>("Greeting", "text", "Hello");
+  EXPECT_EQ(system.locale_get("Greeting", "text"), "Bonjour");
+}
+
+TEST_F(System_base, status_is_the_stored_stack)
+{
+  EXPECT_EQ(system.status(), nullptr);
+  auto stack = content.set<C::Status>(Tavlin::GAME_STATUS, "Game", "status");
+  EXPECT_EQ(system.status(), stack);
+  system.status()->push(Tavlin::Status::dialog);
+  EXPECT_TRUE(content.get<C::Status>("Game", "status")->is(Tavlin::Status::dialog));
+}

@@ -1,0 +1,73 @@
+#include <Tavlin/Utils/string.hpp>
+
+#include <gtest/gtest.h>
+
+using namespace Tavlin;
+
+TEST(Text_functions, numbers_and_truth)
+{
+  EXPECT_EQ(to_int("42abc"), 42);
+  EXPECT_EQ(to_int("  -7"), -7);
+  EXPECT_EQ(to_int("abc"), 0);
+  EXPECT_DOUBLE_EQ(to_double("1.5e2"), 150.0);
+  EXPECT_DOUBLE_EQ(to_double("x"), 0.0);
+  for (const char* text : {"TRUE", "True", "yes", "1", ""})
+    EXPECT_FALSE(to_bool(text)) << text;
+  EXPECT_TRUE(to_bool("true"));
+  EXPECT_TRUE(is_int(""));
+  EXPECT_TRUE(is_int("12"));
+  EXPECT_FALSE(is_int("-12"));
+  EXPECT_FALSE(is_int("1.0"));
+  EXPECT_TRUE(is_relative("+20"));
+  EXPECT_TRUE(is_relative("-20"));
+  EXPECT_FALSE(is_relative("20"));
+  EXPECT_FALSE(is_relative(""));
+}
+
+TEST(Text_functions, colours)
+{
+  EXPECT_EQ(color_from_string("00ff00"), Color_bytes(0, 255, 0));
+  EXPECT_EQ(color_from_string("FF0000"), Color_bytes(255, 0, 0));
+  EXPECT_EQ(color_from_string("ff8000"), Color_bytes(255, 128, 0));
+  EXPECT_EQ(color_from_string("443700"), Color_bytes(68, 55, 0));
+  EXPECT_EQ(color_from_string("0x0000ff"), Color_bytes(0, 0, 255));
+  EXPECT_EQ(color_from_string("#ffffff"), Color_bytes(0, 0, 0));
+}
+
+TEST(Text_functions, tests_on_texts)
+{
+  EXPECT_TRUE(contains("Dialog_choice_3", "choice"));
+  EXPECT_TRUE(contains("abc", std::string()));
+  EXPECT_FALSE(contains({"take", "look"}, "lookat"));
+  EXPECT_TRUE(contains({"take", "look"}, "look"));
+  EXPECT_FALSE(startswith("ab", "abc"));
+  EXPECT_TRUE(startswith("abc", ""));
+  EXPECT_TRUE(startswith("abc", "ab"));
+  EXPECT_FALSE(endswith("bc", "abc"));
+  EXPECT_TRUE(endswith("abc", ""));
+  EXPECT_TRUE(endswith("abc", "bc"));
+  EXPECT_EQ(to_string(true), "true");
+  EXPECT_EQ(to_string(false), "false");
+}
+
+TEST(Text_functions, capitalize)
+{
+  for (const auto& [text, expected] : std::vector<std::pair<std::string, std::string>>{
+         {"\xC3\xA9t\xC3\xA9", "\xC3\x89t\xC3\xA9"}, {"paris", "Paris"}, {"1st", "1st"},
+         {"", ""}, {"\xC3", "\xC3"}, {"\xE0x", "\xE0x"}})
+  {
+    std::string changed = text;
+    capitalize(changed);
+    EXPECT_EQ(changed, expected);
+  }
+}
+
+TEST(Text_functions, durations_and_dates)
+{
+  for (const auto& [seconds, expected] : std::vector<std::pair<double, std::string>>{
+         {0, "00:00"}, {59, "00:00"}, {3725.9, "01:02"}, {35999, "09:59"}, {36000, "10:00"},
+         {125 * 3600, "125:00"}})
+    EXPECT_EQ(time_to_string(seconds), expected) << seconds;
+  // Tests run with TZ=UTC.
+  EXPECT_EQ(date_to_string(1710003900), "2024-03-09, 17:05");
+}
