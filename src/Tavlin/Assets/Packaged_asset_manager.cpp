@@ -49,8 +49,7 @@ public:
       const std::uint8_t length = u8();
       if (length == 0)
         break;
-      const std::string stored_name = text(length);
-      read_record(stored_name);
+      read_record(text(length));
     }
     check(m_position == m_bytes.size(), "Broken package " + m_path
                                           + ": data after the final zero byte at byte "
@@ -58,16 +57,17 @@ public:
   }
 
 private:
-  void read_record(const std::string& stored_name)
+  void read_record(std::string stored_name)
   {
     using Manager = Packaged_asset_manager;
     if (const auto marker = stored_name.find(Manager::image_marker); marker != std::string::npos)
       read_image(stored_name.substr(0, marker) + ".png");
     else if (contains(stored_name, Manager::compressed_marker))
     {
-      const std::string name = stored_name.substr(0, stored_name.size() - 4);
+      std::string name = stored_name.substr(0, stored_name.size() - 4);
       const std::uint32_t size = u32();
-      add(name, block(name, size));
+      const Packaged_asset_info info = block(name, size);
+      add(std::move(name), info);
     }
     else
     {
@@ -75,7 +75,7 @@ private:
       Packaged_asset_info info = entry();
       info.offset = skip(stored_name, size);
       info.size = size;
-      add(stored_name, info);
+      add(std::move(stored_name), info);
     }
   }
 
@@ -100,13 +100,13 @@ private:
         {
           if (highlight && !highlighted)
             continue;
-          const std::string key = Packaged_asset_manager::tile_key(
+          std::string key = Packaged_asset_manager::tile_key(
             name, static_cast<unsigned>(x), static_cast<unsigned>(y), highlight);
           Packaged_asset_info tile = block(key, size);
           tile.width = static_cast<std::uint16_t>(rect.w);
           tile.height = static_cast<std::uint16_t>(rect.h);
           tile.format = image.format;
-          add(key, tile);
+          add(std::move(key), tile);
         }
       }
     if (highlighted)
@@ -141,6 +141,8 @@ private:
   {
     Packaged_asset_info info = entry();
     info.compressed_size = u32();
+    // A compressed size of 0 would make the entry read as plain bytes.
+    check(info.compressed_size != 0, "Broken package " + m_path + ": " + name + " has an empty LZ4 block");
     check(size <= Third_party::lz4_largest_output(info.compressed_size),
           "Broken package " + m_path + ": " + name + " claims " + std::to_string(size)
             + " bytes from a block of " + std::to_string(info.compressed_size));
@@ -156,10 +158,10 @@ private:
     return info;
   }
 
-  void add(const std::string& key, const Packaged_asset_info& info)
+  void add(std::string key, const Packaged_asset_info& info)
   {
     // The first entry of a name wins, across packages and within one.
-    m_index.try_emplace(key, info);
+    m_index.try_emplace(std::move(key), info);
   }
 
   // Moves past count bytes of what; gives where they begin.

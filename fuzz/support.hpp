@@ -1,0 +1,25 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Fuzz
+{
+
+// The fatal check is the expected end for bad input: it throws this
+// instead of exiting, so that the fuzzer goes on.
+struct Fatal : std::runtime_error
+{
+  using std::runtime_error::runtime_error;
+};
+
+// Installs the throwing fatal handler and the headless SDL settings.
+void prepare();
+
+// Six packages: general holds the bytes, the others are empty.
+void adopt_as_general(std::vector<std::uint8_t> general);
+
+} // namespace Tavlin::Fuzz
