@@ -36,7 +36,7 @@ std::vector<std::string> keys_starting_with(const std::string& prefix)
 
 } // namespace
 
-TEST(Packaged_asset_manager, IndexesImageTilesHighlightsAndMasks)
+TEST(Packaged_asset_manager, indexes_image_tiles_highlights_and_masks)
 {
   Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes()
                                                                 .image("images/objects/key.png", 600, 520)
@@ -66,7 +66,7 @@ TEST(Packaged_asset_manager, IndexesImageTilesHighlightsAndMasks)
   EXPECT_EQ(tile.size, 299u * 261u * 4u);
 }
 
-TEST(Packaged_asset_manager, DecompressesTilesIntoTheCallersPixels)
+TEST(Packaged_asset_manager, decompresses_tiles_into_the_callers_pixels)
 {
   Packaged_asset_manager::adopt(
     "mem/", packages_with_general(Package_bytes().image("images/objects/key.png", 600, 520).end()));
@@ -93,7 +93,7 @@ TEST(Packaged_asset_manager, DecompressesTilesIntoTheCallersPixels)
                "Packaged asset images/none.png not found");
 }
 
-TEST(Packaged_asset_manager, ServesPlainMembersInPlaceAndCompressedOnesDecompressed)
+TEST(Packaged_asset_manager, serves_plain_members_in_place_and_compressed_ones_decompressed)
 {
   Packages packages = packages_with_general(Package_bytes()
                                               .plain("data/init.yaml", "first")
@@ -125,7 +125,7 @@ TEST(Packaged_asset_manager, ServesPlainMembersInPlaceAndCompressedOnesDecompres
   EXPECT_EQ(Packaged_asset_manager::image_info("late.txt"), std::make_tuple(0, 0, std::uint32_t{0}));
 }
 
-TEST(Packaged_asset_manager, BrokenPackagesEndWithTheirName)
+TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
 {
   const std::vector<std::uint8_t> door = Package_bytes().compressed("door.ogg.lz4", "door").end();
   struct Case
@@ -147,6 +147,8 @@ TEST(Packaged_asset_manager, BrokenPackagesEndWithTheirName)
      "Broken package mem/general.data: door.ogg runs past the end (5 bytes at byte 21 of 24)"},
     {Package_bytes().name("b.lz4").u32(1000000).u32(1).u8(0).u8(0).bytes,
      "Broken package mem/general.data: b claims 1000000 bytes from a block of 1"},
+    {Package_bytes().name("c.lz4").u32(3).u32(0).u8(0).bytes,
+     "Broken package mem/general.data: c has an empty LZ4 block"},
     {Package_bytes().plain("a.txt", "a").u8(0).u8(7).bytes,
      "Broken package mem/general.data: data after the final zero byte at byte 12"},
     {Package_bytes().name("k.sdl_surface.lz4").u16(1).u16(1).u32(0x12345678).u8(0).bytes,
@@ -165,7 +167,7 @@ TEST(Packaged_asset_manager, BrokenPackagesEndWithTheirName)
   EXPECT_TRUE(Packaged_asset_manager::exists("door.ogg"));
 }
 
-TEST(Packaged_asset_manager, WrongDecompressedSizeIsFatal)
+TEST(Packaged_asset_manager, wrong_decompressed_size_is_fatal)
 {
   const std::vector<std::uint8_t> block = Tavlin::Third_party::lz4_compress_buffer("abcdef", 6);
   Package_bytes bytes;
@@ -176,7 +178,7 @@ TEST(Packaged_asset_manager, WrongDecompressedSizeIsFatal)
                "LZ4 decompressed size differs from expected (6 != 10)");
 }
 
-TEST(Packaged_asset_manager, ReadsTheSixFilesOfAFolder)
+TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
 {
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "packages/";
   std::filesystem::create_directories(folder);

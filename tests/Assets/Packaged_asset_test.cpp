@@ -40,7 +40,7 @@ void put(const std::string& path, const std::string& text)
 static_assert(!std::is_copy_constructible_v<Packaged_asset>);
 static_assert(!std::is_copy_assignable_v<Packaged_asset>);
 
-TEST(Packaged_asset, MissingFileIsAFalseHandleThatClosesQuietly)
+TEST(Packaged_asset, missing_file_is_a_false_handle_that_closes_quietly)
 {
   Packaged_asset asset(pref_file("missing.txt"), false);
   EXPECT_FALSE(asset);
@@ -51,7 +51,7 @@ TEST(Packaged_asset, MissingFileIsAFalseHandleThatClosesQuietly)
   asset.close();
 }
 
-TEST(Packaged_asset, MovedHandleOwnsTheStreamAlone)
+TEST(Packaged_asset, moved_handle_owns_the_stream_alone)
 {
   const char text[] = "abcdef";
   Packaged_asset first(text, 6);
@@ -69,7 +69,7 @@ TEST(Packaged_asset, MovedHandleOwnsTheStreamAlone)
   EXPECT_FALSE(Packaged_asset(text, 0));
 }
 
-TEST(Packaged_asset, WrittenFileReplacesThePreviousOnlyOnClose)
+TEST(Packaged_asset, written_file_replaces_the_previous_only_on_close)
 {
   const std::string path = pref_file("replace.yaml");
   put(path, "old");
@@ -82,7 +82,7 @@ TEST(Packaged_asset, WrittenFileReplacesThePreviousOnlyOnClose)
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST(Packaged_asset, FailedWriteKeepsThePreviousFile)
+TEST(Packaged_asset, failed_write_keeps_the_previous_file)
 {
   const std::string path = pref_file("full.yaml");
   put(path, "previous");
@@ -109,7 +109,7 @@ TEST(Packaged_asset, FailedWriteKeepsThePreviousFile)
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST(Packaged_asset, FileThatCannotBeOpenedForWritingIsFatal)
+TEST(Packaged_asset, file_that_cannot_be_opened_for_writing_is_fatal)
 {
   const std::string path = pref_file("no/such/folder/file.yaml");
   try

@@ -45,7 +45,7 @@ enum class Labels
 
 } // namespace
 
-TEST(Yaml, ReadsTextsAndConvertsThemOnDemand)
+TEST(Yaml, reads_texts_and_converts_them_on_demand)
 {
   const auto document = parsed("volume: 0.5\n"
                                "count: '12'\n"
@@ -88,7 +88,7 @@ TEST(Yaml, ReadsTextsAndConvertsThemOnDemand)
   EXPECT_FATAL(yaml["list"][-1], "Index -1 out of range of Yaml input list (3 items)");
 }
 
-TEST(Yaml, DocumentsWithoutATopMappingHaveAnEmptyRoot)
+TEST(Yaml, documents_without_a_top_mapping_have_an_empty_root)
 {
   for (const char* text : {"", "- a: 1\n- b: 2\n", "just a text\n", "---\n...\n"})
   {
@@ -101,14 +101,14 @@ TEST(Yaml, DocumentsWithoutATopMappingHaveAnEmptyRoot)
   EXPECT_FALSE(missing.parse());
 }
 
-TEST(Yaml, BadSyntaxNamesTheFileAndLine)
+TEST(Yaml, bad_syntax_names_the_file_and_line)
 {
   std::ofstream(pref_file("bad.yaml"), std::ios::binary) << "a: 1\nb: [1, 2\n";
   Yaml document("bad.yaml", true);
   EXPECT_FATAL(document.parse(), "Failed parsing Yaml file (bad.yaml:2)");
 }
 
-TEST(Yaml, ReadsPackageMembers)
+TEST(Yaml, reads_package_members)
 {
   Tavlin::Packaged_asset_manager::adopt(
     "mem/", Tavlin::Test::packages_with_general(Tavlin::Test::Package_bytes()
@@ -125,7 +125,7 @@ TEST(Yaml, ReadsPackageMembers)
   EXPECT_FALSE(Yaml("general.data").parse());
 }
 
-TEST(Yaml, WritesTheGoldenFileAndReadsItBack)
+TEST(Yaml, writes_the_golden_file_and_reads_it_back)
 {
   const std::string tricky = "say \"hi\"\\\n\tend";
   {
@@ -177,7 +177,7 @@ TEST(Yaml, WritesTheGoldenFileAndReadsItBack)
   EXPECT_EQ(inventory[6]["text"].string(), "a: b");
 }
 
-TEST(Yaml, EveryTextReadsBackUnchanged)
+TEST(Yaml, every_text_reads_back_unchanged)
 {
   const std::vector<std::string> texts = {"plain",        "",          "with \"quotes\"", "back\\slash",
                                           "line\nend",    "tab\there", "bell\a",         std::string("nul\0x", 5),

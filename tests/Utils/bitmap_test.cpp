@@ -4,7 +4,7 @@
 
 using Tavlin::Bitmap_2;
 
-TEST(Bitmap_2, SizesRoundUpToWholeBytes)
+TEST(Bitmap_2, sizes_round_up_to_whole_bytes)
 {
   struct Case
   {
@@ -19,7 +19,7 @@ TEST(Bitmap_2, SizesRoundUpToWholeBytes)
   EXPECT_TRUE(Bitmap_2().empty());
 }
 
-TEST(Bitmap_2, BitsAreLeastSignificantFirstAcrossRows)
+TEST(Bitmap_2, bits_are_least_significant_first_across_rows)
 {
   Bitmap_2 bitmap(10, 3, false);
   bitmap.set(3, 1, true);
@@ -34,7 +34,7 @@ TEST(Bitmap_2, BitsAreLeastSignificantFirstAcrossRows)
       EXPECT_TRUE(full(x, y));
 }
 
-TEST(Bitmap_2, AccessOutsideTheMatrixIsFatal)
+TEST(Bitmap_2, access_outside_the_matrix_is_fatal)
 {
   Bitmap_2 bitmap(10, 3, false);
   EXPECT_FATAL(bitmap(10, 0), "Bit (10, 0) is outside the bit matrix of 10 x 3");

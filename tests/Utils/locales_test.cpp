@@ -18,7 +18,7 @@ std::vector<std::string> locales_for(const char* lang, const char* language)
 
 } // namespace
 
-TEST(Locales, FollowThePlatformsOrderAndHandleNoList)
+TEST(Locales, follow_the_platforms_order_and_handle_no_list)
 {
   EXPECT_EQ(locales_for("fr_FR.UTF-8", "de:en_GB"), (std::vector<std::string>{"fr_FR", "de", "en_GB"}));
   // A "C" locale gives the platform no list at all.

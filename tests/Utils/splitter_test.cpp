@@ -6,14 +6,14 @@
 
 using Tavlin::Splitter;
 
-TEST(Splitter, CountsTilesPerSide)
+TEST(Splitter, counts_tiles_per_side)
 {
   const std::vector<std::pair<int, int>> cases = {{0, 1}, {511, 1}, {512, 2}, {1024, 3}, {1920, 4}};
   for (const auto& [size, tiles] : cases)
     EXPECT_EQ(Splitter::nb_sub(size), tiles) << size;
 }
 
-TEST(Splitter, LastColumnAndRowTakeTheRest)
+TEST(Splitter, last_column_and_row_take_the_rest)
 {
   std::vector<int> widths, heights;
   for (int x = 0; x < 4; ++x)
@@ -29,13 +29,13 @@ TEST(Splitter, LastColumnAndRowTakeTheRest)
   EXPECT_EQ(Splitter::rect(300, 10, 0, 0).w, 300);
 }
 
-TEST(Splitter, TileOutsideTheGridIsFatal)
+TEST(Splitter, tile_outside_the_grid_is_fatal)
 {
   EXPECT_FATAL(Splitter::rect(1920, 1080, 4, 0),
                "Tile (4, 0) is outside the 4 x 3 tiles of a 1920 x 1080 image");
 }
 
-TEST(Splitter, SplitsColumnByColumnWithAlphaKept)
+TEST(Splitter, splits_column_by_column_with_alpha_kept)
 {
   Tavlin::Surface_ptr image(SDL_CreateRGBSurfaceWithFormat(0, 600, 520, 32, SDL_PIXELFORMAT_RGBA32));
   auto* pixels = static_cast<std::uint32_t*>(image->pixels);

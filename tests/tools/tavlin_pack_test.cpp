@@ -36,7 +36,7 @@ std::uint32_t pixel(const std::string& image, int x, int y, unsigned tile_x, uns
 
 } // namespace
 
-TEST(Tavlin_pack, PacksTheFixtureByKind)
+TEST(Tavlin_pack, packs_the_fixture_by_kind)
 {
   ASSERT_TRUE(Packaged_asset_manager::init(basic, false));
   const std::vector<std::pair<std::string, std::uint64_t>> packages = {
@@ -62,7 +62,7 @@ TEST(Tavlin_pack, PacksTheFixtureByKind)
   EXPECT_EQ(pixel("images/backgrounds/wide.png", 10, 2, 1, 0, false), 0xFF007837u);
 }
 
-TEST(Tavlin_pack, HighlightsAndMasksFollowAlpha)
+TEST(Tavlin_pack, highlights_and_masks_follow_alpha)
 {
   ASSERT_TRUE(Packaged_asset_manager::init(basic, false));
   // The key is (200, 100, 40), opaque on its left half, clear on its right.
@@ -79,7 +79,7 @@ TEST(Tavlin_pack, HighlightsAndMasksFollowAlpha)
       EXPECT_EQ(mask(x, y), x < 10) << x << ", " << y;
 }
 
-TEST(Tavlin_pack, ListsEveryEntryInNameOrder)
+TEST(Tavlin_pack, lists_every_entry_in_name_order)
 {
   std::ostringstream out;
   Tavlin::Pack::list(basic, out);
@@ -92,7 +92,7 @@ TEST(Tavlin_pack, ListsEveryEntryInNameOrder)
   EXPECT_LT(text.find("data/"), text.find("images/"));
 }
 
-TEST(Tavlin_pack, RefusesBadInputAndWritesNothing)
+TEST(Tavlin_pack, refuses_bad_input_and_writes_nothing)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "pack";
   struct Case
@@ -136,7 +136,7 @@ TEST(Tavlin_pack, RefusesBadInputAndWritesNothing)
   }
 }
 
-TEST(Tavlin_pack, WritesEveryPackageEvenWhenEmpty)
+TEST(Tavlin_pack, writes_every_package_even_when_empty)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "empty";
   fs::create_directories(root / "source");

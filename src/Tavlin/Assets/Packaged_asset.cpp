@@ -126,7 +126,7 @@ std::uint64_t Packaged_asset::write(const std::string& text)
   if (written != length)
   {
     const std::string error = SDL_GetError();
-    const std::string target = m_target;
+    const std::string target = m_target.empty() ? "a stream not open for writing" : m_target;
     discard();
     check(false, "Can't write " + target + ", " + error);
   }

@@ -141,6 +141,8 @@ private:
   {
     Packaged_asset_info info = entry();
     info.compressed_size = u32();
+    // A compressed size of 0 would make the entry read as plain bytes.
+    check(info.compressed_size != 0, "Broken package " + m_path + ": " + name + " has an empty LZ4 block");
     check(size <= Third_party::lz4_largest_output(info.compressed_size),
           "Broken package " + m_path + ": " + name + " claims " + std::to_string(size)
             + " bytes from a block of " + std::to_string(info.compressed_size));
