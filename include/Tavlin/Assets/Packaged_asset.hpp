@@ -1,0 +1,71 @@
+#pragma once
+
+#include <Tavlin/Third_party/SDL_file.hpp>
+
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string>
+
+namespace Tavlin
+{
+
+// A handle on a package member, a file of the data folder or a per-user
+// file. It owns its stream (and the decompressed bytes behind it, if any)
+// and closes it once: on close() or when destroyed. It moves, never copies.
+//
+// A file opened for writing is written to a temporary file beside it, which
+// replaces the file only when close() finds every write succeeded, so that an
+// interrupted or failed write leaves the previous file whole.
+class Packaged_asset
+{
+public:
+  using Bytes = std::unique_ptr<std::uint8_t[]>;
+
+  Packaged_asset() = default;
+  // A file, for reading (false when missing) or writing (fatal on failure).
+  Packaged_asset(const std::string& path, bool write);
+  // A read-only stream over bytes that the handle owns.
+  Packaged_asset(Bytes bytes, std::uint64_t size);
+  // A read-only stream over bytes that the caller keeps alive.
+  Packaged_asset(const void* data, std::uint64_t size);
+
+  Packaged_asset(Packaged_asset&& other) noexcept;
+  Packaged_asset& operator=(Packaged_asset&& other) noexcept;
+  ~Packaged_asset();
+
+  explicit operator bool() const { return static_cast<bool>(m_asset); }
+
+  // Closes the stream and frees the owned bytes; nothing for a closed handle.
+  void close();
+  // Gives up the stream to a library that closes it itself (fonts) and hands
+  // over the bytes it reads, which must outlive it; null when the stream
+  // reads the packages' own bytes.
+  Bytes release();
+
+  // The stream, for SDL's libraries.
+  SDL_RWops* base() const { return m_asset.stream; }
+  std::uint8_t* buffer() const { return m_bytes.get(); }
+  std::uint64_t size() const { return static_cast<std::uint64_t>(m_asset.size); }
+
+  std::uint64_t read(void* destination, std::uint64_t count);
+  // Fills the destination from the current position, reading until it is
+  // full or the stream ends; gives the number of bytes read.
+  std::uint64_t binary_read(std::span<std::uint8_t> destination);
+  // Writes the characters before the first zero; a failed write ends the
+  // program and leaves the previous file in place.
+  std::uint64_t write(const std::string& text);
+  std::int64_t tell();
+  std::int64_t seek(std::uint64_t position);
+
+private:
+  // Closes the stream and drops the temporary file without replacing.
+  void discard();
+
+  Third_party::SDL_file::Asset m_asset;
+  Bytes m_bytes;
+  // The file that the temporary file replaces on close; empty when reading.
+  std::string m_target;
+};
+
+} // namespace Tavlin

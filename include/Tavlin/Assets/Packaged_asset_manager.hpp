@@ -1,0 +1,85 @@
+#pragma once
+
+#include <Tavlin/Assets/Packaged_asset.hpp>
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <tuple>
+#include <unordered_map>
+#include <vector>
+
+namespace Tavlin
+{
+
+// Where a member's bytes lie in the packages.
+struct Packaged_asset_info
+{
+  std::uint64_t package = 0;
+  // From the start of the package to the LZ4 block or the plain bytes.
+  std::uint64_t offset = 0;
+  // 0 for plain bytes.
+  std::uint64_t compressed_size = 0;
+  std::uint64_t size = 0;
+  // Images and their tiles only.
+  std::uint16_t width = 0;
+  std::uint16_t height = 0;
+  std::uint32_t format = 0;
+};
+
+// The reader and index of a game's six package files. The packages are read
+// whole into memory once; members are then served by name from memory:
+// plain members in place, compressed members decompressed per open, image
+// tiles straight into the caller's pixels.
+class Packaged_asset_manager
+{
+public:
+  static constexpr std::size_t nb_packages = 6;
+  // The package files in the order of precedence: an earlier package hides a
+  // member of the same name in a later one.
+  static const std::array<const char*, nb_packages> package_names;
+  static constexpr const char* package_extension = ".data";
+  static constexpr const char* image_marker = ".sdl_surface.lz4";
+  static constexpr const char* compressed_marker = ".lz4";
+
+  // Stores the folder (ending with a separator); unless local, reads and
+  // indexes its six packages. False when the folder has no "general.data";
+  // a missing or broken later package ends the program.
+  static bool init(const std::string& folder, bool local);
+  // Indexes packages already in memory, in the order of package_names;
+  // names in messages are folder + package file name.
+  static void adopt(const std::string& folder,
+                    std::array<std::vector<std::uint8_t>, nb_packages> packages);
+
+  // A package member (empty handle when not in the index), or with local
+  // the file folder + name.
+  static Packaged_asset open(const std::string& name, bool local = false);
+  // Decompresses tile (x, y) of an image, or its highlight, into the pixels
+  // of the destination, which must have the tile's size.
+  static void open(const std::string& name, SDL_Surface* destination, unsigned x, unsigned y,
+                   bool highlight);
+  // Width, height and pixel format of an image; zeros for other members.
+  static std::tuple<int, int, std::uint32_t> image_info(const std::string& name);
+  static bool exists(const std::string& name);
+  // A file of the per-user folder.
+  static Packaged_asset open_pref(const std::string& name, bool write);
+  static std::string local_file_name(const std::string& name);
+  static const std::unordered_map<std::string, Packaged_asset_info>& asset_map();
+
+  // Images under these folders carry highlight tiles and a collision mask.
+  static bool is_highlighted(const std::string& image_name);
+  // Images of ground maps are stored as a single tile, whatever their size.
+  static bool is_single_tile(const std::string& image_name);
+  // The key of tile (x, y) of an image, or of its highlight.
+  static std::string tile_key(const std::string& image_name, unsigned x, unsigned y,
+                              bool highlight);
+
+private:
+  static std::string folder_name;
+  static std::array<std::vector<std::uint8_t>, nb_packages> buffers;
+  static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;
+};
+
+} // namespace Tavlin

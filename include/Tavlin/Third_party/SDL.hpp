@@ -1,0 +1,202 @@
+#pragma once
+
+#include <Tavlin/Assets/Packaged_asset.hpp>
+#include <Tavlin/Utils/bitmap.hpp>
+
+#include <SDL.h>
+#include <SDL_ttf.h>
+
+#include <array>
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+namespace Tavlin::Third_party
+{
+
+// The video wrapper: window, renderer and the 1920 x 1080 logical screen,
+// images, fonts, texts and shapes. The graphic system owns the one instance;
+// the window, the renderer and the caches are static so that components can
+// load images and fonts without holding the wrapper.
+class SDL
+{
+public:
+  static constexpr int logical_width = 1920;
+  static constexpr int logical_height = 1080;
+  // Bytes of one scratch buffer: a 512 x 512 tile of 4-byte pixels.
+  static constexpr std::size_t buffer_size = 0x100000;
+  static constexpr int outline_width = 10;
+
+  // A drawable image: one texture per tile (column by column), a highlight
+  // texture per tile or null, a collision mask and the full size. Only ever
+  // held through Image, whose deleter destroys the textures.
+  struct Image_base
+  {
+    std::vector<SDL_Texture*> textures;
+    std::vector<SDL_Texture*> highlights;
+    Bitmap_2 mask;
+    int width = 0;
+    int height = 0;
+    // Whether the highlight tiles were asked for, so that a later request
+    // that needs them can tell a failed highlight from one never loaded.
+    bool highlight_loaded = false;
+    // The renderer the textures belong to: once that renderer is gone,
+    // SDL has destroyed the textures with it.
+    std::uint64_t renderer_serial = 0;
+  };
+
+  struct Image_deleter
+  {
+    void operator()(Image_base* image) const;
+  };
+  using Image = std::shared_ptr<Image_base>;
+
+  // A font opened twice from one member's bytes: plain, and with a
+  // 10-pixel outline. The outline font owns the memory stream; the bytes
+  // outlive both.
+  struct Font_base
+  {
+    TTF_Font* plain = nullptr;
+    TTF_Font* outline = nullptr;
+    Packaged_asset::Bytes bytes;
+    // Distinguishes fonts in text cache keys, even when a freed font's
+    // memory is reused by a new one.
+    std::uint64_t serial = 0;
+  };
+
+  struct Font_deleter
+  {
+    void operator()(Font_base* font) const;
+  };
+  using Font = std::shared_ptr<Font_base>;
+
+  using Surface = std::shared_ptr<SDL_Surface>;
+
+  struct Rgb
+  {
+    std::uint8_t r = 0;
+    std::uint8_t g = 0;
+    std::uint8_t b = 0;
+    bool operator==(const Rgb&) const = default;
+  };
+
+  // Pixel access to a surface for one piece of work: locks it when SDL
+  // needs that, and release() unlocks it.
+  class Surface_access
+  {
+  public:
+    explicit Surface_access(SDL_Surface* surface);
+    std::uint64_t width() const;
+    std::uint64_t height() const;
+    SDL_Color get(std::uint64_t x, std::uint64_t y) const;
+    void set(std::uint64_t x, std::uint64_t y, SDL_Color color);
+    void release();
+
+  private:
+    std::uint8_t* pixel(std::uint64_t x, std::uint64_t y) const;
+    std::uint32_t value(std::uint64_t x, std::uint64_t y) const;
+
+    SDL_Surface* m_surface;
+    int m_bytes_per_pixel;
+  };
+
+  SDL();
+  ~SDL();
+  SDL(const SDL&) = delete;
+  SDL& operator=(const SDL&) = delete;
+
+  // Window, renderer and logical view.
+  void init(int& width, int& height, bool fullscreen);
+  void update_view();
+  void update_window(const std::string& title, const std::string& icon);
+  static Surface load_surface(const std::string& name);
+  void toggle_fullscreen(bool on);
+  void browse(const std::string& address);
+  void begin();
+  void end();
+  static void clear_managers();
+
+  // Images.
+  static Image load_image(const std::string& name, bool with_mask, bool highlight);
+  static Image_base make_image(SDL_Texture* texture, SDL_Texture* highlight, int width, int height);
+  static Image_base make_images(const std::vector<SDL_Texture*>& textures,
+                                const std::vector<SDL_Texture*>& highlights, int width, int height);
+  static Image share(Image_base&& image);
+  static int width(const Image& image);
+  static int height(const Image& image);
+  static void draw(const Image& image, std::uint8_t alpha, std::uint8_t highlight_alpha,
+                   int sx, int sy, int sw, int sh, double dx, double dy, double dw, double dh);
+
+  // Fonts and texts.
+  static SDL_Color color(const std::string& text);
+  static Font load_font(const std::string& name, int size);
+  static Image create_text(const Font& font, const std::string& color, const std::string& text);
+  static Image create_outlined_text(const Font& font, const std::string& color,
+                                    const std::string& text);
+
+  // Colours, shapes and composed images.
+  static Rgb get_color(const Surface& surface, int x, int y);
+  // A rectangle larger than 512 x 512 pixels comes reduced by the returned
+  // factor, unless full_size asks for the whole size (a scratch buffer
+  // then cannot hold it, so it gets pixels of its own).
+  static std::pair<Image, double> create_rectangle(int width, int height, int red, int green,
+                                                   int blue, int alpha, bool full_size = false);
+  static Image compose(const std::vector<Image>& images);
+  void draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha);
+  void draw_square(int x, int y, int size, int red, int green, int blue);
+  void draw_rectangle(int x, int y, int width, int height, int red, int green, int blue,
+                      int alpha, bool filled);
+  void draw_circle(int x, int y, float radius, int red, int green, int blue, int alpha);
+
+private:
+  friend struct SDL_test_access;
+
+  template <typename T, typename Deleter>
+  struct Cache
+  {
+    std::unordered_map<std::string, std::shared_ptr<T>> map;
+    Deleter deleter;
+  };
+
+  static Image cached_image(const std::string& key, const std::function<Image_base()>& maker);
+  static Image_base load_tiles(const std::string& name, bool highlight);
+  static void load_highlights(Image_base& image, const std::string& name);
+  static Bitmap_2 load_mask(const std::string& name, int width, int height);
+  static Image_base surface_to_image(SDL_Surface* surface, const std::string& text,
+                                     bool with_error);
+  static Image_base render_text(const Font& font, const std::string& color,
+                                const std::string& text);
+  static Image_base render_outlined_text(const Font& font, const std::string& color,
+                                         const std::string& text);
+  using Tile_visitor =
+    std::function<void(std::size_t index, const SDL_Rect& source, const SDL_FRect& destination)>;
+  // Visits the tiles that a source rectangle of the image covers, with
+  // the part of each tile and where it lands.
+  static void for_each_tile(const Image_base& image, const SDL_Rect& source, double dx, double dy,
+                            double dw, double dh, const Tile_visitor& visit);
+  static int circle_segments(float radius);
+  static SDL_Texture* compose_layer(const std::vector<Image>& images, int width, int height,
+                                    bool highlights);
+  template <typename T, typename Deleter>
+  static void drop_unshared(Cache<T, Deleter>& cache);
+  static void release_fonts();
+
+  Surface m_icon;
+
+  static SDL_Window* m_window;
+  static SDL_Renderer* m_renderer;
+  static std::uint64_t m_renderer_serial;
+  static Cache<Image_base, Image_deleter> m_images;
+  static Cache<Font_base, Font_deleter> m_fonts;
+  static std::uint64_t m_font_serial;
+  static std::unique_ptr<std::uint8_t[]> m_buffer;
+  static std::unique_ptr<std::uint8_t[]> m_hbuffer;
+  static std::int32_t m_max_texture_width;
+  static std::int32_t m_max_texture_height;
+};
+
+} // namespace Tavlin::Third_party

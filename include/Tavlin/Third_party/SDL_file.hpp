@@ -1,0 +1,46 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <cstdint>
+#include <string>
+
+// The one layer through which the engine touches files and byte streams.
+namespace Tavlin::Third_party::SDL_file
+{
+
+// An open SDL stream and its total size. Copies share the stream: exactly
+// one owner closes it.
+struct Asset
+{
+  SDL_RWops* stream = nullptr;
+  std::int64_t size = 0;
+
+  explicit operator bool() const { return stream != nullptr; }
+};
+
+// For reading, a missing file gives a false asset; for writing ("w": the
+// file is created or emptied) a failure ends the program.
+Asset open(const std::string& path, bool write);
+// A read-only stream over memory the caller keeps alive; false for no bytes.
+Asset open(const void* data, std::uint64_t size);
+
+std::uint64_t read(Asset asset, void* destination, std::uint64_t count);
+// Writes the characters before the first zero.
+std::uint64_t write(Asset asset, const char* text);
+std::int64_t tell(Asset asset);
+// To an absolute position from the start.
+std::int64_t seek(Asset asset, std::uint64_t position);
+// Fatal when the platform reports an error (for a written file, the data
+// may not have reached the disk).
+void close(Asset asset);
+// Closes and tells whether the platform reported no error (SDL_GetError
+// holds the reason otherwise).
+bool try_close(Asset asset);
+
+// The executable's folder and the per-user folder, each ending with a
+// separator; the engine cannot run without them, so their absence is fatal.
+std::string base_path();
+std::string pref_path();
+
+} // namespace Tavlin::Third_party::SDL_file

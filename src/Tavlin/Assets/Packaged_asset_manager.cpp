@@ -1,0 +1,326 @@
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Third_party/LZ4.hpp>
+#include <Tavlin/Utils/bitmap.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <cstdio>
+#include <string_view>
+
+namespace Tavlin
+{
+
+const std::array<const char*, Packaged_asset_manager::nb_packages>
+  Packaged_asset_manager::package_names = {
+    "general", "locale", "images", "images_animations", "images_scenery", "sounds"};
+
+std::string Packaged_asset_manager::folder_name;
+std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>
+  Packaged_asset_manager::buffers;
+std::unordered_map<std::string, Packaged_asset_info> Packaged_asset_manager::package_asset_map;
+
+namespace
+{
+
+using Index = std::unordered_map<std::string, Packaged_asset_info>;
+
+// Walks the records of one package, trusting none of the lengths it reads:
+// whatever would lead past the end of the bytes ends the program with a
+// message naming the package.
+class Package_reader
+{
+public:
+  Package_reader(const std::string& path, std::uint64_t package,
+                 const std::vector<std::uint8_t>& bytes, Index& index)
+    : m_path(path)
+    , m_package(package)
+    , m_bytes(bytes)
+    , m_index(index)
+  {
+  }
+
+  void read_records()
+  {
+    for (;;)
+    {
+      check(m_position < m_bytes.size(),
+            "Broken package " + m_path + ": the final zero byte is missing");
+      const std::uint8_t length = u8();
+      if (length == 0)
+        break;
+      const std::string stored_name = text(length);
+      read_record(stored_name);
+    }
+    check(m_position == m_bytes.size(), "Broken package " + m_path
+                                          + ": data after the final zero byte at byte "
+                                          + std::to_string(m_position));
+  }
+
+private:
+  void read_record(const std::string& stored_name)
+  {
+    using Manager = Packaged_asset_manager;
+    if (const auto marker = stored_name.find(Manager::image_marker); marker != std::string::npos)
+      read_image(stored_name.substr(0, marker) + ".png");
+    else if (contains(stored_name, Manager::compressed_marker))
+    {
+      const std::string name = stored_name.substr(0, stored_name.size() - 4);
+      const std::uint32_t size = u32();
+      add(name, block(name, size));
+    }
+    else
+    {
+      const std::uint32_t size = u32();
+      Packaged_asset_info info = entry();
+      info.offset = skip(stored_name, size);
+      info.size = size;
+      add(stored_name, info);
+    }
+  }
+
+  void read_image(const std::string& name)
+  {
+    Packaged_asset_info image = entry();
+    image.width = u16();
+    image.height = u16();
+    image.format = u32();
+    const std::uint64_t pixel_bytes = bytes_per_pixel(name, image.format);
+    const bool highlighted = Packaged_asset_manager::is_highlighted(name);
+    const bool single = Packaged_asset_manager::is_single_tile(name);
+    const int nx = single ? 1 : Splitter::nb_sub(image.width);
+    const int ny = single ? 1 : Splitter::nb_sub(image.height);
+    for (int x = 0; x < nx; ++x)
+      for (int y = 0; y < ny; ++y)
+      {
+        const SDL_Rect rect = single ? SDL_Rect{0, 0, image.width, image.height}
+                                     : Splitter::rect(image.width, image.height, x, y);
+        const auto size = static_cast<std::uint64_t>(rect.w) * rect.h * pixel_bytes;
+        for (const bool highlight : {false, true})
+        {
+          if (highlight && !highlighted)
+            continue;
+          const std::string key = Packaged_asset_manager::tile_key(
+            name, static_cast<unsigned>(x), static_cast<unsigned>(y), highlight);
+          Packaged_asset_info tile = block(key, size);
+          tile.width = static_cast<std::uint16_t>(rect.w);
+          tile.height = static_cast<std::uint16_t>(rect.h);
+          tile.format = image.format;
+          add(key, tile);
+        }
+      }
+    if (highlighted)
+    {
+      const std::string key = name + ".mask";
+      const std::uint32_t size = u32();
+      const std::uint64_t expected = Bitmap_2(image.width, image.height, false).size();
+      check(size == expected, "Broken package " + m_path + ": " + key + " holds "
+                                + std::to_string(size) + " bytes instead of "
+                                + std::to_string(expected));
+      add(key, block(key, size));
+    }
+    add(name, image);
+  }
+
+  std::uint64_t bytes_per_pixel(const std::string& name, std::uint32_t format)
+  {
+    // SDL builds a format from almost any code: ask for its name instead.
+    const bool known = std::string_view(SDL_GetPixelFormatName(format)) != "SDL_PIXELFORMAT_UNKNOWN";
+    SDL_PixelFormat* details = known ? SDL_AllocFormat(format) : nullptr;
+    char code[16];
+    std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(format));
+    check(details != nullptr,
+          "Broken package " + m_path + ": " + name + " has the unknown pixel format " + code);
+    const std::uint64_t bytes = details->BytesPerPixel;
+    SDL_FreeFormat(details);
+    return bytes;
+  }
+
+  // The compressed size and block of an LZ4 member that expands to size.
+  Packaged_asset_info block(const std::string& name, std::uint64_t size)
+  {
+    Packaged_asset_info info = entry();
+    info.compressed_size = u32();
+    check(size <= Third_party::lz4_largest_output(info.compressed_size),
+          "Broken package " + m_path + ": " + name + " claims " + std::to_string(size)
+            + " bytes from a block of " + std::to_string(info.compressed_size));
+    info.offset = skip(name, info.compressed_size);
+    info.size = size;
+    return info;
+  }
+
+  Packaged_asset_info entry() const
+  {
+    Packaged_asset_info info;
+    info.package = m_package;
+    return info;
+  }
+
+  void add(const std::string& key, const Packaged_asset_info& info)
+  {
+    // The first entry of a name wins, across packages and within one.
+    m_index.try_emplace(key, info);
+  }
+
+  // Moves past count bytes of what; gives where they begin.
+  std::uint64_t skip(const std::string& what, std::uint64_t count)
+  {
+    check(count <= m_bytes.size() - m_position,
+          "Broken package " + m_path + ": " + what + " runs past the end (" + std::to_string(count)
+            + " bytes at byte " + std::to_string(m_position) + " of "
+            + std::to_string(m_bytes.size()) + ")");
+    const std::uint64_t start = m_position;
+    m_position += count;
+    return start;
+  }
+
+  std::uint64_t little_endian(unsigned count)
+  {
+    const std::uint64_t start = skip("a record", count);
+    std::uint64_t value = 0;
+    for (unsigned i = 0; i < count; ++i)
+      value |= static_cast<std::uint64_t>(m_bytes[start + i]) << (8 * i);
+    return value;
+  }
+
+  std::uint8_t u8() { return static_cast<std::uint8_t>(little_endian(1)); }
+  std::uint16_t u16() { return static_cast<std::uint16_t>(little_endian(2)); }
+  std::uint32_t u32() { return static_cast<std::uint32_t>(little_endian(4)); }
+
+  std::string text(std::uint64_t length)
+  {
+    const std::uint64_t start = skip("a record name", length);
+    return std::string(reinterpret_cast<const char*>(m_bytes.data() + start), length);
+  }
+
+  const std::string& m_path;
+  const std::uint64_t m_package;
+  const std::vector<std::uint8_t>& m_bytes;
+  Index& m_index;
+  std::uint64_t m_position = 0;
+};
+
+std::vector<std::uint8_t> read_package(const std::string& path)
+{
+  Packaged_asset file(path, false);
+  check(static_cast<bool>(file), "Missing package " + path);
+  std::vector<std::uint8_t> bytes(file.size());
+  check(file.binary_read(bytes) == bytes.size(), "Error while reading " + path);
+  return bytes;
+}
+
+std::string package_path(const std::string& folder, std::size_t number)
+{
+  return folder + Packaged_asset_manager::package_names[number]
+         + Packaged_asset_manager::package_extension;
+}
+
+} // namespace
+
+bool Packaged_asset_manager::init(const std::string& folder, bool local)
+{
+  folder_name = folder;
+  if (local)
+    return true;
+  if (!Packaged_asset(package_path(folder, 0), false))
+    return false;
+  std::array<std::vector<std::uint8_t>, nb_packages> packages;
+  for (std::size_t i = 0; i < nb_packages; ++i)
+    packages[i] = read_package(package_path(folder, i));
+  adopt(folder, std::move(packages));
+  return true;
+}
+
+void Packaged_asset_manager::adopt(const std::string& folder,
+                                   std::array<std::vector<std::uint8_t>, nb_packages> packages)
+{
+  // Built aside so that a broken package leaves the previous index intact.
+  Index index;
+  for (std::size_t i = 0; i < nb_packages; ++i)
+    Package_reader(package_path(folder, i), i, packages[i], index).read_records();
+  folder_name = folder;
+  buffers = std::move(packages);
+  package_asset_map = std::move(index);
+}
+
+Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
+{
+  if (local)
+    return Packaged_asset(local_file_name(name), false);
+  const auto found = package_asset_map.find(name);
+  if (found == package_asset_map.end())
+    return {};
+  const Packaged_asset_info& info = found->second;
+  const std::uint8_t* bytes = buffers[info.package].data() + info.offset;
+  if (info.compressed_size == 0)
+    return Packaged_asset(bytes, info.size);
+  auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
+  Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
+  return Packaged_asset(std::move(decompressed), info.size);
+}
+
+void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destination, unsigned x,
+                                  unsigned y, bool highlight)
+{
+  const std::string key = tile_key(name, x, y, highlight);
+  const auto found = package_asset_map.find(key);
+  check(found != package_asset_map.end(), "Packaged asset " + key + " not found");
+  const Packaged_asset_info& info = found->second;
+  const auto capacity = static_cast<std::uint64_t>(destination->pitch) * destination->h;
+  check(info.width == destination->w && info.height == destination->h && info.size <= capacity,
+        "Packaged asset " + key + " (" + std::to_string(info.width) + " x "
+          + std::to_string(info.height) + ", " + std::to_string(info.size)
+          + " bytes) does not fit its destination (" + std::to_string(destination->w) + " x "
+          + std::to_string(destination->h) + ", " + std::to_string(capacity) + " bytes)");
+  Third_party::lz4_decompress_buffer(buffers[info.package].data() + info.offset,
+                                     info.compressed_size, destination->pixels, info.size);
+}
+
+std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std::string& name)
+{
+  const auto found = package_asset_map.find(name);
+  check(found != package_asset_map.end(), "Packaged asset " + name + " not found");
+  const Packaged_asset_info& info = found->second;
+  return {info.width, info.height, info.format};
+}
+
+bool Packaged_asset_manager::exists(const std::string& name)
+{
+  return package_asset_map.contains(name);
+}
+
+Packaged_asset Packaged_asset_manager::open_pref(const std::string& name, bool write)
+{
+  return Packaged_asset(Third_party::SDL_file::pref_path() + name, write);
+}
+
+std::string Packaged_asset_manager::local_file_name(const std::string& name)
+{
+  return folder_name + name;
+}
+
+const std::unordered_map<std::string, Packaged_asset_info>& Packaged_asset_manager::asset_map()
+{
+  return package_asset_map;
+}
+
+bool Packaged_asset_manager::is_highlighted(const std::string& image_name)
+{
+  for (const char* folder : {"images/objects", "images/interface", "images/inventory", "images/masks"})
+    if (contains(image_name, folder))
+      return true;
+  return false;
+}
+
+bool Packaged_asset_manager::is_single_tile(const std::string& image_name)
+{
+  return endswith(image_name, "_map.png");
+}
+
+std::string Packaged_asset_manager::tile_key(const std::string& image_name, unsigned x, unsigned y,
+                                             bool highlight)
+{
+  return image_name + "." + std::to_string(x) + "x" + std::to_string(y) + (highlight ? ".HL" : "");
+}
+
+} // namespace Tavlin

@@ -1,0 +1,220 @@
+// The window, the renderer and the logical view of the video wrapper, with
+// the static state that its images, texts and shapes share.
+#include <Tavlin/Third_party/SDL.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+#include <Tavlin/Utils/check.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace Tavlin::Third_party
+{
+
+SDL_Window* SDL::m_window = nullptr;
+SDL_Renderer* SDL::m_renderer = nullptr;
+std::uint64_t SDL::m_renderer_serial = 0;
+SDL::Cache<SDL::Image_base, SDL::Image_deleter> SDL::m_images;
+SDL::Cache<SDL::Font_base, SDL::Font_deleter> SDL::m_fonts;
+std::uint64_t SDL::m_font_serial = 0;
+std::unique_ptr<std::uint8_t[]> SDL::m_buffer;
+std::unique_ptr<std::uint8_t[]> SDL::m_hbuffer;
+std::int32_t SDL::m_max_texture_width = -1;
+std::int32_t SDL::m_max_texture_height = -1;
+
+namespace
+{
+
+const char* const controller_mappings = "data/gamecontrollerdb.txt";
+
+std::string sdl_error()
+{
+  return SDL_GetError();
+}
+
+// A web address that the browser may open: http or https, and nothing
+// that a shell or a launcher could read as a second argument.
+bool is_web_address(const std::string& address)
+{
+  if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0)
+    return false;
+  return std::none_of(address.begin(), address.end(),
+                      [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+}
+
+// The packages store a tile's rows packed, without the padding that a
+// surface's rows may have: the tile is read into packed rows, then copied.
+void copy_tile(const std::string& name, SDL_Surface* surface, SDL_Rect place, int x, int y)
+{
+  Uint32 format = surface->format->format;
+  int row = place.w * SDL_BYTESPERPIXEL(format);
+  std::vector<std::uint8_t> pixels(std::size_t(row) * place.h);
+  Surface_ptr tile(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), place.w, place.h, 32, row,
+                                                      format));
+  check(tile != nullptr, "Cannot load image " + name);
+  Packaged_asset_manager::open(name, tile.get(), unsigned(x), unsigned(y), false);
+  SDL_SetSurfaceBlendMode(tile.get(), SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(tile.get(), nullptr, surface, &place);
+}
+
+} // namespace
+
+SDL::SDL()
+{
+  m_buffer = std::make_unique<std::uint8_t[]>(buffer_size);
+  m_hbuffer = std::make_unique<std::uint8_t[]>(buffer_size);
+}
+
+SDL::~SDL()
+{
+  m_buffer.reset();
+  m_hbuffer.reset();
+  drop_unshared(m_images);
+  drop_unshared(m_fonts);
+  // What is still held outside the caches must not be served by a later
+  // wrapper: the textures die with this renderer, and the fonts are closed
+  // now, while the text library still runs.
+  m_images.map.clear();
+  release_fonts();
+  TTF_Quit();
+  SDL_DestroyRenderer(m_renderer);
+  m_renderer = nullptr;
+  SDL_DestroyWindow(m_window);
+  m_window = nullptr;
+  m_max_texture_width = -1;
+  m_max_texture_height = -1;
+  SDL_Quit();
+}
+
+void SDL::init(int& width, int& height, bool fullscreen)
+{
+  check(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != -1,
+        "Cannot initialize SDL: (" + sdl_error() + ")");
+  check(TTF_Init() != -1, "Cannot initialize SDL TTF");
+
+  if (width == -1 || height == -1)
+  {
+    SDL_DisplayMode mode;
+    SDL_GetCurrentDisplayMode(0, &mode);
+    height = int(mode.h * 0.8);
+    width = int(height * 1.6);
+  }
+
+  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                              flags);
+  check(m_window != nullptr, "Cannot create SDL Window (" + sdl_error() + ")");
+
+  m_renderer = SDL_CreateRenderer(m_window, -1,
+                                  SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  check(m_renderer != nullptr, "Cannot create SDL Renderer: (" + sdl_error() + ")");
+  ++m_renderer_serial;
+
+  SDL_RendererInfo info;
+  check(SDL_GetRendererInfo(m_renderer, &info) == 0, "Cannot create SDL Renderer Info");
+  m_max_texture_width = info.max_texture_width;
+  m_max_texture_height = info.max_texture_height;
+
+  SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "best");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+
+  // Black at once, before anything is loaded.
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  SDL_RenderClear(m_renderer);
+  SDL_RenderPresent(m_renderer);
+
+  // The engine draws its own cursor.
+  SDL_ShowCursor(SDL_DISABLE);
+
+  // Without the mappings, controllers that SDL knows itself still work.
+  Packaged_asset mappings = Packaged_asset_manager::open(controller_mappings, false);
+  if (mappings)
+  {
+    SDL_GameControllerAddMappingsFromRW(mappings.base(), 0);
+    mappings.close();
+  }
+}
+
+void SDL::update_view()
+{
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(m_window, &w, &h);
+  double s = std::min(double(h) / logical_height, double(w) / logical_width);
+  int a = int(logical_width * s);
+  int b = int(logical_height * s);
+  SDL_RenderSetLogicalSize(m_renderer, int(a / s), int(b / s));
+}
+
+void SDL::begin()
+{
+  SDL_SetRenderDrawColor(m_renderer, 48, 48, 48, 255);
+  SDL_RenderClear(m_renderer);
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
+  SDL_Rect screen{0, 0, logical_width, logical_height};
+  SDL_RenderFillRect(m_renderer, &screen);
+}
+
+void SDL::end()
+{
+  SDL_RenderPresent(m_renderer);
+}
+
+void SDL::update_window(const std::string& title, const std::string& icon)
+{
+  SDL_SetWindowTitle(m_window, title.c_str());
+  m_icon = load_surface(icon);
+  SDL_SetWindowIcon(m_window, m_icon.get());
+}
+
+SDL::Surface SDL::load_surface(const std::string& name)
+{
+  auto [w, h, format] = Packaged_asset_manager::image_info(name);
+  // A member that is no picture has no pixel format.
+  Surface surface(format != 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format) : nullptr,
+                  SDL_FreeSurface);
+  check(surface != nullptr, "Cannot load image " + name);
+
+  // Ground maps are stored whole, in one tile; other pictures are cut, and
+  // every tile is copied into place so that a large window icon is whole.
+  bool whole = Packaged_asset_manager::is_single_tile(name);
+  int nx = whole ? 1 : Splitter::nb_sub(w);
+  int ny = whole ? 1 : Splitter::nb_sub(h);
+  for (int x = 0; x < nx; ++x)
+    for (int y = 0; y < ny; ++y)
+      copy_tile(name, surface.get(), whole ? SDL_Rect{0, 0, w, h} : Splitter::rect(w, h, x, y),
+                x, y);
+  return surface;
+}
+
+void SDL::toggle_fullscreen(bool on)
+{
+  SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+}
+
+void SDL::browse(const std::string& address)
+{
+  if (is_web_address(address))
+    SDL_OpenURL(address.c_str());
+}
+
+template <typename T, typename Deleter>
+void SDL::drop_unshared(Cache<T, Deleter>& cache)
+{
+  std::unordered_map<std::string, std::shared_ptr<T>> kept;
+  for (auto& [key, entry] : cache.map)
+    if (entry && entry.use_count() > 1)
+      kept.emplace(key, entry);
+  cache.map.swap(kept);
+}
+
+void SDL::clear_managers()
+{
+  drop_unshared(m_images);
+  drop_unshared(m_fonts);
+}
+
+} // namespace Tavlin::Third_party

@@ -1,0 +1,217 @@
+// Colours, generated pictures (rectangles, composed images) and the
+// drawing primitives of the debug overlay.
+#include <Tavlin/Third_party/SDL.hpp>
+
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Tavlin::Third_party
+{
+
+namespace
+{
+
+constexpr std::int64_t scratch_pixels = 512 * 512;
+// Bytes red, green, blue, alpha in memory.
+constexpr Uint32 red_mask = 0xFF;
+constexpr Uint32 green_mask = 0xFF00;
+constexpr Uint32 blue_mask = 0xFF0000;
+constexpr Uint32 alpha_mask = 0xFF000000;
+
+// Over a scratch buffer when one is given, else with pixels of its own.
+Surface_ptr rectangle_surface(std::uint8_t* buffer, int width, int height)
+{
+  SDL_Surface* surface =
+    buffer != nullptr
+      ? SDL_CreateRGBSurfaceFrom(buffer, width, height, 32, 4 * width, red_mask, green_mask,
+                                 blue_mask, alpha_mask)
+      : SDL_CreateRGBSurface(0, width, height, 32, red_mask, green_mask, blue_mask, alpha_mask);
+  return Surface_ptr(surface);
+}
+
+// A white glow: alpha 128 at the centre fading to 0 at the rim of the
+// ellipse inscribed in the rectangle.
+void paint_glow(SDL_Surface* surface)
+{
+  SDL::Surface_access access(surface);
+  double half_w = access.width() / 2.0;
+  double half_h = access.height() / 2.0;
+  for (std::uint64_t x = 0; x < access.width(); ++x)
+    for (std::uint64_t y = 0; y < access.height(); ++y)
+    {
+      double dx = (double(x) - half_w) / half_w;
+      double dy = (double(y) - half_h) / half_h;
+      double d = dx * dx + dy * dy;
+      std::uint8_t alpha = d > 1 ? 0 : std::uint8_t((1 - d) * 128);
+      access.set(x, y, SDL_Color{255, 255, 255, alpha});
+    }
+  access.release();
+}
+
+} // namespace
+
+SDL::Rgb SDL::get_color(const Surface& surface, int x, int y)
+{
+  SDL_LockSurface(surface.get());
+  Surface_access access(surface.get());
+  SDL_Color c = access.get(std::uint64_t(x), std::uint64_t(y));
+  access.release();
+  SDL_UnlockSurface(surface.get());
+  return Rgb{c.r, c.g, c.b};
+}
+
+std::pair<SDL::Image, double> SDL::create_rectangle(int width, int height, int red, int green,
+                                                    int blue, int alpha, bool full_size)
+{
+  // An empty or negative side still makes a picture of one pixel.
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  std::int64_t area = std::int64_t(width) * height;
+  std::int64_t k = 1;
+  if (!full_size && area > scratch_pixels)
+  {
+    k = (area + scratch_pixels - 1) / scratch_pixels;
+    width = int(std::max<std::int64_t>(width / k, 1));
+    height = int(std::max<std::int64_t>(height / k, 1));
+  }
+
+  Surface_ptr surface = rectangle_surface(full_size ? nullptr : m_buffer.get(), width, height);
+  check(surface != nullptr,
+        std::string("Cannot create rectangle surface (") + SDL_GetError() + ")");
+  SDL_FillRect(surface.get(), nullptr,
+               SDL_MapRGBA(surface->format, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha)));
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
+  check(texture != nullptr,
+        std::string("Cannot create rectangle texture (") + SDL_GetError() + ")");
+
+  SDL_Texture* highlight = nullptr;
+  if (Uint8(alpha) == 0)
+  {
+    Surface_ptr glow = rectangle_surface(full_size ? nullptr : m_hbuffer.get(), width, height);
+    if (glow != nullptr)
+    {
+      paint_glow(glow.get());
+      highlight = SDL_CreateTextureFromSurface(m_renderer, glow.get());
+    }
+  }
+  return {share(make_image(texture, highlight, width, height)), double(k)};
+}
+
+SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int width, int height,
+                                bool highlights)
+{
+  SDL_Texture* target =
+    SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  // Drawing the parts without a target would put them into the frame.
+  check(target != nullptr, std::string("Cannot create composed texture (") + SDL_GetError() + ")");
+  SDL_SetRenderTarget(m_renderer, target);
+  SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 0);
+  SDL_RenderClear(m_renderer);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
+  SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
+
+  int x = 0;
+  for (const Image& part : images)
+  {
+    SDL_Rect place{x, (height - part->height) / 2, part->width, part->height};
+    x += part->width;
+    const std::vector<SDL_Texture*>& layer = highlights ? part->highlights : part->textures;
+    // Tiled parts are laid out tile by tile, as they are drawn.
+    for_each_tile(*part, SDL_Rect{0, 0, part->width, part->height}, place.x, place.y, place.w,
+                  place.h,
+                  [&](std::size_t k, const SDL_Rect& source, const SDL_FRect& destination) {
+                    if (layer[k] == nullptr)
+                      return;
+                    // The part's textures are shared: whatever opacity a
+                    // holder last drew them with does not belong here.
+                    SDL_SetTextureBlendMode(layer[k], SDL_BLENDMODE_BLEND);
+                    SDL_SetTextureAlphaMod(layer[k], 255);
+                    SDL_RenderCopyF(m_renderer, layer[k], &source, &destination);
+                  });
+  }
+  SDL_SetRenderTarget(m_renderer, nullptr);
+  return target;
+}
+
+SDL::Image SDL::compose(const std::vector<Image>& images)
+{
+  int width = 0;
+  int height = 0;
+  for (const Image& part : images)
+  {
+    width += part->width;
+    height = std::max(height, part->height);
+  }
+  SDL_Texture* main = compose_layer(images, width, height, false);
+  SDL_Texture* highlight = compose_layer(images, width, height, true);
+  return share(make_image(main, highlight, width, height));
+}
+
+void SDL::draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha)
+{
+  SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha));
+  SDL_RenderDrawLine(m_renderer, x1, y1, x2, y2);
+  // A line of no length has no side: its centre stroke is all there is.
+  if (x1 == x2 && y1 == y2)
+    return;
+  Vector n = Vector(x2 - x1, y2 - y1).perpendicular();
+  n.normalize();
+  for (double side : {1.0, -1.0})
+    SDL_RenderDrawLineF(m_renderer, float(x1 + side * n.x()), float(y1 + side * n.y()),
+                        float(x2 + side * n.x()), float(y2 + side * n.y()));
+}
+
+void SDL::draw_square(int x, int y, int size, int red, int green, int blue)
+{
+  SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), 255);
+  SDL_Rect square{x - size / 2, y - size / 2, size, size};
+  SDL_RenderFillRect(m_renderer, &square);
+}
+
+void SDL::draw_rectangle(int x, int y, int width, int height, int red, int green, int blue,
+                         int alpha, bool filled)
+{
+  SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha));
+  int left = x - width / 2;
+  int top = y - height / 2;
+  if (filled)
+  {
+    SDL_Rect rectangle{left, top, width, height};
+    SDL_RenderFillRect(m_renderer, &rectangle);
+    return;
+  }
+  int right = x + width / 2;
+  int bottom = y + height / 2;
+  SDL_RenderDrawLine(m_renderer, left, top, right, top);
+  SDL_RenderDrawLine(m_renderer, right, top, right, bottom);
+  SDL_RenderDrawLine(m_renderer, right, bottom, left, bottom);
+  SDL_RenderDrawLine(m_renderer, left, bottom, left, top);
+}
+
+int SDL::circle_segments(float radius)
+{
+  return std::max(int(radius * 2 * std::numbers::pi / 10), 8);
+}
+
+void SDL::draw_circle(int x, int y, float radius, int red, int green, int blue, int alpha)
+{
+  SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha));
+  int n = circle_segments(radius);
+  auto point = [&](int i) {
+    double theta = double(i) / n * 2 * std::numbers::pi;
+    return SDL_FPoint{float(x + radius * std::cos(theta)), float(y + radius * std::sin(theta))};
+  };
+  for (int i = 1; i <= n; ++i)
+  {
+    SDL_FPoint a = point(i - 1);
+    SDL_FPoint b = point(i);
+    SDL_RenderDrawLineF(m_renderer, a.x, a.y, b.x, b.y);
+  }
+}
+
+} // namespace Tavlin::Third_party

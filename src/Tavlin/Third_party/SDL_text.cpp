@@ -1,0 +1,182 @@
+// Fonts and text images of the video wrapper.
+#include <Tavlin/Third_party/SDL.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+namespace Tavlin::Third_party
+{
+
+namespace
+{
+
+// The debug overlay's text changes every frame: caching it would only grow
+// the cache.
+const char* const debug_marker = "[Debug info]";
+constexpr Uint32 wrap_width = 1920;
+
+std::string quoted(const std::string& text)
+{
+  return "\"" + text + "\"";
+}
+
+// Text cache keys begin with a zero byte, which no member name holds, and
+// carry the colour's length, so that no two requests share a key.
+std::string text_key(const char* kind, const SDL::Font& font, const std::string& color,
+                     const std::string& text)
+{
+  return std::string(1, '\0') + kind + " " + std::to_string(font->serial) + " " +
+         std::to_string(color.size()) + " " + color + text;
+}
+
+// SDL_ttf renders no empty text: an empty one is a transparent image one
+// pixel wide and one line high.
+Surface_ptr empty_line(TTF_Font* font)
+{
+  return Surface_ptr(
+    SDL_CreateRGBSurfaceWithFormat(0, 1, TTF_FontHeight(font), 32, SDL_PIXELFORMAT_ARGB8888));
+}
+
+Surface_ptr render_line(TTF_Font* font, const std::string& text, SDL_Color color)
+{
+  if (text.empty())
+    return empty_line(font);
+  return Surface_ptr(TTF_RenderUTF8_Blended(font, text.c_str(), color));
+}
+
+Surface_ptr render_wrapped(TTF_Font* font, const std::string& text, SDL_Color color)
+{
+  if (text.empty())
+    return empty_line(font);
+  return Surface_ptr(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, wrap_width));
+}
+
+} // namespace
+
+void SDL::Font_deleter::operator()(Font_base* font) const
+{
+  // Fonts still held when the text library shut down were closed then.
+  if (font->plain != nullptr)
+    TTF_CloseFont(font->plain);
+  if (font->outline != nullptr)
+    TTF_CloseFont(font->outline);
+  delete font; // the bytes go last: the stream read them
+}
+
+void SDL::release_fonts()
+{
+  for (auto& [key, font] : m_fonts.map)
+  {
+    TTF_CloseFont(font->plain);
+    TTF_CloseFont(font->outline);
+    font->plain = nullptr;
+    font->outline = nullptr;
+  }
+  m_fonts.map.clear();
+}
+
+SDL_Color SDL::color(const std::string& text)
+{
+  auto [r, g, b] = color_from_string(text);
+  return SDL_Color{r, g, b, 255};
+}
+
+SDL::Font SDL::load_font(const std::string& name, int size)
+{
+  // One member can serve at several sizes.
+  std::string key = name + '\0' + std::to_string(size);
+  auto found = m_fonts.map.find(key);
+  if (found != m_fonts.map.end())
+    return found->second;
+
+  Packaged_asset asset = Packaged_asset_manager::open(name, false);
+  SDL_RWops* stream = asset.base();
+  TTF_Font* plain = stream != nullptr ? TTF_OpenFontRW(stream, 0, size) : nullptr;
+  check(plain != nullptr, "Cannot load font " + name);
+
+  SDL_RWseek(stream, 0, RW_SEEK_SET);
+  // From here the outline font owns the stream; the bytes stay with the font.
+  Packaged_asset::Bytes bytes = asset.release();
+  TTF_Font* outline = TTF_OpenFontRW(stream, 1, size);
+  if (outline == nullptr)
+    TTF_CloseFont(plain); // the failed open closed the stream itself
+  check(outline != nullptr, "Cannot load outlined font " + name);
+  TTF_SetFontOutline(outline, outline_width);
+
+  Font font(new Font_base{plain, outline, std::move(bytes), ++m_font_serial}, m_fonts.deleter);
+  m_fonts.map.emplace(key, font);
+  return font;
+}
+
+SDL::Image SDL::create_text(const Font& font, const std::string& color, const std::string& text)
+{
+  if (text.find(debug_marker) != std::string::npos)
+  {
+    Surface_ptr surface = render_wrapped(font->plain, text, SDL::color(color));
+    check(surface != nullptr, "Cannot create text " + quoted(text));
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
+    check(texture != nullptr, "Cannot create texture from text " + quoted(text));
+    return share(make_image(texture, nullptr, surface->w, surface->h));
+  }
+  return cached_image(text_key("text", font, color, text),
+                      [&] { return render_text(font, color, text); });
+}
+
+SDL::Image SDL::create_outlined_text(const Font& font, const std::string& color,
+                                     const std::string& text)
+{
+  return cached_image(text_key("outlined", font, color, text),
+                      [&] { return render_outlined_text(font, color, text); });
+}
+
+SDL::Image_base SDL::render_text(const Font& font, const std::string& color,
+                                 const std::string& text)
+{
+  bool lines = text.find('\n') != std::string::npos;
+  Surface_ptr surface = lines ? render_wrapped(font->plain, text, SDL::color(color))
+                              : render_line(font->plain, text, SDL::color(color));
+  check(surface != nullptr, "Cannot create text " + quoted(text));
+  return surface_to_image(surface.get(), text, true);
+}
+
+SDL::Image_base SDL::render_outlined_text(const Font& font, const std::string& color,
+                                          const std::string& text)
+{
+  Surface_ptr glyphs = render_line(font->plain, text, SDL::color(color));
+  check(glyphs != nullptr, "Cannot create text " + quoted(text));
+  Surface_ptr outline = render_line(font->outline, text, SDL_Color{0, 0, 0, 255});
+  check(outline != nullptr, "Cannot create text " + quoted(text));
+  SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
+  SDL_Rect place{outline_width, outline_width, glyphs->w, glyphs->h};
+  SDL_BlitSurface(glyphs.get(), nullptr, outline.get(), &place);
+  return surface_to_image(outline.get(), text, false);
+}
+
+SDL::Image_base SDL::surface_to_image(SDL_Surface* surface, const std::string& text,
+                                      bool with_error)
+{
+  // A largest size of 0 means that the renderer sets no limit.
+  bool too_wide = m_max_texture_width > 0 && surface->w > m_max_texture_width;
+  bool too_high = m_max_texture_height > 0 && surface->h > m_max_texture_height;
+  if (!too_wide && !too_high)
+  {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface);
+    check(texture != nullptr, "Cannot create texture from text " + quoted(text) +
+                                (with_error ? std::string(", ") + SDL_GetError() : ""));
+    return make_image(texture, nullptr, surface->w, surface->h);
+  }
+
+  std::vector<SDL_Texture*> textures;
+  for (const Surface_ptr& tile : Splitter::split_image(surface))
+  {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, tile.get());
+    check(texture != nullptr, std::string("Cannot create texture, ") + SDL_GetError());
+    textures.push_back(texture);
+  }
+  std::vector<SDL_Texture*> highlights(textures.size(), nullptr);
+  return make_images(textures, highlights, surface->w, surface->h);
+}
+
+} // namespace Tavlin::Third_party

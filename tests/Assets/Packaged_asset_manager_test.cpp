@@ -1,0 +1,200 @@
+#include "support/fatal.hpp"
+#include "support/package_bytes.hpp"
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Third_party/LZ4.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+using Tavlin::Packaged_asset_manager;
+using Tavlin::Test::Package_bytes;
+using Tavlin::Test::Packages;
+using Tavlin::Test::packages_with_general;
+
+namespace
+{
+
+std::string read_all(Tavlin::Packaged_asset& asset)
+{
+  std::string text(asset.size(), '\0');
+  asset.binary_read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+  return text;
+}
+
+std::vector<std::string> keys_starting_with(const std::string& prefix)
+{
+  std::vector<std::string> keys;
+  for (const auto& [key, info] : Packaged_asset_manager::asset_map())
+    if (key.rfind(prefix, 0) == 0)
+      keys.push_back(key);
+  std::sort(keys.begin(), keys.end());
+  return keys;
+}
+
+} // namespace
+
+TEST(Packaged_asset_manager, IndexesImageTilesHighlightsAndMasks)
+{
+  Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes()
+                                                                .image("images/objects/key.png", 600, 520)
+                                                                .image("images/rooms/wall.png", 600, 520)
+                                                                .image("images/rooms/hall_map.png", 1030, 600)
+                                                                .end()));
+  EXPECT_EQ(keys_starting_with("images/objects/key.png"),
+            (std::vector<std::string>{"images/objects/key.png", "images/objects/key.png.0x0",
+                                      "images/objects/key.png.0x0.HL", "images/objects/key.png.0x1",
+                                      "images/objects/key.png.0x1.HL", "images/objects/key.png.1x0",
+                                      "images/objects/key.png.1x0.HL", "images/objects/key.png.1x1",
+                                      "images/objects/key.png.1x1.HL", "images/objects/key.png.mask"}));
+  EXPECT_EQ(keys_starting_with("images/rooms/wall.png"),
+            (std::vector<std::string>{"images/rooms/wall.png", "images/rooms/wall.png.0x0",
+                                      "images/rooms/wall.png.0x1", "images/rooms/wall.png.1x0",
+                                      "images/rooms/wall.png.1x1"}));
+  EXPECT_EQ(keys_starting_with("images/rooms/hall_map.png"),
+            (std::vector<std::string>{"images/rooms/hall_map.png", "images/rooms/hall_map.png.0x0"}));
+
+  EXPECT_EQ(Packaged_asset_manager::image_info("images/objects/key.png"),
+            std::make_tuple(600, 520, std::uint32_t{SDL_PIXELFORMAT_RGBA32}));
+  EXPECT_TRUE(Packaged_asset_manager::exists("images/objects/key.png"));
+  EXPECT_FALSE(Packaged_asset_manager::open("images/objects/key.png"));
+  const auto& tile = Packaged_asset_manager::asset_map().at("images/objects/key.png.1x0");
+  EXPECT_EQ(tile.width, 299);
+  EXPECT_EQ(tile.height, 261);
+  EXPECT_EQ(tile.size, 299u * 261u * 4u);
+}
+
+TEST(Packaged_asset_manager, DecompressesTilesIntoTheCallersPixels)
+{
+  Packaged_asset_manager::adopt(
+    "mem/", packages_with_general(Package_bytes().image("images/objects/key.png", 600, 520).end()));
+  for (const bool highlight : {false, true})
+  {
+    const SDL_Rect r = Tavlin::Splitter::rect(600, 520, 1, 1);
+    Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
+    Packaged_asset_manager::open("images/objects/key.png", tile.get(), 1, 1, highlight);
+    const auto* pixels = static_cast<const std::uint32_t*>(tile->pixels);
+    EXPECT_EQ(pixels[0], Tavlin::Test::test_pixel(r.x, r.y, highlight));
+    EXPECT_EQ(pixels[r.w * r.h - 1], Tavlin::Test::test_pixel(r.x + r.w - 1, r.y + r.h - 1, highlight));
+  }
+  Tavlin::Packaged_asset mask = Packaged_asset_manager::open("images/objects/key.png.mask");
+  ASSERT_EQ(mask.size(), 600u * 520u / 8u + 1u);
+  EXPECT_EQ(mask.buffer()[0], 0x55);
+
+  Tavlin::Surface_ptr small(SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32));
+  EXPECT_FATAL(Packaged_asset_manager::open("images/objects/key.png", small.get(), 0, 0, false),
+               "Packaged asset images/objects/key.png.0x0 (301 x 261, 314244 bytes) does not fit its "
+               "destination (10 x 10, 400 bytes)");
+  EXPECT_FATAL(Packaged_asset_manager::open("images/objects/key.png", small.get(), 2, 0, false),
+               "Packaged asset images/objects/key.png.2x0 not found");
+  EXPECT_FATAL(Packaged_asset_manager::image_info("images/none.png"),
+               "Packaged asset images/none.png not found");
+}
+
+TEST(Packaged_asset_manager, ServesPlainMembersInPlaceAndCompressedOnesDecompressed)
+{
+  Packages packages = packages_with_general(Package_bytes()
+                                              .plain("data/init.yaml", "first")
+                                              .plain("data/init.yaml", "second in general")
+                                              .plain("data/empty.txt", "")
+                                              .compressed("sounds/door.ogg.lz4", "door door door door")
+                                              .compressed("notes.lz4.txt", "notes")
+                                              .end());
+  packages[5] = Package_bytes().plain("data/init.yaml", "in sounds").plain("late.txt", "late").end();
+  Packaged_asset_manager::adopt("mem/", std::move(packages));
+
+  Tavlin::Packaged_asset init = Packaged_asset_manager::open("data/init.yaml");
+  EXPECT_EQ(read_all(init), "first");
+  EXPECT_EQ(init.buffer(), nullptr);
+  const auto& info = Packaged_asset_manager::asset_map().at("data/init.yaml");
+  EXPECT_EQ(info.package, 0u);
+
+  Tavlin::Packaged_asset door = Packaged_asset_manager::open("sounds/door.ogg");
+  EXPECT_EQ(read_all(door), "door door door door");
+  EXPECT_NE(door.buffer(), nullptr);
+  Tavlin::Packaged_asset notes = Packaged_asset_manager::open("notes.lz4");
+  EXPECT_EQ(read_all(notes), "notes");
+
+  Tavlin::Packaged_asset late = Packaged_asset_manager::open("late.txt");
+  EXPECT_EQ(read_all(late), "late");
+  EXPECT_FALSE(Packaged_asset_manager::open("data/empty.txt"));
+  EXPECT_TRUE(Packaged_asset_manager::exists("data/empty.txt"));
+  EXPECT_FALSE(Packaged_asset_manager::open("data/none.yaml"));
+  EXPECT_EQ(Packaged_asset_manager::image_info("late.txt"), std::make_tuple(0, 0, std::uint32_t{0}));
+}
+
+TEST(Packaged_asset_manager, BrokenPackagesEndWithTheirName)
+{
+  const std::vector<std::uint8_t> door = Package_bytes().compressed("door.ogg.lz4", "door").end();
+  struct Case
+  {
+    std::vector<std::uint8_t> general;
+    std::string message;
+  };
+  const std::vector<Case> cases = {
+    {{}, "Broken package mem/general.data: the final zero byte is missing"},
+    {Package_bytes().plain("a.txt", "a").bytes,
+     "Broken package mem/general.data: the final zero byte is missing"},
+    {Package_bytes().u8(20).raw("short").bytes,
+     "Broken package mem/general.data: a record name runs past the end (20 bytes at byte 1 of 6)"},
+    {Package_bytes().name("a.txt").u32(100).raw("abc").u8(0).bytes,
+     "Broken package mem/general.data: a.txt runs past the end (100 bytes at byte 10 of 14)"},
+    {Package_bytes().name("a.txt").u16(1).bytes,
+     "Broken package mem/general.data: a record runs past the end (4 bytes at byte 6 of 8)"},
+    {std::vector<std::uint8_t>(door.begin(), door.end() - 3),
+     "Broken package mem/general.data: door.ogg runs past the end (5 bytes at byte 21 of 24)"},
+    {Package_bytes().name("b.lz4").u32(1000000).u32(1).u8(0).u8(0).bytes,
+     "Broken package mem/general.data: b claims 1000000 bytes from a block of 1"},
+    {Package_bytes().plain("a.txt", "a").u8(0).u8(7).bytes,
+     "Broken package mem/general.data: data after the final zero byte at byte 12"},
+    {Package_bytes().name("k.sdl_surface.lz4").u16(1).u16(1).u32(0x12345678).u8(0).bytes,
+     "Broken package mem/general.data: k.png has the unknown pixel format 0x12345678"},
+    {Package_bytes().name("images/masks/m.sdl_surface.lz4").u16(1).u16(1).u32(SDL_PIXELFORMAT_RGBA32)
+       .block({1, 2, 3, 4}).block({1, 2, 3, 4}).u32(3).block({0, 0, 0}).u8(0).bytes,
+     "Broken package mem/general.data: images/masks/m.png.mask holds 3 bytes instead of 1"},
+  };
+  for (const Case& c : cases)
+    EXPECT_FATAL(Packaged_asset_manager::adopt("mem/", packages_with_general(c.general)), c.message);
+
+  // A broken package leaves the previous index in place.
+  Packaged_asset_manager::adopt("mem/", packages_with_general(door));
+  EXPECT_FATAL(Packaged_asset_manager::adopt("mem/", packages_with_general({})),
+               "Broken package mem/general.data: the final zero byte is missing");
+  EXPECT_TRUE(Packaged_asset_manager::exists("door.ogg"));
+}
+
+TEST(Packaged_asset_manager, WrongDecompressedSizeIsFatal)
+{
+  const std::vector<std::uint8_t> block = Tavlin::Third_party::lz4_compress_buffer("abcdef", 6);
+  Package_bytes bytes;
+  bytes.name("short.lz4").u32(10).u32(static_cast<std::uint32_t>(block.size()));
+  bytes.bytes.insert(bytes.bytes.end(), block.begin(), block.end());
+  Packaged_asset_manager::adopt("mem/", packages_with_general(bytes.end()));
+  EXPECT_FATAL(Packaged_asset_manager::open("short"),
+               "LZ4 decompressed size differs from expected (6 != 10)");
+}
+
+TEST(Packaged_asset_manager, ReadsTheSixFilesOfAFolder)
+{
+  const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "packages/";
+  std::filesystem::create_directories(folder);
+  EXPECT_FALSE(Packaged_asset_manager::init(folder, false));
+
+  auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder + name + ".data", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  write("general", Package_bytes().plain("data/init.yaml", "init").end());
+  for (const char* name : {"locale", "images", "images_animations", "images_scenery"})
+    write(name, {0});
+  EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Missing package " + folder + "sounds.data");
+
+  write("sounds", Package_bytes().plain("sounds/a.ogg", "ogg").end());
+  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+  EXPECT_TRUE(Packaged_asset_manager::exists("sounds/a.ogg"));
+  EXPECT_EQ(Packaged_asset_manager::local_file_name("general.data"), folder + "general.data");
+  Tavlin::Packaged_asset local = Packaged_asset_manager::open("general.data", true);
+  EXPECT_TRUE(local);
+}

@@ -1,0 +1,124 @@
+#include "support/fatal.hpp"
+
+#include <Tavlin/Assets/Packaged_asset.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+
+#include <sys/resource.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <type_traits>
+
+using Tavlin::Packaged_asset;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+std::string pref_file(const std::string& name)
+{
+  return Tavlin::Third_party::SDL_file::pref_path() + name;
+}
+
+std::string contents(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+void put(const std::string& path, const std::string& text)
+{
+  std::ofstream(path, std::ios::binary) << text;
+}
+
+} // namespace
+
+static_assert(!std::is_copy_constructible_v<Packaged_asset>);
+static_assert(!std::is_copy_assignable_v<Packaged_asset>);
+
+TEST(Packaged_asset, MissingFileIsAFalseHandleThatClosesQuietly)
+{
+  Packaged_asset asset(pref_file("missing.txt"), false);
+  EXPECT_FALSE(asset);
+  EXPECT_EQ(asset.size(), 0u);
+  char byte;
+  EXPECT_EQ(asset.read(&byte, 1), 0u);
+  asset.close();
+  asset.close();
+}
+
+TEST(Packaged_asset, MovedHandleOwnsTheStreamAlone)
+{
+  const char text[] = "abcdef";
+  Packaged_asset first(text, 6);
+  Packaged_asset second(std::move(first));
+  EXPECT_FALSE(first);
+  ASSERT_TRUE(second);
+  char read[3] = {};
+  EXPECT_EQ(second.read(read, 3), 3u);
+  EXPECT_EQ(std::string(read, 3), "abc");
+  EXPECT_EQ(second.seek(0), 0);
+  EXPECT_EQ(second.read(read, 3), 3u);
+  EXPECT_EQ(std::string(read, 3), "abc");
+  first = std::move(second);
+  EXPECT_TRUE(first);
+  EXPECT_FALSE(Packaged_asset(text, 0));
+}
+
+TEST(Packaged_asset, WrittenFileReplacesThePreviousOnlyOnClose)
+{
+  const std::string path = pref_file("replace.yaml");
+  put(path, "old");
+  Packaged_asset asset(path, true);
+  asset.write("new");
+  asset.write(std::string("kept\0dropped", 12));
+  EXPECT_EQ(contents(path), "old");
+  asset.close();
+  EXPECT_EQ(contents(path), "newkept");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST(Packaged_asset, FailedWriteKeepsThePreviousFile)
+{
+  const std::string path = pref_file("full.yaml");
+  put(path, "previous");
+  // A file size limit makes the platform refuse the write, as a full disk would.
+  std::signal(SIGXFSZ, SIG_IGN);
+  rlimit limit{};
+  getrlimit(RLIMIT_FSIZE, &limit);
+  const rlimit saved = limit;
+  limit.rlim_cur = 1024;
+  setrlimit(RLIMIT_FSIZE, &limit);
+  Packaged_asset asset(path, true);
+  try
+  {
+    asset.write(std::string(100000, 'x'));
+    ADD_FAILURE() << "the write should fail";
+  }
+  catch (const Tavlin::Test::Fatal_error& error)
+  {
+    EXPECT_EQ(std::string(error.what()).rfind("Can't write " + path + ", ", 0), 0u) << error.what();
+  }
+  setrlimit(RLIMIT_FSIZE, &saved);
+  EXPECT_FALSE(asset);
+  EXPECT_EQ(contents(path), "previous");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST(Packaged_asset, FileThatCannotBeOpenedForWritingIsFatal)
+{
+  const std::string path = pref_file("no/such/folder/file.yaml");
+  try
+  {
+    Packaged_asset asset(path, true);
+    ADD_FAILURE() << "the open should fail";
+  }
+  catch (const Tavlin::Test::Fatal_error& error)
+  {
+    EXPECT_EQ(std::string(error.what()).rfind("Can't open " + path + ".tmp, ", 0), 0u);
+  }
+}

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "support/fatal.hpp"
+#include "support/package_bytes.hpp"
+
+#include <Tavlin/Third_party/SDL.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+// SDL's colour is a global type: its comparison and printing for the
+// assertions live beside it.
+inline bool operator==(const SDL_Color& a, const SDL_Color& b)
+{
+  return a.r == b.r && a.g == b.g && a.b == b.b && a.a == b.a;
+}
+
+inline std::ostream& operator<<(std::ostream& out, const SDL_Color& c)
+{
+  return out << "(" << int(c.r) << ", " << int(c.g) << ", " << int(c.b) << ", " << int(c.a) << ")";
+}
+
+namespace Tavlin::Third_party
+{
+
+// The video wrapper's private state, for the tests only.
+struct SDL_test_access
+{
+  static auto& images() { return SDL::m_images.map; }
+  static auto& fonts() { return SDL::m_fonts.map; }
+  static SDL_Renderer* renderer() { return SDL::m_renderer; }
+  static SDL_Window* window() { return SDL::m_window; }
+  static void set_max_texture(int width, int height)
+  {
+    SDL::m_max_texture_width = width;
+    SDL::m_max_texture_height = height;
+  }
+  static int max_texture_width() { return SDL::m_max_texture_width; }
+  static int circle_segments(float radius) { return SDL::circle_segments(radius); }
+};
+
+namespace Test
+{
+
+using Access = SDL_test_access;
+
+// RGBA bytes of a picture read back from the renderer.
+struct Pixels
+{
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bytes;
+
+  SDL_Color at(int x, int y) const
+  {
+    const std::uint8_t* p = &bytes[(std::size_t(y) * width + x) * 4];
+    return SDL_Color{p[0], p[1], p[2], p[3]};
+  }
+  // Writes the picture as a PNG file, so that a person can look at it.
+  void save_png(const std::string& path) const;
+};
+
+// The whole window, bars included: reading the renderer's output clips to
+// the logical viewport, so the view is reset for the read and restored.
+Pixels read_window();
+// The current render target as it is (the logical screen, or a texture).
+Pixels read_target(int width, int height);
+// The pixels of a texture, drawn alone onto a transparent target.
+Pixels read_texture(SDL_Texture* texture);
+
+// A wrapper with an open window of the given size and its logical view.
+class Video : public testing::Test
+{
+protected:
+  void open(int width = 1920, int height = 1080, bool fullscreen = false)
+  {
+    video = std::make_unique<SDL>();
+    video->init(width, height, fullscreen);
+    video->update_view();
+  }
+  void SetUp() override { open(); }
+  void TearDown() override { video.reset(); }
+
+  std::unique_ptr<SDL> video;
+};
+
+// The packages of the video tests: pictures of the test pattern
+// (test_pixel) in several sizes and folders, and two fonts, one stored
+// plain and one compressed.
+const Tavlin::Test::Packages& video_packages();
+
+// A video wrapper over the test packages.
+class Video_packages : public Video
+{
+protected:
+  void SetUp() override
+  {
+    Packaged_asset_manager::adopt("mem/", video_packages());
+    Video::SetUp();
+  }
+};
+
+// The test pattern's colour of pixel (x, y).
+inline SDL_Color pattern(int x, int y, bool highlight = false)
+{
+  return SDL_Color{Uint8(x), Uint8(y), Uint8(highlight), 255};
+}
+
+} // namespace Test
+} // namespace Tavlin::Third_party

@@ -1,0 +1,180 @@
+#include "Third_party/SDL_fixture.hpp"
+
+#include <fcntl.h>
+#include <poll.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace Tavlin::Third_party::Test
+{
+namespace
+{
+
+const SDL_Color grey{48, 48, 48, 255};
+const SDL_Color black{0, 0, 0, 255};
+
+// The dummy video driver reports a display of 1024 x 768.
+TEST(Video_init, window_size_defaults_from_the_display_when_either_side_is_missing)
+{
+  struct Case
+  {
+    int width, height, expected_width, expected_height;
+  };
+  for (Case c : {Case{-1, -1, 982, 614}, Case{1000, -1, 982, 614}, Case{-1, 700, 982, 614},
+                 Case{1000, 700, 1000, 700}})
+  {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    int width = c.width;
+    int height = c.height;
+    {
+      SDL video;
+      video.init(width, height, false);
+      int w = 0;
+      int h = 0;
+      SDL_GetWindowSize(Access::window(), &w, &h);
+      EXPECT_EQ(w, c.expected_width);
+      EXPECT_EQ(h, c.expected_height);
+      // Software rendering has no texture limit.
+      EXPECT_EQ(Access::max_texture_width(), 0);
+    }
+    EXPECT_EQ(width, c.expected_width);
+    EXPECT_EQ(height, c.expected_height);
+    EXPECT_EQ(Access::window(), nullptr);
+  }
+}
+
+TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
+{
+  SDL video;
+  int width = 1000;
+  int height = 700;
+  video.init(width, height, true);
+  Uint32 flags = SDL_GetWindowFlags(Access::window());
+  EXPECT_EQ(flags & SDL_WINDOW_FULLSCREEN_DESKTOP, Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+  EXPECT_TRUE(flags & SDL_WINDOW_RESIZABLE);
+
+  video.toggle_fullscreen(false);
+  EXPECT_EQ(SDL_GetWindowFlags(Access::window()) & SDL_WINDOW_FULLSCREEN_DESKTOP, 0u);
+  video.toggle_fullscreen(true);
+  EXPECT_EQ(SDL_GetWindowFlags(Access::window()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
+            Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+using Video_view = Video;
+
+TEST_F(Video_view, logical_size_is_the_largest_whole_pixel_area_in_the_window)
+{
+  struct Case
+  {
+    int width, height, logical_width, logical_height;
+  };
+  for (Case c : {Case{1920, 1080, 1920, 1080}, Case{1280, 720, 1920, 1080},
+                 Case{2560, 1080, 1920, 1080}, Case{800, 600, 1920, 1080},
+                 Case{3840, 2160, 1920, 1080}, Case{1366, 768, 1919, 1080}})
+  {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SDL_SetWindowSize(Access::window(), c.width, c.height);
+    video->update_view();
+    int w = 0;
+    int h = 0;
+    SDL_RenderGetLogicalSize(Access::renderer(), &w, &h);
+    EXPECT_EQ(w, c.logical_width);
+    EXPECT_EQ(h, c.logical_height);
+  }
+}
+
+TEST_F(Video_view, begin_paints_grey_bars_around_a_black_logical_screen)
+{
+  SDL_SetWindowSize(Access::window(), 2560, 1080);
+  video->update_view();
+  video->begin();
+  Pixels window = read_window();
+  ASSERT_EQ(window.width, 2560);
+  // The 1920 pixels wide screen is centred: bars of 320 on each side.
+  for (int y : {0, 540, 1079})
+  {
+    EXPECT_EQ(window.at(0, y), grey);
+    EXPECT_EQ(window.at(319, y), grey);
+    EXPECT_EQ(window.at(320, y), black);
+    EXPECT_EQ(window.at(2239, y), black);
+    EXPECT_EQ(window.at(2240, y), grey);
+    EXPECT_EQ(window.at(2559, y), grey);
+  }
+  video->end();
+}
+
+TEST_F(Video_view, letterboxed_window_has_bars_above_and_below)
+{
+  SDL_SetWindowSize(Access::window(), 800, 600);
+  video->update_view();
+  video->begin();
+  Pixels window = read_window();
+  // 800 x 450 of screen, 75 pixels of bar above and below.
+  EXPECT_EQ(window.at(400, 74), grey);
+  EXPECT_EQ(window.at(400, 75), black);
+  EXPECT_EQ(window.at(400, 524), black);
+  EXPECT_EQ(window.at(400, 525), grey);
+}
+
+// A recording stand-in for the system's browser opener, first on PATH.
+class Video_browse : public Video
+{
+protected:
+  void SetUp() override
+  {
+    Video::SetUp();
+    folder = std::filesystem::temp_directory_path() / ("tavlin-browse-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    fifo = folder / "opened";
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << fifo.string()
+                                       << "'\n";
+    std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
+    old_path = std::getenv("PATH");
+    setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
+    reader = ::open(fifo.c_str(), O_RDONLY | O_NONBLOCK);
+  }
+  void TearDown() override
+  {
+    setenv("PATH", old_path.c_str(), 1);
+    ::close(reader);
+    std::filesystem::remove_all(folder);
+    Video::TearDown();
+  }
+  // What the opener received, once one has run and closed the pipe.
+  std::string opened()
+  {
+    std::string text;
+    pollfd p{reader, POLLIN, 0};
+    while (poll(&p, 1, 10000) > 0)
+    {
+      char chunk[256];
+      ssize_t n = read(reader, chunk, sizeof chunk);
+      if (n <= 0)
+        break;
+      text.append(chunk, std::size_t(n));
+    }
+    return text;
+  }
+
+  std::filesystem::path folder;
+  std::filesystem::path fifo;
+  std::string old_path;
+  int reader = -1;
+};
+
+TEST_F(Video_browse, opens_only_plain_web_addresses)
+{
+  for (const char* refused : {"file:///etc/passwd", "ftp://example.org", "https://a.org/ --x",
+                              "http://a.org/\tb", "https://a.org/\nb", "", "javascript:x",
+                              " https://a.org", "HTTPS//a.org"})
+    video->browse(refused);
+  video->browse("https://example.org/support?id=1");
+  EXPECT_EQ(opened(), "https://example.org/support?id=1\n");
+}
+
+} // namespace
+} // namespace Tavlin::Third_party::Test

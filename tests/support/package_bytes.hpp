@@ -1,0 +1,43 @@
+#pragma once
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Test
+{
+
+// Writes package records byte by byte, so that tests can build sound and
+// broken packages in memory.
+struct Package_bytes
+{
+  std::vector<std::uint8_t> bytes;
+
+  Package_bytes& u8(std::uint8_t value);
+  Package_bytes& u16(std::uint16_t value);
+  Package_bytes& u32(std::uint32_t value);
+  Package_bytes& raw(const std::string& text);
+  Package_bytes& name(const std::string& stored_name);
+  Package_bytes& block(const std::vector<std::uint8_t>& content);
+
+  Package_bytes& plain(const std::string& stored_name, const std::string& content);
+  // Stored under the name as given, which must contain ".lz4".
+  Package_bytes& compressed(const std::string& stored_name, const std::string& content);
+  // An RGBA32 image whose pixel (x, y) holds the bytes x, y, highlight, 255
+  // (coordinates modulo 256); highlighted images also get a mask with the
+  // bits of even columns set.
+  Package_bytes& image(const std::string& index_name, std::uint16_t width, std::uint16_t height);
+  // The package with its final zero byte.
+  std::vector<std::uint8_t> end();
+};
+
+// The colour that image() gives pixel (x, y).
+std::uint32_t test_pixel(int x, int y, bool highlight);
+
+using Packages = std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>;
+// Six empty packages, with the given general package.
+Packages packages_with_general(std::vector<std::uint8_t> general);
+
+} // namespace Tavlin::Test
