@@ -1,0 +1,154 @@
+#pragma once
+
+#include <Tavlin/Assets/Packaged_asset.hpp>
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+namespace Tavlin::Third_party
+{
+
+// One YAML document bound to one file: a package member or a per-user file.
+// Read, it becomes a tree of texts that the accessors convert on demand;
+// opened for writing, it writes the configuration and save files line by
+// line in block style.
+class Yaml
+{
+public:
+  class Node
+  {
+  public:
+    // The child under a key; a missing key ends the program.
+    const Node& operator[](const std::string& key) const;
+    const Node& operator[](const char* key) const;
+    // The item at an index; an index outside the list ends the program.
+    const Node& operator[](int index) const;
+    const Node& operator[](std::size_t index) const;
+
+    std::size_t size() const { return m_items.size(); }
+    bool has(const std::string& key) const { return m_entries.contains(key); }
+
+    std::string string() const { return m_text; }
+    // folder/text.extension: how the data name images, fonts and sounds.
+    std::string string(const std::string& folder, const std::string& extension) const;
+    std::string string(const std::string& folder, const std::string& sub,
+                       const std::string& extension) const;
+    // The key of a mapping of exactly one entry.
+    std::string nstring() const;
+    std::vector<std::string> string_array() const;
+    int integer() const;
+    double floating() const;
+    bool boolean() const;
+    bool is_relative() const;
+
+  private:
+    friend class Yaml_builder;
+
+    // 1 for a sequence, 0 for a mapping or a scalar.
+    std::uint8_t m_kind = 0;
+    std::map<std::string, std::shared_ptr<Node>> m_entries;
+    std::vector<std::shared_ptr<Node>> m_items;
+    std::string m_text;
+    // The key that leads to this node, for messages.
+    std::string m_name;
+  };
+
+  // Binds the file without reading it: a package member, or with pref a
+  // file of the per-user folder, opened for writing when write is true.
+  explicit Yaml(const std::string& file, bool pref = false, bool write = false);
+
+  // Reads the whole file and builds the tree; false when the file is not
+  // there. A document without a mapping at its top has an empty root.
+  bool parse();
+  const Node& root() const { return *m_root; }
+  bool has(const std::string& key) const { return m_root->has(key); }
+  const Node& operator[](const std::string& key) const { return (*m_root)[key]; }
+  const Node& operator[](const char* key) const { return (*m_root)[key]; }
+  // Closes the file; a written file replaces the previous one only now.
+  void close() { m_asset.close(); }
+
+  // The writer. Texts are written quoted with YAML's escapes; keys and bare
+  // values are quoted when YAML would not read them back as plain texts.
+  void indent();
+  void start_section(const std::string& key);
+  void end_section();
+  void write(const std::string& key, const std::string& text);
+  void write(const std::string& key, const char* text);
+  void write(const std::string& key, bool value);
+  template <typename T>
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
+  void write(const std::string& key, T number)
+  {
+    line(bare(key) + ": " + text_form(number));
+  }
+  void write(const std::string& key, int first, int second);
+  void write(const std::string& key, const std::vector<std::string>& list);
+  void write_list_item(const std::string& text);
+  // - { key1: "value1", key2: value2 }, the second value bare.
+  template <typename T>
+  void write_list_item(const std::string& key1, const std::string& value1, const std::string& key2,
+                       const T& value2)
+  {
+    line("- { " + bare(key1) + ": " + quoted(value1) + ", " + bare(key2) + ": " + bare(value2)
+         + " }");
+  }
+  // - { key1: "value1", key2: "value2", key3: "value3" }, all quoted.
+  template <typename T, typename U>
+  void write_list_item(const std::string& key1, const std::string& value1, const std::string& key2,
+                       const T& value2, const std::string& key3, const U& value3)
+  {
+    line("- { " + bare(key1) + ": " + quoted(value1) + ", " + bare(key2) + ": "
+         + quoted(text_form(value2)) + ", " + bare(key3) + ": " + quoted(text_form(value3)) + " }");
+  }
+
+  // A text between double quotes, escaped so that it reads back unchanged.
+  static std::string quoted(const std::string& text);
+  // The text as it stands when YAML reads it back unchanged as a plain
+  // scalar, else quoted.
+  static std::string bare(const std::string& text);
+  static std::string bare(const char* text) { return bare(std::string(text)); }
+  static std::string bare(bool value) { return text_form(value); }
+  template <typename T>
+    requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
+  static std::string bare(T value)
+  {
+    return text_form(value);
+  }
+  template <typename T>
+  static std::string bare(const std::vector<T>& list)
+  {
+    std::string text = "[";
+    for (std::size_t i = 0; i < list.size(); ++i)
+      text += (i == 0 ? "" : ", ") + bare(list[i]);
+    return text + "]";
+  }
+
+  static std::string text_form(const std::string& text) { return text; }
+  static std::string text_form(const char* text) { return text; }
+  static std::string text_form(bool value) { return value ? "true" : "false"; }
+  static std::string text_form(double value);
+  template <typename T>
+    requires(std::is_integral_v<T> || std::is_enum_v<T>)
+  static std::string text_form(T value)
+  {
+    if constexpr (std::is_enum_v<T>)
+      return std::to_string(static_cast<std::underlying_type_t<T>>(value));
+    else
+      return std::to_string(value);
+  }
+
+private:
+  // The indentation, the text and a line end, in one write.
+  void line(const std::string& text);
+
+  std::string m_file;
+  Packaged_asset m_asset;
+  std::shared_ptr<Node> m_root = std::make_shared<Node>();
+  std::uint64_t m_indentation = 0;
+};
+
+} // namespace Tavlin::Third_party

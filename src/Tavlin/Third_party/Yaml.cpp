@@ -1,0 +1,373 @@
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <yaml.h>
+
+#include <cctype>
+#include <cstdio>
+#include <string_view>
+
+namespace Tavlin::Third_party
+{
+
+namespace
+{
+
+// libyaml's parser and event, released however the parse ends.
+struct Parser
+{
+  Parser() { check(yaml_parser_initialize(&parser) != 0, "Failed initializing Yaml parser"); }
+  ~Parser() { yaml_parser_delete(&parser); }
+  Parser(const Parser&) = delete;
+  Parser& operator=(const Parser&) = delete;
+  yaml_parser_t parser;
+};
+
+struct Event
+{
+  // yaml_parser_parse clears the event first, so a failed parse leaves
+  // nothing to release.
+  ~Event() { yaml_event_delete(&event); }
+  yaml_event_t event{};
+};
+
+// Whether a code point may stand unescaped between double quotes: printable
+// and not one of the line breaks that YAML would fold.
+bool printable(std::uint32_t code)
+{
+  return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xD7FF && code != 0x2028 && code != 0x2029)
+         || (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+// The code point of the UTF-8 sequence at text[i] and its length; a byte that
+// begins no valid sequence stands for itself, length 1.
+std::pair<std::uint32_t, std::size_t> code_point(const std::string& text, std::size_t i)
+{
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char first = byte(i);
+  const std::size_t length = first < 0x80         ? 1
+                             : first >> 5 == 0x6  ? 2
+                             : first >> 4 == 0xE  ? 3
+                             : first >> 3 == 0x1E ? 4
+                                                  : 0;
+  if (length == 0 || i + length > text.size())
+    return {first, 1};
+  std::uint32_t code = length == 1 ? first : first & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k)
+  {
+    if (byte(i + k) >> 6 != 0x2)
+      return {first, 1};
+    code = code << 6 | (byte(i + k) & 0x3F);
+  }
+  return {code, length};
+}
+
+std::string escape(std::uint32_t code)
+{
+  switch (code)
+  {
+  case '"': return "\\\"";
+  case '\\': return "\\\\";
+  case '\n': return "\\n";
+  case '\t': return "\\t";
+  case '\r': return "\\r";
+  case 0: return "\\0";
+  }
+  char text[12];
+  std::snprintf(text, sizeof text, code <= 0xFF ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(code));
+  return text;
+}
+
+bool plain_safe(const std::string& text)
+{
+  if (text.empty() || !(std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_' || text[0] == '.'))
+    return false;
+  for (const char c : text)
+    if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("_./+-").find(c) == std::string_view::npos)
+      return false;
+  return true;
+}
+
+} // namespace
+
+// Builds the tree from the parser's events. A container that opens is
+// entered under the pending key, or appended to the list it stands in; the
+// root is the mapping that closes the top level.
+class Yaml_builder
+{
+public:
+  using Node = Yaml::Node;
+
+  explicit Yaml_builder(std::shared_ptr<Node>& root)
+    : m_root(root)
+  {
+  }
+
+  void scalar(const std::string& text)
+  {
+    // A text at the top level has no container to go to.
+    if (m_stack.empty())
+      return;
+    Node& top = *m_stack.back();
+    if (top.m_kind == 1)
+      append(top, scalar_node(text));
+    else if (!m_pending_key.empty())
+    {
+      enter(top, m_pending_key, scalar_node(text));
+      m_pending_key.clear();
+    }
+    else
+      m_pending_key = text;
+  }
+
+  void start(std::uint8_t kind)
+  {
+    auto node = std::make_shared<Node>();
+    node->m_kind = kind;
+    if (!m_stack.empty())
+    {
+      Node& top = *m_stack.back();
+      const bool into_list = kind == 1 ? top.m_kind == 1 : m_pending_key.empty();
+      if (into_list)
+        append(top, node);
+      else
+        enter(top, m_pending_key, node);
+    }
+    m_pending_key.clear();
+    m_stack.push_back(std::move(node));
+  }
+
+  void end()
+  {
+    if (m_stack.empty())
+      return;
+    std::shared_ptr<Node> node = std::move(m_stack.back());
+    m_stack.pop_back();
+    // Only a mapping at the top level is a root: a document whose top level
+    // is a list keeps its empty root.
+    if (m_stack.empty() && node->m_kind == 0)
+      m_root = std::move(node);
+  }
+
+private:
+  static std::shared_ptr<Node> scalar_node(const std::string& text)
+  {
+    auto node = std::make_shared<Node>();
+    node->m_text = text;
+    return node;
+  }
+
+  static void enter(Node& parent, const std::string& key, std::shared_ptr<Node> child)
+  {
+    child->m_name = key;
+    // A key that occurs twice keeps its first value.
+    parent.m_entries.try_emplace(key, std::move(child));
+  }
+
+  static void append(Node& parent, std::shared_ptr<Node> child)
+  {
+    child->m_name = parent.m_name + "[" + std::to_string(parent.m_items.size()) + "]";
+    parent.m_items.push_back(std::move(child));
+  }
+
+  std::shared_ptr<Node>& m_root;
+  std::vector<std::shared_ptr<Node>> m_stack;
+  std::string m_pending_key;
+};
+
+const Yaml::Node& Yaml::Node::operator[](const std::string& key) const
+{
+  const auto found = m_entries.find(key);
+  check(found != m_entries.end(), "Value " + key + " not found in Yaml input " + m_text);
+  return *found->second;
+}
+
+const Yaml::Node& Yaml::Node::operator[](const char* key) const
+{
+  return (*this)[std::string(key)];
+}
+
+const Yaml::Node& Yaml::Node::operator[](int index) const
+{
+  check(index >= 0, "Index " + std::to_string(index) + " out of range of Yaml input " + m_name + " ("
+                      + std::to_string(m_items.size()) + " items)");
+  return (*this)[static_cast<std::size_t>(index)];
+}
+
+const Yaml::Node& Yaml::Node::operator[](std::size_t index) const
+{
+  check(index < m_items.size(), "Index " + std::to_string(index) + " out of range of Yaml input "
+                                  + m_name + " (" + std::to_string(m_items.size()) + " items)");
+  return *m_items[index];
+}
+
+std::string Yaml::Node::string(const std::string& folder, const std::string& extension) const
+{
+  return folder + "/" + m_text + "." + extension;
+}
+
+std::string Yaml::Node::string(const std::string& folder, const std::string& sub,
+                               const std::string& extension) const
+{
+  return folder + "/" + sub + "/" + m_text + "." + extension;
+}
+
+std::string Yaml::Node::nstring() const
+{
+  check(m_entries.size() == 1, "Checking for nstring in non-singular input");
+  return m_entries.begin()->first;
+}
+
+std::vector<std::string> Yaml::Node::string_array() const
+{
+  std::vector<std::string> texts;
+  texts.reserve(m_items.size());
+  for (const auto& item : m_items)
+    texts.push_back(item->m_text);
+  return texts;
+}
+
+int Yaml::Node::integer() const
+{
+  return to_int(m_text);
+}
+
+double Yaml::Node::floating() const
+{
+  return to_double(m_text);
+}
+
+bool Yaml::Node::boolean() const
+{
+  return to_bool(m_text);
+}
+
+bool Yaml::Node::is_relative() const
+{
+  return Tavlin::is_relative(m_text);
+}
+
+Yaml::Yaml(const std::string& file, bool pref, bool write)
+  : m_file(file)
+  , m_asset(pref ? Packaged_asset_manager::open_pref(file, write) : Packaged_asset_manager::open(file))
+{
+}
+
+bool Yaml::parse()
+{
+  if (!m_asset)
+    return false;
+  std::vector<unsigned char> text(m_asset.size() + 1, 0);
+  check(m_asset.binary_read({text.data(), m_asset.size()}) == m_asset.size(),
+        "Error while reading " + m_file);
+
+  Parser parser;
+  yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
+  Yaml_builder builder(m_root);
+  for (bool done = false; !done;)
+  {
+    Event event;
+    check(yaml_parser_parse(&parser.parser, &event.event) != 0,
+          "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line) + ")");
+    switch (event.event.type)
+    {
+    case YAML_SCALAR_EVENT:
+      builder.scalar(std::string(reinterpret_cast<const char*>(event.event.data.scalar.value),
+                                 event.event.data.scalar.length));
+      break;
+    case YAML_SEQUENCE_START_EVENT: builder.start(1); break;
+    case YAML_MAPPING_START_EVENT: builder.start(0); break;
+    case YAML_SEQUENCE_END_EVENT:
+    case YAML_MAPPING_END_EVENT: builder.end(); break;
+    case YAML_STREAM_END_EVENT: done = true; break;
+    default: break;
+    }
+  }
+  return true;
+}
+
+std::string Yaml::text_form(double value)
+{
+  char text[512];
+  std::snprintf(text, sizeof text, "%f", value);
+  return text;
+}
+
+std::string Yaml::quoted(const std::string& text)
+{
+  std::string result = "\"";
+  for (std::size_t i = 0; i < text.size();)
+  {
+    const auto [code, length] = code_point(text, i);
+    if (code == '"' || code == '\\' || !printable(code))
+      result += escape(code);
+    else
+      result.append(text, i, length);
+    i += length;
+  }
+  return result + "\"";
+}
+
+std::string Yaml::bare(const std::string& text)
+{
+  return plain_safe(text) ? text : quoted(text);
+}
+
+void Yaml::line(const std::string& text)
+{
+  m_asset.write(std::string(m_indentation, ' ') + text + "\n");
+}
+
+void Yaml::indent()
+{
+  m_asset.write(std::string(m_indentation, ' '));
+}
+
+void Yaml::start_section(const std::string& key)
+{
+  line(bare(key) + ":");
+  m_indentation += 2;
+}
+
+void Yaml::end_section()
+{
+  m_indentation -= 2;
+}
+
+void Yaml::write(const std::string& key, const std::string& text)
+{
+  line(bare(key) + ": " + quoted(text));
+}
+
+void Yaml::write(const std::string& key, const char* text)
+{
+  write(key, std::string(text));
+}
+
+void Yaml::write(const std::string& key, bool value)
+{
+  line(bare(key) + ": " + text_form(value));
+}
+
+void Yaml::write(const std::string& key, int first, int second)
+{
+  line(bare(key) + ": [" + text_form(first) + ", " + text_form(second) + "]");
+}
+
+void Yaml::write(const std::string& key, const std::vector<std::string>& list)
+{
+  line(bare(key) + ":");
+  m_indentation += 2;
+  for (const std::string& text : list)
+    write_list_item(text);
+  m_indentation -= 2;
+}
+
+void Yaml::write_list_item(const std::string& text)
+{
+  line("- " + quoted(text));
+}
+
+} // namespace Tavlin::Third_party

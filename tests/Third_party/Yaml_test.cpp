@@ -1,0 +1,207 @@
+#include "support/fatal.hpp"
+#include "support/package_bytes.hpp"
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/types.hpp>
+
+#include <fstream>
+#include <sstream>
+
+using Tavlin::Third_party::Yaml;
+
+namespace
+{
+
+std::string pref_file(const std::string& name)
+{
+  return Tavlin::Third_party::SDL_file::pref_path() + name;
+}
+
+std::string contents(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// A per-user file with the text, parsed.
+std::unique_ptr<Yaml> parsed(const std::string& text)
+{
+  std::ofstream(pref_file("read.yaml"), std::ios::binary) << text;
+  auto document = std::make_unique<Yaml>("read.yaml", true);
+  EXPECT_TRUE(document->parse());
+  return document;
+}
+
+enum class Labels
+{
+  xbox,
+  nintendo,
+  playstation
+};
+
+} // namespace
+
+TEST(Yaml, ReadsTextsAndConvertsThemOnDemand)
+{
+  const auto document = parsed("volume: 0.5\n"
+                               "count: '12'\n"
+                               "mixed: 12abc\n"
+                               "flags: [true, True, yes, 1]\n"
+                               "empty:\n"
+                               "open: first\n"
+                               "open: second\n"
+                               "one: {open: door}\n"
+                               "two: {a: 1, b: 2}\n"
+                               "list:\n  - a\n  - b\n  - {c: 3}\n"
+                               "shift: +10\n"
+                               "cursor: cursor\n");
+  const Yaml& yaml = *document;
+  EXPECT_EQ(yaml["volume"].string(), "0.5");
+  EXPECT_DOUBLE_EQ(yaml["volume"].floating(), 0.5);
+  EXPECT_EQ(yaml["volume"].integer(), 0);
+  EXPECT_EQ(yaml["count"].integer(), 12);
+  EXPECT_EQ(yaml["mixed"].integer(), 12);
+  EXPECT_EQ(yaml["flags"].string_array(), (std::vector<std::string>{"true", "True", "yes", "1"}));
+  EXPECT_TRUE(yaml["flags"][0].boolean());
+  EXPECT_FALSE(yaml["flags"][1].boolean());
+  EXPECT_EQ(yaml["empty"].string(), "");
+  EXPECT_EQ(yaml["empty"].size(), 0u);
+  EXPECT_TRUE(yaml["empty"].string_array().empty());
+  EXPECT_EQ(yaml["open"].string(), "first");
+  EXPECT_EQ(yaml["one"].nstring(), "open");
+  EXPECT_FATAL(yaml["two"].nstring(), "Checking for nstring in non-singular input");
+  EXPECT_EQ(yaml["list"].size(), 3u);
+  EXPECT_EQ(yaml["list"][std::size_t{1}].string(), "b");
+  EXPECT_EQ(yaml["list"][2]["c"].integer(), 3);
+  EXPECT_TRUE(yaml["shift"].is_relative());
+  EXPECT_FALSE(yaml["count"].is_relative());
+  EXPECT_EQ(yaml["cursor"].string("images", "interface", "png"), "images/interface/cursor.png");
+  EXPECT_EQ(yaml["cursor"].string("fonts", "ttf"), "fonts/cursor.ttf");
+  EXPECT_FALSE(yaml.has("x"));
+  EXPECT_FATAL(yaml["x"], "Value x not found in Yaml input ");
+  EXPECT_FATAL(yaml["cursor"]["x"], "Value x not found in Yaml input cursor");
+  EXPECT_FATAL(yaml["list"][3], "Index 3 out of range of Yaml input list (3 items)");
+  EXPECT_FATAL(yaml["list"][-1], "Index -1 out of range of Yaml input list (3 items)");
+}
+
+TEST(Yaml, DocumentsWithoutATopMappingHaveAnEmptyRoot)
+{
+  for (const char* text : {"", "- a: 1\n- b: 2\n", "just a text\n", "---\n...\n"})
+  {
+    const auto document = parsed(text);
+    EXPECT_FALSE(document->has("a")) << text;
+    EXPECT_FALSE(document->has("b")) << text;
+    EXPECT_EQ(document->root().size(), 0u) << text;
+  }
+  Yaml missing("missing.yaml", true);
+  EXPECT_FALSE(missing.parse());
+}
+
+TEST(Yaml, BadSyntaxNamesTheFileAndLine)
+{
+  std::ofstream(pref_file("bad.yaml"), std::ios::binary) << "a: 1\nb: [1, 2\n";
+  Yaml document("bad.yaml", true);
+  EXPECT_FATAL(document.parse(), "Failed parsing Yaml file (bad.yaml:2)");
+}
+
+TEST(Yaml, ReadsPackageMembers)
+{
+  Tavlin::Packaged_asset_manager::adopt(
+    "mem/", Tavlin::Test::packages_with_general(Tavlin::Test::Package_bytes()
+                                                  .plain("data/init.yaml", "start: hall\n")
+                                                  .compressed("data/rooms/hall.yaml.lz4", "size: [3, 4]\n")
+                                                  .end()));
+  Yaml init("data/init.yaml");
+  ASSERT_TRUE(init.parse());
+  EXPECT_EQ(init["start"].string(), "hall");
+  Yaml hall("data/rooms/hall.yaml");
+  ASSERT_TRUE(hall.parse());
+  EXPECT_EQ(hall["size"][1].integer(), 4);
+  // Loose files of the data folder are never read as members.
+  EXPECT_FALSE(Yaml("general.data").parse());
+}
+
+TEST(Yaml, WritesTheGoldenFileAndReadsItBack)
+{
+  const std::string tricky = "say \"hi\"\\\n\tend";
+  {
+    Yaml out("written.yaml", true, true);
+    out.write("version", "1.6.0");
+    out.start_section("settings");
+    out.write("fullscreen", false);
+    out.write("volume", 0.75);
+    out.write("steps", -5);
+    out.write("input", Tavlin::Input_mode::gamepad);
+    out.write("window", 1600, 900);
+    out.write("keys", std::vector<std::string>{"a", tricky});
+    out.write("empty", std::vector<std::string>{});
+    out.end_section();
+    out.write("room name", std::string("hall"));
+    out.start_section("inventory");
+    out.write_list_item("key");
+    out.write_list_item("name", "hall", "visited", true);
+    out.write_list_item("name", "hall", "count", 3);
+    out.write_list_item("name", "hall", "items", std::vector<std::string>{"key", "old key", "-1"});
+    out.write_list_item("name", "hall", "numbers", std::vector<int>{});
+    out.write_list_item("name", "pad", "labels", Labels::playstation, "ok_down", true);
+    out.write_list_item("name", "door", "open", false, "text", std::string("a: b"));
+    out.end_section();
+    // Nothing replaces the file before it is closed.
+    EXPECT_FALSE(std::ifstream(pref_file("written.yaml")).good());
+    out.close();
+  }
+  EXPECT_EQ(contents(pref_file("written.yaml")),
+            contents(std::string(TAVLIN_SOURCE_DIR) + "/tests/fixtures/yaml/written.yaml"));
+
+  Yaml in("written.yaml", true);
+  ASSERT_TRUE(in.parse());
+  EXPECT_EQ(in["version"].string(), "1.6.0");
+  EXPECT_FALSE(in["settings"]["fullscreen"].boolean());
+  EXPECT_DOUBLE_EQ(in["settings"]["volume"].floating(), 0.75);
+  EXPECT_EQ(in["settings"]["steps"].integer(), -5);
+  EXPECT_EQ(in["settings"]["window"][1].integer(), 900);
+  EXPECT_EQ(in["settings"]["keys"].string_array(), (std::vector<std::string>{"a", tricky}));
+  EXPECT_EQ(in["settings"]["empty"].size(), 0u);
+  EXPECT_EQ(in["room name"].string(), "hall");
+  const auto& inventory = in["inventory"];
+  EXPECT_EQ(inventory[0].string(), "key");
+  EXPECT_TRUE(inventory[1]["visited"].boolean());
+  EXPECT_EQ(inventory[3]["items"].string_array(), (std::vector<std::string>{"key", "old key", "-1"}));
+  EXPECT_EQ(inventory[4]["numbers"].size(), 0u);
+  EXPECT_EQ(inventory[5]["labels"].integer(), 2);
+  EXPECT_TRUE(inventory[5]["ok_down"].boolean());
+  EXPECT_EQ(inventory[6]["text"].string(), "a: b");
+}
+
+TEST(Yaml, EveryTextReadsBackUnchanged)
+{
+  const std::vector<std::string> texts = {"plain",        "",          "with \"quotes\"", "back\\slash",
+                                          "line\nend",    "tab\there", "bell\a",         std::string("nul\0x", 5),
+                                          "del\x7f",      "été",       "\xc2\x80 c1",     "#hash",
+                                          "- dash",       "a: b",      "[x]",            "  spaced  ",
+                                          "nel\xc2\x85x", "ls\xe2\x80\xa8x", "\xef\xbf\xbe"};
+  {
+    Yaml out("texts.yaml", true, true);
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      out.write("t" + std::to_string(i), texts[i]);
+    out.write("bare", texts);
+    out.start_section("items");
+    for (const std::string& text : texts)
+      out.write_list_item("name", text, "bare", text);
+    out.end_section();
+    out.close();
+  }
+  Yaml in("texts.yaml", true);
+  ASSERT_TRUE(in.parse());
+  EXPECT_EQ(in["bare"].string_array(), texts);
+  for (std::size_t i = 0; i < texts.size(); ++i)
+  {
+    EXPECT_EQ(in["t" + std::to_string(i)].string(), texts[i]);
+    EXPECT_EQ(in["items"][i]["name"].string(), texts[i]);
+    EXPECT_EQ(in["items"][i]["bare"].string(), texts[i]);
+  }
+}
