@@ -1,5 +1,6 @@
 #include "support/fatal.hpp"
 #include "support/mask.hpp"
+#include "support/package_bytes.hpp"
 
 #include <Tavlin/Component/Ground_map.hpp>
 
@@ -119,6 +120,29 @@ TEST(Ground_map_member, encodes_what_decode_reads_back_with_corners_rounded_down
   EXPECT_EQ(edges_of(read), edges_of(built));
   for (std::size_t i = 0; i < 3; ++i)
     EXPECT_EQ(read.incident_edges(V(i)), built.incident_edges(V(i)));
+}
+
+TEST(Ground_map_member, is_read_beside_the_packaged_mask)
+{
+  // The test image's pixel (x, y) is (x, y, 0): only (0, 0) is grey.
+  Map::Graph graph = graph_of({{0, 0, 200}, {3, 0, 100}}, {{0, 1, true}});
+  Packaged_asset_manager::adopt(
+    "", Tavlin::Test::packages_with_general(
+          Tavlin::Test::Package_bytes()
+            .image("images/backgrounds/hall_map.png", 4, 3)
+            .plain("images/backgrounds/hall_map.graph", Map::encode(graph))
+            .image("images/backgrounds/lost_map.png", 4, 3)
+            .end()));
+
+  Map map("background", "ground_map", "images/backgrounds/hall_map.png", 1000, 0, [] {});
+  EXPECT_EQ(edges_of(map.graph()), edges_of(graph));
+  EXPECT_EQ(map.graph()[V(1)].point, Point(3, 0));
+  EXPECT_TRUE(map.is_ground_point({0, 0}));
+  EXPECT_FALSE(map.is_ground_point({1, 0}));
+  EXPECT_NEAR(map.z_at_point({1.5, 2}), 1000 * (1 - 150 / 255.0), 1e-9); // mid-edge
+
+  EXPECT_FATAL(Map("background", "ground_map", "images/backgrounds/lost_map.png", 0, 0, [] {}),
+               "Packaged asset images/backgrounds/lost_map.graph not found");
 }
 
 TEST(Ground_map, ground_and_depth_from_the_mask)

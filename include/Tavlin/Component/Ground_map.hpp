@@ -1,10 +1,9 @@
 #pragma once
 
 #include <Tavlin/Component/Base.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/Utils/graph.hpp>
-
-#include <SDL.h>
 
 #include <cstdint>
 #include <functional>
@@ -45,7 +44,7 @@ public:
   using Vertex_handle = Graph::Vertex_handle;
   using Edge_handle = Graph::Edge_handle;
   using Progress = std::function<void()>;
-  using Surface = std::shared_ptr<SDL_Surface>;
+  using Surface = Third_party::SDL::Surface;
 
   // The nearest vertex or edge to a point, or neither.
   struct Neighbor_query
@@ -150,7 +149,7 @@ private:
     Edge_handle edge;
   };
 
-  SDL_Color color(int x, int y) const;
+  Third_party::SDL::Rgb color(int x, int y) const;
   int width() const;
   int height() const;
   Snapped snap(const Point& point) const;

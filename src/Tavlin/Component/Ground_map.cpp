@@ -1,8 +1,9 @@
 #include <Tavlin/Component/Ground_map.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <limits>
 #include <queue>
 
@@ -107,6 +108,15 @@ bool Ground_map::Compare_ordered_pair::operator()(
   return std::minmax(a.first, a.second) < std::minmax(b.first, b.second);
 }
 
+Ground_map::Ground_map(const std::string& entity, const std::string& component,
+                       const std::string& mask, int front_z, int back_z, const Progress&)
+  : Ground_map(entity, component, Third_party::SDL::load_surface(mask), front_z, back_z)
+{
+  read(mask.substr(0, mask.size() - 3) + "graph");
+  m_working_graph = m_graph;
+  list_border_edges();
+}
+
 Ground_map::Ground_map(const std::string& entity, const std::string& component, Surface mask,
                        int front_z, int back_z, Graph graph)
   : Base(entity, component)
@@ -121,6 +131,17 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component, 
 }
 
 // -- The graph member ---------------------------------------------------------
+
+void Ground_map::read(const std::string& member)
+{
+  Packaged_asset asset = Packaged_asset_manager::open(member, false);
+  check(asset, "Packaged asset " + member + " not found");
+  std::string bytes(asset.size(), '\0');
+  std::uint64_t got = asset.read(bytes.data(), bytes.size());
+  asset.close();
+  check(got == bytes.size(), broken(member, "it could not be read whole"));
+  decode(member, bytes, m_graph);
+}
 
 void Ground_map::decode(const std::string& member, const std::string& bytes, Graph& graph)
 {
@@ -190,17 +211,9 @@ std::string Ground_map::encode(const Graph& graph)
 
 // -- Queries ------------------------------------------------------------------
 
-SDL_Color Ground_map::color(int x, int y) const
+Third_party::SDL::Rgb Ground_map::color(int x, int y) const
 {
-  SDL_Color out{0, 0, 0, 0};
-  SDL_LockSurface(m_mask.get());
-  auto* row = static_cast<std::uint8_t*>(m_mask->pixels) + std::size_t(y) * m_mask->pitch;
-  std::uint32_t value = 0;
-  std::memcpy(&value, row + std::size_t(x) * m_mask->format->BytesPerPixel,
-              m_mask->format->BytesPerPixel);
-  SDL_GetRGB(value, m_mask->format, &out.r, &out.g, &out.b);
-  SDL_UnlockSurface(m_mask.get());
-  return out;
+  return Third_party::SDL::get_color(m_mask, x, y);
 }
 
 int Ground_map::width() const
@@ -224,13 +237,13 @@ bool Ground_map::is_ground_point(const Point& point) const
   int y = point.Y();
   if (x < 0 || y < 0 || x >= width() || y >= height())
     return false;
-  SDL_Color pixel = color(x, y);
+  Third_party::SDL::Rgb pixel = color(x, y);
   return pixel.r == pixel.g && pixel.g == pixel.b;
 }
 
 double Ground_map::z_at_point(const Point& point) const
 {
-  SDL_Color pixel =
+  Third_party::SDL::Rgb pixel =
     color(std::clamp(point.X(), 0, width() - 1), std::clamp(point.Y(), 0, height() - 1));
   int grey = pixel.r;
   if (pixel.r != pixel.g || pixel.g != pixel.b)
@@ -585,7 +598,7 @@ void Ground_map::trace_outline(const Progress& progress)
   for (int y = 0; y < h; ++y)
     for (int x = 0; x < w; ++x)
     {
-      SDL_Color pixel = color(x, y);
+      Third_party::SDL::Rgb pixel = color(x, y);
       greys[std::size_t(y) * w + x] = pixel.r == pixel.g && pixel.g == pixel.b ? pixel.r : -1;
     }
   auto grey = [&](int x, int y) {
