@@ -1,0 +1,146 @@
+#include "support/fatal.hpp"
+
+#include "Packer.hpp"
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/bitmap.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+using Tavlin::Packaged_asset_manager;
+namespace fs = std::filesystem;
+
+namespace
+{
+
+const std::string basic = std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/basic/";
+
+const Tavlin::Packaged_asset_info& info(const std::string& name)
+{
+  return Packaged_asset_manager::asset_map().at(name);
+}
+
+std::uint32_t pixel(const std::string& image, int x, int y, unsigned tile_x, unsigned tile_y, bool highlight)
+{
+  const auto [width, height, format] = Packaged_asset_manager::image_info(image);
+  const SDL_Rect r = Tavlin::Splitter::rect(width, height, static_cast<int>(tile_x), static_cast<int>(tile_y));
+  Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, format));
+  Packaged_asset_manager::open(image, tile.get(), tile_x, tile_y, highlight);
+  return static_cast<const std::uint32_t*>(tile->pixels)[y * tile->pitch / 4 + x];
+}
+
+} // namespace
+
+TEST(Tavlin_pack, PacksTheFixtureByKind)
+{
+  ASSERT_TRUE(Packaged_asset_manager::init(basic, false));
+  const std::vector<std::pair<std::string, std::uint64_t>> packages = {
+    {"data/init.yaml", 0},           {"data/rooms/hall.yaml", 0},    {"data/locale.yaml", 1},
+    {"images/objects/key.png", 2},   {"images/backgrounds/wide.png", 2}, {"images/animations/walk.png", 3},
+    {"images/scenery/tree.png", 4},  {"sounds/musics/theme.ogg", 5}};
+  for (const auto& [name, package] : packages)
+    EXPECT_EQ(info(name).package, package) << name;
+
+  // Compressible data is compressed; music and what does not shrink are plain.
+  EXPECT_NE(info("data/rooms/hall.yaml").compressed_size, 0u);
+  EXPECT_EQ(info("sounds/musics/theme.ogg").compressed_size, 0u);
+  EXPECT_EQ(info("data/tiny.txt").compressed_size, 0u);
+
+  Tavlin::Third_party::Yaml hall("data/rooms/hall.yaml");
+  ASSERT_TRUE(hall.parse());
+  EXPECT_EQ(hall["objects"][39]["name"].string(), "object_39");
+
+  EXPECT_EQ(info("images/backgrounds/wide.png.1x0").width, 299);
+  EXPECT_FALSE(Packaged_asset_manager::exists("images/backgrounds/wide.png.0x0.HL"));
+  EXPECT_TRUE(Packaged_asset_manager::exists("images/rooms/hall_map.png.0x0"));
+  EXPECT_FALSE(Packaged_asset_manager::exists("images/rooms/hall_map.png.1x0"));
+  EXPECT_EQ(pixel("images/backgrounds/wide.png", 10, 2, 1, 0, false), 0xFF007837u);
+}
+
+TEST(Tavlin_pack, HighlightsAndMasksFollowAlpha)
+{
+  ASSERT_TRUE(Packaged_asset_manager::init(basic, false));
+  // The key is (200, 100, 40), opaque on its left half, clear on its right.
+  EXPECT_EQ(pixel("images/objects/key.png", 0, 0, 0, 0, false), 0xFF2864C8u);
+  EXPECT_EQ(pixel("images/objects/key.png", 0, 0, 0, 0, true), 0xFF93B1E3u);
+  EXPECT_EQ(pixel("images/objects/key.png", 15, 0, 0, 0, true) >> 24, 0u);
+
+  Tavlin::Packaged_asset member = Packaged_asset_manager::open("images/objects/key.png.mask");
+  Tavlin::Bitmap_2 mask(20, 12, false);
+  ASSERT_EQ(member.size(), mask.size());
+  member.binary_read({mask.data(), mask.size()});
+  for (int y = 0; y < 12; ++y)
+    for (int x = 0; x < 20; ++x)
+      EXPECT_EQ(mask(x, y), x < 10) << x << ", " << y;
+}
+
+TEST(Tavlin_pack, ListsEveryEntryInNameOrder)
+{
+  std::ostringstream out;
+  Tavlin::Pack::list(basic, out);
+  const std::string text = out.str();
+  EXPECT_NE(text.find("data/init.yaml\tgeneral\t"), std::string::npos);
+  EXPECT_NE(text.find("images/backgrounds/wide.png\timages\t0\t600x4\n"
+                      "images/backgrounds/wide.png.0x0\timages\t4816\t301x4\n"),
+            std::string::npos);
+  EXPECT_NE(text.find("images/objects/key.png.mask\timages\t31\n"), std::string::npos);
+  EXPECT_LT(text.find("data/"), text.find("images/"));
+}
+
+TEST(Tavlin_pack, RefusesBadInputAndWritesNothing)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "pack";
+  struct Case
+  {
+    std::string file, content, message;
+  };
+  const std::string long_name = "data/" + std::string(250, 'n') + ".txt";
+  const std::vector<Case> cases = {
+    {"images/broken.png", "not a png", "images/broken.png: unreadable PNG ("},
+    {long_name, "x", long_name + ": the stored name \"" + long_name + "\" is over 255 bytes"},
+    {"sounds/musics/theme.lz4.ogg", "music", "sounds/musics/theme.lz4.ogg: a member stored plain must not contain \".lz4\" in its name"},
+    {"data/x.sdl_surface.lz4", "x", "data/x.sdl_surface.lz4: a member name must not contain \".sdl_surface.lz4\""},
+  };
+  for (const Case& c : cases)
+  {
+    fs::remove_all(root);
+    fs::create_directories((root / "source" / c.file).parent_path());
+    std::ofstream(root / "source" / c.file) << c.content;
+    try
+    {
+      Tavlin::Pack::pack(root / "source", root / "data");
+      ADD_FAILURE() << c.file;
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+    }
+    EXPECT_FALSE(fs::exists(root / "data")) << c.file;
+  }
+
+  Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 65536, 1, 32, SDL_PIXELFORMAT_RGBA32));
+  Tavlin::Pack::Package_set set;
+  try
+  {
+    set.add_image("images/wide.png", wide.get());
+    ADD_FAILURE() << "an image over 65535 pixels wide";
+  }
+  catch (const Tavlin::Pack::Pack_error& error)
+  {
+    EXPECT_STREQ(error.what(), "images/wide.png: the image is 65536 x 1 pixels, more than 65535 a side");
+  }
+}
+
+TEST(Tavlin_pack, WritesEveryPackageEvenWhenEmpty)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "empty";
+  fs::create_directories(root / "source");
+  Tavlin::Pack::pack(root / "source", root / "data");
+  for (const char* name : Packaged_asset_manager::package_names)
+    EXPECT_EQ(fs::file_size(root / "data" / (std::string(name) + ".data")), 1u) << name;
+}

@@ -1,0 +1,263 @@
+#include "Packer.hpp"
+
+#include <Tavlin/Third_party/LZ4.hpp>
+#include <Tavlin/Utils/bitmap.hpp>
+#include <Tavlin/Utils/splitter.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <SDL_image.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+
+namespace Tavlin::Pack
+{
+
+namespace
+{
+
+using Manager = Packaged_asset_manager;
+using Bytes = std::vector<std::uint8_t>;
+constexpr std::size_t longest_name = 255;
+constexpr int largest_side = 65535;
+
+void put_u16(Bytes& out, std::uint16_t value)
+{
+  out.push_back(static_cast<std::uint8_t>(value & 0xFF));
+  out.push_back(static_cast<std::uint8_t>(value >> 8));
+}
+
+void put_u32(Bytes& out, std::uint32_t value)
+{
+  put_u16(out, static_cast<std::uint16_t>(value & 0xFFFF));
+  put_u16(out, static_cast<std::uint16_t>(value >> 16));
+}
+
+void put_name(Bytes& out, const std::string& member, const std::string& stored_name)
+{
+  if (stored_name.size() > longest_name)
+    throw Pack_error(member + ": the stored name \"" + stored_name + "\" is over "
+                     + std::to_string(longest_name) + " bytes");
+  out.push_back(static_cast<std::uint8_t>(stored_name.size()));
+  out.insert(out.end(), stored_name.begin(), stored_name.end());
+}
+
+void put_block(Bytes& out, const Bytes& block)
+{
+  put_u32(out, static_cast<std::uint32_t>(block.size()));
+  out.insert(out.end(), block.begin(), block.end());
+}
+
+Bytes compress(const void* bytes, std::size_t size)
+{
+  return Third_party::lz4_compress_buffer(bytes, size);
+}
+
+// The pixels of a 32-bit surface, row after row without padding.
+Bytes pixels_of(const SDL_Surface* surface)
+{
+  const auto* first = static_cast<const std::uint8_t*>(surface->pixels);
+  Bytes pixels;
+  pixels.reserve(static_cast<std::size_t>(surface->w) * surface->h * 4);
+  for (int y = 0; y < surface->h; ++y)
+    pixels.insert(pixels.end(), first + y * surface->pitch, first + y * surface->pitch + surface->w * 4);
+  return pixels;
+}
+
+// The picture lightened halfway towards white, its alpha kept.
+Bytes highlighted(Bytes pixels)
+{
+  for (std::size_t i = 0; i < pixels.size(); i += 4)
+    for (std::size_t channel = 0; channel < 3; ++channel)
+      pixels[i + channel] = static_cast<std::uint8_t>(pixels[i + channel] + (255 - pixels[i + channel]) / 2);
+  return pixels;
+}
+
+// Set where the pixel is not fully transparent.
+Bitmap_2 mask_of(const SDL_Surface* surface)
+{
+  Bitmap_2 mask(static_cast<std::uint64_t>(surface->w), static_cast<std::uint64_t>(surface->h), false);
+  const auto* pixels = static_cast<const std::uint8_t*>(surface->pixels);
+  for (int y = 0; y < surface->h; ++y)
+    for (int x = 0; x < surface->w; ++x)
+      mask.set(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
+               pixels[y * surface->pitch + x * 4 + 3] > 0);
+  return mask;
+}
+
+std::vector<Surface_ptr> tiles_of(const std::string& name, SDL_Surface* image)
+{
+  if (!Manager::is_single_tile(name))
+    return Splitter::split_image(image);
+  std::vector<Surface_ptr> whole;
+  whole.emplace_back(SDL_DuplicateSurface(image));
+  return whole;
+}
+
+Bytes read_file(const std::filesystem::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+  if (!file.good() && !file.eof())
+    throw Pack_error(path.string() + ": cannot be read");
+  return bytes;
+}
+
+std::filesystem::path package_file(const std::filesystem::path& data, std::size_t number)
+{
+  return data / (std::string(Manager::package_names[number]) + Manager::package_extension);
+}
+
+} // namespace
+
+std::vector<std::uint8_t>& Package_set::package_for(const std::string& name)
+{
+  std::size_t number = 0;
+  if (endswith(name, ".png"))
+    number = startswith(name, "images/animations/") ? 3 : startswith(name, "images/scenery/") ? 4 : 2;
+  else if (startswith(name, "sounds/"))
+    number = 5;
+  else if (name == "data/locale.yaml")
+    number = 1;
+  return m_packages[number];
+}
+
+void Package_set::add_file(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+  if (contains(name, Manager::image_marker))
+    throw Pack_error(name + ": a member name must not contain \"" + Manager::image_marker + "\"");
+  if (!endswith(name, ".png"))
+    return add_member(name, bytes);
+  Surface_ptr image(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
+  if (image == nullptr)
+    throw Pack_error(name + ": unreadable PNG (" + IMG_GetError() + ")");
+  add_image(name, image.get());
+}
+
+void Package_set::add_member(const std::string& name, const std::vector<std::uint8_t>& bytes)
+{
+  Bytes& out = package_for(name);
+  // Music streams from the package in place while it plays; other members
+  // are compressed when that saves more than the extra size field.
+  const Bytes block = compress(bytes.data(), bytes.size());
+  if (!startswith(name, "sounds/musics/") && block.size() + 4 < bytes.size())
+  {
+    put_name(out, name, name + Manager::compressed_marker);
+    put_u32(out, static_cast<std::uint32_t>(bytes.size()));
+    put_block(out, block);
+    return;
+  }
+  if (contains(name, Manager::compressed_marker))
+    throw Pack_error(name + ": a member stored plain must not contain \"" + Manager::compressed_marker
+                     + "\" in its name");
+  put_name(out, name, name);
+  put_u32(out, static_cast<std::uint32_t>(bytes.size()));
+  out.insert(out.end(), bytes.begin(), bytes.end());
+}
+
+void Package_set::add_image(const std::string& name, SDL_Surface* surface)
+{
+  if (surface->w > largest_side || surface->h > largest_side)
+    throw Pack_error(name + ": the image is " + std::to_string(surface->w) + " x "
+                     + std::to_string(surface->h) + " pixels, more than " + std::to_string(largest_side)
+                     + " a side");
+  Surface_ptr image(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+  if (image == nullptr)
+    throw Pack_error(name + ": cannot convert the image (" + SDL_GetError() + ")");
+
+  Bytes record;
+  put_name(record, name, name.substr(0, name.size() - 4) + Manager::image_marker);
+  put_u16(record, static_cast<std::uint16_t>(image->w));
+  put_u16(record, static_cast<std::uint16_t>(image->h));
+  put_u32(record, SDL_PIXELFORMAT_RGBA32);
+  const bool highlight = Manager::is_highlighted(name);
+  for (const Surface_ptr& tile : tiles_of(name, image.get()))
+  {
+    const Bytes pixels = pixels_of(tile.get());
+    put_block(record, compress(pixels.data(), pixels.size()));
+    if (highlight)
+    {
+      const Bytes light = highlighted(pixels);
+      put_block(record, compress(light.data(), light.size()));
+    }
+  }
+  if (highlight)
+  {
+    const Bitmap_2 mask = mask_of(image.get());
+    put_u32(record, static_cast<std::uint32_t>(mask.size()));
+    put_block(record, compress(mask.data(), mask.size()));
+  }
+  Bytes& out = package_for(name);
+  out.insert(out.end(), record.begin(), record.end());
+}
+
+Packages Package_set::finish()
+{
+  Packages packages = std::move(m_packages);
+  for (Bytes& package : packages)
+    package.push_back(0);
+  m_packages = {};
+  return packages;
+}
+
+void pack(const std::filesystem::path& source, const std::filesystem::path& data)
+{
+  namespace fs = std::filesystem;
+  if (!fs::is_directory(source))
+    throw Pack_error(source.string() + ": not a folder");
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(source))
+    if (entry.is_regular_file())
+      files.push_back(entry.path());
+  // Sorted, so that the same sources always give the same packages.
+  std::sort(files.begin(), files.end());
+  Package_set set;
+  for (const fs::path& file : files)
+    set.add_file(fs::relative(file, source).generic_string(), read_file(file));
+  const Packages packages = set.finish();
+
+  // Every package goes to a temporary file first; the packages replace the
+  // old ones only when all six were written.
+  fs::create_directories(data);
+  auto remove_temporaries = [&] {
+    for (std::size_t i = 0; i < packages.size(); ++i)
+    {
+      std::error_code ignored;
+      fs::remove(package_file(data, i).string() + ".tmp", ignored);
+    }
+  };
+  for (std::size_t i = 0; i < packages.size(); ++i)
+  {
+    const std::string temporary = package_file(data, i).string() + ".tmp";
+    std::ofstream out(temporary, std::ios::binary);
+    out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+    out.close();
+    if (!out)
+    {
+      remove_temporaries();
+      throw Pack_error(temporary + ": cannot be written");
+    }
+  }
+  for (std::size_t i = 0; i < packages.size(); ++i)
+    fs::rename(package_file(data, i).string() + ".tmp", package_file(data, i));
+}
+
+void list(const std::filesystem::path& data, std::ostream& out)
+{
+  const std::string folder = data.string() + "/";
+  if (!Manager::init(folder, false))
+    throw Pack_error(folder + "general.data: missing");
+  std::vector<std::pair<std::string, Packaged_asset_info>> entries(Manager::asset_map().begin(),
+                                                                    Manager::asset_map().end());
+  std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& [name, info] : entries)
+  {
+    out << name << '\t' << Manager::package_names[info.package] << '\t' << info.size;
+    if (info.width != 0 || info.height != 0)
+      out << '\t' << info.width << 'x' << info.height;
+    out << '\n';
+  }
+}
+
+} // namespace Tavlin::Pack

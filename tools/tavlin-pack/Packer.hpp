@@ -1,0 +1,52 @@
+#pragma once
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+
+#include <SDL.h>
+
+#include <array>
+#include <cstdint>
+#include <filesystem>
+#include <ostream>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Pack
+{
+
+// What stops a pack: the message names the file and the fault.
+struct Pack_error : std::runtime_error
+{
+  using std::runtime_error::runtime_error;
+};
+
+using Packages = std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>;
+
+// The six packages of a game, built in memory member by member.
+class Package_set
+{
+public:
+  // A member named by its path below the source folder: PNG files become
+  // image records, others are stored compressed or plain.
+  void add_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
+  // An image record of any surface; its pixels are stored as RGBA32.
+  void add_image(const std::string& name, SDL_Surface* surface);
+  // The packages, each with its final zero byte.
+  Packages finish();
+
+private:
+  void add_member(const std::string& name, const std::vector<std::uint8_t>& bytes);
+  std::vector<std::uint8_t>& package_for(const std::string& name);
+
+  Packages m_packages;
+};
+
+// Packs the source folder into the six packages of the data folder. Nothing
+// is written unless every member packed; an error leaves the folder as it was.
+void pack(const std::filesystem::path& source, const std::filesystem::path& data);
+// One line per index entry of a data folder's packages, sorted by name:
+// name, package, size, and width x height for images and tiles.
+void list(const std::filesystem::path& data, std::ostream& out);
+
+} // namespace Tavlin::Pack
