@@ -103,14 +103,11 @@ public:
   template <typename Filter>
   bool intersects_border(const Graph& graph, const Segment& segment, Filter filter) const
   {
-    for (Edge_handle edge : m_border_edges)
-    {
-      Vertex_handle source = graph.source(edge);
-      if (source.is_null() || filter(edge))
-        continue;
-      if (intersect(segment, Segment(graph[source].point, graph[graph.target(edge)].point)))
+    Box reach = bounds(segment);
+    for (const Placed_edge& border : m_borders)
+      if (intersect(reach, border.box) && !graph.source(border.edge).is_null()
+          && !filter(border.edge) && intersect(segment, border.segment))
         return true;
-    }
     return false;
   }
 
@@ -156,14 +153,25 @@ private:
   Vertex_handle place(const Snapped& end, Pending_edges& pending);
   static Point midpoint(const Point& a, const Point& b);
   bool touches(const Graph& graph, Edge_handle edge, Vertex_handle vertex) const;
-  Neighbor_query ray_hit(const Point& point, const Vector& direction, Edge_handle edge) const;
+  // An edge with its ends' points and its bounds. The crossing and nearness
+  // tests scan these for every query: the ends of the working graph's edges
+  // keep their points, so the tests need no look-up in the graph.
+  struct Placed_edge
+  {
+    Edge_handle edge;
+    Segment segment;
+    Box box;
+  };
+
+  static Box bounds(const Segment& segment);
+  Neighbor_query ray_hit(const Segment& ray, const Placed_edge& border) const;
   Neighbor_query snapped_hit(Neighbor_query hit) const;
   bool joined(Vertex_handle a, Vertex_handle b) const;
   bool removable(Vertex_handle vertex) const;
   void trace_outline(const Progress& progress);
   void simplify_outline(const Progress& progress);
   void add_visibility_edges(const Progress& progress);
-  void list_border_edges();
+  void place_edges();
 
   Surface m_mask;
   int m_diagonal = 0;
@@ -171,9 +179,10 @@ private:
   int m_back_z = 0;
   Graph m_graph;
   Graph m_working_graph;
-  // The border edges of the graph, which every crossing test scans: path
-  // queries must not pay for the many visibility edges.
-  std::vector<Edge_handle> m_border_edges;
+  // The edges of the graph, and the border edges alone, which is all the
+  // crossing tests need.
+  std::vector<Placed_edge> m_edges;
+  std::vector<Placed_edge> m_borders;
 };
 
 template <typename Filter>
@@ -182,11 +191,14 @@ Ground_map::Neighbor_query Ground_map::closest_intersected_edge(const Point& poi
                                                                Filter filter) const
 {
   Neighbor_query nearest;
-  for (Edge_handle edge : m_border_edges)
+  Segment ray(point, point + direction * m_diagonal);
+  Box reach = bounds(ray);
+  for (const Placed_edge& border : m_borders)
   {
-    if (m_working_graph.source(edge).is_null() || filter(edge))
+    if (!intersect(reach, border.box) || m_working_graph.source(border.edge).is_null()
+        || filter(border.edge))
       continue;
-    Neighbor_query hit = ray_hit(point, direction, edge);
+    Neighbor_query hit = ray_hit(ray, border);
     if (hit.distance < nearest.distance)
       nearest = hit;
   }

@@ -114,7 +114,7 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component,
 {
   read(mask.substr(0, mask.size() - 3) + "graph");
   m_working_graph = m_graph;
-  list_border_edges();
+  place_edges();
 }
 
 Ground_map::Ground_map(const std::string& entity, const std::string& component, Surface mask,
@@ -127,7 +127,7 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component, 
   , m_graph(std::move(graph))
   , m_working_graph(m_graph)
 {
-  list_border_edges();
+  place_edges();
 }
 
 // -- The graph member ---------------------------------------------------------
@@ -277,16 +277,20 @@ Ground_map::Neighbor_query Ground_map::closest_simplex(const Point& point) const
     if (d < nearest.distance)
       nearest = {Vertex_handle(i), Edge_handle(), d, p};
   }
-  for (std::size_t j = 0; j < m_graph.edges_size(); ++j)
+  for (const Placed_edge& placed : m_edges)
   {
-    Edge_handle edge(j);
-    Segment segment(m_graph[m_graph.source(edge)].point, m_graph[m_graph.target(edge)].point);
-    auto [foot, inside] = segment.projection(point);
+    // The foot lies on the edge, so no nearer than the edge's bounds: most
+    // edges are passed over without measuring.
+    double dx = std::max({placed.box.xmin - point.x(), 0., point.x() - placed.box.xmax});
+    double dy = std::max({placed.box.ymin - point.y(), 0., point.y() - placed.box.ymax});
+    if (dx * dx + dy * dy > nearest.distance * nearest.distance)
+      continue;
+    auto [foot, inside] = placed.segment.projection(point);
     if (!inside)
       continue;
     double d = distance(point, foot);
     if (d < nearest.distance)
-      nearest = {Vertex_handle(), edge, d, foot};
+      nearest = {Vertex_handle(), placed.edge, d, foot};
   }
   return nearest;
 }
@@ -372,7 +376,7 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
     {
       const Point& a = graph[vertex].point;
       const Point& b = graph[end].point;
-      if (is_ground_point(midpoint(a, b)) && !intersects_border(graph, Segment(a, b), beside))
+      if (!intersects_border(graph, Segment(a, b), beside) && is_ground_point(midpoint(a, b)))
         pending.insert({vertex, end});
     }
   }
@@ -442,16 +446,13 @@ void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target,
 
 // -- Directional walking ------------------------------------------------------
 
-Ground_map::Neighbor_query Ground_map::ray_hit(const Point& point, const Vector& direction,
-                                               Edge_handle edge) const
+Ground_map::Neighbor_query Ground_map::ray_hit(const Segment& ray,
+                                               const Placed_edge& border) const
 {
-  Segment ray(point, point + direction * m_diagonal);
-  Segment border(m_working_graph[m_working_graph.source(edge)].point,
-                 m_working_graph[m_working_graph.target(edge)].point);
-  if (!intersect(ray, border) || parallel(ray, border))
+  if (!intersect(ray, border.segment) || parallel(ray, border.segment))
     return Neighbor_query{};
-  Point crossing = intersection(ray, border);
-  return {Vertex_handle(), edge, distance(point, crossing), crossing};
+  Point crossing = intersection(ray, border.segment);
+  return {Vertex_handle(), border.edge, distance(ray.source(), crossing), crossing};
 }
 
 // A hit close to an end of its edge moves onto that end; the target is
@@ -583,8 +584,9 @@ void Ground_map::build_graph(const Progress& progress)
   m_graph.validate();
   m_graph.clean();
   m_graph.validate();
-  list_border_edges();
+  place_edges();
   add_visibility_edges(progress);
+  place_edges();
   m_working_graph = m_graph;
 }
 
@@ -709,12 +711,26 @@ void Ground_map::add_visibility_edges(const Progress& progress)
   }
 }
 
-void Ground_map::list_border_edges()
+Box Ground_map::bounds(const Segment& segment)
 {
-  m_border_edges.clear();
+  const Point& a = segment.source();
+  const Point& b = segment.target();
+  return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+          std::max(a.y(), b.y())};
+}
+
+void Ground_map::place_edges()
+{
+  m_edges.clear();
+  m_borders.clear();
   for (std::size_t j = 0; j < m_graph.edges_size(); ++j)
-    if (m_graph[Edge_handle(j)].border)
-      m_border_edges.push_back(Edge_handle(j));
+  {
+    Edge_handle edge(j);
+    Segment segment(m_graph[m_graph.source(edge)].point, m_graph[m_graph.target(edge)].point);
+    m_edges.push_back({edge, segment, bounds(segment)});
+    if (m_graph[edge].border)
+      m_borders.push_back(m_edges.back());
+  }
 }
 
 } // namespace Tavlin::Component
