@@ -27,7 +27,8 @@ TEST_F(Video_image, pictures_become_one_texture_per_tile_column_by_column)
   };
   for (const Case& c :
        {Case{"images/objects/key.png", 300, 200, {{300, 200}}},
-        Case{"images/objects/square.png", 512, 512, {{257, 257}, {257, 255}, {255, 257}, {255, 255}}},
+        Case{"images/objects/square.png", 512, 512,
+             {{257, 257}, {257, 255}, {255, 257}, {255, 255}}},
         Case{"images/rooms/hall.png", 1920, 1080,
              {{481, 361}, {481, 361}, {481, 358}, {481, 361}, {481, 361}, {481, 358},
               {481, 361}, {481, 361}, {481, 358}, {477, 361}, {477, 361}, {477, 358}}}})
@@ -130,13 +131,58 @@ TEST_F(Video_image, tiled_pictures_are_drawn_edge_to_edge)
   EXPECT_EQ(frame.at(1000, 650), (SDL_Color{0, 0, 0, 255}));
 }
 
+TEST_F(Video_image, tiled_pictures_have_no_seams_in_a_scaled_view)
+{
+  SDL::Image hall = SDL::load_image("images/rooms/hall.png", false, false);
+  for (auto [w, h] : {std::pair{1280, 800}, {1366, 768}, {1000, 700}, {2560, 1440}})
+  {
+    SCOPED_TRACE(std::to_string(w) + " x " + std::to_string(h));
+    SDL_SetWindowSize(Access::window(), w, h);
+    video->update_view();
+    video->begin();
+    SDL::draw(hall, 255, 0, 0, 0, 1920, 1080, 0, 0, 1920, 1080);
+    Pixels window = read_window();
+    // The pattern's green and red never fall to 0 along one middle row and
+    // column of the room (logical row 540 and column 600): a seam would.
+    double s = std::min(w / 1920.0, h / 1080.0);
+    int top = int((h - 1080 * s) / 2);
+    int left = int((w - 1920 * s) / 2);
+    int row = top + int(540 * s);
+    int column = left + int(600 * s);
+    int seams = 0;
+    for (int x = left + 1; x < w - left - 1; ++x)
+      seams += window.at(x, row).g == 0;
+    for (int y = top + 1; y < h - top - 1; ++y)
+      seams += window.at(column, y).r == 0;
+    EXPECT_EQ(seams, 0);
+  }
+}
+
+TEST_F(Video_image, compose_lays_out_every_tile_of_a_tiled_part)
+{
+  // The window's scale plays no part in a composed texture.
+  SDL_SetWindowSize(Access::window(), 1280, 800);
+  video->update_view();
+  SDL::Image square = SDL::load_image("images/objects/square.png", false, false);
+  auto [bar, k] = SDL::create_rectangle(10, 600, 0, 0, 255, 255);
+  SDL::Image image = SDL::compose({bar, square});
+  Pixels pixels = read_texture(image->textures.at(0));
+  ASSERT_EQ(pixels.width, 522);
+  int wrong = 0;
+  for (int y = 0; y < 512; ++y)
+    for (int x = 0; x < 512; ++x)
+      wrong += !(pixels.at(10 + x, 44 + y) == pattern(x, y));
+  EXPECT_EQ(wrong, 0);
+}
+
 TEST_F(Video_image, clear_managers_keeps_only_what_something_else_holds)
 {
   SDL::clear_managers(); // empty caches: nothing happens
   EXPECT_TRUE(Access::images().empty());
 
   SDL::Image held = SDL::load_image("images/objects/key.png", false, false);
-  std::weak_ptr<SDL::Image_base> dropped = SDL::load_image("images/characters/hero.png", false, false);
+  std::weak_ptr<SDL::Image_base> dropped =
+    SDL::load_image("images/characters/hero.png", false, false);
   EXPECT_FALSE(dropped.expired());
   SDL::clear_managers();
   EXPECT_TRUE(dropped.expired());

@@ -221,7 +221,8 @@ TEST(Video_pixels, surface_access_writes_what_it_reads)
     EXPECT_EQ(access.width(), 5u);
     access.set(4, 4, c.written);
     EXPECT_EQ(access.get(4, 4), c.read);
-    EXPECT_EQ(access.get(3, 4), (SDL_Color{0, 0, 0, SDL_ISPIXELFORMAT_ALPHA(c.format) ? Uint8(0) : Uint8(255)}));
+    Uint8 untouched_alpha = SDL_ISPIXELFORMAT_ALPHA(c.format) ? 0 : 255;
+    EXPECT_EQ(access.get(3, 4), (SDL_Color{0, 0, 0, untouched_alpha}));
     access.release();
     SDL_FreeSurface(surface);
   }

@@ -63,6 +63,55 @@ TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
             Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
+TEST(Video_init, platform_failures_are_fatal_with_the_platforms_reason)
+{
+  struct Case
+  {
+    const char* variable;
+    const char* value; // null: unset
+    const char* message;
+  };
+  for (const Case& c :
+       {Case{"SDL_VIDEODRIVER", "none_such", "Cannot initialize SDL: (none_such not available)"},
+        // The dummy driver finds no renderer without the software hint.
+        Case{"SDL_RENDER_DRIVER", nullptr,
+             "Cannot create SDL Renderer: (Couldn't find matching render driver)"}})
+  {
+    SCOPED_TRACE(c.variable);
+    std::string previous = std::getenv(c.variable);
+    if (c.value != nullptr)
+      setenv(c.variable, c.value, 1);
+    else
+      unsetenv(c.variable);
+    {
+      SDL video;
+      int width = 100;
+      int height = 100;
+      EXPECT_FATAL(video.init(width, height, false), c.message);
+    }
+    setenv(c.variable, previous.c_str(), 1);
+  }
+}
+
+TEST(Video_init, controller_mappings_come_from_the_packages)
+{
+  const char* guid = "03000000341200007856000001000000";
+  Packaged_asset_manager::adopt(
+    "mem/", Tavlin::Test::packages_with_general(
+              Tavlin::Test::Package_bytes()
+                .plain("data/gamecontrollerdb.txt",
+                       std::string(guid) + ",Tavlin Test Pad,a:b0,b:b1,platform:Linux,\n")
+                .end()));
+  SDL video;
+  int width = 100;
+  int height = 100;
+  video.init(width, height, false);
+  char* mapping = SDL_GameControllerMappingForGUID(SDL_JoystickGetGUIDFromString(guid));
+  ASSERT_NE(mapping, nullptr);
+  EXPECT_NE(std::string(mapping).find("Tavlin Test Pad"), std::string::npos);
+  SDL_free(mapping);
+}
+
 using Video_view = Video;
 
 TEST_F(Video_view, logical_size_is_the_largest_whole_pixel_area_in_the_window)

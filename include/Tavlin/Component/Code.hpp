@@ -2,14 +2,70 @@
 
 #include <Tavlin/Component/Base.hpp>
 
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
 namespace Tavlin::Component
 {
 
+// A code-lock puzzle: buttons on the lock's picture (in its pixels, origin
+// at the top-left corner), the expected sequence of values and what the
+// player has pressed so far. The pointer hit-tests the buttons; a gamepad
+// moves a highlight over a grid of them and presses it.
 class Code : public Base
 {
 public:
-  using Base::Base;
+  static constexpr std::size_t none = static_cast<std::size_t>(-1);
+  // What the gamepad passes instead of a pointer position.
+  static constexpr int no_pointer = -1;
+
+  struct Button
+  {
+    std::string value;
+    std::int32_t x, y, w, h;
+    std::size_t col = 0;
+    std::size_t row = 0;
+  };
+
+  Code(const std::string& entity, const std::string& component);
+
   std::string str_name() const override { return "Code"; }
+
+  void add_button(const std::string& value, int x, int y, int w, int h);
+  void add_answer_item(const std::string& value);
+
+  // (-1, -1) highlights the first button; any other point highlights the
+  // button under it, or nothing. True when a button is highlighted.
+  bool hover(int x, int y);
+  // (-1, -1) presses the highlighted button; any other point presses the
+  // button under it. True when a button was pressed.
+  bool click(int x, int y);
+  // Moves the highlight to the neighbour in the stick's direction.
+  void move(double dx, double dy);
+  void reset() { m_entered.clear(); }
+
+  bool success() const;
+  bool failure() const;
+
+  // The bounds of the highlighted button.
+  int xmin() const;
+  int xmax() const;
+  int ymin() const;
+  int ymax() const;
+
+private:
+  std::size_t button_at(int x, int y) const;
+  const Button& highlighted() const;
+  void build_grid();
+
+  std::vector<Button> m_buttons;
+  std::vector<std::string> m_answer;
+  std::vector<std::size_t> m_entered;
+  std::size_t m_hover = none;
+  // m_grid[column][row]: a button index, or none for an empty cell.
+  std::vector<std::vector<std::size_t>> m_grid;
 };
 
 } // namespace Tavlin::Component

@@ -6,7 +6,6 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 
-#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -163,7 +162,7 @@ private:
   };
 
   static Image cached_image(const std::string& key, const std::function<Image_base()>& maker);
-  static Image_base load_tiles(const std::string& name, bool highlight);
+  static Image_base load_tiles(const std::string& name);
   static void load_highlights(Image_base& image, const std::string& name);
   static Bitmap_2 load_mask(const std::string& name, int width, int height);
   static Image_base surface_to_image(SDL_Surface* surface, const std::string& text,

@@ -5,6 +5,7 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -37,7 +38,7 @@ std::string sdl_error()
 // that a shell or a launcher could read as a second argument.
 bool is_web_address(const std::string& address)
 {
-  if (address.rfind("https://", 0) != 0 && address.rfind("http://", 0) != 0)
+  if (!startswith(address, "https://") && !startswith(address, "http://"))
     return false;
   return std::none_of(address.begin(), address.end(),
                       [](unsigned char c) { return c <= ' ' || c == 0x7F; });
@@ -95,7 +96,7 @@ void SDL::init(int& width, int& height, bool fullscreen)
 
   if (width == -1 || height == -1)
   {
-    SDL_DisplayMode mode;
+    SDL_DisplayMode mode{};
     SDL_GetCurrentDisplayMode(0, &mode);
     height = int(mode.h * 0.8);
     width = int(height * 1.6);

@@ -6,6 +6,7 @@
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#include <cmath>
 #include <cstring>
 
 namespace Tavlin::Third_party
@@ -53,7 +54,7 @@ SDL::Image SDL::share(Image_base&& image)
 SDL::Image SDL::cached_image(const std::string& key, const std::function<Image_base()>& maker)
 {
   auto found = m_images.map.find(key);
-  if (found != m_images.map.end() && found->second)
+  if (found != m_images.map.end())
     return found->second;
   Image image = share(maker());
   m_images.map[key] = image;
@@ -62,14 +63,10 @@ SDL::Image SDL::cached_image(const std::string& key, const std::function<Image_b
 
 SDL::Image SDL::load_image(const std::string& name, bool with_mask, bool highlight)
 {
-  Image image = cached_image(name, [&] {
-    Image_base base = load_tiles(name, highlight);
-    if (with_mask)
-      base.mask = load_mask(name, base.width, base.height);
-    return base;
-  });
-  // A picture first loaded without its mask or highlight gets them when a
-  // later user needs them: every holder shares the one image.
+  Image image = cached_image(name, [&] { return load_tiles(name); });
+  // The mask and the highlight come with the first request that needs
+  // them, also when the picture was first loaded without: every holder
+  // shares the one image.
   if (with_mask && image->mask.empty())
     image->mask = load_mask(name, image->width, image->height);
   if (highlight && !image->highlight_loaded)
@@ -77,35 +74,25 @@ SDL::Image SDL::load_image(const std::string& name, bool with_mask, bool highlig
   return image;
 }
 
-SDL::Image_base SDL::load_tiles(const std::string& name, bool highlight)
+SDL::Image_base SDL::load_tiles(const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
   int nx = Splitter::nb_sub(w);
   int ny = Splitter::nb_sub(h);
   std::vector<SDL_Texture*> textures;
-  std::vector<SDL_Texture*> highlights;
   textures.reserve(std::size_t(nx) * ny);
-  highlights.reserve(std::size_t(nx) * ny);
   for (int x = 0; x < nx; ++x)
     for (int y = 0; y < ny; ++y)
     {
-      SDL_Rect r = Splitter::rect(w, h, x, y);
-      Surface_ptr surface = tile_surface(name, m_buffer.get(), r, format, x, y, false);
+      // The pixels stay only in the texture: the buffer serves the next tile.
+      Surface_ptr surface =
+        tile_surface(name, m_buffer.get(), Splitter::rect(w, h, x, y), format, x, y, false);
       SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
       check(texture != nullptr,
             "Cannot create texture from " + name + " (" + SDL_GetError() + ")");
       textures.push_back(texture);
-      SDL_Texture* lit = nullptr;
-      if (highlight)
-      {
-        Surface_ptr hsurface = tile_surface(name, m_hbuffer.get(), r, format, x, y, true);
-        lit = SDL_CreateTextureFromSurface(m_renderer, hsurface.get());
-      }
-      highlights.push_back(lit);
     }
-  Image_base image = make_images(textures, highlights, w, h);
-  image.highlight_loaded = highlight;
-  return image;
+  return make_images(textures, std::vector<SDL_Texture*>(textures.size(), nullptr), w, h);
 }
 
 void SDL::load_highlights(Image_base& image, const std::string& name)
@@ -117,9 +104,10 @@ void SDL::load_highlights(Image_base& image, const std::string& name)
   for (int x = 0; x < nx; ++x)
     for (int y = 0; y < ny; ++y, ++k)
     {
-      Surface_ptr hsurface =
+      Surface_ptr surface =
         tile_surface(name, m_hbuffer.get(), Splitter::rect(w, h, x, y), format, x, y, true);
-      image.highlights[k] = SDL_CreateTextureFromSurface(m_renderer, hsurface.get());
+      // A highlight that cannot be made leaves the tile without one.
+      image.highlights[k] = SDL_CreateTextureFromSurface(m_renderer, surface.get());
     }
   image.highlight_loaded = true;
 }
@@ -167,6 +155,33 @@ int SDL::height(const Image& image)
   return image->height;
 }
 
+namespace
+{
+
+// Neighbouring tiles share an edge. Renderers that round a copy's position
+// and size apart (SDL's software renderer) would leave a gap of one window
+// pixel there when the view is scaled: the edges are put on whole window
+// pixels, a quarter pixel in, so that any rounding keeps them shared.
+SDL_FRect snapped(SDL_Renderer* renderer, double left, double top, double right, double bottom)
+{
+  float sx = 1;
+  float sy = 1;
+  SDL_RenderGetScale(renderer, &sx, &sy);
+  SDL_Rect viewport;
+  SDL_RenderGetViewport(renderer, &viewport);
+  auto pixel = [](double logical, int offset, float scale) {
+    return std::round((logical + offset) * scale);
+  };
+  double l = pixel(left, viewport.x, sx);
+  double r = pixel(right, viewport.x, sx);
+  double t = pixel(top, viewport.y, sy);
+  double b = pixel(bottom, viewport.y, sy);
+  return SDL_FRect{float((l + 0.25) / sx - viewport.x), float((t + 0.25) / sy - viewport.y),
+                   float((r - l + 0.1) / sx), float((b - t + 0.1) / sy)};
+}
+
+} // namespace
+
 void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double dx, double dy,
                         double dw, double dh, const Tile_visitor& visit)
 {
@@ -188,9 +203,10 @@ void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double 
       SDL_Rect i;
       if (!SDL_IntersectRect(&source, &t, &i))
         continue;
+      double left = (i.x - source.x) * f + dx;
+      double top = (i.y - source.y) * f + dy;
       visit(k, SDL_Rect{i.x - t.x, i.y - t.y, i.w, i.h},
-            SDL_FRect{float((i.x - source.x) * f + dx), float((i.y - source.y) * f + dy),
-                      float(i.w * f), float(i.h * f)});
+            snapped(m_renderer, left, top, left + i.w * f, top + i.h * f));
     }
 }
 

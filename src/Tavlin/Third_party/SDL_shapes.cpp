@@ -105,8 +105,8 @@ std::pair<SDL::Image, double> SDL::create_rectangle(int width, int height, int r
 SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int width, int height,
                                 bool highlights)
 {
-  SDL_Texture* target =
-    SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, width, height);
+  SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
+                                          SDL_TEXTUREACCESS_TARGET, width, height);
   // Drawing the parts without a target would put them into the frame.
   check(target != nullptr, std::string("Cannot create composed texture (") + SDL_GetError() + ")");
   SDL_SetRenderTarget(m_renderer, target);

@@ -112,7 +112,7 @@ SDL::Font SDL::load_font(const std::string& name, int size)
 
 SDL::Image SDL::create_text(const Font& font, const std::string& color, const std::string& text)
 {
-  if (text.find(debug_marker) != std::string::npos)
+  if (contains(text, debug_marker))
   {
     Surface_ptr surface = render_wrapped(font->plain, text, SDL::color(color));
     check(surface != nullptr, "Cannot create text " + quoted(text));
@@ -134,7 +134,7 @@ SDL::Image SDL::create_outlined_text(const Font& font, const std::string& color,
 SDL::Image_base SDL::render_text(const Font& font, const std::string& color,
                                  const std::string& text)
 {
-  bool lines = text.find('\n') != std::string::npos;
+  bool lines = contains(text, "\n");
   Surface_ptr surface = lines ? render_wrapped(font->plain, text, SDL::color(color))
                               : render_line(font->plain, text, SDL::color(color));
   check(surface != nullptr, "Cannot create text " + quoted(text));

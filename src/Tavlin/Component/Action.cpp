@@ -1,0 +1,108 @@
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Utils/check.hpp>
+
+namespace Tavlin::Component
+{
+
+Action::Step::Step(const std::string& function, const std::vector<std::string>& args)
+  : m_function(function)
+  , m_args(args)
+{
+}
+
+std::string Action::Step::to_string() const
+{
+  std::string out = m_function + ":[";
+  for (std::size_t i = 0; i < m_args.size(); ++i)
+    out += (i == 0 ? "" : ", ") + m_args[i];
+  return out + "]";
+}
+
+Action::Action(const std::string& entity, const std::string& component)
+  : Base(entity, component)
+{
+}
+
+std::string Action::str_value() const
+{
+  std::string out;
+  for (const Step& step : m_steps)
+    out += "\n * " + step.to_string();
+  return out;
+}
+
+void Action::add(const std::string& function, const std::vector<std::string>& args)
+{
+  m_steps.emplace_back(function, args);
+}
+
+void Action::launch()
+{
+  m_on = true;
+  m_cursor = 0;
+}
+
+const Action::Step& Action::next_step()
+{
+  check_cursor();
+  if (m_steps[m_cursor].function() == "skip")
+  {
+    skip_block();
+    // A block that ends the script leaves nothing to hand out.
+    check_cursor();
+  }
+  const Step& step = m_steps[m_cursor++];
+  if (m_cursor == m_steps.size())
+    m_on = false;
+  return step;
+}
+
+void Action::check_cursor() const
+{
+  check(m_cursor < m_steps.size(), "Trying to access step " + std::to_string(m_cursor)
+                                     + " of action " + str() + " of size "
+                                     + std::to_string(m_steps.size()));
+}
+
+// Moves the cursor past the first "include" from here on. A "skip" that
+// nothing closes is a fault of the data, not the end of the script.
+void Action::skip_block()
+{
+  while (m_cursor < m_steps.size())
+    if (m_steps[m_cursor++].function() == "include")
+      return;
+  check(false, "Skip without include in action " + str());
+}
+
+void Action::stop()
+{
+  m_on = false;
+  m_scheduled.clear();
+}
+
+void Action::clear()
+{
+  m_steps.clear();
+  stop();
+}
+
+void Action::schedule(double time, const std::shared_ptr<Base>& item)
+{
+  m_scheduled.emplace(time, item);
+}
+
+void Action::update_scheduled(const Keep& keep)
+{
+  m_waiting = true;
+  Scheduled kept;
+  for (const Scheduled_item& item : m_scheduled)
+  {
+    if (keep(item))
+      kept.insert(item);
+    else if (item.second->entity() == "wait")
+      m_waiting = false;
+  }
+  m_scheduled = std::move(kept);
+}
+
+} // namespace Tavlin::Component
