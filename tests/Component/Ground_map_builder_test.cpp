@@ -166,3 +166,31 @@ TEST(Ground_map_builder, a_sight_line_is_threaded_through_a_corner_beside_it)
   EXPECT_TRUE(joined(graph, {9.5, 9.5}, {35.5, 31.5}));
   EXPECT_TRUE(joined(graph, {35.5, 31.5}, {69.5, 49.5}));
 }
+
+TEST(Ground_map_builder, no_visibility_edge_cuts_through_a_small_pillar)
+{
+  // The room's diagonal passes 1 pixel from a 6 x 6 pillar, whose four
+  // corners all lie close enough to be threaded into it; two of them face
+  // each other across the pillar.
+  Tavlin::Test::Mask mask(80, 60);
+  mask.ground(10, 10, 60, 40).wall(40, 35, 6, 6);
+  Map map = built(mask);
+  const Map::Graph& graph = map.graph();
+  ASSERT_EQ(graph.vertices_size(), 8u);
+  for (std::size_t j = 0; j < graph.edges_size(); ++j)
+  {
+    E edge(j);
+    if (graph[edge].border)
+      continue;
+    V a = graph.source(edge), b = graph.target(edge);
+    auto at_an_end = [&](E e) {
+      return graph.source(e) == a || graph.source(e) == b || graph.target(e) == a
+             || graph.target(e) == b;
+    };
+    const Point& p = graph[a].point;
+    const Point& q = graph[b].point;
+    EXPECT_TRUE(map.is_ground_point({(p.x() + q.x()) / 2, (p.y() + q.y()) / 2}) &&
+                !map.intersects_border(graph, Segment(p, q), at_an_end))
+      << to_string(p) << " to " << to_string(q);
+  }
+}

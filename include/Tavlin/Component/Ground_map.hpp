@@ -171,6 +171,8 @@ private:
   void trace_outline(const Progress& progress);
   void simplify_outline(const Progress& progress);
   void add_visibility_edges(const Progress& progress);
+  bool in_sight(Vertex_handle a, Vertex_handle b) const;
+  void add_sight_line(Vertex_handle a, Vertex_handle b);
   void place_edges();
 
   Surface m_mask;

@@ -667,6 +667,16 @@ void Ground_map::simplify_outline(const Progress& progress)
   }
 }
 
+bool Ground_map::in_sight(Vertex_handle a, Vertex_handle b) const
+{
+  Segment sight(m_graph[a].point, m_graph[b].point);
+  auto at_either_end = [&](Edge_handle edge) {
+    return touches(m_graph, edge, a) || touches(m_graph, edge, b);
+  };
+  return is_ground_point(midpoint(sight.source(), sight.target()))
+         && !intersects_border(m_graph, sight, at_either_end);
+}
+
 void Ground_map::add_visibility_edges(const Progress& progress)
 {
   std::size_t vertices = m_graph.vertices_size();
@@ -676,39 +686,47 @@ void Ground_map::add_visibility_edges(const Progress& progress)
     for (std::size_t j = i + 1; j < vertices; ++j)
     {
       Vertex_handle b(j);
-      if (joined(a, b))
-        continue;
-      Segment sight(m_graph[a].point, m_graph[b].point);
-      if (!is_ground_point(midpoint(sight.source(), sight.target())))
-        continue;
-      auto at_either_end = [&](Edge_handle edge) {
-        return touches(m_graph, edge, a) || touches(m_graph, edge, b);
-      };
-      if (intersects_border(m_graph, sight, at_either_end))
-        continue;
-
-      // Thread the segment through the vertices it passes close by, so that
-      // a walk along it can turn there.
-      std::vector<Vertex_handle> chain{a, b};
-      for (std::size_t k = 0; k < vertices; ++k)
-      {
-        if (k == i || k == j)
-          continue;
-        const Point& p = m_graph[Vertex_handle(k)].point;
-        auto [foot, inside] = sight.projection(p);
-        if (inside && distance(p, foot) <= band)
-          chain.push_back(Vertex_handle(k));
-      }
-      std::stable_sort(chain.begin(), chain.end(), [&](Vertex_handle x, Vertex_handle y) {
-        return sight.projected_coordinate(m_graph[x].point)
-               < sight.projected_coordinate(m_graph[y].point);
-      });
-      for (std::size_t k = 0; k + 1 < chain.size(); ++k)
-        if (!joined(chain[k], chain[k + 1]))
-          m_graph.add_edge(chain[k], chain[k + 1], Edge{false});
+      if (!joined(a, b) && in_sight(a, b))
+        add_sight_line(a, b);
     }
     progress();
   }
+}
+
+// Threads the sight line through the vertices it passes close by, so that a
+// walk along it can turn there.
+void Ground_map::add_sight_line(Vertex_handle a, Vertex_handle b)
+{
+  Segment sight(m_graph[a].point, m_graph[b].point);
+  std::vector<Vertex_handle> chain{a, b};
+  for (std::size_t k = 0; k < m_graph.vertices_size(); ++k)
+  {
+    Vertex_handle vertex(k);
+    if (vertex == a || vertex == b)
+      continue;
+    const Point& p = m_graph[vertex].point;
+    auto [foot, inside] = sight.projection(p);
+    if (inside && distance(p, foot) <= band)
+      chain.push_back(vertex);
+  }
+  std::stable_sort(chain.begin(), chain.end(), [&](Vertex_handle x, Vertex_handle y) {
+    return sight.projected_coordinate(m_graph[x].point)
+           < sight.projected_coordinate(m_graph[y].point);
+  });
+
+  std::vector<std::pair<Vertex_handle, Vertex_handle>> pieces;
+  for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+    if (!joined(chain[k], chain[k + 1]))
+      pieces.emplace_back(chain[k], chain[k + 1]);
+  // Beside a small obstacle two of its corners can follow each other in the
+  // chain, and the piece between them would cut through it: the sight line
+  // then stays whole.
+  bool clear = std::all_of(pieces.begin(), pieces.end(),
+                           [&](const auto& piece) { return in_sight(piece.first, piece.second); });
+  if (!clear)
+    pieces = {{a, b}};
+  for (const auto& [x, y] : pieces)
+    m_graph.add_edge(x, y, Edge{false});
 }
 
 Box Ground_map::bounds(const Segment& segment)
