@@ -211,8 +211,9 @@ Ground_map::Neighbor_query Ground_map::closest_intersected_edge(const Point& poi
   Point middle = midpoint(point, nearest.point);
   if (is_ground_point(middle))
     return nearest;
-  // The ray left the ground before the hit (through a gap between border
-  // edges): only a graph element right there can stand for the hit.
+  // The simplified outline strays up to two pixels from the mask, so the ray
+  // can leave the ground before it meets a border edge: then only a graph
+  // element right there can stand for the hit.
   Neighbor_query fallback = closest_simplex(middle);
   if (!fallback.edge.is_null() && filter(fallback.edge))
     return Neighbor_query{};
