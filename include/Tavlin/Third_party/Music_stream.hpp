@@ -1,0 +1,77 @@
+#pragma once
+
+#include <SDL.h>
+
+#include <atomic>
+#include <memory>
+
+namespace Tavlin::Third_party
+{
+
+// One music track, streamed from Ogg Vorbis bytes: SDL's mixer plays one
+// music at a time, so each track plays on a mixer channel of its own (after
+// the sound-effect channels) that loops a silent chunk, and an effect on that
+// channel replaces the silence with the decoded track. The mixer then applies
+// the channel's volume, fades, pause and resume.
+//
+// Every operation is handed to the audio thread and carried out after the
+// next mix, all pending ones together: tracks started in one go begin on the
+// same sample, and the decoder is only ever touched by the audio thread.
+class Music_stream
+{
+public:
+  // A decoder over the bytes of source, which must stay open and unchanged
+  // until the stream is destroyed; null when they are not Ogg Vorbis.
+  static std::unique_ptr<Music_stream> open(SDL_RWops* source);
+  // Stops the track; nothing reads the source afterwards.
+  ~Music_stream();
+  Music_stream(const Music_stream&) = delete;
+  Music_stream& operator=(const Music_stream&) = delete;
+
+  // Plays from position (seconds, wrapped into the track) looping forever,
+  // fading in over fade_milliseconds when that is not 0.
+  void play(double position, int fade_milliseconds);
+  // Fades out and stops; 0 stops at once.
+  void fade_out(int milliseconds);
+  // Mixer volume, 0 to 128.
+  void set_volume(int volume);
+  void pause();
+  void resume();
+  // Seconds into the track of what is being mixed now.
+  double position() const { return m_position.load(); }
+
+  // Called when the audio device opens and before it closes: the gate that
+  // carries out pending operations runs after every mix.
+  static void attach_to_mixer();
+  static void detach_from_mixer();
+  // Mixer channels that sound effects keep; music channels come after them.
+  static constexpr int first_channel = 16;
+
+  // Implementation details, defined with the code.
+  struct Decoder;
+  struct Request;
+
+private:
+  explicit Music_stream(std::unique_ptr<Decoder> decoder);
+
+  enum class Operation
+  {
+    play,
+    fade_out,
+    volume,
+    pause,
+    resume
+  };
+  void request(const Request& request);
+  void carry_out(const Request& request);
+  void start(double position, int fade_milliseconds);
+  static void gate(void* unused, Uint8* stream, int length);
+  static void decode(int channel, void* stream, int length, void* self);
+  void fill(Uint8* stream, int length);
+
+  std::unique_ptr<Decoder> m_decoder;
+  int m_channel;
+  std::atomic<double> m_position{0.0};
+};
+
+} // namespace Tavlin::Third_party

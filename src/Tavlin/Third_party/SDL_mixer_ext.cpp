@@ -1,0 +1,169 @@
+#include <Tavlin/Third_party/SDL_mixer_ext.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Utils/check.hpp>
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace Tavlin::Third_party
+{
+
+std::array<std::atomic<bool>, SDL_mixer_ext::effect_channels> SDL_mixer_ext::m_available_channels;
+
+namespace
+{
+
+// A sound at full volume plays at the mixer's maximum, a music track at half
+// of it, so that effects stand out over the music.
+constexpr double sound_volume_scale = MIX_MAX_VOLUME;
+constexpr double music_volume_scale = MIX_MAX_VOLUME / 2;
+
+int level(double fraction, double scale)
+{
+  return static_cast<int>(std::clamp(fraction, 0.0, 1.0) * scale);
+}
+
+int milliseconds(double seconds)
+{
+  return static_cast<int>(std::clamp(seconds, 0.0, 2e6) * 1000);
+}
+
+// The fatal check exits through the static destructors, which free the
+// packages' bytes; the audio thread must not be decoding music from them
+// then. Registered after the packages exist, this runs before they go.
+void close_audio_at_exit()
+{
+  while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
+    Mix_CloseAudio();
+}
+
+} // namespace
+
+SDL_mixer_ext::SDL_mixer_ext()
+{
+  const bool opened = Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
+  check(opened, "Cannot initialized SDL Mixer (" + std::string(Mix_GetError()) + ")");
+  Mix_AllocateChannels(effect_channels);
+  for (auto& available : m_available_channels)
+    available.store(true);
+  Mix_ChannelFinished(channel_finished);
+  Music_stream::attach_to_mixer();
+
+  static const bool registered = std::atexit(close_audio_at_exit) == 0;
+  (void)registered;
+}
+
+SDL_mixer_ext::~SDL_mixer_ext()
+{
+  Music_stream::detach_from_mixer();
+  Mix_CloseAudio();
+}
+
+SDL_mixer_ext::Music SDL_mixer_ext::load_music(const std::string& name)
+{
+  Music music{Packaged_asset_manager::open(name), nullptr};
+  if (music.asset)
+    music.stream = Music_stream::open(music.asset.base());
+  check(music.stream != nullptr, "Cannot load music " + name);
+  return music;
+}
+
+SDL_mixer_ext::Sound SDL_mixer_ext::load_sound(const std::string& name)
+{
+  Packaged_asset asset = Packaged_asset_manager::open(name);
+  Sound sound = asset ? Mix_LoadWAV_RW(asset.base(), 0) : nullptr;
+  asset.close();
+  check(sound != nullptr, "Cannot load sound " + name);
+  return sound;
+}
+
+void SDL_mixer_ext::delete_music(Music& music)
+{
+  music.stream.reset();
+  music.asset.close();
+}
+
+void SDL_mixer_ext::delete_sound(Sound sound)
+{
+  Mix_FreeChunk(sound);
+}
+
+void SDL_mixer_ext::set_music_channels(int) {}
+
+void SDL_mixer_ext::start_music(const Music& music, int, double volume)
+{
+  music.stream->set_volume(level(volume, music_volume_scale));
+  music.stream->play(0.0, 0);
+}
+
+void SDL_mixer_ext::stop_music(const Music& music, int)
+{
+  music.stream->fade_out(0);
+}
+
+void SDL_mixer_ext::fade(const Music& music, int, double duration, bool fade_in, double position)
+{
+  if (fade_in)
+    music.stream->play(position, milliseconds(duration));
+  else
+    music.stream->fade_out(milliseconds(duration));
+}
+
+void SDL_mixer_ext::set_volume(const Music& music, int, double volume)
+{
+  music.stream->set_volume(level(volume, music_volume_scale));
+}
+
+void SDL_mixer_ext::pause_music(const Music& music, int)
+{
+  music.stream->pause();
+}
+
+void SDL_mixer_ext::resume_music(const Music& music, int)
+{
+  music.stream->resume();
+}
+
+double SDL_mixer_ext::position(const Music& music)
+{
+  return music.stream->position();
+}
+
+void SDL_mixer_ext::play_sound(Sound sound, double volume, double panning)
+{
+  const int channel = take_channel();
+  if (channel < 0)
+    return;
+  // Panning is an effect that the mixer drops when a channel ends: set it on
+  // the idle channel, then play.
+  panning = std::clamp(panning, 0.0, 1.0);
+  Mix_Volume(channel, level(volume, sound_volume_scale));
+  Mix_SetPanning(channel, static_cast<Uint8>(panning * 255), static_cast<Uint8>((1 - panning) * 255));
+  if (Mix_PlayChannelTimed(channel, sound, 0, -1) < 0)
+    m_available_channels[static_cast<std::size_t>(channel)].store(true);
+}
+
+int SDL_mixer_ext::reserve_channel()
+{
+  return take_channel();
+}
+
+int SDL_mixer_ext::take_channel()
+{
+  for (std::size_t channel = 0; channel < m_available_channels.size(); ++channel)
+    if (m_available_channels[channel].load())
+    {
+      m_available_channels[channel].store(false);
+      return static_cast<int>(channel);
+    }
+  return -1;
+}
+
+void SDL_mixer_ext::channel_finished(int channel)
+{
+  if (channel >= 0 && channel < effect_channels)
+    m_available_channels[static_cast<std::size_t>(channel)].store(true);
+}
+
+} // namespace Tavlin::Third_party

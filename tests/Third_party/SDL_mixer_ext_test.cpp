@@ -1,0 +1,293 @@
+#include <Tavlin/Third_party/SDL_mixer_ext.hpp>
+
+#include "support/audio_recording.hpp"
+#include "support/fatal.hpp"
+
+#include <Packer.hpp>
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Utils/check.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <deque>
+#include <fstream>
+#include <iterator>
+
+using Tavlin::Packaged_asset_manager;
+using Tavlin::Test::Audio_recording;
+using Tavlin::Test::frequency;
+using Tavlin::Test::onset;
+using Tavlin::Test::peak;
+using Tavlin::Third_party::SDL_mixer_ext;
+
+namespace
+{
+
+constexpr int rate = Audio_recording::rate;
+
+std::vector<std::uint8_t> tone_bytes(const std::string& name)
+{
+  std::ifstream file(std::string(TAVLIN_TEST_SOUNDS) + "/" + name, std::ios::binary);
+  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// Packages holding the test tones as a game stores them: music plain under
+// sounds/musics/, effects under sounds/.
+void adopt_sound_packages()
+{
+  Tavlin::Pack::Package_set packages;
+  for (const char* music : {"left.ogg", "right.ogg", "two_part.ogg"})
+    packages.add_file(std::string("sounds/musics/") + music, tone_bytes(music));
+  for (const char* sound : {"beep.wav", "long.wav"})
+    packages.add_file(std::string("sounds/") + sound, tone_bytes(sound));
+  packages.add_file("sounds/notes.txt", {'n', 'o', 't', 'e', 's'});
+  Packaged_asset_manager::adopt("sound-fixture/", packages.finish());
+}
+
+class Sound_output : public testing::Test
+{
+protected:
+  explicit Sound_output(bool real_time = false)
+    : recording(real_time)
+  {
+    adopt_sound_packages();
+    mixer = std::make_unique<SDL_mixer_ext>();
+    recording.start();
+  }
+  ~Sound_output() override
+  {
+    recording.stop();
+    for (auto& music : musics)
+      SDL_mixer_ext::delete_music(music);
+    for (auto* sound : sounds)
+      SDL_mixer_ext::delete_sound(sound);
+    mixer.reset();
+  }
+
+  const SDL_mixer_ext::Music& music(const std::string& name)
+  {
+    musics.push_back(SDL_mixer_ext::load_music("sounds/musics/" + name));
+    return musics.back();
+  }
+  SDL_mixer_ext::Sound sound(const std::string& name)
+  {
+    sounds.push_back(SDL_mixer_ext::load_sound("sounds/" + name));
+    return sounds.back();
+  }
+  std::vector<int> playing_effect_channels()
+  {
+    std::vector<int> channels;
+    for (int channel = 0; channel < SDL_mixer_ext::effect_channels; ++channel)
+      if (Mix_Playing(channel))
+        channels.push_back(channel);
+    return channels;
+  }
+  int side_peak(int side, double seconds)
+  {
+    std::size_t now = recording.frames();
+    return peak(recording.side(side, now - std::size_t(seconds * rate), now));
+  }
+
+  Audio_recording recording;
+  std::unique_ptr<SDL_mixer_ext> mixer;
+  std::deque<SDL_mixer_ext::Music> musics;
+  std::vector<SDL_mixer_ext::Sound> sounds;
+};
+
+class Sound_output_fades : public Sound_output
+{
+protected:
+  Sound_output_fades()
+    : Sound_output(true)
+  {
+  }
+};
+
+} // namespace
+
+TEST(Sound_output_device, AnUnopenableDeviceIsFatal)
+{
+  Audio_recording restores_the_driver;
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  try
+  {
+    SDL_mixer_ext mixer;
+    ADD_FAILURE() << "the device opened";
+  }
+  catch (const Tavlin::Test::Fatal_error& error)
+  {
+    EXPECT_EQ(std::string(error.what()), "Cannot initialized SDL Mixer (" + std::string(SDL_GetError()) + ")");
+  }
+}
+
+TEST_F(Sound_output, MissingOrUndecodableMembersAreFatal)
+{
+  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/musics/missing.ogg"), "Cannot load music sounds/musics/missing.ogg");
+  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/beep.wav"), "Cannot load music sounds/beep.wav");
+  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/missing.wav"), "Cannot load sound sounds/missing.wav");
+  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/notes.txt"), "Cannot load sound sounds/notes.txt");
+}
+
+TEST_F(Sound_output, EffectsTakeTheFirstFreeChannel)
+{
+  SDL_mixer_ext::Sound beep = sound("beep.wav"); // 0.3 s
+  mixer->play_sound(beep, 1.0, 0.5);
+  EXPECT_EQ(playing_effect_channels(), std::vector<int>{0});
+  mixer->play_sound(beep, 0.7, 0.5);
+  EXPECT_EQ(playing_effect_channels(), (std::vector<int>{0, 1}));
+  EXPECT_EQ(Mix_Volume(0, -1), 128);
+  EXPECT_EQ(Mix_Volume(1, -1), 89);
+
+  recording.wait_seconds(0.5);
+  EXPECT_TRUE(playing_effect_channels().empty());
+  mixer->play_sound(beep, 1.5, 0.5);
+  EXPECT_EQ(playing_effect_channels(), std::vector<int>{0});
+  EXPECT_EQ(Mix_Volume(0, -1), 128);
+  mixer->play_sound(beep, -0.5, 0.5);
+  EXPECT_EQ(Mix_Volume(1, -1), 0);
+}
+
+TEST_F(Sound_output, PanningWeightsTheLeftSide)
+{
+  SDL_mixer_ext::Sound tone = sound("long.wav"); // 5 s, 440 Hz at half of full scale
+  struct Case
+  {
+    double panning;
+    int left;
+    int right;
+  };
+  // Levels of 16384 at volume 1, scaled by panning x 255 / 255 on the left.
+  for (const Case& c : {Case{1.0, 16384, 0}, Case{0.0, 0, 16384}, Case{0.5, 8192, 8192}, Case{2.0, 16384, 0},
+                        Case{-1.0, 0, 16384}})
+  {
+    mixer->play_sound(tone, 1.0, c.panning);
+    recording.wait_seconds(0.3);
+    EXPECT_NEAR(side_peak(0, 0.1), c.left, 300) << c.panning;
+    EXPECT_NEAR(side_peak(1, 0.1), c.right, 300) << c.panning;
+    Mix_HaltChannel(0); // reports the channel free
+  }
+}
+
+TEST_F(Sound_output, WhenEveryChannelIsBusyTheEffectIsNotPlayed)
+{
+  SDL_mixer_ext::Sound tone = sound("long.wav");
+  for (int i = 0; i < SDL_mixer_ext::effect_channels; ++i)
+    mixer->play_sound(tone, 0.5, 0.5);
+  ASSERT_EQ(playing_effect_channels().size(), 16u);
+  mixer->play_sound(tone, 1.0, 1.0);
+  for (int channel = 0; channel < Mix_AllocateChannels(-1); ++channel)
+    EXPECT_EQ(Mix_Volume(channel, -1), channel < 16 ? 64 : 128) << channel;
+  EXPECT_EQ(mixer->reserve_channel(), -1);
+
+  Mix_HaltChannel(5);
+  EXPECT_EQ(mixer->reserve_channel(), 5);
+  EXPECT_EQ(mixer->reserve_channel(), -1);
+  Mix_HaltChannel(-1);
+}
+
+TEST_F(Sound_output, AFailedPlayFreesItsChannel)
+{
+  mixer->play_sound(nullptr, 1.0, 0.5);
+  EXPECT_EQ(mixer->reserve_channel(), 0);
+}
+
+TEST_F(Sound_output, TracksOfOneMusicPlayTogetherAtTheirVolumes)
+{
+  const auto& left = music("left.ogg");
+  const auto& right = music("right.ogg");
+  std::size_t asked = recording.frames();
+  mixer->set_music_channels(2);
+  mixer->start_music(left, 0, 1.0);
+  mixer->start_music(right, 1, 0.5);
+  recording.wait_seconds(0.4);
+
+  std::vector<int> left_side = recording.side(0, asked, asked + rate * 4 / 10);
+  std::vector<int> right_side = recording.side(1, asked, asked + rate * 4 / 10);
+  std::size_t start = onset(left_side);
+  ASSERT_LT(start, std::size_t(rate / 4));
+  EXPECT_NEAR(double(onset(right_side)), double(start), 2);
+  // A music track at full volume plays at half of the mixer's maximum.
+  EXPECT_NEAR(peak(left_side), 16384 / 2, 400);
+  EXPECT_NEAR(peak(right_side), 16384 / 4, 200);
+  EXPECT_EQ(Mix_AllocateChannels(-1), 18) << "set_music_channels changes nothing";
+  EXPECT_GT(mixer->position(left), 0.3);
+
+  mixer->set_volume(left, 0, 0.7); // 44 of 128
+  recording.wait_seconds(0.3);
+  EXPECT_NEAR(side_peak(0, 0.1), 16384 * 44 / 128, 300);
+
+  mixer->pause_music(left, 0);
+  recording.wait_seconds(0.3);
+  EXPECT_EQ(side_peak(0, 0.1), 0);
+  EXPECT_GT(side_peak(1, 0.1), 3000);
+  double held = mixer->position(left);
+  mixer->resume_music(left, 0);
+  recording.wait_seconds(0.3);
+  EXPECT_GT(side_peak(0, 0.1), 5000);
+  EXPECT_GT(mixer->position(left), held);
+
+  // Stopping a track reports on a music channel; the effect channels stay free.
+  mixer->stop_music(right, 1);
+  recording.wait_seconds(0.3);
+  EXPECT_EQ(side_peak(1, 0.1), 0);
+  EXPECT_EQ(mixer->reserve_channel(), 0);
+}
+
+TEST_F(Sound_output_fades, FadeInFromAPositionThenFadeOut)
+{
+  const auto& track = music("two_part.ogg");
+  std::size_t asked = recording.frames();
+  mixer->set_volume(track, 0, 1.0);
+  mixer->fade(track, 0, 0.2, true, 1.25);
+  recording.wait_seconds(0.7);
+  std::vector<int> heard = recording.side(0, asked, recording.frames());
+  std::size_t start = onset(heard, 20);
+  ASSERT_LT(start, std::size_t(rate / 8));
+  std::vector<int> settled(heard.begin() + long(start + rate * 3 / 10), heard.begin() + long(start + rate * 45 / 100));
+  EXPECT_NEAR(frequency(settled), 880, 10);
+  EXPECT_NEAR(peak(settled), 8192, 400);
+  EXPECT_LT(peak(std::vector<int>(heard.begin() + long(start), heard.begin() + long(start + rate / 50))), 4096);
+
+  mixer->fade(track, 0, 0.2, false, 0.0);
+  recording.wait_seconds(0.5);
+  EXPECT_EQ(side_peak(0, 0.1), 0);
+
+  // From position 0 a fade-in starts at the beginning: 440 Hz.
+  asked = recording.frames();
+  mixer->fade(track, 0, 0.0, true, 0.0);
+  recording.wait_seconds(0.3);
+  std::vector<int> again = recording.side(0, asked, recording.frames());
+  EXPECT_NEAR(frequency(std::vector<int>(again.begin() + long(onset(again)), again.end())), 440, 10);
+}
+
+namespace
+{
+
+void report_audio_at_exit()
+{
+  std::fputs(Mix_QuerySpec(nullptr, nullptr, nullptr) != 0 ? "audio still open at exit\n" : "audio closed at exit\n",
+             stderr);
+}
+
+} // namespace
+
+TEST(Sound_output_exit, AFatalExitStopsTheMusicBeforeThePackagesGo)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_EXIT(
+    {
+      // Runs after the mixer's own exit step, before the packages' bytes go.
+      std::atexit(report_audio_at_exit);
+      Tavlin::set_fatal_handler(nullptr);
+      Audio_recording recording;
+      adopt_sound_packages();
+      SDL_mixer_ext mixer;
+      recording.start();
+      SDL_mixer_ext::Music track = SDL_mixer_ext::load_music("sounds/musics/left.ogg");
+      mixer.start_music(track, 0, 1.0);
+      recording.wait_seconds(0.2);
+      check(false, "stop");
+    },
+    testing::ExitedWithCode(1), "fatal error: stop.*\naudio closed at exit\n$");
+}

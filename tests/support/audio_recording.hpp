@@ -1,0 +1,133 @@
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Test
+{
+
+// Runs the audio device on SDL's disk driver and keeps a copy of every mixed
+// frame as the driver writes it (the file itself is not needed), so that a
+// test can tell what was heard after each of its calls. The driver runs
+// about nine times faster than real time, or in real time for what the mixer
+// times by the clock (fades).
+class Audio_recording
+{
+public:
+  static constexpr int rate = 44100;
+
+  // Call before the device opens.
+  explicit Audio_recording(bool real_time = false)
+  {
+    for (const char* name : {"SDL_AUDIODRIVER", "SDL_DISKAUDIOFILE", "SDL_DISKAUDIODELAY"})
+    {
+      const char* value = std::getenv(name);
+      m_saved.emplace_back(name, value != nullptr ? value : "");
+    }
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    setenv("SDL_AUDIODRIVER", "disk", 1);
+    setenv("SDL_DISKAUDIOFILE", "/dev/null", 1);
+    if (real_time)
+      unsetenv("SDL_DISKAUDIODELAY");
+    else
+      setenv("SDL_DISKAUDIODELAY", "5", 1);
+  }
+
+  // Call after the device closed.
+  ~Audio_recording()
+  {
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    for (const auto& [name, value] : m_saved)
+      if (value.empty())
+        unsetenv(name.c_str());
+      else
+        setenv(name.c_str(), value.c_str(), 1);
+  }
+
+  // Call once the device is open.
+  void start() { Mix_RegisterEffect(MIX_CHANNEL_POST, capture, nullptr, this); }
+  // Call before the device closes.
+  void stop() { Mix_UnregisterAllEffects(MIX_CHANNEL_POST); }
+
+  std::size_t frames()
+  {
+    std::lock_guard lock(m_mutex);
+    return m_samples.size() / 2;
+  }
+
+  // Blocks until the mixer has mixed that many frames in all.
+  void wait_until(std::size_t frames)
+  {
+    std::unique_lock lock(m_mutex);
+    bool reached = m_mixed.wait_for(lock, std::chrono::seconds(20), [&] { return m_samples.size() / 2 >= frames; });
+    ASSERT_TRUE(reached) << "the mixer stopped mixing";
+  }
+  void wait_seconds(double seconds) { wait_until(frames() + std::size_t(seconds * rate)); }
+
+  // One side (0 left, 1 right) of frames [from, to).
+  std::vector<int> side(int channel, std::size_t from, std::size_t to)
+  {
+    std::lock_guard lock(m_mutex);
+    std::vector<int> out;
+    for (std::size_t frame = from; frame < to && 2 * frame + 1 < m_samples.size(); ++frame)
+      out.push_back(m_samples[2 * frame + std::size_t(channel)]);
+    return out;
+  }
+
+private:
+  static void capture(int, void* stream, int length, void* self)
+  {
+    auto* recording = static_cast<Audio_recording*>(self);
+    const auto* samples = static_cast<const std::int16_t*>(stream);
+    {
+      std::lock_guard lock(recording->m_mutex);
+      recording->m_samples.insert(recording->m_samples.end(), samples, samples + length / 2);
+    }
+    recording->m_mixed.notify_all();
+  }
+
+  std::vector<std::pair<std::string, std::string>> m_saved;
+  std::mutex m_mutex;
+  std::condition_variable m_mixed;
+  std::vector<std::int16_t> m_samples;
+};
+
+inline int peak(const std::vector<int>& samples)
+{
+  int top = 0;
+  for (int sample : samples)
+    top = std::max(top, std::abs(sample));
+  return top;
+}
+
+// The frequency of a tone from its rising zero crossings.
+inline double frequency(const std::vector<int>& samples)
+{
+  int rising = 0;
+  for (std::size_t i = 1; i < samples.size(); ++i)
+    if (samples[i - 1] < 0 && samples[i] >= 0)
+      ++rising;
+  return samples.empty() ? 0.0 : rising * double(Audio_recording::rate) / double(samples.size());
+}
+
+// The first frame at or after from whose sample is louder than the level.
+inline std::size_t onset(const std::vector<int>& samples, int level = 200)
+{
+  for (std::size_t i = 0; i < samples.size(); ++i)
+    if (std::abs(samples[i]) > level)
+      return i;
+  return samples.size();
+}
+
+} // namespace Tavlin::Test
