@@ -154,28 +154,24 @@ TEST(Ground_map_builder, no_sight_across_a_bay)
   EXPECT_TRUE(joined(graph, {24.5, 34.5}, {9.5, 49.5}));
 }
 
-TEST(Ground_map_builder, a_sight_line_is_threaded_through_a_corner_beside_it)
+TEST(Ground_map_builder, a_sight_line_is_threaded_through_corners_beside_it_not_through_walls)
 {
   // The corner (35.5, 31.5) of a pillar lies 4 pixels beside the diagonal
   // of the room, which then runs through it.
   Tavlin::Test::Mask mask(80, 60);
   mask.ground(10, 10, 60, 40).wall(16, 32, 20, 16);
   Map map = built(mask);
-  const Map::Graph& graph = map.graph();
-  EXPECT_FALSE(joined(graph, {9.5, 9.5}, {69.5, 49.5}));
-  EXPECT_TRUE(joined(graph, {9.5, 9.5}, {35.5, 31.5}));
-  EXPECT_TRUE(joined(graph, {35.5, 31.5}, {69.5, 49.5}));
-}
+  EXPECT_FALSE(joined(map.graph(), {9.5, 9.5}, {69.5, 49.5}));
+  EXPECT_TRUE(joined(map.graph(), {9.5, 9.5}, {35.5, 31.5}));
+  EXPECT_TRUE(joined(map.graph(), {35.5, 31.5}, {69.5, 49.5}));
 
-TEST(Ground_map_builder, no_visibility_edge_cuts_through_a_small_pillar)
-{
-  // The room's diagonal passes 1 pixel from a 6 x 6 pillar, whose four
-  // corners all lie close enough to be threaded into it; two of them face
-  // each other across the pillar.
-  Tavlin::Test::Mask mask(80, 60);
-  mask.ground(10, 10, 60, 40).wall(40, 35, 6, 6);
-  Map map = built(mask);
-  const Map::Graph& graph = map.graph();
+  // The diagonal passes 1 pixel from a 6 x 6 pillar, whose four corners all
+  // lie close enough to be threaded; two of them face each other across the
+  // pillar, and no visibility edge may join them.
+  Tavlin::Test::Mask small(80, 60);
+  small.ground(10, 10, 60, 40).wall(40, 35, 6, 6);
+  Map pillar = built(small);
+  const Map::Graph& graph = pillar.graph();
   ASSERT_EQ(graph.vertices_size(), 8u);
   for (std::size_t j = 0; j < graph.edges_size(); ++j)
   {
@@ -189,8 +185,8 @@ TEST(Ground_map_builder, no_visibility_edge_cuts_through_a_small_pillar)
     };
     const Point& p = graph[a].point;
     const Point& q = graph[b].point;
-    EXPECT_TRUE(map.is_ground_point({(p.x() + q.x()) / 2, (p.y() + q.y()) / 2}) &&
-                !map.intersects_border(graph, Segment(p, q), at_an_end))
+    EXPECT_TRUE(pillar.is_ground_point({(p.x() + q.x()) / 2, (p.y() + q.y()) / 2})
+                && !pillar.intersects_border(graph, Segment(p, q), at_an_end))
       << to_string(p) << " to " << to_string(q);
   }
 }

@@ -21,18 +21,29 @@ Map built(const Tavlin::Test::Mask& mask)
   return map;
 }
 
-Points path(Map& map, const Point& origin, const Point& target)
+// The answer of either path query: towards a target point or a direction.
+template <typename Towards = Point>
+Points path(Map& map, const Point& start, const Towards& towards)
 {
   Points out;
-  map.find_path(origin, target, out);
+  map.find_path(start, towards, out);
   return out;
 }
 
-Points walk(Map& map, const Point& start, const Vector& direction)
+template <typename Towards>
+struct Case
 {
-  Points out;
-  map.find_path(start, direction, out);
-  return out;
+  const char* what;
+  Point start;
+  Towards towards;
+  Points expected;
+};
+
+template <typename Towards>
+void expect_paths(Map& map, const std::vector<Case<Towards>>& cases)
+{
+  for (const Case<Towards>& c : cases)
+    EXPECT_EQ(path(map, c.start, c.towards), c.expected) << c.what;
 }
 
 // A room whose outline after building is (9.5, 9.5) to (69.5, 49.5).
@@ -48,22 +59,13 @@ Tavlin::Test::Mask room()
 TEST(Ground_map_path, inside_one_room)
 {
   Map map = built(room());
-  struct Case
-  {
-    const char* what;
-    Point origin;
-    Point target;
-    Points expected;
-  };
-  std::vector<Case> cases{
+  expect_paths<Point>(map, {
     {"straight across", {20, 30}, {60, 25}, {{60, 25}}},
     {"a click where the character stands", {20, 30}, {20, 30}, {{20, 30}}},
     {"3 pixels from the border: onto it", {20, 30}, {40, 12.5}, {{40, 9.5}}},
     {"a click off the ground: onto the nearest border", {20, 30}, {40, 58}, {{40, 49.5}}},
     {"both ends on one border edge", {20, 11}, {60, 11.5}, {{60, 9.5}}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(path(map, c.origin, c.target), c.expected) << c.what;
+  });
 }
 
 TEST(Ground_map_path, around_a_concave_corner)
@@ -129,21 +131,12 @@ TEST(Ground_map_path, handles_follow_the_renumbering_when_a_vertex_is_dropped)
 TEST(Ground_map_walk, from_the_middle_of_a_room)
 {
   Map map = built(room());
-  struct Case
-  {
-    const char* what;
-    Point start;
-    Vector direction;
-    Points expected;
-  };
-  std::vector<Case> cases{
+  expect_paths<Vector>(map, {
     {"into a wall: stops on it", {20, 30}, {1, 0}, {{69.5, 30}}},
     {"slantwise into a wall: slides to its end", {20, 30}, {1, -1}, {{40.5, 9.5}, {69.5, 9.5}}},
     {"near a corner: onto the corner", {66, 30}, {1, -0.8}, {{69.5, 9.5}}},
     {"no direction", {20, 30}, {0, 0}, {}},
-  };
-  for (const Case& c : cases)
-    EXPECT_EQ(walk(map, c.start, c.direction), c.expected) << c.what;
+  });
 }
 
 TEST(Ground_map_walk, leaves_the_wall_where_the_ground_opens_again)
@@ -152,7 +145,7 @@ TEST(Ground_map_walk, leaves_the_wall_where_the_ground_opens_again)
   Tavlin::Test::Mask mask(100, 60);
   mask.ground(10, 10, 40, 10).ground(50, 10, 40, 40);
   Map map = built(mask);
-  Points found = walk(map, {20, 15}, {1, 1});
+  Points found = path(map, {20, 15}, Vector(1, 1));
   ASSERT_GE(found.size(), 2u);
   EXPECT_EQ(found[0].y(), 19.5); // slides along the corridor's floor
   EXPECT_EQ(found.back().y(), 49.5);
