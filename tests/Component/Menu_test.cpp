@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/image_core.hpp"
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Menu.hpp>
@@ -21,7 +22,8 @@ using Tavlin::Component::Split_direction;
 
 std::shared_ptr<Image> image(const std::string& entity)
 {
-  return std::make_shared<Image>(entity, "image");
+  return std::make_shared<Image>(entity, "image", Tavlin::Test::image_core(10, 10), 0,
+                                 Tavlin::Collision_type::BOX);
 }
 
 std::shared_ptr<Absolute_position> position(const std::string& entity)

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -8,49 +10,90 @@
 namespace Tavlin::Component
 {
 
+// A timed, eased change of an interface element or of the camera. The
+// animation system updates it with the game time every frame and removes it
+// once update() answers false.
 class GUI_animation : public Base
 {
 public:
-  using Base::Base;
+  GUI_animation(const std::string& entity, const std::string& component, double start, double end,
+                bool remove_after);
+
   std::string str_name() const override { return "GUI_animation"; }
+
+  // Puts the object back in its start state.
+  virtual void cancel() = 0;
+  // Puts the object in its end state.
+  virtual void finalize() = 0;
+  // Puts the object in its eased state at game time t.
+  virtual void update_impl(double t) = 0;
+  // The key of the animated component.
+  virtual Id object_id() const = 0;
+
+  // Answers false, after finalizing, once t has reached the end.
+  bool update(double t);
+  // Whether the animated component goes too when the animation ends.
+  bool remove_after() const { return m_remove_after; }
+
+  // Fast at first and slow at the end: a quarter sine under a square root.
+  double smooth_function(double from, double to, double t) const;
+
+private:
+  double m_start;
+  double m_end;
+  bool m_remove_after;
 };
 
+// Scales and fades an image.
 class GUI_image_animation : public GUI_animation
 {
 public:
-  GUI_image_animation(const std::string& entity, const std::string& component, double start_time,
-                      double end_time, std::shared_ptr<Image> image, double start_scale,
-                      double end_scale, std::uint8_t start_opacity, std::uint8_t end_opacity,
-                      bool remove)
-    : GUI_animation(entity, component)
-    , m_start_time(start_time)
-    , m_end_time(end_time)
-    , m_image(std::move(image))
-    , m_start_scale(start_scale)
-    , m_end_scale(end_scale)
-    , m_start_opacity(start_opacity)
-    , m_end_opacity(end_opacity)
-    , m_remove(remove)
-  {
-  }
+  GUI_image_animation(const std::string& entity, const std::string& component, double start,
+                      double end, std::shared_ptr<Image> image, double from_scale,
+                      double to_scale, std::uint8_t from_alpha, std::uint8_t to_alpha,
+                      bool remove_after);
+
   std::string str_name() const override { return "GUI_image_animation"; }
+  std::string str_sub(const std::size_t& indent) const override;
+
+  void cancel() override;
+  void finalize() override;
+  void update_impl(double t) override;
+  Id object_id() const override { return m_image->id(); }
 
 private:
-  double m_start_time;
-  double m_end_time;
   std::shared_ptr<Image> m_image;
-  double m_start_scale;
-  double m_end_scale;
-  std::uint8_t m_start_opacity;
-  std::uint8_t m_end_opacity;
-  bool m_remove;
+  double m_from_scale;
+  double m_to_scale;
+  std::uint8_t m_from_alpha;
+  std::uint8_t m_to_alpha;
 };
 
+// Moves a position from where it stood when the animation was made.
 class GUI_position_animation : public GUI_animation
 {
 public:
-  using GUI_animation::GUI_animation;
+  GUI_position_animation(const std::string& entity, const std::string& component, double start,
+                         double end, std::shared_ptr<Position> position, const Point& to,
+                         bool remove_after);
+
   std::string str_name() const override { return "GUI_position_animation"; }
+  std::string str_sub(const std::size_t& indent) const override;
+
+  void cancel() override;
+  void finalize() override;
+  void update_impl(double t) override;
+  Id object_id() const override { return m_position->id(); }
+
+  using GUI_animation::update;
+  // Retargets a running move; it still eases from the first start point and
+  // ends at the same time.
+  void update(const Point& to);
+
+private:
+  std::shared_ptr<Position> m_position;
+  Point m_from;
+  Point m_to;
 };
 
 } // namespace Tavlin::Component

@@ -1,0 +1,37 @@
+#include <Tavlin/Component/Inventory.hpp>
+
+#include <algorithm>
+
+namespace Tavlin::Component
+{
+
+void Inventory::remove(const std::string& name)
+{
+  auto found = std::find(m_items.begin(), m_items.end(), name);
+  if (found != m_items.end())
+    m_items.erase(found);
+}
+
+void Inventory::clear()
+{
+  m_items.clear();
+  m_position = 0;
+}
+
+bool Inventory::next()
+{
+  if (m_position + visible_items >= m_items.size())
+    return false;
+  ++m_position;
+  return true;
+}
+
+bool Inventory::prev()
+{
+  if (m_position == 0)
+    return false;
+  --m_position;
+  return true;
+}
+
+} // namespace Tavlin::Component

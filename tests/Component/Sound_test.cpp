@@ -1,0 +1,47 @@
+#include "support/scene_packages.hpp"
+#include "support/fatal.hpp"
+
+#include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Third_party/SDL_mixer_ext.hpp>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace C = Tavlin::Component;
+using Tavlin::Third_party::SDL_mixer_ext;
+
+namespace
+{
+class Scene_sounds : public Tavlin::Test::Scene_packages
+{
+protected:
+  SDL_mixer_ext mixer;
+};
+} // namespace
+
+TEST_F(Scene_sounds, a_sound_owns_its_decoded_chunk)
+{
+  auto sound = std::make_shared<C::Sound>("Click", "sound", "sounds/beep.wav");
+  ASSERT_NE(sound->core(), nullptr);
+  EXPECT_GT(sound->core()->alen, 0u);
+  EXPECT_EQ(sound->str(), "Sound(Click:sound)");
+  mixer.play_sound(sound->core(), 1, 0.5);
+  EXPECT_FATAL(C::Sound("Click", "sound", "sounds/missing.wav"),
+               "Cannot load sound sounds/missing.wav");
+}
+
+TEST_F(Scene_sounds, music_tracks_stream_from_the_packages)
+{
+  C::Music music("song", "music");
+  music.add_track("sounds/musics/left.ogg");
+  music.add_track("sounds/musics/right.ogg");
+  ASSERT_EQ(music.tracks(), 2u);
+  EXPECT_NE(music.core(1).stream, nullptr);
+  EXPECT_EQ(music.mix(1), 0);
+  mixer.start_music(music.core(0), 0, 1);
+  EXPECT_FATAL(music.add_track("sounds/musics/missing.ogg"),
+               "Cannot load music sounds/musics/missing.ogg");
+  EXPECT_EQ(music.tracks(), 2u);
+}
