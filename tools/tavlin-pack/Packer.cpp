@@ -1,6 +1,8 @@
 #include "Packer.hpp"
 
+#include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Third_party/LZ4.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -10,6 +12,7 @@
 #include <algorithm>
 #include <fstream>
 #include <iterator>
+#include <set>
 
 namespace Tavlin::Pack
 {
@@ -109,6 +112,52 @@ std::filesystem::path package_file(const std::filesystem::path& data, std::size_
   return data / (std::string(Manager::package_names[number]) + Manager::package_extension);
 }
 
+// The masks of the ground maps that a room names ("null" holds the place of
+// a missing first map).
+std::vector<std::string> ground_masks(const std::string& room)
+{
+  Third_party::Yaml document(room);
+  if (!document.parse() || !document.has("ground_map"))
+    return {};
+  const Third_party::Yaml::Node& maps = document["ground_map"];
+  std::vector<std::string> names =
+    maps.size() != 0 ? maps.string_array() : std::vector<std::string>{maps.string()};
+  std::vector<std::string> masks;
+  for (const std::string& name : names)
+    if (name != "null")
+      masks.push_back("images/backgrounds/" + name + ".png");
+  return masks;
+}
+
+// Builds the graph members that the rooms' ground maps need and the source
+// lacks. The rooms and masks are read back from the packages so far, with
+// the engine's own readers, so that the graph is built on the very pixels
+// the engine will see.
+void add_ground_graphs(Package_set& set, const std::vector<std::string>& members)
+{
+  Manager::adopt("", set.snapshot());
+  std::set<std::string> present(members.begin(), members.end());
+  for (const std::string& room : members)
+  {
+    if (!startswith(room, "data/rooms/") || !endswith(room, ".yaml"))
+      continue;
+    for (const std::string& mask : ground_masks(room))
+    {
+      std::string graph = mask.substr(0, mask.size() - 3) + "graph";
+      if (present.contains(graph))
+        continue;
+      if (!Manager::exists(mask))
+        throw Pack_error(room + ": the ground map " + mask + " is missing");
+      Component::Ground_map ground("background", "ground_map",
+                                   Third_party::SDL::load_surface(mask), 0, 0);
+      ground.build_graph([] {});
+      std::string bytes = Component::Ground_map::encode(ground.graph());
+      set.add_file(graph, Bytes(bytes.begin(), bytes.end()));
+      present.insert(graph);
+    }
+  }
+}
+
 } // namespace
 
 std::vector<std::uint8_t>& Package_set::package_for(const std::string& name)
@@ -192,6 +241,14 @@ void Package_set::add_image(const std::string& name, SDL_Surface* surface)
   out.insert(out.end(), record.begin(), record.end());
 }
 
+Packages Package_set::snapshot() const
+{
+  Packages packages = m_packages;
+  for (Bytes& package : packages)
+    package.push_back(0);
+  return packages;
+}
+
 Packages Package_set::finish()
 {
   Packages packages = std::move(m_packages);
@@ -213,8 +270,13 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   // Sorted, so that the same sources always give the same packages.
   std::sort(files.begin(), files.end());
   Package_set set;
+  std::vector<std::string> members;
   for (const fs::path& file : files)
-    set.add_file(fs::relative(file, source).generic_string(), read_file(file));
+  {
+    members.push_back(fs::relative(file, source).generic_string());
+    set.add_file(members.back(), read_file(file));
+  }
+  add_ground_graphs(set, members);
   const Packages packages = set.finish();
 
   // Every package goes to a temporary file first; the packages replace the

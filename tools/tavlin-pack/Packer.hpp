@@ -32,6 +32,8 @@ public:
   void add_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
   // An image record of any surface; its pixels are stored as RGBA32.
   void add_image(const std::string& name, SDL_Surface* surface);
+  // The packages so far, each with its final zero byte; the set goes on.
+  Packages snapshot() const;
   // The packages, each with its final zero byte.
   Packages finish();
 
@@ -42,8 +44,10 @@ private:
   Packages m_packages;
 };
 
-// Packs the source folder into the six packages of the data folder. Nothing
-// is written unless every member packed; an error leaves the folder as it was.
+// Packs the source folder into the six packages of the data folder, with the
+// graph member of every ground map that a room names and the folder lacks,
+// built from its mask. Nothing is written unless every member packed; an
+// error leaves the folder as it was.
 void pack(const std::filesystem::path& source, const std::filesystem::path& data);
 // One line per index entry of a data folder's packages, sorted by name:
 // name, package, size, and width x height for images and tiles.

@@ -1,15 +1,37 @@
 #pragma once
 
 #include <Tavlin/Component/Base.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+
+#include <cstddef>
+#include <vector>
 
 namespace Tavlin::Component
 {
 
+// The walk a character follows: the corners that path finding gave, without
+// the starting point, and the index of the corner it heads for next. An
+// index equal to size() means the walk is over.
 class Path : public Base
 {
 public:
-  using Base::Base;
+  // Takes the points over; the caller's list is left empty.
+  Path(const std::string& entity, const std::string& component, std::vector<Point>& points);
+  Path(const std::string& entity, const std::string& component, const Point& point);
+
   std::string str_name() const override { return "Path"; }
+
+  std::size_t size() const { return m_points.size(); }
+  // The index must be below size().
+  const Point& operator[](std::size_t index) const { return m_points[index]; }
+  Point& operator[](std::size_t index) { return m_points[index]; }
+
+  std::size_t current() const { return m_current; }
+  std::size_t& current() { return m_current; }
+
+private:
+  std::vector<Point> m_points;
+  std::size_t m_current = 0;
 };
 
 } // namespace Tavlin::Component

@@ -1,0 +1,754 @@
+#include <Tavlin/Component/Ground_map.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <queue>
+
+namespace Tavlin::Component
+{
+
+namespace
+{
+
+using Vertex_handle = Ground_map::Vertex_handle;
+using Edge_handle = Ground_map::Edge_handle;
+
+// Outline vertices closer than this to the line through their neighbours
+// are dropped by the simplification.
+constexpr double deviation_threshold = 2.0;
+// How close an outline vertex must lie to a visibility segment to be
+// threaded into it.
+constexpr double band = 2 * Ground_map::snap_distance;
+
+constexpr std::size_t vertex_record = 9;
+constexpr std::size_t edge_record = 5;
+
+double dot(const Vector& a, const Vector& b)
+{
+  return a.x() * b.x() + a.y() * b.y();
+}
+
+// Exactly when intersection() would refuse the two lines: a crossing test
+// can pass on lines that rounding makes parallel.
+bool parallel(const Segment& a, const Segment& b)
+{
+  Vector u = a.to_vector();
+  Vector v = b.to_vector();
+  return u.x() * v.y() - u.y() * v.x() == 0;
+}
+
+std::string broken(const std::string& member, const std::string& fault)
+{
+  return "Ground graph " + member + " is broken: " + fault;
+}
+
+std::uint32_t read_unsigned(const std::string& bytes, std::size_t offset, std::size_t size)
+{
+  std::uint32_t value = 0;
+  for (std::size_t i = 0; i < size; ++i)
+    value |= std::uint32_t(std::uint8_t(bytes[offset + i])) << (8 * i);
+  return value;
+}
+
+void write_unsigned(std::string& bytes, std::uint32_t value, std::size_t size)
+{
+  for (std::size_t i = 0; i < size; ++i)
+    bytes.push_back(char((value >> (8 * i)) & 0xff));
+}
+
+// The vertices simplification may remove, flattest first. Each keeps the
+// deviation it was filed under, so that it can be taken out again after its
+// edges changed.
+class Candidates
+{
+public:
+  explicit Candidates(std::size_t vertices)
+    : m_keys(vertices, std::numeric_limits<double>::quiet_NaN())
+  {
+  }
+
+  bool empty() const { return m_ordered.empty(); }
+
+  void insert(Vertex_handle vertex, double deviation)
+  {
+    m_keys[vertex.value()] = deviation;
+    m_ordered.insert({deviation, vertex});
+  }
+
+  void erase(Vertex_handle vertex)
+  {
+    double& key = m_keys[vertex.value()];
+    if (std::isnan(key))
+      return;
+    m_ordered.erase({key, vertex});
+    key = std::numeric_limits<double>::quiet_NaN();
+  }
+
+  Vertex_handle pop()
+  {
+    Vertex_handle first = m_ordered.begin()->second;
+    erase(first);
+    return first;
+  }
+
+private:
+  std::set<std::pair<double, Vertex_handle>> m_ordered;
+  std::vector<double> m_keys;
+};
+
+} // namespace
+
+bool Ground_map::Compare_ordered_pair::operator()(
+  const std::pair<Vertex_handle, Vertex_handle>& a,
+  const std::pair<Vertex_handle, Vertex_handle>& b) const
+{
+  return std::minmax(a.first, a.second) < std::minmax(b.first, b.second);
+}
+
+Ground_map::Ground_map(const std::string& entity, const std::string& component,
+                       const std::string& mask, int front_z, int back_z, const Progress&)
+  : Ground_map(entity, component, Third_party::SDL::load_surface(mask), front_z, back_z)
+{
+  read(mask.substr(0, mask.size() - 3) + "graph");
+  m_working_graph = m_graph;
+  place_edges();
+}
+
+Ground_map::Ground_map(const std::string& entity, const std::string& component, Surface mask,
+                       int front_z, int back_z, Graph graph)
+  : Base(entity, component)
+  , m_mask(std::move(mask))
+  , m_diagonal(int(std::sqrt(double(width()) * width() + double(height()) * height())))
+  , m_front_z(front_z)
+  , m_back_z(back_z)
+  , m_graph(std::move(graph))
+  , m_working_graph(m_graph)
+{
+  place_edges();
+}
+
+// -- The graph member ---------------------------------------------------------
+
+void Ground_map::read(const std::string& member)
+{
+  Packaged_asset asset = Packaged_asset_manager::open(member, false);
+  check(asset, "Packaged asset " + member + " not found");
+  std::string bytes(asset.size(), '\0');
+  std::uint64_t got = asset.read(bytes.data(), bytes.size());
+  asset.close();
+  check(got == bytes.size(), broken(member, "it could not be read whole"));
+  decode(member, bytes, m_graph);
+}
+
+void Ground_map::decode(const std::string& member, const std::string& bytes, Graph& graph)
+{
+  // Every count is checked against the length before a record is read, so
+  // that a cut or corrupted member is refused instead of read past its end.
+  check(bytes.size() >= 2, broken(member, "it has no vertex count"));
+  std::size_t vertices = read_unsigned(bytes, 0, 2);
+  std::size_t edges_at = 2 + vertex_record * vertices;
+  check(bytes.size() >= edges_at + 2,
+        broken(member, "vertex count " + std::to_string(vertices) + " needs more than its "
+                         + std::to_string(bytes.size()) + " bytes"));
+  std::size_t edges = read_unsigned(bytes, edges_at, 2);
+  std::size_t length = edges_at + 2 + edge_record * edges;
+  check(bytes.size() == length,
+        broken(member, "vertex count " + std::to_string(vertices) + " and edge count "
+                         + std::to_string(edges) + " need " + std::to_string(length)
+                         + " bytes, it has " + std::to_string(bytes.size())));
+
+  std::size_t first = graph.vertices_size();
+  for (std::size_t i = 0; i < vertices; ++i)
+  {
+    std::size_t at = 2 + vertex_record * i;
+    auto x = std::int32_t(read_unsigned(bytes, at, 4));
+    auto y = std::int32_t(read_unsigned(bytes, at + 4, 4));
+    graph.add_vertex(Vertex{Point(x, y), std::uint8_t(bytes[at + 8]), 0.});
+  }
+  for (std::size_t j = 0; j < edges; ++j)
+  {
+    std::size_t at = edges_at + 2 + edge_record * j;
+    std::size_t a = read_unsigned(bytes, at, 2);
+    std::size_t b = read_unsigned(bytes, at + 2, 2);
+    check(a < vertices && b < vertices,
+          broken(member, "edge " + std::to_string(j) + " joins vertices " + std::to_string(a)
+                           + " and " + std::to_string(b) + ", but there are "
+                           + std::to_string(vertices)));
+    graph.add_edge(Vertex_handle(first + a), Vertex_handle(first + b), Edge{bytes[at + 4] != 0});
+  }
+}
+
+std::string Ground_map::encode(const Graph& graph)
+{
+  constexpr std::size_t most = 0xffff;
+  check(graph.vertices_size() <= most && graph.edges_size() <= most,
+        "Ground graph of " + std::to_string(graph.vertices_size()) + " vertices and "
+          + std::to_string(graph.edges_size()) + " edges is too large for a graph member");
+  std::string bytes;
+  write_unsigned(bytes, std::uint32_t(graph.vertices_size()), 2);
+  for (std::size_t i = 0; i < graph.vertices_size(); ++i)
+  {
+    const Vertex& vertex = graph[Vertex_handle(i)];
+    // The builder's vertices lie on pixel corners, x.5: rounding down moves
+    // the whole outline by the same half pixel, so that no two vertices meet.
+    write_unsigned(bytes, std::uint32_t(std::int32_t(std::floor(vertex.point.x()))), 4);
+    write_unsigned(bytes, std::uint32_t(std::int32_t(std::floor(vertex.point.y()))), 4);
+    write_unsigned(bytes, vertex.grey, 1);
+  }
+  write_unsigned(bytes, std::uint32_t(graph.edges_size()), 2);
+  for (std::size_t j = 0; j < graph.edges_size(); ++j)
+  {
+    Edge_handle edge(j);
+    write_unsigned(bytes, std::uint32_t(graph.source(edge).value()), 2);
+    write_unsigned(bytes, std::uint32_t(graph.target(edge).value()), 2);
+    write_unsigned(bytes, graph[edge].border ? 1 : 0, 1);
+  }
+  return bytes;
+}
+
+// -- Queries ------------------------------------------------------------------
+
+Third_party::SDL::Rgb Ground_map::color(int x, int y) const
+{
+  return Third_party::SDL::get_color(m_mask, x, y);
+}
+
+int Ground_map::width() const
+{
+  return m_mask->w;
+}
+
+int Ground_map::height() const
+{
+  return m_mask->h;
+}
+
+Point Ground_map::midpoint(const Point& a, const Point& b)
+{
+  return {(a.x() + b.x()) / 2, (a.y() + b.y()) / 2};
+}
+
+bool Ground_map::is_ground_point(const Point& point) const
+{
+  int x = point.X();
+  int y = point.Y();
+  if (x < 0 || y < 0 || x >= width() || y >= height())
+    return false;
+  Third_party::SDL::Rgb pixel = color(x, y);
+  return pixel.r == pixel.g && pixel.g == pixel.b;
+}
+
+double Ground_map::z_at_point(const Point& point) const
+{
+  Third_party::SDL::Rgb pixel =
+    color(std::clamp(point.X(), 0, width() - 1), std::clamp(point.Y(), 0, height() - 1));
+  int grey = pixel.r;
+  if (pixel.r != pixel.g || pixel.g != pixel.b)
+  {
+    // Off the ground: the depth of the nearest graph element, interpolated
+    // along an edge. Without a graph there is nothing to go by, and the
+    // point gets the front depth.
+    Neighbor_query nearest = closest_simplex(point);
+    if (!nearest.edge.is_null())
+    {
+      const Vertex& s = m_graph[m_graph.source(nearest.edge)];
+      const Vertex& t = m_graph[m_graph.target(nearest.edge)];
+      double ds = distance(nearest.point, s.point);
+      double dt = distance(nearest.point, t.point);
+      grey = int((s.grey * dt + t.grey * ds) / (ds + dt));
+    }
+    else
+      grey = nearest.vertex.is_null() ? 0 : m_graph[nearest.vertex].grey;
+  }
+  return (m_front_z - m_back_z) * (1 - grey / 255.0) + m_back_z;
+}
+
+Ground_map::Neighbor_query Ground_map::closest_simplex(const Point& point) const
+{
+  Neighbor_query nearest;
+  nearest.point = point;
+  for (std::size_t i = 0; i < m_graph.vertices_size(); ++i)
+  {
+    const Point& p = m_graph[Vertex_handle(i)].point;
+    double d = distance(point, p);
+    if (d < nearest.distance)
+      nearest = {Vertex_handle(i), Edge_handle(), d, p};
+  }
+  for (const Placed_edge& placed : m_edges)
+  {
+    // The foot lies on the edge, so no nearer than the edge's bounds: most
+    // edges are passed over without measuring.
+    double dx = std::max({placed.box.xmin - point.x(), 0., point.x() - placed.box.xmax});
+    double dy = std::max({placed.box.ymin - point.y(), 0., point.y() - placed.box.ymax});
+    if (dx * dx + dy * dy > nearest.distance * nearest.distance)
+      continue;
+    auto [foot, inside] = placed.segment.projection(point);
+    if (!inside)
+      continue;
+    double d = distance(point, foot);
+    if (d < nearest.distance)
+      nearest = {Vertex_handle(), placed.edge, d, foot};
+  }
+  return nearest;
+}
+
+bool Ground_map::touches(const Graph& graph, Edge_handle edge, Vertex_handle vertex) const
+{
+  return graph.source(edge) == vertex || graph.target(edge) == vertex;
+}
+
+// -- Path between two points --------------------------------------------------
+
+Ground_map::Snapped Ground_map::snap(const Point& point) const
+{
+  Snapped snapped{point, Vertex_handle(), Edge_handle()};
+  Neighbor_query nearest = closest_simplex(point);
+  if (is_ground_point(point) && !(nearest.distance < snap_distance))
+    return snapped;
+  snapped.point = nearest.point;
+  if (nearest.edge.is_null())
+    snapped.vertex = nearest.vertex;
+  else
+    snapped.edge = nearest.edge;
+  return snapped;
+}
+
+// The working-graph vertex that stands for an end of the walk: the vertex it
+// snapped to, or a new one, which replaces the edge it snapped onto by two
+// half edges.
+Vertex_handle Ground_map::place(const Snapped& end, Pending_edges& pending)
+{
+  if (!end.vertex.is_null())
+    return end.vertex;
+  Vertex_handle vertex = m_working_graph.add_vertex(Vertex{end.point, 0, 0.});
+  if (!end.edge.is_null())
+  {
+    Vertex_handle source = m_working_graph.source(end.edge);
+    Vertex_handle target = m_working_graph.target(end.edge);
+    m_working_graph.remove_edge(end.edge);
+    pending.insert({vertex, source});
+    pending.insert({vertex, target});
+  }
+  return vertex;
+}
+
+void Ground_map::find_path(const Point& origin, const Point& target, std::vector<Point>& path)
+{
+  m_working_graph = m_graph;
+  Snapped from = snap(origin);
+  Snapped to = snap(target);
+  if (!from.edge.is_null() && from.edge == to.edge)
+  {
+    path.push_back(to.point);
+    return;
+  }
+
+  Pending_edges pending;
+  Vertex_handle origin_vertex = place(from, pending);
+  Vertex_handle target_vertex = place(to, pending);
+  Graph& graph = m_working_graph;
+
+  auto at_either_end = [&](Edge_handle edge) {
+    return touches(graph, edge, origin_vertex) || touches(graph, edge, target_vertex);
+  };
+  if (is_ground_point(midpoint(from.point, to.point))
+      && !intersects_border(graph, Segment(from.point, to.point), at_either_end))
+  {
+    path.push_back(to.point);
+    return;
+  }
+
+  // Join both ends to every vertex they see across the ground. The edges the
+  // ends were snapped onto are gone from the graph already.
+  std::size_t vertices = graph.vertices_size();
+  for (std::size_t i = 0; i < vertices; ++i)
+  {
+    Vertex_handle vertex(i);
+    if (vertex == origin_vertex || vertex == target_vertex)
+      continue;
+    auto beside = [&](Edge_handle edge) {
+      return edge == from.edge || edge == to.edge || touches(graph, edge, vertex);
+    };
+    for (Vertex_handle end : {origin_vertex, target_vertex})
+    {
+      const Point& a = graph[vertex].point;
+      const Point& b = graph[end].point;
+      if (!intersects_border(graph, Segment(a, b), beside) && is_ground_point(midpoint(a, b)))
+        pending.insert({vertex, end});
+    }
+  }
+  for (const auto& [a, b] : pending)
+    graph.add_edge(a, b, Edge{false});
+
+  // A target that nothing reaches: the character stays.
+  if (graph.incident_edges(target_vertex).empty())
+    return;
+  Graph::Renumbering renumbering = graph.clean();
+  graph.validate();
+  // An origin that sees nothing has been dropped by the clean-up.
+  Vertex_handle source = renumbering[origin_vertex];
+  if (source.is_null())
+    return;
+  shortest_path(source, renumbering[target_vertex], path);
+}
+
+void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target,
+                               std::vector<Point>& path)
+{
+  Graph& graph = m_working_graph;
+  std::size_t vertices = graph.vertices_size();
+  std::vector<Vertex_handle> parent(vertices);
+  // Pairs of (-distance, vertex) in a max-heap: the nearest vertex first and,
+  // at equal distances, the one of larger handle.
+  std::priority_queue<std::pair<double, Vertex_handle>> queue;
+  for (std::size_t i = 0; i < vertices; ++i)
+    graph[Vertex_handle(i)].distance = std::numeric_limits<double>::max();
+  graph[source].distance = 0;
+  for (std::size_t i = 0; i < vertices; ++i)
+    queue.push({-graph[Vertex_handle(i)].distance, Vertex_handle(i)});
+
+  while (!queue.empty())
+  {
+    auto [key, vertex] = queue.top();
+    queue.pop();
+    if (-key > graph[vertex].distance)
+      continue;
+    const Point& here = graph[vertex].point;
+    for (Edge_handle edge : graph.incident_edges(vertex))
+    {
+      Vertex_handle next = graph.opposite(edge, vertex);
+      double d = -key + distance(here, graph[next].point);
+      // Only a strictly shorter way replaces a parent: the first one found
+      // among equal ways stays.
+      if (graph[next].distance > d)
+      {
+        graph[next].distance = d;
+        parent[next.value()] = vertex;
+        queue.push({-d, next});
+      }
+    }
+  }
+
+  std::vector<Point> backwards;
+  for (Vertex_handle at = target; at != source; at = parent[at.value()])
+  {
+    // The target lies in a part of the ground the origin's part does not
+    // join: no way, and the character stays.
+    if (parent[at.value()].is_null())
+      return;
+    backwards.push_back(graph[at].point);
+  }
+  path.insert(path.end(), backwards.rbegin(), backwards.rend());
+}
+
+// -- Directional walking ------------------------------------------------------
+
+Ground_map::Neighbor_query Ground_map::ray_hit(const Segment& ray,
+                                               const Placed_edge& border) const
+{
+  if (!intersect(ray, border.segment) || parallel(ray, border.segment))
+    return Neighbor_query{};
+  Point crossing = intersection(ray, border.segment);
+  return {Vertex_handle(), border.edge, distance(ray.source(), crossing), crossing};
+}
+
+// A hit close to an end of its edge moves onto that end; the target is
+// measured from where the source moved it.
+Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
+{
+  Edge_handle edge = hit.edge;
+  for (Vertex_handle end : {m_working_graph.source(edge), m_working_graph.target(edge)})
+  {
+    const Point& p = m_working_graph[end].point;
+    double d = distance(p, hit.point);
+    if (d < snap_distance)
+      hit = {end, Edge_handle(), d, p};
+  }
+  return hit;
+}
+
+void Ground_map::find_path(const Point& start, const Vector& direction, std::vector<Point>& path)
+{
+  m_working_graph = m_graph;
+  const Graph& graph = m_working_graph;
+  Snapped at = snap(start);
+  Point point = at.point;
+  Vertex_handle vertex = at.vertex;
+  Edge_handle edge = at.edge;
+
+  // Each step moves to another vertex or edge, so a sound graph never needs
+  // more; a broken one ends the walk where it is.
+  std::size_t most_steps = graph.vertices_size() + graph.edges_size();
+  for (std::size_t steps = 1; steps <= most_steps; ++steps)
+  {
+    Neighbor_query hit;
+    if (!vertex.is_null())
+      hit = closest_intersected_edge(point, direction,
+                                     [&](Edge_handle e) { return touches(graph, e, vertex); });
+    else if (!edge.is_null())
+      hit = closest_intersected_edge(point, direction, [&](Edge_handle e) { return e == edge; });
+    else
+      hit = closest_intersected_edge(point, direction, [](Edge_handle) { return false; });
+
+    if (hit)
+    {
+      vertex = hit.vertex;
+      edge = hit.edge;
+      point = hit.point;
+    }
+    else if (!vertex.is_null())
+    {
+      // Slide to the neighbour that leads most along the direction.
+      Vertex_handle best;
+      double best_lead = 0;
+      for (Vertex_handle next : graph.neighbors(vertex))
+      {
+        double lead = dot(unit_vector(point, graph[next].point), direction);
+        if (lead > best_lead)
+        {
+          best_lead = lead;
+          best = next;
+        }
+      }
+      if (best.is_null())
+        return;
+      vertex = best;
+      point = graph[vertex].point;
+    }
+    else if (!edge.is_null())
+    {
+      // Slide along the edge towards the end the direction leans to.
+      Vertex_handle source = graph.source(edge);
+      Vertex_handle target = graph.target(edge);
+      double lead = dot(Vector(graph[source].point, graph[target].point), direction);
+      if (lead == 0)
+        return;
+      vertex = lead > 0 ? target : source;
+      point = graph[vertex].point;
+    }
+    else
+      return; // a free point whose ray meets no border: the character stays
+    path.push_back(point);
+  }
+}
+
+// -- Building the graph -------------------------------------------------------
+
+Vertex_handle Ground_map::add_vertex(std::map<Point, Vertex_handle>& index, const Point& point,
+                                     std::uint8_t grey)
+{
+  auto [found, inserted] = index.try_emplace(point);
+  if (inserted)
+    found->second = m_graph.add_vertex(Vertex{point, grey, 0.});
+  return found->second;
+}
+
+double Ground_map::deviation(Vertex_handle vertex) const
+{
+  const std::vector<Edge_handle>& edges = m_graph.incident_edges(vertex);
+  if (edges.size() != 2)
+    return std::numeric_limits<double>::max();
+  const Point& a = m_graph[m_graph.opposite(edges[0], vertex)].point;
+  const Point& b = m_graph[m_graph.opposite(edges[1], vertex)].point;
+  // Both neighbours at one place leave no line to measure against.
+  if (a == b)
+    return std::numeric_limits<double>::max();
+  const Point& p = m_graph[vertex].point;
+  return distance(p, Line(a, b).projection(p));
+}
+
+bool Ground_map::joined(Vertex_handle a, Vertex_handle b) const
+{
+  const std::vector<Edge_handle>& list_a = m_graph.incident_edges(a);
+  const std::vector<Edge_handle>& list_b = m_graph.incident_edges(b);
+  bool shorter_is_a = list_a.size() <= list_b.size();
+  Vertex_handle other = shorter_is_a ? b : a;
+  for (Edge_handle edge : shorter_is_a ? list_a : list_b)
+    if (touches(m_graph, edge, other))
+      return true;
+  return false;
+}
+
+bool Ground_map::removable(Vertex_handle vertex) const
+{
+  return m_graph.incident_edges(vertex).size() == 2 && deviation(vertex) < deviation_threshold;
+}
+
+void Ground_map::build_graph(const Progress& progress)
+{
+  trace_outline(progress);
+  simplify_outline(progress);
+  m_graph.validate();
+  m_graph.clean();
+  m_graph.validate();
+  place_edges();
+  add_visibility_edges(progress);
+  place_edges();
+  m_working_graph = m_graph;
+}
+
+void Ground_map::trace_outline(const Progress& progress)
+{
+  const int w = width();
+  const int h = height();
+  // The grey of every pixel, -1 off the ground, read once: the tracing
+  // visits each pixel three times.
+  std::vector<int> greys(std::size_t(w) * h);
+  for (int y = 0; y < h; ++y)
+    for (int x = 0; x < w; ++x)
+    {
+      Third_party::SDL::Rgb pixel = color(x, y);
+      greys[std::size_t(y) * w + x] = pixel.r == pixel.g && pixel.g == pixel.b ? pixel.r : -1;
+    }
+  auto grey = [&](int x, int y) {
+    return x < 0 || y < 0 || x >= w || y >= h ? -1 : greys[std::size_t(y) * w + x];
+  };
+
+  std::map<Point, Vertex_handle> index;
+  auto piece = [&](const Point& a, const Point& b, int ground_grey) {
+    Vertex_handle first = add_vertex(index, a, std::uint8_t(ground_grey));
+    Vertex_handle second = add_vertex(index, b, std::uint8_t(ground_grey));
+    m_graph.add_edge(first, second, Edge{true});
+  };
+  // Pixel (x, y) covers x - 0.5 to x + 0.5: the pieces lie on pixel edges.
+  for (int x = -1; x < w; ++x)
+  {
+    for (int y = -1; y < h; ++y)
+    {
+      int here = grey(x, y);
+      int right = grey(x + 1, y);
+      int below = grey(x, y + 1);
+      if ((here >= 0) != (right >= 0))
+        piece({x + 0.5, y - 0.5}, {x + 0.5, y + 0.5}, std::max(here, right));
+      if ((here >= 0) != (below >= 0))
+        piece({x - 0.5, y + 0.5}, {x + 0.5, y + 0.5}, std::max(here, below));
+    }
+    progress();
+  }
+}
+
+void Ground_map::simplify_outline(const Progress& progress)
+{
+  Candidates candidates(m_graph.vertices_size());
+  for (std::size_t i = 0; i < m_graph.vertices_size(); ++i)
+  {
+    Vertex_handle vertex(i);
+    if (removable(vertex))
+      candidates.insert(vertex, deviation(vertex));
+    progress();
+  }
+
+  while (!candidates.empty())
+  {
+    Vertex_handle vertex = candidates.pop();
+    std::vector<Edge_handle> edges = m_graph.incident_edges(vertex);
+    Vertex_handle u = m_graph.opposite(edges[0], vertex);
+    Vertex_handle w = m_graph.opposite(edges[1], vertex);
+    // A triangle stays: dropping a corner would join its two neighbours a
+    // second time and leave a shape of two vertices and no area, which is
+    // how outlines of tiny islands and holes would end.
+    if (joined(u, w))
+    {
+      progress();
+      continue;
+    }
+    candidates.erase(u);
+    candidates.erase(w);
+    m_graph.remove_edge(edges[1]);
+    m_graph.remove_edge(edges[0]);
+    m_graph.add_edge(u, w, Edge{true});
+    for (Vertex_handle neighbour : {u, w})
+      if (removable(neighbour))
+        candidates.insert(neighbour, deviation(neighbour));
+    progress();
+  }
+}
+
+bool Ground_map::in_sight(Vertex_handle a, Vertex_handle b) const
+{
+  Segment sight(m_graph[a].point, m_graph[b].point);
+  auto at_either_end = [&](Edge_handle edge) {
+    return touches(m_graph, edge, a) || touches(m_graph, edge, b);
+  };
+  return is_ground_point(midpoint(sight.source(), sight.target()))
+         && !intersects_border(m_graph, sight, at_either_end);
+}
+
+void Ground_map::add_visibility_edges(const Progress& progress)
+{
+  std::size_t vertices = m_graph.vertices_size();
+  for (std::size_t i = 0; i < vertices; ++i)
+  {
+    Vertex_handle a(i);
+    for (std::size_t j = i + 1; j < vertices; ++j)
+    {
+      Vertex_handle b(j);
+      if (!joined(a, b) && in_sight(a, b))
+        add_sight_line(a, b);
+    }
+    progress();
+  }
+}
+
+// Threads the sight line through the vertices it passes close by, so that a
+// walk along it can turn there.
+void Ground_map::add_sight_line(Vertex_handle a, Vertex_handle b)
+{
+  Segment sight(m_graph[a].point, m_graph[b].point);
+  std::vector<Vertex_handle> chain{a, b};
+  for (std::size_t k = 0; k < m_graph.vertices_size(); ++k)
+  {
+    Vertex_handle vertex(k);
+    if (vertex == a || vertex == b)
+      continue;
+    const Point& p = m_graph[vertex].point;
+    auto [foot, inside] = sight.projection(p);
+    if (inside && distance(p, foot) <= band)
+      chain.push_back(vertex);
+  }
+  std::stable_sort(chain.begin(), chain.end(), [&](Vertex_handle x, Vertex_handle y) {
+    return sight.projected_coordinate(m_graph[x].point)
+           < sight.projected_coordinate(m_graph[y].point);
+  });
+
+  std::vector<std::pair<Vertex_handle, Vertex_handle>> pieces;
+  for (std::size_t k = 0; k + 1 < chain.size(); ++k)
+    if (!joined(chain[k], chain[k + 1]))
+      pieces.emplace_back(chain[k], chain[k + 1]);
+  // Beside a small obstacle two of its corners can follow each other in the
+  // chain, and the piece between them would cut through it: the sight line
+  // then stays whole.
+  bool clear = std::all_of(pieces.begin(), pieces.end(),
+                           [&](const auto& piece) { return in_sight(piece.first, piece.second); });
+  if (!clear)
+    pieces = {{a, b}};
+  for (const auto& [x, y] : pieces)
+    m_graph.add_edge(x, y, Edge{false});
+}
+
+Box Ground_map::bounds(const Segment& segment)
+{
+  const Point& a = segment.source();
+  const Point& b = segment.target();
+  return {std::min(a.x(), b.x()), std::min(a.y(), b.y()), std::max(a.x(), b.x()),
+          std::max(a.y(), b.y())};
+}
+
+void Ground_map::place_edges()
+{
+  m_edges.clear();
+  m_borders.clear();
+  for (std::size_t j = 0; j < m_graph.edges_size(); ++j)
+  {
+    Edge_handle edge(j);
+    Segment segment(m_graph[m_graph.source(edge)].point, m_graph[m_graph.target(edge)].point);
+    m_edges.push_back({edge, segment, bounds(segment)});
+    if (m_graph[edge].border)
+      m_borders.push_back(m_edges.back());
+  }
+}
+
+} // namespace Tavlin::Component

@@ -1,0 +1,23 @@
+#include <Tavlin/Component/Path.hpp>
+
+#include <utility>
+
+namespace Tavlin::Component
+{
+
+Path::Path(const std::string& entity, const std::string& component, std::vector<Point>& points)
+  : Base(entity, component)
+  , m_points(std::move(points))
+{
+  // A moved-from vector is only promised to be valid; the caller relies on
+  // an empty one.
+  points.clear();
+}
+
+Path::Path(const std::string& entity, const std::string& component, const Point& point)
+  : Base(entity, component)
+  , m_points{point}
+{
+}
+
+} // namespace Tavlin::Component
