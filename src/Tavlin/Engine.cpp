@@ -28,21 +28,22 @@ namespace
 {
 Engine::Trace trace;
 
-void note(const std::string& event)
+// The event's text is only built while a trace listens: frames pass here.
+void note(const char* what, const std::string& name)
 {
   if (!trace)
     return;
   // A copy, so that the trace may replace itself while it runs.
   Engine::Trace current = trace;
-  current(event);
+  current(std::string(what) + name);
 }
 
 // Drops one share of a system; the trace tells when that destroys it.
 template <typename T>
-void release(const char* name, std::shared_ptr<T>& system)
+void release(const std::string& name, std::shared_ptr<T>& system)
 {
   if (system.use_count() == 1)
-    note(std::string("destroy ") + name);
+    note("destroy ", name);
   system.reset();
 }
 } // namespace
@@ -82,7 +83,7 @@ void Engine::handle_cmdline_args(int argc, char** argv)
 template <typename T>
 std::shared_ptr<T> Engine::create(const char* name)
 {
-  note(std::string("create ") + name);
+  note("create ", name);
   return std::make_shared<T>(m_content);
 }
 
@@ -125,7 +126,7 @@ bool Engine::run(const std::string& folder)
   sound.reset();
 
   file_io->read_config();
-  note("init Graphic");
+  note("init ", "Graphic");
   graphic->init();
   m_content.emit("Window", "rescaled");
   graphic->run();
@@ -147,7 +148,7 @@ bool Engine::run(const std::string& folder)
                                       {"Interface", interface.get()},
                                       {"Menu", menu.get()}})
   {
-    note(std::string("init ") + name);
+    note("init ", name);
     system->init();
   }
 
@@ -163,11 +164,11 @@ bool Engine::run(const std::string& folder)
   // interface; the store's images and fonts go before the graphic system
   // closes the renderer, the window and the font library.
   for (std::size_t i = 0; i < m_systems.size(); ++i)
-    release(m_system_names[i].c_str(), m_systems[i]);
+    release(m_system_names[i], m_systems[i]);
   m_systems.clear();
   m_system_names.clear();
   release("Interface", interface);
-  note("clear store");
+  note("clear store", "");
   m_content.clear();
   release("Animation", animation);
   release("Time", time);
@@ -182,7 +183,7 @@ bool Engine::run()
 {
   for (std::size_t i = 0; i < m_systems.size(); ++i)
   {
-    note("run " + m_system_names[i]);
+    note("run ", m_system_names[i]);
     m_systems[i]->run();
   }
   Steam::run();
