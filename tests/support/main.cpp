@@ -24,12 +24,17 @@ void set_headless_environment()
   setenv("SDL_AUDIODRIVER", "dummy", 0);
   setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 0);
   setenv("TZ", "UTC", 0);
-  if (std::getenv("XDG_DATA_HOME") == nullptr)
-  {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavlin-tests-XXXXXX").string();
-    if (mkdtemp(folder.data()) != nullptr)
-      setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
+}
+
+// Every test program (ctest runs one per test, in parallel) gets a per-user
+// folder of its own, removed when it ends.
+std::filesystem::path fresh_per_user_folder()
+{
+  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-tests-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr)
+    return {};
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  return folder;
 }
 
 } // namespace
@@ -37,7 +42,15 @@ void set_headless_environment()
 int main(int argc, char** argv)
 {
   set_headless_environment();
+  // A death test's child runs in its parent's folder.
+  bool death_test_child = false;
+  for (int i = 1; i < argc; ++i)
+    death_test_child |= std::string(argv[i]).starts_with("--gtest_internal_run_death_test");
+  const std::filesystem::path per_user = death_test_child ? "" : fresh_per_user_folder();
   Tavlin::set_fatal_handler(throw_fatal);
   testing::InitGoogleTest(&argc, argv);
-  return RUN_ALL_TESTS();
+  int status = RUN_ALL_TESTS();
+  if (!per_user.empty())
+    std::filesystem::remove_all(per_user);
+  return status;
 }

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <Tavlin/Content.hpp>
+#include <Tavlin/System/Base.hpp>
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tavlin
+{
+
+// Owns the store and the ten systems: start-up, the frame loop and shutdown.
+// The engine does no game work itself; it only fixes the order in which the
+// systems are created, initialised, run and released.
+class Engine
+{
+public:
+  Engine(int argc, char** argv);
+  ~Engine();
+  Engine(const Engine&) = delete;
+  Engine& operator=(const Engine&) = delete;
+
+  // Stores Cmdline:locale from "--locale" or "-l" and its value; other
+  // arguments are ignored.
+  void handle_cmdline_args(int argc, char** argv);
+
+  // The whole game on a data folder (ending with a separator); false when the
+  // folder holds no game.
+  bool run(const std::string& folder);
+  // One frame; false when the game asked to exit during it.
+  bool run();
+
+  Content& content() { return m_content; }
+
+  // Test seam: told, in order, of every creation, init() and frame run of a
+  // system, of its destruction at shutdown and of the store being emptied
+  // ("create Graphic", "init Menu", "run Time", "destroy Sound", "clear store").
+  using Trace = std::function<void(const std::string& event)>;
+  static void set_trace(Trace trace);
+
+private:
+  template <typename T>
+  std::shared_ptr<T> create(const char* name);
+  void store_start_components();
+
+  Content m_content;
+  std::vector<std::shared_ptr<System::Base>> m_systems;
+  std::vector<std::string> m_system_names;
+};
+
+} // namespace Tavlin

@@ -1,0 +1,193 @@
+#include <Tavlin/Engine.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Condition.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Steam.hpp>
+#include <Tavlin/System/Animation.hpp>
+#include <Tavlin/System/Control.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/System/Graphic.hpp>
+#include <Tavlin/System/Input.hpp>
+#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Logic.hpp>
+#include <Tavlin/System/Menu.hpp>
+#include <Tavlin/System/Sound.hpp>
+#include <Tavlin/System/Time.hpp>
+#include <Tavlin/Utils/random.hpp>
+
+#include <ctime>
+
+namespace Tavlin
+{
+
+namespace
+{
+Engine::Trace trace;
+
+// The event's text is only built while a trace listens: frames pass here.
+void note(const char* what, const std::string& name)
+{
+  if (!trace)
+    return;
+  // A copy, so that the trace may replace itself while it runs.
+  Engine::Trace current = trace;
+  current(std::string(what) + name);
+}
+
+// Drops one share of a system; the trace tells when that destroys it.
+template <typename T>
+void release(const std::string& name, std::shared_ptr<T>& system)
+{
+  if (system.use_count() == 1)
+    note("destroy ", name);
+  system.reset();
+}
+} // namespace
+
+void Engine::set_trace(Trace new_trace)
+{
+  trace = std::move(new_trace);
+}
+
+Engine::Engine(int argc, char** argv)
+{
+  seed_random(static_cast<unsigned int>(std::time(nullptr)));
+  handle_cmdline_args(argc, argv);
+  Steam::init();
+}
+
+Engine::~Engine()
+{
+  m_content.clear();
+  Steam::shutdown();
+  m_systems.clear();
+}
+
+void Engine::handle_cmdline_args(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i)
+  {
+    std::string argument = argv[i];
+    if (argument != "--locale" && argument != "-l")
+      continue;
+    if (i + 1 >= argc)
+      return;
+    m_content.set<Component::Simple<std::string>>("Cmdline", "locale", std::string(argv[++i]));
+  }
+}
+
+template <typename T>
+std::shared_ptr<T> Engine::create(const char* name)
+{
+  note("create ", name);
+  return std::make_shared<T>(m_content);
+}
+
+void Engine::store_start_components()
+{
+  auto status = m_content.set<Component::Status>(GAME_STATUS, "Game", "status");
+  m_content.set<Component::Absolute_position>(CAMERA_POSITION, "Camera", "position", Point(0, 0), true);
+  m_content.set<Component::Simple<double>>(CAMERA_ZOOM, "Camera", "zoom", 1.0);
+  m_content.set<Component::Inventory>("Game", "inventory");
+  m_content.set<Component::Set>("Game", "visited_rooms", std::unordered_set<std::string>{});
+  m_content.emit("Game", "just_launched");
+  // Unlocked while the game is neither paused nor in a cutscene.
+  m_content.set<Component::And>(
+    "Unlocked", "condition",
+    Component::make_not(Component::make_value_condition<Status>(status, Status::pause)),
+    Component::make_not(Component::make_value_condition<Status>(status, Status::cutscene)));
+}
+
+bool Engine::run(const std::string& folder)
+{
+  if (!Packaged_asset_manager::init(folder, false))
+    return false;
+  store_start_components();
+
+  auto file_io = create<System::File_IO>("File_IO");
+  auto graphic = create<System::Graphic>("Graphic");
+  auto control = create<System::Control>("Control");
+  auto interface = create<System::Interface>("Interface");
+  auto menu = create<System::Menu>("Menu");
+  auto time = create<System::Time>("Time");
+  auto animation = create<System::Animation>("Animation");
+  auto input = create<System::Input>("Input");
+  auto logic = create<System::Logic>("Logic");
+  auto sound = create<System::Sound>("Sound");
+  m_systems = {file_io, input, control, interface, menu, logic, animation, sound, graphic, time};
+  m_system_names = {"File_IO", "Input",     "Control", "Interface", "Menu",
+                    "Logic",   "Animation", "Sound",   "Graphic",   "Time"};
+  input.reset();
+  logic.reset();
+  sound.reset();
+
+  file_io->read_config();
+  note("init ", "Graphic");
+  graphic->init();
+  m_content.emit("Window", "rescaled");
+  graphic->run();
+
+  // The systems outlive the callback: the store is emptied before they go.
+  System::Time* time_system = time.get();
+  System::Animation* animation_system = animation.get();
+  System::Graphic* graphic_system = graphic.get();
+  m_content.set<Component::Simple<std::function<void()>>>(
+    "Game", "loading_callback", std::function<void()>([=] {
+      time_system->set_loading();
+      time_system->run();
+      if (animation_system->run_loading())
+        graphic_system->run_loading();
+    }));
+
+  file_io->read_init();
+  for (const auto& [name, system] : {std::pair<const char*, System::Base*>{"Control", control.get()},
+                                      {"Interface", interface.get()},
+                                      {"Menu", menu.get()}})
+  {
+    note("init ", name);
+    system->init();
+  }
+
+  while (run())
+  {
+  }
+
+  file_io->write_config();
+  if (m_content.receive("Game", "save"))
+    file_io->write_savefile();
+
+  // Input, logic and sound go first (the audio device closes), then the
+  // interface; the store's images and fonts go before the graphic system
+  // closes the renderer, the window and the font library.
+  for (std::size_t i = 0; i < m_systems.size(); ++i)
+    release(m_system_names[i], m_systems[i]);
+  m_systems.clear();
+  m_system_names.clear();
+  release("Interface", interface);
+  note("clear store", "");
+  m_content.clear();
+  release("Animation", animation);
+  release("Time", time);
+  release("Menu", menu);
+  release("Control", control);
+  release("Graphic", graphic);
+  release("File_IO", file_io);
+  return true;
+}
+
+bool Engine::run()
+{
+  for (std::size_t i = 0; i < m_systems.size(); ++i)
+  {
+    note("run ", m_system_names[i]);
+    m_systems[i]->run();
+  }
+  Steam::run();
+  return !m_content.receive("Game", "exit");
+}
+
+} // namespace Tavlin

@@ -1,0 +1,134 @@
+#include <Tavlin/System/File_IO.hpp>
+
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/types.hpp>
+
+#include <ctime>
+
+namespace Tavlin::System
+{
+
+using Int = Component::Simple<int>;
+using Text = Component::Simple<std::string>;
+
+namespace
+{
+// The settings a new player starts with.
+constexpr bool default_fullscreen = true;
+constexpr int default_dialog_speed = 12;
+constexpr int default_interface_scale = 6;
+constexpr int default_music_volume = 7;
+constexpr int default_sounds_volume = 9;
+constexpr bool default_autosave = true;
+// -1 lets the window creation choose a size from the display.
+constexpr int default_window_size = -1;
+// Above the whole interface.
+constexpr int loading_spin_depth = 1000011;
+} // namespace
+
+File_IO::File_IO(Content& content)
+  : Base(content)
+{
+}
+
+std::string File_IO::suffix() const
+{
+  return m_content.value<Text>("Save", "suffix", "");
+}
+
+void File_IO::read_config()
+{
+  bool muted = m_content.request<Component::Base>("Game", "test_input_mode") != nullptr;
+  m_content.set<Text>(GAME_CURRENT_LOCALE, "Game", "current_locale", "");
+  m_content.set<Component::Boolean>("Window", "fullscreen", default_fullscreen);
+  m_content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
+                                               Input_mode::mouse);
+  m_content.set<Int>("Dialog", "speed", default_dialog_speed);
+  m_content.set<Int>("Interface", "scale", default_interface_scale);
+  Config::interface_scale = default_interface_scale / 6.0;
+  m_content.set<Int>("Music", "volume", muted ? 0 : default_music_volume);
+  m_content.set<Int>("Sounds", "volume", muted ? 0 : default_sounds_volume);
+  m_content.set<Component::Boolean>("Game", "autosave", default_autosave);
+  m_content.set<Int>("Window", "width", default_window_size);
+  m_content.set<Int>("Window", "height", default_window_size);
+}
+
+void File_IO::read_init()
+{
+  const std::string file = "data/init.yaml";
+  Third_party::Yaml init(file);
+  check(init.parse(), "Cannot open " + file);
+  m_content.set<Text>("Game", "name", init["name"].string());
+  read_loading_spin(init);
+  const auto& load = init["load"];
+  const std::string room = load[0].string();
+  const std::string origin = load[1].string();
+  m_content.set<Text>("Game", "init_new_room", room);
+  m_content.set<Text>("Game", "init_new_room_origin", origin);
+  // Without saves to choose from, a game begins in its start room.
+  m_content.set<Text>("Game", "new_room", room);
+  m_content.set<Text>("Game", "new_room_origin", origin);
+}
+
+void File_IO::read_loading_spin(const Third_party::Yaml& init)
+{
+  const auto& entry = init["loading_spin"];
+  auto spinner = m_content.set<Component::Animation>(
+    LOADING_SPIN_IMAGE, "Loading_spin", "image", "images/interface/" + entry[0].string() + ".png",
+    loading_spin_depth, entry[1].integer(), 1, true, Collision_type::BOX, false);
+  spinner->on() = false;
+  spinner->set_relative_origin(0.5, 0.5);
+  // Centred one and a half frames from the bottom-right corner of the screen.
+  m_content.set<Component::Absolute_position>(
+    LOADING_SPIN_POSITION, "Loading_spin", "position",
+    Point(1920 - 1.5 * spinner->width(), 1080 - 1.5 * spinner->height()), true);
+}
+
+void File_IO::write_config()
+{
+  Third_party::Yaml file("config" + suffix() + ".yaml", true, true);
+  file.write("locale", m_content.value<Text>(GAME_CURRENT_LOCALE));
+  file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
+  file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
+  file.start_section("gamepads");
+  file.end_section();
+  file.write("dialog_speed", m_content.value<Int>("Dialog", "speed"));
+  file.write("interface_scale", m_content.value<Int>("Interface", "scale"));
+  file.write("music_volume", m_content.value<Int>("Music", "volume"));
+  file.write("sounds_volume", m_content.value<Int>("Sounds", "volume"));
+  file.write("autosave", m_content.value<Component::Boolean>("Game", "autosave"));
+  file.write("window", m_content.value<Int>("Window", "width"),
+             m_content.value<Int>("Window", "height"));
+  file.close();
+}
+
+void File_IO::write_savefile()
+{
+  const std::string slot = m_content.value<Text>("Savegame", "id");
+  Third_party::Yaml file("save" + suffix() + "_" + slot + ".yaml", true, true);
+  file.write("date", static_cast<long long>(std::time(nullptr)));
+  file.write("time", m_content.value<Component::Simple<double>>(CLOCK_TIME));
+  file.write("room", m_content.value<Text>("Game", "current_room", ""));
+  file.close();
+  remove("Savegame", "id");
+  emit("Saves", "have_changed");
+}
+
+void File_IO::run()
+{
+  // Rooms themselves are not read yet: a requested room is entered empty.
+  if (auto room = m_content.request<Text>("Game", "new_room"))
+  {
+    m_content.set<Text>("Game", "current_room", room->value());
+    remove("Game", "new_room");
+    remove("Game", "new_room_origin", true);
+    emit("Game", "in_new_room");
+  }
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,235 @@
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Engine.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Version.hpp>
+
+#include "support/manual_time.hpp"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+using namespace Tavlin;
+using Text = Component::Simple<std::string>;
+
+namespace
+{
+const std::string game_folder = std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/engine_game/";
+
+struct Arguments
+{
+  explicit Arguments(std::vector<std::string> words)
+    : words(std::move(words))
+  {
+    pointers.push_back(const_cast<char*>("tavlin"));
+    for (auto& word : this->words)
+      pointers.push_back(word.data());
+  }
+  int argc() const { return int(pointers.size()); }
+  char** argv() { return pointers.data(); }
+  std::vector<std::string> words;
+  std::vector<char*> pointers;
+};
+
+// Records what the engine does, and lets a test act at a given step.
+struct Recorder
+{
+  Recorder() { Engine::set_trace([this](const std::string& event) { record(event); }); }
+  ~Recorder() { Engine::set_trace(nullptr); }
+
+  void record(const std::string& event)
+  {
+    events.push_back(event);
+    if (event == "run Time")
+      ++frames;
+    if (on_event)
+      on_event(event);
+  }
+
+  std::vector<std::string> starting_with(const std::string& prefix) const
+  {
+    std::vector<std::string> out;
+    for (const auto& event : events)
+      if (event.rfind(prefix, 0) == 0 || prefix.empty())
+        out.push_back(event);
+    return out;
+  }
+
+  std::vector<std::string> events;
+  int frames = 0;
+  std::function<void(const std::string&)> on_event;
+};
+
+std::string pref_file(const std::string& name)
+{
+  return Third_party::SDL_file::pref_path() + name;
+}
+} // namespace
+
+TEST(Engine, command_line)
+{
+  struct Case
+  {
+    std::vector<std::string> words;
+    std::string locale; // empty: nothing stored
+  };
+  for (const auto& [words, locale] : std::vector<Case>{
+         {{}, ""},
+         {{"--fullscreen", "x"}, ""},
+         {{"--locale", "fr_FR"}, "fr_FR"},
+         {{"-l", "de_DE", "--locale", "fr_FR"}, "fr_FR"},
+         {{"--locale"}, ""},
+         {{"--locale", "-l", "x"}, "-l"},
+       })
+  {
+    Arguments arguments(words);
+    Engine engine(arguments.argc(), arguments.argv());
+    EXPECT_EQ(engine.content().value<Text>("Cmdline", "locale", ""), locale);
+  }
+}
+
+TEST(Engine, version)
+{
+  EXPECT_EQ(Version::str(false), "1.6.0");
+  EXPECT_EQ(Version::str(true), "1.6.0-mit");
+}
+
+TEST(Engine, a_folder_without_a_game_fails_at_once)
+{
+  Recorder recorder;
+  Arguments arguments({"-l", "it"});
+  Engine engine(arguments.argc(), arguments.argv());
+  EXPECT_FALSE(engine.run(std::filesystem::temp_directory_path().string() + "/no-such-game/"));
+  EXPECT_TRUE(recorder.events.empty());
+  std::size_t stored = 0;
+  for (const auto& map : engine.content())
+    stored += map.size();
+  EXPECT_EQ(stored, 1u); // Cmdline:locale only
+}
+
+TEST(Engine, orders_of_creation_init_frames_and_destruction)
+{
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  recorder.on_event = [&](const std::string& event) {
+    if (event == "run Time" && recorder.frames == 2)
+      engine.content().emit("Game", "exit");
+  };
+  ASSERT_TRUE(engine.run(game_folder));
+
+  EXPECT_EQ(recorder.starting_with("create"),
+            (std::vector<std::string>{"create File_IO", "create Graphic", "create Control",
+                                      "create Interface", "create Menu", "create Time",
+                                      "create Animation", "create Input", "create Logic",
+                                      "create Sound"}));
+  EXPECT_EQ(recorder.starting_with("init"),
+            (std::vector<std::string>{"init Graphic", "init Control", "init Interface", "init Menu"}));
+  std::vector<std::string> frame = {"run File_IO", "run Input",     "run Control", "run Interface",
+                                    "run Menu",    "run Logic",     "run Animation", "run Sound",
+                                    "run Graphic", "run Time"};
+  std::vector<std::string> two_frames = frame;
+  two_frames.insert(two_frames.end(), frame.begin(), frame.end());
+  EXPECT_EQ(recorder.starting_with("run"), two_frames);
+  std::vector<std::string> shutdown;
+  for (const auto& event : recorder.events)
+    if (event.rfind("destroy", 0) == 0 || event == "clear store")
+      shutdown.push_back(event);
+  EXPECT_EQ(shutdown, (std::vector<std::string>{"destroy Input", "destroy Logic", "destroy Sound",
+                                                "destroy Interface", "clear store",
+                                                "destroy Animation", "destroy Time", "destroy Menu",
+                                                "destroy Control", "destroy Graphic",
+                                                "destroy File_IO"}));
+}
+
+TEST(Engine, exit_asked_during_start_up_or_twice_ends_after_one_frame)
+{
+  for (const std::string moment : {"init Menu", "run Logic"})
+  {
+    Recorder recorder;
+    Arguments arguments({});
+    Engine engine(arguments.argc(), arguments.argv());
+    recorder.on_event = [&](const std::string& event) {
+      if (event == moment)
+      {
+        engine.content().emit("Game", "exit");
+        engine.content().emit("Game", "exit");
+      }
+    };
+    ASSERT_TRUE(engine.run(game_folder));
+    EXPECT_EQ(recorder.frames, 1) << moment;
+  }
+}
+
+TEST(Engine, first_frame_enters_the_start_room_unlocked)
+{
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  std::string room;
+  bool idle = false;
+  recorder.on_event = [&](const std::string& event) {
+    if (event == "run Time")
+    {
+      room = engine.content().value<Text>("Game", "current_room", "");
+      idle = engine.content().get<Component::Status>(GAME_STATUS)->is(Status::idle);
+      engine.content().emit("Game", "exit");
+    }
+  };
+  ASSERT_TRUE(engine.run(game_folder));
+  EXPECT_EQ(room, "hall");
+  EXPECT_TRUE(idle);
+}
+
+TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
+{
+  std::filesystem::remove(pref_file("config.yaml"));
+  std::filesystem::remove(pref_file("save_2.yaml"));
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  recorder.on_event = [&](const std::string& event) {
+    if (event == "run Graphic") // after the file system has run in this frame
+    {
+      engine.content().set<Text>("Savegame", "id", "2");
+      engine.content().emit("Game", "save");
+      engine.content().emit("Game", "exit");
+    }
+  };
+  ASSERT_TRUE(engine.run(game_folder));
+  EXPECT_TRUE(std::filesystem::exists(pref_file("config.yaml")));
+  std::ifstream save(pref_file("save_2.yaml"));
+  std::string first_line;
+  std::getline(save, first_line);
+  EXPECT_EQ(first_line.rfind("date: ", 0), 0u) << first_line;
+}
+
+TEST(Engine, loading_callback_advances_the_spinner_once_per_animation_tick)
+{
+  Tavlin::Test::Manual_time manual_time;
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  std::vector<std::size_t> frames;
+  recorder.on_event = [&](const std::string& event) {
+    if (event != "init Menu")
+      return;
+    Content& content = engine.content();
+    auto callback = content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback");
+    auto spinner = content.get<Component::Animation>(LOADING_SPIN_IMAGE);
+    for (double step_ms : {0.0, 10.0, 10.0, 70.0, 1.0, 1.0})
+    {
+      manual_time.source->advance_ms(step_ms);
+      callback();
+      frames.push_back(spinner->current());
+    }
+    content.emit("Game", "exit");
+  };
+  ASSERT_TRUE(engine.run(game_folder));
+  // The tick changes once, at 91 ms: only that step advances the spinner.
+  EXPECT_EQ(frames, (std::vector<std::size_t>{0, 0, 0, 1, 1, 1}));
+}
