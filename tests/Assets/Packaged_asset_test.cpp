@@ -122,3 +122,28 @@ TEST(Packaged_asset, file_that_cannot_be_opened_for_writing_is_fatal)
     EXPECT_EQ(std::string(error.what()).rfind("Can't open " + path + ".tmp, ", 0), 0u);
   }
 }
+
+TEST(Packaged_asset, write_on_a_stream_not_open_for_writing_is_fatal_and_touches_no_file)
+{
+  // A stray ".tmp" beside the program is no temporary file of this handle.
+  const fs::path stray = fs::current_path() / ".tmp";
+  put(stray.string(), "stray");
+  const char text[] = "read only";
+  for (const bool open : {false, true})
+  {
+    Packaged_asset asset = open ? Packaged_asset(text, 9) : Packaged_asset();
+    try
+    {
+      asset.write("x");
+      ADD_FAILURE() << "the write should fail";
+    }
+    catch (const Tavlin::Test::Fatal_error& error)
+    {
+      EXPECT_EQ(std::string(error.what()).rfind("Can't write a stream not open for writing, ", 0), 0u)
+        << error.what();
+    }
+    EXPECT_FALSE(asset);
+  }
+  EXPECT_EQ(contents(stray.string()), "stray");
+  fs::remove(stray);
+}
