@@ -205,3 +205,26 @@ TEST(Yaml, every_text_reads_back_unchanged)
     EXPECT_EQ(in["items"][i]["bare"].string(), texts[i]);
   }
 }
+
+TEST(Yaml, ill_formed_utf8_still_reads_back)
+{
+  // No Unicode text holds these bytes; each stray byte comes back as the
+  // character of that number, and the rest of the file stays readable.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+    {"cut \xc3", "cut \xc3\x83"},
+    {"stray \xc0z", "stray \xc3\x80z"},
+    {"overlong \xc1\x81", "overlong \xc3\x81\xc2\x81"},
+    {"surrogate \xed\xa0\x80", "surrogate \xc3\xad\xc2\xa0\xc2\x80"},
+    {"beyond \xf4\x90\x80\x80", "beyond \xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+  };
+  {
+    Yaml out("ill_formed.yaml", true, true);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      out.write("t" + std::to_string(i), cases[i].first);
+    out.close();
+  }
+  Yaml in("ill_formed.yaml", true);
+  ASSERT_TRUE(in.parse());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(in["t" + std::to_string(i)].string(), cases[i].second);
+}

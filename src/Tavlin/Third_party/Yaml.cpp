@@ -41,27 +41,41 @@ bool printable(std::uint32_t code)
          || (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
 }
 
-// The code point of the UTF-8 sequence at text[i] and its length; a byte that
-// begins no valid sequence stands for itself, length 1.
-std::pair<std::uint32_t, std::size_t> code_point(const std::string& text, std::size_t i)
+struct Code_point
+{
+  std::uint32_t code;
+  std::size_t length;
+  // False for bytes that form no Unicode character (a stray or cut byte, an
+  // overlong form, a surrogate, a code beyond Unicode): the reader refuses
+  // them raw, so the first byte goes out escaped on its own.
+  bool valid;
+};
+
+// The code point of the UTF-8 sequence at text[i]; an ill-formed sequence
+// gives its first byte, length 1.
+Code_point code_point(const std::string& text, std::size_t i)
 {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned char first = byte(i);
+  const Code_point stray{first, 1, false};
   const std::size_t length = first < 0x80         ? 1
                              : first >> 5 == 0x6  ? 2
                              : first >> 4 == 0xE  ? 3
                              : first >> 3 == 0x1E ? 4
                                                   : 0;
   if (length == 0 || i + length > text.size())
-    return {first, 1};
+    return stray;
   std::uint32_t code = length == 1 ? first : first & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k)
   {
     if (byte(i + k) >> 6 != 0x2)
-      return {first, 1};
+      return stray;
     code = code << 6 | (byte(i + k) & 0x3F);
   }
-  return {code, length};
+  constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return stray;
+  return {code, length, true};
 }
 
 std::string escape(std::uint32_t code)
@@ -300,8 +314,8 @@ std::string Yaml::quoted(const std::string& text)
   std::string result = "\"";
   for (std::size_t i = 0; i < text.size();)
   {
-    const auto [code, length] = code_point(text, i);
-    if (code == '"' || code == '\\' || !printable(code))
+    const auto [code, length, valid] = code_point(text, i);
+    if (!valid || code == '"' || code == '\\' || !printable(code))
       result += escape(code);
     else
       result.append(text, i, length);
