@@ -40,15 +40,19 @@ void put(const std::string& path, const std::string& text)
 static_assert(!std::is_copy_constructible_v<Packaged_asset>);
 static_assert(!std::is_copy_assignable_v<Packaged_asset>);
 
-TEST(Packaged_asset, missing_file_is_a_false_handle_that_closes_quietly)
+TEST(Packaged_asset, missing_file_or_folder_is_a_false_handle_that_closes_quietly)
 {
-  Packaged_asset asset(pref_file("missing.txt"), false);
-  EXPECT_FALSE(asset);
-  EXPECT_EQ(asset.size(), 0u);
-  char byte;
-  EXPECT_EQ(asset.read(&byte, 1), 0u);
-  asset.close();
-  asset.close();
+  fs::create_directories(pref_file("folder.yaml"));
+  for (const char* name : {"missing.txt", "folder.yaml"})
+  {
+    Packaged_asset asset(pref_file(name), false);
+    EXPECT_FALSE(asset) << name;
+    EXPECT_EQ(asset.size(), 0u) << name;
+    char byte;
+    EXPECT_EQ(asset.read(&byte, 1), 0u);
+    asset.close();
+    asset.close();
+  }
 }
 
 TEST(Packaged_asset, moved_handle_owns_the_stream_alone)
