@@ -4,6 +4,7 @@
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -40,19 +41,26 @@ void put(const std::string& path, const std::string& text)
 static_assert(!std::is_copy_constructible_v<Packaged_asset>);
 static_assert(!std::is_copy_assignable_v<Packaged_asset>);
 
-TEST(Packaged_asset, missing_file_or_folder_is_a_false_handle_that_closes_quietly)
+TEST(Packaged_asset, missing_file_folder_or_pipe_is_a_false_handle_that_closes_quietly)
 {
   fs::create_directories(pref_file("folder.yaml"));
-  for (const char* name : {"missing.txt", "folder.yaml"})
+  // A pipe cannot tell its size.
+  int pipe_ends[2];
+  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(::write(pipe_ends[1], "abc", 3), 3);
+  const std::string pipe_path = "/proc/self/fd/" + std::to_string(pipe_ends[0]);
+  for (const std::string& path : {pref_file("missing.txt"), pref_file("folder.yaml"), pipe_path})
   {
-    Packaged_asset asset(pref_file(name), false);
-    EXPECT_FALSE(asset) << name;
-    EXPECT_EQ(asset.size(), 0u) << name;
+    Packaged_asset asset(path, false);
+    EXPECT_FALSE(asset) << path;
+    EXPECT_EQ(asset.size(), 0u) << path;
     char byte;
     EXPECT_EQ(asset.read(&byte, 1), 0u);
     asset.close();
     asset.close();
   }
+  close(pipe_ends[0]);
+  close(pipe_ends[1]);
 }
 
 TEST(Packaged_asset, moved_handle_owns_the_stream_alone)

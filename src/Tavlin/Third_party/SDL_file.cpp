@@ -37,7 +37,15 @@ Asset open(const std::string& path, bool write)
   SDL_RWops* stream = SDL_RWFromFile(path.c_str(), write ? "w" : "r");
   if (write)
     check(stream != nullptr, "Can't open " + path + ", " + SDL_GetError());
-  return sized(stream);
+  const Asset asset = sized(stream);
+  // Readers size their buffers by the file: a stream that cannot tell its
+  // size (a pipe, a terminal) is no file to read either.
+  if (!write && asset && asset.size < 0)
+  {
+    SDL_RWclose(asset.stream);
+    return Asset{};
+  }
+  return asset;
 }
 
 Asset open(const void* data, std::uint64_t size)
