@@ -46,7 +46,7 @@ TEST(Packaged_asset, missing_file_folder_or_pipe_is_a_false_handle_that_closes_q
   fs::create_directories(pref_file("folder.yaml"));
   // A pipe cannot tell its size.
   int pipe_ends[2];
-  ASSERT_EQ(pipe(pipe_ends), 0);
+  ASSERT_EQ(::pipe(pipe_ends), 0);
   ASSERT_EQ(::write(pipe_ends[1], "abc", 3), 3);
   const std::string pipe_path = "/proc/self/fd/" + std::to_string(pipe_ends[0]);
   for (const std::string& path : {pref_file("missing.txt"), pref_file("folder.yaml"), pipe_path})
@@ -59,8 +59,8 @@ TEST(Packaged_asset, missing_file_folder_or_pipe_is_a_false_handle_that_closes_q
     asset.close();
     asset.close();
   }
-  close(pipe_ends[0]);
-  close(pipe_ends[1]);
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 TEST(Packaged_asset, moved_handle_owns_the_stream_alone)
