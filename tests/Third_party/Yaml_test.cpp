@@ -101,6 +101,18 @@ TEST(Yaml, documents_without_a_top_mapping_have_an_empty_root)
   EXPECT_FALSE(missing.parse());
 }
 
+TEST(Yaml, nesting_is_bounded)
+{
+  // The root mapping and 999 lists make 1000 levels.
+  const auto nested = [](int lists) {
+    return "a: " + std::string(lists, '[') + std::string(lists, ']') + "\n";
+  };
+  EXPECT_EQ(parsed(nested(999))->root()["a"].size(), 1u);
+  std::ofstream(pref_file("deep.yaml"), std::ios::binary) << nested(200000);
+  Yaml deep("deep.yaml", true);
+  EXPECT_FATAL(deep.parse(), "Failed parsing Yaml file (deep.yaml:0): nested more than 1000 levels deep");
+}
+
 TEST(Yaml, bad_syntax_names_the_file_and_line)
 {
   std::ofstream(pref_file("bad.yaml"), std::ios::binary) << "a: 1\nb: [1, 2\n";

@@ -94,6 +94,8 @@ std::string escape(std::uint32_t code)
   return text;
 }
 
+constexpr std::size_t max_nesting = 1000;
+
 bool plain_safe(const std::string& text)
 {
   if (text.empty() || !(std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_' || text[0] == '.'))
@@ -153,6 +155,9 @@ public:
     m_stack.push_back(std::move(node));
   }
 
+  // The number of containers open.
+  std::size_t depth() const { return m_stack.size(); }
+
   void end()
   {
     if (m_stack.empty())
@@ -175,14 +180,14 @@ private:
 
   static void enter(Node& parent, const std::string& key, std::shared_ptr<Node> child)
   {
-    child->m_name = key;
+    child->m_name = std::make_shared<const std::string>(key);
     // A key that occurs twice keeps its first value.
     parent.m_entries.try_emplace(key, std::move(child));
   }
 
   static void append(Node& parent, std::shared_ptr<Node> child)
   {
-    child->m_name = parent.m_name + "[" + std::to_string(parent.m_items.size()) + "]";
+    child->m_name = parent.m_name;
     parent.m_items.push_back(std::move(child));
   }
 
@@ -205,16 +210,20 @@ const Yaml::Node& Yaml::Node::operator[](const char* key) const
 
 const Yaml::Node& Yaml::Node::operator[](int index) const
 {
-  check(index >= 0, "Index " + std::to_string(index) + " out of range of Yaml input " + m_name + " ("
-                      + std::to_string(m_items.size()) + " items)");
+  check(index >= 0, index_message(std::to_string(index)));
   return (*this)[static_cast<std::size_t>(index)];
 }
 
 const Yaml::Node& Yaml::Node::operator[](std::size_t index) const
 {
-  check(index < m_items.size(), "Index " + std::to_string(index) + " out of range of Yaml input "
-                                  + m_name + " (" + std::to_string(m_items.size()) + " items)");
+  check(index < m_items.size(), index_message(std::to_string(index)));
   return *m_items[index];
+}
+
+std::string Yaml::Node::index_message(const std::string& index) const
+{
+  return "Index " + index + " out of range of Yaml input " + (m_name ? *m_name : std::string())
+         + " (" + std::to_string(m_items.size()) + " items)";
 }
 
 std::string Yaml::Node::string(const std::string& folder, const std::string& extension) const
@@ -291,8 +300,15 @@ bool Yaml::parse()
       builder.scalar(std::string(reinterpret_cast<const char*>(event.event.data.scalar.value),
                                  event.event.data.scalar.length));
       break;
-    case YAML_SEQUENCE_START_EVENT: builder.start(1); break;
-    case YAML_MAPPING_START_EVENT: builder.start(0); break;
+    case YAML_SEQUENCE_START_EVENT:
+    case YAML_MAPPING_START_EVENT:
+      // The parser slows down with the square of the nesting; no data of
+      // the engine nests anywhere near this deep.
+      check(builder.depth() < max_nesting,
+            "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line)
+              + "): nested more than " + std::to_string(max_nesting) + " levels deep");
+      builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? 1 : 0);
+      break;
     case YAML_SEQUENCE_END_EVENT:
     case YAML_MAPPING_END_EVENT: builder.end(); break;
     case YAML_STREAM_END_EVENT: done = true; break;
