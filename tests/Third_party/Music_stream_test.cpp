@@ -198,6 +198,13 @@ TEST_F(Music_fades, FadeOutStopsTheTrack)
   double silent = music->position();
   recording.wait_seconds(0.2);
   EXPECT_EQ(music->position(), silent);
+
+  // Faded out as its fade-in begins, before it is heard, it stops all the same.
+  music->set_volume(128);
+  music->play(0.0, 400);
+  music->fade_out(200);
+  recording.wait_seconds(0.6);
+  EXPECT_FALSE(Mix_Playing(Music_stream::first_channel));
 }
 
 TEST_F(Music_streams, OtherRatesAndChannelCountsAreConverted)

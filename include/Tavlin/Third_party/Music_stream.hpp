@@ -66,6 +66,7 @@ private:
   void request(const Request& request);
   void carry_out(const Request& request);
   void start(double position, int fade_milliseconds);
+  void fade_out_now(int milliseconds);
   static void gate(void* unused, Uint8* stream, int length);
   static void decode(int channel, void* stream, int length, void* self);
   void fill(Uint8* stream, int length);

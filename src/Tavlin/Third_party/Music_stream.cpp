@@ -187,11 +187,7 @@ void Music_stream::carry_out(const Request& request)
     start(request.position, request.value);
     break;
   case Operation::fade_out:
-    // A silent track has nothing to fade.
-    if (request.value <= 0 || m_volume == 0)
-      Mix_HaltChannel(m_channel);
-    else
-      Mix_FadeOutChannel(m_channel, request.value);
+    fade_out_now(request.value);
     break;
   case Operation::volume:
     m_volume = request.value;
@@ -203,6 +199,17 @@ void Music_stream::carry_out(const Request& request)
     Mix_Resume(m_channel);
     break;
   }
+}
+
+void Music_stream::fade_out_now(int milliseconds)
+{
+  // A fade-out that runs goes on.
+  if (milliseconds > 0 && Mix_FadingChannel(m_channel) == MIX_FADING_OUT)
+    return;
+  // A silent track has nothing to fade, and the mixer refuses to fade a
+  // channel at level 0 (as at the start of a fade-in), which would play on.
+  if (milliseconds <= 0 || m_volume == 0 || Mix_FadeOutChannel(m_channel, milliseconds) == 0)
+    Mix_HaltChannel(m_channel);
 }
 
 void Music_stream::start(double position, int fade_milliseconds)
