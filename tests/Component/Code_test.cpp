@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -55,6 +56,18 @@ TEST(Code, HitTestIncludesAllFourEdges)
   code.add_answer_item("a");
   code.add_answer_item("a");
   EXPECT_TRUE(code.success());
+}
+
+TEST(Code, RectanglesReachingPastTheIntRangeStillHitTest)
+{
+  constexpr int max = std::numeric_limits<int>::max();
+  Code code("safe", "code");
+  code.add_button("far", max - 5, max - 5, 10, 10);
+  code.add_button("near", 0, 0, 10, 10);
+  EXPECT_TRUE(code.hover(max, max));
+  EXPECT_EQ(code.xmin(), max - 5);
+  EXPECT_FALSE(code.hover(max - 6, max));
+  EXPECT_TRUE(code.click(5, 5)) << "the far button is tested first";
 }
 
 TEST(Code, OverlappingButtonsGoToTheFirstAdded)

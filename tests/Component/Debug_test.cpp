@@ -2,6 +2,7 @@
 #include "support/image_core.hpp"
 #include "support/manual_time.hpp"
 
+#include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Debug.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -137,6 +138,15 @@ TEST(Debug, overlay_text_with_and_without_a_player)
 
   overlay.content.set<C::Absolute_position>("hero_body", "position", Tavlin::Point(10, 20.5),
                                             false);
+  EXPECT_EQ(overlay.debug.debug_str(), common + "7 components in memory\n"
+                                                "Player position = [10.000000, 20.500000, 1620]\n"
+                                                "Player scale = 0.500000\n");
+
+  // A character's body selects a sheet that carries a key of its own.
+  auto sheet = std::make_shared<C::Image>("hero", "idle_image", Tavlin::Test::image_core(4, 4),
+                                          1620, Tavlin::Collision_type::BOX);
+  sheet->set_scale(0.5);
+  overlay.content.set<C::Variable>("hero_body", "image", sheet);
   EXPECT_EQ(overlay.debug.debug_str(), common + "7 components in memory\n"
                                                 "Player position = [10.000000, 20.500000, 1620]\n"
                                                 "Player scale = 0.500000\n");

@@ -104,6 +104,14 @@ TEST(Animation, hit_test_reads_the_cell_that_is_shown)
   EXPECT_FALSE(blink.is_target_inside(5, 0)); // beyond the shown cell
   blink.next_frame();
   EXPECT_TRUE(blink.is_target_inside(0, 0));
+
+  // Game data may name cells beyond the sheet: nothing is shown there.
+  for (auto cell : std::vector<std::pair<int, int>>{{2, 0}, {0, 1}, {-1, 0}})
+  {
+    blink.reset(false, 1);
+    blink.frames()[0] = {cell.first, cell.second, 1, 0};
+    EXPECT_FALSE(blink.is_target_inside(0, 0)) << cell.first << ", " << cell.second;
+  }
 }
 
 TEST(Animation, sheet_cells_become_frames_row_by_row)

@@ -1,18 +1,14 @@
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <functional>
 
 namespace C = Tavlin::Component;
-
-namespace
-{
-struct Point_stand_in
-{
-};
-} // namespace
 
 TEST(Simple, set_marks_altered_and_value_sees_it)
 {
@@ -33,6 +29,14 @@ TEST(Simple, text_forms_show_the_kind_and_key_only)
     {C::Simple<std::string>("a", "b", "x").str(), "Simple<std::string>(a:b)"},
     {C::Simple<Tavlin::Input_mode>("I", "m", Tavlin::Input_mode::mouse).str(),
      "Simple<N6Tavlin10Input_modeE>(I:m)"},
+    {C::Simple<Tavlin::Vector>("Stick", "direction", Tavlin::Vector(0, 0)).str(),
+     "Simple<N6Tavlin6VectorE>(Stick:direction)"},
+    {C::Simple<Tavlin::Gamepad_info>("1118:654", "gamepad",
+                                     Tavlin::Gamepad_info("1118:654", Tavlin::Gamepad_labels{}, true))
+       .str(),
+     "Simple<N6Tavlin12Gamepad_infoE>(1118:654:gamepad)"},
+    {C::Simple<SDL_GameController*>("Gamepad_0", "pointer", nullptr).str(),
+     "Simple<P19_SDL_GameController>(Gamepad_0:pointer)"},
     {C::Simple<std::function<void()>>("Game", "loading_callback", [] {}).str(),
      "Simple<St8functionIFvvEE>(Game:loading_callback)"},
     {C::Tuple<std::string, double, int>("Save_1", "info", {"hall", 1.0, 2}).str(),

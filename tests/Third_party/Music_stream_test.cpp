@@ -198,6 +198,13 @@ TEST_F(Music_fades, FadeOutStopsTheTrack)
   double silent = music->position();
   recording.wait_seconds(0.2);
   EXPECT_EQ(music->position(), silent);
+
+  // Faded out as its fade-in begins, before it is heard, it stops all the same.
+  music->set_volume(128);
+  music->play(0.0, 400);
+  music->fade_out(200);
+  recording.wait_seconds(0.6);
+  EXPECT_FALSE(Mix_Playing(Music_stream::first_channel));
 }
 
 TEST_F(Music_streams, OtherRatesAndChannelCountsAreConverted)
@@ -239,4 +246,26 @@ TEST_F(Music_streams, DestroyingAPlayingTrackStopsItsChannel)
   next.reset();
   recording.wait_seconds(0.2);
   EXPECT_FALSE(Mix_Playing(Music_stream::first_channel));
+}
+
+TEST_F(Music_fades, VolumeChangesDuringFadesAreKept)
+{
+  auto music = stream("left.ogg");
+  auto level_now = [&] { return peak(recording.side(0, recording.frames() - rate / 10, recording.frames())); };
+
+  // A volume asked for while the track fades in is the level it ends at.
+  music->set_volume(128);
+  music->play(0.0, 400);
+  recording.wait_seconds(0.1);
+  music->set_volume(32);
+  recording.wait_seconds(0.6);
+  EXPECT_NEAR(level_now(), 4096, 300);
+
+  // Restarted while it fades out, the track plays at the volume asked with it.
+  music->fade_out(2000);
+  recording.wait_seconds(0.2);
+  music->set_volume(64);
+  music->play(0.0, 0);
+  recording.wait_seconds(0.3);
+  EXPECT_NEAR(level_now(), 8192, 400);
 }

@@ -427,7 +427,8 @@ TEST_F(Platform_events, VirtualControllersAddSwitchRumbleAndRemove)
   };
   for (const Rumble_case& c : {Rumble_case{1.0, 0.5, 65535}, Rumble_case{0.5, 0.5, 32767},
                                Rumble_case{3.0, 0.5, 65535}, Rumble_case{-1.0, 0.5, 0},
-                               Rumble_case{0.8, 0.5, 52428}, Rumble_case{1.0, -2.0, 0}})
+                               Rumble_case{0.8, 0.5, 52428}, Rumble_case{1.0, -2.0, 0},
+                               Rumble_case{1.0, 0.0004, 0}})
   {
     EXPECT_EQ(events.rumble_gamepad(first, c.strength, c.seconds), 0);
     EXPECT_EQ(first_rumble.low, c.motors) << c.strength << " " << c.seconds;

@@ -147,15 +147,17 @@ TEST_F(Video_text, outline_surrounds_the_glyphs_by_ten_pixels)
 
 TEST_F(Video_text, empty_texts_are_one_transparent_pixel_wide)
 {
-  for (SDL::Image image : {SDL::create_text(font, "FFFFFF", ""),
-                           SDL::create_outlined_text(font, "FFFFFF", ""),
-                           SDL::create_text(font, "FFFFFF", "[Debug info]" + std::string())})
-    EXPECT_GT(SDL::height(image), 0);
-  SDL::Image empty = SDL::create_text(font, "FFFFFF", "");
-  EXPECT_EQ(SDL::width(empty), 1);
-  EXPECT_EQ(SDL::height(empty), TTF_FontHeight(font->plain));
-  EXPECT_EQ(pixels(empty).at(0, 0).a, 0);
-  EXPECT_EQ(SDL::width(SDL::create_outlined_text(font, "FFFFFF", "")), 1);
+  EXPECT_GT(SDL::height(SDL::create_text(font, "FFFFFF", "[Debug info]")), 0);
+  // Empty, or only a zero-width space: nothing that SDL_ttf can render.
+  for (const char* text : {"", "\u200B"})
+  {
+    SCOPED_TRACE(text);
+    SDL::Image empty = SDL::create_text(font, "FFFFFF", text);
+    EXPECT_EQ(SDL::width(empty), 1);
+    EXPECT_EQ(SDL::height(empty), TTF_FontHeight(font->plain));
+    EXPECT_EQ(pixels(empty).at(0, 0).a, 0);
+    EXPECT_EQ(SDL::width(SDL::create_outlined_text(font, "FFFFFF", text)), 1);
+  }
 }
 
 TEST_F(Video_text, texts_beyond_the_largest_texture_are_tiled)

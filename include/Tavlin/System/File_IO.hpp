@@ -21,6 +21,8 @@ public:
   void run() override;
 
 private:
+  void read_config_gamepads(const Third_party::Yaml::Node& gamepads);
+  std::string config_file_name() const;
   void read_loading_spin(const Third_party::Yaml& init);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;

@@ -11,8 +11,9 @@ namespace Tavlin::Third_party
 // One music track, streamed from Ogg Vorbis bytes: SDL's mixer plays one
 // music at a time, so each track plays on a mixer channel of its own (after
 // the sound-effect channels) that loops a silent chunk, and an effect on that
-// channel replaces the silence with the decoded track. The mixer then applies
-// the channel's volume, fades, pause and resume.
+// channel replaces the silence with the decoded track at the track's volume.
+// The mixer then applies fades, pause and resume to the channel. The volume
+// stays out of the channel's own, which the mixer's fades overwrite.
 //
 // Every operation is handed to the audio thread and carried out after the
 // next mix, all pending ones together: tracks started in one go begin on the
@@ -65,12 +66,15 @@ private:
   void request(const Request& request);
   void carry_out(const Request& request);
   void start(double position, int fade_milliseconds);
+  void fade_out_now(int milliseconds);
   static void gate(void* unused, Uint8* stream, int length);
   static void decode(int channel, void* stream, int length, void* self);
   void fill(Uint8* stream, int length);
 
   std::unique_ptr<Decoder> m_decoder;
   int m_channel;
+  // Audio thread only, as the decoder.
+  int m_volume = SDL_MIX_MAXVOLUME;
   std::atomic<double> m_position{0.0};
 };
 

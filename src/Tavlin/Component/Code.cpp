@@ -23,13 +23,14 @@ void Code::add_answer_item(const std::string& value)
 }
 
 // Rectangles include all four edges; where they overlap the button added
-// first wins.
+// first wins. The far edges are summed in 64 bits: a rectangle from the
+// data that reaches past the int range must not overflow on every click.
 std::size_t Code::button_at(int x, int y) const
 {
   for (std::size_t i = 0; i < m_buttons.size(); ++i)
   {
     const Button& b = m_buttons[i];
-    if (b.x <= x && x <= b.x + b.w && b.y <= y && y <= b.y + b.h)
+    if (b.x <= x && x <= std::int64_t(b.x) + b.w && b.y <= y && y <= std::int64_t(b.y) + b.h)
       return i;
   }
   return none;

@@ -96,10 +96,13 @@ std::string Debug::player_lines() const
   auto name = m_content.request<Simple<std::string>>("Player", "name");
   if (!name)
     return "";
-  auto body = m_content.request<Image>(name->value() + "_body", "image");
+  const std::string body_entity = name->value() + "_body";
+  auto body = m_content.request<Image>(body_entity, "image");
   if (!body)
     return "";
-  Point position = m_content.get<Position>(body->entity(), "position")->value();
+  // The body is a conditional whose sheets carry keys of their own: the
+  // place is the one stored beside the body's key.
+  Point position = m_content.get<Position>(body_entity, "position")->value();
   return "Player position = [" + fixed(position.x()) + ", " + fixed(position.y()) + ", "
          + std::to_string(body->z()) + "]\n" + "Player scale = " + fixed(body->scale()) + "\n";
 }

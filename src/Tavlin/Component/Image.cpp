@@ -93,7 +93,13 @@ bool Image::is_target_inside(int x, int y) const
   const auto& mask = m_core->mask;
   if (mask.empty())
     return true;
-  return mask(xmin() + x, ymin() + y);
+  // A frame or crop may reach past the picture (a cell outside the sheet);
+  // nothing is drawn there, so nothing is hit.
+  const int px = xmin() + x;
+  const int py = ymin() + y;
+  if (px < 0 || py < 0 || px >= SDL::width(m_core) || py >= SDL::height(m_core))
+    return false;
+  return mask(px, py);
 }
 
 void Image::compose_with(const Image& other)

@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/types.hpp>
 
 #include <ctime>
@@ -43,19 +44,80 @@ std::string File_IO::suffix() const
 
 void File_IO::read_config()
 {
-  bool muted = m_content.request<Component::Base>("Game", "test_input_mode") != nullptr;
-  m_content.set<Text>(GAME_CURRENT_LOCALE, "Game", "current_locale", "");
-  m_content.set<Component::Boolean>("Window", "fullscreen", default_fullscreen);
+  std::string locale;
+  bool fullscreen = default_fullscreen;
+  int input_mode = 0;
+  int dialog_speed = default_dialog_speed;
+  int interface_scale = default_interface_scale;
+  int music_volume = default_music_volume;
+  int sounds_volume = default_sounds_volume;
+  bool autosave = default_autosave;
+  int width = default_window_size;
+  int height = default_window_size;
+
+  // A missing file keeps every default.
+  Third_party::Yaml file(config_file_name(), true);
+  if (file.parse())
+  {
+    if (file.has("locale"))
+      locale = file["locale"].string();
+    if (file.has("fullscreen"))
+      fullscreen = file["fullscreen"].boolean();
+    if (file.has("input_mode"))
+      input_mode = file["input_mode"].integer();
+    if (file.has("gamepads"))
+      read_config_gamepads(file["gamepads"]);
+    if (file.has("dialog_speed"))
+      dialog_speed = static_cast<int>(file["dialog_speed"].floating());
+    if (file.has("interface_scale"))
+      interface_scale = file["interface_scale"].integer();
+    if (file.has("music_volume"))
+      music_volume = file["music_volume"].integer();
+    if (file.has("sounds_volume"))
+      sounds_volume = file["sounds_volume"].integer();
+    if (file.has("autosave"))
+      autosave = file["autosave"].boolean();
+    // Anything but a list of two sizes counts as absent.
+    if (file.has("window") && file["window"].size() >= 2)
+    {
+      width = file["window"][0].integer();
+      height = file["window"][1].integer();
+    }
+  }
+  if (m_content.request<Component::Base>("Game", "test_input_mode"))
+    music_volume = sounds_volume = 0;
+  // Only the three modes exist; anything else falls back to the mouse.
+  if (input_mode < 0 || input_mode > 2)
+    input_mode = 0;
+
+  m_content.set<Text>(GAME_CURRENT_LOCALE, "Game", "current_locale", locale);
+  m_content.set<Component::Boolean>("Window", "fullscreen", fullscreen);
   m_content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
-                                               Input_mode::mouse);
-  m_content.set<Int>("Dialog", "speed", default_dialog_speed);
-  m_content.set<Int>("Interface", "scale", default_interface_scale);
-  Config::interface_scale = default_interface_scale / 6.0;
-  m_content.set<Int>("Music", "volume", muted ? 0 : default_music_volume);
-  m_content.set<Int>("Sounds", "volume", muted ? 0 : default_sounds_volume);
-  m_content.set<Component::Boolean>("Game", "autosave", default_autosave);
-  m_content.set<Int>("Window", "width", default_window_size);
-  m_content.set<Int>("Window", "height", default_window_size);
+                                               static_cast<Input_mode>(input_mode));
+  m_content.set<Int>("Dialog", "speed", dialog_speed);
+  m_content.set<Int>("Interface", "scale", interface_scale);
+  Config::interface_scale = interface_scale / 6.0;
+  m_content.set<Int>("Music", "volume", music_volume);
+  m_content.set<Int>("Sounds", "volume", sounds_volume);
+  m_content.set<Component::Boolean>("Game", "autosave", autosave);
+  m_content.set<Int>("Window", "width", width);
+  m_content.set<Int>("Window", "height", height);
+}
+
+void File_IO::read_config_gamepads(const Third_party::Yaml::Node& gamepads)
+{
+  for (std::size_t i = 0; i < gamepads.size(); ++i)
+  {
+    const auto& entry = gamepads[i];
+    Gamepad_info info(entry["id"].string(), static_cast<Gamepad_labels>(entry["labels"].integer()),
+                      entry["ok_down"].boolean());
+    m_content.set<Component::Simple<Gamepad_info>>("Gamepad(" + info.id + ")", "gamepad", info);
+  }
+}
+
+std::string File_IO::config_file_name() const
+{
+  return "config" + suffix() + ".yaml";
 }
 
 void File_IO::read_init()
@@ -91,11 +153,17 @@ void File_IO::read_loading_spin(const Third_party::Yaml& init)
 
 void File_IO::write_config()
 {
-  Third_party::Yaml file("config" + suffix() + ".yaml", true, true);
+  Third_party::Yaml file(config_file_name(), true, true);
   file.write("locale", m_content.value<Text>(GAME_CURRENT_LOCALE));
   file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
   file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
   file.start_section("gamepads");
+  for (const auto& component : snapshot("gamepad"))
+    if (auto gamepad = Component::cast<Component::Simple<Gamepad_info>>(component))
+    {
+      const Gamepad_info& info = gamepad->value();
+      file.write_list_item("id", info.id, "labels", info.labels, "ok_down", info.ok_down);
+    }
   file.end_section();
   file.write("dialog_speed", m_content.value<Int>("Dialog", "speed"));
   file.write("interface_scale", m_content.value<Int>("Interface", "scale"));

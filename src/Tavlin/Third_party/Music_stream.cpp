@@ -28,6 +28,8 @@ struct Music_stream::Decoder
   // From the track's own rate and channels to the device's; made when the
   // track starts, since the device may differ from what was asked.
   SDL_AudioStream* converter = nullptr;
+  // Converted samples on their way to the channel, scaled by the volume.
+  std::vector<Uint8> converted;
   int device_rate = 0;
   Uint16 device_format = 0;
   int device_channels = 0;
@@ -185,14 +187,10 @@ void Music_stream::carry_out(const Request& request)
     start(request.position, request.value);
     break;
   case Operation::fade_out:
-    // The mixer does not fade a silent channel, which would then play on.
-    if (request.value <= 0 || Mix_Volume(m_channel, -1) == 0)
-      Mix_HaltChannel(m_channel);
-    else
-      Mix_FadeOutChannel(m_channel, request.value);
+    fade_out_now(request.value);
     break;
   case Operation::volume:
-    Mix_Volume(m_channel, request.value);
+    m_volume = request.value;
     break;
   case Operation::pause:
     Mix_Pause(m_channel);
@@ -201,6 +199,17 @@ void Music_stream::carry_out(const Request& request)
     Mix_Resume(m_channel);
     break;
   }
+}
+
+void Music_stream::fade_out_now(int milliseconds)
+{
+  // A fade-out that runs goes on.
+  if (milliseconds > 0 && Mix_FadingChannel(m_channel) == MIX_FADING_OUT)
+    return;
+  // A silent track has nothing to fade, and the mixer refuses to fade a
+  // channel at level 0 (as at the start of a fade-in), which would play on.
+  if (milliseconds <= 0 || m_volume == 0 || Mix_FadeOutChannel(m_channel, milliseconds) == 0)
+    Mix_HaltChannel(m_channel);
 }
 
 void Music_stream::start(double position, int fade_milliseconds)
@@ -273,8 +282,10 @@ void Music_stream::fill(Uint8* stream, int length)
     else
       went_round = true;
   }
-  int got = std::max(0, SDL_AudioStreamGet(decoder.converter, stream, length));
-  std::memset(stream + got, 0, std::size_t(length - got));
+  decoder.converted.resize(std::max(decoder.converted.size(), std::size_t(length)));
+  int got = std::max(0, SDL_AudioStreamGet(decoder.converter, decoder.converted.data(), length));
+  std::memset(stream, 0, std::size_t(length));
+  SDL_MixAudioFormat(stream, decoder.converted.data(), decoder.device_format, Uint32(got), m_volume);
 
   int frame_bytes = decoder.device_channels * int(SDL_AUDIO_BITSIZE(decoder.device_format) / 8);
   double buffered = double(SDL_AudioStreamAvailable(decoder.converter)) / frame_bytes / decoder.device_rate;

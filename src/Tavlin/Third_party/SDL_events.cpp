@@ -266,12 +266,13 @@ void SDL_events::close_gamepad(SDL_GameController* controller)
 
 int SDL_events::rumble_gamepad(SDL_GameController* controller, double strength, double duration)
 {
-  // SDL reads a duration of 0 as "until told otherwise": a rumble of no
-  // length must stop the motors instead.
-  strength = duration > 0 ? std::clamp(strength, 0.0, 1.0) : 0.0;
-  double milliseconds = std::clamp(duration * 1000, 0.0, double(std::numeric_limits<Uint32>::max()));
+  auto milliseconds =
+    static_cast<Uint32>(std::clamp(duration * 1000, 0.0, double(std::numeric_limits<Uint32>::max())));
+  // SDL reads a duration of 0 as "until told otherwise": a rumble shorter
+  // than a millisecond must stop the motors instead.
+  strength = milliseconds > 0 ? std::clamp(strength, 0.0, 1.0) : 0.0;
   auto motor = static_cast<Uint16>(strength * 65535);
-  return SDL_GameControllerRumble(controller, motor, motor, static_cast<Uint32>(milliseconds));
+  return SDL_GameControllerRumble(controller, motor, motor, milliseconds);
 }
 
 Gamepad_info SDL_events::gamepad_info(SDL_GameController* controller)

@@ -31,8 +31,15 @@ std::string text_key(const char* kind, const SDL::Font& font, const std::string&
          std::to_string(color.size()) + " " + color + text;
 }
 
-// SDL_ttf renders no empty text: an empty one is a transparent image one
-// pixel wide and one line high.
+// SDL_ttf renders no text that measures zero pixels wide: an empty text,
+// or one of zero-width characters only. Such a text is a transparent image
+// one pixel wide and one line high.
+bool zero_width(TTF_Font* font, const std::string& text)
+{
+  int width = 0;
+  return TTF_SizeUTF8(font, text.c_str(), &width, nullptr) == 0 && width == 0;
+}
+
 Surface_ptr empty_line(TTF_Font* font)
 {
   return Surface_ptr(
@@ -41,14 +48,14 @@ Surface_ptr empty_line(TTF_Font* font)
 
 Surface_ptr render_line(TTF_Font* font, const std::string& text, SDL_Color color)
 {
-  if (text.empty())
+  if (zero_width(font, text))
     return empty_line(font);
   return Surface_ptr(TTF_RenderUTF8_Blended(font, text.c_str(), color));
 }
 
 Surface_ptr render_wrapped(TTF_Font* font, const std::string& text, SDL_Color color)
 {
-  if (text.empty())
+  if (zero_width(font, text))
     return empty_line(font);
   return Surface_ptr(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, wrap_width));
 }
