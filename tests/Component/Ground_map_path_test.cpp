@@ -150,3 +150,16 @@ TEST(Ground_map_walk, leaves_the_wall_where_the_ground_opens_again)
   EXPECT_EQ(found[0].y(), 19.5); // slides along the corridor's floor
   EXPECT_EQ(found.back().y(), 49.5);
 }
+
+TEST(Ground_map_walk, pushed_into_a_wall_near_its_corner_slides_round_it_not_through_it)
+{
+  Tavlin::Test::Mask mask(100, 100);
+  mask.ground(0, 0, 100, 100).wall(20, 40, 40, 20);
+  Map map = built(mask);
+  // The ray from the wall's side runs through the wall and ends on its
+  // bottom, a few pixels from the corner.
+  Points found = path(map, {80, 32}, Vector(-1, 1));
+  ASSERT_GE(found.size(), 2u);
+  EXPECT_EQ(found[0].x(), 59.5);
+  EXPECT_EQ(found[1], Point(59.5, 59.5));
+}

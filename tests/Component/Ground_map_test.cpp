@@ -163,6 +163,7 @@ TEST(Ground_map, ground_and_depth_from_the_mask)
     {{-0.4, 10}, true, 1000 * (1 - 128 / 255.0)}, // rounds into pixel 0
     {{-0.6, 10}, false, 1000 * (1 - 128 / 255.0)}, // off the mask; depth at its rim
     {{-50, 10}, false, 1000 * (1 - 128 / 255.0)},
+    {{3e9, 10}, false, 1000}, // far to the right: the red rim there, no graph: the front
     {{10, 0}, true, 1000},
     {{11, 0}, true, 0},
     {{9.5, 3}, false, 1000}, // red, and no graph to go by: the front

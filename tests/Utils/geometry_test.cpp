@@ -23,7 +23,11 @@ TEST(Geometry, rounds_halves_away_from_zero)
     int expected;
   };
   for (const Case& c : {Case{2.5, 3}, Case{-2.5, -3}, Case{0.5, 1}, Case{-0.5, -1},
-                        Case{2.4999, 2}, Case{-2.4999, -2}, Case{1919.5, 1920}})
+                        Case{2.4999, 2}, Case{-2.4999, -2}, Case{1919.5, 1920},
+                        // Beyond int: the nearest limit; not a number: the lowest.
+                        Case{3e9, std::numeric_limits<int>::max()},
+                        Case{-3e9, std::numeric_limits<int>::min()},
+                        Case{not_a_number, std::numeric_limits<int>::min()}})
   {
     EXPECT_EQ(Tavlin::round(c.x), c.expected) << c.x;
     EXPECT_EQ(Point(c.x, -c.x).X(), c.expected) << c.x;

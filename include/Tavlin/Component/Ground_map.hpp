@@ -219,6 +219,11 @@ Ground_map::Neighbor_query Ground_map::closest_intersected_edge(const Point& poi
     return Neighbor_query{};
   if (fallback.distance > snap_distance)
     return Neighbor_query{};
+  // The element must be reached over the ground as a hit must be: a ray
+  // that went from the border into a wall can pass near the wall's far side,
+  // and the walk would cut through the wall to get there.
+  if (!is_ground_point(midpoint(point, fallback.point)))
+    return Neighbor_query{};
   return fallback;
 }
 

@@ -15,9 +15,19 @@ namespace Tavlin
 {
 
 // Nearest integer, halfway cases away from zero (2.5 gives 3, -2.5 gives -3).
+// A coordinate beyond the range of int (a position from broken data) takes
+// the nearest limit, and one that is not a number the lowest, so that such
+// a point lies off every mask instead of turning into an arbitrary pixel.
 inline int round(double x)
 {
-  return static_cast<int>(std::round(x));
+  constexpr double lowest = std::numeric_limits<int>::min();
+  constexpr double highest = std::numeric_limits<int>::max();
+  double nearest = std::round(x);
+  if (!(nearest >= lowest))
+    return std::numeric_limits<int>::min();
+  if (nearest > highest)
+    return std::numeric_limits<int>::max();
+  return static_cast<int>(nearest);
 }
 
 inline double distance(double x1, double y1, double x2, double y2)
