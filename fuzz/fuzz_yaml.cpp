@@ -1,5 +1,6 @@
 // The YAML reader on arbitrary text served as a package member, and the
-// writer's quoting, which must read back as the text it quoted.
+// writer's quoting, which must always read back, as the text it quoted
+// when that is Unicode.
 #include "support.hpp"
 
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -91,12 +92,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
 
-  // Every Unicode text, quoted, must read back unchanged.
-  if (valid_utf8(text))
-  {
-    const auto quoted = parse("k: " + Yaml::quoted(text) + "\n");
-    if (quoted == nullptr || (*quoted)["k"].string() != text)
-      std::abort();
-  }
+  // Every text, quoted, must read back; a Unicode text unchanged.
+  const auto quoted = parse("k: " + Yaml::quoted(text) + "\n");
+  if (quoted == nullptr || (valid_utf8(text) && (*quoted)["k"].string() != text))
+    std::abort();
   return 0;
 }

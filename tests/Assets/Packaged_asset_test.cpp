@@ -4,6 +4,7 @@
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <sys/resource.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <filesystem>
@@ -40,15 +41,26 @@ void put(const std::string& path, const std::string& text)
 static_assert(!std::is_copy_constructible_v<Packaged_asset>);
 static_assert(!std::is_copy_assignable_v<Packaged_asset>);
 
-TEST(Packaged_asset, missing_file_is_a_false_handle_that_closes_quietly)
+TEST(Packaged_asset, missing_file_folder_or_pipe_is_a_false_handle_that_closes_quietly)
 {
-  Packaged_asset asset(pref_file("missing.txt"), false);
-  EXPECT_FALSE(asset);
-  EXPECT_EQ(asset.size(), 0u);
-  char byte;
-  EXPECT_EQ(asset.read(&byte, 1), 0u);
-  asset.close();
-  asset.close();
+  fs::create_directories(pref_file("folder.yaml"));
+  // A pipe cannot tell its size.
+  int pipe_ends[2];
+  ASSERT_EQ(::pipe(pipe_ends), 0);
+  ASSERT_EQ(::write(pipe_ends[1], "abc", 3), 3);
+  const std::string pipe_path = "/proc/self/fd/" + std::to_string(pipe_ends[0]);
+  for (const std::string& path : {pref_file("missing.txt"), pref_file("folder.yaml"), pipe_path})
+  {
+    Packaged_asset asset(path, false);
+    EXPECT_FALSE(asset) << path;
+    EXPECT_EQ(asset.size(), 0u) << path;
+    char byte;
+    EXPECT_EQ(asset.read(&byte, 1), 0u);
+    asset.close();
+    asset.close();
+  }
+  ::close(pipe_ends[0]);
+  ::close(pipe_ends[1]);
 }
 
 TEST(Packaged_asset, moved_handle_owns_the_stream_alone)
@@ -121,4 +133,29 @@ TEST(Packaged_asset, file_that_cannot_be_opened_for_writing_is_fatal)
   {
     EXPECT_EQ(std::string(error.what()).rfind("Can't open " + path + ".tmp, ", 0), 0u);
   }
+}
+
+TEST(Packaged_asset, write_on_a_stream_not_open_for_writing_is_fatal_and_touches_no_file)
+{
+  // A stray ".tmp" beside the program is no temporary file of this handle.
+  const fs::path stray = fs::current_path() / ".tmp";
+  put(stray.string(), "stray");
+  const char text[] = "read only";
+  for (const bool open : {false, true})
+  {
+    Packaged_asset asset = open ? Packaged_asset(text, 9) : Packaged_asset();
+    try
+    {
+      asset.write("x");
+      ADD_FAILURE() << "the write should fail";
+    }
+    catch (const Tavlin::Test::Fatal_error& error)
+    {
+      EXPECT_EQ(std::string(error.what()).rfind("Can't write a stream not open for writing, ", 0), 0u)
+        << error.what();
+    }
+    EXPECT_FALSE(asset);
+  }
+  EXPECT_EQ(contents(stray.string()), "stray");
+  fs::remove(stray);
 }

@@ -101,6 +101,18 @@ TEST(Yaml, documents_without_a_top_mapping_have_an_empty_root)
   EXPECT_FALSE(missing.parse());
 }
 
+TEST(Yaml, nesting_is_bounded)
+{
+  // The root mapping and 999 lists make 1000 levels.
+  const auto nested = [](int lists) {
+    return "a: " + std::string(lists, '[') + std::string(lists, ']') + "\n";
+  };
+  EXPECT_EQ(parsed(nested(999))->root()["a"].size(), 1u);
+  std::ofstream(pref_file("deep.yaml"), std::ios::binary) << nested(200000);
+  Yaml deep("deep.yaml", true);
+  EXPECT_FATAL(deep.parse(), "Failed parsing Yaml file (deep.yaml:0): nested more than 1000 levels deep");
+}
+
 TEST(Yaml, bad_syntax_names_the_file_and_line)
 {
   std::ofstream(pref_file("bad.yaml"), std::ios::binary) << "a: 1\nb: [1, 2\n";
@@ -204,4 +216,27 @@ TEST(Yaml, every_text_reads_back_unchanged)
     EXPECT_EQ(in["items"][i]["name"].string(), texts[i]);
     EXPECT_EQ(in["items"][i]["bare"].string(), texts[i]);
   }
+}
+
+TEST(Yaml, ill_formed_utf8_still_reads_back)
+{
+  // No Unicode text holds these bytes; each stray byte comes back as the
+  // character of that number, and the rest of the file stays readable.
+  const std::vector<std::pair<std::string, std::string>> cases = {
+    {"cut \xc3", "cut \xc3\x83"},
+    {"stray \xc0z", "stray \xc3\x80z"},
+    {"overlong \xc1\x81", "overlong \xc3\x81\xc2\x81"},
+    {"surrogate \xed\xa0\x80", "surrogate \xc3\xad\xc2\xa0\xc2\x80"},
+    {"beyond \xf4\x90\x80\x80", "beyond \xc3\xb4\xc2\x90\xc2\x80\xc2\x80"},
+  };
+  {
+    Yaml out("ill_formed.yaml", true, true);
+    for (std::size_t i = 0; i < cases.size(); ++i)
+      out.write("t" + std::to_string(i), cases[i].first);
+    out.close();
+  }
+  Yaml in("ill_formed.yaml", true);
+  ASSERT_TRUE(in.parse());
+  for (std::size_t i = 0; i < cases.size(); ++i)
+    EXPECT_EQ(in["t" + std::to_string(i)].string(), cases[i].second);
 }

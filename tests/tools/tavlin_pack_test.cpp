@@ -105,6 +105,7 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_nothing)
     {long_name, "x", long_name + ": the stored name \"" + long_name + "\" is over 255 bytes"},
     {"sounds/musics/theme.lz4.ogg", "music", "sounds/musics/theme.lz4.ogg: a member stored plain must not contain \".lz4\" in its name"},
     {"data/x.sdl_surface.lz4", "x", "data/x.sdl_surface.lz4: a member name must not contain \".sdl_surface.lz4\""},
+    {"data/long.sdl_surface", std::string(100, 'x'), "data/long.sdl_surface: a member name must not contain \".sdl_surface.lz4\" nor end with \".sdl_surface\""},
   };
   for (const Case& c : cases)
   {

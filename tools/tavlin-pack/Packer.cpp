@@ -174,8 +174,10 @@ std::vector<std::uint8_t>& Package_set::package_for(const std::string& name)
 
 void Package_set::add_file(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-  if (contains(name, Manager::image_marker))
-    throw Pack_error(name + ": a member name must not contain \"" + Manager::image_marker + "\"");
+  // Stored compressed, a name ending with ".sdl_surface" would read as an image.
+  if (contains(name + Manager::compressed_marker, Manager::image_marker))
+    throw Pack_error(name + ": a member name must not contain \"" + Manager::image_marker
+                     + "\" nor end with \".sdl_surface\"");
   if (!endswith(name, ".png"))
     return add_member(name, bytes);
   Surface_ptr image(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));

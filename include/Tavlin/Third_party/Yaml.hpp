@@ -48,13 +48,16 @@ public:
   private:
     friend class Yaml_builder;
 
+    std::string index_message(const std::string& index) const;
+
     // 1 for a sequence, 0 for a mapping or a scalar.
     std::uint8_t m_kind = 0;
     std::map<std::string, std::shared_ptr<Node>> m_entries;
     std::vector<std::shared_ptr<Node>> m_items;
     std::string m_text;
-    // The key that leads to this node, for messages.
-    std::string m_name;
+    // The key that leads to this node, or to the outermost list that holds
+    // it, for messages; shared, so that nested lists do not copy it.
+    std::shared_ptr<const std::string> m_name;
   };
 
   // Binds the file without reading it: a package member, or with pref a

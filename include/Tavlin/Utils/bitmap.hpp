@@ -17,6 +17,12 @@ public:
   // width * height / 8 + 1 bytes, every bit set to value.
   Bitmap_2(std::uint64_t width, std::uint64_t height, bool value);
 
+  // The bytes of a matrix of that size, without making one.
+  static std::uint64_t byte_count(std::uint64_t width, std::uint64_t height)
+  {
+    return width * height / 8 + 1;
+  }
+
   bool empty() const { return m_bytes.empty(); }
   std::uint64_t width() const { return m_width; }
   // Rounded up to whole bytes, so it can exceed the height given.

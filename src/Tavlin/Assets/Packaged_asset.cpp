@@ -90,7 +90,12 @@ void Packaged_asset::close()
 
 void Packaged_asset::discard()
 {
-  SDL_file::try_close(std::exchange(m_asset, {}));
+  // SDL cannot close a stream that never opened; a stream read from memory
+  // has no temporary file to drop.
+  if (m_asset)
+    SDL_file::try_close(std::exchange(m_asset, {}));
+  if (m_target.empty())
+    return;
   std::error_code ignored;
   std::filesystem::remove(temporary_name(std::exchange(m_target, {})), ignored);
 }

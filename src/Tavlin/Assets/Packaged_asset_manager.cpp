@@ -113,7 +113,7 @@ private:
     {
       const std::string key = name + ".mask";
       const std::uint32_t size = u32();
-      const std::uint64_t expected = Bitmap_2(image.width, image.height, false).size();
+      const std::uint64_t expected = Bitmap_2::byte_count(image.width, image.height);
       check(size == expected, "Broken package " + m_path + ": " + key + " holds "
                                 + std::to_string(size) + " bytes instead of "
                                 + std::to_string(expected));

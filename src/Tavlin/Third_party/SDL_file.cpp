@@ -2,6 +2,8 @@
 #include <Tavlin/Utils/check.hpp>
 
 #include <climits>
+#include <filesystem>
+#include <system_error>
 
 namespace Tavlin::Third_party::SDL_file
 {
@@ -27,10 +29,23 @@ std::string take_path(char* path, const char* what)
 
 Asset open(const std::string& path, bool write)
 {
+  // A folder opens for reading on Linux, claiming a size of 2^63 - 1 bytes
+  // and reading none: it is no file to read.
+  std::error_code ignored;
+  if (!write && std::filesystem::is_directory(path, ignored))
+    return Asset{};
   SDL_RWops* stream = SDL_RWFromFile(path.c_str(), write ? "w" : "r");
   if (write)
     check(stream != nullptr, "Can't open " + path + ", " + SDL_GetError());
-  return sized(stream);
+  const Asset asset = sized(stream);
+  // Readers size their buffers by the file: a stream that cannot tell its
+  // size (a pipe, a terminal) is no file to read either.
+  if (!write && asset && asset.size < 0)
+  {
+    SDL_RWclose(asset.stream);
+    return Asset{};
+  }
+  return asset;
 }
 
 Asset open(const void* data, std::uint64_t size)

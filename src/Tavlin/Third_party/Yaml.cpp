@@ -41,27 +41,41 @@ bool printable(std::uint32_t code)
          || (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
 }
 
-// The code point of the UTF-8 sequence at text[i] and its length; a byte that
-// begins no valid sequence stands for itself, length 1.
-std::pair<std::uint32_t, std::size_t> code_point(const std::string& text, std::size_t i)
+struct Code_point
+{
+  std::uint32_t code;
+  std::size_t length;
+  // False for bytes that form no Unicode character (a stray or cut byte, an
+  // overlong form, a surrogate, a code beyond Unicode): the reader refuses
+  // them raw, so the first byte goes out escaped on its own.
+  bool valid;
+};
+
+// The code point of the UTF-8 sequence at text[i]; an ill-formed sequence
+// gives its first byte, length 1.
+Code_point code_point(const std::string& text, std::size_t i)
 {
   const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
   const unsigned char first = byte(i);
+  const Code_point stray{first, 1, false};
   const std::size_t length = first < 0x80         ? 1
                              : first >> 5 == 0x6  ? 2
                              : first >> 4 == 0xE  ? 3
                              : first >> 3 == 0x1E ? 4
                                                   : 0;
   if (length == 0 || i + length > text.size())
-    return {first, 1};
+    return stray;
   std::uint32_t code = length == 1 ? first : first & (0x7F >> length);
   for (std::size_t k = 1; k < length; ++k)
   {
     if (byte(i + k) >> 6 != 0x2)
-      return {first, 1};
+      return stray;
     code = code << 6 | (byte(i + k) & 0x3F);
   }
-  return {code, length};
+  constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return stray;
+  return {code, length, true};
 }
 
 std::string escape(std::uint32_t code)
@@ -79,6 +93,8 @@ std::string escape(std::uint32_t code)
   std::snprintf(text, sizeof text, code <= 0xFF ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(code));
   return text;
 }
+
+constexpr std::size_t max_nesting = 1000;
 
 bool plain_safe(const std::string& text)
 {
@@ -139,6 +155,9 @@ public:
     m_stack.push_back(std::move(node));
   }
 
+  // The number of containers open.
+  std::size_t depth() const { return m_stack.size(); }
+
   void end()
   {
     if (m_stack.empty())
@@ -161,14 +180,14 @@ private:
 
   static void enter(Node& parent, const std::string& key, std::shared_ptr<Node> child)
   {
-    child->m_name = key;
+    child->m_name = std::make_shared<const std::string>(key);
     // A key that occurs twice keeps its first value.
     parent.m_entries.try_emplace(key, std::move(child));
   }
 
   static void append(Node& parent, std::shared_ptr<Node> child)
   {
-    child->m_name = parent.m_name + "[" + std::to_string(parent.m_items.size()) + "]";
+    child->m_name = parent.m_name;
     parent.m_items.push_back(std::move(child));
   }
 
@@ -191,16 +210,20 @@ const Yaml::Node& Yaml::Node::operator[](const char* key) const
 
 const Yaml::Node& Yaml::Node::operator[](int index) const
 {
-  check(index >= 0, "Index " + std::to_string(index) + " out of range of Yaml input " + m_name + " ("
-                      + std::to_string(m_items.size()) + " items)");
+  check(index >= 0, index_message(std::to_string(index)));
   return (*this)[static_cast<std::size_t>(index)];
 }
 
 const Yaml::Node& Yaml::Node::operator[](std::size_t index) const
 {
-  check(index < m_items.size(), "Index " + std::to_string(index) + " out of range of Yaml input "
-                                  + m_name + " (" + std::to_string(m_items.size()) + " items)");
+  check(index < m_items.size(), index_message(std::to_string(index)));
   return *m_items[index];
+}
+
+std::string Yaml::Node::index_message(const std::string& index) const
+{
+  return "Index " + index + " out of range of Yaml input " + (m_name ? *m_name : std::string())
+         + " (" + std::to_string(m_items.size()) + " items)";
 }
 
 std::string Yaml::Node::string(const std::string& folder, const std::string& extension) const
@@ -277,8 +300,15 @@ bool Yaml::parse()
       builder.scalar(std::string(reinterpret_cast<const char*>(event.event.data.scalar.value),
                                  event.event.data.scalar.length));
       break;
-    case YAML_SEQUENCE_START_EVENT: builder.start(1); break;
-    case YAML_MAPPING_START_EVENT: builder.start(0); break;
+    case YAML_SEQUENCE_START_EVENT:
+    case YAML_MAPPING_START_EVENT:
+      // The parser slows down with the square of the nesting; no data of
+      // the engine nests anywhere near this deep.
+      check(builder.depth() < max_nesting,
+            "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line)
+              + "): nested more than " + std::to_string(max_nesting) + " levels deep");
+      builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? 1 : 0);
+      break;
     case YAML_SEQUENCE_END_EVENT:
     case YAML_MAPPING_END_EVENT: builder.end(); break;
     case YAML_STREAM_END_EVENT: done = true; break;
@@ -300,8 +330,8 @@ std::string Yaml::quoted(const std::string& text)
   std::string result = "\"";
   for (std::size_t i = 0; i < text.size();)
   {
-    const auto [code, length] = code_point(text, i);
-    if (code == '"' || code == '\\' || !printable(code))
+    const auto [code, length, valid] = code_point(text, i);
+    if (!valid || code == '"' || code == '\\' || !printable(code))
       result += escape(code);
     else
       result.append(text, i, length);

@@ -8,7 +8,7 @@ namespace Tavlin
 
 Bitmap_2::Bitmap_2(std::uint64_t width, std::uint64_t height, bool value)
   : m_width(width)
-  , m_bytes(width * height / 8 + 1, value ? 0xFF : 0x00)
+  , m_bytes(byte_count(width, height), value ? 0xFF : 0x00)
 {
 }
 
