@@ -62,6 +62,7 @@ TEST_F(Configuration, read_values_replace_defaults)
          {"locale: \"fr\"\n", "Dialog", "speed", 12},
          {"dialog_speed: 12.9\n", "Dialog", "speed", 12},
          {"dialog_speed: -3.5\n", "Dialog", "speed", -3},
+         {"dialog_speed: 1e30\n", "Dialog", "speed", 12},
          {"window: [1280, 720]\n", "Window", "width", 1280},
          {"window: [1280, 720]\n", "Window", "height", 720},
          {"window: 5\n", "Window", "width", -1},

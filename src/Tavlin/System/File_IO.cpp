@@ -9,6 +9,7 @@
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/types.hpp>
 
+#include <cmath>
 #include <ctime>
 
 namespace Tavlin::System
@@ -59,24 +60,32 @@ void File_IO::read_config()
   Third_party::Yaml file(config_file_name(), true);
   if (file.parse())
   {
+    // Keys that are present replace their defaults.
+    auto read_integer = [&](const char* key, int& value) {
+      if (file.has(key))
+        value = file[key].integer();
+    };
+    auto read_truth = [&](const char* key, bool& value) {
+      if (file.has(key))
+        value = file[key].boolean();
+    };
     if (file.has("locale"))
       locale = file["locale"].string();
-    if (file.has("fullscreen"))
-      fullscreen = file["fullscreen"].boolean();
-    if (file.has("input_mode"))
-      input_mode = file["input_mode"].integer();
+    read_truth("fullscreen", fullscreen);
+    read_integer("input_mode", input_mode);
     if (file.has("gamepads"))
       read_config_gamepads(file["gamepads"]);
     if (file.has("dialog_speed"))
-      dialog_speed = static_cast<int>(file["dialog_speed"].floating());
-    if (file.has("interface_scale"))
-      interface_scale = file["interface_scale"].integer();
-    if (file.has("music_volume"))
-      music_volume = file["music_volume"].integer();
-    if (file.has("sounds_volume"))
-      sounds_volume = file["sounds_volume"].integer();
-    if (file.has("autosave"))
-      autosave = file["autosave"].boolean();
+    {
+      // Truncated toward zero; a speed no int can hold keeps the default.
+      double speed = file["dialog_speed"].floating();
+      if (std::isfinite(speed) && std::fabs(speed) < 2147483647.0)
+        dialog_speed = static_cast<int>(speed);
+    }
+    read_integer("interface_scale", interface_scale);
+    read_integer("music_volume", music_volume);
+    read_integer("sounds_volume", sounds_volume);
+    read_truth("autosave", autosave);
     // Anything but a list of two sizes counts as absent.
     if (file.has("window") && file["window"].size() >= 2)
     {
