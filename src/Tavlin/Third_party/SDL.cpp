@@ -71,11 +71,9 @@ SDL::~SDL()
 {
   m_buffer.reset();
   m_hbuffer.reset();
-  drop_unshared(m_images);
-  drop_unshared(m_fonts);
-  // What is still held outside the caches must not be served by a later
-  // wrapper: the textures die with this renderer, and the fonts are closed
-  // now, while the text library still runs.
+  // Nothing cached may be served by a later wrapper: the textures die with
+  // this renderer, and the fonts are closed now, while the text library
+  // still runs, also those still held outside the caches.
   m_images.map.clear();
   release_fonts();
   TTF_Quit();
