@@ -23,9 +23,8 @@ Surface_ptr tile_surface(const std::string& name, std::uint8_t* buffer, const SD
   int pitch = r.w * SDL_BYTESPERPIXEL(format);
   Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(buffer, r.w, r.h, 32, pitch, format));
   check(surface != nullptr, "Cannot create texture from " + name + " (" + SDL_GetError() + ")");
-  SDL_LockSurface(surface.get());
+  // A surface over the caller's pixels never needs locking.
   Packaged_asset_manager::open(name, surface.get(), unsigned(x), unsigned(y), highlight);
-  SDL_UnlockSurface(surface.get());
   return surface;
 }
 
