@@ -82,7 +82,7 @@ struct Fixture
     folder = Tavlin::Third_party::SDL_file::pref_path() + "bench-packages/";
     std::filesystem::create_directories(folder);
     for (std::size_t i = 0; i < packages.size(); ++i)
-      std::ofstream(folder + Packaged_asset_manager::package_names[i] + ".data", std::ios::binary)
+      std::ofstream(folder + Packaged_asset_manager::package_file_name(i), std::ios::binary)
         .write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
     Packaged_asset_manager::init(folder, false);
     std::uint64_t largest = 0;
@@ -124,11 +124,11 @@ std::vector<std::uint8_t> read_file(const std::string& path)
   return bytes;
 }
 
-std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages> read_packages()
+Packaged_asset_manager::Packages read_packages()
 {
-  std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages> packages;
+  Packaged_asset_manager::Packages packages;
   for (std::size_t i = 0; i < packages.size(); ++i)
-    packages[i] = read_file(fixture().folder + Packaged_asset_manager::package_names[i] + ".data");
+    packages[i] = read_file(fixture().folder + Packaged_asset_manager::package_file_name(i));
   return packages;
 }
 

@@ -109,7 +109,7 @@ Bytes read_file(const std::filesystem::path& path)
 
 std::filesystem::path package_file(const std::filesystem::path& data, std::size_t number)
 {
-  return data / (std::string(Manager::package_names[number]) + Manager::package_extension);
+  return data / Manager::package_file_name(number);
 }
 
 // The masks of the ground maps that a room names ("null" holds the place of

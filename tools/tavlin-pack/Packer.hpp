@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -21,7 +20,7 @@ struct Pack_error : std::runtime_error
   using std::runtime_error::runtime_error;
 };
 
-using Packages = std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>;
+using Packages = Packaged_asset_manager::Packages;
 
 // The six packages of a game, built in memory member by member.
 class Package_set
