@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 namespace Tavlin::Pack
 {
@@ -110,6 +111,14 @@ Bytes read_file(const std::filesystem::path& path)
 std::filesystem::path package_file(const std::filesystem::path& data, std::size_t number)
 {
   return data / Manager::package_file_name(number);
+}
+
+// Each package with its final zero byte.
+Packages terminated(Packages packages)
+{
+  for (Bytes& package : packages)
+    package.push_back(0);
+  return packages;
 }
 
 // The masks of the ground maps that a room names ("null" holds the place of
@@ -245,19 +254,12 @@ void Package_set::add_image(const std::string& name, SDL_Surface* surface)
 
 Packages Package_set::snapshot() const
 {
-  Packages packages = m_packages;
-  for (Bytes& package : packages)
-    package.push_back(0);
-  return packages;
+  return terminated(m_packages);
 }
 
 Packages Package_set::finish()
 {
-  Packages packages = std::move(m_packages);
-  for (Bytes& package : packages)
-    package.push_back(0);
-  m_packages = {};
-  return packages;
+  return terminated(std::exchange(m_packages, {}));
 }
 
 void pack(const std::filesystem::path& source, const std::filesystem::path& data)
