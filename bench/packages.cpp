@@ -13,7 +13,6 @@
 #include <lz4.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace
@@ -77,13 +76,8 @@ struct Fixture
     for (std::uint32_t i = 0; i < 20; ++i)
       set.add_file("sounds/effects/effect_" + std::to_string(i) + ".ogg", noise_member(64 << 10, i));
     set.add_file("sounds/musics/theme.ogg", noise_member(2 << 20, 99));
-    const Tavlin::Pack::Packages packages = set.finish();
-
     folder = Tavlin::Third_party::SDL_file::pref_path() + "bench-packages/";
-    std::filesystem::create_directories(folder);
-    for (std::size_t i = 0; i < packages.size(); ++i)
-      std::ofstream(folder + Packaged_asset_manager::package_file_name(i), std::ios::binary)
-        .write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+    Tavlin::Pack::write_packages(set.finish(), folder);
     Packaged_asset_manager::init(folder, false);
     std::uint64_t largest = 0;
     // Tiles are read straight into surfaces, which BM_Tiles measures.
