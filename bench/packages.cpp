@@ -129,13 +129,16 @@ Packaged_asset_manager::Packages read_packages()
 // Opening a folder: reading the six files and indexing them, beside reading alone.
 void BM_Open_Packages(benchmark::State& state)
 {
+  // Built before timing: the first call packs the whole fixture.
+  const std::string& folder = fixture().folder;
   for (auto _ : state)
-    Packaged_asset_manager::init(fixture().folder, false);
+    Packaged_asset_manager::init(folder, false);
 }
 BENCHMARK(BM_Open_Packages)->Unit(benchmark::kMillisecond);
 
 void BM_Open_Read_files(benchmark::State& state)
 {
+  fixture();
   for (auto _ : state)
     benchmark::DoNotOptimize(read_packages());
 }
