@@ -176,15 +176,13 @@ void BM_Members_Raw_LZ4(benchmark::State& state)
 }
 BENCHMARK(BM_Members_Raw_LZ4)->Unit(benchmark::kMillisecond);
 
+const std::vector<Tavlin::Splitter::Tile> background_grid = Tavlin::Splitter::tiles(1920, 1080);
+
 std::vector<Tavlin::Surface_ptr> background_tiles()
 {
   std::vector<Tavlin::Surface_ptr> tiles;
-  for (int x = 0; x < Tavlin::Splitter::nb_sub(1920); ++x)
-    for (int y = 0; y < Tavlin::Splitter::nb_sub(1080); ++y)
-    {
-      const SDL_Rect r = Tavlin::Splitter::rect(1920, 1080, x, y);
-      tiles.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
-    }
+  for (const Tavlin::Splitter::Tile& tile : background_grid)
+    tiles.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, tile.rect.w, tile.rect.h, 32, SDL_PIXELFORMAT_RGBA32));
   return tiles;
 }
 
@@ -192,10 +190,9 @@ void BM_Tiles_Packages(benchmark::State& state)
 {
   fixture();
   const auto tiles = background_tiles();
-  const unsigned ny = static_cast<unsigned>(Tavlin::Splitter::nb_sub(1080));
   for (auto _ : state)
-    for (unsigned i = 0; i < tiles.size(); ++i)
-      Packaged_asset_manager::open(background, tiles[i].get(), i / ny, i % ny, false);
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+      Packaged_asset_manager::open(background, tiles[i].get(), background_grid[i].x, background_grid[i].y, false);
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
 }
 BENCHMARK(BM_Tiles_Packages)->Unit(benchmark::kMillisecond);
@@ -204,14 +201,13 @@ void BM_Tiles_Raw_LZ4(benchmark::State& state)
 {
   fixture();
   const auto tiles = background_tiles();
-  const unsigned ny = static_cast<unsigned>(Tavlin::Splitter::nb_sub(1080));
   std::vector<const Tavlin::Packaged_asset_info*> blocks;
-  for (unsigned i = 0; i < tiles.size(); ++i)
+  for (const Tavlin::Splitter::Tile& tile : background_grid)
     blocks.push_back(&Packaged_asset_manager::asset_map().at(
-      Packaged_asset_manager::tile_key(background, i / ny, i % ny, false)));
+      Packaged_asset_manager::tile_key(background, tile.x, tile.y, false)));
   const auto package = read_file(fixture().folder + "images.data");
   for (auto _ : state)
-    for (unsigned i = 0; i < tiles.size(); ++i)
+    for (std::size_t i = 0; i < tiles.size(); ++i)
       raw_read(*blocks[i], package, static_cast<std::uint8_t*>(tiles[i]->pixels));
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
 }

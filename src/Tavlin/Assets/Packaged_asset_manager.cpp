@@ -87,27 +87,22 @@ private:
     const std::uint64_t pixel_bytes = bytes_per_pixel(name, image.format);
     const bool highlighted = Packaged_asset_manager::is_highlighted(name);
     const bool single = Packaged_asset_manager::is_single_tile(name);
-    const int nx = single ? 1 : Splitter::nb_sub(image.width);
-    const int ny = single ? 1 : Splitter::nb_sub(image.height);
-    for (int x = 0; x < nx; ++x)
-      for (int y = 0; y < ny; ++y)
+    for (const Splitter::Tile& tile : Splitter::tiles(image.width, image.height, single))
+    {
+      const SDL_Rect& rect = tile.rect;
+      const auto size = static_cast<std::uint64_t>(rect.w) * rect.h * pixel_bytes;
+      for (const bool highlight : {false, true})
       {
-        const SDL_Rect rect = single ? SDL_Rect{0, 0, image.width, image.height}
-                                     : Splitter::rect(image.width, image.height, x, y);
-        const auto size = static_cast<std::uint64_t>(rect.w) * rect.h * pixel_bytes;
-        for (const bool highlight : {false, true})
-        {
-          if (highlight && !highlighted)
-            continue;
-          std::string key = Packaged_asset_manager::tile_key(
-            name, static_cast<unsigned>(x), static_cast<unsigned>(y), highlight);
-          Packaged_asset_info tile = block(key, size);
-          tile.width = static_cast<std::uint16_t>(rect.w);
-          tile.height = static_cast<std::uint16_t>(rect.h);
-          tile.format = image.format;
-          add(std::move(key), tile);
-        }
+        if (highlight && !highlighted)
+          continue;
+        std::string key = Packaged_asset_manager::tile_key(name, tile.x, tile.y, highlight);
+        Packaged_asset_info info = block(key, size);
+        info.width = static_cast<std::uint16_t>(rect.w);
+        info.height = static_cast<std::uint16_t>(rect.h);
+        info.format = image.format;
+        add(std::move(key), info);
       }
+    }
     if (highlighted)
     {
       const std::string key = name + ".mask";
