@@ -203,8 +203,11 @@ void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double 
 void SDL::draw(const Image& image, std::uint8_t alpha, std::uint8_t highlight_alpha, int sx,
                int sy, int sw, int sh, double dx, double dy, double dw, double dh)
 {
+  // The opacities go by value: a visitor this small is held without an
+  // allocation on every draw.
   for_each_tile(*image, SDL_Rect{sx, sy, sw, sh}, dx, dy, dw, dh,
-                [&](std::size_t k, const SDL_Rect& source, const SDL_FRect& destination) {
+                [&image, alpha, highlight_alpha](std::size_t k, const SDL_Rect& source,
+                                                 const SDL_FRect& destination) {
                   // Every holder of a shared picture has its own opacity:
                   // set it before each copy.
                   SDL_SetTextureAlphaMod(image->textures[k], alpha);
