@@ -49,9 +49,7 @@ void Debug::end_loop()
   double mean = m_accumulated / window;
   m_accumulated = 0;
   m_count = 0;
-  ++m_windows;
   m_cpu = std::min(mean / (1000.0 / m_clock.fps()), 1.0);
-  m_cpu_sum += m_cpu;
 }
 
 std::string Debug::in_game_time() const
