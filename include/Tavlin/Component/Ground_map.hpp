@@ -67,9 +67,9 @@ public:
   // A point closer than this to the graph is taken to lie on it.
   static constexpr double snap_distance = 5.0;
 
-  // The mask is a packaged image; its graph is the member named after it
-  // with "graph" in place of the last three characters. The progress
-  // callback is for building graphs; loading a room never builds one.
+  // The mask is a packaged image; its graph is the member graph_member()
+  // names. The progress callback is for building graphs; loading a room
+  // never builds one.
   Ground_map(const std::string& entity, const std::string& component, const std::string& mask,
              int front_z, int back_z, const Progress& progress);
   // A ground map over a mask in memory and a graph, empty when the graph is
@@ -81,6 +81,9 @@ public:
 
   const Graph& graph() const { return m_graph; }
 
+  // The graph member of a mask: its name with "graph" in place of the last
+  // three characters.
+  static std::string graph_member(const std::string& mask);
   // Appends the vertices and edges of a graph member to the graph.
   void read(const std::string& member);
   // The bytes of a graph member, and the reading of them: the format lives

@@ -112,7 +112,7 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component,
                        const std::string& mask, int front_z, int back_z, const Progress&)
   : Ground_map(entity, component, Third_party::SDL::load_surface(mask), front_z, back_z)
 {
-  read(mask.substr(0, mask.size() - 3) + "graph");
+  read(graph_member(mask));
   m_working_graph = m_graph;
   place_edges();
 }
@@ -131,6 +131,11 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component, 
 }
 
 // -- The graph member ---------------------------------------------------------
+
+std::string Ground_map::graph_member(const std::string& mask)
+{
+  return mask.substr(0, mask.size() - 3) + "graph";
+}
 
 void Ground_map::read(const std::string& member)
 {
