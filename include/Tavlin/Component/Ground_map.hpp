@@ -155,7 +155,6 @@ private:
   Snapped snap(const Point& point) const;
   Vertex_handle place(const Snapped& end, Pending_edges& pending);
   static Point midpoint(const Point& a, const Point& b);
-  bool touches(const Graph& graph, Edge_handle edge, Vertex_handle vertex) const;
   // An edge with its ends' points and its bounds. The crossing and nearness
   // tests scan these for every query: the ends of the working graph's edges
   // keep their points, so the tests need no look-up in the graph.

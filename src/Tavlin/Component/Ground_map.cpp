@@ -300,11 +300,6 @@ Ground_map::Neighbor_query Ground_map::closest_simplex(const Point& point) const
   return nearest;
 }
 
-bool Ground_map::touches(const Graph& graph, Edge_handle edge, Vertex_handle vertex) const
-{
-  return graph.source(edge) == vertex || graph.target(edge) == vertex;
-}
-
 // -- Path between two points --------------------------------------------------
 
 Ground_map::Snapped Ground_map::snap(const Point& point) const
@@ -357,7 +352,7 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
   Graph& graph = m_working_graph;
 
   auto at_either_end = [&](Edge_handle edge) {
-    return touches(graph, edge, origin_vertex) || touches(graph, edge, target_vertex);
+    return graph.is_end(edge, origin_vertex) || graph.is_end(edge, target_vertex);
   };
   if (is_ground_point(midpoint(from.point, to.point))
       && !intersects_border(graph, Segment(from.point, to.point), at_either_end))
@@ -375,7 +370,7 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
     if (vertex == origin_vertex || vertex == target_vertex)
       continue;
     auto beside = [&](Edge_handle edge) {
-      return edge == from.edge || edge == to.edge || touches(graph, edge, vertex);
+      return edge == from.edge || edge == to.edge || graph.is_end(edge, vertex);
     };
     for (Vertex_handle end : {origin_vertex, target_vertex})
     {
@@ -492,7 +487,7 @@ void Ground_map::find_path(const Point& start, const Vector& direction, std::vec
     Neighbor_query hit;
     if (!vertex.is_null())
       hit = closest_intersected_edge(point, direction,
-                                     [&](Edge_handle e) { return touches(graph, e, vertex); });
+                                     [&](Edge_handle e) { return graph.is_end(e, vertex); });
     else if (!edge.is_null())
       hit = closest_intersected_edge(point, direction, [&](Edge_handle e) { return e == edge; });
     else
@@ -572,7 +567,7 @@ bool Ground_map::joined(Vertex_handle a, Vertex_handle b) const
   bool shorter_is_a = list_a.size() <= list_b.size();
   Vertex_handle other = shorter_is_a ? b : a;
   for (Edge_handle edge : shorter_is_a ? list_a : list_b)
-    if (touches(m_graph, edge, other))
+    if (m_graph.is_end(edge, other))
       return true;
   return false;
 }
@@ -676,7 +671,7 @@ bool Ground_map::in_sight(Vertex_handle a, Vertex_handle b) const
 {
   Segment sight(m_graph[a].point, m_graph[b].point);
   auto at_either_end = [&](Edge_handle edge) {
-    return touches(m_graph, edge, a) || touches(m_graph, edge, b);
+    return m_graph.is_end(edge, a) || m_graph.is_end(edge, b);
   };
   return is_ground_point(midpoint(sight.source(), sight.target()))
          && !intersects_border(m_graph, sight, at_either_end);
