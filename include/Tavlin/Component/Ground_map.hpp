@@ -22,8 +22,8 @@ namespace Tavlin::Component
 // mask's grey pixels are ground, their grey level the depth (black at the
 // front, white at the back). The ground graph traces the outline of the
 // ground with border edges and joins outline vertices that see each other
-// across it with visibility edges; path queries work on a copy of it, the
-// working graph, to which they add the two ends of the walk.
+// across it with visibility edges; a path query between two points works on
+// a copy of it, the working graph, to which it adds the two ends of the walk.
 class Ground_map : public Base
 {
 public:
@@ -199,8 +199,7 @@ Ground_map::Neighbor_query Ground_map::closest_intersected_edge(const Point& poi
   Box reach = bounds(ray);
   for (const Placed_edge& border : m_borders)
   {
-    if (!intersect(reach, border.box) || m_working_graph.source(border.edge).is_null()
-        || filter(border.edge))
+    if (!intersect(reach, border.box) || filter(border.edge))
       continue;
     Neighbor_query hit = ray_hit(ray, border);
     if (hit.distance < nearest.distance)

@@ -460,9 +460,9 @@ Ground_map::Neighbor_query Ground_map::ray_hit(const Segment& ray,
 Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
 {
   Edge_handle edge = hit.edge;
-  for (Vertex_handle end : {m_working_graph.source(edge), m_working_graph.target(edge)})
+  for (Vertex_handle end : {m_graph.source(edge), m_graph.target(edge)})
   {
-    const Point& p = m_working_graph[end].point;
+    const Point& p = m_graph[end].point;
     double d = distance(p, hit.point);
     if (d < snap_distance)
       hit = {end, Edge_handle(), d, p};
@@ -472,8 +472,9 @@ Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
 
 void Ground_map::find_path(const Point& start, const Vector& direction, std::vector<Point>& path)
 {
-  m_working_graph = m_graph;
-  const Graph& graph = m_working_graph;
+  // The walk only reads the graph: unlike a path between two points, it
+  // needs no working copy.
+  const Graph& graph = m_graph;
   Snapped at = snap(start);
   Point point = at.point;
   Vertex_handle vertex = at.vertex;
