@@ -407,8 +407,7 @@ void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target,
   for (std::size_t i = 0; i < vertices; ++i)
     graph[Vertex_handle(i)].distance = std::numeric_limits<double>::max();
   graph[source].distance = 0;
-  for (std::size_t i = 0; i < vertices; ++i)
-    queue.push({-graph[Vertex_handle(i)].distance, Vertex_handle(i)});
+  queue.push({0., source});
 
   while (!queue.empty())
   {
