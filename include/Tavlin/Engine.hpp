@@ -45,9 +45,15 @@ private:
   std::shared_ptr<T> create(const char* name);
   void store_start_components();
 
+  // A system in the frame order, with the name the trace gives it.
+  struct Running_system
+  {
+    std::string name;
+    std::shared_ptr<System::Base> system;
+  };
+
   Content m_content;
-  std::vector<std::shared_ptr<System::Base>> m_systems;
-  std::vector<std::string> m_system_names;
+  std::vector<Running_system> m_systems;
 };
 
 } // namespace Tavlin

@@ -118,9 +118,10 @@ bool Engine::run(const std::string& folder)
   auto input = create<System::Input>("Input");
   auto logic = create<System::Logic>("Logic");
   auto sound = create<System::Sound>("Sound");
-  m_systems = {file_io, input, control, interface, menu, logic, animation, sound, graphic, time};
-  m_system_names = {"File_IO", "Input",     "Control", "Interface", "Menu",
-                    "Logic",   "Animation", "Sound",   "Graphic",   "Time"};
+  m_systems = {{"File_IO", file_io}, {"Input", input},         {"Control", control},
+               {"Interface", interface}, {"Menu", menu},     {"Logic", logic},
+               {"Animation", animation}, {"Sound", sound},   {"Graphic", graphic},
+               {"Time", time}};
   input.reset();
   logic.reset();
   sound.reset();
@@ -163,10 +164,9 @@ bool Engine::run(const std::string& folder)
   // Input, logic and sound go first (the audio device closes), then the
   // interface; the store's images and fonts go before the graphic system
   // closes the renderer, the window and the font library.
-  for (std::size_t i = 0; i < m_systems.size(); ++i)
-    release(m_system_names[i], m_systems[i]);
+  for (auto& [name, system] : m_systems)
+    release(name, system);
   m_systems.clear();
-  m_system_names.clear();
   release("Interface", interface);
   note("clear store", "");
   m_content.clear();
@@ -181,10 +181,10 @@ bool Engine::run(const std::string& folder)
 
 bool Engine::run()
 {
-  for (std::size_t i = 0; i < m_systems.size(); ++i)
+  for (const auto& [name, system] : m_systems)
   {
-    note("run ", m_system_names[i]);
-    m_systems[i]->run();
+    note("run ", name);
+    system->run();
   }
   Steam::run();
   return !m_content.receive("Game", "exit");

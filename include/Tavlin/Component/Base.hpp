@@ -67,8 +67,6 @@ private:
   bool m_altered = false;
 };
 
-using Handle = std::shared_ptr<Base>;
-
 // The indented debug text of a component that another one refers to.
 std::string component_str(const std::shared_ptr<Base>& component, const std::size_t& indent,
                           const std::string& prefix);

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/types.hpp>
@@ -157,7 +158,9 @@ void File_IO::read_loading_spin(const Third_party::Yaml& init)
   // Centred one and a half frames from the bottom-right corner of the screen.
   m_content.set<Component::Absolute_position>(
     LOADING_SPIN_POSITION, "Loading_spin", "position",
-    Point(1920 - 1.5 * spinner->width(), 1080 - 1.5 * spinner->height()), true);
+    Point(Third_party::SDL::logical_width - 1.5 * spinner->width(),
+          Third_party::SDL::logical_height - 1.5 * spinner->height()),
+    true);
 }
 
 void File_IO::write_config()
