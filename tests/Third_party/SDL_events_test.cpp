@@ -410,7 +410,6 @@ TEST_F(Platform_events, VirtualControllersAddSwitchRumbleAndRemove)
   ASSERT_NE(second, nullptr);
   SDL_JoystickID second_id = SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(second));
   release_triggers(second);
-  SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(second), SDL_CONTROLLER_BUTTON_START, 1);
   EXPECT_EQ(events.gamepad_info(second).labels, Gamepad_labels::PLAYSTATION);
   SDL_JoystickSetVirtualButton(SDL_GameControllerGetJoystick(second), SDL_CONTROLLER_BUTTON_START, 1);
   EXPECT_EQ(next_used(), Event(Event_type::BUTTON_DOWN, Event_value::START, 0, 0));

@@ -2,6 +2,7 @@
 
 #include "support/audio_recording.hpp"
 #include "support/fatal.hpp"
+#include "support/scene_packages.hpp"
 
 #include <Packer.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -11,8 +12,6 @@
 
 #include <cstdio>
 #include <deque>
-#include <fstream>
-#include <iterator>
 
 using Tavlin::Packaged_asset_manager;
 using Tavlin::Test::Audio_recording;
@@ -28,8 +27,7 @@ constexpr int rate = Audio_recording::rate;
 
 std::vector<std::uint8_t> tone_bytes(const std::string& name)
 {
-  std::ifstream file(std::string(TAVLIN_TEST_SOUNDS) + "/" + name, std::ios::binary);
-  return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  return Tavlin::Test::file_bytes(std::string(TAVLIN_TEST_SOUNDS) + "/" + name);
 }
 
 // Packages holding the test tones as a game stores them: music plain under

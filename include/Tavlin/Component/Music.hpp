@@ -85,7 +85,7 @@ private:
   void switch_source(const std::string& id, double time, double duration, int from, int fade,
                      int to);
   double positional_factor(Source& source, const Point& listener, double time, bool& fading);
-  double general_weight(Source& source, double time, bool& fading);
+  double fade_weight(Source& source, double time, bool& fading);
   void add_levels(const Source& source, double weight);
 
   Track_loader m_loader;

@@ -62,11 +62,10 @@ public:
   // Plays the effect once on the first free channel; when all are busy the
   // effect is not played.
   void play_sound(Sound sound, double volume, double panning);
-  // Takes a free channel as play_sound does; -1 when all are busy.
+  // Takes the first free channel, as play_sound does; -1 when all are busy.
   int reserve_channel();
 
 private:
-  static int take_channel();
   // On the audio thread; music channels report too.
   static void channel_finished(int channel);
 

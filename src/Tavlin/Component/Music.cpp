@@ -117,7 +117,7 @@ bool Music::adjust_mix(const Point& listener, double time)
   if (factor != 1)
   {
     for (Source* source : m_general_sources)
-      add_levels(*source, general_weight(*source, time, fading) * (1 - factor));
+      add_levels(*source, fade_weight(*source, time, fading) * (1 - factor));
   }
   m_general_sources.clear();
   return fading;
@@ -125,26 +125,10 @@ bool Music::adjust_mix(const Point& listener, double time)
 
 double Music::positional_factor(Source& source, const Point& listener, double time, bool& fading)
 {
-  double elapsed = time - source.fade_start;
-  if (source.state == Source::FADING_IN)
-  {
-    if (elapsed <= source.fade_duration)
-    {
-      fading = true;
-      return elapsed / source.fade_duration * source.factor;
-    }
-    source.state = Source::ON;
-  }
-  if (source.state == Source::FADING_OUT)
-  {
-    fading = true;
-    if (elapsed > source.fade_duration)
-    {
-      source.state = Source::OFF;
-      return 0;
-    }
-    return (1 - elapsed / source.fade_duration) * source.factor;
-  }
+  // A fading or just ended source scales the factor it had when last on.
+  double weight = fade_weight(source, time, fading);
+  if (source.state != Source::ON)
+    return weight * source.factor;
   double d = distance(source.position, listener);
   source.factor = d <= source.full_radius ? 1
                                           : (d - source.audible_radius)
@@ -152,7 +136,9 @@ double Music::positional_factor(Source& source, const Point& listener, double ti
   return source.factor;
 }
 
-double Music::general_weight(Source& source, double time, bool& fading)
+// Linear over the fade; a fade that is over puts the source in the state it
+// led to.
+double Music::fade_weight(Source& source, double time, bool& fading)
 {
   double elapsed = time - source.fade_start;
   if (source.state == Source::FADING_IN)
@@ -168,6 +154,11 @@ double Music::general_weight(Source& source, double time, bool& fading)
   if (source.state == Source::FADING_OUT)
   {
     fading = true;
+    if (elapsed > source.fade_duration)
+    {
+      source.state = Source::OFF;
+      return 0;
+    }
     return 1 - elapsed / source.fade_duration;
   }
   return 1;

@@ -1,6 +1,7 @@
 #include <Tavlin/Third_party/SDL_events.hpp>
 
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 
 #include <algorithm>
 #include <cstdint>
@@ -12,8 +13,6 @@ namespace Tavlin::Third_party
 namespace
 {
 
-constexpr int screen_width = 1920;
-constexpr int screen_height = 1080;
 // Trigger values above this press the shoulder button of the same side.
 constexpr Sint16 trigger_threshold = 6000;
 
@@ -189,8 +188,8 @@ Event SDL_events::keyboard_event(Event_type type, const SDL_Event& event)
 Event SDL_events::touch_event(Event_type type, const SDL_Event& event)
 {
   // Products in single precision, as the finger coordinates are.
-  auto x = static_cast<int>(event.tfinger.x * static_cast<float>(screen_width));
-  auto y = static_cast<int>(event.tfinger.y * static_cast<float>(screen_height));
+  auto x = static_cast<int>(event.tfinger.x * static_cast<float>(SDL::logical_width));
+  auto y = static_cast<int>(event.tfinger.y * static_cast<float>(SDL::logical_height));
   return event_of(type, Event_value::LEFT, x, y);
 }
 

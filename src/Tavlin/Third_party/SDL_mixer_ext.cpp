@@ -132,7 +132,7 @@ double SDL_mixer_ext::position(const Music& music)
 
 void SDL_mixer_ext::play_sound(Sound sound, double volume, double panning)
 {
-  const int channel = take_channel();
+  const int channel = reserve_channel();
   if (channel < 0)
     return;
   // Panning is an effect that the mixer drops when a channel ends: set it on
@@ -145,11 +145,6 @@ void SDL_mixer_ext::play_sound(Sound sound, double volume, double panning)
 }
 
 int SDL_mixer_ext::reserve_channel()
-{
-  return take_channel();
-}
-
-int SDL_mixer_ext::take_channel()
 {
   for (std::size_t channel = 0; channel < m_available_channels.size(); ++channel)
     if (m_available_channels[channel].load())
