@@ -1,9 +1,9 @@
+#include "support/mask.hpp"
+
 #include <Tavlin/Component/Ground_map.hpp>
 
-#include <SDL.h>
 #include <benchmark/benchmark.h>
 
-#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
@@ -18,47 +18,35 @@ namespace
 using Tavlin::Point;
 using Map = Tavlin::Component::Ground_map;
 
-void fill(SDL_Surface* surface, int x, int y, int w, int h, Uint8 r, Uint8 g, Uint8 b)
-{
-  SDL_Rect rect{x, y, w, h};
-  SDL_FillRect(surface, &rect, SDL_MapRGBA(surface->format, r, g, b, 255));
-}
-
 Map::Surface maze()
 {
   constexpr int width = 1920, height = 1080, wall = 20, door = 100;
-  Map::Surface mask(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_RGBA32),
-                    SDL_FreeSurface);
-  SDL_Surface* s = mask.get();
-  fill(s, 0, 0, width, height, 200, 0, 0);
+  Tavlin::Test::Mask mask(width, height);
   for (int y = wall; y < height - wall; y += 8)
-  {
-    auto grey = Uint8(40 + y * 200 / height);
-    fill(s, wall, y, width - 2 * wall, 8, grey, grey, grey);
-  }
+    mask.ground(wall, y, width - 2 * wall, 8, Uint8(40 + y * 200 / height));
   // Walls between the rooms, each with a doorway in the middle of every room side.
   for (int x : {480, 960, 1440})
     for (int top = 0; top < height; top += 360)
     {
-      fill(s, x - wall / 2, top, wall, 180 - door / 2, 200, 0, 0);
-      fill(s, x - wall / 2, top + 180 + door / 2, wall, 180 - door / 2, 200, 0, 0);
+      mask.wall(x - wall / 2, top, wall, 180 - door / 2);
+      mask.wall(x - wall / 2, top + 180 + door / 2, wall, 180 - door / 2);
     }
   for (int y : {360, 720})
     for (int left = 0; left < width; left += 480)
     {
-      fill(s, left, y - wall / 2, 240 - door / 2, wall, 200, 0, 0);
-      fill(s, left + 240 + door / 2, y - wall / 2, 240 - door / 2, wall, 200, 0, 0);
+      mask.wall(left, y - wall / 2, 240 - door / 2, wall);
+      mask.wall(left + 240 + door / 2, y - wall / 2, 240 - door / 2, wall);
     }
   // Pillars.
   for (int left = 0; left < width; left += 480)
     for (int top = 0; top < height; top += 360)
     {
-      fill(s, left + 80, top + 70, 40, 40, 0, 0, 200);
-      fill(s, left + 300, top + 90, 60, 25, 0, 0, 200);
-      fill(s, left + 150, top + 230, 30, 70, 0, 0, 200);
-      fill(s, left + 330, top + 240, 35, 35, 0, 0, 200);
+      mask.fill(left + 80, top + 70, 40, 40, 0, 0, 200);
+      mask.fill(left + 300, top + 90, 60, 25, 0, 0, 200);
+      mask.fill(left + 150, top + 230, 30, 70, 0, 0, 200);
+      mask.fill(left + 330, top + 240, 35, 35, 0, 0, 200);
     }
-  return mask;
+  return mask.surface();
 }
 
 Map& built_maze()

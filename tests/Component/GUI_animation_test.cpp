@@ -11,15 +11,7 @@
 
 namespace C = Tavlin::Component;
 using Tavlin::Point;
-
-namespace
-{
-std::shared_ptr<C::Image> label()
-{
-  return std::make_shared<C::Image>("label", "image", Tavlin::Test::image_core(10, 10), 0,
-                                    Tavlin::Collision_type::BOX);
-}
-} // namespace
+using Tavlin::Test::box_image;
 
 TEST(GUI_image_animation, eases_fast_then_slow_and_ends_in_the_end_state)
 {
@@ -37,7 +29,7 @@ TEST(GUI_image_animation, eases_fast_then_slow_and_ends_in_the_end_state)
                                          {12, false, 1.0, 255},
                                          {13, false, 1.0, 255}})
   {
-    auto image = label();
+    auto image = box_image("label");
     image->set_highlight(90);
     C::GUI_image_animation animation("label", "animation", 10, 12, image, 0.5, 1.0, 0, 255, false);
     EXPECT_EQ(animation.update(c.t), c.running) << c.t;
@@ -50,7 +42,7 @@ TEST(GUI_image_animation, eases_fast_then_slow_and_ends_in_the_end_state)
 
 TEST(GUI_image_animation, fading_out_switches_the_image_off_and_cancel_restores)
 {
-  auto image = label();
+  auto image = box_image("label");
   C::GUI_image_animation animation("label", "animation", 0, 1, image, 1.0, 2.0, 255, 0, true);
   EXPECT_TRUE(animation.remove_after());
   EXPECT_EQ(animation.object_id(), C::Id("label", "image"));
@@ -65,7 +57,7 @@ TEST(GUI_image_animation, fading_out_switches_the_image_off_and_cancel_restores)
 
 TEST(GUI_image_animation, times_outside_the_animation_never_give_undefined_opacity)
 {
-  auto image = label();
+  auto image = box_image("label");
   C::GUI_image_animation before("label", "animation", 5, 6, image, 1.0, 2.0, 40, 200, false);
   EXPECT_TRUE(before.update(4));
   EXPECT_EQ(image->alpha(), 40);

@@ -10,18 +10,12 @@
 
 using namespace Tavlin;
 using Map = Component::Ground_map;
+using Test::built;
 using V = Map::Vertex_handle;
 using E = Map::Edge_handle;
 
 namespace
 {
-
-Map built(const Tavlin::Test::Mask& mask)
-{
-  Map map("background", "ground_map", mask.surface(), 0, 255);
-  map.build_graph([] {});
-  return map;
-}
 
 std::set<Point> points(const Map::Graph& graph)
 {

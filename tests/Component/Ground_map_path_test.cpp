@@ -8,18 +8,12 @@
 
 using namespace Tavlin;
 using Map = Component::Ground_map;
+using Test::built;
 using V = Map::Vertex_handle;
 using Points = std::vector<Point>;
 
 namespace
 {
-
-Map built(const Tavlin::Test::Mask& mask)
-{
-  Map map("background", "ground_map", mask.surface(), 0, 255);
-  map.build_graph([] {});
-  return map;
-}
 
 // The answer of either path query: towards a target point or a direction.
 template <typename Towards = Point>

@@ -13,16 +13,10 @@
 #include <vector>
 
 namespace C = Tavlin::Component;
-using Tavlin::Collision_type;
+using Tavlin::Test::box_image;
 
 namespace
 {
-std::shared_ptr<C::Image> image(const std::string& entity)
-{
-  return std::make_shared<C::Image>(entity, "image", Tavlin::Test::image_core(10, 10), 0,
-                                    Collision_type::BOX);
-}
-
 std::vector<std::string> visited(const C::Group& group)
 {
   std::vector<std::string> out;
@@ -34,15 +28,15 @@ std::vector<std::string> visited(const C::Group& group)
 TEST(Group, apply_visits_images_depth_first_and_skips_the_rest)
 {
   auto inner = std::make_shared<C::Group>("label", "group");
-  inner->add(image("b"));
-  inner->add(image("c"));
+  inner->add(box_image("b"));
+  inner->add(box_image("c"));
   C::Group group("hero", "group");
   EXPECT_TRUE(visited(group).empty());
 
-  group.add(image("a"));
+  group.add(box_image("a"));
   group.add(std::make_shared<C::Signal>("x", "signal"));
   group.add(inner);
-  group.add(image("d"));
+  group.add(box_image("d"));
   EXPECT_EQ(visited(group), (std::vector<std::string>{"a", "b", "c", "d"}));
 }
 
@@ -50,7 +44,7 @@ TEST(Group, apply_sees_through_conditionals_as_they_select_now)
 {
   auto state = std::make_shared<C::Simple<std::string>>("hero", "state", "idle");
   auto body = std::make_shared<C::Simple_conditional<std::string>>("hero_body", "image", state);
-  body->add("idle", image("idle"));
+  body->add("idle", box_image("idle"));
   body->add("gone", nullptr);
   C::Group group("hero", "group");
   group.add(body);
@@ -62,11 +56,11 @@ TEST(Group, apply_sees_through_conditionals_as_they_select_now)
 
 TEST(Group, remove_drops_the_first_entry_of_that_very_object)
 {
-  auto a = image("a");
-  auto same_key = image("a");
+  auto a = box_image("a");
+  auto same_key = box_image("a");
   C::Group group("g", "group");
   group.add(a);
-  group.add(image("b"));
+  group.add(box_image("b"));
   group.add(a);
   group.remove(same_key);
   EXPECT_EQ(visited(group), (std::vector<std::string>{"a", "b", "a"}));
@@ -77,8 +71,8 @@ TEST(Group, remove_drops_the_first_entry_of_that_very_object)
 TEST(Group, text_lists_the_members_one_level_deeper)
 {
   C::Group group("g", "group");
-  group.add(image("a"));
-  group.add(image("b"));
+  group.add(box_image("a"));
+  group.add(box_image("b"));
   const std::string member = "Image(a:image) = ON, z=0, scale=1.000000, alpha=255, highlight=0\n";
   std::string b_member = member;
   b_member[6] = 'b';

@@ -19,12 +19,7 @@ using Tavlin::Component::Absolute_position;
 using Tavlin::Component::Image;
 using Tavlin::Component::Menu;
 using Tavlin::Component::Split_direction;
-
-std::shared_ptr<Image> image(const std::string& entity)
-{
-  return std::make_shared<Image>(entity, "image", Tavlin::Test::image_core(10, 10), 0,
-                                 Tavlin::Collision_type::BOX);
-}
+using Tavlin::Test::box_image;
 
 std::shared_ptr<Absolute_position> position(const std::string& entity)
 {
@@ -37,10 +32,10 @@ struct Menu_settings : ::testing::Test
 {
   Menu menu{"settings", "menu"};
   std::vector<std::shared_ptr<Image>> speeds = {
-    image("Text_speed_Slow"), image("Text_speed_Medium_speed"), image("Text_speed_Fast")};
-  std::shared_ptr<Image> title = image("title");
-  std::shared_ptr<Image> button = image("back_button");
-  std::shared_ptr<Image> icon = image("back_icon");
+    box_image("Text_speed_Slow"), box_image("Text_speed_Medium_speed"), box_image("Text_speed_Fast")};
+  std::shared_ptr<Image> title = box_image("title");
+  std::shared_ptr<Image> button = box_image("back_button");
+  std::shared_ptr<Image> icon = box_image("back_icon");
 
   Menu_settings()
   {
@@ -74,7 +69,7 @@ TEST(Menu, NewMenuIsOneEmptyNodeSplitOnce)
   EXPECT_EQ(menu.root().direction(), Split_direction::VERTICAL);
   for (std::size_t i = 0; i < 3; ++i)
   {
-    menu[i].init(image("row" + std::to_string(i)), position("row"));
+    menu[i].init(box_image("row" + std::to_string(i)), position("row"));
     EXPECT_EQ(menu[i].nb_children(), 0u);
   }
   EXPECT_EQ(menu[2].image()->entity(), "row2");

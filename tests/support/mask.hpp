@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Tavlin/Component/Ground_map.hpp>
+
 #include <SDL.h>
 
 #include <memory>
@@ -36,5 +38,14 @@ public:
 private:
   std::shared_ptr<SDL_Surface> m_surface;
 };
+
+// The ground map over the mask with its graph built, black in front (depth
+// 0) and white at the back (depth 255).
+inline Component::Ground_map built(const Mask& mask)
+{
+  Component::Ground_map map("background", "ground_map", mask.surface(), 0, 255);
+  map.build_graph([] {});
+  return map;
+}
 
 } // namespace Tavlin::Test

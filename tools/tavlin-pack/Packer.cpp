@@ -158,7 +158,7 @@ void add_ground_graphs(Package_set& set, const std::vector<std::string>& members
       continue;
     for (const std::string& mask : ground_masks(room))
     {
-      std::string graph = mask.substr(0, mask.size() - 3) + "graph";
+      std::string graph = Component::Ground_map::graph_member(mask);
       if (present.contains(graph))
         continue;
       if (!Manager::exists(mask))

@@ -44,8 +44,6 @@ private:
   double m_accumulated = 0;
   int m_count = 0;
   double m_cpu = 0;
-  double m_cpu_sum = 0;
-  int m_windows = 0;
 };
 
 } // namespace Tavlin::Component

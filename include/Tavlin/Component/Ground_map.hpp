@@ -22,8 +22,8 @@ namespace Tavlin::Component
 // mask's grey pixels are ground, their grey level the depth (black at the
 // front, white at the back). The ground graph traces the outline of the
 // ground with border edges and joins outline vertices that see each other
-// across it with visibility edges; path queries work on a copy of it, the
-// working graph, to which they add the two ends of the walk.
+// across it with visibility edges; a path query between two points works on
+// a copy of it, the working graph, to which it adds the two ends of the walk.
 class Ground_map : public Base
 {
 public:
@@ -67,9 +67,9 @@ public:
   // A point closer than this to the graph is taken to lie on it.
   static constexpr double snap_distance = 5.0;
 
-  // The mask is a packaged image; its graph is the member named after it
-  // with "graph" in place of the last three characters. The progress
-  // callback is for building graphs; loading a room never builds one.
+  // The mask is a packaged image; its graph is the member graph_member()
+  // names. The progress callback is for building graphs; loading a room
+  // never builds one.
   Ground_map(const std::string& entity, const std::string& component, const std::string& mask,
              int front_z, int back_z, const Progress& progress);
   // A ground map over a mask in memory and a graph, empty when the graph is
@@ -81,6 +81,9 @@ public:
 
   const Graph& graph() const { return m_graph; }
 
+  // The graph member of a mask: its name with "graph" in place of the last
+  // three characters.
+  static std::string graph_member(const std::string& mask);
   // Appends the vertices and edges of a graph member to the graph.
   void read(const std::string& member);
   // The bytes of a graph member, and the reading of them: the format lives
@@ -152,7 +155,6 @@ private:
   Snapped snap(const Point& point) const;
   Vertex_handle place(const Snapped& end, Pending_edges& pending);
   static Point midpoint(const Point& a, const Point& b);
-  bool touches(const Graph& graph, Edge_handle edge, Vertex_handle vertex) const;
   // An edge with its ends' points and its bounds. The crossing and nearness
   // tests scan these for every query: the ends of the working graph's edges
   // keep their points, so the tests need no look-up in the graph.
@@ -197,8 +199,7 @@ Ground_map::Neighbor_query Ground_map::closest_intersected_edge(const Point& poi
   Box reach = bounds(ray);
   for (const Placed_edge& border : m_borders)
   {
-    if (!intersect(reach, border.box) || m_working_graph.source(border.edge).is_null()
-        || filter(border.edge))
+    if (!intersect(reach, border.box) || filter(border.edge))
       continue;
     Neighbor_query hit = ray_hit(ray, border);
     if (hit.distance < nearest.distance)

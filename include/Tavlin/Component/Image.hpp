@@ -6,7 +6,6 @@
 #include <Tavlin/types.hpp>
 
 #include <cstdint>
-#include <memory>
 #include <string>
 
 namespace Tavlin::Component
@@ -20,7 +19,7 @@ class Font;
 class Image : public Base
 {
 public:
-  using Core = std::shared_ptr<Third_party::SDL::Image_base>;
+  using Core = Third_party::SDL::Image;
 
   // Depths of made rectangles and texts: above everything a room holds.
   static constexpr int rectangle_depth = 1000000;

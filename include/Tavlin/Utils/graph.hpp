@@ -157,6 +157,13 @@ public:
     return e.source;
   }
 
+  // Whether the vertex is one of the edge's ends; a removed edge has none.
+  bool is_end(Edge_handle edge, Vertex_handle vertex) const
+  {
+    const GEdge& e = m_edges[checked(edge)];
+    return e.source == vertex || e.target == vertex;
+  }
+
   // The other ends of the vertex's edges, in the order of its list.
   std::vector<Vertex_handle> neighbors(Vertex_handle vertex) const
   {
@@ -215,12 +222,6 @@ public:
   }
 
 private:
-  bool is_end(Edge_handle edge, Vertex_handle vertex) const
-  {
-    const GEdge& e = m_edges[checked(edge)];
-    return e.source == vertex || e.target == vertex;
-  }
-
   void check_vertex(Vertex_handle vertex) const
   {
     check(vertex.value() < m_vertices.size(), "Vertex " + vertex.str()

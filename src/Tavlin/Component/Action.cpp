@@ -94,15 +94,13 @@ void Action::schedule(double time, const std::shared_ptr<Base>& item)
 void Action::update_scheduled(const Keep& keep)
 {
   m_waiting = true;
-  Scheduled kept;
-  for (const Scheduled_item& item : m_scheduled)
-  {
+  std::erase_if(m_scheduled, [&](const Scheduled_item& item) {
     if (keep(item))
-      kept.insert(item);
-    else if (item.second->entity() == "wait")
+      return false;
+    if (item.second->entity() == "wait")
       m_waiting = false;
-  }
-  m_scheduled = std::move(kept);
+    return true;
+  });
 }
 
 } // namespace Tavlin::Component

@@ -9,20 +9,12 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstdio>
 
 namespace Tavlin::Component
 {
 
 namespace
 {
-
-std::string fixed(double value)
-{
-  char text[64];
-  std::snprintf(text, sizeof text, "%f", value);
-  return text;
-}
 
 std::string two_digits(long long value)
 {
@@ -57,9 +49,7 @@ void Debug::end_loop()
   double mean = m_accumulated / window;
   m_accumulated = 0;
   m_count = 0;
-  ++m_windows;
   m_cpu = std::min(mean / (1000.0 / m_clock.fps()), 1.0);
-  m_cpu_sum += m_cpu;
 }
 
 std::string Debug::in_game_time() const
@@ -80,9 +70,10 @@ std::string Debug::debug_str() const
   auto status = m_content.get<Status>(GAME_STATUS);
 
   std::string out = "[Debug info]\n";
-  out += "Clock time = " + fixed(slot_value(m_content, CLOCK_TIME)) + "\n";
-  out += "Saved time = " + fixed(slot_value(m_content, CLOCK_SAVED_TIME)) + "\n";
-  out += "Discounted time = " + fixed(slot_value(m_content, CLOCK_DISCOUNTED_TIME)) + "\n";
+  out += "Clock time = " + std::to_string(slot_value(m_content, CLOCK_TIME)) + "\n";
+  out += "Saved time = " + std::to_string(slot_value(m_content, CLOCK_SAVED_TIME)) + "\n";
+  out += "Discounted time = " + std::to_string(slot_value(m_content, CLOCK_DISCOUNTED_TIME))
+         + "\n";
   out += "In game time = " + in_game_time() + "\n";
   out += "FPS = " + std::to_string(std::lround(m_clock.fps())) + "Hz\n";
   out += "CPU = " + std::to_string(std::lround(100 * m_cpu)) + "%\n";
@@ -103,8 +94,9 @@ std::string Debug::player_lines() const
   // The body is a conditional whose sheets carry keys of their own: the
   // place is the one stored beside the body's key.
   Point position = m_content.get<Position>(body_entity, "position")->value();
-  return "Player position = [" + fixed(position.x()) + ", " + fixed(position.y()) + ", "
-         + std::to_string(body->z()) + "]\n" + "Player scale = " + fixed(body->scale()) + "\n";
+  return "Player position = [" + std::to_string(position.x()) + ", "
+         + std::to_string(position.y()) + ", " + std::to_string(body->z()) + "]\n"
+         + "Player scale = " + std::to_string(body->scale()) + "\n";
 }
 
 } // namespace Tavlin::Component

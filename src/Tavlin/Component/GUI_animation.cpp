@@ -3,14 +3,10 @@
 #include <Tavlin/Component/Conditional_base.hpp>
 
 #include <cmath>
+#include <numbers>
 
 namespace Tavlin::Component
 {
-
-namespace
-{
-constexpr double pi = 3.141592653589793;
-}
 
 GUI_animation::GUI_animation(const std::string& entity, const std::string& component,
                              double start, double end, bool remove_after)
@@ -42,7 +38,7 @@ double GUI_animation::smooth_function(double from, double to, double t) const
     fraction = 0.0;
   else if (fraction > 1.0)
     fraction = 1.0;
-  return from + (to - from) * std::sqrt(std::sin(pi * fraction / 2));
+  return from + (to - from) * std::sqrt(std::sin(std::numbers::pi * fraction / 2));
 }
 
 GUI_image_animation::GUI_image_animation(const std::string& entity, const std::string& component,
@@ -126,8 +122,7 @@ void GUI_position_animation::update_impl(double t)
 
 void GUI_position_animation::update(const Point& to)
 {
-  if (to.x() != m_to.x() || to.y() != m_to.y())
-    m_to = to;
+  m_to = to;
 }
 
 } // namespace Tavlin::Component

@@ -112,7 +112,7 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component,
                        const std::string& mask, int front_z, int back_z, const Progress&)
   : Ground_map(entity, component, Third_party::SDL::load_surface(mask), front_z, back_z)
 {
-  read(mask.substr(0, mask.size() - 3) + "graph");
+  read(graph_member(mask));
   m_working_graph = m_graph;
   place_edges();
 }
@@ -131,6 +131,11 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component, 
 }
 
 // -- The graph member ---------------------------------------------------------
+
+std::string Ground_map::graph_member(const std::string& mask)
+{
+  return mask.substr(0, mask.size() - 3) + "graph";
+}
 
 void Ground_map::read(const std::string& member)
 {
@@ -295,11 +300,6 @@ Ground_map::Neighbor_query Ground_map::closest_simplex(const Point& point) const
   return nearest;
 }
 
-bool Ground_map::touches(const Graph& graph, Edge_handle edge, Vertex_handle vertex) const
-{
-  return graph.source(edge) == vertex || graph.target(edge) == vertex;
-}
-
 // -- Path between two points --------------------------------------------------
 
 Ground_map::Snapped Ground_map::snap(const Point& point) const
@@ -352,7 +352,7 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
   Graph& graph = m_working_graph;
 
   auto at_either_end = [&](Edge_handle edge) {
-    return touches(graph, edge, origin_vertex) || touches(graph, edge, target_vertex);
+    return graph.is_end(edge, origin_vertex) || graph.is_end(edge, target_vertex);
   };
   if (is_ground_point(midpoint(from.point, to.point))
       && !intersects_border(graph, Segment(from.point, to.point), at_either_end))
@@ -370,7 +370,7 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
     if (vertex == origin_vertex || vertex == target_vertex)
       continue;
     auto beside = [&](Edge_handle edge) {
-      return edge == from.edge || edge == to.edge || touches(graph, edge, vertex);
+      return edge == from.edge || edge == to.edge || graph.is_end(edge, vertex);
     };
     for (Vertex_handle end : {origin_vertex, target_vertex})
     {
@@ -407,8 +407,7 @@ void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target,
   for (std::size_t i = 0; i < vertices; ++i)
     graph[Vertex_handle(i)].distance = std::numeric_limits<double>::max();
   graph[source].distance = 0;
-  for (std::size_t i = 0; i < vertices; ++i)
-    queue.push({-graph[Vertex_handle(i)].distance, Vertex_handle(i)});
+  queue.push({0., source});
 
   while (!queue.empty())
   {
@@ -460,9 +459,9 @@ Ground_map::Neighbor_query Ground_map::ray_hit(const Segment& ray,
 Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
 {
   Edge_handle edge = hit.edge;
-  for (Vertex_handle end : {m_working_graph.source(edge), m_working_graph.target(edge)})
+  for (Vertex_handle end : {m_graph.source(edge), m_graph.target(edge)})
   {
-    const Point& p = m_working_graph[end].point;
+    const Point& p = m_graph[end].point;
     double d = distance(p, hit.point);
     if (d < snap_distance)
       hit = {end, Edge_handle(), d, p};
@@ -472,8 +471,9 @@ Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
 
 void Ground_map::find_path(const Point& start, const Vector& direction, std::vector<Point>& path)
 {
-  m_working_graph = m_graph;
-  const Graph& graph = m_working_graph;
+  // The walk only reads the graph: unlike a path between two points, it
+  // needs no working copy.
+  const Graph& graph = m_graph;
   Snapped at = snap(start);
   Point point = at.point;
   Vertex_handle vertex = at.vertex;
@@ -487,7 +487,7 @@ void Ground_map::find_path(const Point& start, const Vector& direction, std::vec
     Neighbor_query hit;
     if (!vertex.is_null())
       hit = closest_intersected_edge(point, direction,
-                                     [&](Edge_handle e) { return touches(graph, e, vertex); });
+                                     [&](Edge_handle e) { return graph.is_end(e, vertex); });
     else if (!edge.is_null())
       hit = closest_intersected_edge(point, direction, [&](Edge_handle e) { return e == edge; });
     else
@@ -567,7 +567,7 @@ bool Ground_map::joined(Vertex_handle a, Vertex_handle b) const
   bool shorter_is_a = list_a.size() <= list_b.size();
   Vertex_handle other = shorter_is_a ? b : a;
   for (Edge_handle edge : shorter_is_a ? list_a : list_b)
-    if (touches(m_graph, edge, other))
+    if (m_graph.is_end(edge, other))
       return true;
   return false;
 }
@@ -671,7 +671,7 @@ bool Ground_map::in_sight(Vertex_handle a, Vertex_handle b) const
 {
   Segment sight(m_graph[a].point, m_graph[b].point);
   auto at_either_end = [&](Edge_handle edge) {
-    return touches(m_graph, edge, a) || touches(m_graph, edge, b);
+    return m_graph.is_end(edge, a) || m_graph.is_end(edge, b);
   };
   return is_ground_point(midpoint(sight.source(), sight.target()))
          && !intersects_border(m_graph, sight, at_either_end);

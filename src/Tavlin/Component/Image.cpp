@@ -2,8 +2,6 @@
 
 #include <Tavlin/Component/Font.hpp>
 
-#include <cstdio>
-
 namespace Tavlin::Component
 {
 
@@ -59,9 +57,8 @@ Image::Image(const std::string& entity, const std::string& component, Core core,
 
 std::string Image::str_value() const
 {
-  char scale[64];
-  std::snprintf(scale, sizeof scale, "%f", m_scale);
-  return std::string(m_on ? "ON" : "OFF") + ", z=" + std::to_string(m_z) + ", scale=" + scale
+  return std::string(m_on ? "ON" : "OFF") + ", z=" + std::to_string(m_z)
+         + ", scale=" + std::to_string(m_scale)
          + ", alpha=" + std::to_string(m_alpha) + ", highlight=" + std::to_string(m_highlight);
 }
 
