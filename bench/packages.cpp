@@ -13,7 +13,6 @@
 #include <lz4.h>
 
 #include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace
@@ -77,13 +76,8 @@ struct Fixture
     for (std::uint32_t i = 0; i < 20; ++i)
       set.add_file("sounds/effects/effect_" + std::to_string(i) + ".ogg", noise_member(64 << 10, i));
     set.add_file("sounds/musics/theme.ogg", noise_member(2 << 20, 99));
-    const Tavlin::Pack::Packages packages = set.finish();
-
     folder = Tavlin::Third_party::SDL_file::pref_path() + "bench-packages/";
-    std::filesystem::create_directories(folder);
-    for (std::size_t i = 0; i < packages.size(); ++i)
-      std::ofstream(folder + Packaged_asset_manager::package_names[i] + ".data", std::ios::binary)
-        .write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+    Tavlin::Pack::write_packages(set.finish(), folder);
     Packaged_asset_manager::init(folder, false);
     std::uint64_t largest = 0;
     // Tiles are read straight into surfaces, which BM_Tiles measures.
@@ -124,24 +118,27 @@ std::vector<std::uint8_t> read_file(const std::string& path)
   return bytes;
 }
 
-std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages> read_packages()
+Packaged_asset_manager::Packages read_packages()
 {
-  std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages> packages;
+  Packaged_asset_manager::Packages packages;
   for (std::size_t i = 0; i < packages.size(); ++i)
-    packages[i] = read_file(fixture().folder + Packaged_asset_manager::package_names[i] + ".data");
+    packages[i] = read_file(fixture().folder + Packaged_asset_manager::package_file_name(i));
   return packages;
 }
 
 // Opening a folder: reading the six files and indexing them, beside reading alone.
 void BM_Open_Packages(benchmark::State& state)
 {
+  // Built before timing: the first call packs the whole fixture.
+  const std::string& folder = fixture().folder;
   for (auto _ : state)
-    Packaged_asset_manager::init(fixture().folder, false);
+    Packaged_asset_manager::init(folder, false);
 }
 BENCHMARK(BM_Open_Packages)->Unit(benchmark::kMillisecond);
 
 void BM_Open_Read_files(benchmark::State& state)
 {
+  fixture();
   for (auto _ : state)
     benchmark::DoNotOptimize(read_packages());
 }
@@ -179,15 +176,13 @@ void BM_Members_Raw_LZ4(benchmark::State& state)
 }
 BENCHMARK(BM_Members_Raw_LZ4)->Unit(benchmark::kMillisecond);
 
+const std::vector<Tavlin::Splitter::Tile> background_grid = Tavlin::Splitter::tiles(1920, 1080);
+
 std::vector<Tavlin::Surface_ptr> background_tiles()
 {
   std::vector<Tavlin::Surface_ptr> tiles;
-  for (int x = 0; x < Tavlin::Splitter::nb_sub(1920); ++x)
-    for (int y = 0; y < Tavlin::Splitter::nb_sub(1080); ++y)
-    {
-      const SDL_Rect r = Tavlin::Splitter::rect(1920, 1080, x, y);
-      tiles.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
-    }
+  for (const Tavlin::Splitter::Tile& tile : background_grid)
+    tiles.emplace_back(SDL_CreateRGBSurfaceWithFormat(0, tile.rect.w, tile.rect.h, 32, SDL_PIXELFORMAT_RGBA32));
   return tiles;
 }
 
@@ -195,10 +190,9 @@ void BM_Tiles_Packages(benchmark::State& state)
 {
   fixture();
   const auto tiles = background_tiles();
-  const unsigned ny = static_cast<unsigned>(Tavlin::Splitter::nb_sub(1080));
   for (auto _ : state)
-    for (unsigned i = 0; i < tiles.size(); ++i)
-      Packaged_asset_manager::open(background, tiles[i].get(), i / ny, i % ny, false);
+    for (std::size_t i = 0; i < tiles.size(); ++i)
+      Packaged_asset_manager::open(background, tiles[i].get(), background_grid[i].x, background_grid[i].y, false);
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
 }
 BENCHMARK(BM_Tiles_Packages)->Unit(benchmark::kMillisecond);
@@ -207,14 +201,13 @@ void BM_Tiles_Raw_LZ4(benchmark::State& state)
 {
   fixture();
   const auto tiles = background_tiles();
-  const unsigned ny = static_cast<unsigned>(Tavlin::Splitter::nb_sub(1080));
   std::vector<const Tavlin::Packaged_asset_info*> blocks;
-  for (unsigned i = 0; i < tiles.size(); ++i)
+  for (const Tavlin::Splitter::Tile& tile : background_grid)
     blocks.push_back(&Packaged_asset_manager::asset_map().at(
-      Packaged_asset_manager::tile_key(background, i / ny, i % ny, false)));
+      Packaged_asset_manager::tile_key(background, tile.x, tile.y, false)));
   const auto package = read_file(fixture().folder + "images.data");
   for (auto _ : state)
-    for (unsigned i = 0; i < tiles.size(); ++i)
+    for (std::size_t i = 0; i < tiles.size(); ++i)
       raw_read(*blocks[i], package, static_cast<std::uint8_t*>(tiles[i]->pixels));
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
 }

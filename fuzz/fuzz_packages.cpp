@@ -27,27 +27,22 @@ void read_member(const std::string& name, const Tavlin::Packaged_asset_info& inf
 void read_tiles(const std::string& name, const Tavlin::Packaged_asset_info& image)
 {
   const bool single = Packaged_asset_manager::is_single_tile(name);
-  const int nx = single ? 1 : Tavlin::Splitter::nb_sub(image.width);
-  const int ny = single ? 1 : Tavlin::Splitter::nb_sub(image.height);
-  for (int x = 0; x < nx; ++x)
-    for (int y = 0; y < ny; ++y)
+  for (const Tavlin::Splitter::Tile& tile : Tavlin::Splitter::tiles(image.width, image.height, single))
+  {
+    const SDL_Rect& r = tile.rect;
+    if (static_cast<std::uint64_t>(r.w) * r.h * 4 > largest_member)
+      continue;
+    Tavlin::Surface_ptr surface(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, image.format));
+    if (surface == nullptr)
+      continue;
+    try
     {
-      const SDL_Rect r = single ? SDL_Rect{0, 0, image.width, image.height}
-                                : Tavlin::Splitter::rect(image.width, image.height, x, y);
-      if (static_cast<std::uint64_t>(r.w) * r.h * 4 > largest_member)
-        continue;
-      Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, image.format));
-      if (tile == nullptr)
-        continue;
-      try
-      {
-        Packaged_asset_manager::open(name, tile.get(), static_cast<unsigned>(x),
-                                     static_cast<unsigned>(y), false);
-      }
-      catch (const Tavlin::Fuzz::Fatal&)
-      {
-      }
+      Packaged_asset_manager::open(name, surface.get(), tile.x, tile.y, false);
     }
+    catch (const Tavlin::Fuzz::Fatal&)
+    {
+    }
+  }
 }
 
 } // namespace

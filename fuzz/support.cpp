@@ -23,7 +23,7 @@ void prepare()
 
 void adopt_as_general(std::vector<std::uint8_t> general)
 {
-  std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages> packages;
+  Packaged_asset_manager::Packages packages;
   packages[0] = std::move(general);
   for (std::size_t i = 1; i < packages.size(); ++i)
     packages[i] = {0};

@@ -60,3 +60,23 @@ TEST(Splitter, splits_column_by_column_with_alpha_kept)
                 pixels[(r.y + r.h - 1) * image->pitch / 4 + r.x + r.w - 1]);
     }
 }
+
+TEST(Splitter, lists_tiles_column_by_column_or_the_image_whole)
+{
+  const auto tiles = Splitter::tiles(1920, 1080);
+  ASSERT_EQ(tiles.size(), 12u);
+  for (unsigned i = 0; i < tiles.size(); ++i)
+  {
+    EXPECT_EQ(tiles[i].x, i / 3);
+    EXPECT_EQ(tiles[i].y, i % 3);
+    const SDL_Rect r = Splitter::rect(1920, 1080, int(i / 3), int(i % 3));
+    EXPECT_TRUE(SDL_RectEquals(&tiles[i].rect, &r)) << i;
+  }
+
+  const auto whole = Splitter::tiles(700, 600, true);
+  ASSERT_EQ(whole.size(), 1u);
+  const SDL_Rect all{0, 0, 700, 600};
+  EXPECT_EQ(whole[0].x, 0u);
+  EXPECT_EQ(whole[0].y, 0u);
+  EXPECT_TRUE(SDL_RectEquals(&whole[0].rect, &all));
+}

@@ -70,29 +70,25 @@ Package_bytes& Package_bytes::image(const std::string& index_name, std::uint16_t
   using Manager = Packaged_asset_manager;
   const std::string base = index_name.substr(0, index_name.size() - 4);
   name(base + Manager::image_marker).u16(width).u16(height).u32(SDL_PIXELFORMAT_RGBA32);
-  const bool single = Manager::is_single_tile(index_name);
   const bool highlighted = Manager::is_highlighted(index_name);
-  const int nx = single ? 1 : Splitter::nb_sub(width);
-  const int ny = single ? 1 : Splitter::nb_sub(height);
-  for (int x = 0; x < nx; ++x)
-    for (int y = 0; y < ny; ++y)
+  for (const Splitter::Tile& tile : Splitter::tiles(width, height, Manager::is_single_tile(index_name)))
+  {
+    const SDL_Rect& r = tile.rect;
+    for (const bool highlight : {false, true})
     {
-      const SDL_Rect r = single ? SDL_Rect{0, 0, width, height} : Splitter::rect(width, height, x, y);
-      for (const bool highlight : {false, true})
-      {
-        if (highlight && !highlighted)
-          continue;
-        std::vector<std::uint8_t> pixels;
-        for (int py = r.y; py < r.y + r.h; ++py)
-          for (int px = r.x; px < r.x + r.w; ++px)
-          {
-            const std::uint32_t pixel = test_pixel(px, py, highlight);
-            const auto* p = reinterpret_cast<const std::uint8_t*>(&pixel);
-            pixels.insert(pixels.end(), p, p + 4);
-          }
-        block(pixels);
-      }
+      if (highlight && !highlighted)
+        continue;
+      std::vector<std::uint8_t> pixels;
+      for (int py = r.y; py < r.y + r.h; ++py)
+        for (int px = r.x; px < r.x + r.w; ++px)
+        {
+          const std::uint32_t pixel = test_pixel(px, py, highlight);
+          const auto* p = reinterpret_cast<const std::uint8_t*>(&pixel);
+          pixels.insert(pixels.end(), p, p + 4);
+        }
+      block(pixels);
     }
+  }
   if (highlighted)
   {
     Bitmap_2 mask(width, height, false);

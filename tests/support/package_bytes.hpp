@@ -36,7 +36,7 @@ struct Package_bytes
 // The colour that image() gives pixel (x, y).
 std::uint32_t test_pixel(int x, int y, bool highlight);
 
-using Packages = std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>;
+using Packages = Packaged_asset_manager::Packages;
 // Six empty packages, with the given general package.
 Packages packages_with_general(std::vector<std::uint8_t> general);
 

@@ -13,6 +13,7 @@
 #include <fstream>
 #include <iterator>
 #include <set>
+#include <utility>
 
 namespace Tavlin::Pack
 {
@@ -109,7 +110,21 @@ Bytes read_file(const std::filesystem::path& path)
 
 std::filesystem::path package_file(const std::filesystem::path& data, std::size_t number)
 {
-  return data / (std::string(Manager::package_names[number]) + Manager::package_extension);
+  return data / Manager::package_file_name(number);
+}
+
+// Where a package is written before it replaces the previous one.
+std::string temporary_file(const std::filesystem::path& data, std::size_t number)
+{
+  return package_file(data, number).string() + ".tmp";
+}
+
+// Each package with its final zero byte.
+Packages terminated(Packages packages)
+{
+  for (Bytes& package : packages)
+    package.push_back(0);
+  return packages;
 }
 
 // The masks of the ground maps that a room names ("null" holds the place of
@@ -245,19 +260,12 @@ void Package_set::add_image(const std::string& name, SDL_Surface* surface)
 
 Packages Package_set::snapshot() const
 {
-  Packages packages = m_packages;
-  for (Bytes& package : packages)
-    package.push_back(0);
-  return packages;
+  return terminated(m_packages);
 }
 
 Packages Package_set::finish()
 {
-  Packages packages = std::move(m_packages);
-  for (Bytes& package : packages)
-    package.push_back(0);
-  m_packages = {};
-  return packages;
+  return terminated(std::exchange(m_packages, {}));
 }
 
 void pack(const std::filesystem::path& source, const std::filesystem::path& data)
@@ -279,8 +287,12 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
     set.add_file(members.back(), read_file(file));
   }
   add_ground_graphs(set, members);
-  const Packages packages = set.finish();
+  write_packages(set.finish(), data);
+}
 
+void write_packages(const Packages& packages, const std::filesystem::path& data)
+{
+  namespace fs = std::filesystem;
   // Every package goes to a temporary file first; the packages replace the
   // old ones only when all six were written.
   fs::create_directories(data);
@@ -288,12 +300,12 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
     for (std::size_t i = 0; i < packages.size(); ++i)
     {
       std::error_code ignored;
-      fs::remove(package_file(data, i).string() + ".tmp", ignored);
+      fs::remove(temporary_file(data, i), ignored);
     }
   };
   for (std::size_t i = 0; i < packages.size(); ++i)
   {
-    const std::string temporary = package_file(data, i).string() + ".tmp";
+    const std::string temporary = temporary_file(data, i);
     std::ofstream out(temporary, std::ios::binary);
     out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
     out.close();
@@ -304,7 +316,7 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
     }
   }
   for (std::size_t i = 0; i < packages.size(); ++i)
-    fs::rename(package_file(data, i).string() + ".tmp", package_file(data, i));
+    fs::rename(temporary_file(data, i), package_file(data, i));
 }
 
 void list(const std::filesystem::path& data, std::ostream& out)

@@ -4,7 +4,6 @@
 
 #include <SDL.h>
 
-#include <array>
 #include <cstdint>
 #include <filesystem>
 #include <ostream>
@@ -21,7 +20,7 @@ struct Pack_error : std::runtime_error
   using std::runtime_error::runtime_error;
 };
 
-using Packages = std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>;
+using Packages = Packaged_asset_manager::Packages;
 
 // The six packages of a game, built in memory member by member.
 class Package_set
@@ -49,6 +48,9 @@ private:
 // built from its mask. Nothing is written unless every member packed; an
 // error leaves the folder as it was.
 void pack(const std::filesystem::path& source, const std::filesystem::path& data);
+// Writes the packages as the package files of the data folder, creating it;
+// all six or, on an error, none.
+void write_packages(const Packages& packages, const std::filesystem::path& data);
 // One line per index entry of a data folder's packages, sorted by name:
 // name, package, size, and width x height for images and tiles.
 void list(const std::filesystem::path& data, std::ostream& out);

@@ -41,6 +41,8 @@ public:
   // member of the same name in a later one.
   static const std::array<const char*, nb_packages> package_names;
   static constexpr const char* package_extension = ".data";
+  // The bytes of the six packages, in the order of package_names.
+  using Packages = std::array<std::vector<std::uint8_t>, nb_packages>;
   static constexpr const char* image_marker = ".sdl_surface.lz4";
   static constexpr const char* compressed_marker = ".lz4";
 
@@ -50,8 +52,7 @@ public:
   static bool init(const std::string& folder, bool local);
   // Indexes packages already in memory, in the order of package_names;
   // names in messages are folder + package file name.
-  static void adopt(const std::string& folder,
-                    std::array<std::vector<std::uint8_t>, nb_packages> packages);
+  static void adopt(const std::string& folder, Packages packages);
 
   // A package member (empty handle when not in the index), or with local
   // the file folder + name.
@@ -66,6 +67,8 @@ public:
   // A file of the per-user folder.
   static Packaged_asset open_pref(const std::string& name, bool write);
   static std::string local_file_name(const std::string& name);
+  // The file name of a package in a data folder: "general.data" for 0.
+  static std::string package_file_name(std::size_t number);
   static const std::unordered_map<std::string, Packaged_asset_info>& asset_map();
 
   // Images under these folders carry highlight tiles and a collision mask.
@@ -78,7 +81,7 @@ public:
 
 private:
   static std::string folder_name;
-  static std::array<std::vector<std::uint8_t>, nb_packages> buffers;
+  static Packages buffers;
   static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;
 };
 

@@ -81,12 +81,12 @@ public:
   void end_section();
   void write(const std::string& key, const std::string& text);
   void write(const std::string& key, const char* text);
-  void write(const std::string& key, bool value);
+  // Numbers, truth values and enumerations.
   template <typename T>
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
-  void write(const std::string& key, T number)
+  void write(const std::string& key, T value)
   {
-    line(bare(key) + ": " + text_form(number));
+    line(bare(key) + ": " + text_form(value));
   }
   void write(const std::string& key, int first, int second);
   void write(const std::string& key, const std::vector<std::string>& list);
@@ -114,7 +114,6 @@ public:
   // scalar, else quoted.
   static std::string bare(const std::string& text);
   static std::string bare(const char* text) { return bare(std::string(text)); }
-  static std::string bare(bool value) { return text_form(value); }
   template <typename T>
     requires(std::is_arithmetic_v<T> || std::is_enum_v<T>)
   static std::string bare(T value)

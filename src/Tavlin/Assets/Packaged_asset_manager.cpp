@@ -16,8 +16,7 @@ const std::array<const char*, Packaged_asset_manager::nb_packages>
     "general", "locale", "images", "images_animations", "images_scenery", "sounds"};
 
 std::string Packaged_asset_manager::folder_name;
-std::array<std::vector<std::uint8_t>, Packaged_asset_manager::nb_packages>
-  Packaged_asset_manager::buffers;
+Packaged_asset_manager::Packages Packaged_asset_manager::buffers;
 std::unordered_map<std::string, Packaged_asset_info> Packaged_asset_manager::package_asset_map;
 
 namespace
@@ -88,27 +87,22 @@ private:
     const std::uint64_t pixel_bytes = bytes_per_pixel(name, image.format);
     const bool highlighted = Packaged_asset_manager::is_highlighted(name);
     const bool single = Packaged_asset_manager::is_single_tile(name);
-    const int nx = single ? 1 : Splitter::nb_sub(image.width);
-    const int ny = single ? 1 : Splitter::nb_sub(image.height);
-    for (int x = 0; x < nx; ++x)
-      for (int y = 0; y < ny; ++y)
+    for (const Splitter::Tile& tile : Splitter::tiles(image.width, image.height, single))
+    {
+      const SDL_Rect& rect = tile.rect;
+      const auto size = static_cast<std::uint64_t>(rect.w) * rect.h * pixel_bytes;
+      for (const bool highlight : {false, true})
       {
-        const SDL_Rect rect = single ? SDL_Rect{0, 0, image.width, image.height}
-                                     : Splitter::rect(image.width, image.height, x, y);
-        const auto size = static_cast<std::uint64_t>(rect.w) * rect.h * pixel_bytes;
-        for (const bool highlight : {false, true})
-        {
-          if (highlight && !highlighted)
-            continue;
-          std::string key = Packaged_asset_manager::tile_key(
-            name, static_cast<unsigned>(x), static_cast<unsigned>(y), highlight);
-          Packaged_asset_info tile = block(key, size);
-          tile.width = static_cast<std::uint16_t>(rect.w);
-          tile.height = static_cast<std::uint16_t>(rect.h);
-          tile.format = image.format;
-          add(std::move(key), tile);
-        }
+        if (highlight && !highlighted)
+          continue;
+        std::string key = Packaged_asset_manager::tile_key(name, tile.x, tile.y, highlight);
+        Packaged_asset_info info = block(key, size);
+        info.width = static_cast<std::uint16_t>(rect.w);
+        info.height = static_cast<std::uint16_t>(rect.h);
+        info.format = image.format;
+        add(std::move(key), info);
       }
+    }
     if (highlighted)
     {
       const std::string key = name + ".mask";
@@ -213,8 +207,7 @@ std::vector<std::uint8_t> read_package(const std::string& path)
 
 std::string package_path(const std::string& folder, std::size_t number)
 {
-  return folder + Packaged_asset_manager::package_names[number]
-         + Packaged_asset_manager::package_extension;
+  return folder + Packaged_asset_manager::package_file_name(number);
 }
 
 } // namespace
@@ -226,15 +219,14 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
     return true;
   if (!Packaged_asset(package_path(folder, 0), false))
     return false;
-  std::array<std::vector<std::uint8_t>, nb_packages> packages;
+  Packages packages;
   for (std::size_t i = 0; i < nb_packages; ++i)
     packages[i] = read_package(package_path(folder, i));
   adopt(folder, std::move(packages));
   return true;
 }
 
-void Packaged_asset_manager::adopt(const std::string& folder,
-                                   std::array<std::vector<std::uint8_t>, nb_packages> packages)
+void Packaged_asset_manager::adopt(const std::string& folder, Packages packages)
 {
   // Built aside so that a broken package leaves the previous index intact.
   Index index;
@@ -299,6 +291,11 @@ Packaged_asset Packaged_asset_manager::open_pref(const std::string& name, bool w
 std::string Packaged_asset_manager::local_file_name(const std::string& name)
 {
   return folder_name + name;
+}
+
+std::string Packaged_asset_manager::package_file_name(std::size_t number)
+{
+  return std::string(package_names[number]) + package_extension;
 }
 
 const std::unordered_map<std::string, Packaged_asset_info>& Packaged_asset_manager::asset_map()

@@ -46,17 +46,18 @@ bool is_web_address(const std::string& address)
 
 // The packages store a tile's rows packed, without the padding that a
 // surface's rows may have: the tile is read into packed rows, then copied.
-void copy_tile(const std::string& name, SDL_Surface* surface, SDL_Rect place, int x, int y)
+void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Tile& tile)
 {
   Uint32 format = surface->format->format;
+  SDL_Rect place = tile.rect;
   int row = place.w * SDL_BYTESPERPIXEL(format);
   std::vector<std::uint8_t> pixels(std::size_t(row) * place.h);
-  Surface_ptr tile(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), place.w, place.h, 32, row,
+  Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), place.w, place.h, 32, row,
                                                       format));
-  check(tile != nullptr, "Cannot load image " + name);
-  Packaged_asset_manager::open(name, tile.get(), unsigned(x), unsigned(y), false);
-  SDL_SetSurfaceBlendMode(tile.get(), SDL_BLENDMODE_NONE);
-  SDL_BlitSurface(tile.get(), nullptr, surface, &place);
+  check(part != nullptr, "Cannot load image " + name);
+  Packaged_asset_manager::open(name, part.get(), tile.x, tile.y, false);
+  SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
+  SDL_BlitSurface(part.get(), nullptr, surface, &place);
 }
 
 } // namespace
@@ -71,11 +72,9 @@ SDL::~SDL()
 {
   m_buffer.reset();
   m_hbuffer.reset();
-  drop_unshared(m_images);
-  drop_unshared(m_fonts);
-  // What is still held outside the caches must not be served by a later
-  // wrapper: the textures die with this renderer, and the fonts are closed
-  // now, while the text library still runs.
+  // Nothing cached may be served by a later wrapper: the textures die with
+  // this renderer, and the fonts are closed now, while the text library
+  // still runs, also those still held outside the caches.
   m_images.map.clear();
   release_fonts();
   TTF_Quit();
@@ -181,13 +180,9 @@ SDL::Surface SDL::load_surface(const std::string& name)
 
   // Ground maps are stored whole, in one tile; other pictures are cut, and
   // every tile is copied into place so that a large window icon is whole.
-  bool whole = Packaged_asset_manager::is_single_tile(name);
-  int nx = whole ? 1 : Splitter::nb_sub(w);
-  int ny = whole ? 1 : Splitter::nb_sub(h);
-  for (int x = 0; x < nx; ++x)
-    for (int y = 0; y < ny; ++y)
-      copy_tile(name, surface.get(), whole ? SDL_Rect{0, 0, w, h} : Splitter::rect(w, h, x, y),
-                x, y);
+  for (const Splitter::Tile& tile :
+       Splitter::tiles(w, h, Packaged_asset_manager::is_single_tile(name)))
+    copy_tile(name, surface.get(), tile);
   return surface;
 }
 

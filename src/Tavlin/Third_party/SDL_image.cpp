@@ -15,17 +15,17 @@ namespace Tavlin::Third_party
 namespace
 {
 
-// A surface over a scratch buffer holding tile (x, y) of a package image.
-Surface_ptr tile_surface(const std::string& name, std::uint8_t* buffer, const SDL_Rect& r,
-                         Uint32 format, int x, int y, bool highlight)
+// A surface over a scratch buffer holding a tile of a package image.
+Surface_ptr tile_surface(const std::string& name, std::uint8_t* buffer, const Splitter::Tile& tile,
+                         Uint32 format, bool highlight)
 {
   // Rows are packed in the package: the pitch is the row's bytes.
+  const SDL_Rect& r = tile.rect;
   int pitch = r.w * SDL_BYTESPERPIXEL(format);
   Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(buffer, r.w, r.h, 32, pitch, format));
   check(surface != nullptr, "Cannot create texture from " + name + " (" + SDL_GetError() + ")");
-  SDL_LockSurface(surface.get());
-  Packaged_asset_manager::open(name, surface.get(), unsigned(x), unsigned(y), highlight);
-  SDL_UnlockSurface(surface.get());
+  // A surface over the caller's pixels never needs locking.
+  Packaged_asset_manager::open(name, surface.get(), tile.x, tile.y, highlight);
   return surface;
 }
 
@@ -77,38 +77,28 @@ SDL::Image SDL::load_image(const std::string& name, bool with_mask, bool highlig
 SDL::Image_base SDL::load_tiles(const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
-  int nx = Splitter::nb_sub(w);
-  int ny = Splitter::nb_sub(h);
   std::vector<SDL_Texture*> textures;
-  textures.reserve(std::size_t(nx) * ny);
-  for (int x = 0; x < nx; ++x)
-    for (int y = 0; y < ny; ++y)
-    {
-      // The pixels stay only in the texture: the buffer serves the next tile.
-      Surface_ptr surface =
-        tile_surface(name, m_buffer.get(), Splitter::rect(w, h, x, y), format, x, y, false);
-      SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
-      check(texture != nullptr,
-            "Cannot create texture from " + name + " (" + SDL_GetError() + ")");
-      textures.push_back(texture);
-    }
+  for (const Splitter::Tile& tile : Splitter::tiles(w, h))
+  {
+    // The pixels stay only in the texture: the buffer serves the next tile.
+    Surface_ptr surface = tile_surface(name, m_buffer.get(), tile, format, false);
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
+    check(texture != nullptr, "Cannot create texture from " + name + " (" + SDL_GetError() + ")");
+    textures.push_back(texture);
+  }
   return make_images(textures, std::vector<SDL_Texture*>(textures.size(), nullptr), w, h);
 }
 
 void SDL::load_highlights(Image_base& image, const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
-  int nx = Splitter::nb_sub(w);
-  int ny = Splitter::nb_sub(h);
-  std::size_t k = 0;
-  for (int x = 0; x < nx; ++x)
-    for (int y = 0; y < ny; ++y, ++k)
-    {
-      Surface_ptr surface =
-        tile_surface(name, m_hbuffer.get(), Splitter::rect(w, h, x, y), format, x, y, true);
-      // A highlight that cannot be made leaves the tile without one.
-      image.highlights[k] = SDL_CreateTextureFromSurface(m_renderer, surface.get());
-    }
+  const std::vector<Splitter::Tile> tiles = Splitter::tiles(w, h);
+  for (std::size_t k = 0; k < tiles.size(); ++k)
+  {
+    Surface_ptr surface = tile_surface(name, m_hbuffer.get(), tiles[k], format, true);
+    // A highlight that cannot be made leaves the tile without one.
+    image.highlights[k] = SDL_CreateTextureFromSurface(m_renderer, surface.get());
+  }
   image.highlight_loaded = true;
 }
 
@@ -213,8 +203,11 @@ void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double 
 void SDL::draw(const Image& image, std::uint8_t alpha, std::uint8_t highlight_alpha, int sx,
                int sy, int sw, int sh, double dx, double dy, double dw, double dh)
 {
+  // The opacities go by value: a visitor this small is held without an
+  // allocation on every draw.
   for_each_tile(*image, SDL_Rect{sx, sy, sw, sh}, dx, dy, dw, dh,
-                [&](std::size_t k, const SDL_Rect& source, const SDL_FRect& destination) {
+                [&image, alpha, highlight_alpha](std::size_t k, const SDL_Rect& source,
+                                                 const SDL_FRect& destination) {
                   // Every holder of a shared picture has its own opacity:
                   // set it before each copy.
                   SDL_SetTextureAlphaMod(image->textures[k], alpha);

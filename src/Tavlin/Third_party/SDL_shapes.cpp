@@ -57,11 +57,9 @@ void paint_glow(SDL_Surface* surface)
 
 SDL::Rgb SDL::get_color(const Surface& surface, int x, int y)
 {
-  SDL_LockSurface(surface.get());
   Surface_access access(surface.get());
   SDL_Color c = access.get(std::uint64_t(x), std::uint64_t(y));
   access.release();
-  SDL_UnlockSurface(surface.get());
   return Rgb{c.r, c.g, c.b};
 }
 

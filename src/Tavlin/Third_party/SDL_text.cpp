@@ -46,18 +46,13 @@ Surface_ptr empty_line(TTF_Font* font)
     SDL_CreateRGBSurfaceWithFormat(0, 1, TTF_FontHeight(font), 32, SDL_PIXELFORMAT_ARGB8888));
 }
 
-Surface_ptr render_line(TTF_Font* font, const std::string& text, SDL_Color color)
+// Wrapped, the text breaks at its line ends and at the screen's width.
+Surface_ptr render(TTF_Font* font, const std::string& text, SDL_Color color, bool wrapped)
 {
   if (zero_width(font, text))
     return empty_line(font);
-  return Surface_ptr(TTF_RenderUTF8_Blended(font, text.c_str(), color));
-}
-
-Surface_ptr render_wrapped(TTF_Font* font, const std::string& text, SDL_Color color)
-{
-  if (zero_width(font, text))
-    return empty_line(font);
-  return Surface_ptr(TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, wrap_width));
+  return Surface_ptr(wrapped ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, wrap_width)
+                             : TTF_RenderUTF8_Blended(font, text.c_str(), color));
 }
 
 } // namespace
@@ -121,7 +116,7 @@ SDL::Image SDL::create_text(const Font& font, const std::string& color, const st
 {
   if (contains(text, debug_marker))
   {
-    Surface_ptr surface = render_wrapped(font->plain, text, SDL::color(color));
+    Surface_ptr surface = render(font->plain, text, SDL::color(color), true);
     check(surface != nullptr, "Cannot create text " + quoted(text));
     SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
     check(texture != nullptr, "Cannot create texture from text " + quoted(text));
@@ -141,9 +136,7 @@ SDL::Image SDL::create_outlined_text(const Font& font, const std::string& color,
 SDL::Image_base SDL::render_text(const Font& font, const std::string& color,
                                  const std::string& text)
 {
-  bool lines = contains(text, "\n");
-  Surface_ptr surface = lines ? render_wrapped(font->plain, text, SDL::color(color))
-                              : render_line(font->plain, text, SDL::color(color));
+  Surface_ptr surface = render(font->plain, text, SDL::color(color), contains(text, "\n"));
   check(surface != nullptr, "Cannot create text " + quoted(text));
   return surface_to_image(surface.get(), text, true);
 }
@@ -151,9 +144,9 @@ SDL::Image_base SDL::render_text(const Font& font, const std::string& color,
 SDL::Image_base SDL::render_outlined_text(const Font& font, const std::string& color,
                                           const std::string& text)
 {
-  Surface_ptr glyphs = render_line(font->plain, text, SDL::color(color));
+  Surface_ptr glyphs = render(font->plain, text, SDL::color(color), false);
   check(glyphs != nullptr, "Cannot create text " + quoted(text));
-  Surface_ptr outline = render_line(font->outline, text, SDL_Color{0, 0, 0, 255});
+  Surface_ptr outline = render(font->outline, text, SDL_Color{0, 0, 0, 255}, false);
   check(outline != nullptr, "Cannot create text " + quoted(text));
   SDL_SetSurfaceBlendMode(glyphs.get(), SDL_BLENDMODE_BLEND);
   SDL_Rect place{outline_width, outline_width, glyphs->w, glyphs->h};

@@ -376,11 +376,6 @@ void Yaml::write(const std::string& key, const char* text)
   write(key, std::string(text));
 }
 
-void Yaml::write(const std::string& key, bool value)
-{
-  line(bare(key) + ": " + text_form(value));
-}
-
 void Yaml::write(const std::string& key, int first, int second)
 {
   line(bare(key) + ": [" + text_form(first) + ", " + text_form(second) + "]");
