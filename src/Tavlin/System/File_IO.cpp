@@ -1,6 +1,5 @@
 #include <Tavlin/System/File_IO.hpp>
 
-#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -30,8 +29,6 @@ constexpr int default_sounds_volume = 9;
 constexpr bool default_autosave = true;
 // -1 lets the window creation choose a size from the display.
 constexpr int default_window_size = -1;
-// Above the whole interface.
-constexpr int loading_spin_depth = 1000011;
 } // namespace
 
 File_IO::File_IO(Content& content)
@@ -128,39 +125,6 @@ void File_IO::read_config_gamepads(const Third_party::Yaml::Node& gamepads)
 std::string File_IO::config_file_name() const
 {
   return "config" + suffix() + ".yaml";
-}
-
-void File_IO::read_init()
-{
-  const std::string file = "data/init.yaml";
-  Third_party::Yaml init(file);
-  check(init.parse(), "Cannot open " + file);
-  m_content.set<Text>("Game", "name", init["name"].string());
-  read_loading_spin(init);
-  const auto& load = init["load"];
-  const std::string room = load[0].string();
-  const std::string origin = load[1].string();
-  m_content.set<Text>("Game", "init_new_room", room);
-  m_content.set<Text>("Game", "init_new_room_origin", origin);
-  // Without saves to choose from, a game begins in its start room.
-  m_content.set<Text>("Game", "new_room", room);
-  m_content.set<Text>("Game", "new_room_origin", origin);
-}
-
-void File_IO::read_loading_spin(const Third_party::Yaml& init)
-{
-  const auto& entry = init["loading_spin"];
-  auto spinner = m_content.set<Component::Animation>(
-    LOADING_SPIN_IMAGE, "Loading_spin", "image", "images/interface/" + entry[0].string() + ".png",
-    loading_spin_depth, entry[1].integer(), 1, true, Collision_type::BOX, false);
-  spinner->on() = false;
-  spinner->set_relative_origin(0.5, 0.5);
-  // Centred one and a half frames from the bottom-right corner of the screen.
-  m_content.set<Component::Absolute_position>(
-    LOADING_SPIN_POSITION, "Loading_spin", "position",
-    Point(Third_party::SDL::logical_width - 1.5 * spinner->width(),
-          Third_party::SDL::logical_height - 1.5 * spinner->height()),
-    true);
 }
 
 void File_IO::write_config()

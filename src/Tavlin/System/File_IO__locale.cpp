@@ -96,9 +96,8 @@ void File_IO::read_locale()
 void File_IO::choose_locale(const std::vector<std::string>& declared)
 {
   const std::vector<std::string> preferences = get_locales();
-  std::string chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
-    return id == preference;
-  });
+  std::string chosen = first_match(
+    preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
   if (chosen.empty())
     chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
       return id.compare(0, 2, preference) == 0;
