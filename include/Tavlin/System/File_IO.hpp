@@ -44,7 +44,8 @@ public:
   void read_config();
   // The game description; stores the first room to load in Game:new_room.
   void read_init();
-  void write_config();
+  // False when the file could not be written; the previous one then stays.
+  bool write_config();
   void write_savefile();
   // Serves the room request of Game:new_room.
   void run() override;
@@ -94,6 +95,10 @@ public:
 private:
   void read_config_gamepads(const Third_party::Yaml::Node& gamepads);
   std::string config_file_name() const;
+  // One line on the standard error stream naming a per-user file and its fault.
+  static void report_damage(const std::string& name, const std::string& fault);
+  // Renames a per-user file to name.damaged, so that nothing overwrites it.
+  static void move_aside(const std::string& name);
   void read_loading_spin(const Third_party::Yaml& init);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
