@@ -52,8 +52,8 @@ std::shared_ptr<Text> current_locale(const Content& content)
 
 void File_IO::read_locale()
 {
-  Third_party::Yaml file(locale_file);
-  check(file.parse(), "Can't open " + locale_file);
+  const auto document = open_document(locale_file);
+  const Third_party::Yaml& file = *document;
   auto current = current_locale(m_content);
   auto tables = m_content.set<Text_conditional>(GAME_LOCALE, "Game", "locale", current);
 

@@ -96,8 +96,8 @@ bool outlives_rooms(const std::string& id)
 
 void File_IO::read_init()
 {
-  Third_party::Yaml init(init_file);
-  check(init.parse(), "Can't open " + init_file);
+  const auto document = open_document(init_file);
+  const Third_party::Yaml& init = *document;
   read_init_general(init);
   read_init_achievement(init);
   read_init_cursor(init);
