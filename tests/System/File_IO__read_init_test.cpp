@@ -122,6 +122,54 @@ TEST_F(Init_file, general_settings)
   EXPECT_EQ(content.value<Component::Vector>("Game", "available_locales").size(), 3u);
 }
 
+TEST_F(Init_file, global_entities_are_read_with_the_languages_known)
+{
+  auto keys = Tavlin::Test::init_keys();
+  keys["scenery"] = "[sign]";
+  add_text("data/init.yaml", Tavlin::Test::init_file(keys));
+  add_text("data/scenery/sign.yaml", "picture: sign\n");
+  open();
+  Tavlin::Test::Reader reader;
+  // A global picture or drawn text is built once per declared language.
+  std::vector<std::string> seen;
+  reader.file_io.section_readers["scenery"]
+    = [&](const std::string& id, const Third_party::Yaml::Node&) {
+        seen = reader.content.value<Component::Vector>("Game", "available_locales");
+        EXPECT_TRUE(reader.content.signal(id, "is_global"));
+      };
+  reader.file_io.read_init();
+  EXPECT_EQ(seen, (std::vector<std::string>{"fr_FR", "en_US", "de_DE"}));
+}
+
+TEST_F(Init_file, a_forced_room_comes_before_the_start_room)
+{
+  struct Case
+  {
+    std::optional<std::string> room, origin; // Force_load's
+    std::string expected_room, expected_origin;
+  };
+  for (const auto& [room, origin, expected_room, expected_origin] : std::vector<Case>{
+         {std::nullopt, std::nullopt, "street", "door"},
+         {"attic", std::nullopt, "attic", "attic_test"},
+         {"attic", "ladder", "attic", "ladder"},
+       })
+  {
+    add_text("data/init.yaml", Tavlin::Test::init_file(Tavlin::Test::init_keys()));
+    open();
+    Tavlin::Test::Reader reader;
+    Content& content = reader.content;
+    if (room)
+      content.set<Text>("Force_load", "room", *room);
+    if (origin)
+      content.set<Text>("Force_load", "origin", *origin);
+    reader.file_io.read_init();
+    EXPECT_EQ(content.value<Text>("Game", "new_room"), expected_room);
+    EXPECT_EQ(content.value<Text>("Game", "new_room_origin"), expected_origin);
+    // The start room stays known for a new game.
+    EXPECT_EQ(content.value<Text>("Game", "init_new_room"), "street");
+  }
+}
+
 TEST_F(Init_file, no_menu_only_for_the_exact_text_true)
 {
   for (const auto& [value, emitted] : std::vector<std::pair<std::string, bool>>{
@@ -450,35 +498,37 @@ TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
     std::string value; // empty: the key is dropped
     std::string message;
   };
-  for (const auto& [key, value, message] : std::vector<Case>{
-         {"loading_spin", "[spinner]", "Index 1 out of range of Yaml input loading_spin (1 items)"},
-         {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items)"},
-         {"achievements", "[[lonely]]",
-          "Index 1 out of range of Yaml input achievements (1 items)"},
-         {"achievement_notif", "[notif_left, notif_right]",
-          "Index 2 out of range of Yaml input achievement_notif (2 items)"},
-         {"cursor", "[arrow, target, walk_left]",
-          "Index 3 out of range of Yaml input cursor (3 items)"},
-         {"circle", "[circle_left, circle_right]",
-          "Index 2 out of range of Yaml input circle (2 items)"},
-         {"circle", "[circle_left, circle_right, selected, white_left]",
-          "Index 4 out of range of Yaml input circle (4 items)"},
-         {"inventory_arrows", "[inventory_left]",
-          "Index 1 out of range of Yaml input inventory_arrows (1 items)"},
-         {"load", "[street]", "Index 1 out of range of Yaml input load (1 items)"},
-         {"playstation", "[ps_triangle, ps_square, ps_cross]",
-          "Index 3 out of range of Yaml input playstation (3 items)"},
-         {"fast_forward", "[faster]", "Index 1 out of range of Yaml input fast_forward (1 items)"},
-         {"menu_arrows", "[menu_left]", "Index 1 out of range of Yaml input menu_arrows (1 items)"},
-         {"menu_oknotok", "[menu_ok]", "Index 1 out of range of Yaml input menu_oknotok (1 items)"},
-         {"menu_buttons", "[main_button]",
-          "Index 1 out of range of Yaml input menu_buttons (1 items)"},
-         {"menu_support", "[support]", "Index 1 out of range of Yaml input menu_support (1 items)"},
-         {"data_version", "", "Value data_version not found in Yaml input "},
-         {"menu_logo", "", "Value menu_logo not found in Yaml input "},
-         {"min_tavlin_version", "\"1.6\"",
-          "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: 1.6"},
-       })
+  for (
+    const auto& [key, value, message] : std::vector<Case>{
+      {"loading_spin", "[spinner]", "Index 1 out of range of Yaml input loading_spin (1 items)"},
+      {"loading_spin", "[spinner, 0]",
+       "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1"},
+      {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items)"},
+      {"achievements", "[[lonely]]", "Index 1 out of range of Yaml input achievements (1 items)"},
+      {"achievement_notif", "[notif_left, notif_right]",
+       "Index 2 out of range of Yaml input achievement_notif (2 items)"},
+      {"cursor", "[arrow, target, walk_left]",
+       "Index 3 out of range of Yaml input cursor (3 items)"},
+      {"circle", "[circle_left, circle_right]",
+       "Index 2 out of range of Yaml input circle (2 items)"},
+      {"circle", "[circle_left, circle_right, selected, white_left]",
+       "Index 4 out of range of Yaml input circle (4 items)"},
+      {"inventory_arrows", "[inventory_left]",
+       "Index 1 out of range of Yaml input inventory_arrows (1 items)"},
+      {"load", "[street]", "Index 1 out of range of Yaml input load (1 items)"},
+      {"playstation", "[ps_triangle, ps_square, ps_cross]",
+       "Index 3 out of range of Yaml input playstation (3 items)"},
+      {"fast_forward", "[faster]", "Index 1 out of range of Yaml input fast_forward (1 items)"},
+      {"menu_arrows", "[menu_left]", "Index 1 out of range of Yaml input menu_arrows (1 items)"},
+      {"menu_oknotok", "[menu_ok]", "Index 1 out of range of Yaml input menu_oknotok (1 items)"},
+      {"menu_buttons", "[main_button]",
+       "Index 1 out of range of Yaml input menu_buttons (1 items)"},
+      {"menu_support", "[support]", "Index 1 out of range of Yaml input menu_support (1 items)"},
+      {"data_version", "", "Value data_version not found in Yaml input "},
+      {"menu_logo", "", "Value menu_logo not found in Yaml input "},
+      {"min_tavlin_version", "\"1.6\"",
+       "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: 1.6"},
+    })
     EXPECT_FATAL(read(with(key, value)), message);
 
   remove_member("data/locale.yaml");
