@@ -106,4 +106,6 @@ TEST(Text_functions, durations_and_dates)
     EXPECT_EQ(time_to_string(seconds), expected) << seconds;
   // Tests run with TZ=UTC.
   EXPECT_EQ(date_to_string(1710003900), "2024-03-09, 17:05");
+  // Past the end of 32-bit dates.
+  EXPECT_EQ(date_to_string(4102444800), "2100-01-01, 00:00");
 }

@@ -1,6 +1,8 @@
 #pragma once
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
@@ -8,6 +10,7 @@
 #include <Tavlin/types.hpp>
 
 #include <array>
+#include <cstddef>
 #include <functional>
 #include <map>
 #include <memory>
@@ -44,7 +47,34 @@ public:
   void read_config();
   // The game description; stores the first room to load in Game:new_room.
   void read_init();
-  void write_config();
+  // False when the file could not be written; the previous one then stays.
+  bool write_config();
+  // The parts of the game description, in the order read_init reads them.
+  void read_init_general(const Third_party::Yaml& init);
+  void read_init_achievement(const Third_party::Yaml& init);
+  void read_init_cursor(const Third_party::Yaml& init);
+  void read_init_inventory(const Third_party::Yaml& init);
+  void read_init_text_defaults(const Third_party::Yaml& init);
+  void read_init_interface(const Third_party::Yaml& init);
+  // Chooses the first room: a forced room, else the newest save, else the
+  // game's start room.
+  void read_savefiles(const Third_party::Yaml& init);
+
+  // The declared languages, their translation tables and the language in use.
+  void read_locale();
+  // <id>:image, the text rendered once per declared language.
+  void create_locale_dependent_text(const std::string& id, std::shared_ptr<Component::Font> font,
+                                    const std::string& colour, const std::string& text, int z);
+  // A picture with a variant per declared language when every variant
+  // exists (<name>.<locale>.png beside <name>.png), else a plain copy.
+  std::shared_ptr<Component::Base> load_locale_dependent_image(
+    const std::string& entity, const std::string& component, const std::string& file,
+    const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store);
+
+  // Which fast-forward picture shows: 0 or 1, or 2 for none.
+  static std::function<std::size_t(const std::string&)> fast_forward_selector(const Content& content);
+  static std::shared_ptr<Component::Image> make_support_text(const std::string& file);
+  static std::shared_ptr<Component::Image> make_support_button(const std::string& file);
   void write_savefile();
   // Serves the room request of Game:new_room.
   void run() override;
@@ -94,7 +124,15 @@ public:
 private:
   void read_config_gamepads(const Third_party::Yaml::Node& gamepads);
   std::string config_file_name() const;
+  // One line on the standard error stream naming a per-user file and its fault.
+  static void report_damage(const std::string& name, const std::string& fault);
+  // Renames a per-user file to name.damaged, so that nothing overwrites it.
+  static void move_aside(const std::string& name);
   void read_loading_spin(const Third_party::Yaml& init);
+  void read_fonts(const Third_party::Yaml& init);
+  void read_text_items(const Third_party::Yaml& init);
+  void read_default_reactions(const Third_party::Yaml& init);
+  void choose_locale(const std::vector<std::string>& declared);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
 

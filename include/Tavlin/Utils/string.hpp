@@ -30,7 +30,8 @@ template <typename T>
 std::string to_string(T) = delete;
 
 std::string time_to_string(double seconds);
-std::string date_to_string(int time_stamp);
+// Seconds since the Unix epoch as the local date and time, "2024-03-09, 17:05".
+std::string date_to_string(std::int64_t time_stamp);
 
 bool contains(const std::string& text, const std::string& part);
 bool contains(const std::string& text, const char* part);

@@ -9,13 +9,19 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/types.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
 #include <unordered_set>
 
 namespace Tavlin::System
@@ -35,6 +41,9 @@ constexpr int default_sounds_volume = 9;
 constexpr bool default_autosave = true;
 // -1 lets the window creation choose a size from the display.
 constexpr int default_window_size = -1;
+// The largest side of a window that the platform creates.
+constexpr std::int64_t max_window_side = 16384;
+constexpr std::int64_t max_gamepad_labels = 3;
 // Above the whole interface.
 constexpr int loading_spin_depth = 1000011;
 } // namespace
@@ -128,48 +137,70 @@ void File_IO::read_config()
   int width = default_window_size;
   int height = default_window_size;
 
-  // A missing file keeps every default.
-  Third_party::Yaml file(config_file_name(), true);
-  if (file.parse())
+  // A missing file keeps every default; so does a damaged one, which is
+  // moved aside so that the next write does not destroy what it held.
+  const std::string name = config_file_name();
+  Third_party::Yaml file(name, true);
+  std::string damage;
+  const auto parsed = file.parse(damage);
+  if (parsed == Third_party::Yaml::Parsed::damaged)
   {
-    // Keys that are present replace their defaults.
-    auto read_integer = [&](const char* key, int& value) {
-      if (file.has(key))
-        value = file[key].integer();
+    file.close();
+    report_damage(name, damage + "; the default settings hold");
+    move_aside(name);
+  }
+  else if (parsed == Third_party::Yaml::Parsed::read)
+  {
+    // Keys that are present replace their defaults, unless they hold a
+    // value that the engine never writes.
+    const auto integer = [&](const char* key) -> std::optional<std::int64_t> {
+      return file.has(key) ? file[key].checked_integer() : std::nullopt;
     };
-    auto read_truth = [&](const char* key, bool& value) {
-      if (file.has(key))
+    const auto read_truth = [&](const char* key, bool& value) {
+      if (file.has(key) && (file[key].string() == "true" || file[key].string() == "false"))
         value = file[key].boolean();
     };
     if (file.has("locale"))
       locale = file["locale"].string();
     read_truth("fullscreen", fullscreen);
-    read_integer("input_mode", input_mode);
+    if (const auto mode = integer("input_mode"); mode && *mode >= 0 && *mode <= 2)
+      input_mode = static_cast<int>(*mode);
     if (file.has("gamepads"))
       read_config_gamepads(file["gamepads"]);
-    if (file.has("dialog_speed"))
+    if (const auto speed = file.has("dialog_speed") ? file["dialog_speed"].checked_floating() : std::nullopt)
     {
-      // Truncated toward zero; a speed no int can hold keeps the default.
-      double speed = file["dialog_speed"].floating();
-      if (std::isfinite(speed) && std::fabs(speed) < 2147483647.0)
-        dialog_speed = static_cast<int>(speed);
+      // Truncated toward zero; other speeds would break the timing of talk.
+      const double whole = std::trunc(*speed);
+      if (whole == 9 || whole == 12 || whole == 18)
+        dialog_speed = static_cast<int>(whole);
     }
-    read_integer("interface_scale", interface_scale);
-    read_integer("music_volume", music_volume);
-    read_integer("sounds_volume", sounds_volume);
+    if (const auto scale = integer("interface_scale");
+        scale && (*scale == 4 || *scale == 6 || *scale == 9 || *scale == 12))
+      interface_scale = static_cast<int>(*scale);
+    // The settings menu steps volumes from 0 to 10 and cannot show others.
+    if (const auto volume = integer("music_volume"))
+      music_volume = static_cast<int>(std::clamp<std::int64_t>(*volume, 0, 10));
+    if (const auto volume = integer("sounds_volume"))
+      sounds_volume = static_cast<int>(std::clamp<std::int64_t>(*volume, 0, 10));
     read_truth("autosave", autosave);
-    // Anything but a list of two sizes counts as absent.
+    // Anything but a list of two sizes counts as absent; a size that no
+    // window can take lets the window creation choose both.
     if (file.has("window") && file["window"].size() >= 2)
     {
-      width = file["window"][0].integer();
-      height = file["window"][1].integer();
+      const auto side = [](const std::optional<std::int64_t>& size) {
+        return size && (*size == default_window_size || (*size >= 1 && *size <= max_window_side));
+      };
+      const auto w = file["window"][0].checked_integer();
+      const auto h = file["window"][1].checked_integer();
+      if (side(w) && side(h))
+      {
+        width = static_cast<int>(*w);
+        height = static_cast<int>(*h);
+      }
     }
   }
   if (m_content.request<Component::Base>("Game", "test_input_mode"))
     music_volume = sounds_volume = 0;
-  // Only the three modes exist; anything else falls back to the mouse.
-  if (input_mode < 0 || input_mode > 2)
-    input_mode = 0;
 
   m_content.set<Text>(GAME_CURRENT_LOCALE, "Game", "current_locale", locale);
   m_content.set<Component::Boolean>("Window", "fullscreen", fullscreen);
@@ -190,7 +221,13 @@ void File_IO::read_config_gamepads(const Third_party::Yaml::Node& gamepads)
   for (std::size_t i = 0; i < gamepads.size(); ++i)
   {
     const auto& entry = gamepads[i];
-    Gamepad_info info(entry["id"].string(), static_cast<Gamepad_labels>(entry["labels"].integer()),
+    // An element without one of its keys says nothing usable.
+    if (!entry.has("id") || !entry.has("labels") || !entry.has("ok_down") || entry["id"].string().empty())
+      continue;
+    const auto labels = entry["labels"].checked_integer();
+    const bool known = labels && *labels >= 0 && *labels <= max_gamepad_labels;
+    Gamepad_info info(entry["id"].string(),
+                      known ? static_cast<Gamepad_labels>(*labels) : Gamepad_labels::NO_LABEL,
                       entry["ok_down"].boolean());
     m_content.set<Component::Simple<Gamepad_info>>("Gamepad(" + info.id + ")", "gamepad", info);
   }
@@ -199,6 +236,22 @@ void File_IO::read_config_gamepads(const Third_party::Yaml::Node& gamepads)
 std::string File_IO::config_file_name() const
 {
   return "config" + suffix() + ".yaml";
+}
+
+void File_IO::report_damage(const std::string& name, const std::string& fault)
+{
+  std::fprintf(stderr, "Tavlin: %s%s is damaged: %s\n", Third_party::SDL_file::pref_path().c_str(),
+               name.c_str(), fault.c_str());
+}
+
+void File_IO::move_aside(const std::string& name)
+{
+  // The newest damaged file replaces an older one.
+  const std::string path = Third_party::SDL_file::pref_path() + name;
+  std::error_code failure;
+  std::filesystem::rename(path, path + ".damaged", failure);
+  if (failure)
+    std::fprintf(stderr, "Tavlin: cannot move %s aside: %s\n", path.c_str(), failure.message().c_str());
 }
 
 void File_IO::read_init()
@@ -237,7 +290,7 @@ void File_IO::read_loading_spin(const Third_party::Yaml& init)
     true);
 }
 
-void File_IO::write_config()
+bool File_IO::write_config()
 {
   Third_party::Yaml file(config_file_name(), true, true);
   file.write("locale", m_content.value<Text>(GAME_CURRENT_LOCALE));
@@ -258,7 +311,11 @@ void File_IO::write_config()
   file.write("autosave", m_content.value<Component::Boolean>("Game", "autosave"));
   file.write("window", m_content.value<Int>("Window", "width"),
              m_content.value<Int>("Window", "height"));
-  file.close();
+  // The settings of this run are lost, not the game: the previous file stays.
+  if (file.close())
+    return true;
+  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", file.failure().c_str());
+  return false;
 }
 
 void File_IO::write_savefile()

@@ -106,11 +106,12 @@ std::string time_to_string(double seconds)
   return out + (minutes < 10 ? "0" : "") + std::to_string(minutes);
 }
 
-std::string date_to_string(int time_stamp)
+std::string date_to_string(std::int64_t time_stamp)
 {
-  std::time_t time = time_stamp;
+  const std::time_t time = static_cast<std::time_t>(time_stamp);
   std::tm local{};
-  localtime_r(&time, &local);
+  if (localtime_r(&time, &local) == nullptr)
+    return {};
   char buffer[64];
   std::size_t length = std::strftime(buffer, sizeof buffer, "%F, %R", &local);
   return std::string(buffer, length);
