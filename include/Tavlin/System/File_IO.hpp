@@ -49,7 +49,7 @@ public:
   void read_init();
   // False when the file could not be written; the previous one then stays.
   bool write_config();
-  // The parts of the game description, in the order read_init reads them.
+  // The parts of the game description that read_init reads.
   void read_init_general(const Third_party::Yaml& init);
   void read_init_achievement(const Third_party::Yaml& init);
   void read_init_cursor(const Third_party::Yaml& init);
@@ -72,7 +72,8 @@ public:
     const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store);
 
   // Which fast-forward picture shows: 0 or 1, or 2 for none.
-  static std::function<std::size_t(const std::string&)> fast_forward_selector(const Content& content);
+  static std::function<std::size_t(const std::string&)>
+  fast_forward_selector(const Content& content);
   static std::shared_ptr<Component::Image> make_support_text(const std::string& file);
   static std::shared_ptr<Component::Image> make_support_button(const std::string& file);
   void write_savefile();
@@ -132,6 +133,7 @@ private:
   void read_fonts(const Third_party::Yaml& init);
   void read_text_items(const Third_party::Yaml& init);
   void read_default_reactions(const Third_party::Yaml& init);
+  void read_fast_forward(const Third_party::Yaml& init);
   void choose_locale(const std::vector<std::string>& declared);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
