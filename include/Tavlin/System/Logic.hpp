@@ -76,7 +76,7 @@ public:
   const Action_handle& current_action() const { return m_current_action; }
   // The action whose step entered the running cutscene.
   Action_handle cutscene_action() const { return m_cutscene_action.lock(); }
-  // Steps this frame pass may still apply.
+  // Steps the runner may still apply in this frame.
   int steps_left() const { return m_steps_left; }
 
 private:

@@ -47,7 +47,6 @@ Logic::Logic(Content& content)
 void Logic::run()
 {
   m_time = m_content.value<Seconds>(CLOCK_TIME);
-  m_steps_left = step_budget;
   if (auto debug = m_content.get<Component::Debug>(GAME_DEBUG))
     update_debug_info(debug);
   if (receive("Game", "clear_notifications"))
@@ -160,6 +159,7 @@ void Logic::launch_and_queue(const Action_handle& action)
 
 void Logic::run_actions(bool skip)
 {
+  m_steps_left = step_budget;
   for (const auto& action : stored_actions({"Character"}))
     if (action->on())
       m_pending.push_back(action);
