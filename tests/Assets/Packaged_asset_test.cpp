@@ -89,16 +89,33 @@ TEST(Packaged_asset, written_file_replaces_the_previous_only_on_close)
   asset.write("new");
   asset.write(std::string("kept\0dropped", 12));
   EXPECT_EQ(contents(path), "old");
-  asset.close();
+  EXPECT_TRUE(asset.close());
+  EXPECT_EQ(asset.failure(), "");
   EXPECT_EQ(contents(path), "newkept");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST(Packaged_asset, failed_write_keeps_the_previous_file)
+TEST(Packaged_asset, written_file_left_without_close_keeps_the_previous_file)
+{
+  const std::string path = pref_file("abandoned.yaml");
+  put(path, "previous");
+  for (const bool by_assignment : {false, true})
+  {
+    Packaged_asset asset(path, true);
+    asset.write("half a fi");
+    if (by_assignment)
+      asset = Packaged_asset();
+  }
+  EXPECT_EQ(contents(path), "previous");
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+TEST(Packaged_asset, failed_write_is_returned_and_keeps_the_previous_file)
 {
   const std::string path = pref_file("full.yaml");
   put(path, "previous");
-  // A file size limit makes the platform refuse the write, as a full disk would.
+  // A file size limit makes the platform refuse the write, as a full disk
+  // would; the refusal may come at a write or when the buffers are flushed.
   std::signal(SIGXFSZ, SIG_IGN);
   rlimit limit{};
   getrlimit(RLIMIT_FSIZE, &limit);
@@ -106,33 +123,42 @@ TEST(Packaged_asset, failed_write_keeps_the_previous_file)
   limit.rlim_cur = 1024;
   setrlimit(RLIMIT_FSIZE, &limit);
   Packaged_asset asset(path, true);
-  try
-  {
-    asset.write(std::string(100000, 'x'));
-    ADD_FAILURE() << "the write should fail";
-  }
-  catch (const Tavlin::Test::Fatal_error& error)
-  {
-    EXPECT_EQ(std::string(error.what()).rfind("Can't write " + path + ", ", 0), 0u) << error.what();
-  }
+  for (int i = 0; i < 100; ++i)
+    asset.write(std::string(100, 'x'));
+  const bool closed = asset.close();
   setrlimit(RLIMIT_FSIZE, &saved);
+  std::signal(SIGXFSZ, SIG_DFL);
+  EXPECT_FALSE(closed);
+  EXPECT_TRUE(asset.failure().starts_with("Can't write " + path + ", ")
+              || asset.failure().starts_with("Can't sync " + path + ", "))
+    << asset.failure();
   EXPECT_FALSE(asset);
   EXPECT_EQ(contents(path), "previous");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
 
-TEST(Packaged_asset, file_that_cannot_be_opened_for_writing_is_fatal)
+TEST(Packaged_asset, file_that_cannot_be_opened_for_writing_fails_at_close)
 {
   const std::string path = pref_file("no/such/folder/file.yaml");
-  try
-  {
-    Packaged_asset asset(path, true);
-    ADD_FAILURE() << "the open should fail";
-  }
-  catch (const Tavlin::Test::Fatal_error& error)
-  {
-    EXPECT_EQ(std::string(error.what()).rfind("Can't open " + path + ".tmp, ", 0), 0u);
-  }
+  Packaged_asset asset(path, true);
+  EXPECT_FALSE(asset);
+  EXPECT_EQ(asset.write("ignored"), 0u);
+  EXPECT_FALSE(asset.close());
+  EXPECT_TRUE(asset.failure().starts_with("Can't open " + path + ".tmp, ")) << asset.failure();
+}
+
+TEST(Packaged_asset, file_that_cannot_replace_the_previous_one_fails_at_close)
+{
+  // A folder in the file's place cannot be replaced by a file.
+  const std::string path = pref_file("occupied");
+  fs::create_directories(path + "/inside");
+  Packaged_asset asset(path, true);
+  asset.write("text");
+  EXPECT_FALSE(asset.close());
+  EXPECT_TRUE(asset.failure().starts_with("Can't replace " + path + ", ")) << asset.failure();
+  EXPECT_TRUE(fs::is_directory(path + "/inside"));
+  EXPECT_FALSE(fs::exists(path + ".tmp"));
+  fs::remove_all(path);
 }
 
 TEST(Packaged_asset, write_on_a_stream_not_open_for_writing_is_fatal_and_touches_no_file)

@@ -61,22 +61,88 @@ TEST_F(Configuration, read_values_replace_defaults)
   for (const auto& [text, entity, component, expected] : std::vector<Case>{
          {"locale: \"fr\"\n", "Dialog", "speed", 12},
          {"dialog_speed: 12.9\n", "Dialog", "speed", 12},
-         {"dialog_speed: -3.5\n", "Dialog", "speed", -3},
+         {"dialog_speed: 18\n", "Dialog", "speed", 18},
+         // Speeds the menu never offers would break the timing of talk.
+         {"dialog_speed: -3.5\n", "Dialog", "speed", 12},
+         {"dialog_speed: 0\n", "Dialog", "speed", 12},
          {"dialog_speed: 1e30\n", "Dialog", "speed", 12},
+         {"dialog_speed: nan\n", "Dialog", "speed", 12},
+         {"interface_scale: 4\n", "Interface", "scale", 4},
+         {"interface_scale: 5\n", "Interface", "scale", 6},
          {"window: [1280, 720]\n", "Window", "width", 1280},
          {"window: [1280, 720]\n", "Window", "height", 720},
          {"window: 5\n", "Window", "width", -1},
+         {"window: [-1, 720]\n", "Window", "height", 720},
+         // A side no window can take lets the window creation choose both.
+         {"window: [1280, 0]\n", "Window", "width", -1},
+         {"window: [1280, 99999]\n", "Window", "width", -1},
+         {"window: [1280, 4294967296]\n", "Window", "width", -1},
          {"music_volume: 3\n", "Music", "volume", 3},
+         {"music_volume: 11\n", "Music", "volume", 10},
+         {"sounds_volume: -2\n", "Sounds", "volume", 0},
+         {"sounds_volume: 99999999999\n", "Sounds", "volume", 10},
+         {"sounds_volume: loud\n", "Sounds", "volume", 9},
        })
   {
     write_file(text);
     file_io.read_config();
     EXPECT_EQ(number(entity, component), expected) << text;
   }
-  write_file("input_mode: 7\ninterface_scale: 9\n");
+  write_file("input_mode: 7\ninterface_scale: 9\nfullscreen: maybe\n");
   file_io.read_config();
   EXPECT_EQ(content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE), Input_mode::mouse);
   EXPECT_DOUBLE_EQ(Config::interface_scale, 1.5);
+  EXPECT_TRUE(content.value<Component::Boolean>("Window", "fullscreen"));
+  write_file("input_mode: 2\n");
+  file_io.read_config();
+  EXPECT_EQ(content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE), Input_mode::gamepad);
+}
+
+TEST_F(Configuration, gamepad_elements_without_a_key_are_skipped_and_unknown_labels_read_as_none)
+{
+  write_file("gamepads:\n"
+             "  - { id: \"1:2\", labels: \"7\", ok_down: \"true\" }\n"
+             "  - { id: \"3:4\", ok_down: \"true\" }\n"
+             "  - { labels: \"1\", ok_down: \"true\" }\n"
+             "  - plain\n");
+  file_io.read_config();
+  ASSERT_EQ(content.components("gamepad").size(), 1u);
+  const auto& gamepad = content.value<Component::Simple<Gamepad_info>>("Gamepad(1:2)", "gamepad");
+  EXPECT_EQ(gamepad.labels, Gamepad_labels::NO_LABEL);
+  EXPECT_TRUE(gamepad.ok_down);
+}
+
+TEST_F(Configuration, damaged_file_gives_the_defaults_and_is_moved_aside)
+{
+  std::filesystem::remove(path() + ".damaged");
+  const std::string damaged = "music_volume: 3\nwindow: [1280, 720\n";
+  for (const std::string& text : {std::string("["), damaged})
+  {
+    write_file(text);
+    file_io.read_config();
+  }
+  EXPECT_EQ(number("Music", "volume"), 7);
+  EXPECT_EQ(number("Window", "width"), -1);
+  EXPECT_FALSE(std::filesystem::exists(path()));
+  // The newest damaged file is the one kept.
+  std::ifstream aside(path() + ".damaged");
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(aside)), {}), damaged);
+  // The next write makes a good file again.
+  EXPECT_TRUE(file_io.write_config());
+  file_io.read_config();
+  EXPECT_TRUE(std::filesystem::exists(path()));
+  EXPECT_TRUE(std::filesystem::exists(path() + ".damaged"));
+}
+
+TEST_F(Configuration, file_that_cannot_be_written_is_reported_and_the_game_goes_on)
+{
+  file_io.read_config();
+  // A folder in the file's place cannot be replaced by the new file.
+  std::filesystem::create_directories(path() + "/inside");
+  EXPECT_FALSE(file_io.write_config());
+  EXPECT_TRUE(std::filesystem::is_directory(path() + "/inside"));
+  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
+  std::filesystem::remove_all(path());
 }
 
 TEST_F(Configuration, test_input_mode_mutes_both_volumes)

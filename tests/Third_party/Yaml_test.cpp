@@ -120,6 +120,51 @@ TEST(Yaml, bad_syntax_names_the_file_and_line)
   EXPECT_FATAL(document.parse(), "Failed parsing Yaml file (bad.yaml:2)");
 }
 
+TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
+{
+  struct Case
+  {
+    std::string text;
+    Yaml::Parsed expected;
+    std::string damage;
+  };
+  for (const auto& [text, expected, damage] : std::vector<Case>{
+         {"a: 1\n", Yaml::Parsed::read, ""},
+         {"a: 1\nb: [1, 2\n", Yaml::Parsed::damaged, "Failed parsing Yaml file (damage.yaml:2)"},
+         {"a: " + std::string(2000, '[') + "\n", Yaml::Parsed::damaged,
+          "Failed parsing Yaml file (damage.yaml:1): nested more than 1000 levels deep"},
+       })
+  {
+    std::ofstream(pref_file("damage.yaml"), std::ios::binary) << text;
+    Yaml document("damage.yaml", true);
+    std::string found = "untouched";
+    EXPECT_EQ(document.parse(found), expected) << text;
+    EXPECT_EQ(found, damage);
+    // Damage leaves nothing half read behind.
+    EXPECT_EQ(document.has("a"), expected == Yaml::Parsed::read);
+  }
+  Yaml missing("no_such_file.yaml", true);
+  std::string found;
+  EXPECT_EQ(missing.parse(found), Yaml::Parsed::missing);
+}
+
+TEST(Yaml, checked_numbers_take_only_whole_finite_values)
+{
+  const auto document = parsed("a: [12, +12, -7, 12abc, '', 9223372036854775807, 9223372036854775808, "
+                               "2.5, 1e3, nan, inf, 1e400, ' 3', +-1, 0x10]\n");
+  const std::vector<std::optional<std::int64_t>> integers
+    = {12, 12, -7, {}, {}, INT64_MAX, {}, {}, {}, {}, {}, {}, {}, {}, {}};
+  const std::vector<std::optional<double>> reals
+    = {12, 12, -7, {}, {}, 9223372036854775807.0, 9223372036854775808.0, 2.5, 1000, {}, {}, {}, {}, {}, {}};
+  const auto& items = document->root()["a"];
+  ASSERT_EQ(items.size(), integers.size());
+  for (std::size_t i = 0; i < items.size(); ++i)
+  {
+    EXPECT_EQ(items[i].checked_integer(), integers[i]) << items[i].string();
+    EXPECT_EQ(items[i].checked_floating(), reals[i]) << items[i].string();
+  }
+}
+
 TEST(Yaml, reads_package_members)
 {
   Tavlin::Packaged_asset_manager::adopt(

@@ -15,15 +15,19 @@ namespace Tavlin
 // and closes it once: on close() or when destroyed. It moves, never copies.
 //
 // A file opened for writing is written to a temporary file beside it, which
-// replaces the file only when close() finds every write succeeded, so that an
-// interrupted or failed write leaves the previous file whole.
+// replaces the file only when close() finds that the open and every write
+// succeeded and the data reached the disk, so that an interrupted or failed
+// write leaves the previous file whole. Failures of a written file are
+// returned, never fatal: a full disk must not end the game. A written handle
+// destroyed or replaced without close() drops its temporary file.
 class Packaged_asset
 {
 public:
   using Bytes = std::unique_ptr<std::uint8_t[]>;
 
   Packaged_asset() = default;
-  // A file, for reading (false when missing) or writing (fatal on failure).
+  // A file, for reading (false when missing) or writing (false when the
+  // temporary file cannot be created; failure() tells why).
   Packaged_asset(const std::string& path, bool write);
   // A read-only stream over bytes that the handle owns.
   Packaged_asset(Bytes bytes, std::uint64_t size);
@@ -37,7 +41,12 @@ public:
   explicit operator bool() const { return static_cast<bool>(m_asset); }
 
   // Closes the stream and frees the owned bytes; nothing for a closed handle.
-  void close();
+  // A written file replaces the previous one here; false when it did not
+  // (the previous file stays as it was).
+  bool close();
+  // Why a written file failed to open, write, sync, close or replace the
+  // previous file; empty while nothing failed.
+  const std::string& failure() const { return m_failure; }
   // Gives up the stream to a library that closes it itself (fonts) and hands
   // over the bytes it reads, which must outlive it; null when the stream
   // reads the packages' own bytes.
@@ -52,20 +61,28 @@ public:
   // Fills the destination from the current position, reading until it is
   // full or the stream ends; gives the number of bytes read.
   std::uint64_t binary_read(std::span<std::uint8_t> destination);
-  // Writes the characters before the first zero; a failed write ends the
-  // program and leaves the previous file in place.
+  // Writes the characters before the first zero. After a failure nothing
+  // more is written and close() reports it. Writing to a stream that was not
+  // opened for writing is a fault of the engine and ends the program.
   std::uint64_t write(const std::string& text);
   std::int64_t tell();
   std::int64_t seek(std::uint64_t position);
 
 private:
+  // Ends the handle without replacing any file.
+  void end();
   // Closes the stream and drops the temporary file without replacing.
   void discard();
+  // The same, keeping the target so that close() still reports the failure.
+  void drop_temporary();
+  // Records the first failure of a written file and drops its temporary file.
+  void fail(const std::string& what);
 
   Third_party::SDL_file::Asset m_asset;
   Bytes m_bytes;
   // The file that the temporary file replaces on close; empty when reading.
   std::string m_target;
+  std::string m_failure;
 };
 
 } // namespace Tavlin

@@ -20,7 +20,8 @@ struct Asset
 };
 
 // For reading, a missing file gives a false asset; for writing ("w": the
-// file is created or emptied) a failure ends the program.
+// file is created or emptied) so does a file that cannot be created
+// (SDL_GetError holds the reason).
 Asset open(const std::string& path, bool write);
 // A read-only stream over memory the caller keeps alive; false for no bytes.
 Asset open(const void* data, std::uint64_t size);
@@ -34,6 +35,10 @@ std::int64_t seek(Asset asset, std::uint64_t position);
 // Fatal when the platform reports an error (for a written file, the data
 // may not have reached the disk).
 void close(Asset asset);
+// Pushes a written file's data through the buffers of the library and the
+// system onto the disk; false, with SDL_GetError holding the reason, when
+// that fails or the stream is no file.
+bool sync(Asset asset);
 // Closes and tells whether the platform reported no error (SDL_GetError
 // holds the reason otherwise).
 bool try_close(Asset asset);

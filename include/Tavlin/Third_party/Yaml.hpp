@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -42,6 +43,14 @@ public:
     std::vector<std::string> string_array() const;
     int integer() const;
     double floating() const;
+    // Strict forms for the per-user files, which a crash or a person may
+    // have damaged: the whole text must be a decimal integer that fits, or
+    // a finite real; none otherwise.
+    std::optional<std::int64_t> checked_integer() const;
+    std::optional<double> checked_floating() const;
+    // Whether the node is a list; an empty list written as its key line
+    // alone reads as a scalar, which is no list.
+    bool is_list() const { return m_kind == 1; }
     bool boolean() const;
     bool is_relative() const;
 
@@ -66,13 +75,27 @@ public:
 
   // Reads the whole file and builds the tree; false when the file is not
   // there. A document without a mapping at its top has an empty root.
+  // Damage (a short read, text that is no YAML, too deep a nesting) ends
+  // the program: the game's data is read this way.
   bool parse();
+  enum class Parsed
+  {
+    read,
+    missing,
+    damaged
+  };
+  // The same for per-user files: damage is described in the message and
+  // leaves an empty root, so that the game can go on without the file.
+  Parsed parse(std::string& damage);
   const Node& root() const { return *m_root; }
   bool has(const std::string& key) const { return m_root->has(key); }
   const Node& operator[](const std::string& key) const { return (*m_root)[key]; }
   const Node& operator[](const char* key) const { return (*m_root)[key]; }
-  // Closes the file; a written file replaces the previous one only now.
-  void close() { m_asset.close(); }
+  // Closes the file; a written file replaces the previous one only now, and
+  // false tells that it did not (failure() says why). A written document
+  // destroyed without close() leaves the previous file as it was.
+  bool close() { return m_asset.close(); }
+  const std::string& failure() const { return m_asset.failure(); }
 
   // The writer. Texts are written quoted with YAML's escapes; keys and bare
   // values are quoted when YAML would not read them back as plain texts.
@@ -144,6 +167,9 @@ public:
   }
 
 private:
+  // Builds the tree; the damage found, or empty.
+  std::string read_tree();
+
   // The indentation, the text and a line end, in one write.
   void line(const std::string& text);
 

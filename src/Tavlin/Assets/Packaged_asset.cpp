@@ -24,6 +24,8 @@ Packaged_asset::Packaged_asset(const std::string& path, bool write)
   : m_asset(SDL_file::open(write ? temporary_name(path) : path, write))
   , m_target(write ? path : std::string())
 {
+  if (write && !m_asset)
+    fail("Can't open " + temporary_name(path) + ", " + SDL_GetError());
 }
 
 Packaged_asset::Packaged_asset(Bytes bytes, std::uint64_t size)
@@ -41,6 +43,7 @@ Packaged_asset::Packaged_asset(Packaged_asset&& other) noexcept
   : m_asset(std::exchange(other.m_asset, {}))
   , m_bytes(std::move(other.m_bytes))
   , m_target(std::move(other.m_target))
+  , m_failure(std::move(other.m_failure))
 {
 }
 
@@ -48,47 +51,59 @@ Packaged_asset& Packaged_asset::operator=(Packaged_asset&& other) noexcept
 {
   if (this != &other)
   {
-    close();
+    end();
     m_asset = std::exchange(other.m_asset, {});
     m_bytes = std::move(other.m_bytes);
     m_target = std::move(other.m_target);
+    m_failure = std::move(other.m_failure);
   }
   return *this;
 }
 
 Packaged_asset::~Packaged_asset()
 {
-  close();
+  end();
 }
 
-void Packaged_asset::close()
+void Packaged_asset::end()
 {
-  if (!m_asset)
-  {
-    m_bytes.reset();
-    return;
-  }
+  // Only close() may replace a file: an early return or a failed check
+  // between the writes must not leave half a file in place of a whole one.
+  if (m_target.empty())
+    close();
+  else
+    discard();
+}
+
+bool Packaged_asset::close()
+{
   if (m_target.empty())
   {
-    SDL_file::close(std::exchange(m_asset, {}));
+    if (m_asset)
+      SDL_file::close(std::exchange(m_asset, {}));
     m_bytes.reset();
-    return;
+    return m_failure.empty();
   }
-  // Closing flushes the last writes: only a clean close may replace the file.
-  const std::string temporary = temporary_name(m_target);
-  const bool closed = SDL_file::try_close(std::exchange(m_asset, {}));
-  const std::string error = SDL_GetError();
+  // The data must be on the disk before the rename makes it the file, or a
+  // power cut could leave an empty file in place of the previous one.
+  const std::string target = m_target;
+  if (m_failure.empty() && !SDL_file::sync(m_asset))
+    fail("Can't sync " + target + ", " + SDL_GetError());
+  if (m_failure.empty() && !SDL_file::try_close(std::exchange(m_asset, {})))
+    fail(std::string("Can't close file, ") + SDL_GetError());
   std::error_code failure;
-  if (closed)
-    std::filesystem::rename(temporary, m_target, failure);
-  if (!closed || failure)
-    std::filesystem::remove(temporary, failure);
-  const std::string target = std::exchange(m_target, {});
-  check(closed, "Can't close file, " + error);
-  check(!failure, "Can't replace " + target + ", " + failure.message());
+  if (m_failure.empty())
+    std::filesystem::rename(temporary_name(target), target, failure);
+  if (failure)
+    fail("Can't replace " + target + ", " + failure.message());
+  if (m_failure.empty())
+    m_target.clear();
+  else
+    discard();
+  return m_failure.empty();
 }
 
-void Packaged_asset::discard()
+void Packaged_asset::drop_temporary()
 {
   // SDL cannot close a stream that never opened; a stream read from memory
   // has no temporary file to drop.
@@ -97,7 +112,20 @@ void Packaged_asset::discard()
   if (m_target.empty())
     return;
   std::error_code ignored;
-  std::filesystem::remove(temporary_name(std::exchange(m_target, {})), ignored);
+  std::filesystem::remove(temporary_name(m_target), ignored);
+}
+
+void Packaged_asset::discard()
+{
+  drop_temporary();
+  m_target.clear();
+}
+
+void Packaged_asset::fail(const std::string& what)
+{
+  if (m_failure.empty())
+    m_failure = what;
+  drop_temporary();
 }
 
 Packaged_asset::Bytes Packaged_asset::release()
@@ -126,15 +154,18 @@ std::uint64_t Packaged_asset::binary_read(std::span<std::uint8_t> destination)
 
 std::uint64_t Packaged_asset::write(const std::string& text)
 {
+  if (m_target.empty())
+  {
+    const std::string error = SDL_GetError();
+    discard();
+    check(false, "Can't write a stream not open for writing, " + error);
+  }
+  if (!m_failure.empty())
+    return 0;
   const std::uint64_t length = SDL_strlen(text.c_str());
   const std::uint64_t written = SDL_file::write(m_asset, text.c_str());
   if (written != length)
-  {
-    const std::string error = SDL_GetError();
-    const std::string target = m_target.empty() ? "a stream not open for writing" : m_target;
-    discard();
-    check(false, "Can't write " + target + ", " + error);
-  }
+    fail("Can't write " + m_target + ", " + SDL_GetError());
   return written;
 }
 

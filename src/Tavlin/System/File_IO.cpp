@@ -2,16 +2,27 @@
 
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/string.hpp>
 #include <Tavlin/types.hpp>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <ctime>
+#include <filesystem>
+#include <optional>
+#include <system_error>
+#include <unordered_set>
 
 namespace Tavlin::System
 {
@@ -30,6 +41,9 @@ constexpr int default_sounds_volume = 9;
 constexpr bool default_autosave = true;
 // -1 lets the window creation choose a size from the display.
 constexpr int default_window_size = -1;
+// The largest side of a window that the platform creates.
+constexpr std::int64_t max_window_side = 16384;
+constexpr std::int64_t max_gamepad_labels = 3;
 // Above the whole interface.
 constexpr int loading_spin_depth = 1000011;
 } // namespace
@@ -37,6 +51,72 @@ constexpr int loading_spin_depth = 1000011;
 File_IO::File_IO(Content& content)
   : Base(content)
 {
+  section_readers["objects"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
+    read_object(id, node);
+  };
+  section_readers["actions"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
+    read_action(id, node);
+  };
+}
+
+std::unique_ptr<Third_party::Yaml> File_IO::open_document(const std::string& member) const
+{
+  auto document = std::make_unique<Third_party::Yaml>(member);
+  check(document->parse(), "Can't open " + member);
+  return document;
+}
+
+void File_IO::read_section(const std::string& section, const Third_party::Yaml::Node& list,
+                           bool progress)
+{
+  auto found = section_readers.find(section);
+  check(found != section_readers.end(), "No reader for the section " + section);
+  const Section_reader& reader = found->second;
+  for (std::size_t i = 0; i < list.size(); ++i)
+  {
+    const Third_party::Yaml::Node& element = list[i];
+    // A map's text is empty: an empty name is read as an inline entity, and
+    // then fails for want of its "id".
+    const std::string name = element.string();
+    if (!name.empty())
+    {
+      auto document = open_document("data/" + section + "/" + name + ".yaml");
+      reader(name, document->root());
+    }
+    else
+      reader(element["id"].string(), element);
+    if (progress)
+      loading_progress();
+  }
+}
+
+std::shared_ptr<Component::Position> File_IO::read_anchored_point(
+  const std::string& entity, const std::string& component, const Third_party::Yaml::Node& point)
+{
+  const int a = point[0].integer();
+  const int b = point[1].integer();
+  std::shared_ptr<Component::Position> position;
+  // Only the first coordinate decides: [+0, -40] follows the entity, [10, +5] stays put.
+  if (point[0].is_relative())
+    position = std::make_shared<Component::Relative_position>(
+      entity, component, m_content.get<Component::Position>(entity, "position"),
+      Tavlin::Vector(a, b), 1.0);
+  else
+    position = std::make_shared<Component::Absolute_position>(entity, component, Point(a, b), false);
+  m_content.set(position);
+  return position;
+}
+
+std::shared_ptr<Text> File_IO::entity_state(const std::string& entity)
+{
+  if (auto state = m_content.request<Text>(entity, "state"))
+    return state;
+  return m_content.set<Text>(entity, "state", "");
+}
+
+void File_IO::loading_progress() const
+{
+  m_content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback")();
 }
 
 std::string File_IO::suffix() const
@@ -57,48 +137,70 @@ void File_IO::read_config()
   int width = default_window_size;
   int height = default_window_size;
 
-  // A missing file keeps every default.
-  Third_party::Yaml file(config_file_name(), true);
-  if (file.parse())
+  // A missing file keeps every default; so does a damaged one, which is
+  // moved aside so that the next write does not destroy what it held.
+  const std::string name = config_file_name();
+  Third_party::Yaml file(name, true);
+  std::string damage;
+  const auto parsed = file.parse(damage);
+  if (parsed == Third_party::Yaml::Parsed::damaged)
   {
-    // Keys that are present replace their defaults.
-    auto read_integer = [&](const char* key, int& value) {
-      if (file.has(key))
-        value = file[key].integer();
+    file.close();
+    report_damage(name, damage + "; the default settings hold");
+    move_aside(name);
+  }
+  else if (parsed == Third_party::Yaml::Parsed::read)
+  {
+    // Keys that are present replace their defaults, unless they hold a
+    // value that the engine never writes.
+    const auto integer = [&](const char* key) -> std::optional<std::int64_t> {
+      return file.has(key) ? file[key].checked_integer() : std::nullopt;
     };
-    auto read_truth = [&](const char* key, bool& value) {
-      if (file.has(key))
+    const auto read_truth = [&](const char* key, bool& value) {
+      if (file.has(key) && (file[key].string() == "true" || file[key].string() == "false"))
         value = file[key].boolean();
     };
     if (file.has("locale"))
       locale = file["locale"].string();
     read_truth("fullscreen", fullscreen);
-    read_integer("input_mode", input_mode);
+    if (const auto mode = integer("input_mode"); mode && *mode >= 0 && *mode <= 2)
+      input_mode = static_cast<int>(*mode);
     if (file.has("gamepads"))
       read_config_gamepads(file["gamepads"]);
-    if (file.has("dialog_speed"))
+    if (const auto speed = file.has("dialog_speed") ? file["dialog_speed"].checked_floating() : std::nullopt)
     {
-      // Truncated toward zero; a speed no int can hold keeps the default.
-      double speed = file["dialog_speed"].floating();
-      if (std::isfinite(speed) && std::fabs(speed) < 2147483647.0)
-        dialog_speed = static_cast<int>(speed);
+      // Truncated toward zero; other speeds would break the timing of talk.
+      const double whole = std::trunc(*speed);
+      if (whole == 9 || whole == 12 || whole == 18)
+        dialog_speed = static_cast<int>(whole);
     }
-    read_integer("interface_scale", interface_scale);
-    read_integer("music_volume", music_volume);
-    read_integer("sounds_volume", sounds_volume);
+    if (const auto scale = integer("interface_scale");
+        scale && (*scale == 4 || *scale == 6 || *scale == 9 || *scale == 12))
+      interface_scale = static_cast<int>(*scale);
+    // The settings menu steps volumes from 0 to 10 and cannot show others.
+    if (const auto volume = integer("music_volume"))
+      music_volume = static_cast<int>(std::clamp<std::int64_t>(*volume, 0, 10));
+    if (const auto volume = integer("sounds_volume"))
+      sounds_volume = static_cast<int>(std::clamp<std::int64_t>(*volume, 0, 10));
     read_truth("autosave", autosave);
-    // Anything but a list of two sizes counts as absent.
+    // Anything but a list of two sizes counts as absent; a size that no
+    // window can take lets the window creation choose both.
     if (file.has("window") && file["window"].size() >= 2)
     {
-      width = file["window"][0].integer();
-      height = file["window"][1].integer();
+      const auto side = [](const std::optional<std::int64_t>& size) {
+        return size && (*size == default_window_size || (*size >= 1 && *size <= max_window_side));
+      };
+      const auto w = file["window"][0].checked_integer();
+      const auto h = file["window"][1].checked_integer();
+      if (side(w) && side(h))
+      {
+        width = static_cast<int>(*w);
+        height = static_cast<int>(*h);
+      }
     }
   }
   if (m_content.request<Component::Base>("Game", "test_input_mode"))
     music_volume = sounds_volume = 0;
-  // Only the three modes exist; anything else falls back to the mouse.
-  if (input_mode < 0 || input_mode > 2)
-    input_mode = 0;
 
   m_content.set<Text>(GAME_CURRENT_LOCALE, "Game", "current_locale", locale);
   m_content.set<Component::Boolean>("Window", "fullscreen", fullscreen);
@@ -119,7 +221,13 @@ void File_IO::read_config_gamepads(const Third_party::Yaml::Node& gamepads)
   for (std::size_t i = 0; i < gamepads.size(); ++i)
   {
     const auto& entry = gamepads[i];
-    Gamepad_info info(entry["id"].string(), static_cast<Gamepad_labels>(entry["labels"].integer()),
+    // An element without one of its keys says nothing usable.
+    if (!entry.has("id") || !entry.has("labels") || !entry.has("ok_down") || entry["id"].string().empty())
+      continue;
+    const auto labels = entry["labels"].checked_integer();
+    const bool known = labels && *labels >= 0 && *labels <= max_gamepad_labels;
+    Gamepad_info info(entry["id"].string(),
+                      known ? static_cast<Gamepad_labels>(*labels) : Gamepad_labels::NO_LABEL,
                       entry["ok_down"].boolean());
     m_content.set<Component::Simple<Gamepad_info>>("Gamepad(" + info.id + ")", "gamepad", info);
   }
@@ -130,6 +238,22 @@ std::string File_IO::config_file_name() const
   return "config" + suffix() + ".yaml";
 }
 
+void File_IO::report_damage(const std::string& name, const std::string& fault)
+{
+  std::fprintf(stderr, "Tavlin: %s%s is damaged: %s\n", Third_party::SDL_file::pref_path().c_str(),
+               name.c_str(), fault.c_str());
+}
+
+void File_IO::move_aside(const std::string& name)
+{
+  // The newest damaged file replaces an older one.
+  const std::string path = Third_party::SDL_file::pref_path() + name;
+  std::error_code failure;
+  std::filesystem::rename(path, path + ".damaged", failure);
+  if (failure)
+    std::fprintf(stderr, "Tavlin: cannot move %s aside: %s\n", path.c_str(), failure.message().c_str());
+}
+
 void File_IO::read_init()
 {
   const std::string file = "data/init.yaml";
@@ -137,6 +261,9 @@ void File_IO::read_init()
   check(init.parse(), "Cannot open " + file);
   m_content.set<Text>("Game", "name", init["name"].string());
   read_loading_spin(init);
+  // Functions first: the global entities' effects may call them.
+  read_init_functions(init);
+  read_init_global_items(init);
   const auto& load = init["load"];
   const std::string room = load[0].string();
   const std::string origin = load[1].string();
@@ -163,7 +290,7 @@ void File_IO::read_loading_spin(const Third_party::Yaml& init)
     true);
 }
 
-void File_IO::write_config()
+bool File_IO::write_config()
 {
   Third_party::Yaml file(config_file_name(), true, true);
   file.write("locale", m_content.value<Text>(GAME_CURRENT_LOCALE));
@@ -184,7 +311,11 @@ void File_IO::write_config()
   file.write("autosave", m_content.value<Component::Boolean>("Game", "autosave"));
   file.write("window", m_content.value<Int>("Window", "width"),
              m_content.value<Int>("Window", "height"));
-  file.close();
+  // The settings of this run are lost, not the game: the previous file stays.
+  if (file.close())
+    return true;
+  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", file.failure().c_str());
+  return false;
 }
 
 void File_IO::write_savefile()
@@ -201,14 +332,85 @@ void File_IO::write_savefile()
 
 void File_IO::run()
 {
-  // Rooms themselves are not read yet: a requested room is entered empty.
-  if (auto room = m_content.request<Text>("Game", "new_room"))
+  // Seen through a variable or a conditional; anything but a text stays pending.
+  if (auto request = m_content.request<Text>("Game", "new_room"))
   {
-    m_content.set<Text>("Game", "current_room", room->value());
+    const std::string room = request->value();
+    // A fast-forward asked for in the old room does not carry over.
+    receive("Time", "speedup");
+    read_room(room);
     remove("Game", "new_room");
-    remove("Game", "new_room_origin", true);
-    emit("Game", "in_new_room");
+    emit("Game", "clear_notifications");
   }
+}
+
+// -- Store clean-up -----------------------------------------------------------
+
+void File_IO::clean_content()
+{
+  const bool full_reset = receive("Game", "reset");
+  auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+  std::unordered_set<std::string> kept_entities;
+  if (!full_reset)
+  {
+    // Known phone numbers keep their actions from room to room.
+    if (auto numbers
+        = m_content.request<Component::Simple<std::vector<std::string>>>("phone_numbers", "list"))
+    {
+      kept_entities.insert("phone_numbers");
+      kept_entities.insert(numbers->value().begin(), numbers->value().end());
+    }
+  }
+  else
+    reset_game_state(*inventory);
+
+  m_content.clear([&](const Content::Handle& component) {
+    const std::string& entity = component->entity();
+    const std::string& name = component->component();
+    // Named functions are read once at start-up, whatever their names.
+    if (name == "function")
+      return false;
+    if (!full_reset)
+    {
+      // What the game remembers of every entity met so far.
+      if (kept_entities.contains(entity) || signal(entity, "is_global")
+          || contains({"state", "position", "signal", "resume_at"}, name)
+          || Component::cast<Int>(component))
+        return false;
+    }
+    if (startswith(entity, "Finishing_") || startswith(entity, "Comment"))
+      return true;
+    return !component->is_system();
+  });
+
+  if (full_reset)
+  {
+    remove("Player", "name", true);
+    remove("Follower", "name", true);
+    auto init = open_document("data/init.yaml");
+    read_init_global_items(*init);
+  }
+  emit("Game", "clear_managers");
+  emit("Dialog", "clean");
+}
+
+void File_IO::reset_game_state(Component::Inventory& inventory)
+{
+  auto blackscreen = m_content.get<Component::Image>("Blackscreen", "image");
+  blackscreen->on() = true;
+  blackscreen->set_alpha(255);
+  slot<Component::Absolute_position>(CAMERA_POSITION, "Camera:position")->set(Point(0, 0));
+  slot<Component::Simple<double>>(CAMERA_ZOOM, "Camera:zoom")->set(1.0);
+  slot<Component::Status>(GAME_STATUS, "Game:status")->reset();
+  m_content.get<Component::Action>("Logic", "action")->clear();
+  remove("Character", "action", true);
+  remove("Character", "triggered_action", true);
+  remove("Game", "current_dialog", true);
+  // An item may be carried in a state without picture.
+  for (const std::string& item : inventory)
+    if (auto image = m_content.request<Component::Image>(item, "image"))
+      image->on() = false;
+  inventory.clear();
 }
 
 } // namespace Tavlin::System

@@ -1,7 +1,16 @@
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#ifdef _WIN32
+#include <windows.h>
+#else
+#include <unistd.h>
+#endif
+
+#include <cerrno>
 #include <climits>
+#include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <system_error>
 
@@ -35,8 +44,6 @@ Asset open(const std::string& path, bool write)
   if (!write && std::filesystem::is_directory(path, ignored))
     return Asset{};
   SDL_RWops* stream = SDL_RWFromFile(path.c_str(), write ? "w" : "r");
-  if (write)
-    check(stream != nullptr, "Can't open " + path + ", " + SDL_GetError());
   const Asset asset = sized(stream);
   // Readers size their buffers by the file: a stream that cannot tell its
   // size (a pipe, a terminal) is no file to read either.
@@ -84,6 +91,25 @@ std::int64_t seek(Asset asset, std::uint64_t position)
   if (!asset)
     return -1;
   return SDL_RWseek(asset.stream, static_cast<Sint64>(position), RW_SEEK_SET);
+}
+
+bool sync(Asset asset)
+{
+  // SDL_SetError always returns -1: the reason is kept and false returned.
+  const auto failed = [](const char* reason) { return SDL_SetError("%s", reason) == 0; };
+  if (!asset)
+    return failed("No stream to sync");
+#ifdef _WIN32
+  if (asset.stream->type == SDL_RWOPS_WINFILE)
+    return FlushFileBuffers(asset.stream->hidden.windowsio.h) != 0 || failed("FlushFileBuffers failed");
+#else
+  if (asset.stream->type == SDL_RWOPS_STDFILE)
+  {
+    FILE* file = asset.stream->hidden.stdio.fp;
+    return (std::fflush(file) == 0 && fsync(fileno(file)) == 0) || failed(std::strerror(errno));
+  }
+#endif
+  return failed("The stream is no file");
 }
 
 bool try_close(Asset asset)

@@ -6,6 +6,8 @@
 #include <yaml.h>
 
 #include <cctype>
+#include <charconv>
+#include <cmath>
 #include <cstdio>
 #include <string_view>
 
@@ -98,12 +100,32 @@ constexpr std::size_t max_nesting = 1000;
 
 bool plain_safe(const std::string& text)
 {
+  // A signed whole number, such as the depth "+12" of a rescaled position.
+  if (text.size() > 1 && (text[0] == '+' || text[0] == '-')
+      && text.find_first_not_of("0123456789", 1) == std::string::npos)
+    return true;
   if (text.empty() || !(std::isalnum(static_cast<unsigned char>(text[0])) || text[0] == '_' || text[0] == '.'))
     return false;
   for (const char c : text)
     if (!std::isalnum(static_cast<unsigned char>(c)) && std::string_view("_./+-").find(c) == std::string_view::npos)
       return false;
   return true;
+}
+
+// The number that the whole text spells, in decimal; a leading plus sign
+// is allowed (older saves write one before depths), white space is not.
+template <typename T>
+std::optional<T> whole_number(const std::string& text)
+{
+  const char* begin = text.data();
+  const char* end = begin + text.size();
+  if (begin != end && *begin == '+' && end - begin > 1 && begin[1] != '-')
+    ++begin;
+  T value{};
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  if (error != std::errc() || stop != end)
+    return std::nullopt;
+  return value;
 }
 
 } // namespace
@@ -262,6 +284,19 @@ double Yaml::Node::floating() const
   return to_double(m_text);
 }
 
+std::optional<std::int64_t> Yaml::Node::checked_integer() const
+{
+  return whole_number<std::int64_t>(m_text);
+}
+
+std::optional<double> Yaml::Node::checked_floating() const
+{
+  const auto value = whole_number<double>(m_text);
+  if (value && !std::isfinite(*value))
+    return std::nullopt;
+  return value;
+}
+
 bool Yaml::Node::boolean() const
 {
   return to_bool(m_text);
@@ -282,18 +317,37 @@ bool Yaml::parse()
 {
   if (!m_asset)
     return false;
+  const std::string damage = read_tree();
+  check(damage.empty(), damage);
+  return true;
+}
+
+Yaml::Parsed Yaml::parse(std::string& damage)
+{
+  if (!m_asset)
+    return Parsed::missing;
+  damage = read_tree();
+  if (damage.empty())
+    return Parsed::read;
+  m_root = std::make_shared<Node>();
+  return Parsed::damaged;
+}
+
+std::string Yaml::read_tree()
+{
   std::vector<unsigned char> text(m_asset.size() + 1, 0);
-  check(m_asset.binary_read({text.data(), m_asset.size()}) == m_asset.size(),
-        "Error while reading " + m_file);
+  if (m_asset.binary_read({text.data(), m_asset.size()}) != m_asset.size())
+    return "Error while reading " + m_file;
 
   Parser parser;
   yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
   Yaml_builder builder(m_root);
+  const auto place = [&] { return "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line) + ")"; };
   for (bool done = false; !done;)
   {
     Event event;
-    check(yaml_parser_parse(&parser.parser, &event.event) != 0,
-          "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line) + ")");
+    if (yaml_parser_parse(&parser.parser, &event.event) == 0)
+      return place();
     switch (event.event.type)
     {
     case YAML_SCALAR_EVENT:
@@ -304,9 +358,8 @@ bool Yaml::parse()
     case YAML_MAPPING_START_EVENT:
       // The parser slows down with the square of the nesting; no data of
       // the engine nests anywhere near this deep.
-      check(builder.depth() < max_nesting,
-            "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line)
-              + "): nested more than " + std::to_string(max_nesting) + " levels deep");
+      if (builder.depth() >= max_nesting)
+        return place() + ": nested more than " + std::to_string(max_nesting) + " levels deep";
       builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? 1 : 0);
       break;
     case YAML_SEQUENCE_END_EVENT:
@@ -315,7 +368,7 @@ bool Yaml::parse()
     default: break;
     }
   }
-  return true;
+  return {};
 }
 
 std::string Yaml::text_form(double value)
