@@ -279,18 +279,6 @@ bool File_IO::write_config()
   return false;
 }
 
-void File_IO::write_savefile()
-{
-  const std::string slot = m_content.value<Text>("Savegame", "id");
-  Third_party::Yaml file("save" + suffix() + "_" + slot + ".yaml", true, true);
-  file.write("date", static_cast<long long>(std::time(nullptr)));
-  file.write("time", m_content.value<Component::Simple<double>>(CLOCK_TIME));
-  file.write("room", m_content.value<Text>("Game", "current_room", ""));
-  file.close();
-  remove("Savegame", "id");
-  emit("Saves", "have_changed");
-}
-
 void File_IO::run()
 {
   // Seen through a variable or a conditional; anything but a text stays pending.
