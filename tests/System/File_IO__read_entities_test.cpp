@@ -342,6 +342,21 @@ TEST_F(Entities, animation_frames_outside_the_sheet_empty_or_countless_are_refus
                  c.message);
 }
 
+TEST_F(Entities, sheet_counts_beyond_the_pixels_are_refused)
+{
+  std::string wide_mouth = skin;
+  wide_mouth.replace(wide_mouth.find("skin: mouth,"), 12, "skin: mouth, size: 23,");
+  EXPECT_FATAL(io.read_character("bob", yaml(character("", wide_mouth))),
+               "Animation images/characters/mouth.png has 23 x 2 cells on a sheet of 22 x 4 pixels");
+  std::string long_walk = skin;
+  long_walk.replace(long_walk.find("{skin: walk}"), 12, "{skin: walk, steps: 17}");
+  EXPECT_FATAL(io.read_character("bob", yaml(character("", long_walk))),
+               "Animation images/characters/walk.png has 17 x 4 cells on a sheet of 16 x 8 pixels");
+  EXPECT_FATAL(io.read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: true\n"
+                                              "length: 13\n")),
+               "Animation images/animations/strip.png has 13 x 1 cells on a sheet of 12 x 4 pixels");
+}
+
 TEST_F(Entities, scenery_shows_one_picture_or_one_per_state)
 {
   io.read_scenery("tree", yaml("coordinates: [300, 900, 12]\nskin: tree\n"));
