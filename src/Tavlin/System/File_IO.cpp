@@ -56,7 +56,7 @@ File_IO::File_IO(Content& content)
     read_action(id, node);
   };
   using Reader = void (File_IO::*)(const std::string&, const Third_party::Yaml::Node&);
-  for (const auto& [section, reader] : std::initializer_list<std::pair<const char*, Reader>>{
+  for (const auto& entry : std::initializer_list<std::pair<const char*, Reader>>{
          {"animations", &File_IO::read_animation},
          {"characters", &File_IO::read_character},
          {"codes", &File_IO::read_code},
@@ -67,8 +67,8 @@ File_IO::File_IO(Content& content)
          {"sounds", &File_IO::read_sound},
          {"texts", &File_IO::read_text},
          {"windows", &File_IO::read_window}})
-    section_readers[section] = [this, reader](const std::string& id,
-                                              const Third_party::Yaml::Node& node) {
+    section_readers[entry.first] = [this, reader = entry.second](
+                                     const std::string& id, const Third_party::Yaml::Node& node) {
       (this->*reader)(id, node);
     };
 }
