@@ -1,3 +1,4 @@
+#include "System/game_data.hpp"
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
 #include "support/scene_packages.hpp"
@@ -739,4 +740,37 @@ TEST_F(Entities, a_room_reads_every_section_by_name_and_inline)
       << item;
   EXPECT_TRUE(content.signal("ann", "no_interact"));
   EXPECT_FALSE(content.request<Component::Base>("ann", "image"));
+}
+
+namespace
+{
+class Global_entities : public Tavlin::Test::Game_data
+{
+};
+} // namespace
+
+TEST_F(Global_entities, a_global_window_of_the_init_file_is_read_with_the_languages_known)
+{
+  auto keys = Tavlin::Test::init_keys();
+  keys["windows"] = "[note]";
+  add_game(keys);
+  add_text("data/windows/note.yaml", "skin: note\n");
+  add_picture("images/windows/note.png", 30, 20);
+  add_picture("images/windows/note.en_US.png", 32, 20);
+  add_picture("images/windows/note.de_DE.png", 34, 20);
+  open();
+  Tavlin::Test::Reader reader("en_US");
+  reader.file_io.read_init();
+
+  Content& content = reader.content;
+  EXPECT_TRUE(content.signal("note", "is_global"));
+  auto locale = content.get<Text>(GAME_CURRENT_LOCALE);
+  for (const auto& [language, width] :
+       std::vector<std::pair<std::string, int>>{{"en_US", 32}, {"fr_FR", 30}, {"de_DE", 34}})
+  {
+    locale->set(language);
+    auto note = content.get<Component::Image>("note", "image");
+    EXPECT_EQ(note->width(), width) << language;
+    EXPECT_EQ(std::make_tuple(note->on(), note->z()), std::make_tuple(false, 1000000)) << language;
+  }
 }
