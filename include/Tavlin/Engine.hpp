@@ -40,10 +40,14 @@ public:
   using Trace = std::function<void(const std::string& event)>;
   static void set_trace(Trace trace);
 
+  // What a new game's store holds before any system is created: the status
+  // stack, the camera, the inventory, the visited rooms, Game:just_launched
+  // and Unlocked:condition.
+  static void store_start_components(Content& content);
+
 private:
   template <typename T>
   std::shared_ptr<T> create(const char* name);
-  void store_start_components();
 
   // A system in the frame order, with the name the trace gives it.
   struct Running_system

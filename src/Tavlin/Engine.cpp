@@ -87,16 +87,16 @@ std::shared_ptr<T> Engine::create(const char* name)
   return std::make_shared<T>(m_content);
 }
 
-void Engine::store_start_components()
+void Engine::store_start_components(Content& content)
 {
-  auto status = m_content.set<Component::Status>(GAME_STATUS, "Game", "status");
-  m_content.set<Component::Absolute_position>(CAMERA_POSITION, "Camera", "position", Point(0, 0), true);
-  m_content.set<Component::Simple<double>>(CAMERA_ZOOM, "Camera", "zoom", 1.0);
-  m_content.set<Component::Inventory>("Game", "inventory");
-  m_content.set<Component::Set>("Game", "visited_rooms", std::unordered_set<std::string>{});
-  m_content.emit("Game", "just_launched");
+  auto status = content.set<Component::Status>(GAME_STATUS, "Game", "status");
+  content.set<Component::Absolute_position>(CAMERA_POSITION, "Camera", "position", Point(0, 0), true);
+  content.set<Component::Simple<double>>(CAMERA_ZOOM, "Camera", "zoom", 1.0);
+  content.set<Component::Inventory>("Game", "inventory");
+  content.set<Component::Set>("Game", "visited_rooms", std::unordered_set<std::string>{});
+  content.emit("Game", "just_launched");
   // Unlocked while the game is neither paused nor in a cutscene.
-  m_content.set<Component::And>(
+  content.set<Component::And>(
     "Unlocked", "condition",
     Component::make_not(Component::make_value_condition<Status>(status, Status::pause)),
     Component::make_not(Component::make_value_condition<Status>(status, Status::cutscene)));
@@ -106,7 +106,7 @@ bool Engine::run(const std::string& folder)
 {
   if (!Packaged_asset_manager::init(folder, false))
     return false;
-  store_start_components();
+  store_start_components(m_content);
 
   auto file_io = create<System::File_IO>("File_IO");
   auto graphic = create<System::Graphic>("Graphic");

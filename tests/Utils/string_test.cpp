@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 using namespace Tavlin;
 
 TEST(Text_functions, numbers_and_truth)
@@ -14,14 +16,48 @@ TEST(Text_functions, numbers_and_truth)
   for (const char* text : {"TRUE", "True", "yes", "1", ""})
     EXPECT_FALSE(to_bool(text)) << text;
   EXPECT_TRUE(to_bool("true"));
-  EXPECT_TRUE(is_int(""));
-  EXPECT_TRUE(is_int("12"));
-  EXPECT_FALSE(is_int("-12"));
-  EXPECT_FALSE(is_int("1.0"));
+  for (const char* text : {"12", "-12", "0"})
+    EXPECT_TRUE(is_int(text)) << text;
+  for (const char* text : {"", "-", "+12", "1.0", "12a", " 1"})
+    EXPECT_FALSE(is_int(text)) << text;
   EXPECT_TRUE(is_relative("+20"));
   EXPECT_TRUE(is_relative("-20"));
   EXPECT_FALSE(is_relative("20"));
   EXPECT_FALSE(is_relative(""));
+}
+
+TEST(Text_functions, numbers_out_of_range_or_not_decimal)
+{
+  struct Int_case
+  {
+    const char* text;
+    int expected;
+  };
+  for (const auto& [text, expected] : std::vector<Int_case>{{"2147483647", 2147483647},
+                                                             {"2147483648", 2147483647},
+                                                             {"99999999999999999999", 2147483647},
+                                                             {"-2147483648", -2147483647 - 1},
+                                                             {"-99999999999999999999", -2147483647 - 1},
+                                                             {"+12x", 12},
+                                                             {"0x1F", 0}})
+    EXPECT_EQ(to_int(text), expected) << text;
+
+  struct Double_case
+  {
+    const char* text;
+    double expected;
+  };
+  for (const auto& [text, expected] : std::vector<Double_case>{{"nan", 0.0},
+                                                               {"-NAN", 0.0},
+                                                               {"inf", 0.0},
+                                                               {"-infinity", 0.0},
+                                                               {"0x10", 0.0},
+                                                               {"-0X1p4", 0.0},
+                                                               {" -2.5s", -2.5},
+                                                               {".5", 0.5},
+                                                               {"+3e1", 30.0},
+                                                               {".", 0.0}})
+    EXPECT_DOUBLE_EQ(to_double(text), expected) << text;
 }
 
 TEST(Text_functions, colours)

@@ -123,11 +123,11 @@ public:
 
   // The walk from the start in a direction, as a stick pushes: straight on
   // to the border, then along it while the direction has a part along it.
-  void find_path(const Point& start, const Vector& direction, std::vector<Point>& path);
+  void find_path(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path);
   // Where a ray from the point first meets a border edge that the filter
   // does not leave out, snapped to an end of that edge when close to it.
   template <typename Filter>
-  Neighbor_query closest_intersected_edge(const Point& point, const Vector& direction,
+  Neighbor_query closest_intersected_edge(const Point& point, const Tavlin::Vector& direction,
                                           Filter filter) const;
 
   // Fills the graph from the mask alone: the outline along pixel edges,
@@ -191,7 +191,7 @@ private:
 
 template <typename Filter>
 Ground_map::Neighbor_query Ground_map::closest_intersected_edge(const Point& point,
-                                                               const Vector& direction,
+                                                               const Tavlin::Vector& direction,
                                                                Filter filter) const
 {
   Neighbor_query nearest;

@@ -3,11 +3,30 @@
 #include <Tavlin/System/Base.hpp>
 
 #include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_set>
+#include <vector>
+
+namespace Tavlin
+{
+class Vector;
+namespace Component
+{
+class Animation;
+class Path;
+} // namespace Component
+} // namespace Tavlin
 
 namespace Tavlin::System
 {
 
-// Advances animations by ticks of 1/12 s of game time.
+// Makes the world move between two drawings. Every rendered frame runs the
+// interface frame (fades, shakes, zoom changes, interface animations, the
+// per-frame moves and rescales); every tick of 1/12 s of game time runs an
+// animation frame, which carries out the requests the game logic left in the
+// store, walks characters, gives them their poses and advances every playing
+// sprite by one tick.
 class Animation : public Base
 {
 public:
@@ -17,12 +36,65 @@ public:
   // Advances the loading spinner when a new tick has begun; true when it did.
   bool run_loading();
 
+  // The animations to advance in the current animation frame: filled and
+  // emptied by every animation frame, it keeps its storage, so that a steady
+  // scene allocates nothing for it.
+  static std::vector<std::shared_ptr<Component::Animation>> animations;
+
 private:
   std::uint64_t current_tick() const;
+  double now() const;
+
+  void run_animation_frame();
+  void switch_on_stateful_animations();
+  void collect_playing_animations();
+  void advance_animations();
+
+  // Interface frame.
+  void run_gui_frame();
+  bool fade(double start, double end, bool fade_in);
+  void shake(double t);
+  void change_zoom(double t);
+  void update_gui_animations(double t, std::vector<Content::Handle>& finished);
+  void move_60fps(double t, std::vector<Content::Handle>& finished);
+  void remove_finished(const std::vector<Content::Handle>& finished);
+  void rescale_60fps(double t);
+  void update_camera_target();
+
+  // Walking.
+  bool handle_moves();
+  void handle_tick_moves(double tick_start);
+  void handle_tick_rescales(double tick_start);
+  bool compute_movement_from_path(Component::Path& path);
+  void set_move_animation(const std::string& character, const Vector& direction);
+
+  // Poses.
+  void generate_animation(const std::string& character, const std::string& name);
+  void generate_random_idle_animation(const std::string& character, bool looking_right);
+  void generate_random_idle_body_animation(const std::string& character, bool looking_right);
+  void generate_random_idle_head_animation(const std::string& character, bool looking_right);
+  void generate_random_mouth_animation(const std::string& character);
+  void handle_character_lookat(bool new_room);
+  void handle_characters_headmove(const std::shared_ptr<Component::Animation>& animation);
+  bool looks_right(const std::string& character) const;
+
+  // Starts, stops and state changes.
+  void handle_animation_stops();
+  void handle_animation_starts();
+  void handle_state_changes();
+
+  // Placement and footsteps.
+  void place_and_scale_character(const std::string& character);
+  void trigger_step_sounds(const Component::Animation& body);
 
   // The last tick handled, shared by run() and run_loading(): ticks spent on
   // the spinner are not caught up by the game's animations afterwards.
   std::uint64_t m_frame_id = 0;
+  // Requests served in the current animation frame, removed at its end.
+  std::vector<Content::Handle> m_to_remove;
+  // Entities whose sprite was started in the current animation frame: they
+  // show their current frame for the whole tick.
+  std::unordered_set<std::string> m_just_started;
 };
 
 } // namespace Tavlin::System

@@ -1,13 +1,30 @@
 #pragma once
 
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
-#include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+#include <Tavlin/types.hpp>
 
+#include <array>
+#include <cstddef>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <memory>
 #include <string>
+#include <utility>
+#include <vector>
+
+namespace Tavlin::Component
+{
+class Image;
+class Inventory;
+} // namespace Tavlin::Component
 
 namespace Tavlin::System
 {
@@ -17,6 +34,16 @@ namespace Tavlin::System
 class File_IO : public Base
 {
 public:
+  // The reader of one section: entity id and its node.
+  using Section_reader
+    = std::function<void(const std::string& id, const Third_party::Yaml::Node& node)>;
+
+  // Wherever every section is read, they come in this order, whatever their
+  // order in the file: an entity may rely on those of earlier sections.
+  static constexpr std::array<const char*, 12> section_order
+    = {"sounds", "scenery", "musics", "objects", "texts", "integers", "windows",
+       "dialogs", "characters", "animations", "codes", "actions"};
+
   explicit File_IO(Content& content);
   // The settings of the per-user configuration file, or their defaults.
   void read_config();
@@ -24,6 +51,73 @@ public:
   void read_init();
   // False when the file could not be written; the previous one then stays.
   bool write_config();
+  // The parts of the game description that read_init reads.
+  void read_init_general(const Third_party::Yaml& init);
+  void read_init_achievement(const Third_party::Yaml& init);
+  void read_init_cursor(const Third_party::Yaml& init);
+  void read_init_inventory(const Third_party::Yaml& init);
+  void read_init_text_defaults(const Third_party::Yaml& init);
+  void read_init_interface(const Third_party::Yaml& init);
+
+  // The declared languages, their translation tables and the language in use.
+  void read_locale();
+  // <id>:image, the text rendered once per declared language.
+  void create_locale_dependent_text(const std::string& id, std::shared_ptr<Component::Font> font,
+                                    const std::string& colour, const std::string& text, int z);
+  // A picture with a variant per declared language when every variant
+  // exists (<name>.<locale>.png beside <name>.png), else a plain copy.
+  std::shared_ptr<Component::Base> load_locale_dependent_image(
+    const std::string& entity, const std::string& component, const std::string& file,
+    const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store);
+
+  // Which fast-forward picture shows: 0 or 1, or 2 for none.
+  static std::function<std::size_t(const std::string&)>
+  fast_forward_selector(const Content& content);
+  static std::shared_ptr<Component::Image> make_support_text(const std::string& file);
+  static std::shared_ptr<Component::Image> make_support_button(const std::string& file);
+
+  // The readers of the sections a room and the global lists may hold.
+  std::map<std::string, Section_reader> section_readers;
+
+  // The common rules of the game-data documents.
+
+  // Opens and parses a game-data member of the packages, found by its exact
+  // name; "Can't open <member>" through the fatal check otherwise.
+  std::unique_ptr<Third_party::Yaml> open_document(const std::string& member) const;
+  // Reads one section list: a name N is the document data/<section>/<N>.yaml,
+  // a map an inline entity named by its "id". With progress, calls
+  // Game:loading_callback after each entity.
+  void read_section(const std::string& section, const Third_party::Yaml::Node& list,
+                    bool progress);
+  // An anchored point [a, b] of an entity, stored as <entity>:<component>:
+  // relative to <entity>:position when a is relative, else absolute.
+  std::shared_ptr<Component::Position> read_anchored_point(const std::string& entity,
+                                                           const std::string& component,
+                                                           const Third_party::Yaml::Node& point);
+  // <entity>:state: the one in the store, else a new empty text stored now.
+  std::shared_ptr<Component::Simple<std::string>> entity_state(const std::string& entity);
+
+  // Trims the store between rooms; Game:reset makes it a full reset.
+  void clean_content();
+  // Loads data/rooms/<room>.yaml.
+  void read_room(const std::string& room);
+  // The entities of the section lists of data/init.yaml, which live for the
+  // whole game.
+  void read_init_global_items(const Third_party::Yaml& init);
+  // The named functions of data/init.yaml, stored as <Id>:function.
+  void read_init_functions(const Third_party::Yaml& init);
+
+  void read_object(const std::string& id, const Third_party::Yaml::Node& node);
+  // The label and the action of one verb entry of an entity; either may be
+  // null. Conditionals, "right" and the global signals are stored here.
+  std::pair<std::shared_ptr<Component::Base>, std::shared_ptr<Component::Base>>
+  read_object_action(const std::string& id, const std::string& verb,
+                     const Third_party::Yaml::Node& entry);
+  void read_action(const std::string& id, const Third_party::Yaml::Node& node);
+  // Appends the steps of the named function args[0] to the action, its
+  // "ARG<n>" arguments replaced by args[n + 1].
+  void parse_function(const std::vector<std::string>& args, Component::Action& action) const;
+
   // Writes the slot named by Savegame:id; false when the file could not be
   // written, in which case the previous file of the slot stays as it was.
   bool write_savefile();
@@ -72,8 +166,39 @@ private:
   // Renames a per-user file to name.damaged, so that nothing overwrites it.
   static void move_aside(const std::string& name);
   void read_loading_spin(const Third_party::Yaml& init);
+  void read_fonts(const Third_party::Yaml& init);
+  void read_text_items(const Third_party::Yaml& init);
+  void read_default_reactions(const Third_party::Yaml& init);
+  void read_fast_forward(const Third_party::Yaml& init);
+  void choose_locale(const std::vector<std::string>& declared);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
+
+  // Calls Game:loading_callback.
+  void loading_progress() const;
+  // The steps of an effect list appended to the action, "func" steps expanded.
+  void read_effect(const Third_party::Yaml::Node& effect, Component::Action& action) const;
+  // The background picture and the walkable ground of a room.
+  void read_room_background(const Third_party::Yaml& room);
+  // Inventory objects and phone numbers' actions that the store lacks.
+  void read_missing_inventory_and_phone();
+  // The image of one state of an object; null for a state without picture.
+  std::shared_ptr<Component::Image> read_object_state_image(const std::string& id,
+                                                            const std::string& state,
+                                                            const Third_party::Yaml::Node& node,
+                                                            int z, Collision_type collision);
+  // The full reset's return of the camera, the status, the scripts and the
+  // inventory to their starting values.
+  void reset_game_state(Component::Inventory& inventory);
+  // The component of a fast-access slot; an empty slot ends the program
+  // naming its key.
+  template <typename T>
+  std::shared_ptr<T> slot(Fast_access_component slot, const std::string& key) const
+  {
+    auto component = m_content.get<T>(slot);
+    check(component, "Cannot find " + key);
+    return component;
+  }
 };
 
 } // namespace Tavlin::System

@@ -10,9 +10,13 @@ namespace Tavlin
 
 // Lenient readers of the game data's texts: what cannot be read gives 0,
 // black or false, never an error.
+// The decimal integer at the start (white space, an optional sign, digits),
+// held at the limits of int when it lies beyond them.
 int to_int(const std::string& text);
+// The decimal number at the start; "nan", "inf" and hexadecimal forms read as 0.
 double to_double(const std::string& text);
 bool to_bool(const std::string& text);
+// An optional minus sign and at least one digit, nothing else.
 bool is_int(const std::string& text);
 bool is_relative(const std::string& text);
 

@@ -36,6 +36,14 @@ Animation::Animation(const std::string& entity, const std::string& component, Co
   check(width_subdiv >= 1 && height_subdiv >= 1,
         "Animation " + name + " needs at least one column and one row, not "
           + std::to_string(width_subdiv) + " x " + std::to_string(height_subdiv));
+  // A frame is made per cell: a mistyped count of billions would exhaust memory
+  // long before anything could be drawn.
+  const int sheet_width = SDL::width(Image::core());
+  const int sheet_height = SDL::height(Image::core());
+  check(width_subdiv <= sheet_width && height_subdiv <= sheet_height,
+        "Animation " + name + " has " + std::to_string(width_subdiv) + " x "
+          + std::to_string(height_subdiv) + " cells on a sheet of " + std::to_string(sheet_width)
+          + " x " + std::to_string(sheet_height) + " pixels");
   reset(true, 1);
 }
 

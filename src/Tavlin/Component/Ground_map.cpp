@@ -469,7 +469,7 @@ Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
   return hit;
 }
 
-void Ground_map::find_path(const Point& start, const Vector& direction, std::vector<Point>& path)
+void Ground_map::find_path(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path)
 {
   // The walk only reads the graph: unlike a path between two points, it
   // needs no working copy.

@@ -1,21 +1,61 @@
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdlib>
 #include <ctime>
+#include <limits>
 #include <sstream>
 
 namespace Tavlin
 {
 
+namespace
+{
+// The start of the number: white space skipped, then an optional sign.
+std::size_t number_start(const std::string& text, bool& negative)
+{
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    ++i;
+  negative = i < text.size() && text[i] == '-';
+  if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+    ++i;
+  return i;
+}
+
+bool is_digit(char c)
+{
+  return c >= '0' && c <= '9';
+}
+} // namespace
+
 int to_int(const std::string& text)
 {
-  return std::atoi(text.c_str());
+  bool negative = false;
+  // Saturates at the range of int rather than overflowing.
+  constexpr long long limit = std::numeric_limits<int>::max() + 1LL;
+  long long value = 0;
+  for (std::size_t i = number_start(text, negative); i < text.size() && is_digit(text[i]); ++i)
+    value = std::min(value * 10 + (text[i] - '0'), limit);
+  if (negative)
+    return static_cast<int>(-value);
+  return static_cast<int>(std::min<long long>(value, std::numeric_limits<int>::max()));
 }
 
 double to_double(const std::string& text)
 {
-  return std::atof(text.c_str());
+  bool negative = false;
+  const std::size_t start = number_start(text, negative);
+  // Decimal numbers only: "nan", "inf" and hexadecimal forms read as 0, since a
+  // NaN would break every comparison of times made with it.
+  if (start == text.size()
+      || !(is_digit(text[start]) || (text[start] == '.' && start + 1 < text.size()
+                                     && is_digit(text[start + 1]))))
+    return 0.0;
+  if (text[start] == '0' && start + 1 < text.size() && (text[start + 1] == 'x' || text[start + 1] == 'X'))
+    return 0.0;
+  return std::strtod(text.c_str() + start, nullptr) * (negative ? -1.0 : 1.0);
 }
 
 bool to_bool(const std::string& text)
@@ -25,8 +65,11 @@ bool to_bool(const std::string& text)
 
 bool is_int(const std::string& text)
 {
-  for (char c : text)
-    if (c < '0' || c > '9')
+  const std::size_t start = !text.empty() && text[0] == '-' ? 1 : 0;
+  if (start == text.size())
+    return false;
+  for (std::size_t i = start; i < text.size(); ++i)
+    if (!is_digit(text[i]))
       return false;
   return true;
 }

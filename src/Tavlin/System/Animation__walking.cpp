@@ -1,0 +1,210 @@
+#include <Tavlin/System/Animation.hpp>
+
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Path.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Requests.hpp>
+#include <Tavlin/Utils/clock.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+
+// Pixels a character walks per tick at full size (depth 3240).
+constexpr double full_step = 34;
+
+// Rows of the walk sheet.
+constexpr int walk_down = 0;
+constexpr int walk_right = 1;
+constexpr int walk_left = 2;
+constexpr int walk_up = 3;
+
+int walk_row(const Vector& direction)
+{
+  const int degrees =
+    (static_cast<int>(std::atan2(direction.y(), direction.x()) * 180 / std::numbers::pi) + 360)
+    % 360;
+  if (degrees >= 33 && degrees <= 146)
+    return walk_down;
+  if (degrees >= 147 && degrees <= 212)
+    return walk_left;
+  if (degrees >= 213 && degrees <= 326)
+    return walk_up;
+  return walk_right;
+}
+
+} // namespace
+
+bool Animation::handle_moves()
+{
+  const double tick_start = frame_time(now());
+  handle_tick_moves(tick_start);
+  handle_tick_rescales(tick_start);
+
+  bool moved = false;
+  for (const Content::Handle& component : snapshot("path"))
+  {
+    auto path = Component::cast<Component::Path>(component);
+    // The debug overlay draws its own paths; nobody walks them.
+    if (!path || component->entity() == "Debug")
+      continue;
+    if (!compute_movement_from_path(*path))
+    {
+      m_to_remove.push_back(component);
+      continue;
+    }
+    if (component->entity() == m_content.value<Component::Simple<std::string>>("Player", "name"))
+    {
+      emit("Music", "adjust_mix");
+      moved = true;
+    }
+  }
+  return moved;
+}
+
+void Animation::handle_tick_moves(double tick_start)
+{
+  for (const Content::Handle& component : snapshot(Request::move))
+  {
+    auto request = Component::cast<Request::Move>(component);
+    if (!request)
+      continue;
+    const auto& [from, to, from_z, to_z, start, end] = request->value();
+    // Before its start a move extrapolates backward: the logic stamps it
+    // with the start of the current tick.
+    const double u = start == end ? 1 : (tick_start - start) / (end - start);
+    Point p = to;
+    int z = to_z;
+    if (!(u > 1))
+    {
+      p = Point((1 - u) * from.x() + u * to.x(), (1 - u) * from.y() + u * to.y());
+      z = round(to_z * u + from_z * (1 - u));
+    }
+    m_content.get<Component::Position>(component->entity(), "position")->set(p);
+    m_content.get<Component::Image>(component->entity(), "image")->z() = z;
+  }
+}
+
+void Animation::handle_tick_rescales(double tick_start)
+{
+  for (const Content::Handle& component : snapshot(Request::rescale))
+  {
+    auto request = Component::cast<Request::Rescale>(component);
+    if (!request)
+      continue;
+    const auto& [from, to, start, end] = request->value();
+    const double u = start == end ? 1 : (tick_start - start) / (end - start);
+    const double scale = start == end || u > 1 ? to : (1 - u) * from + u * to;
+    m_content.get<Component::Image>(component->entity(), "image")->set_scale(scale);
+  }
+}
+
+bool Animation::compute_movement_from_path(Component::Path& path)
+{
+  const std::string& c = path.entity();
+  m_content.get<Component::Boolean>(c, "walking")->set(true);
+  // Every part must be there before the character takes a step.
+  m_content.get<Component::Animation>(c + "_body", "image");
+  m_content.get<Component::Animation>(c + "_head", "image");
+  m_content.get<Component::Animation>(c + "_mouth", "image");
+  auto body_position = m_content.get<Component::Position>(c + "_body", "position");
+  m_content.get<Component::Position>(c + "_head", "position");
+  m_content.get<Component::Position>(c + "_mouth", "position");
+  Point p = body_position->value();
+
+  auto second_map = m_content.request<Component::Boolean>(c, "uses_2nd_map");
+  auto map = m_content.request<Component::Ground_map>(
+    "background", second_map && second_map->value() ? "2nd_ground_map" : "ground_map");
+  // At least a pixel: ground at depth 0 or behind it would hold the walk,
+  // and the action waiting on it, for good.
+  double s = map ? std::max(1.0, map->z_at_point(p) / Component::Image::full_size_depth * full_step)
+                 : full_step;
+
+  bool going;
+  std::size_t& index = path.current();
+  while (true)
+  {
+    // A path with nothing left to reach ends the walk as reaching its last
+    // point does.
+    if (index >= path.size())
+    {
+      generate_random_idle_animation(c, looks_right(c));
+      going = false;
+      break;
+    }
+    const Point q = path[index];
+    if (p == q)
+    {
+      ++index;
+      continue;
+    }
+    Vector d(p, q);
+    const double length = d.length();
+    if (length > s)
+    {
+      Vector unit(d.x() / length, d.y() / length);
+      p = Point(p.x() + s * unit.x(), p.y() + s * unit.y());
+      set_move_animation(c, unit);
+      going = true;
+      break;
+    }
+    s -= length;
+    p = q;
+    if (index + 1 == path.size())
+    {
+      generate_random_idle_animation(c, d.x() > 0);
+      going = false;
+      break;
+    }
+    ++index;
+  }
+
+  body_position->set(p);
+  place_and_scale_character(c);
+  return going;
+}
+
+void Animation::set_move_animation(const std::string& c, const Vector& direction)
+{
+  auto body = m_content.get<Component::Animation>(c + "_body", "image");
+  auto head = m_content.get<Component::Animation>(c + "_head", "image");
+  auto mouth = m_content.get<Component::Animation>(c + "_mouth", "image");
+  body->on() = !signal(c, "is_hidden");
+
+  // Head and mouth stay off while the character walks; its idle poses
+  // bring them back.
+  const auto columns = static_cast<std::size_t>(body->width_subdiv());
+  if (head->on() || body->current() >= columns)
+  {
+    body->reset(true, 1);
+    head->reset(true, 1);
+    head->on() = false;
+  }
+  if (mouth->on())
+  {
+    mouth->reset(true, 1);
+    mouth->on() = false;
+  }
+
+  // The walk cycle of the new row keeps its phase: only columns and row change.
+  const int row = walk_row(direction);
+  auto& frames = body->frames();
+  frames.resize(columns, {0, 0, 0, 0});
+  for (std::size_t i = 0; i < frames.size(); ++i)
+  {
+    frames[i].column = static_cast<int>(i);
+    frames[i].row = row;
+    frames[i].duration = 1;
+  }
+}
+
+} // namespace Tavlin::System

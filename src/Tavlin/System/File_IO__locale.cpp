@@ -1,0 +1,185 @@
+// The locale file, the choice of the language in use, and the pictures and
+// texts that exist once per declared language.
+#include <Tavlin/System/File_IO.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/locales.hpp>
+
+#include <algorithm>
+#include <utility>
+
+namespace Tavlin::System
+{
+
+using Text = Component::Simple<std::string>;
+using Text_conditional = Component::Simple_conditional<std::string>;
+
+namespace
+{
+const std::string locale_file = "data/locale.yaml";
+// The language a game falls back on when the system's preferences match none.
+const std::string fallback_locale = "en_US";
+
+bool is_declared(const std::vector<std::string>& declared, const std::string& id)
+{
+  return std::find(declared.begin(), declared.end(), id) != declared.end();
+}
+
+// The first declared id that matches a preference, preferences in order of
+// preference and ids in file order; empty when none does.
+template <typename Match>
+std::string first_match(const std::vector<std::string>& preferences,
+                        const std::vector<std::string>& declared, Match match)
+{
+  for (const auto& preference : preferences)
+    for (const auto& id : declared)
+      if (match(preference, id))
+        return id;
+  return "";
+}
+
+std::shared_ptr<Text> current_locale(const Content& content)
+{
+  auto current = content.get<Text>(GAME_CURRENT_LOCALE);
+  check(current, "Cannot find Game:current_locale");
+  return current;
+}
+} // namespace
+
+void File_IO::read_locale()
+{
+  const auto document = open_document(locale_file);
+  const Third_party::Yaml& file = *document;
+  auto current = current_locale(m_content);
+  auto tables = m_content.set<Text_conditional>(GAME_LOCALE, "Game", "locale", current);
+
+  const auto& locales = file["locales"];
+  // The builders of localised pictures and texts stand on a first locale.
+  check(locales.size() > 0, "No locale declared in the list locales of " + locale_file);
+  std::vector<std::string> declared;
+  std::vector<std::pair<std::string, std::shared_ptr<Component::Locale>>> translations;
+  for (std::size_t i = 0; i < locales.size(); ++i)
+  {
+    const std::string id = locales[i]["id"].string();
+    const std::string description = locales[i]["description"].string();
+    declared.push_back(id);
+    // The game's own texts are written in the first locale: no table.
+    if (i == 0)
+      tables->add(id, nullptr);
+    else
+    {
+      auto table = std::make_shared<Component::Locale>("Game", "locale");
+      translations.emplace_back(id, table);
+      tables->add(id, table);
+    }
+    m_content.set<Text>("Locale_" + id, "description", description);
+  }
+  m_content.set<Component::Vector>("Game", "available_locales", declared);
+
+  const auto& lines = file["lines"];
+  for (std::size_t i = 0; i < lines.size(); ++i)
+  {
+    const std::string source = lines[i][declared.front()].string();
+    for (const auto& [id, table] : translations)
+      table->add(source, lines[i][id].string());
+  }
+
+  // A configured language stands only while the game still declares it.
+  if (!is_declared(declared, current->value()))
+    choose_locale(declared);
+}
+
+void File_IO::choose_locale(const std::vector<std::string>& declared)
+{
+  const std::vector<std::string> preferences = get_locales();
+  std::string chosen = first_match(
+    preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
+  if (chosen.empty())
+    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
+      return id.compare(0, 2, preference) == 0;
+    });
+  if (chosen.empty())
+    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
+      return id.compare(0, 2, preference, 0, 2) == 0;
+    });
+  // A language in use that the game does not declare would leave every
+  // localised picture empty and the language setting without a name.
+  if (chosen.empty())
+    chosen = is_declared(declared, fallback_locale) ? fallback_locale : declared.front();
+  auto command_line = m_content.request<Text>("Cmdline", "locale");
+  if (command_line && is_declared(declared, command_line->value()))
+    chosen = command_line->value();
+  current_locale(m_content)->set(chosen);
+}
+
+void File_IO::create_locale_dependent_text(const std::string& id,
+                                           std::shared_ptr<Component::Font> font,
+                                           const std::string& colour, const std::string& text,
+                                           int z)
+{
+  const std::vector<std::string> declared
+    = m_content.value<Component::Vector>("Game", "available_locales");
+  auto make = [&](const std::string& line) {
+    auto image = std::make_shared<Component::Image>(id, "image", *font, colour, line, false);
+    image->z() = z;
+    image->set_scale(0.75);
+    image->set_collision(Collision_type::UNCLICKABLE);
+    image->on() = false;
+    return image;
+  };
+  if (declared.size() == 1)
+  {
+    m_content.set(make(text));
+    return;
+  }
+  auto current = current_locale(m_content);
+  const std::string in_use = current->value();
+  auto images = m_content.set<Text_conditional>(id, "image", current);
+  // The translation follows Game:current_locale, so each language is
+  // selected in turn while its image is rendered.
+  for (const auto& id_of_locale : declared)
+  {
+    current->set(id_of_locale);
+    images->add(id_of_locale, make(locale(text)));
+  }
+  current->set(in_use);
+}
+
+std::shared_ptr<Component::Base> File_IO::load_locale_dependent_image(
+  const std::string& entity, const std::string& component, const std::string& file,
+  const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store)
+{
+  std::shared_ptr<Component::Image> picture = make(file);
+  const std::vector<std::string> declared
+    = m_content.value<Component::Vector>("Game", "available_locales");
+  auto plain = [&]() -> std::shared_ptr<Component::Base> {
+    auto copy = std::make_shared<Component::Image>(entity, component, *picture);
+    if (store)
+      m_content.set(copy);
+    return copy;
+  };
+  if (declared.size() == 1)
+    return plain();
+
+  auto pictures = std::make_shared<Text_conditional>(entity, component, current_locale(m_content));
+  pictures->add(declared.front(), picture);
+  // images/x/name.png has the variant images/x/name.<locale>.png.
+  const std::string stem = file.substr(0, file.size() - std::min<std::size_t>(3, file.size()));
+  for (std::size_t i = 1; i < declared.size(); ++i)
+  {
+    const std::string variant = stem + declared[i] + ".png";
+    // A picture is localised for every language or for none.
+    if (!Packaged_asset_manager::exists(variant))
+      return plain();
+    pictures->add(declared[i], make(variant));
+  }
+  if (store)
+    m_content.set(pictures);
+  return pictures;
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,418 @@
+// The room loader and the readers of objects, verbs, actions and named
+// functions.
+#include <Tavlin/System/File_IO.hpp>
+
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+namespace Tavlin::System
+{
+
+using Node = Third_party::Yaml::Node;
+using Text = Component::Simple<std::string>;
+using State_conditional = Component::Simple_conditional<std::string>;
+
+namespace
+{
+// Inventory pictures stand above the room and the interface's own pictures.
+constexpr int inventory_depth = 1000001;
+
+std::string background_picture(const Node& node)
+{
+  return node.string("images", "backgrounds", "png");
+}
+} // namespace
+
+// -- Rooms --------------------------------------------------------------------
+
+void File_IO::read_room(const std::string& room)
+{
+  loading_progress();
+  clean_content();
+  loading_progress();
+  auto document = open_document("data/rooms/" + room + ".yaml");
+  loading_progress();
+
+  m_content.set<Text>("Game", "current_room", room);
+  m_content.set<Text>("Game", "current_room_name", (*document)["name"].string());
+  read_room_background(*document);
+  loading_progress();
+  m_content.set<Component::Absolute_position>("background", "position", Point(0, 0), false);
+  loading_progress();
+
+  for (const char* section : section_order)
+    if (document->has(section))
+      read_section(section, (*document)[section], true);
+  read_missing_inventory_and_phone();
+
+  emit("Game", "in_new_room");
+  emit("Game", "loading_done");
+  emit("Window", "rescaled");
+}
+
+void File_IO::read_room_background(const Third_party::Yaml& room)
+{
+  if (room.has("background"))
+    m_content.set<Component::Image>("background", "image", background_picture(room["background"]),
+                                    0, Collision_type::BOX, false);
+  if (!room.has("ground_map"))
+  {
+    receive("Player", "not_moved_yet");
+    return;
+  }
+  const int front_z = room["front_z"].integer();
+  const int back_z = room["back_z"].integer();
+  const auto progress
+    = m_content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback");
+  const Node& ground = room["ground_map"];
+  auto build = [&](const char* component, const Node& mask) {
+    m_content.set<Component::Ground_map>("background", component, background_picture(mask),
+                                         front_z, back_z, progress);
+  };
+  if (ground.size() == 0)
+  {
+    emit("Player", "not_moved_yet");
+    build("ground_map", ground);
+    return;
+  }
+  // A first map of "null": only the second ground, for the characters that use it.
+  if (ground[0].string() != "null")
+  {
+    emit("Player", "not_moved_yet");
+    build("ground_map", ground[0]);
+  }
+  build("2nd_ground_map", ground[1]);
+}
+
+void File_IO::read_missing_inventory_and_phone()
+{
+  // A copy: reading an object must not disturb the walk.
+  const auto items = m_content.get<Component::Inventory>("Game", "inventory")->data();
+  for (const std::string& item : items)
+    if (!m_content.request<Component::Base>(item, "name"))
+    {
+      auto document = open_document("data/objects/" + item + ".yaml");
+      read_object(item, document->root());
+    }
+  auto numbers = m_content.request<Component::Simple<std::vector<std::string>>>("phone_numbers", "list");
+  if (!numbers)
+    return;
+  const std::vector<std::string> list = numbers->value();
+  for (const std::string& number : list)
+    if (!m_content.request<Component::Action>(number, "action"))
+    {
+      auto document = open_document("data/actions/" + number + ".yaml");
+      read_action(number, document->root());
+    }
+}
+
+void File_IO::read_init_global_items(const Third_party::Yaml& init)
+{
+  for (const char* section : section_order)
+  {
+    if (!init.has(section))
+      continue;
+    const Node& list = init[section];
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+      // Every element is a name here: an inline map reads as the empty name.
+      const std::string name = list[i].string();
+      auto document = open_document("data/" + std::string(section) + "/" + name + ".yaml");
+      emit(name, "is_global");
+      auto found = section_readers.find(section);
+      check(found != section_readers.end(), "No reader for the section " + std::string(section));
+      found->second(name, document->root());
+    }
+  }
+}
+
+// -- Objects ------------------------------------------------------------------
+
+void File_IO::read_object(const std::string& id, const Node& node)
+{
+  auto state = entity_state(id);
+  const std::string name = node["name"].string();
+  const Node& coordinates = node["coordinates"];
+  const int x = coordinates[0].integer();
+  const int y = coordinates[1].integer();
+  const int z = coordinates[2].integer();
+  const Collision_type collision
+    = node["box_collision"].boolean() ? Collision_type::BOX : Collision_type::PIXEL_PERFECT;
+
+  m_content.set<Text>(id, "name", name);
+  // A position left by an earlier visit or a save game stays where it is.
+  if (auto position = m_content.request<Component::Base>(id, "position"))
+  {
+    if (auto absolute = Component::cast<Component::Absolute_position>(position))
+      absolute->is_interface() = false;
+  }
+  else
+    m_content.set<Component::Absolute_position>(id, "position", Point(x, y), false);
+  if (node.has("label"))
+    read_anchored_point(id, "label", node["label"]);
+  read_anchored_point(id, "view", node["view"]);
+  if (node.has("reach_factor"))
+    m_content.set<Component::Simple<double>>(id, "reach_factor", node["reach_factor"].floating());
+
+  const Node& states = node["states"];
+  std::shared_ptr<State_conditional> images;
+  for (std::size_t i = 0; i < states.size(); ++i)
+  {
+    const Node& entry = states[i];
+    const std::string state_id = entry["id"].string();
+    if (i == 0)
+    {
+      // The first state is the initial one; until it changes, save games leave it out.
+      if (state->value().empty())
+      {
+        state->set(state_id);
+        state->mark_as_unaltered();
+      }
+      images = m_content.set<State_conditional>(id, "image", state);
+    }
+    images->add(state_id, read_object_state_image(id, state_id, entry, z, collision));
+  }
+
+  for (const std::string& verb : Config::possible_actions)
+  {
+    if (!node.has(verb))
+      continue;
+    auto store = [&](const auto& read) {
+      if (read.first)
+        m_content.set(read.first);
+      if (read.second)
+        m_content.set(read.second);
+    };
+    if (verb == "inventory")
+    {
+      const Node& entries = node[verb];
+      for (std::size_t i = 0; i < entries.size(); ++i)
+        store(read_object_action(id, verb, entries[i]));
+    }
+    else
+      store(read_object_action(id, verb, node[verb]));
+  }
+}
+
+std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::string& id,
+                                                                   const std::string& state,
+                                                                   const Node& node, int z,
+                                                                   Collision_type collision)
+{
+  const bool skin = node.has("skin");
+  const bool mask = node.has("mask");
+  if (!skin && !mask && !node.has("size"))
+    return nullptr;
+  const bool in_inventory = startswith(state, "inventory");
+  std::string file;
+  if (skin)
+    file = node["skin"].string("images", in_inventory ? "inventory" : "objects", "png");
+  else if (mask)
+    file = node["mask"].string("images", "masks", "png");
+
+  std::shared_ptr<Component::Image> image;
+  if (node.has("frames"))
+  {
+    auto animation = std::make_shared<Component::Animation>(
+      id, "conditional_image", file, z, node["frames"].integer(), 1, true, collision, true);
+    animation->reset(true, node["duration"].integer());
+    image = animation;
+  }
+  else if (file.empty())
+  {
+    // A hit zone of that size, drawn invisible.
+    const Node& size = node["size"];
+    image = std::make_shared<Component::Image>(id, "conditional_image", size[0].integer(),
+                                               size[1].integer(), 0, 0, 0, 0);
+    image->z() = z;
+  }
+  else
+  {
+    image = std::make_shared<Component::Image>(id, "conditional_image", file, z, collision, true);
+    // A mask only says where the object is hit.
+    if (mask)
+      image->set_alpha(0);
+  }
+  if (in_inventory)
+  {
+    image->set_relative_origin(0.5, 0.5);
+    image->z() = inventory_depth;
+  }
+  else
+    image->set_relative_origin(0.5, 1.0);
+  image->set_collision(collision);
+  return image;
+}
+
+// -- Verbs --------------------------------------------------------------------
+
+std::pair<std::shared_ptr<Component::Base>, std::shared_ptr<Component::Base>>
+File_IO::read_object_action(const std::string& id, const std::string& verb, const Node& entry)
+{
+  const std::string owner = id + "_" + verb;
+  if (entry.size() != 0)
+  {
+    // Entries by state.
+    auto state = m_content.get<Text>(id, "state");
+    auto labels = m_content.set<State_conditional>(owner, "label", state);
+    auto actions = m_content.set<State_conditional>(owner, "action", state);
+    for (std::size_t i = 0; i < entry.size(); ++i)
+    {
+      const Node& element = entry[i];
+      const std::string state_id = element["state"].string();
+      auto [label, action] = read_object_action(id, verb, element);
+      labels->add(state_id, label);
+      actions->add(state_id, action);
+    }
+    return {labels, actions};
+  }
+
+  const std::string action_owner
+    = entry.has("object") ? owner + "_" + entry["object"].string() : owner;
+  std::shared_ptr<Component::Base> label;
+  if (entry.has("label"))
+    label = std::make_shared<Text>(owner, "label", entry["label"].string());
+  if (entry.has("right"))
+    m_content.set<Component::Boolean>(owner, "right", entry["right"].boolean());
+  std::shared_ptr<Component::Base> action;
+  if (entry.has("effect"))
+  {
+    auto script = std::make_shared<Component::Action>(action_owner, "action");
+    read_effect(entry["effect"], *script);
+    action = script;
+  }
+  if (entry.has("state"))
+  {
+    auto state = m_content.get<Text>(id, "state");
+    auto conditional = [&](const std::string& entity, const std::string& component) {
+      if (auto found = m_content.request<State_conditional>(entity, component))
+        return found;
+      return m_content.set<State_conditional>(entity, component, state);
+    };
+    auto labels = conditional(owner, "label");
+    auto actions = conditional(action_owner, "action");
+    const std::string state_id = entry["state"].string();
+    labels->add(state_id, label);
+    actions->add(state_id, action);
+    label = labels;
+    action = actions;
+  }
+  // The verbs of a global entity outlive rooms with it.
+  if (signal(id, "is_global"))
+  {
+    emit(action_owner, "is_global");
+    emit(owner, "is_global");
+  }
+  return {label, action};
+}
+
+// -- Actions and named functions ----------------------------------------------
+
+void File_IO::read_action(const std::string& id, const Node& node)
+{
+  if (node.has("label"))
+    m_content.set<Text>(id, "label", node["label"].string());
+  if (node.has("states"))
+  {
+    auto state = entity_state(id);
+    auto actions = m_content.set<State_conditional>(id, "action", state);
+    const Node& states = node["states"];
+    for (std::size_t i = 0; i < states.size(); ++i)
+    {
+      const std::string state_id = states[i]["id"].string();
+      if (i == 0 && state->value().empty())
+        state->set(state_id);
+      auto action = std::make_shared<Component::Action>(id, "action");
+      read_effect(states[i]["effect"], *action);
+      actions->add(state_id, action);
+    }
+  }
+  else if (node.has("modes"))
+  {
+    auto mode = m_content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+    check(mode, "Cannot find Interface:input_mode");
+    auto actions
+      = m_content.set<Component::Simple_conditional<Input_mode>>(id, "action", mode);
+    const Node& modes = node["modes"];
+    for (std::size_t i = 0; i < modes.size(); ++i)
+    {
+      const std::string mode_id = modes[i]["id"].string();
+      Input_mode input_mode = Input_mode::mouse;
+      if (mode_id == "Touchscreen")
+        input_mode = Input_mode::touchscreen;
+      else if (mode_id == "Gamepad")
+        input_mode = Input_mode::gamepad;
+      else
+        check(mode_id == "Mouse", "Invalid mode " + mode_id);
+      auto action = std::make_shared<Component::Action>(id, "action");
+      read_effect(modes[i]["effect"], *action);
+      actions->add(input_mode, action);
+    }
+  }
+  else
+    read_effect(node["effect"], *m_content.set<Component::Action>(id, "action"));
+}
+
+void File_IO::read_effect(const Node& effect, Component::Action& action) const
+{
+  for (std::size_t i = 0; i < effect.size(); ++i)
+  {
+    const Node& step = effect[i];
+    const std::string function = step.nstring();
+    std::vector<std::string> args = step[function].string_array();
+    if (function == "func")
+      parse_function(args, action);
+    else
+      action.add(function, args);
+  }
+}
+
+void File_IO::parse_function(const std::vector<std::string>& args, Component::Action& action) const
+{
+  check(!args.empty() && !args[0].empty(), "A func step names no function");
+  std::string name = args[0];
+  capitalize(name);
+  auto function = m_content.get<Component::Action>(name, "function");
+  const std::size_t values = args.size() - 1;
+  for (const auto& step : *function)
+  {
+    std::vector<std::string> step_args = step.args();
+    for (std::string& arg : step_args)
+    {
+      if (!startswith(arg, "ARG"))
+        continue;
+      // "ARG" alone, or followed by no number, is the first value.
+      const int n = to_int(arg.substr(3));
+      check(n >= 0 && static_cast<std::size_t>(n) < values,
+            "Function " + name + " has no value for " + arg);
+      arg = args[static_cast<std::size_t>(n) + 1];
+    }
+    action.add(step.function(), step_args);
+  }
+}
+
+void File_IO::read_init_functions(const Third_party::Yaml& init)
+{
+  const Node& functions = init["functions"];
+  for (std::size_t i = 0; i < functions.size(); ++i)
+  {
+    std::string id = functions[i]["id"].string();
+    capitalize(id);
+    auto action = m_content.set<Component::Action>(id, "function");
+    // Stored as written: a "func" step inside a function is not expanded.
+    const Node& effect = functions[i]["effect"];
+    for (std::size_t k = 0; k < effect.size(); ++k)
+    {
+      const std::string step = effect[k].nstring();
+      action->add(step, effect[k][step].string_array());
+    }
+  }
+}
+
+} // namespace Tavlin::System
