@@ -38,6 +38,23 @@ Frame_harness::~Frame_harness()
     m_systems.pop_back();
 }
 
+std::shared_ptr<Component::Action> Frame_harness::action(const std::string& entity,
+                                                         const std::vector<std::string>& steps)
+{
+  auto action = m_content.set<Component::Action>(entity, "action");
+  for (const std::string& line : steps)
+  {
+    std::vector<std::string> words(1);
+    for (char c : line)
+      if (c == ' ')
+        words.emplace_back();
+      else
+        words.back() += c;
+    action->add(words.front(), std::vector<std::string>(words.begin() + 1, words.end()));
+  }
+  return action;
+}
+
 void Frame_harness::frame(double seconds)
 {
   m_time.source->advance_ms(seconds * 1000.0);

@@ -2,6 +2,7 @@
 
 #include "support/manual_time.hpp"
 
+#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/System/Animation.hpp>
 #include <Tavlin/System/Control.hpp>
@@ -55,6 +56,11 @@ public:
     m_systems.insert(place, {rank, system});
     return *system;
   }
+
+  // Stores <entity>:action, off, with one step per line; a line is typed as
+  // on the console: the function's name, then its arguments after blanks.
+  std::shared_ptr<Component::Action> action(const std::string& entity,
+                                            const std::vector<std::string>& steps);
 
   // Advances the clock by the given seconds, then runs every added system.
   void frame(double seconds = 1.0 / 60);

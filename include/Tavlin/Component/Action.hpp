@@ -54,6 +54,8 @@ public:
 
   void launch();
   bool on() const { return m_on; }
+  // The index of the step that next_step() hands out next.
+  std::size_t cursor() const { return m_cursor; }
   // Hands out the next step, passing over "skip" ... "include" blocks; the
   // call that hands out the last step switches the action off.
   const Step& next_step();

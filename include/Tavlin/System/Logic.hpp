@@ -1,16 +1,176 @@
 #pragma once
 
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
+
+#include <cstddef>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace Tavlin::Component
+{
+class Debug;
+}
 
 namespace Tavlin::System
 {
 
-// Runs actions step by step through the script functions.
+// Runs actions step by step through the script functions: each frame it
+// answers room loads, skips, cancels, triggers and console lines, advances
+// the timed items that running steps left, then gives every running action
+// its turn.
 class Logic : public Base
 {
 public:
+  using Action_handle = std::shared_ptr<Component::Action>;
+  using Arguments = std::vector<std::string>;
+  using Item = Component::Action::Scheduled_item;
+
+  // The most steps one frame pass applies: an action that loops or triggers
+  // itself without waiting would otherwise never give the frame back. The
+  // unapplied steps go on in the next frame.
+  static constexpr int step_budget = 10000;
+
   explicit Logic(Content& content);
   void run() override;
+
+  // Gives every running action its turn; while skip holds, actions are
+  // fast-forwarded up to their "unlock" step.
+  void run_actions(bool skip);
+  // Applies the action's next step and returns what its function returned.
+  bool apply_next_step(const Action_handle& action);
+  // Settles the due items of the action and drops them.
+  void update_scheduled(const Action_handle& action, bool skip_dialog);
+
+  // The player's action.
+  void update_action(const Action_handle& action);
+  void cancel_action();
+  void reset_all_actions();
+
+  // Developer tools: the overlay text and one typed step.
+  void update_debug_info(const std::shared_ptr<Component::Debug>& debug);
+  void console_action(const std::shared_ptr<Component::Simple<std::string>>& line);
+
+  // Cutscene skipping.
+  bool skip_cutscene();
+  void skip_step(const Component::Action::Step& step);
+
+  // Notifications.
+  void clear_notifications(bool all);
+  void notify_end_achievements();
+  std::string push_notification(const std::string& text, double seconds);
+
+  // Walking, following and the code lock.
+  void update_character_path();
+  void update_follower();
+  void update_code();
+  bool subfunction_trigger_dialog(const Arguments& args);
+
+  bool is_function(const std::string& name) const { return m_functions.contains(name); }
+  double current_time() const { return m_time; }
+  const Action_handle& current_action() const { return m_current_action; }
+  // The action whose step entered the running cutscene.
+  Action_handle cutscene_action() const { return m_cutscene_action.lock(); }
+  // Steps the runner may still apply in this frame.
+  int steps_left() const { return m_steps_left; }
+
+private:
+  using Function = bool (Logic::*)(const Arguments&);
+
+  // The argument counts a function takes: the flagged exact counts, and
+  // every count from a lower bound on.
+  struct Counts
+  {
+    std::uint64_t exact = 0;
+    std::size_t from = SIZE_MAX;
+    bool accept(std::size_t count) const { return count >= from || (count < 64 && (exact >> count & 1)); }
+  };
+
+  struct Entry
+  {
+    Counts counts;
+    std::string message;
+    Function function;
+  };
+
+  void bind_functions();
+  // The actions stored under "action" whose stored entity is none of the
+  // given ones, in the store's key order.
+  std::vector<Action_handle> stored_actions(std::initializer_list<const char*> except) const;
+  // Launches an action that has steps; one without steps stays off.
+  static void launch(const Action_handle& action);
+  void launch_and_queue(const Action_handle& action);
+  void run_turn(const Action_handle& action);
+  // Hands the steps up to "unlock" to skip_step; true when the action stopped
+  // on an "unlock" step and goes on normally.
+  bool fast_forward(const Action_handle& action);
+  void keep_if_replaced(const Action_handle& action);
+
+  // Carries out what a dropped item stands for: a walk frees its walker from
+  // following, a signal fires, a notification ends, any other component
+  // leaves the store. Only the very component the item holds is touched.
+  void settle(const Item& item, bool stop_talking_only);
+  void settle_all(const Action_handle& action, bool stop_talking_only = false);
+  // Settles and stops the actions the last pass walked and those stored now.
+  void settle_room_change();
+  // Whether the store holds this very component under its own key.
+  bool holds(const std::shared_ptr<Component::Base>& component);
+  bool present(const std::string& entity, const std::string& component) const;
+  void new_room_origin(const std::string& origin);
+
+  // The script functions.
+  bool function_add(const Arguments& args);
+  bool function_camera(const Arguments& args);
+  bool function_control(const Arguments& args);
+  bool function_cutscene(const Arguments& args);
+  bool function_emit(const Arguments& args);
+  bool function_exit(const Arguments& args);
+  bool function_fadein(const Arguments& args);
+  bool function_fadeout(const Arguments& args);
+  bool function_goto(const Arguments& args);
+  bool function_hide(const Arguments& args);
+  bool function_load(const Arguments& args);
+  bool function_lock(const Arguments& args);
+  bool function_look(const Arguments& args);
+  bool function_loop(const Arguments& args);
+  bool function_message(const Arguments& args);
+  bool function_move(const Arguments& args);
+  bool function_move60fps(const Arguments& args);
+  bool function_notify(const Arguments& args);
+  bool function_pause(const Arguments& args);
+  bool function_play(const Arguments& args);
+  bool function_randomize(const Arguments& args);
+  bool function_receive(const Arguments& args);
+  bool function_remove(const Arguments& args);
+  bool function_rescale(const Arguments& args);
+  bool function_rescale60fps(const Arguments& args);
+  bool function_save(const Arguments& args);
+  bool function_set(const Arguments& args);
+  bool function_set12fps(const Arguments& args);
+  bool function_shake(const Arguments& args);
+  bool function_show(const Arguments& args);
+  bool function_stop(const Arguments& args);
+  bool function_talk(const Arguments& args);
+  bool function_timer(const Arguments& args);
+  bool function_trigger(const Arguments& args);
+  bool function_unlock(const Arguments& args);
+  bool function_wait(const Arguments& args);
+  bool function_zoom(const Arguments& args);
+
+  double m_time = 0;
+  std::unordered_map<std::string, Entry> m_functions;
+  Action_handle m_current_action;
+  std::weak_ptr<Component::Action> m_cutscene_action;
+  std::deque<Action_handle> m_pending;
+  // The actions of the last filtering walk: their items are settled when a
+  // new room has replaced the actions that held them.
+  std::vector<Action_handle> m_walked;
+  int m_steps_left = step_budget;
 };
 
 } // namespace Tavlin::System

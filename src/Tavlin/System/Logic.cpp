@@ -1,29 +1,430 @@
 #include <Tavlin/System/Logic.hpp>
 
-#include <Tavlin/Component/Action.hpp>
-#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Debug.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Path.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Utils/random.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <cstdio>
+#include <cstdlib>
+#include <unordered_set>
 
 namespace Tavlin::System
 {
 
+using Component::Action;
+using Text = Component::Simple<std::string>;
+using Seconds = Component::Simple<double>;
+
+namespace
+{
+// A skip request cuts a line of talk short, but never in its first moments.
+constexpr double skip_grace = 0.25;
+constexpr int overlay_depth = 1000011;
+
+std::string six_decimals(double value)
+{
+  char text[64];
+  std::snprintf(text, sizeof text, "%f", value);
+  return text;
+}
+} // namespace
+
 Logic::Logic(Content& content)
   : Base(content)
 {
-  m_content.set<Component::Action>("Logic", "action");
-  m_content.set<Component::Action>("Notifications", "action");
-  m_content.set<Component::Simple<std::string>>("Hinter", "color", "FFFFFF");
+  bind_functions();
+  m_content.set<Action>("Logic", "action");
+  m_content.set<Action>("Notifications", "action");
+  m_content.set<Text>("Hinter", "color", "FFFFFF");
 }
 
 void Logic::run()
 {
-  // The room loaded under the locked status: start afresh and unlock.
-  if (receive("Game", "in_new_room"))
+  m_time = m_content.value<Seconds>(CLOCK_TIME);
+  if (auto debug = m_content.get<Component::Debug>(GAME_DEBUG))
+    update_debug_info(debug);
+  if (receive("Game", "clear_notifications"))
+    clear_notifications(false);
+  if (receive("Game", "notify_end_achievements"))
+    notify_end_achievements();
+
+  auto notifications = m_content.get<Action>("Notifications", "action");
+  if (status()->is(Status::pause, Status::in_menu) || present("Game", "reset"))
   {
-    for (const auto& [id, component] : components("action"))
-      if (auto action = Component::cast<Component::Action>(component))
-        action->stop();
+    update_scheduled(notifications, false);
+    return;
+  }
+  if (status()->is(Status::dialog))
+  {
+    update_scheduled(notifications, false);
+    m_walked = stored_actions({"Character", "Logic", "Notifications"});
+    for (const auto& action : m_walked)
+      update_scheduled(action, false);
+    run_actions(false);
+    return;
+  }
+
+  // The room loaded under the locked status: start afresh and unlock.
+  // The animation system takes the signal away later in this frame.
+  const bool new_room = present("Game", "in_new_room");
+  if (new_room)
+  {
+    settle_room_change();
+    reset_all_actions();
     status()->pop();
   }
+  if (receive("Skip_message", "create"))
+    push_notification(locale_get("Skip_cutscene", "text"), 5.0);
+  if (receive("Cancel", "action"))
+    cancel_action();
+  if (auto line = m_content.request<Text>("Test", "console_action"))
+    console_action(line);
+
+  const bool skip_dialog = receive("Game", "skip_dialog");
+  m_walked = stored_actions({"Character"});
+  for (const auto& action : m_walked)
+    update_scheduled(action, skip_dialog);
+
+  if (receive("Game", "test"))
+  {
+    m_current_action = m_content.get<Action>("Logic", "action");
+    function_shake({six_decimals(random_double(0, 30)), six_decimals(random_double(0, 3))});
+  }
+
+  update_character_path();
+  update_code();
+  if (!new_room)
+    update_follower();
+  if (auto origin = m_content.request<Text>("Game", "new_room_origin"))
+    new_room_origin(origin->value());
+  if (auto triggered = m_content.request<Action>("Character", "triggered_action"))
+    update_action(triggered);
+  run_actions(skip_cutscene());
+}
+
+void Logic::new_room_origin(const std::string& origin)
+{
+  auto action = m_content.get<Action>(origin, "action");
+  launch(action);
+  if (origin == "Saved_game")
+  {
+    // A save resumes the room's own save action after its restoring steps.
+    const std::string room = m_content.value<Text>("Game", "current_room", "");
+    if (m_content.request<Action>(room + "_save", "action"))
+      action->add("trigger", {room + "_save"});
+  }
+  remove("Game", "new_room_origin");
+  emit("Game", "new_room_loaded");
+}
+
+std::vector<Logic::Action_handle> Logic::stored_actions(std::initializer_list<const char*> except) const
+{
+  std::vector<Action_handle> actions;
+  for (const auto& stored : snapshot("action"))
+    if (!contains(except, stored->entity()))
+      if (auto action = Component::cast<Action>(stored))
+        actions.push_back(action);
+  return actions;
+}
+
+bool Logic::present(const std::string& entity, const std::string& component) const
+{
+  return m_content.request<Component::Base>(entity, component) != nullptr;
+}
+
+bool Logic::holds(const std::shared_ptr<Component::Base>& component)
+{
+  const auto& map = components(component->component());
+  auto found = map.find(component->id());
+  return found != map.end() && found->second == component;
+}
+
+void Logic::launch(const Action_handle& action)
+{
+  if (action->size() > 0)
+    action->launch();
+}
+
+void Logic::launch_and_queue(const Action_handle& action)
+{
+  launch(action);
+  m_pending.push_back(action);
+}
+
+void Logic::run_actions(bool skip)
+{
+  m_steps_left = step_budget;
+  for (const auto& action : stored_actions({"Character"}))
+    if (action->on())
+      m_pending.push_back(action);
+
+  while (!m_pending.empty())
+  {
+    Action_handle action = m_pending.front();
+    m_pending.pop_front();
+    if (action->on() && action->size() == 0)
+    {
+      // Launched by hand without steps: there is nothing to hand out.
+      settle_all(action);
+      action->stop();
+      continue;
+    }
+    if (skip)
+    {
+      if (!fast_forward(action))
+        continue;
+      skip = false;
+    }
+    run_turn(action);
+    if (m_steps_left <= 0)
+    {
+      // The actions not reached keep their place and go on next frame.
+      m_pending.clear();
+      return;
+    }
+  }
+}
+
+bool Logic::fast_forward(const Action_handle& action)
+{
+  if (action->on())
+  {
+    Action::Step step = action->next_step();
+    while (step.function() != "unlock" && action->on())
+    {
+      skip_step(step);
+      step = action->next_step();
+    }
+  }
+  settle_all(action);
+  action->reset_scheduled();
+  return action->on();
+}
+
+void Logic::run_turn(const Action_handle& action)
+{
+  // Queued twice, it may have ended in its first visit.
+  if (!action->on() || !action->ready())
+    return;
+  while (m_steps_left > 0 && apply_next_step(action) && action->on())
+    ;
+  keep_if_replaced(action);
+}
+
+void Logic::keep_if_replaced(const Action_handle& action)
+{
+  if (m_content.request<Action>(action->entity(), action->component()) == action)
+    return;
+  if (action->on() || !action->scheduled().empty())
+    m_content.set<Component::Variable>("Finishing_" + action->entity(), "action", action);
+}
+
+bool Logic::apply_next_step(const Action_handle& action)
+{
+  m_current_action = action;
+  --m_steps_left;
+  // A copy: the dialog driver refills the very action whose step runs.
+  const Action::Step step = action->next_step();
+  auto found = m_functions.find(step.function());
+  check(found != m_functions.end(), step.function() + " is not a valid function");
+  const Entry& entry = found->second;
+  check(entry.counts.accept(step.args().size()), entry.message);
+  return (this->*entry.function)(step.args());
+}
+
+void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)
+{
+  action->update_scheduled([&](const Item& item) {
+    const auto& [time, component] = item;
+    if (time == 0)
+    {
+      if (std::dynamic_pointer_cast<Component::Path>(component))
+      {
+        if (holds(component))
+          return true;
+        settle(item, false);
+        return false;
+      }
+      if (auto animation = std::dynamic_pointer_cast<Component::Animation>(component))
+      {
+        // An animation switched off ends its hold too, unless a start is
+        // pending: the last frame of a short one may pass unseen.
+        return !animation->is_last_frame()
+               && (animation->on() || present(animation->entity(), "start_animation"));
+      }
+      // Anything else at time 0 is simply due.
+    }
+    if (time <= m_time)
+    {
+      settle(item, false);
+      return false;
+    }
+    if (!skip_dialog)
+      return true;
+    const double age = m_time - m_content.value<Seconds>("Dialog", "creation_time", 0.0);
+    if (age <= skip_grace)
+      return true;
+    if (contains(component->entity(), "Comment_"))
+    {
+      if (holds(component))
+        remove(component);
+      return false;
+    }
+    if (component->component() == "stop_talking")
+    {
+      m_content.set(component);
+      return false;
+    }
+    return true;
+  });
+}
+
+void Logic::settle(const Item& item, bool stop_talking_only)
+{
+  const auto& [time, component] = item;
+  if (time == 0 && std::dynamic_pointer_cast<Component::Path>(component))
+  {
+    remove(component->entity(), "nofollow", true);
+    return;
+  }
+  if (time == 0 && std::dynamic_pointer_cast<Component::Animation>(component))
+    return;
+  if (std::dynamic_pointer_cast<Component::Signal>(component))
+  {
+    if (!stop_talking_only || component->component() == "stop_talking")
+      m_content.set(component);
+    return;
+  }
+  if (component->component() == "notification")
+  {
+    // The number of an ended notification may already serve a newer one.
+    if (holds(component) && present(component->entity(), "image"))
+      emit(component->entity(), "end_notification");
+    return;
+  }
+  if (component->entity() == "wait")
+    return;
+  if (holds(component))
+    remove(component);
+}
+
+void Logic::settle_all(const Action_handle& action, bool stop_talking_only)
+{
+  // A copy: a settled item may be the last hold on the action itself.
+  const Action::Scheduled items = action->scheduled();
+  for (const Item& item : items)
+    settle(item, stop_talking_only);
+}
+
+void Logic::settle_room_change()
+{
+  // The room's own actions have left the store with the room; what they had
+  // started outside it (camera shakes, texts, markers) is still there.
+  std::unordered_set<Action*> seen;
+  std::vector<Action_handle> actions = m_walked;
+  for (const auto& stored : snapshot("action"))
+    if (auto action = Component::cast<Action>(stored))
+      actions.push_back(action);
+  for (const auto& action : actions)
+    if (seen.insert(action.get()).second)
+    {
+      settle_all(action, true);
+      action->stop();
+    }
+  m_walked.clear();
+}
+
+void Logic::update_action(const Action_handle& action)
+{
+  if (auto previous = m_content.request<Action>("Character", "action"))
+  {
+    settle_all(previous);
+    previous->stop();
+  }
+  launch(action);
+
+  // Standing at an exit already, the player goes through without walking.
+  if (action->size() > 0 && endswith(action->entity(), "_goto")
+      && action->first_step().function() == "goto" && action->last_step().function() == "load")
+  {
+    const std::string player = m_content.value<Text>("Player", "name");
+    const Point from = m_content.get<Component::Position>(player, "position")->value();
+    const Point to = m_content.get<Component::Position>(action->target_entity(), "position")->value();
+    if (std::abs(from.X() - to.X()) <= 74 && std::abs(from.Y() - to.Y()) <= 29)
+      action->next_step();
+  }
+  m_content.set<Component::Variable>("Character", "action", action);
+  remove("Character", "triggered_action");
+}
+
+void Logic::cancel_action()
+{
+  auto logic = m_content.get<Action>("Logic", "action");
+  auto player_action = m_content.request<Action>("Character", "action");
+  if (!player_action || player_action == logic)
+    return;
+  for (const Item& item : Action::Scheduled(player_action->scheduled()))
+  {
+    // A line of talk stays on screen for its time.
+    if (startswith(item.second->entity(), "Comment_"))
+      logic->schedule(item.first, item.second);
+    else
+      settle(item, false);
+  }
+  player_action->reset_scheduled();
+  player_action->stop();
+  remove("Character", "action");
+
+  const std::string player = m_content.value<Text>("Player", "name");
+  remove(player, "path", true);
+  emit(player, "stop_walking");
+}
+
+void Logic::reset_all_actions()
+{
+  for (const auto& stored : snapshot("action"))
+    if (auto action = Component::cast<Action>(stored))
+      action->stop();
+  remove("Character", "action", true);
+  remove("Character", "triggered_action", true);
+}
+
+void Logic::update_debug_info(const std::shared_ptr<Component::Debug>& debug)
+{
+  if (debug->value())
+  {
+    auto font = m_content.get<Component::Font>("Debug", "font");
+    auto image = m_content.set<Component::Image>("Debug", "image", *font, std::string("FFFFFF"),
+                                                 debug->debug_str(), false);
+    image->z() = overlay_depth;
+    m_content.set<Component::Absolute_position>("Debug", "position", Point(0, 0), true);
+  }
+  else if (auto image = m_content.request<Component::Image>("Debug", "image"))
+    image->on() = false;
+}
+
+void Logic::console_action(const std::shared_ptr<Text>& line)
+{
+  std::vector<std::string> words(1);
+  for (char c : line->value())
+    if (c == ' ')
+      words.emplace_back();
+    else
+      words.back() += c;
+  remove("Test", "console_action");
+
+  const std::string& name = words.front();
+  if (name == "info" || !is_function(name))
+    return;
+  auto action = m_content.set<Action>("Console", "action");
+  action->add(name, Arguments(words.begin() + 1, words.end()));
+  launch(action);
 }
 
 } // namespace Tavlin::System
