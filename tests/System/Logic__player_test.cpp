@@ -171,12 +171,16 @@ TEST_F(Logic_player, a_loaded_save_resumes_the_room_save_action)
 {
   c.set<Text>("Game", "current_room", "hall");
   h.action("hall_save", {"emit resumed"});
-  auto restore = h.action("Saved_game", {"emit restored"});
-  c.set<Text>("Game", "new_room_origin", "Saved_game");
-  h.frame();
-  EXPECT_TRUE(took("restored"));
-  EXPECT_TRUE(took("resumed"));
-  EXPECT_EQ(restore->last_step().to_string(), "trigger:[hall_save]");
+  for (const auto& restoring : {std::vector<std::string>{"emit restored"}, std::vector<std::string>{}})
+  {
+    SCOPED_TRACE(restoring.size());
+    auto restore = h.action("Saved_game", restoring);
+    c.set<Text>("Game", "new_room_origin", "Saved_game");
+    h.frame();
+    EXPECT_EQ(took("restored"), !restoring.empty());
+    EXPECT_TRUE(took("resumed"));
+    EXPECT_EQ(restore->last_step().to_string(), "trigger:[hall_save]");
+  }
 }
 
 TEST_F(Logic_player, an_origin_that_is_no_action_is_fatal)
