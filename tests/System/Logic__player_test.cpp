@@ -272,3 +272,37 @@ TEST_F(Logic_player, an_action_gone_from_its_key_while_it_runs_finishes_under_it
 }
 
 } // namespace
+
+namespace
+{
+
+// The room loader, the logic and the animation system on a packed game.
+TEST(Logic_game, a_loaded_room_runs_its_origin_action_and_unlocks)
+{
+  Frame_harness h("logic");
+  Content& c = h.content();
+  h.add<System::File_IO>();
+  h.add<System::Logic>();
+  h.add<System::Animation>();
+  h.add<System::Time>();
+  auto status = c.get<C::Status>(GAME_STATUS);
+  ASSERT_TRUE(status->is(Status::locked));
+  c.set<Text>("Game", "new_room", "porch");
+  c.set<Text>("Game", "new_room_origin", "gate");
+
+  h.frame();
+  EXPECT_EQ(c.value<Text>("Game", "current_room"), "porch");
+  EXPECT_TRUE(c.receive("arrived", "signal"));
+  EXPECT_TRUE(c.receive("Game", "new_room_loaded"));
+  EXPECT_FALSE(c.request<C::Base>("Game", "in_new_room"));
+  // The room's lock is open; the action locks for its second.
+  EXPECT_TRUE(status->is(Status::locked));
+  EXPECT_TRUE(status->was(Status::idle));
+  h.frames(55);
+  EXPECT_FALSE(c.signal("settled", "signal"));
+  h.frames(10);
+  EXPECT_TRUE(c.signal("settled", "signal"));
+  EXPECT_TRUE(status->is(Status::idle));
+}
+
+} // namespace
