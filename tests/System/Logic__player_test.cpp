@@ -222,18 +222,25 @@ TEST_F(Logic_player, a_fast_forward_settles_what_it_drops)
   EXPECT_TRUE(took("hero", "stop_talking"));
 }
 
-TEST_F(Logic_player, a_wait_on_a_timer_settles_what_the_action_had_running)
+// Steps that drop what their action had running end it first.
+TEST_F(Logic_player, a_wait_on_a_timer_and_a_loop_settle_what_the_action_had_running)
 {
   c.set<Seconds>("clock", "init_value", 0.0);
-  auto action = running("door", {"wait 0.001", "wait clock 1", "emit done"});
-  h.frame();
-  action->schedule(5, c.set<C::Base>("Camera", "shake"));
-  action->schedule(5, std::make_shared<C::Signal>("hero", "stop_talking"));
-  h.frame();
-  EXPECT_FALSE(c.request<C::Base>("Camera", "shake"));
-  EXPECT_TRUE(took("hero", "stop_talking"));
-  ASSERT_EQ(action->scheduled().size(), 1u);
-  EXPECT_EQ(action->scheduled().begin()->first, 1.0);
+  for (const char* step : {"wait clock 1", "loop"})
+  {
+    SCOPED_TRACE(step);
+    auto action = running("door", {"wait 0.001", step, "emit done"});
+    h.frame();
+    action->schedule(5, c.set<C::Base>("Camera", "shake"));
+    action->schedule(5, std::make_shared<C::Signal>("hero", "stop_talking"));
+    h.frame();
+    EXPECT_FALSE(c.request<C::Base>("Camera", "shake"));
+    EXPECT_TRUE(took("hero", "stop_talking"));
+    // Only the wait of the step itself, or of the loop's first step.
+    ASSERT_EQ(action->scheduled().size(), 1u);
+    EXPECT_EQ(action->scheduled().begin()->second->entity(), "wait");
+    action->stop();
+  }
 }
 
 TEST_F(Logic_player, degenerate_waits_and_actions_do_not_stop_the_game)
