@@ -195,6 +195,9 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
   recorder.on_event = [&](const std::string& event) {
     if (event == "run Graphic") // after the file system has run in this frame
     {
+      // What the room and the init file give a save to record.
+      engine.content().set<Text>("Game", "current_room_name", "Hall");
+      engine.content().set<Text>("Player", "name", "hero");
       engine.content().set<Text>("Savegame", "id", "2");
       engine.content().emit("Game", "save");
       engine.content().emit("Game", "exit");

@@ -10,6 +10,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <vector>
 
@@ -39,31 +40,32 @@ enum Fast_access_component : std::size_t
 
 // The one store of all game state. Components are spread over 31 maps by
 // component name (30 frequent names, map 0 for the rest), and the hottest
-// ones also sit in fast-access slots.
+// ones also sit in fast-access slots. Keyed calls view the names they are
+// given and copy none, so that a frame's look-ups allocate nothing.
 class Content
 {
 public:
   using Handle = std::shared_ptr<Component::Base>;
-  using Map = std::unordered_map<Component::Id, Handle, Component::Id_hash>;
+  using Map = std::unordered_map<Component::Id, Handle, Component::Id_hash, Component::Id_equal>;
   using Predicate = std::function<bool(const Handle&)>;
 
   Content();
 
   template <typename T>
-  std::shared_ptr<T> request(const std::string& entity, const std::string& component) const
+  std::shared_ptr<T> request(std::string_view entity, std::string_view component) const
   {
     const Map& map = handle_map(component);
-    auto found = map.find(Component::Id(entity, component));
+    auto found = map.find(Component::Id_view(entity, component));
     if (found == map.end())
       return nullptr;
     return Component::cast<T>(found->second);
   }
 
   template <typename T>
-  std::shared_ptr<T> get(const std::string& entity, const std::string& component) const
+  std::shared_ptr<T> get(std::string_view entity, std::string_view component) const
   {
     std::shared_ptr<T> out = request<T>(entity, component);
-    check(out, "Cannot find " + entity + ":" + component);
+    check(out, "Cannot find " + std::string(entity) + ":" + std::string(component));
     return out;
   }
 
@@ -74,13 +76,13 @@ public:
   }
 
   template <typename T>
-  typename T::const_reference value(const std::string& entity, const std::string& component) const
+  typename T::const_reference value(std::string_view entity, std::string_view component) const
   {
     return get<T>(entity, component)->value();
   }
 
   template <typename T>
-  typename T::value_type value(const std::string& entity, const std::string& component,
+  typename T::value_type value(std::string_view entity, std::string_view component,
                                const typename T::value_type& default_value) const
   {
     std::shared_ptr<T> found = request<T>(entity, component);
@@ -125,24 +127,24 @@ public:
     return component;
   }
 
-  bool remove(const std::string& entity, const std::string& component, bool optional = false);
+  bool remove(std::string_view entity, std::string_view component, bool optional = false);
   bool remove(const Handle& component, bool optional = false);
 
-  void emit(const std::string& entity, const std::string& component);
-  bool signal(const std::string& entity, const std::string& component) const;
-  bool receive(const std::string& entity, const std::string& component);
+  void emit(std::string_view entity, std::string_view component);
+  bool signal(std::string_view entity, std::string_view component) const;
+  bool receive(std::string_view entity, std::string_view component);
 
   // The map of a component name. Callers walk it and change the components
   // they find, or empty it as a whole; a walk that adds or removes entries
   // one by one must walk a snapshot() instead, so that it never invalidates
   // its own iteration.
-  Map& components(const std::string& component) { return handle_map(component); }
-  Map& handle_map(const std::string& component);
-  const Map& handle_map(const std::string& component) const;
+  Map& components(std::string_view component) { return handle_map(component); }
+  Map& handle_map(std::string_view component);
+  const Map& handle_map(std::string_view component) const;
 
   // The components of one component name, sorted by key: a copy that stays
   // valid whatever the store does meanwhile, in the same order on every run.
-  std::vector<Handle> snapshot(const std::string& component) const;
+  std::vector<Handle> snapshot(std::string_view component) const;
 
   std::vector<Map>::const_iterator begin() const { return m_maps.begin(); }
   std::vector<Map>::const_iterator end() const { return m_maps.end(); }
@@ -154,11 +156,20 @@ public:
   void clear();
 
 private:
-  std::size_t map_number(const std::string& component) const;
+  std::size_t map_number(std::string_view component) const;
+
+  struct Name_hash
+  {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const
+    {
+      return std::hash<std::string_view>{}(name);
+    }
+  };
 
   std::vector<Map> m_maps;
   std::array<Handle, NUMBER_OF_FAST_ACCESS_COMPONENTS> m_fast_access;
-  std::unordered_map<std::string, std::size_t> m_name_index;
+  std::unordered_map<std::string, std::size_t, Name_hash, std::equal_to<>> m_name_index;
 };
 
 } // namespace Tavlin

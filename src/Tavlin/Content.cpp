@@ -25,27 +25,32 @@ Content::Content()
     m_name_index.emplace(frequent_names[i], i + 1);
 }
 
-std::size_t Content::map_number(const std::string& component) const
+std::size_t Content::map_number(std::string_view component) const
 {
   check(!m_maps.empty(), "The store was used after it was cleared");
   auto found = m_name_index.find(component);
   return found == m_name_index.end() ? 0 : found->second;
 }
 
-Content::Map& Content::handle_map(const std::string& component)
+Content::Map& Content::handle_map(std::string_view component)
 {
   return m_maps[map_number(component)];
 }
 
-const Content::Map& Content::handle_map(const std::string& component) const
+const Content::Map& Content::handle_map(std::string_view component) const
 {
   return m_maps[map_number(component)];
 }
 
-bool Content::remove(const std::string& entity, const std::string& component, bool optional)
+bool Content::remove(std::string_view entity, std::string_view component, bool optional)
 {
-  bool removed = handle_map(component).erase(Component::Id(entity, component)) > 0;
-  check(removed || optional, "Id " + entity + ":" + component + " doesn't exist");
+  Map& map = handle_map(component);
+  auto found = map.find(Component::Id_view(entity, component));
+  const bool removed = found != map.end();
+  if (removed)
+    map.erase(found);
+  check(removed || optional,
+        "Id " + std::string(entity) + ":" + std::string(component) + " doesn't exist");
   return removed;
 }
 
@@ -54,27 +59,27 @@ bool Content::remove(const Handle& component, bool optional)
   return remove(component->entity(), component->component(), optional);
 }
 
-void Content::emit(const std::string& entity, const std::string& component)
+void Content::emit(std::string_view entity, std::string_view component)
 {
-  set<Component::Signal>(entity, component);
+  set<Component::Signal>(std::string(entity), std::string(component));
 }
 
-bool Content::signal(const std::string& entity, const std::string& component) const
+bool Content::signal(std::string_view entity, std::string_view component) const
 {
   return request<Component::Signal>(entity, component) != nullptr;
 }
 
-bool Content::receive(const std::string& entity, const std::string& component)
+bool Content::receive(std::string_view entity, std::string_view component)
 {
   Map& map = handle_map(component);
-  auto found = map.find(Component::Id(entity, component));
+  auto found = map.find(Component::Id_view(entity, component));
   if (found == map.end() || !Component::cast<Component::Signal>(found->second))
     return false;
   map.erase(found);
   return true;
 }
 
-std::vector<Content::Handle> Content::snapshot(const std::string& component) const
+std::vector<Content::Handle> Content::snapshot(std::string_view component) const
 {
   const Map& map = handle_map(component);
   std::vector<Handle> out;

@@ -46,8 +46,8 @@ private:
 };
 
 const std::vector<std::string> three = {"fr_FR", "en_US", "de_DE"};
-const std::vector<std::vector<std::string>> three_lines = {{"Bonjour", "Hello", "Hallo"},
-                                                           {"Oui", "Yes", "Ja"}};
+const std::vector<std::vector<std::string>> three_lines
+  = {{"Bonjour", "Hello", "Hallo"}, {"Oui", "Yes", "Ja"}};
 
 class Locale_file : public Tavlin::Test::Game_data
 {
@@ -82,7 +82,8 @@ TEST_F(Locale_file, declares_languages_with_one_table_per_translation)
             (std::vector<std::string>{"fr_FR", "en_US"}));
   EXPECT_EQ(content.value<Text>("Locale_fr_FR", "description"), "Language fr_FR");
   EXPECT_EQ(content.value<Text>("Locale_en_US", "description"), "Language en_US");
-  EXPECT_EQ(content.get<Component::Base>(GAME_LOCALE), content.request<Text_conditional>("Game", "locale"));
+  EXPECT_EQ(content.get<Component::Base>(GAME_LOCALE),
+            content.request<Text_conditional>("Game", "locale"));
 
   auto english = in_locale<Component::Locale>(content, "en_US", "Game", "locale");
   ASSERT_TRUE(english);
@@ -144,7 +145,8 @@ TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)
     reader.file_io.read_locale();
     EXPECT_EQ(in_use(reader.content), c.expected) << label;
     // A chosen language goes into the configuration file; a configured one is there already.
-    EXPECT_EQ(reader.content.get<Text>(GAME_CURRENT_LOCALE)->was_altered(), c.expected != c.configured)
+    EXPECT_EQ(reader.content.get<Text>(GAME_CURRENT_LOCALE)->was_altered(),
+              c.expected != c.configured)
       << label;
   }
 }
@@ -210,8 +212,8 @@ protected:
       "Support", "image", file,
       [this](const std::string& name) {
         made.push_back(name);
-        return std::make_shared<Component::Image>("Support", "image", name, 5,
-                                                  Collision_type::BOX, false);
+        return std::make_shared<Component::Image>("Support", "image", name, 5, Collision_type::BOX,
+                                                  false);
       },
       store);
   }
@@ -231,7 +233,8 @@ TEST_F(Localised_builders, a_single_language_gives_plain_pictures_and_texts)
 {
   Content& content = read({"fr_FR"}).content;
   reader->file_io.create_locale_dependent_text("greeting", font, "102030", "Bonjour", 42);
-  auto text = std::dynamic_pointer_cast<Component::Image>(content.request<Component::Base>("greeting", "image"));
+  auto text = std::dynamic_pointer_cast<Component::Image>(
+    content.request<Component::Base>("greeting", "image"));
   ASSERT_TRUE(text);
   EXPECT_EQ(text->core(), text_core("Bonjour"));
   EXPECT_EQ(text->z(), 42);
@@ -240,7 +243,8 @@ TEST_F(Localised_builders, a_single_language_gives_plain_pictures_and_texts)
   EXPECT_FALSE(text->on());
 
   // A copy of the default picture, although variants exist: none is looked at.
-  auto plain = std::dynamic_pointer_cast<Component::Image>(picture("images/interface/support.png", false));
+  auto plain
+    = std::dynamic_pointer_cast<Component::Image>(picture("images/interface/support.png", false));
   ASSERT_TRUE(plain);
   EXPECT_EQ(made, (std::vector<std::string>{"images/interface/support.png"}));
   EXPECT_EQ(plain->width(), 20);
@@ -268,8 +272,9 @@ TEST_F(Localised_builders, several_languages_give_one_text_per_language)
   }
   EXPECT_FALSE(in_locale<Component::Image>(content, "it_IT", "greeting", "image"));
 
-  EXPECT_FATAL(reader->file_io.create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
-               "Line Au revoir not found in locale Locale(Game:locale)");
+  EXPECT_FATAL(
+    reader->file_io.create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
+    "Line Au revoir not found in locale Locale(Game:locale)");
 }
 
 TEST_F(Localised_builders, a_picture_is_localised_for_every_language_or_for_none)
@@ -280,8 +285,8 @@ TEST_F(Localised_builders, a_picture_is_localised_for_every_language_or_for_none
                                             "images/interface/support.en_US.png",
                                             "images/interface/support.de_DE.png"}));
   EXPECT_EQ(content.request<Component::Base>("Support", "image"), localised);
-  for (const auto& [locale, width] : std::vector<std::pair<std::string, int>>{
-         {"fr_FR", 20}, {"en_US", 30}, {"de_DE", 40}})
+  for (const auto& [locale, width] :
+       std::vector<std::pair<std::string, int>>{{"fr_FR", 20}, {"en_US", 30}, {"de_DE", 40}})
     EXPECT_EQ(in_locale<Component::Image>(content, locale, "Support", "image")->width(), width)
       << locale;
 

@@ -41,6 +41,10 @@ struct SDL_test_access
   }
   static int max_texture_width() { return SDL::m_max_texture_width; }
   static int circle_segments(float radius) { return SDL::circle_segments(radius); }
+  static std::optional<SDL_Point> logical_size(int width, int height)
+  {
+    return SDL::logical_size(width, height);
+  }
 };
 
 namespace Test

@@ -135,6 +135,13 @@ TEST_F(Video_view, logical_size_is_the_largest_whole_pixel_area_in_the_window)
   }
 }
 
+TEST(Video_view_size, window_without_area_keeps_the_view)
+{
+  for (auto [width, height] : {std::pair{0, 0}, std::pair{800, 0}, std::pair{0, 600}})
+    EXPECT_FALSE(Access::logical_size(width, height)) << width << " x " << height;
+  EXPECT_EQ(Access::logical_size(1366, 768)->x, 1919);
+}
+
 TEST_F(Video_view, begin_paints_grey_bars_around_a_black_logical_screen)
 {
   SDL_SetWindowSize(Access::window(), 2560, 1080);

@@ -24,12 +24,12 @@ public:
   virtual void run() = 0;
 
 protected:
-  Content::Map& components(const std::string& component) { return m_content.components(component); }
-  std::vector<Content::Handle> snapshot(const std::string& component) const
+  Content::Map& components(std::string_view component) { return m_content.components(component); }
+  std::vector<Content::Handle> snapshot(std::string_view component) const
   {
     return m_content.snapshot(component);
   }
-  bool remove(const std::string& entity, const std::string& component, bool optional = false)
+  bool remove(std::string_view entity, std::string_view component, bool optional = false)
   {
     return m_content.remove(entity, component, optional);
   }
@@ -37,15 +37,15 @@ protected:
   {
     return m_content.remove(component, optional);
   }
-  void emit(const std::string& entity, const std::string& component)
+  void emit(std::string_view entity, std::string_view component)
   {
     m_content.emit(entity, component);
   }
-  bool receive(const std::string& entity, const std::string& component)
+  bool receive(std::string_view entity, std::string_view component)
   {
     return m_content.receive(entity, component);
   }
-  bool signal(const std::string& entity, const std::string& component) const
+  bool signal(std::string_view entity, std::string_view component) const
   {
     return m_content.signal(entity, component);
   }
@@ -58,7 +58,7 @@ protected:
   // The translation of a line into the current language, or the line itself
   // while no translation table is stored.
   const std::string& locale(const std::string& line) const;
-  const std::string& locale_get(const std::string& entity, const std::string& component) const;
+  const std::string& locale_get(std::string_view entity, std::string_view component) const;
 
   Content& m_content;
 };

@@ -7,10 +7,12 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
 
 #include <array>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -49,16 +51,13 @@ public:
   void read_init();
   // False when the file could not be written; the previous one then stays.
   bool write_config();
-  // The parts of the game description, in the order read_init reads them.
+  // The parts of the game description that read_init reads.
   void read_init_general(const Third_party::Yaml& init);
   void read_init_achievement(const Third_party::Yaml& init);
   void read_init_cursor(const Third_party::Yaml& init);
   void read_init_inventory(const Third_party::Yaml& init);
   void read_init_text_defaults(const Third_party::Yaml& init);
   void read_init_interface(const Third_party::Yaml& init);
-  // Chooses the first room: a forced room, else the newest save, else the
-  // game's start room.
-  void read_savefiles(const Third_party::Yaml& init);
 
   // The declared languages, their translation tables and the language in use.
   void read_locale();
@@ -72,12 +71,10 @@ public:
     const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store);
 
   // Which fast-forward picture shows: 0 or 1, or 2 for none.
-  static std::function<std::size_t(const std::string&)> fast_forward_selector(const Content& content);
+  static std::function<std::size_t(const std::string&)>
+  fast_forward_selector(const Content& content);
   static std::shared_ptr<Component::Image> make_support_text(const std::string& file);
   static std::shared_ptr<Component::Image> make_support_button(const std::string& file);
-  void write_savefile();
-  // Serves the room request of Game:new_room.
-  void run() override;
 
   // The readers of the sections a room and the global lists may hold.
   std::map<std::string, Section_reader> section_readers;
@@ -121,7 +118,47 @@ public:
   // "ARG<n>" arguments replaced by args[n + 1].
   void parse_function(const std::vector<std::string>& args, Component::Action& action) const;
 
+  // Writes the slot named by Savegame:id; false when the file could not be
+  // written, in which case the previous file of the slot stays as it was.
+  bool write_savefile();
+  // Restores a slot into the store; false, with nothing changed, when its
+  // file is missing, damaged or names a room the game no longer has.
+  bool read_savefile(const std::string& slot);
+  // Records a summary of every usable slot and chooses the first room: a
+  // forced room, else the newest save, else the init file's start room.
+  void read_savefiles(const Third_party::Yaml& init);
+  void run() override;
+
+  // A slot's summary for the menus: the room's display name, the played
+  // time in seconds and the date in seconds since the epoch.
+  using Save_info = Component::Tuple<std::string, double, std::int64_t>;
+  struct Saved_game;
+
 private:
+  // A save file checked whole: usable, or the fault that makes it not.
+  struct Checked_save
+  {
+    bool usable = false;
+    std::shared_ptr<const Saved_game> game;
+    std::string fault;
+  };
+  // Whether any component, of whatever class, is stored under the key.
+  bool exists(const std::string& entity, const std::string& component) const;
+  std::string savefile_name(const std::string& slot) const;
+  Checked_save check_savefile(const std::string& slot) const;
+  void restore(const Saved_game& game);
+  void restore_position(const std::string& id, const Point& point);
+  void set_aside_unread_savefile(const std::string& slot);
+  void write_music(Third_party::Yaml& file);
+  void write_characters(Third_party::Yaml& file);
+  void write_states(Third_party::Yaml& file);
+  void write_signals(Third_party::Yaml& file);
+  void write_achievements(Third_party::Yaml& file);
+  void write_positions(Third_party::Yaml& file);
+  void write_integers(Third_party::Yaml& file);
+  void write_hidden(Third_party::Yaml& file);
+  void write_active_animations(Third_party::Yaml& file);
+
   void read_config_gamepads(const Third_party::Yaml::Node& gamepads);
   std::string config_file_name() const;
   // One line on the standard error stream naming a per-user file and its fault.
@@ -132,6 +169,7 @@ private:
   void read_fonts(const Third_party::Yaml& init);
   void read_text_items(const Third_party::Yaml& init);
   void read_default_reactions(const Third_party::Yaml& init);
+  void read_fast_forward(const Third_party::Yaml& init);
   void choose_locale(const std::vector<std::string>& declared);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;

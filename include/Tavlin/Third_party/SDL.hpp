@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <utility>
@@ -161,6 +162,9 @@ private:
     Deleter deleter;
   };
 
+  // The logical size that one factor fits into the window; none for a
+  // window without area (minimised, on some systems), which keeps the view.
+  static std::optional<SDL_Point> logical_size(int window_width, int window_height);
   static Image cached_image(const std::string& key, const std::function<Image_base()>& maker);
   static Image_base load_tiles(const std::string& name);
   static void load_highlights(Image_base& image, const std::string& name);

@@ -5,10 +5,15 @@
 namespace Tavlin::Component
 {
 
+std::uint64_t id_hash(std::string_view entity, std::string_view component)
+{
+  return std::hash<std::string_view>{}(entity) ^ std::hash<std::string_view>{}(component);
+}
+
 Id::Id(const std::string& entity, const std::string& component)
   : m_entity(entity)
   , m_component(component)
-  , m_hash(std::hash<std::string>{}(entity) ^ std::hash<std::string>{}(component))
+  , m_hash(id_hash(entity, component))
 {
 }
 

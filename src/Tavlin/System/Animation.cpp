@@ -4,6 +4,8 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/clock.hpp>
 
+#include <typeinfo>
+
 namespace Tavlin::System
 {
 
@@ -106,6 +108,10 @@ void Animation::collect_playing_animations()
 {
   for (const auto& [id, image] : components("image"))
   {
+    // Still pictures, most of a scene, need no cast: a cast that fails
+    // costs more than the rest of this walk.
+    if (typeid(*image) == typeid(Component::Image))
+      continue;
     auto animation = Component::cast<Component::Animation>(image);
     if (!animation || !animation->on() || !animation->playing())
       continue;

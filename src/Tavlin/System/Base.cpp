@@ -14,7 +14,7 @@ const std::string& Base::locale(const std::string& line) const
   return table->get(line);
 }
 
-const std::string& Base::locale_get(const std::string& entity, const std::string& component) const
+const std::string& Base::locale_get(std::string_view entity, std::string_view component) const
 {
   return locale(m_content.value<Component::Simple<std::string>>(entity, component));
 }

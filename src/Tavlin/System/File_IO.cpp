@@ -1,6 +1,5 @@
 #include <Tavlin/System/File_IO.hpp>
 
-#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
@@ -44,8 +43,6 @@ constexpr int default_window_size = -1;
 // The largest side of a window that the platform creates.
 constexpr std::int64_t max_window_side = 16384;
 constexpr std::int64_t max_gamepad_labels = 3;
-// Above the whole interface.
-constexpr int loading_spin_depth = 1000011;
 } // namespace
 
 File_IO::File_IO(Content& content)
@@ -254,42 +251,6 @@ void File_IO::move_aside(const std::string& name)
     std::fprintf(stderr, "Tavlin: cannot move %s aside: %s\n", path.c_str(), failure.message().c_str());
 }
 
-void File_IO::read_init()
-{
-  const std::string file = "data/init.yaml";
-  Third_party::Yaml init(file);
-  check(init.parse(), "Cannot open " + file);
-  m_content.set<Text>("Game", "name", init["name"].string());
-  read_loading_spin(init);
-  // Functions first: the global entities' effects may call them.
-  read_init_functions(init);
-  read_init_global_items(init);
-  const auto& load = init["load"];
-  const std::string room = load[0].string();
-  const std::string origin = load[1].string();
-  m_content.set<Text>("Game", "init_new_room", room);
-  m_content.set<Text>("Game", "init_new_room_origin", origin);
-  // Without saves to choose from, a game begins in its start room.
-  m_content.set<Text>("Game", "new_room", room);
-  m_content.set<Text>("Game", "new_room_origin", origin);
-}
-
-void File_IO::read_loading_spin(const Third_party::Yaml& init)
-{
-  const auto& entry = init["loading_spin"];
-  auto spinner = m_content.set<Component::Animation>(
-    LOADING_SPIN_IMAGE, "Loading_spin", "image", "images/interface/" + entry[0].string() + ".png",
-    loading_spin_depth, entry[1].integer(), 1, true, Collision_type::BOX, false);
-  spinner->on() = false;
-  spinner->set_relative_origin(0.5, 0.5);
-  // Centred one and a half frames from the bottom-right corner of the screen.
-  m_content.set<Component::Absolute_position>(
-    LOADING_SPIN_POSITION, "Loading_spin", "position",
-    Point(Third_party::SDL::logical_width - 1.5 * spinner->width(),
-          Third_party::SDL::logical_height - 1.5 * spinner->height()),
-    true);
-}
-
 bool File_IO::write_config()
 {
   Third_party::Yaml file(config_file_name(), true, true);
@@ -316,18 +277,6 @@ bool File_IO::write_config()
     return true;
   std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", file.failure().c_str());
   return false;
-}
-
-void File_IO::write_savefile()
-{
-  const std::string slot = m_content.value<Text>("Savegame", "id");
-  Third_party::Yaml file("save" + suffix() + "_" + slot + ".yaml", true, true);
-  file.write("date", static_cast<long long>(std::time(nullptr)));
-  file.write("time", m_content.value<Component::Simple<double>>(CLOCK_TIME));
-  file.write("room", m_content.value<Text>("Game", "current_room", ""));
-  file.close();
-  remove("Savegame", "id");
-  emit("Saves", "have_changed");
 }
 
 void File_IO::run()

@@ -52,8 +52,8 @@ std::shared_ptr<Text> current_locale(const Content& content)
 
 void File_IO::read_locale()
 {
-  Third_party::Yaml file(locale_file);
-  check(file.parse(), "Can't open " + locale_file);
+  const auto document = open_document(locale_file);
+  const Third_party::Yaml& file = *document;
   auto current = current_locale(m_content);
   auto tables = m_content.set<Text_conditional>(GAME_LOCALE, "Game", "locale", current);
 
@@ -96,9 +96,8 @@ void File_IO::read_locale()
 void File_IO::choose_locale(const std::vector<std::string>& declared)
 {
   const std::vector<std::string> preferences = get_locales();
-  std::string chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
-    return id == preference;
-  });
+  std::string chosen = first_match(
+    preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
   if (chosen.empty())
     chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
       return id.compare(0, 2, preference) == 0;

@@ -1,14 +1,33 @@
 #include <Tavlin/System/Graphic.hpp>
 
-#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Debug.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tavlin::System
 {
 
+namespace
+{
 using Int = Component::Simple<int>;
+
+constexpr double screen_width = Third_party::SDL::logical_width;
+constexpr double screen_height = Third_party::SDL::logical_height;
+
+// Where a store position lands in the developer drawings: moved by the
+// camera, not zoomed, in whole pixels.
+Point on_screen(const Point& point, const Point& camera)
+{
+  return Point(point.x() - camera.x(), point.y() - camera.y());
+}
+} // namespace
 
 Graphic::Graphic(Content& content)
   : Base(content)
@@ -30,33 +49,193 @@ void Graphic::init()
 
 void Graphic::run()
 {
+  if (receive("Game", "name_changed"))
+    m_sdl.update_window(locale_get("Game", "name"),
+                        m_content.value<Component::Simple<std::string>>("Icon", "filename"));
+  // The window requests wait for the room to be loaded.
+  if (m_content.request<Component::Base>("Game", "new_room"))
+  {
+    run_loading();
+    return;
+  }
+  apply_window_requests();
+
+  const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
+  const double zoom = m_content.value<Component::Simple<double>>(CAMERA_ZOOM);
+  m_sdl.begin();
+  gather(camera, zoom);
+  for (const Entry& entry : m_to_display)
+  {
+    const Component::Image& image = *entry.image;
+    Third_party::SDL::draw(image.core(), image.alpha(), image.highlight(), image.xmin(),
+                           image.ymin(), image.width(), image.height(), entry.left, entry.top,
+                           entry.right - entry.left, entry.bottom - entry.top);
+  }
+  auto debug = m_content.get<Component::Debug>(GAME_DEBUG);
+  check(debug, "Cannot find fast-access component " + std::to_string(std::size_t(GAME_DEBUG)));
+  if (debug->value())
+    draw_debug(camera);
+  m_to_display.clear();
+
+  // The overlay's load covers the work between two presentations, never the
+  // wait for the display.
+  debug->end_loop();
+  m_sdl.end();
+  debug->start_loop();
+}
+
+void Graphic::apply_window_requests()
+{
+  if (receive("Game", "clear_managers"))
+    Third_party::SDL::clear_managers();
   if (receive("Window", "rescaled"))
     m_sdl.update_view();
-  m_sdl.begin();
-  if (m_content.request<Component::Base>("Game", "new_room"))
-    draw_loading_spinner();
-  m_sdl.end();
+  if (receive("Window", "toggle_fullscreen"))
+    m_sdl.toggle_fullscreen(m_content.value<Component::Boolean>("Window", "fullscreen"));
+  if (receive("Game", "support"))
+    m_sdl.browse(locale_get("Support_url", "text"));
+}
+
+void Graphic::gather(const Point& camera, double zoom)
+{
+  const bool hide_cursor = status()->is(Status::cutscene, Status::locked);
+  for (const auto& [id, handle] : components("image"))
+  {
+    auto image = Component::cast<Component::Image>(handle);
+    if (!image || !image->on())
+      continue;
+    const std::string& entity = image->entity();
+    if (hide_cursor && entity == "Cursor")
+      continue;
+
+    auto position = m_content.get<Component::Position>(entity, "position");
+    Point p = position->value();
+    double factor = 1.0;
+    if (!position->is_interface())
+    {
+      p = on_screen(p, camera);
+      factor = zoom;
+    }
+    const double scale = image->scale();
+    const double x = p.x() - scale * image->origin().x();
+    const double y = p.y() - scale * image->origin().y();
+    const double left = x * factor;
+    const double top = y * factor;
+    const double right = (image->width() * scale + x) * factor;
+    const double bottom = (image->height() * scale + y) * factor;
+    // Off the screen on one axis only, the renderer clips it.
+    if ((right < 0 || left > screen_width) && (bottom < 0 || top > screen_height))
+      continue;
+    const int z = image->z();
+    m_to_display.push_back(Entry{std::move(image), left, top, right, bottom, z, &entity});
+  }
+  std::sort(m_to_display.begin(), m_to_display.end());
 }
 
 void Graphic::run_loading()
 {
   m_sdl.begin();
-  draw_loading_spinner();
+  auto spinner = m_content.get<Component::Image>(LOADING_SPIN_IMAGE);
+  check(spinner,
+        "Cannot find fast-access component " + std::to_string(std::size_t(LOADING_SPIN_IMAGE)));
+  const Point p = m_content.value<Component::Position>(LOADING_SPIN_POSITION);
+  const double scale = spinner->scale();
+  const Point q(p.x() - scale * spinner->origin().x(), p.y() - scale * spinner->origin().y());
+  Third_party::SDL::draw(spinner->core(), spinner->alpha(), spinner->highlight(),
+                         spinner->xmin(), spinner->ymin(), spinner->width(), spinner->height(),
+                         q.X(), q.Y(), std::trunc(spinner->width() * scale),
+                         std::trunc(spinner->height() * scale));
   m_sdl.end();
 }
 
-void Graphic::draw_loading_spinner()
+void Graphic::draw_debug(const Point& camera)
 {
-  auto spinner = m_content.get<Component::Animation>(LOADING_SPIN_IMAGE);
-  if (!spinner)
+  draw_ground(camera);
+  draw_paths(camera);
+  draw_reach_boxes(camera);
+  draw_music_sources(camera);
+}
+
+void Graphic::draw_ground(const Point& camera)
+{
+  auto ground = m_content.request<Component::Ground_map>("background", "ground_map");
+  if (!ground)
     return;
-  Point position = m_content.value<Component::Position>(LOADING_SPIN_POSITION);
-  double scale = spinner->scale();
-  Third_party::SDL::draw(spinner->core(), spinner->alpha(), 0, spinner->xmin(), spinner->ymin(),
-                         spinner->width(), spinner->height(),
-                         position.x() - spinner->origin().x() * scale,
-                         position.y() - spinner->origin().y() * scale, spinner->width() * scale,
-                         spinner->height() * scale);
+  using Graph = Component::Ground_map::Graph;
+  const Graph& graph = ground->graph();
+  for (std::size_t i = 0; i < graph.vertices_size(); ++i)
+  {
+    const Point p = on_screen(graph[Graph::Vertex_handle(i)].point, camera);
+    m_sdl.draw_square(p.X(), p.Y(), 10, 255, 0, 0);
+  }
+  for (std::size_t i = 0; i < graph.edges_size(); ++i)
+  {
+    const Graph::Edge_handle edge(i);
+    if (graph.source(edge).is_null())
+      continue;
+    const Point a = on_screen(graph[graph.source(edge)].point, camera);
+    const Point b = on_screen(graph[graph.target(edge)].point, camera);
+    if (graph[edge].border)
+      m_sdl.draw_line(a.X(), a.Y(), b.X(), b.Y(), 255, 0, 0, 192);
+    else
+      m_sdl.draw_line(a.X(), a.Y(), b.X(), b.Y(), 0, 0, 255, 192);
+  }
+}
+
+void Graphic::draw_paths(const Point& camera)
+{
+  for (const auto& [id, handle] : components("path"))
+  {
+    auto path = Component::cast<Component::Path>(handle);
+    if (!path)
+      continue;
+    Point previous = on_screen(
+      m_content.value<Component::Position>(path->entity() + "_body", "position"), camera);
+    m_sdl.draw_square(previous.X(), previous.Y(), 10, 0, 255, 0);
+    for (std::size_t i = path->current(); i < path->size(); ++i)
+    {
+      const Point p = on_screen((*path)[i], camera);
+      m_sdl.draw_square(p.X(), p.Y(), 5, 0, 255, 0);
+      m_sdl.draw_line(previous.X(), previous.Y(), p.X(), p.Y(), 0, 255, 0, 255);
+      previous = p;
+    }
+  }
+}
+
+// The region around an object's view point within which the player makes
+// the object active.
+void Graphic::draw_reach_boxes(const Point& camera)
+{
+  for (const Entry& entry : m_to_display)
+  {
+    const std::size_t label = entry.name->find("_label");
+    if (label == std::string::npos)
+      continue;
+    const std::string id = entry.name->substr(0, label);
+    if (!m_content.request<Component::Base>(id, "name"))
+      continue;
+    const Point view = on_screen(m_content.value<Component::Position>(id, "view"), camera);
+    const double reach = m_content.value<Component::Simple<double>>(id, "reach_factor", 1.0);
+    m_sdl.draw_rectangle(view.X(), view.Y(), int(2 * reach * 250), int(2 * reach * 100), 255,
+                         255, 255, 92, true);
+  }
+}
+
+void Graphic::draw_music_sources(const Point& camera)
+{
+  auto music = m_content.request<Component::Music>("Game", "music");
+  if (!music)
+    return;
+  for (const auto& [name, source] : music->sources())
+  {
+    // A general source has no place to draw.
+    if (source.state == Component::Music::Source::OFF || source.position.is_invalid())
+      continue;
+    const Point centre = on_screen(source.position, camera);
+    for (double radius : {source.full_radius, source.audible_radius})
+      if (radius != 0)
+        m_sdl.draw_circle(centre.X(), centre.Y(), float(radius), 0, 0, 128, 128);
+  }
 }
 
 } // namespace Tavlin::System

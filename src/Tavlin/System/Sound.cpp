@@ -1,13 +1,167 @@
 #include <Tavlin/System/Sound.hpp>
 
+#include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Sound.hpp>
+
+#include <tuple>
+
 namespace Tavlin::System
 {
+
+namespace
+{
+using Seconds = Component::Simple<double>;
+using Setting = Component::Simple<int>;
+// Start time, end time, and whether the music fades in.
+using Fade = Component::Tuple<double, double, bool>;
+
+constexpr double stop_fade_seconds = 0.2;
+constexpr double centred = 0.5;
+} // namespace
 
 Sound::Sound(Content& content)
   : Base(content)
 {
 }
 
-void Sound::run() {}
+void Sound::run()
+{
+  const double volume = music_volume();
+  auto music = m_content.request<Component::Music>("Game", "music");
+  bool mixed = false;
+  if (music)
+  {
+    mixed = m_content.signal("Music", "adjust_mix");
+    run_music_requests(*music, volume);
+  }
+  run_fade(music.get(), volume);
+  const bool volume_changed = receive("Music", "volume_changed");
+  if (music && (volume_changed || mixed))
+    set_volumes(*music, volume);
+  if (music)
+    run_pause(*music);
+  play_code_sound();
+  play_effects();
+}
+
+double Sound::music_volume() const
+{
+  const double setting = m_content.value<Setting>("Music", "volume") / 10.0;
+  return status()->is(Status::cutscene) ? setting : 0.75 * setting;
+}
+
+void Sound::run_music_requests(Component::Music& music, double volume)
+{
+  const double time = m_content.value<Seconds>(CLOCK_TIME);
+  if (receive("Music", "adjust_mix"))
+  {
+    const std::string& player = m_content.value<Component::Simple<std::string>>("Player", "name");
+    const Point listener = m_content.value<Component::Position>(player + "_body", "position");
+    // Until the sources' fades end, the mix is computed anew every frame.
+    if (music.adjust_mix(listener, time))
+      emit("Music", "adjust_mix");
+  }
+  if (receive("Music", "stop"))
+  {
+    record_position(music);
+    for (std::size_t i = 0; i < music.tracks(); ++i)
+      m_mixer.fade(music.core(i), int(i), stop_fade_seconds, false, 0);
+    music.on() = false;
+  }
+  // The save written at the start of the next frame records where the music is.
+  if (signal("Game", "save"))
+    record_position(music);
+  if (receive("Music", "start"))
+  {
+    m_mixer.set_music_channels(int(music.tracks()));
+    for (std::size_t i = 0; i < music.tracks(); ++i)
+      m_mixer.start_music(music.core(i), int(i), music.mix(i) * volume);
+    music.on() = true;
+  }
+}
+
+void Sound::run_fade(Component::Music* music, double volume)
+{
+  auto fade = m_content.request<Fade>("Music", "fade");
+  if (!fade)
+    return;
+  check(music, "No music to fade");
+  const auto [start, end, fade_in] = fade->value();
+  double from = 0;
+  if (fade_in)
+    from = m_content.value<Seconds>(music->entity(), "resume_at", 0.0);
+  else
+    record_position(*music);
+  const double duration = end - m_content.value<Seconds>(CLOCK_TIME);
+  m_mixer.set_music_channels(int(music->tracks()));
+  for (std::size_t i = 0; i < music->tracks(); ++i)
+  {
+    m_mixer.set_volume(music->core(i), int(i), music->mix(i) * volume);
+    m_mixer.fade(music->core(i), int(i), duration, fade_in, from);
+  }
+  music->on() = true;
+  remove("Music", "fade");
+}
+
+void Sound::run_pause(Component::Music& music)
+{
+  const bool paused = status()->is(Status::pause);
+  if (paused == !music.on())
+    return;
+  for (std::size_t i = 0; i < music.tracks(); ++i)
+    if (paused)
+      m_mixer.pause_music(music.core(i), int(i));
+    else
+      m_mixer.resume_music(music.core(i), int(i));
+  music.on() = !paused;
+}
+
+void Sound::set_volumes(Component::Music& music, double volume)
+{
+  for (std::size_t i = 0; i < music.tracks(); ++i)
+    m_mixer.set_volume(music.core(i), int(i), music.mix(i) * volume);
+}
+
+void Sound::record_position(const Component::Music& music)
+{
+  // A music without tracks has no position: it counts as its beginning.
+  const double position = music.tracks() > 0 ? m_mixer.position(music.core(0)) : 0.0;
+  m_content.set<Seconds>(music.entity(), "resume_at", position);
+}
+
+void Sound::play(const std::string& entity, double panning)
+{
+  auto sound = m_content.get<Component::Sound>(entity, "sound");
+  m_mixer.play_sound(sound->core(), m_content.value<Setting>("Sounds", "volume") / 10.0, panning);
+}
+
+// One code-lock sound a frame; a request not taken waits for the next one.
+void Sound::play_code_sound()
+{
+  static constexpr std::pair<const char*, const char*> requests[] = {
+    {"play_failure", "_failure"}, {"play_success", "_success"}, {"play_click", "_button"}};
+  for (const auto& [request, suffix] : requests)
+    if (receive("code", request))
+    {
+      auto lock = m_content.get<Component::Code>("Game", "code");
+      play(lock->entity() + suffix, centred);
+      return;
+    }
+}
+
+void Sound::play_effects()
+{
+  Content::Map& requests = components("play_sound");
+  if (requests.empty())
+    return;
+  for (const auto& [id, request] : requests)
+  {
+    const std::string& entity = id.entity();
+    play(entity, m_content.value<Seconds>(entity, "panning", centred));
+  }
+  requests.clear();
+}
 
 } // namespace Tavlin::System

@@ -138,15 +138,23 @@ void SDL::init(int& width, int& height, bool fullscreen)
   }
 }
 
+std::optional<SDL_Point> SDL::logical_size(int window_width, int window_height)
+{
+  if (window_width <= 0 || window_height <= 0)
+    return std::nullopt;
+  double s = std::min(double(window_height) / logical_height, double(window_width) / logical_width);
+  int a = int(logical_width * s);
+  int b = int(logical_height * s);
+  return SDL_Point{int(a / s), int(b / s)};
+}
+
 void SDL::update_view()
 {
   int w = 0;
   int h = 0;
   SDL_GetWindowSize(m_window, &w, &h);
-  double s = std::min(double(h) / logical_height, double(w) / logical_width);
-  int a = int(logical_width * s);
-  int b = int(logical_height * s);
-  SDL_RenderSetLogicalSize(m_renderer, int(a / s), int(b / s));
+  if (std::optional<SDL_Point> size = logical_size(w, h))
+    SDL_RenderSetLogicalSize(m_renderer, size->x, size->y);
 }
 
 void SDL::begin()

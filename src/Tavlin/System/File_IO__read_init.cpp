@@ -1,0 +1,435 @@
+// The init file: the game's general settings and the assets of its
+// interface, cursor, menus, texts, default reactions and achievements.
+#include <Tavlin/System/File_IO.hpp>
+
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/string.hpp>
+#include <Tavlin/Version.hpp>
+
+#include <cctype>
+#include <climits>
+#include <cstdint>
+#include <optional>
+
+namespace Tavlin::System
+{
+
+using Image = Component::Image;
+using Text = Component::Simple<std::string>;
+using Text_conditional = Component::Simple_conditional<std::string>;
+
+namespace
+{
+const std::string init_file = "data/init.yaml";
+
+// Depths of the interface pictures, above everything a room holds; the
+// loading spinner covers everything.
+constexpr int chamfer_depth = 1000000;
+constexpr int inventory_arrow_depth = 1000001;
+constexpr int code_result_depth = 1000002;
+constexpr int menu_background_depth = 1000006;
+constexpr int support_button_depth = 1000007;
+constexpr int icon_depth = 1000008;
+constexpr int cursor_depth = 1000009;
+constexpr int fast_forward_depth = 1000010;
+constexpr int loading_spin_depth = 1000011;
+// The fast-forward pictures are only a hint over the scene.
+constexpr std::uint8_t fast_forward_alpha = 64;
+
+Point screen_centre()
+{
+  return Point(Third_party::SDL::logical_width / 2, Third_party::SDL::logical_height / 2);
+}
+
+std::string picture(const Third_party::Yaml::Node& name)
+{
+  return name.string("images/interface", "png");
+}
+
+// One part of a version text: white space and one sign skipped, then the
+// leading digits; none gives 0. Saturates to the range of an int.
+std::int64_t version_part(const std::string& text)
+{
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+    negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])); ++i)
+    value = std::min<std::int64_t>(value * 10 + (text[i] - '0'), std::int64_t(INT_MAX) + 1);
+  return negative ? std::max<std::int64_t>(-value, INT_MIN)
+                  : std::min<std::int64_t>(value, INT_MAX);
+}
+
+// major × 10000 + minor × 100 + patch, in 64 bits so that no part wraps
+// around into an accepted range; nothing when the text lacks two dots.
+std::optional<std::int64_t> version_code(const std::string& version)
+{
+  const std::size_t first = version.find('.');
+  if (first == std::string::npos)
+    return std::nullopt;
+  const std::size_t second = version.find('.', first + 1);
+  if (second == std::string::npos)
+    return std::nullopt;
+  return version_part(version.substr(0, first)) * 10000
+         + version_part(version.substr(first + 1, second - first - 1)) * 100
+         + version_part(version.substr(second + 1));
+}
+
+// Only engine names outlive the clean-up between rooms.
+bool outlives_rooms(const std::string& id)
+{
+  return !id.empty() && id[0] >= 'A' && id[0] <= 'Z' && !startswith(id, "Comment")
+         && !startswith(id, "Finishing_");
+}
+} // namespace
+
+void File_IO::read_init()
+{
+  const auto document = open_document(init_file);
+  const Third_party::Yaml& init = *document;
+  read_init_general(init);
+  read_init_achievement(init);
+  read_init_cursor(init);
+  read_init_inventory(init);
+  read_init_functions(init);
+  // Global scenery, windows and drawn texts are built per language.
+  read_locale();
+  read_init_global_items(init);
+  read_init_text_defaults(init);
+  const auto& load = init["load"];
+  m_content.set<Text>("Game", "init_new_room", load[0].string());
+  m_content.set<Text>("Game", "init_new_room_origin", load[1].string());
+  read_savefiles(init);
+  read_init_interface(init);
+}
+
+void File_IO::read_init_general(const Third_party::Yaml& init)
+{
+  const std::string data_version = init["data_version"].string();
+  const std::string data_variant = init["data_variant"].string();
+  if (init.has("no_menu") && init["no_menu"].boolean())
+    emit("Game", "no_menu");
+
+  const std::string version = init["min_tavlin_version"].string();
+  const std::optional<std::int64_t> code = version_code(version);
+  check(code, "Value min_tavlin_version of " + init_file
+                + " is not three numbers joined by dots: " + version);
+  check(*code >= 0 && *code <= *version_code(Version::str(false)),
+        "Error: min version " + version + " incompatible with Tavlin " + Version::str(true));
+  m_content.set<Text>("Version", "string",
+                      "v" + Version::str(false) + "-d" + data_version + "-" + data_variant);
+
+  m_content.set<Text>("Game", "name", init["name"].string());
+  emit("Game", "name_changed");
+  m_content.set<Text>("Icon", "filename", picture(init["icon"]));
+  read_loading_spin(init);
+
+  const auto& code_results = init["code_results"];
+  for (const auto& [entity, index] : {std::pair{"Code_success", 0}, std::pair{"Code_failure", 1}})
+  {
+    auto image = m_content.set<Image>(entity, "image", picture(code_results[index]),
+                                      code_result_depth, Collision_type::UNCLICKABLE, false);
+    image->set_relative_origin(0.5, 0.5);
+    image->on() = false;
+  }
+  m_content.set<Component::Absolute_position>("Code_result", "position", screen_centre(), true);
+  read_fonts(init);
+}
+
+void File_IO::read_loading_spin(const Third_party::Yaml& init)
+{
+  const auto& entry = init["loading_spin"];
+  auto spinner = m_content.set<Component::Animation>(
+    LOADING_SPIN_IMAGE, "Loading_spin", "image", picture(entry[0]), loading_spin_depth,
+    entry[1].integer(), 1, true, Collision_type::BOX, false);
+  spinner->on() = false;
+  spinner->set_relative_origin(0.5, 0.5);
+  // Centred one and a half frames from the bottom-right corner of the screen.
+  m_content.set<Component::Absolute_position>(
+    LOADING_SPIN_POSITION, "Loading_spin", "position",
+    Point(Third_party::SDL::logical_width - 1.5 * spinner->width(),
+          Third_party::SDL::logical_height - 1.5 * spinner->height()),
+    true);
+}
+
+void File_IO::read_fonts(const Third_party::Yaml& init)
+{
+  struct Font_key
+  {
+    const char* key;
+    const char* entity;
+    const char* component;
+    int size;
+  };
+  for (const auto& [key, entity, component, size] : {
+         Font_key{"debug_font", "Debug", "font", 40},
+         Font_key{"interface_font", "Interface", "font", 80},
+         Font_key{"interface_light_font", "Interface", "light_font", 80},
+         Font_key{"dialog_font", "Dialog", "font", 80},
+       })
+    m_content.set<Component::Font>(entity, component, init[key].string("fonts", "ttf"), size);
+}
+
+void File_IO::read_init_achievement(const Third_party::Yaml& init)
+{
+  if (!init.has("achievements"))
+    return;
+  const auto& achievements = init["achievements"];
+  std::vector<std::string> ids;
+  for (std::size_t i = 0; i < achievements.size(); ++i)
+  {
+    const auto& item = achievements[i];
+    const std::string id = item[0].string();
+    ids.push_back(id);
+    m_content.set<Text>(id, "text", item[1].string());
+    if (item.size() == 3)
+      m_content.set<Component::Simple<int>>(id, "value", item[2].integer());
+  }
+  m_content.set<Component::Vector>("Achievements", "list", ids);
+
+  const auto& frame = init["achievement_notif"];
+  for (const auto& [entity, index] : {std::pair{"Yellow_left_circle", 0},
+                                      std::pair{"Yellow_right_circle", 1}, std::pair{"Star", 2}})
+  {
+    auto image
+      = m_content.set<Image>(entity, "image", picture(frame[index]), 1, Collision_type::BOX, true);
+    image->on() = false;
+  }
+}
+
+void File_IO::read_init_cursor(const Third_party::Yaml& init)
+{
+  auto pointer = [&](const Third_party::Yaml::Node& name, double fx, double fy) {
+    auto image = std::make_shared<Image>("Cursor", "image", picture(name), cursor_depth,
+                                         Collision_type::UNCLICKABLE, false);
+    image->set_relative_origin(fx, fy);
+    return image;
+  };
+  // The walk-direction pictures also mark labels, where they show on their own.
+  auto walk_copy = [&](const std::string& entity, const Image& image) {
+    m_content.set<Image>(entity, "image", image)->on() = false;
+  };
+  const auto& cursor = init["cursor"];
+  auto normal = pointer(cursor[0], 0.1, 0.1);
+  auto object = pointer(cursor[1], 0.5, 0.5);
+  auto goto_left = pointer(cursor[2], 1, 0.5);
+  walk_copy("Goto_left", *goto_left);
+  auto goto_right = pointer(cursor[3], 0, 0.5);
+  walk_copy("Goto_right", *goto_right);
+  auto hand = pointer(init["hand"], 0.28, 0.12);
+
+  auto state = m_content.set<Text>("Cursor", "state", "default");
+  auto images = m_content.set<Text_conditional>("Cursor", "image", state);
+  images->add("default", normal);
+  images->add("object", object);
+  images->add("goto_left", goto_left);
+  images->add("goto_right", goto_right);
+  images->add("fake_touchscreen", hand);
+  m_content.set<Component::Absolute_position>(CURSOR_POSITION, "Cursor", "position", Point(0, 0),
+                                              true);
+  images->add("selected", pointer(init["circle"][2], 0.5, 0.5));
+}
+
+void File_IO::read_init_inventory(const Third_party::Yaml& init)
+{
+  // The arrows are hit pixel by pixel: their masks come with them.
+  auto arrow = [&](const char* entity, const Third_party::Yaml::Node& name, double fx) {
+    auto image = m_content.set<Image>(entity, "image", picture(name), inventory_arrow_depth,
+                                      Collision_type::PIXEL_PERFECT, false);
+    image->set_relative_origin(fx, 0.5);
+  };
+  const auto& arrows = init["inventory_arrows"];
+  arrow("Left_arrow", arrows[0], 0);
+  arrow("Right_arrow", arrows[1], 1);
+  m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), chamfer_depth,
+                       Collision_type::UNCLICKABLE, false);
+}
+
+void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
+{
+  read_text_items(init);
+  read_default_reactions(init);
+}
+
+void File_IO::read_text_items(const Third_party::Yaml& init)
+{
+  const auto& texts = init["text"];
+  for (std::size_t i = 0; i < texts.size(); ++i)
+  {
+    const auto& item = texts[i];
+    const std::string written = item["id"].string();
+    std::string id = written;
+    capitalize(id);
+    // Looked up by name for the whole game: a text the clean-up between
+    // rooms removes would end the game at its next look-up.
+    check(outlives_rooms(id),
+          "Text id " + written + " of " + init_file
+            + " must begin with a letter from a to z and not with Comment or Finishing_");
+    m_content.set<Text>(id, "text", item["value"].string());
+    if (item.has("icon"))
+    {
+      auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), icon_depth,
+                                       Collision_type::UNCLICKABLE, false);
+      icon->set_relative_origin(0.5, 0.5);
+      icon->on() = false;
+    }
+  }
+}
+
+void File_IO::read_default_reactions(const Third_party::Yaml& init)
+{
+  const auto& defaults = init["default"];
+  for (const std::string& verb : Config::possible_actions)
+  {
+    const auto& entry = defaults[verb];
+    const std::string entity = "Default_" + verb;
+    m_content.set<Text>(entity, "label", entry["label"].string());
+    if (!entry.has("effect"))
+      continue;
+    const auto& effect = entry["effect"];
+    auto reactions = m_content.set<Component::Random_conditional>(entity, "action");
+    for (std::size_t j = 0; j < effect.size(); ++j)
+    {
+      const std::string function = effect[j].nstring();
+      auto action = std::make_shared<Component::Action>(entity, std::to_string(j));
+      action->add("look", {});
+      action->add(function, effect[j][function].string_array());
+      reactions->add(action);
+    }
+  }
+  m_content.set<Text>("Inventory", "label", defaults["inventory"]["label"].string());
+}
+
+void File_IO::read_init_interface(const Third_party::Yaml& init)
+{
+  m_content.set<Component::Sound>("Click", "sound",
+                                  init["click_sound"].string("sounds/effects", "ogg"));
+  m_content.set<Component::Sound>("Step", "sound",
+                                  init["step_sound"].string("sounds/effects", "ogg"));
+
+  // Pictures that the interface and the menus switch on when they show them.
+  struct Picture
+  {
+    const char* entity;
+    const char* key;
+    int index; // -1: the key names one picture
+    int z;
+    Collision_type collision;
+    bool highlight;
+    Point origin; // relative
+  };
+  auto store = [&](const Picture& p) {
+    const auto& name = p.index < 0 ? init[p.key] : init[p.key][p.index];
+    auto image
+      = m_content.set<Image>(p.entity, "image", picture(name), p.z, p.collision, p.highlight);
+    image->set_relative_origin(p.origin.x(), p.origin.y());
+    image->on() = false;
+  };
+  const auto box = Collision_type::BOX;
+  const auto unclickable = Collision_type::UNCLICKABLE;
+  for (const auto& p : {
+         Picture{"Left_circle", "circle", 0, 1, box, true, {0, 0}},
+         Picture{"Right_circle", "circle", 1, 1, box, true, {0, 0}},
+         Picture{"White_left_circle", "circle", 3, 1, box, true, {0, 0}},
+         Picture{"White_right_circle", "circle", 4, 1, box, true, {0, 0}},
+         Picture{"Playstation_triangle", "playstation", 0, 1, unclickable, true, {0, 0}},
+         Picture{"Playstation_square", "playstation", 1, 1, unclickable, true, {0, 0}},
+         Picture{"Playstation_cross", "playstation", 2, 1, unclickable, true, {0, 0}},
+         Picture{"Playstation_circle", "playstation", 3, 1, unclickable, true, {0, 0}},
+       })
+    store(p);
+
+  read_fast_forward(init);
+
+  store({"Menu_background", "menu_background", -1, menu_background_depth, unclickable, false,
+         {0.5, 0.5}});
+  m_content.set<Component::Absolute_position>("Menu_background", "position", screen_centre(), true);
+  for (const auto& p : {
+         Picture{"Menu_logo", "menu_logo", -1, 0, unclickable, false, {0, 0}},
+         Picture{"Menu_left_arrow", "menu_arrows", 0, 0, unclickable, false, {0, 0.5}},
+         Picture{"Menu_right_arrow", "menu_arrows", 1, 0, unclickable, false, {1, 0.5}},
+         Picture{"Menu_ok", "menu_oknotok", 0, 0, unclickable, false, {0.5, 0.5}},
+         // Spelled so: the menus look it up under this name.
+         Picture{"Menu_canel", "menu_oknotok", 1, 0, unclickable, false, {0.5, 0.5}},
+         Picture{"Menu_main_button", "menu_buttons", 0, 1, box, false, {0.5, 0.5}},
+         Picture{"Menu_settings_button", "menu_buttons", 1, 1, box, false, {0.5, 0.5}},
+       })
+    store(p);
+
+  const auto& support = init["menu_support"];
+  load_locale_dependent_image("Support_text", "image", picture(support[0]), make_support_text,
+                              true);
+  load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button,
+                              true);
+}
+
+void File_IO::read_fast_forward(const Third_party::Yaml& init)
+{
+  const auto& fast_forward = init["fast_forward"];
+  std::shared_ptr<Image> speeds[2];
+  for (int i = 0; i < 2; ++i)
+  {
+    speeds[i] = std::make_shared<Image>("Fast_forward", "image", picture(fast_forward[i]),
+                                        fast_forward_depth, Collision_type::BOX, false);
+    speeds[i]->set_relative_origin(1, 0);
+    speeds[i]->set_alpha(fast_forward_alpha);
+  }
+  // Its top-right corner 20 pixels from the screen's top and right edges.
+  m_content.set<Component::Absolute_position>(
+    "Fast_forward", "position", Point(Third_party::SDL::logical_width - 20, 20), true);
+  // Chosen anew at every look-up; nobody switches it.
+  auto indicator = m_content.set<Component::Functional_conditional>(
+    "Fast_forward", "image", fast_forward_selector(m_content), "");
+  indicator->add(speeds[0]);
+  indicator->add(speeds[1]);
+  indicator->add(nullptr);
+}
+
+std::function<std::size_t(const std::string&)>
+File_IO::fast_forward_selector(const Content& content)
+{
+  // Picture 0 says "speeding up", picture 1 "skipping the cutscene", 2 none.
+  return [&content](const std::string&) -> std::size_t {
+    const bool wanted = content.signal("Time", "speedup_wanted");
+    auto status = content.get<Component::Status>(GAME_STATUS);
+    check(status, "Cannot find Game:status");
+    if (status->is(Status::cutscene))
+      return wanted ? 1 : 2;
+    // A touchscreen has no held control: its button always shows.
+    if (content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)
+        == Input_mode::touchscreen)
+      return 0;
+    return wanted ? 0 : 2;
+  };
+}
+
+std::shared_ptr<Image> File_IO::make_support_text(const std::string& file)
+{
+  auto image = std::make_shared<Image>("Support_text", "image", file, icon_depth,
+                                       Collision_type::UNCLICKABLE, false);
+  image->set_relative_origin(0.5, 0.5);
+  image->on() = false;
+  return image;
+}
+
+std::shared_ptr<Image> File_IO::make_support_button(const std::string& file)
+{
+  auto image = std::make_shared<Image>("Support_button", "image", file, support_button_depth,
+                                       Collision_type::BOX, false);
+  image->set_relative_origin(0.5, 0.5);
+  image->on() = false;
+  return image;
+}
+
+} // namespace Tavlin::System

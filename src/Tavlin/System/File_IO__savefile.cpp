@@ -1,0 +1,690 @@
+// Save games: writing a slot, checking and restoring one, and the scan of
+// the slots at start-up that chooses the first room.
+//
+// A save file is checked whole into a Saved_game before anything of it
+// reaches the store, so that a damaged file (cut short by a crash, edited by
+// hand, written by a broken disk) costs the player nothing but that slot.
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/calendar.hpp>
+
+#include <algorithm>
+#include <charconv>
+#include <climits>
+#include <cmath>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <optional>
+#include <set>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+namespace Tavlin::System
+{
+
+using Text = Component::Simple<std::string>;
+using Int = Component::Simple<int>;
+using Real = Component::Simple<double>;
+using Node = Third_party::Yaml::Node;
+
+// Everything a save file holds, checked.
+struct File_IO::Saved_game
+{
+  struct Character
+  {
+    std::string id;
+    std::string facing;
+    std::optional<std::string> animation;
+  };
+  struct Position
+  {
+    std::string id;
+    double x = 0;
+    double y = 0;
+    // The texts of the file, handed to the move step as they stand ("+12").
+    std::vector<std::string> texts;
+  };
+
+  std::int64_t date = 0;
+  double time = 0;
+  std::string room;
+  std::string player;
+  std::optional<std::string> follower;
+  double camera = 0;
+  std::vector<std::string> inventory;
+  std::optional<std::vector<std::string>> phone_numbers;
+  std::optional<std::string> music;
+  std::vector<std::string> music_disabled_sources;
+  std::vector<std::pair<std::string, double>> music_positions;
+  std::optional<std::pair<std::string, int>> dialog;
+  std::vector<Character> characters;
+  std::vector<std::pair<std::string, std::string>> states;
+  std::vector<std::string> signals;
+  std::optional<std::vector<std::pair<std::string, bool>>> achievements;
+  std::vector<Position> positions;
+  std::vector<std::pair<std::string, int>> integers;
+  std::vector<std::string> hidden;
+  std::vector<std::string> active_animations;
+};
+
+namespace
+{
+
+// Reads the values of a save file, noting the first fault it meets; after
+// a fault every read gives an empty value, so that the caller reads on
+// without tests and looks at the fault once at the end.
+class Checker
+{
+public:
+  const std::string& fault() const { return m_fault; }
+
+  const Node& at(const Node& node, const std::string& key)
+  {
+    if (node.has(key))
+      return node[key];
+    fail("no " + key);
+    return m_empty;
+  }
+
+  std::string text(const Node& node, const std::string& key) { return at(node, key).string(); }
+
+  double real(const Node& node, const std::string& key) { return number(at(node, key), key); }
+  double number(const Node& value, const std::string& what)
+  {
+    const auto number = value.checked_floating();
+    if (!number)
+      fail(what + " is no finite number: \"" + value.string() + "\"");
+    return number.value_or(0);
+  }
+
+  std::int64_t date(const Node& node, const std::string& key)
+  {
+    const auto number = at(node, key).checked_integer();
+    if (!number)
+      fail(key + " is no whole number: \"" + at(node, key).string() + "\"");
+    return number.value_or(0);
+  }
+
+  int integer(const Node& node, const std::string& key)
+  {
+    const auto number = at(node, key).checked_integer();
+    if (!number || *number < INT_MIN || *number > INT_MAX)
+      fail(key + " is no whole number of 32 bits: \"" + at(node, key).string() + "\"");
+    return static_cast<int>(number.value_or(0));
+  }
+
+  bool truth(const Node& node, const std::string& key)
+  {
+    const std::string value = text(node, key);
+    if (value != "true" && value != "false")
+      fail(key + " is neither true nor false: \"" + value + "\"");
+    return value == "true";
+  }
+
+  // The elements of a list; a key standing alone (an empty list) has none.
+  std::vector<const Node*> items(const Node& node, const std::string& key)
+  {
+    const Node& list = at(node, key);
+    std::vector<const Node*> found;
+    for (std::size_t i = 0; i < list.size(); ++i)
+      found.push_back(&list[i]);
+    return found;
+  }
+
+  std::vector<std::string> texts(const Node& node, const std::string& key)
+  {
+    return at(node, key).string_array();
+  }
+
+  void fail(const std::string& fault)
+  {
+    if (m_fault.empty())
+      m_fault = fault;
+  }
+
+private:
+  std::string m_fault;
+  const Node m_empty;
+};
+
+// A depth as the writer gives it: a whole number, after a "+" when rescaled.
+bool is_depth(const std::string& text)
+{
+  const char* begin = text.data() + (text.starts_with('+') ? 1 : 0);
+  const char* end = text.data() + text.size();
+  int value = 0;
+  const auto [stop, error] = std::from_chars(begin, end, value);
+  return error == std::errc() && stop == end;
+}
+
+File_IO::Saved_game read_fields(const Third_party::Yaml& file, Checker& fields)
+{
+  const Node& root = file.root();
+  File_IO::Saved_game game;
+  if (root.has("date"))
+    game.date = fields.date(root, "date");
+  game.time = fields.real(root, "time");
+  game.room = fields.text(root, "room");
+  game.player = fields.text(root, "player");
+  if (root.has("follower"))
+    game.follower = fields.text(root, "follower");
+  game.camera = fields.real(root, "camera");
+  game.inventory = fields.texts(root, "inventory");
+  if (root.has("phone_numbers"))
+    game.phone_numbers = fields.texts(root, "phone_numbers");
+  if (root.has("music"))
+  {
+    game.music = fields.text(root, "music");
+    game.music_disabled_sources = fields.texts(root, "music_disabled_sources");
+  }
+  if (root.has("music_positions"))
+    for (const Node* item : fields.items(root, "music_positions"))
+      game.music_positions.emplace_back(fields.text(*item, "id"), fields.real(*item, "value"));
+  if (root.has("dialog"))
+    game.dialog.emplace(fields.text(root, "dialog"), fields.integer(root, "dialog_position"));
+  for (const Node* item : fields.items(root, "characters"))
+  {
+    File_IO::Saved_game::Character character{fields.text(*item, "id"), fields.text(*item, "value"), {}};
+    if (item->has("animation"))
+      character.animation = fields.text(*item, "animation");
+    game.characters.push_back(std::move(character));
+  }
+  for (const Node* item : fields.items(root, "states"))
+    game.states.emplace_back(fields.text(*item, "id"), fields.text(*item, "value"));
+  game.signals = fields.texts(root, "signals");
+  if (root.has("achievements"))
+  {
+    game.achievements.emplace();
+    for (const Node* item : fields.items(root, "achievements"))
+      game.achievements->emplace_back(fields.text(*item, "id"), fields.truth(*item, "stored"));
+  }
+  for (const Node* item : fields.items(root, "positions"))
+  {
+    File_IO::Saved_game::Position position{fields.text(*item, "id"), 0, 0, {}};
+    const Node& value = fields.at(*item, "value");
+    position.texts = value.string_array();
+    if (position.texts.size() < 2 || position.texts.size() > 3)
+      fields.fail("the position of " + position.id + " has not two or three numbers");
+    else
+    {
+      position.x = fields.number(value[0], "a position");
+      position.y = fields.number(value[1], "a position");
+      if (position.texts.size() == 3 && !is_depth(position.texts[2]))
+        fields.fail("the depth of " + position.id + " is no whole number: \"" + position.texts[2] + "\"");
+    }
+    game.positions.push_back(std::move(position));
+  }
+  for (const Node* item : fields.items(root, "integers"))
+    game.integers.emplace_back(fields.text(*item, "id"), fields.integer(*item, "value"));
+  game.hidden = fields.texts(root, "hidden");
+  game.active_animations = fields.texts(root, "active_animations");
+  return game;
+}
+
+bool known_slot(const std::string& slot)
+{
+  return std::find(Config::save_ids.begin(), Config::save_ids.end(), slot) != Config::save_ids.end();
+}
+
+std::string room_member(const std::string& room)
+{
+  return "data/rooms/" + room + ".yaml";
+}
+
+// The "name" of a room file, which the menus show for a slot.
+std::string room_display_name(const std::string& room)
+{
+  Third_party::Yaml file(room_member(room));
+  file.parse();
+  return file["name"].string();
+}
+
+} // namespace
+
+bool File_IO::exists(const std::string& entity, const std::string& component) const
+{
+  return m_content.request<Component::Base>(entity, component) != nullptr;
+}
+
+std::string File_IO::savefile_name(const std::string& slot) const
+{
+  return "save" + suffix() + "_" + slot + ".yaml";
+}
+
+File_IO::Checked_save File_IO::check_savefile(const std::string& slot) const
+{
+  Checked_save checked;
+  // A slot is one of the six names: no other text may pick a file.
+  if (!known_slot(slot))
+  {
+    checked.fault = "no save slot is named \"" + slot + "\"";
+    return checked;
+  }
+  Third_party::Yaml file(savefile_name(slot), true);
+  std::string damage;
+  switch (file.parse(damage))
+  {
+  case Third_party::Yaml::Parsed::missing: checked.fault = "no such file"; return checked;
+  case Third_party::Yaml::Parsed::damaged: checked.fault = damage; return checked;
+  case Third_party::Yaml::Parsed::read: break;
+  }
+  Checker fields;
+  checked.game = std::make_shared<Saved_game>(read_fields(file, fields));
+  if (!fields.fault().empty())
+    checked.fault = fields.fault();
+  // The game's data may have changed since the save: its room is gone.
+  else if (!Packaged_asset_manager::exists(room_member(checked.game->room)))
+    checked.fault = "its room " + checked.game->room + " is not in the game";
+  else
+    checked.usable = true;
+  if (!checked.usable)
+    checked.game.reset();
+  return checked;
+}
+
+bool File_IO::read_savefile(const std::string& slot)
+{
+  const Checked_save checked = check_savefile(slot);
+  if (!checked.usable)
+  {
+    report_damage(savefile_name(slot), checked.fault);
+    return false;
+  }
+  restore(*checked.game);
+  return true;
+}
+
+void File_IO::read_savefiles(const Third_party::Yaml&)
+{
+  std::shared_ptr<const Saved_game> newest;
+  for (const std::string& slot : Config::save_ids)
+  {
+    const Checked_save checked = check_savefile(slot);
+    if (!checked.usable)
+    {
+      // An empty slot is no news; a damaged one stays on disk untouched.
+      if (checked.fault != "no such file")
+        report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free");
+      continue;
+    }
+    // On equal dates the earlier slot stays the newest.
+    if (!newest || checked.game->date > newest->date)
+      newest = checked.game;
+    m_content.set<Save_info>("Save_" + slot, "info",
+                             std::make_tuple(room_display_name(checked.game->room), checked.game->time,
+                                             checked.game->date));
+  }
+
+  if (const auto forced = m_content.request<Text>("Force_load", "room"))
+  {
+    m_content.set<Component::Variable>("Game", "new_room", forced);
+    if (const auto origin = m_content.request<Text>("Force_load", "origin"))
+      m_content.set<Component::Variable>("Game", "new_room_origin", origin);
+    else
+      m_content.set<Text>("Game", "new_room_origin", forced->value() + "_test");
+  }
+  else if (newest)
+    restore(*newest);
+  else
+  {
+    m_content.set<Component::Variable>("Game", "new_room", m_content.get<Text>("Game", "init_new_room"));
+    if (const auto origin = m_content.request<Text>("Game", "init_new_room_origin"))
+      m_content.set<Component::Variable>("Game", "new_room_origin", origin);
+  }
+}
+
+void File_IO::restore(const Saved_game& game)
+{
+  const auto saved_time = m_content.get<Real>(CLOCK_SAVED_TIME);
+  check(saved_time, "Cannot find Clock:saved_time");
+  saved_time->set(game.time);
+
+  m_content.set<Text>("Game", "new_room", game.room);
+  m_content.set<Text>("Game", "new_room_origin", "Saved_game");
+  m_content.set<Text>("Player", "name", game.player);
+  if (game.follower)
+    m_content.set<Text>("Follower", "name", *game.follower);
+  const auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+  for (const std::string& item : game.inventory)
+    inventory->add(item);
+  if (game.phone_numbers)
+    m_content.set<Component::Vector>("phone_numbers", "list", *game.phone_numbers);
+  const auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
+  check(camera, "Cannot find Camera:position");
+  camera->set(Point(game.camera, 0));
+
+  const auto action = m_content.set<Component::Action>("Saved_game", "action");
+  if (game.music)
+  {
+    for (const std::string& source : game.music_disabled_sources)
+      action->add("fadeout", {*game.music, source, "0"});
+    action->add("play", {*game.music, "0.5"});
+  }
+  action->add("fadein", {"0.5"});
+  for (const auto& [id, position] : game.music_positions)
+    m_content.set<Real>(id, "resume_at", position);
+
+  // The first element of an id counts.
+  std::map<std::string, std::string> facings;
+  std::map<std::string, std::string> animations;
+  for (const auto& character : game.characters)
+  {
+    facings.try_emplace(character.id, character.facing);
+    if (character.animation)
+      animations.try_emplace(character.id, *character.animation);
+  }
+
+  for (const auto& [id, value] : game.states)
+  {
+    auto state = m_content.request<Text>(id, "state");
+    if (!state)
+      state = m_content.set<Text>(id, "state", "");
+    state->set(value);
+  }
+  for (const std::string& entity : game.signals)
+    emit(entity, "signal");
+  if (game.achievements)
+    for (const auto& [id, stored] : *game.achievements)
+    {
+      emit(id, "done");
+      if (stored)
+        emit(id, "stored");
+    }
+  for (const auto& position : game.positions)
+  {
+    restore_position(position.id, Point(position.x, position.y));
+    if (const auto facing = facings.find(position.id); facing != facings.end())
+    {
+      std::vector<std::string> args = {position.id};
+      args.insert(args.end(), position.texts.begin(), position.texts.end());
+      args.push_back(facing->second);
+      action->add("move", args);
+    }
+    if (const auto animation = animations.find(position.id); animation != animations.end())
+      action->add("play", {position.id, animation->second, "-1"});
+  }
+  for (const auto& [id, value] : game.integers)
+    m_content.set<Int>(id, "value", value)->mark_as_altered();
+  for (const std::string& entity : game.hidden)
+    action->add("hide", {entity});
+  for (const std::string& entity : game.active_animations)
+    action->add("play", {entity});
+  if (game.dialog)
+  {
+    action->add("trigger", {game.dialog->first});
+    m_content.set<Int>("Saved_game", "dialog_position", game.dialog->second);
+  }
+}
+
+void File_IO::restore_position(const std::string& id, const Point& point)
+{
+  // A global character's body and view are variables on its position: that
+  // very object must move, not a new one take its key.
+  const auto stored = m_content.request<Component::Base>(id, "position");
+  const auto position = Component::cast<Component::Position>(stored);
+  if (!position)
+  {
+    m_content.set<Component::Absolute_position>(id, "position", point, false)->mark_as_altered();
+    return;
+  }
+  if (const auto absolute = std::dynamic_pointer_cast<Component::Absolute_position>(position))
+    absolute->is_interface() = false;
+  position->set(point);
+  position->mark_as_altered();
+  stored->mark_as_altered();
+}
+
+bool File_IO::write_savefile()
+{
+  const std::string slot = m_content.value<Text>("Savegame", "id");
+  remove("Savegame", "id");
+  // Everything the file needs is looked up before it is opened: a missing
+  // component ends the program, and must not leave half a file behind.
+  const std::string room = m_content.value<Text>("Game", "current_room");
+  const std::string room_name = m_content.value<Text>("Game", "current_room_name");
+  const std::string player = m_content.value<Text>("Player", "name");
+  const auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+  const auto dialog = m_content.request<Text>("Game", "current_dialog");
+  const int dialog_position = dialog ? m_content.value<Int>("Game", "dialog_position") : 0;
+  const std::int64_t date = calendar_now();
+  const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
+                      - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
+
+  std::string failure;
+  if (!known_slot(slot))
+    failure = "no save slot is named \"" + slot + "\"";
+  else
+  {
+    set_aside_unread_savefile(slot);
+    Third_party::Yaml file(savefile_name(slot), true, true);
+    file.write("date", date);
+    file.write("time", time);
+    file.write("room", room);
+    file.write("player", player);
+    if (const auto follower = m_content.request<Text>("Follower", "name"))
+      file.write("follower", follower->value());
+    file.write("camera", m_content.get<Component::Position>(CAMERA_POSITION)->value().x());
+    file.write("inventory", inventory->data());
+    if (const auto numbers = m_content.request<Component::Vector>("phone_numbers", "list"))
+      file.write("phone_numbers", numbers->value());
+    write_music(file);
+    if (dialog)
+    {
+      file.write("dialog", dialog->value());
+      file.write("dialog_position", dialog_position);
+    }
+    write_characters(file);
+    write_states(file);
+    write_signals(file);
+    write_achievements(file);
+    write_positions(file);
+    write_integers(file);
+    write_hidden(file);
+    write_active_animations(file);
+    if (!file.close())
+      failure = file.failure();
+  }
+
+  if (!failure.empty())
+  {
+    std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.c_str());
+    emit("Saves", "write_failed");
+    return false;
+  }
+  m_content.set<Save_info>("Save_" + slot, "info", std::make_tuple(room_name, time, date));
+  emit("Saves", "have_changed");
+  return true;
+}
+
+void File_IO::set_aside_unread_savefile(const std::string& slot)
+{
+  // The menus offer a slot without summary as free, though its file may
+  // hold a game that this run could not read: keep it.
+  if (exists("Save_" + slot, "info"))
+    return;
+  std::error_code failure;
+  if (std::filesystem::exists(Third_party::SDL_file::pref_path() + savefile_name(slot), failure))
+    move_aside(savefile_name(slot));
+}
+
+void File_IO::write_music(Third_party::Yaml& file)
+{
+  const auto current = m_content.request<Component::Music>("Game", "music");
+  const auto music = current ? m_content.request<Component::Music>(current->entity(), "music") : nullptr;
+  if (music)
+  {
+    file.write("music", current->entity());
+    file.start_section("music_disabled_sources");
+    for (const auto& [id, source] : music->sources())
+      if (source.state == Component::Music::Source::OFF)
+        file.write_list_item(id);
+    file.end_section();
+  }
+  file.start_section("music_positions");
+  for (const auto& component : snapshot("resume_at"))
+    if (const auto position = Component::cast<Real>(component))
+      file.write_list_item("id", component->entity(), "value", position->value());
+  file.end_section();
+}
+
+void File_IO::write_characters(Third_party::Yaml& file)
+{
+  file.start_section("characters");
+  for (const auto& group : snapshot("group"))
+  {
+    const std::string& entity = group->entity();
+    if (group->is_system())
+      continue;
+    const auto head = m_content.request<Component::Animation>(entity + "_head", "image");
+    if (!head || head->frames().empty())
+      continue;
+    // A head drawn in the first row of its sheet faces right.
+    const bool facing_right = head->frames().front().row == 0;
+    const auto animation = m_content.request<Text>(entity, "animation");
+    if (!animation || animation->value() == "action")
+      file.write_list_item("id", entity, "value", facing_right);
+    else
+      file.write_list_item("id", entity, "value", facing_right, "animation", animation->value());
+  }
+  file.end_section();
+}
+
+void File_IO::write_states(Third_party::Yaml& file)
+{
+  file.start_section("states");
+  for (const auto& component : snapshot("state"))
+  {
+    const std::string& entity = component->entity();
+    const auto state = Component::cast<Text>(component);
+    if (component->is_system() || !state)
+      continue;
+    const bool pending = exists(entity, "set_state");
+    if (!component->was_altered() && !state->was_altered() && !pending)
+      continue;
+    const auto next = m_content.request<Text>(entity, "set_state");
+    file.write_list_item("id", entity, "value", next ? next->value() : state->value());
+  }
+  file.end_section();
+}
+
+void File_IO::write_signals(Third_party::Yaml& file)
+{
+  file.start_section("signals");
+  for (const auto& component : snapshot("signal"))
+    if (!component->is_system() && Component::cast<Component::Signal>(component))
+      file.write_list_item(component->entity());
+  file.end_section();
+}
+
+void File_IO::write_achievements(Third_party::Yaml& file)
+{
+  const auto list = m_content.request<Component::Vector>("Achievements", "list");
+  if (!list)
+    return;
+  file.start_section("achievements");
+  for (const std::string& id : list->value())
+    if (exists(id, "done"))
+      file.write_list_item("id", id, "stored", exists(id, "stored"));
+  file.end_section();
+}
+
+void File_IO::write_positions(Third_party::Yaml& file)
+{
+  file.start_section("positions");
+  for (const auto& component : snapshot("position"))
+  {
+    const auto position = Component::cast<Component::Position>(component);
+    if (component->is_system() || !component->was_altered() || !position)
+      continue;
+    const Point point = position->value();
+    // A position that is no point in the room (none yet, or beyond any
+    // room) would not read back.
+    if (!std::isfinite(point.x()) || !std::isfinite(point.y()) || std::fabs(point.x()) > INT_MAX
+        || std::fabs(point.y()) > INT_MAX)
+      continue;
+    const std::string& owner = position->entity();
+    const auto depth = m_content.request<Int>(owner, "z");
+    if (!depth)
+    {
+      file.write_list_item("id", component->entity(), "value", std::vector<int>{point.X(), point.Y()});
+      continue;
+    }
+    const std::string rescaled = exists(owner, "z_rescaled") ? "+" : "";
+    file.write_list_item("id", component->entity(), "value",
+                         std::vector<std::string>{std::to_string(point.X()), std::to_string(point.Y()),
+                                                  rescaled + std::to_string(depth->value())});
+  }
+  file.end_section();
+}
+
+void File_IO::write_integers(Third_party::Yaml& file)
+{
+  file.start_section("integers");
+  for (const auto& component : snapshot("value"))
+  {
+    const auto value = Component::cast<Int>(component);
+    if (!component->is_system() && component->was_altered() && value)
+      file.write_list_item("id", component->entity(), "value", value->value());
+  }
+  file.end_section();
+}
+
+void File_IO::write_hidden(Third_party::Yaml& file)
+{
+  std::vector<std::string> hidden;
+  std::set<std::string> seen;
+  const auto add = [&](const std::string& entity) {
+    if (seen.insert(entity).second)
+      hidden.push_back(entity);
+  };
+  for (const auto& group : snapshot("group"))
+  {
+    if (group->is_system())
+      continue;
+    const auto body = m_content.request<Component::Animation>(group->entity() + "_body", "image");
+    if (body && !body->on())
+      add(group->entity());
+  }
+  for (const auto& request : snapshot("set_hidden"))
+    add(request->entity());
+
+  file.start_section("hidden");
+  for (const std::string& entity : hidden)
+    if (!exists(entity, "set_visible"))
+      file.write_list_item(entity);
+  file.end_section();
+}
+
+void File_IO::write_active_animations(Third_party::Yaml& file)
+{
+  file.start_section("active_animations");
+  for (const auto& component : snapshot("image"))
+  {
+    const auto animation = Component::cast<Component::Animation>(component);
+    if (component->is_system() || !animation || !animation->loop())
+      continue;
+    const std::string& entity = animation->entity();
+    const bool active = (animation->on() || exists(entity, "start_animation"))
+                        && !exists(entity, "stop_animation");
+    // "Dummy" is the state that play gives a looping animation it starts.
+    const auto state = m_content.request<Text>(entity, "state");
+    if (active && state && state->value() == "Dummy")
+      file.write_list_item(entity);
+  }
+  file.end_section();
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,543 @@
+#include "System/game_data.hpp"
+#include "support/fatal.hpp"
+
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Utils/random.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+using namespace Tavlin;
+using Text = Component::Simple<std::string>;
+using Text_conditional = Component::Simple_conditional<std::string>;
+using Third_party::SDL;
+
+namespace
+{
+class Init_file : public Tavlin::Test::Game_data
+{
+protected:
+  void SetUp() override
+  {
+    Game_data::SetUp();
+    add_game();
+    open();
+  }
+  void TearDown() override
+  {
+    set_random_source({});
+    Game_data::TearDown();
+  }
+
+  // A fresh store reading the given init file, the complete one by default.
+  Content& read(const std::map<std::string, std::string>& keys = Tavlin::Test::init_keys())
+  {
+    add_text("data/init.yaml", Tavlin::Test::init_file(keys));
+    open();
+    reader = std::make_unique<Tavlin::Test::Reader>();
+    reader->file_io.read_init();
+    return reader->content;
+  }
+
+  // The init file with one key changed, or dropped when the value is empty.
+  static std::map<std::string, std::string> with(const std::string& key, const std::string& value)
+  {
+    auto keys = Tavlin::Test::init_keys();
+    if (value.empty())
+      keys.erase(key);
+    else
+      keys[key] = value;
+    return keys;
+  }
+
+  std::shared_ptr<Component::Image> image(const std::string& entity)
+  {
+    return reader->content.request<Component::Image>(entity, "image");
+  }
+
+  static SDL::Image picture(const std::string& name)
+  {
+    return SDL::load_image("images/interface/" + name + ".png", false, false);
+  }
+
+  std::unique_ptr<Tavlin::Test::Reader> reader;
+};
+
+Point position(const Content& content, const std::string& entity)
+{
+  return content.get<Component::Absolute_position>(entity, "position")->value();
+}
+} // namespace
+
+TEST_F(Init_file, general_settings)
+{
+  Content& content = read();
+  EXPECT_EQ(content.value<Text>("Version", "string"), "v1.6.0-d12-full");
+  EXPECT_EQ(content.value<Text>("Game", "name"), "Test game");
+  EXPECT_TRUE(content.signal("Game", "name_changed"));
+  EXPECT_FALSE(content.signal("Game", "no_menu"));
+  EXPECT_EQ(content.value<Text>("Icon", "filename"), "images/interface/icon.png");
+
+  // A 400 x 100 sheet of 4 frames: centred 1.5 frames from the bottom-right corner.
+  auto spinner = content.get<Component::Animation>(LOADING_SPIN_IMAGE);
+  ASSERT_TRUE(spinner);
+  EXPECT_EQ(spinner, content.request<Component::Animation>("Loading_spin", "image"));
+  EXPECT_EQ(spinner->width(), 100);
+  EXPECT_FALSE(spinner->on());
+  EXPECT_EQ(spinner->z(), 1000011);
+  auto spinner_position = content.get<Component::Absolute_position>(LOADING_SPIN_POSITION);
+  EXPECT_EQ(spinner_position->value(), Point(1770, 930));
+  EXPECT_TRUE(spinner_position->is_interface());
+
+  for (const auto& [entity, file] :
+       {std::pair{"Code_success", "success"}, std::pair{"Code_failure", "failure"}})
+  {
+    EXPECT_EQ(image(entity)->core(), picture(file));
+    EXPECT_EQ(image(entity)->z(), 1000002);
+    EXPECT_FALSE(image(entity)->on());
+    EXPECT_EQ(image(entity)->origin(), Point(4, 4));
+  }
+  EXPECT_EQ(position(content, "Code_result"), Point(960, 540));
+
+  EXPECT_EQ(content.get<Component::Font>("Debug", "font")->core(),
+            SDL::load_font("fonts/DejaVuSans.ttf", 40));
+  for (const auto& [entity, component] :
+       {std::pair{"Interface", "font"}, std::pair{"Interface", "light_font"},
+        std::pair{"Dialog", "font"}})
+    EXPECT_EQ(content.get<Component::Font>(entity, component)->core(),
+              SDL::load_font("fonts/DejaVuSans.ttf", 80));
+
+  // Without saves, the first room is the start room.
+  EXPECT_EQ(content.value<Text>("Game", "init_new_room"), "street");
+  EXPECT_EQ(content.value<Text>("Game", "init_new_room_origin"), "door");
+  EXPECT_EQ(content.value<Text>("Game", "new_room"), "street");
+  EXPECT_EQ(content.value<Text>("Game", "new_room_origin"), "door");
+  // The locale file was read on the way.
+  EXPECT_EQ(content.value<Component::Vector>("Game", "available_locales").size(), 3u);
+}
+
+TEST_F(Init_file, global_entities_are_read_with_the_languages_known)
+{
+  auto keys = Tavlin::Test::init_keys();
+  keys["scenery"] = "[sign]";
+  add_text("data/init.yaml", Tavlin::Test::init_file(keys));
+  add_text("data/scenery/sign.yaml", "picture: sign\n");
+  open();
+  Tavlin::Test::Reader reader;
+  // A global picture or drawn text is built once per declared language.
+  std::vector<std::string> seen;
+  reader.file_io.section_readers["scenery"]
+    = [&](const std::string& id, const Third_party::Yaml::Node&) {
+        seen = reader.content.value<Component::Vector>("Game", "available_locales");
+        EXPECT_TRUE(reader.content.signal(id, "is_global"));
+      };
+  reader.file_io.read_init();
+  EXPECT_EQ(seen, (std::vector<std::string>{"fr_FR", "en_US", "de_DE"}));
+}
+
+TEST_F(Init_file, a_forced_room_comes_before_the_start_room)
+{
+  struct Case
+  {
+    std::optional<std::string> room, origin; // Force_load's
+    std::string expected_room, expected_origin;
+  };
+  for (const auto& [room, origin, expected_room, expected_origin] : std::vector<Case>{
+         {std::nullopt, std::nullopt, "street", "door"},
+         {"attic", std::nullopt, "attic", "attic_test"},
+         {"attic", "ladder", "attic", "ladder"},
+       })
+  {
+    add_text("data/init.yaml", Tavlin::Test::init_file(Tavlin::Test::init_keys()));
+    open();
+    Tavlin::Test::Reader reader;
+    Content& content = reader.content;
+    if (room)
+      content.set<Text>("Force_load", "room", *room);
+    if (origin)
+      content.set<Text>("Force_load", "origin", *origin);
+    reader.file_io.read_init();
+    EXPECT_EQ(content.value<Text>("Game", "new_room"), expected_room);
+    EXPECT_EQ(content.value<Text>("Game", "new_room_origin"), expected_origin);
+    // The start room stays known for a new game.
+    EXPECT_EQ(content.value<Text>("Game", "init_new_room"), "street");
+  }
+}
+
+TEST_F(Init_file, no_menu_only_for_the_exact_text_true)
+{
+  for (const auto& [value, emitted] : std::vector<std::pair<std::string, bool>>{
+         {"true", true}, {"True", false}, {"yes", false}, {"", false}})
+    EXPECT_EQ(read(with("no_menu", value)).signal("Game", "no_menu"), emitted) << value;
+}
+
+TEST_F(Init_file, minimum_engine_version)
+{
+  const std::string too_new = "Error: min version {} incompatible with Tavlin 1.6.0-mit";
+  for (const auto& [version, passes] : std::vector<std::pair<std::string, bool>>{
+         {"1.6.0", true},
+         {"1.6.1", false},
+         {"2.0.0", false},
+         {"0.99.99", true},
+         {"1.06.00", true},
+         {"1.5.100", true},
+         {"1.6.", true},
+         // Parts that would wrap around in 32 bits, and negative ones.
+         {"429497.0.0", false},
+         {"99999999999.0.0", false},
+         {"-1.0.0", false},
+         {"1.-1.0", true},
+       })
+  {
+    if (passes)
+      EXPECT_EQ(read(with("min_tavlin_version", "\"" + version + "\"")).value<Text>("Game", "name"),
+                "Test game")
+        << version;
+    else
+      EXPECT_FATAL(read(with("min_tavlin_version", "\"" + version + "\"")),
+                   "Error: min version " + version + " incompatible with Tavlin 1.6.0-mit");
+  }
+  for (const std::string version : {"1.6", "160", " "})
+    EXPECT_FATAL(read(with("min_tavlin_version", "\"" + version + "\"")),
+                 "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: "
+                   + version);
+}
+
+TEST_F(Init_file, cursor_follows_its_state)
+{
+  Content& content = read();
+  auto state = content.get<Text>("Cursor", "state");
+  EXPECT_EQ(state->value(), "default");
+  auto pointer = image("Cursor");
+  ASSERT_TRUE(pointer);
+  EXPECT_EQ(pointer->core(), picture("arrow"));
+  EXPECT_EQ(pointer->origin(), Point(2, 3)); // 0.1 of 20 x 30
+  EXPECT_EQ(pointer->z(), 1000009);
+  EXPECT_TRUE(pointer->on());
+  EXPECT_EQ(content.get<Component::Absolute_position>(CURSOR_POSITION),
+            content.get<Component::Absolute_position>("Cursor", "position"));
+  EXPECT_EQ(position(content, "Cursor"), Point(0, 0));
+
+  struct Case
+  {
+    std::string state;
+    std::optional<std::string> file;
+    Point origin;
+  };
+  for (const auto& [name, file, origin] : std::vector<Case>{
+         {"object", "target", Point(4, 4)},
+         {"goto_left", "walk_left", Point(8, 4)},
+         {"goto_right", "walk_right", Point(0, 4)},
+         {"fake_touchscreen", "hand", Point(8 * 0.28, 8 * 0.12)},
+         {"selected", "selected", Point(4, 4)},
+         {"none", std::nullopt, {}},
+         {"Default", std::nullopt, {}},
+       })
+  {
+    state->set(name);
+    auto shown = image("Cursor");
+    ASSERT_EQ(bool(shown), bool(file)) << name;
+    if (!file)
+      continue;
+    EXPECT_EQ(shown->core(), picture(*file)) << name;
+    EXPECT_EQ(shown->origin(), origin) << name;
+  }
+
+  // The walk pictures on their own start hidden; the pointer's stay shown.
+  for (const auto& [entity, file] :
+       {std::pair{"Goto_left", "walk_left"}, std::pair{"Goto_right", "walk_right"}})
+  {
+    EXPECT_EQ(image(entity)->core(), picture(file));
+    EXPECT_FALSE(image(entity)->on());
+  }
+  state->set("goto_left");
+  EXPECT_TRUE(image("Cursor")->on());
+}
+
+TEST_F(Init_file, interface_and_menu_pictures)
+{
+  Content& content = read();
+  struct Case
+  {
+    const char* entity;
+    const char* file;
+    int z;
+    Collision_type collision;
+    bool highlight;
+    Point origin; // of an 8 x 8 picture
+  };
+  const auto box = Collision_type::BOX;
+  const auto none = Collision_type::UNCLICKABLE;
+  for (const auto& c : std::vector<Case>{
+         {"Left_circle", "circle_left", 1, box, true, {0, 0}},
+         {"Right_circle", "circle_right", 1, box, true, {0, 0}},
+         {"White_left_circle", "white_left", 1, box, true, {0, 0}},
+         {"White_right_circle", "white_right", 1, box, true, {0, 0}},
+         {"Playstation_triangle", "ps_triangle", 1, none, true, {0, 0}},
+         {"Playstation_square", "ps_square", 1, none, true, {0, 0}},
+         {"Playstation_cross", "ps_cross", 1, none, true, {0, 0}},
+         {"Playstation_circle", "ps_circle", 1, none, true, {0, 0}},
+         {"Menu_background", "menu_background", 1000006, none, false, {4, 4}},
+         {"Menu_logo", "logo", 0, none, false, {0, 0}},
+         {"Menu_left_arrow", "menu_left", 0, none, false, {0, 4}},
+         {"Menu_right_arrow", "menu_right", 0, none, false, {8, 4}},
+         {"Menu_ok", "menu_ok", 0, none, false, {4, 4}},
+         {"Menu_canel", "menu_cancel", 0, none, false, {4, 4}},
+         {"Menu_main_button", "main_button", 1, box, false, {4, 4}},
+         {"Menu_settings_button", "settings_button", 1, box, false, {4, 4}},
+         {"Support_button", "donate", 1000007, box, false, {4, 4}},
+         {"Yellow_left_circle", "notif_left", 1, box, true, {0, 0}},
+         {"Yellow_right_circle", "notif_right", 1, box, true, {0, 0}},
+         {"Star", "star", 1, box, true, {0, 0}},
+       })
+  {
+    auto shown = image(c.entity);
+    ASSERT_TRUE(shown) << c.entity;
+    EXPECT_EQ(shown->core(), picture(c.file)) << c.entity;
+    EXPECT_EQ(shown->z(), c.z) << c.entity;
+    EXPECT_EQ(shown->collision(), c.collision) << c.entity;
+    EXPECT_EQ(shown->core()->highlight_loaded, c.highlight) << c.entity;
+    EXPECT_EQ(shown->origin(), c.origin) << c.entity;
+    EXPECT_FALSE(shown->on()) << c.entity;
+  }
+  EXPECT_EQ(position(content, "Menu_background"), Point(960, 540));
+  EXPECT_TRUE(content.request<Component::Sound>("Click", "sound"));
+  EXPECT_TRUE(content.request<Component::Sound>("Step", "sound"));
+
+  // Every language has its support picture; the donate button lacks one and stays plain.
+  ASSERT_TRUE(content.request<Text_conditional>("Support_text", "image"));
+  for (const auto& [locale, file] :
+       {std::pair{"fr_FR", "support"}, std::pair{"en_US", "support.en_US"},
+        std::pair{"de_DE", "support.de_DE"}})
+  {
+    content.get<Text>(GAME_CURRENT_LOCALE)->set(locale);
+    EXPECT_EQ(image("Support_text")->core(), picture(file)) << locale;
+    EXPECT_EQ(image("Support_text")->z(), 1000008);
+    EXPECT_FALSE(image("Support_text")->on());
+  }
+  EXPECT_FALSE(content.request<Text_conditional>("Support_button", "image"));
+}
+
+TEST_F(Init_file, fast_forward_picture_follows_status_input_mode_and_speed_up)
+{
+  Content& content = read();
+  auto status = content.set<Component::Status>(GAME_STATUS, "Game", "status");
+  auto mode = content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface",
+                                                         "input_mode", Input_mode::mouse);
+  EXPECT_EQ(position(content, "Fast_forward"), Point(1900, 20));
+  struct Case
+  {
+    Status top;
+    Input_mode mode;
+    bool wanted;
+    const char* file; // null: nothing shown
+  };
+  for (const auto& c : std::vector<Case>{
+         {Status::cutscene, Input_mode::touchscreen, true, "skipping"},
+         {Status::cutscene, Input_mode::mouse, false, nullptr},
+         {Status::cutscene, Input_mode::touchscreen, false, nullptr},
+         {Status::idle, Input_mode::touchscreen, false, "faster"},
+         {Status::idle, Input_mode::mouse, true, "faster"},
+         {Status::dialog, Input_mode::gamepad, true, "faster"},
+         {Status::idle, Input_mode::mouse, false, nullptr},
+         {Status::idle, Input_mode::gamepad, false, nullptr},
+       })
+  {
+    status->push(c.top);
+    mode->set(c.mode);
+    if (c.wanted)
+      content.emit("Time", "speedup_wanted");
+    else
+      content.remove("Time", "speedup_wanted", true);
+    auto shown = image("Fast_forward");
+    ASSERT_EQ(bool(shown), c.file != nullptr)
+      << int(c.top) << " " << int(c.mode) << " " << c.wanted;
+    if (c.file)
+    {
+      EXPECT_EQ(shown->core(), picture(c.file));
+      EXPECT_EQ(shown->alpha(), 64);
+      EXPECT_EQ(shown->origin(), Point(8, 0));
+      EXPECT_EQ(shown->z(), 1000010);
+    }
+    // Only looked at: the signal stays for the player's hold.
+    EXPECT_EQ(content.signal("Time", "speedup_wanted"), c.wanted);
+  }
+}
+
+TEST_F(Init_file, named_texts_verb_labels_and_default_reactions)
+{
+  Content& content = read();
+  EXPECT_EQ(content.value<Text>("Ok", "text"), "OK");
+  EXPECT_EQ(content.value<Text>("Skip_cutscene", "text"), "Skip");
+  auto icon = image("Ok_icon");
+  ASSERT_TRUE(icon);
+  EXPECT_EQ(icon->core(), picture("check"));
+  EXPECT_EQ(icon->z(), 1000008);
+  EXPECT_EQ(icon->collision(), Collision_type::UNCLICKABLE);
+  EXPECT_FALSE(icon->core()->highlight_loaded);
+  EXPECT_EQ(icon->origin(), Point(4, 4));
+  EXPECT_FALSE(icon->on());
+  EXPECT_FALSE(image("Skip_cutscene_icon"));
+
+  for (const auto& [verb, label] :
+       std::vector<std::pair<std::string, std::string>>{{"look", "Look"},
+                                                        {"move", "Move"},
+                                                        {"take", "Take"},
+                                                        {"inventory", "Bag"},
+                                                        {"use", "Use"},
+                                                        {"combine", "Combine"},
+                                                        {"goto", "Go"}})
+    EXPECT_EQ(content.value<Text>("Default_" + verb, "label"), label);
+  EXPECT_EQ(content.value<Text>("Inventory", "label"), "Bag");
+
+  // Each reaction is drawn anew: the draw picks one of the three in order.
+  EXPECT_FALSE(content.request<Component::Base>("Default_move", "action"));
+  struct Case
+  {
+    int draw;
+    std::string component;
+    std::string function;
+    std::vector<std::string> args;
+  };
+  for (const auto& [draw, component, function, args] :
+       std::vector<Case>{{0, "0", "say", {"Nice."}},
+                         {random_max / 2, "1", "say", {"Hm.", "2"}},
+                         {random_max, "2", "wait", {}}})
+  {
+    set_random_source([draw = draw] { return draw; });
+    auto action = content.get<Component::Action>("Default_look", "action");
+    EXPECT_EQ(action->entity(), "Default_look");
+    EXPECT_EQ(action->component(), component);
+    ASSERT_EQ(action->size(), 2u);
+    EXPECT_EQ(action->first_step().function(), "look");
+    EXPECT_TRUE(action->first_step().args().empty());
+    EXPECT_EQ(action->last_step().function(), function);
+    EXPECT_EQ(action->last_step().args(), args);
+  }
+}
+
+TEST_F(Init_file, text_ids_that_a_room_change_would_remove_are_refused)
+{
+  for (const std::string id :
+       {"\xC3\xA9t\xC3\xA9", "9lives", "_x", "Comment_1", "comment", "Finishing_bob"})
+    EXPECT_FATAL(
+      read(with("text", "[{id: \"" + id + "\", value: v}]")),
+      "Text id " + id
+        + " of data/init.yaml must begin with a letter from a to z and not with Comment or "
+          "Finishing_");
+}
+
+TEST_F(Init_file, a_verb_missing_from_the_defaults_ends_at_that_verb)
+{
+  std::map<std::string, std::string> keys = with(
+    "default", "{look: {label: L}, move: {label: M}, take: {label: T}, inventory: {label: I}, "
+               "use: {label: U}, goto: {label: G}}");
+  EXPECT_FATAL(read(keys), "Value combine not found in Yaml input ");
+  EXPECT_EQ(reader->content.value<Text>("Default_use", "label"), "U");
+  EXPECT_FALSE(reader->content.request<Text>("Default_combine", "label"));
+}
+
+TEST_F(Init_file, achievements_and_inventory_pictures)
+{
+  Content& content = read();
+  EXPECT_EQ(content.value<Component::Vector>("Achievements", "list"),
+            (std::vector<std::string>{"met_owl", "Lamp_lit", "odd"}));
+  EXPECT_EQ(content.value<Text>("met_owl", "text"), "Met the owl");
+  EXPECT_FALSE(content.request<Component::Simple<int>>("met_owl", "value"));
+  EXPECT_EQ(content.value<Component::Simple<int>>("Lamp_lit", "value"), 3);
+  // Four entries: only the text.
+  EXPECT_EQ(content.value<Text>("odd", "text"), "x");
+  EXPECT_FALSE(content.request<Component::Simple<int>>("odd", "value"));
+
+  struct Case
+  {
+    const char* entity;
+    const char* file;
+    int z;
+    Collision_type collision;
+    Point origin;
+  };
+  for (const auto& c : std::vector<Case>{
+         {"Left_arrow", "inventory_left", 1000001, Collision_type::PIXEL_PERFECT, {0, 4}},
+         {"Right_arrow", "inventory_right", 1000001, Collision_type::PIXEL_PERFECT, {8, 4}},
+         {"Chamfer", "chamfer", 1000000, Collision_type::UNCLICKABLE, {0, 0}},
+       })
+  {
+    auto shown = image(c.entity);
+    EXPECT_EQ(shown->core(), picture(c.file)) << c.entity;
+    EXPECT_EQ(shown->z(), c.z) << c.entity;
+    EXPECT_EQ(shown->collision(), c.collision) << c.entity;
+    EXPECT_EQ(shown->origin(), c.origin) << c.entity;
+    EXPECT_TRUE(shown->on()) << c.entity;
+  }
+  EXPECT_FALSE(content.get<Component::Image>("Left_arrow", "image")->core()->mask.empty());
+
+  // Without achievements nothing of them is read; an empty list still needs its pictures.
+  Content& without = read(with("achievements", ""));
+  EXPECT_FALSE(without.request<Component::Vector>("Achievements", "list"));
+  EXPECT_FALSE(image("Star"));
+  Content& empty = read(with("achievements", "[]"));
+  EXPECT_TRUE(empty.value<Component::Vector>("Achievements", "list").empty());
+  EXPECT_TRUE(image("Star"));
+  auto keys = with("achievements", "[]");
+  keys.erase("achievement_notif");
+  EXPECT_FATAL(read(keys), "Value achievement_notif not found in Yaml input ");
+}
+
+TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
+{
+  struct Case
+  {
+    std::string key;
+    std::string value; // empty: the key is dropped
+    std::string message;
+  };
+  for (
+    const auto& [key, value, message] : std::vector<Case>{
+      {"loading_spin", "[spinner]", "Index 1 out of range of Yaml input loading_spin (1 items)"},
+      {"loading_spin", "[spinner, 0]",
+       "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1"},
+      {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items)"},
+      {"achievements", "[[lonely]]", "Index 1 out of range of Yaml input achievements (1 items)"},
+      {"achievement_notif", "[notif_left, notif_right]",
+       "Index 2 out of range of Yaml input achievement_notif (2 items)"},
+      {"cursor", "[arrow, target, walk_left]",
+       "Index 3 out of range of Yaml input cursor (3 items)"},
+      {"circle", "[circle_left, circle_right]",
+       "Index 2 out of range of Yaml input circle (2 items)"},
+      {"circle", "[circle_left, circle_right, selected, white_left]",
+       "Index 4 out of range of Yaml input circle (4 items)"},
+      {"inventory_arrows", "[inventory_left]",
+       "Index 1 out of range of Yaml input inventory_arrows (1 items)"},
+      {"load", "[street]", "Index 1 out of range of Yaml input load (1 items)"},
+      {"playstation", "[ps_triangle, ps_square, ps_cross]",
+       "Index 3 out of range of Yaml input playstation (3 items)"},
+      {"fast_forward", "[faster]", "Index 1 out of range of Yaml input fast_forward (1 items)"},
+      {"menu_arrows", "[menu_left]", "Index 1 out of range of Yaml input menu_arrows (1 items)"},
+      {"menu_oknotok", "[menu_ok]", "Index 1 out of range of Yaml input menu_oknotok (1 items)"},
+      {"menu_buttons", "[main_button]",
+       "Index 1 out of range of Yaml input menu_buttons (1 items)"},
+      {"menu_support", "[support]", "Index 1 out of range of Yaml input menu_support (1 items)"},
+      {"data_version", "", "Value data_version not found in Yaml input "},
+      {"menu_logo", "", "Value menu_logo not found in Yaml input "},
+      {"min_tavlin_version", "\"1.6\"",
+       "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: 1.6"},
+    })
+    EXPECT_FATAL(read(with(key, value)), message);
+
+  remove_member("data/locale.yaml");
+  EXPECT_FATAL(read(), "Can't open data/locale.yaml");
+  remove_member("data/init.yaml");
+  open();
+  Tavlin::Test::Reader fresh;
+  EXPECT_FATAL(fresh.file_io.read_init(), "Can't open data/init.yaml");
+  add_text("data/init.yaml", "name: [unclosed\n");
+  open();
+  EXPECT_FATAL(fresh.file_io.read_init(), "Failed parsing Yaml file (data/init.yaml:1)");
+}

@@ -1,0 +1,363 @@
+#include "support/fatal.hpp"
+#include "support/frame_harness.hpp"
+#include "support/input_events.hpp"
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+using namespace Tavlin;
+using namespace Tavlin::Test;
+
+namespace
+{
+
+// The input system alone on a store with what the game data would have made.
+struct Input_rig
+{
+  explicit Input_rig(Input_mode mode = Input_mode::mouse, Status status = Status::idle)
+  {
+    store_input_components(content(), mode);
+    set_status(content(), status);
+  }
+
+  Content& content() { return harness.content(); }
+  Input_mode mode() { return content().value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE); }
+  Point cursor() { return content().get<Component::Position>(CURSOR_POSITION)->value(); }
+  std::string stack() { return content().get<Component::Status>(GAME_STATUS)->str_value(); }
+  bool signal(const std::string& entity, const std::string& component)
+  {
+    return content().signal(entity, component);
+  }
+
+  Sdl_input sdl;
+  Frame_harness harness;
+  System::Input& input = harness.add<System::Input>();
+};
+
+} // namespace
+
+TEST(Input, follows_the_device_in_use_only_in_idle_and_cutscene)
+{
+  struct Case
+  {
+    const char* what;
+    Status status;
+    Input_mode before;
+    std::function<void()> push;
+    Input_mode after;
+  };
+  using M = Input_mode;
+  auto touch_and_button = [] {
+    push_finger(SDL_FINGERDOWN, 10, 10);
+    push_controller_button(SDL_CONTROLLERBUTTONDOWN, 7, SDL_CONTROLLER_BUTTON_A);
+  };
+  auto click = [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5); };
+  const std::vector<Case> cases = {
+    {"touch and button", Status::idle, M::mouse, touch_and_button, M::gamepad},
+    {"button then touch", Status::cutscene, M::mouse,
+     [] {
+       push_controller_button(SDL_CONTROLLERBUTTONUP, 7, SDL_CONTROLLER_BUTTON_A);
+       push_finger(SDL_FINGERUP, 10, 10);
+     },
+     M::gamepad},
+    {"touch and click", Status::idle, M::mouse,
+     [&] {
+       click();
+       push_finger(SDL_FINGERMOTION, 10, 10);
+     },
+     M::touchscreen},
+    {"click", Status::cutscene, M::touchscreen, click, M::mouse},
+    {"motion alone", Status::idle, M::touchscreen, [] { push_mouse_motion(3, 4); }, M::touchscreen},
+    {"keys alone", Status::idle, M::gamepad, [] { push_key(SDL_KEYDOWN, SDLK_a); }, M::gamepad},
+    {"button in a menu", Status::in_menu, M::mouse, touch_and_button, M::mouse},
+    {"click in a dialog", Status::dialog, M::touchscreen, click, M::touchscreen},
+    // With no controller active, the pointer takes over anywhere.
+    {"click in a dialog, no controller", Status::dialog, M::gamepad, click, M::mouse},
+    {"touch in a menu, no controller", Status::in_menu, M::gamepad, touch_and_button, M::touchscreen},
+    {"click while paused, no controller", Status::pause, M::gamepad, click, M::mouse},
+  };
+  for (const Case& c : cases)
+  {
+    Input_rig rig(c.before, c.status);
+    c.push();
+    rig.harness.frame();
+    EXPECT_EQ(rig.mode(), c.after) << c.what;
+    EXPECT_EQ(rig.signal("Input_mode", "changed"), c.before != c.after) << c.what;
+  }
+}
+
+TEST(Input, a_controller_keeps_the_gamepad_mode_against_the_pointer_outside_idle)
+{
+  Input_rig rig(Input_mode::gamepad, Status::dialog);
+  rig.content().set<Component::Simple<std::string>>("Gamepad", "id", std::string("Gamepad(1:2)"));
+  push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 5, 5);
+  rig.harness.frame();
+  EXPECT_EQ(rig.mode(), Input_mode::gamepad);
+}
+
+TEST(Input, choosing_the_current_mode_marks_it_without_a_change_signal)
+{
+  Input_rig rig(Input_mode::mouse);
+  auto mode = rig.content().get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  push_mouse_motion(1, 1);
+  rig.harness.frame();
+  EXPECT_FALSE(mode->was_altered());
+
+  push_mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 5, 5);
+  rig.harness.frame();
+  EXPECT_TRUE(mode->was_altered());
+  EXPECT_FALSE(rig.signal("Input_mode", "changed"));
+}
+
+TEST(Input, gamepad_activity_is_timed_while_in_gamepad_mode)
+{
+  Input_rig rig(Input_mode::gamepad);
+  auto latest = [&] { return rig.content().value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE); };
+  set_time(rig.content(), 3.0);
+  push_key(SDL_KEYDOWN, SDLK_b);
+  rig.harness.frame();
+  EXPECT_EQ(latest(), 0.0);
+
+  push_controller_button(SDL_CONTROLLERBUTTONDOWN, 7, SDL_CONTROLLER_BUTTON_LEFTSHOULDER);
+  rig.harness.frame();
+  EXPECT_EQ(latest(), 3.0);
+
+  // A deflected stick counts as activity without any new event.
+  rig.content().get<Component::Simple<Vector>>(STICK_DIRECTION)->set(Vector(1, 0));
+  set_time(rig.content(), 4.0);
+  rig.harness.frame();
+  EXPECT_EQ(latest(), 4.0);
+}
+
+TEST(Input, a_touch_in_the_top_right_corner_fast_forwards_instead_of_clicking)
+{
+  struct Case
+  {
+    int x, y;
+    bool click;
+  };
+  for (const Case& c : {Case{1771, 149, false}, Case{1770, 149, true}, Case{1771, 150, true}})
+  {
+    Input_rig rig(Input_mode::touchscreen);
+    push_finger(SDL_FINGERDOWN, c.x, c.y);
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Cursor", "clicked"), c.click) << c.x << "," << c.y;
+    EXPECT_EQ(rig.signal("Time", "speedup"), !c.click) << c.x << "," << c.y;
+    EXPECT_EQ(rig.signal("Time", "speedup_wanted"), !c.click) << c.x << "," << c.y;
+    EXPECT_EQ(rig.cursor() == Point(c.x, c.y), c.click);
+
+    // Lifting a finger anywhere ends the fast-forward.
+    push_finger(SDL_FINGERUP, 500, 500);
+    rig.harness.frame();
+    EXPECT_FALSE(rig.signal("Time", "speedup"));
+    EXPECT_FALSE(rig.signal("Time", "speedup_wanted"));
+  }
+}
+
+TEST(Input, holding_the_right_button_or_space_fast_forwards_after_a_tenth_of_a_second)
+{
+  auto press = [](bool down, bool space) {
+    if (space)
+      push_key(down ? SDL_KEYDOWN : SDL_KEYUP, SDLK_SPACE);
+    else
+      push_mouse_button(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 9, 9);
+  };
+  for (bool space : {false, true})
+    for (double held : {0.05, 0.11})
+    {
+      Input_rig rig;
+      set_time(rig.content(), 2.0);
+      press(true, space);
+      rig.harness.frame();
+      EXPECT_FALSE(rig.signal("Time", "speedup"));
+      set_time(rig.content(), 2.0 + held);
+      const bool fast = held > 0.1;
+      if (!fast)
+        press(false, space);
+      rig.harness.frame();
+      EXPECT_EQ(rig.signal("Time", "speedup"), fast) << space << " " << held;
+      EXPECT_EQ(rig.signal("Time", "speedup_wanted"), fast) << space << " " << held;
+      EXPECT_FALSE(rig.content().request<Component::Base>("Skip_or_speed", "time"));
+
+      // Pending until the release, which ends everything.
+      set_time(rig.content(), 5.0);
+      rig.harness.frame();
+      EXPECT_EQ(rig.signal("Time", "speedup"), fast);
+      press(false, space);
+      rig.harness.frame();
+      EXPECT_FALSE(rig.signal("Time", "speedup"));
+      EXPECT_FALSE(rig.signal("Time", "speedup_wanted"));
+      EXPECT_FALSE(rig.content().request<Component::Base>("Skip_or_speed", "time"));
+    }
+}
+
+TEST(Input, escape_and_skip_keys_by_status)
+{
+  struct Case
+  {
+    Status status;
+    std::function<void()> push;
+    bool escape;
+    bool skip_dialog;
+  };
+  auto key = [](Uint32 type, SDL_Keycode code) { return [=] { push_key(type, code); }; };
+  auto button = [](Uint32 type, SDL_GameControllerButton b) {
+    return [=] { push_controller_button(type, 7, b); };
+  };
+  const std::vector<Case> cases = {
+    {Status::idle, key(SDL_KEYUP, SDLK_SPACE), false, false},
+    {Status::locked, key(SDL_KEYUP, SDLK_SPACE), false, true},
+    {Status::cutscene, key(SDL_KEYUP, SDLK_SPACE), true, false},
+    {Status::idle, key(SDL_KEYDOWN, SDLK_ESCAPE), false, false},
+    {Status::idle, key(SDL_KEYUP, SDLK_ESCAPE), true, false},
+    {Status::pause, key(SDL_KEYUP, SDLK_AC_BACK), true, false},
+    {Status::in_menu, button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_START), true, false},
+    {Status::dialog, button(SDL_CONTROLLERBUTTONUP, SDL_CONTROLLER_BUTTON_BACK), true, false},
+    {Status::idle, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), false, false},
+    {Status::locked, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), false, true},
+    {Status::locked, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), false, true},
+    {Status::idle, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), false, false},
+    {Status::locked, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1); }, false, true},
+    {Status::locked, [] { push_finger(SDL_FINGERDOWN, 1, 1); }, false, true},
+    {Status::locked, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1); }, false, false},
+  };
+  for (std::size_t row = 0; row < cases.size(); ++row)
+  {
+    Input_rig rig(Input_mode::mouse, cases[row].status);
+    cases[row].push();
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Game", "escape"), cases[row].escape) << "row " << row;
+    EXPECT_EQ(rig.signal("Game", "skip_dialog"), cases[row].skip_dialog) << "row " << row;
+  }
+}
+
+TEST(Input, enter_released_while_alt_is_held_toggles_fullscreen)
+{
+  Input_rig rig;
+  auto fullscreen = rig.content().get<Component::Boolean>("Window", "fullscreen");
+  push_key(SDL_KEYDOWN, SDLK_LALT);
+  push_key(SDL_KEYDOWN, SDLK_RETURN);
+  rig.harness.frame();
+  EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+  push_key(SDL_KEYUP, SDLK_RETURN);
+  rig.harness.frame();
+  EXPECT_TRUE(fullscreen->value());
+  EXPECT_TRUE(rig.content().receive("Window", "toggle_fullscreen"));
+
+  // Alt let go first: nothing.
+  push_key(SDL_KEYDOWN, SDLK_RETURN);
+  push_key(SDL_KEYUP, SDLK_LALT);
+  push_key(SDL_KEYUP, SDLK_RETURN);
+  rig.harness.frame();
+  EXPECT_TRUE(fullscreen->value());
+  EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+
+  // Enter alone: nothing.
+  push_key(SDL_KEYUP, SDLK_RETURN);
+  rig.harness.frame();
+  EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+}
+
+TEST(Input, the_background_pauses_the_game_once_and_the_foreground_resumes_it)
+{
+  Input_rig rig(Input_mode::mouse, Status::in_menu);
+  push_window(SDL_WINDOWEVENT_HIDDEN);
+  rig.harness.frame();
+  push_window(SDL_WINDOWEVENT_HIDDEN);
+  rig.harness.frame();
+  EXPECT_EQ(rig.stack(), " pause in_menu idle");
+
+  push_window(SDL_WINDOWEVENT_SHOWN);
+  rig.harness.frame();
+  EXPECT_EQ(rig.stack(), " in_menu idle");
+
+  // Back in front without a pause: nothing to pop.
+  push_window(SDL_WINDOWEVENT_SHOWN);
+  rig.harness.frame();
+  EXPECT_EQ(rig.stack(), " in_menu idle");
+}
+
+TEST(Input, clicks_by_status)
+{
+  struct Case
+  {
+    Status status;
+    bool moved;
+    bool clicked;
+  };
+  for (const Case& c : {Case{Status::idle, true, true}, Case{Status::pause, false, false},
+                        Case{Status::cutscene, true, false}, Case{Status::locked, true, false}})
+  {
+    Input_rig rig(Input_mode::mouse, c.status);
+    push_mouse_motion(30, 40);
+    rig.harness.frame();
+    EXPECT_EQ(rig.cursor() == Point(30, 40), c.moved) << int(c.status);
+    push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 60);
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Cursor", "clicked"), c.clicked) << int(c.status);
+    EXPECT_EQ(rig.cursor() == Point(50, 60), c.clicked) << int(c.status);
+  }
+}
+
+TEST(Input, the_gamepad_mode_leaves_the_cursor_alone)
+{
+  Input_rig rig(Input_mode::gamepad, Status::dialog);
+  rig.content().set<Component::Simple<std::string>>("Gamepad", "id", std::string("Gamepad(1:2)"));
+  push_mouse_motion(30, 40);
+  rig.harness.frame();
+  EXPECT_EQ(rig.cursor(), Point(0, 0));
+}
+
+TEST(Input, a_room_load_releases_every_held_key)
+{
+  Input_rig rig;
+  push_key(SDL_KEYDOWN, SDLK_LALT);
+  rig.harness.frame();
+  rig.content().emit("Game", "in_new_room");
+  push_key(SDL_KEYUP, SDLK_RETURN);
+  rig.harness.frame();
+  EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+}
+
+TEST(Input, window_size_exit_and_empty_sizes)
+{
+  Input_rig rig;
+  auto width = rig.content().get<Component::Simple<int>>("Window", "width");
+  auto height = rig.content().get<Component::Simple<int>>("Window", "height");
+  push_window(SDL_WINDOWEVENT_RESIZED, 1600, 900);
+  rig.harness.frame();
+  EXPECT_EQ(width->value(), 1600);
+  EXPECT_EQ(height->value(), 900);
+  EXPECT_TRUE(width->was_altered());
+  EXPECT_TRUE(rig.content().receive("Window", "rescaled"));
+
+  // A minimised window may report no size: it must not reach the configuration.
+  for (auto [w, h] : {std::pair{0, 900}, std::pair{1600, 0}, std::pair{-5, -5}})
+  {
+    push_window(SDL_WINDOWEVENT_RESIZED, w, h);
+    rig.harness.frame();
+    EXPECT_EQ(width->value(), 1600);
+    EXPECT_EQ(height->value(), 900);
+    EXPECT_FALSE(rig.signal("Window", "rescaled"));
+  }
+
+  push_quit();
+  rig.harness.frame();
+  EXPECT_TRUE(rig.signal("Game", "exit"));
+}
+
+TEST(Input, a_missing_window_setting_is_fatal)
+{
+  Input_rig rig;
+  rig.content().remove("Window", "width");
+  push_window(SDL_WINDOWEVENT_RESIZED, 1600, 900);
+  EXPECT_FATAL(rig.harness.frame(), "Cannot find Window:width");
+}
