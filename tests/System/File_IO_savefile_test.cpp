@@ -456,6 +456,7 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
          {"equal dates: the earlier slot", {{"1", save_text("hall", "5", "1")}, {"2", save_text("hall", "5", "2")}},
           {"1", "2"}, "1", 5},
          {"no date counts as 0", {{"4", save_text("hall", "", "4")}}, {"4"}, "4", 0},
+         {"a date before 1970 is still a save", {{"2", save_text("hall", "-5", "2")}}, {"2"}, "2", -5},
          {"a slot whose room is gone is skipped, later slots count",
           {{"1", save_text("attic", "300", "1")}, {"2", save_text("cellar", "200", "2")}}, {"2"}, "2", 200},
          {"a damaged slot is skipped", {{"1", "time: [\n"}, {"5", save_text("hall", "1", "5")}}, {"5"}, "5", 1},
