@@ -56,7 +56,9 @@ public:
 private:
   using Handler = std::function<void()>;
 
-  bool hits(const Point& point, const Point& camera, const Component::Image& image) const;
+  // The test of collides(), with the camera and the store's positions at hand.
+  bool hits(const Point& point, const Point& camera, const Component::Image& image,
+            const Content::Map& positions) const;
   bool is_object(std::string_view entity) const;
   bool is_carried(std::string_view entity) const;
   bool may_interact(std::string_view entity) const;

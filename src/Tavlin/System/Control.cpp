@@ -34,6 +34,16 @@ constexpr double horizontal_reach = 250;
 constexpr double vertical_reach = 100;
 constexpr double reach_margin = 20;
 
+// A stored component as a T, or what its conditionals select; null when
+// nothing fits. The store keeps what it points at alive.
+template <typename T>
+const T* typed_view(const Content::Handle& handle)
+{
+  if (const auto* typed = dynamic_cast<const T*>(handle.get()))
+    return typed;
+  return Component::cast<T>(handle).get();
+}
+
 bool begins_with(std::string_view text, std::string_view start)
 {
   return text.starts_with(start);
@@ -305,7 +315,8 @@ void Control::update_menu_request()
 bool Control::collides(const Component::Position_handle& position,
                        const std::shared_ptr<Component::Image>& image) const
 {
-  return hits(position->value(), m_content.value<Component::Position>(CAMERA_POSITION), *image);
+  return hits(position->value(), m_content.value<Component::Position>(CAMERA_POSITION), *image,
+              m_content.handle_map("position"));
 }
 
 std::string Control::first_collision(const Component::Position_handle& position,
@@ -313,10 +324,12 @@ std::string Control::first_collision(const Component::Position_handle& position,
 {
   const Point point = position->value();
   const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
-  std::shared_ptr<Component::Image> best;
+  const Content::Map& positions = m_content.handle_map("position");
+  const Component::Image* best = nullptr;
+  // Seen without sharing: the walk runs every frame over every picture.
   for (const auto& [id, handle] : m_content.handle_map("image"))
   {
-    auto image = Component::cast<Component::Image>(handle);
+    const auto* image = typed_view<Component::Image>(handle);
     if (!image)
       continue;
     // Equal depths are drawn by entity name: the later drawn is the one seen.
@@ -324,15 +337,18 @@ std::string Control::first_collision(const Component::Position_handle& position,
       continue;
     if (!image->on() || image->collision() == Collision_type::UNCLICKABLE)
       continue;
-    if (hits(point, camera, *image) && filter(image))
-      best = std::move(image);
+    if (hits(point, camera, *image, positions) && filter(Component::cast<Component::Image>(handle)))
+      best = image;
   }
   return best ? best->entity() : std::string();
 }
 
-bool Control::hits(const Point& point, const Point& camera, const Component::Image& image) const
+bool Control::hits(const Point& point, const Point& camera, const Component::Image& image,
+                   const Content::Map& positions) const
 {
-  auto placement = m_content.get<Component::Position>(image.entity(), "position");
+  const auto found = positions.find(Component::Id_view(image.entity(), "position"));
+  const auto* placement = found == positions.end() ? nullptr : typed_view<Component::Position>(found->second);
+  check(placement, "Cannot find " + image.entity() + ":position");
   Point p = placement->value();
   // World images are drawn moved by the camera; the zoom only scales the drawing.
   if (!placement->is_interface())
