@@ -92,6 +92,8 @@ bool Logic::function_exit(const Arguments&)
 
 bool Logic::function_loop(const Arguments&)
 {
+  // What the round before left running ends with it.
+  settle_all(m_current_action);
   m_current_action->stop();
   launch(m_current_action);
   return true;
