@@ -44,7 +44,8 @@ using Text = Component::Simple<std::string>;
 
 // The interface over the packed interface fixture, with the real graphic
 // and animation systems in a window of the logical screen's size, the game
-// description read and the status idle, in mouse mode at scale 1.
+// description read, the interface's fixed entities made and the status
+// idle, in mouse mode at scale 1.
 class Interface_world : public testing::Test
 {
 protected:
@@ -63,6 +64,9 @@ protected:
     io.read_config();
     io.read_init();
     status().pop(); // idle
+    // No room: the frames draw the interface rather than the loading screen.
+    c.remove("Game", "new_room", true);
+    ui.init();
   }
   ~Interface_world() override { Config::interface_scale = 1.0; }
 
