@@ -160,13 +160,29 @@ TEST(Menu_run, a_menu_opened_by_a_click_is_lit_in_the_same_frame)
 TEST(Menu_click, settings_act_only_on_ok_and_arrows)
 {
   Menu_world w;
-  w.content.set<Text>("Language", "effect", std::string("Language"));
+  w.content.set<Text>("Text_speed", "effect", std::string("Text_speed"));
+  // The values of a row: one leaf of alternatives at the row's position.
+  auto values = (*w.tree("Settings"))[1];
+  auto at = w.content.set<Component::Absolute_position>("Text_speed", "position", Point(0, 0), true);
+  for (const std::string value : {"Slow", "Medium_speed", "Fast"})
+  {
+    values.init(w.content.set<Component::Image>("Text_speed_" + value, "image", 4, 4, 0, 0, 0, 255),
+                at);
+    w.content.set<Component::Variable>("Text_speed_" + value, "position", at);
+  }
+  w.content.get<Component::Simple<int>>("Dialog", "speed")->set(12);
   w.open("Settings");
-  w.click("Language_button");
+  w.click("Text_speed_button");
   EXPECT_FALSE(w.content.signal("Click", "play_sound"));
   EXPECT_EQ(w.text("Game", "current_menu"), "Settings");
-  w.click("Language_right_arrow");
+  EXPECT_EQ(values.image()->entity(), "Text_speed_Medium_speed");
+  w.click("Text_speed_right_arrow");
   EXPECT_TRUE(w.content.receive("Click", "play_sound"));
+  EXPECT_EQ(values.image()->entity(), "Text_speed_Fast");
+  w.click("Text_speed_right_arrow");
+  w.click("Text_speed_left_arrow");
+  EXPECT_EQ(values.image()->entity(), "Text_speed_Fast");
+  w.content.receive("Click", "play_sound");
   w.click("Ok_alone_button");
   EXPECT_TRUE(w.content.receive("Click", "play_sound"));
   EXPECT_EQ(w.text("Game", "current_menu"), "Exit");
