@@ -1,15 +1,18 @@
 // The room loader on arbitrary text served as the room data/rooms/fuzz.yaml
-// of the packed rooms test game, on a fresh store for every input.
+// of the packed rooms and entities test games, on a fresh store for every
+// input.
 #include "support.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 
 #include <cstdint>
 #include <cstdlib>
@@ -28,6 +31,8 @@ Packaged_asset_manager::Packages fixture;
 // static members, which may already be gone when the program's exit would
 // destroy it.
 Tavlin::Third_party::SDL* video = nullptr;
+// The audio device, so that sound effects decode.
+Tavlin::Third_party::SDL_mixer_ext* mixer = nullptr;
 
 // One plain record of a package: name length, name, size, bytes.
 std::vector<std::uint8_t> record(const std::string& name, const std::string& text)
@@ -58,6 +63,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
   int width = 1920;
   int height = 1080;
   video->init(width, height, false);
+  mixer = new Tavlin::Third_party::SDL_mixer_ext();
   return 0;
 }
 
@@ -80,9 +86,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   content.set<Component::Action>("Logic", "action");
   content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
                                              Input_mode::mouse);
+  // What the configuration, the locale file and the init file give a room.
+  content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale",
+                                              "fr_FR");
+  content.set<Component::Vector>("Game", "available_locales", std::vector<std::string>{"fr_FR"});
   System::File_IO file_io(content);
   try
   {
+    content.set<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
     file_io.read_init_functions(*file_io.open_document("data/init.yaml"));
     file_io.read_room("fuzz");
   }

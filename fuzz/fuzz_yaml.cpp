@@ -12,23 +12,11 @@
 namespace
 {
 
-std::vector<std::uint8_t> package_with(const std::string& name, const std::string& text)
-{
-  std::vector<std::uint8_t> package;
-  package.push_back(static_cast<std::uint8_t>(name.size()));
-  package.insert(package.end(), name.begin(), name.end());
-  for (int shift = 0; shift < 32; shift += 8)
-    package.push_back(static_cast<std::uint8_t>(text.size() >> shift));
-  package.insert(package.end(), text.begin(), text.end());
-  package.push_back(0);
-  return package;
-}
-
 // The text parsed as the member data/fuzz.yaml; null when the parser
 // refused it.
 std::unique_ptr<Tavlin::Third_party::Yaml> parse(const std::string& text)
 {
-  Tavlin::Fuzz::adopt_as_general(package_with("data/fuzz.yaml", text));
+  Tavlin::Fuzz::adopt_as_general(Tavlin::Fuzz::package({{"data/fuzz.yaml", text}}));
   auto document = std::make_unique<Tavlin::Third_party::Yaml>("data/fuzz.yaml");
   try
   {

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavlin::Fuzz
@@ -21,5 +22,12 @@ void prepare();
 
 // Six packages: general holds the bytes, the others are empty.
 void adopt_as_general(std::vector<std::uint8_t> general);
+
+// A package of plain members, each a name and its text.
+std::vector<std::uint8_t> package(const std::vector<std::pair<std::string, std::string>>& members);
+
+// Points the per-user folder at a fresh temporary folder, unless the caller
+// chose one, so that the targets never touch a player's files.
+void use_temporary_per_user_folder();
 
 } // namespace Tavlin::Fuzz

@@ -154,3 +154,23 @@ TEST(Content, clear_with_predicate_keeps_slots)
   EXPECT_EQ(content.get<C::Status>(Tavlin::GAME_STATUS), nullptr);
   content.clear();
 }
+
+// Keyed calls take views of their names: a part of a longer text names
+// exactly that part, in every map.
+TEST(Content, names_are_viewed_not_copied)
+{
+  Content content;
+  content.set<Int>("chest", "toggle_fullscreen", 1);
+  content.set<Int>("chest", "position", 2);
+  content.emit("chest_of_drawers", "opened");
+  const std::string text = "chest_of_drawers toggle_fullscreen_positions";
+  const std::string_view chest = std::string_view(text).substr(0, 5);
+  EXPECT_EQ(content.value<Int>(chest, std::string_view(text).substr(17, 17)), 1);
+  EXPECT_EQ(content.value<Int>(chest, std::string_view(text).substr(35, 8)), 2);
+  EXPECT_EQ(content.request<Int>(chest, std::string_view(text).substr(35, 9)), nullptr);
+  EXPECT_FALSE(content.signal(chest, "opened"));
+  EXPECT_TRUE(content.receive(std::string_view(text).substr(0, 16), "opened"));
+  EXPECT_TRUE(content.remove(chest, std::string_view(text).substr(35, 8)));
+  EXPECT_FATAL(content.get<Int>(chest, std::string_view(text).substr(35, 8)),
+               "Cannot find chest:position");
+}

@@ -96,6 +96,8 @@ TEST(Animation_requests, one_animation_frame_serves_each_request)
      [](Animation_world& w) {
        Tavlin::Test::add_character(w.content, "hero", {100, 250});
        w.content.remove("hero_head_move", "position");
+       // A closed mouth, as a standing character has: no head move to draw.
+       part(w, "hero_mouth")->frames().resize(1);
        w.content.emit("hero", "stop_talking");
      },
      [](Animation_world& w) { EXPECT_EQ(part(w, "hero_head")->frames().size(), 6u); }},

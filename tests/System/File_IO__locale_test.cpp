@@ -102,6 +102,10 @@ TEST_F(Locale_file, a_language_declared_twice_is_listed_twice_and_still_translat
   EXPECT_EQ(reader.content.value<Component::Vector>("Game", "available_locales").size(), 3u);
   EXPECT_EQ(in_locale<Component::Locale>(reader.content, "en_US", "Game", "locale")->get("Bonjour"),
             "Hello");
+  auto font = std::make_shared<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);
+  reader.file_io.create_locale_dependent_text("greeting", font, "102030", "Bonjour", 1);
+  EXPECT_EQ(in_locale<Component::Image>(reader.content, "en_US", "greeting", "image")->core(),
+            Third_party::SDL::create_text(font->core(), "102030", "Hello"));
 }
 
 TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)

@@ -145,6 +145,21 @@ TEST_F(Configuration, file_that_cannot_be_written_is_reported_and_the_game_goes_
   std::filesystem::remove_all(path());
 }
 
+TEST_F(Configuration, full_file_reads_and_writes_back_unchanged)
+{
+  std::ifstream golden(std::string(TAVLIN_SOURCE_DIR) + "/tests/fixtures/config/full.yaml");
+  const std::string text((std::istreambuf_iterator<char>(golden)), {});
+  write_file(text);
+  file_io.read_config();
+  EXPECT_EQ(number("Dialog", "speed"), 18);
+  EXPECT_DOUBLE_EQ(Config::interface_scale, 1.5);
+  EXPECT_EQ(content.components("gamepad").size(), 2u);
+  std::filesystem::remove(path());
+  ASSERT_TRUE(file_io.write_config());
+  std::ifstream written(path());
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(written)), {}), text);
+}
+
 TEST_F(Configuration, test_input_mode_mutes_both_volumes)
 {
   write_file("music_volume: 3\nsounds_volume: 4\n");

@@ -5,6 +5,7 @@
 #include "support/frame_harness.hpp"
 #include "support/image_core.hpp"
 
+#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Debug.hpp>
 #include <Tavlin/Component/Ground_map.hpp>
@@ -300,6 +301,45 @@ TEST_F(Graphic_frame, loop_timing_runs_with_the_overlay_off)
   auto debug = h.content().get<Component::Debug>(GAME_DEBUG);
   h.frames(121);
   EXPECT_GT(debug->cpu(), 0);
+}
+
+} // namespace
+
+namespace
+{
+
+// A room of the packed "rooms" game as its reader stores it, drawn zoomed:
+// kept as graphic_room.png in the build folder.
+TEST(Graphic_room, a_read_room_is_drawn)
+{
+  Tavlin::Test::Frame_harness h("rooms");
+  Content& c = h.content();
+  c.set<Component::Simple<int>>("Window", "width", 1920);
+  c.set<Component::Simple<int>>("Window", "height", 1080);
+  c.set<Component::Boolean>("Window", "fullscreen", false);
+  auto& io = h.add<System::File_IO>();
+  h.add<System::Time>();
+  auto& graphic = h.add<System::Graphic>();
+  graphic.init();
+  c.set<Component::Image>("Blackscreen", "image", 4, 4, 0, 0, 0, 0)->on() = false;
+  c.set<Component::Action>("Logic", "action");
+  c.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
+                                       Input_mode::mouse);
+  io.read_init_functions(*io.open_document("data/init.yaml"));
+  io.read_room("hall");
+  c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(4);
+  graphic.run();
+  Pixels pixels = read_window();
+  pixels.save_png(TAVLIN_BINARY_DIR "/graphic_room.png");
+  // Zoomed 4 times: the 40 x 30 background at the corner, the 10 x 20 door
+  // with its origin at its foot, at (100, 200).
+  const SDL_Color paint{200, 100, 50, 255};
+  EXPECT_EQ(pixels.at(2, 2), paint);
+  EXPECT_EQ(pixels.at(159, 119), paint);
+  EXPECT_EQ(pixels.at(161, 60), black);
+  EXPECT_EQ(pixels.at(381, 721), paint);
+  EXPECT_EQ(pixels.at(419, 799), paint);
+  EXPECT_EQ(pixels.at(400, 801), black);
 }
 
 } // namespace

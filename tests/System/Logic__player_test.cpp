@@ -171,12 +171,16 @@ TEST_F(Logic_player, a_loaded_save_resumes_the_room_save_action)
 {
   c.set<Text>("Game", "current_room", "hall");
   h.action("hall_save", {"emit resumed"});
-  auto restore = h.action("Saved_game", {"emit restored"});
-  c.set<Text>("Game", "new_room_origin", "Saved_game");
-  h.frame();
-  EXPECT_TRUE(took("restored"));
-  EXPECT_TRUE(took("resumed"));
-  EXPECT_EQ(restore->last_step().to_string(), "trigger:[hall_save]");
+  for (const auto& restoring : {std::vector<std::string>{"emit restored"}, std::vector<std::string>{}})
+  {
+    SCOPED_TRACE(restoring.size());
+    auto restore = h.action("Saved_game", restoring);
+    c.set<Text>("Game", "new_room_origin", "Saved_game");
+    h.frame();
+    EXPECT_EQ(took("restored"), !restoring.empty());
+    EXPECT_TRUE(took("resumed"));
+    EXPECT_EQ(restore->last_step().to_string(), "trigger:[hall_save]");
+  }
 }
 
 TEST_F(Logic_player, an_origin_that_is_no_action_is_fatal)
@@ -218,6 +222,27 @@ TEST_F(Logic_player, a_fast_forward_settles_what_it_drops)
   EXPECT_TRUE(took("hero", "stop_talking"));
 }
 
+// Steps that drop what their action had running end it first.
+TEST_F(Logic_player, a_wait_on_a_timer_and_a_loop_settle_what_the_action_had_running)
+{
+  c.set<Seconds>("clock", "init_value", 0.0);
+  for (const char* step : {"wait clock 1", "loop"})
+  {
+    SCOPED_TRACE(step);
+    auto action = running("door", {"wait 0.001", step, "emit done"});
+    h.frame();
+    action->schedule(5, c.set<C::Base>("Camera", "shake"));
+    action->schedule(5, std::make_shared<C::Signal>("hero", "stop_talking"));
+    h.frame();
+    EXPECT_FALSE(c.request<C::Base>("Camera", "shake"));
+    EXPECT_TRUE(took("hero", "stop_talking"));
+    // Only the wait of the step itself, or of the loop's first step.
+    ASSERT_EQ(action->scheduled().size(), 1u);
+    EXPECT_EQ(action->scheduled().begin()->second->entity(), "wait");
+    action->stop();
+  }
+}
+
 TEST_F(Logic_player, degenerate_waits_and_actions_do_not_stop_the_game)
 {
   // A wait of no time at the very start of the clock.
@@ -251,6 +276,40 @@ TEST_F(Logic_player, an_action_gone_from_its_key_while_it_runs_finishes_under_it
   c.remove("door", "action");
   h.frames(2, 0.5);
   EXPECT_TRUE(took("two"));
+}
+
+} // namespace
+
+namespace
+{
+
+// The room loader, the logic and the animation system on a packed game.
+TEST(Logic_game, a_loaded_room_runs_its_origin_action_and_unlocks)
+{
+  Frame_harness h("logic");
+  Content& c = h.content();
+  h.add<System::File_IO>();
+  h.add<System::Logic>();
+  h.add<System::Animation>();
+  h.add<System::Time>();
+  auto status = c.get<C::Status>(GAME_STATUS);
+  ASSERT_TRUE(status->is(Status::locked));
+  c.set<Text>("Game", "new_room", "porch");
+  c.set<Text>("Game", "new_room_origin", "gate");
+
+  h.frame();
+  EXPECT_EQ(c.value<Text>("Game", "current_room"), "porch");
+  EXPECT_TRUE(c.receive("arrived", "signal"));
+  EXPECT_TRUE(c.receive("Game", "new_room_loaded"));
+  EXPECT_FALSE(c.request<C::Base>("Game", "in_new_room"));
+  // The room's lock is open; the action locks for its second.
+  EXPECT_TRUE(status->is(Status::locked));
+  EXPECT_TRUE(status->was(Status::idle));
+  h.frames(55);
+  EXPECT_FALSE(c.signal("settled", "signal"));
+  h.frames(10);
+  EXPECT_TRUE(c.signal("settled", "signal"));
+  EXPECT_TRUE(status->is(Status::idle));
 }
 
 } // namespace

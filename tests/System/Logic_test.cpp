@@ -125,18 +125,18 @@ TEST_F(Logic_runner, statuses_gate_what_advances)
                            Case{"dialog", Status::dialog, false, true}})
   {
     SCOPED_TRACE(test.what);
-    // Due in the second frame from here.
-    const double due = logic.current_time() + 0.6;
-    auto notice = std::make_shared<C::Signal>("Note", "signal");
-    c.get<C::Action>("Notifications", "action")->schedule(due, notice);
     running("door", {"wait 0.001", "emit done"});
-    c.get<C::Action>("Logic", "action")
-      ->schedule(due, std::make_shared<C::Signal>("Logic_note", "signal"));
     h.frame(0.5);
     if (test.reset)
       c.emit("Game", "reset");
     else
       status()->push(test.status);
+    // Due in the next frame: the clock stands still in the pause.
+    const double due = logic.current_time() + 0.001;
+    c.get<C::Action>("Notifications", "action")
+      ->schedule(due, std::make_shared<C::Signal>("Note", "signal"));
+    c.get<C::Action>("Logic", "action")
+      ->schedule(due, std::make_shared<C::Signal>("Logic_note", "signal"));
     c.emit("Cancel", "action");
     c.emit("Game", "skip_dialog");
     h.frames(2, 0.5);
@@ -202,7 +202,8 @@ protected:
     return sheet;
   }
 
-  C::Action action{"test", "action"};
+  // Not stored: only the test filters it.
+  Action_handle action = std::make_shared<C::Action>("test", "action");
 };
 
 TEST_F(Logic_filter, due_items_are_settled_and_pending_ones_kept)
@@ -255,12 +256,12 @@ TEST_F(Logic_filter, due_items_are_settled_and_pending_ones_kept)
      [&] { return c.request<C::Base>("Camera", "zoom_later") != nullptr; }},
   };
   for (const Case& test : cases)
-    action.schedule(test.time, test.item);
-  logic.update_scheduled(std::shared_ptr<C::Action>(&action, [](C::Action*) {}), false);
+    action->schedule(test.time, test.item);
+  logic.update_scheduled(action, false);
   for (const Case& test : cases)
   {
     SCOPED_TRACE(test.what);
-    EXPECT_EQ(action.scheduled().contains({test.time, test.item}), test.kept);
+    EXPECT_EQ(action->scheduled().contains({test.time, test.item}), test.kept);
     if (test.effect)
     {
       EXPECT_TRUE(test.effect());
@@ -288,13 +289,13 @@ TEST_F(Logic_filter, a_skip_request_cuts_talk_short_after_a_quarter_second)
     std::shared_ptr<C::Base> stop = std::make_shared<C::Signal>("hero", "stop_talking");
     std::shared_ptr<C::Base> other = std::make_shared<C::Signal>("bell", "signal");
     for (const auto& item : {text, stop, other})
-      action.schedule(5, item);
-    logic.update_scheduled(std::shared_ptr<C::Action>(&action, [](C::Action*) {}), true);
+      action->schedule(5, item);
+    logic.update_scheduled(action, true);
     EXPECT_EQ(c.request<C::Base>("Comment_1", "image") == nullptr, test.cut);
     EXPECT_EQ(took("hero", "stop_talking"), test.cut);
     EXPECT_FALSE(c.signal("bell", "signal"));
-    EXPECT_EQ(action.scheduled().size(), test.cut ? 1u : 3u);
-    action.reset_scheduled();
+    EXPECT_EQ(action->scheduled().size(), test.cut ? 1u : 3u);
+    action->reset_scheduled();
   }
 }
 

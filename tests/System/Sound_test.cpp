@@ -14,6 +14,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/System/Requests.hpp>
 
 #include <gtest/gtest.h>
 
@@ -83,7 +84,7 @@ protected:
   void fade(bool fade_in)
   {
     const double now = c.value<Component::Simple<double>>(CLOCK_TIME);
-    c.set<Component::Tuple<double, double, bool>>("Music", "fade", std::make_tuple(now, now, fade_in));
+    c.set<Request::Fade>("Music", "fade", std::make_tuple(now, now, fade_in));
   }
 
   // One frame, then some sound of its result; the peak of one side over the

@@ -74,6 +74,7 @@ public:
   bool has_signal() const { return !current_vertex().signal.empty(); }
   const std::string& signal() const { return current_vertex().signal; }
   bool has_incident_edges(Vertex_handle vertex) const;
+  const Dialog_graph& graph() const { return m_graph; }
 
 private:
   const Vertex& current_vertex() const { return m_graph[m_current]; }

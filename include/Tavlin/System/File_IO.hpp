@@ -118,6 +118,22 @@ public:
   // "ARG<n>" arguments replaced by args[n + 1].
   void parse_function(const std::vector<std::string>& args, Component::Action& action) const;
 
+  // The other entities of a room: characters, animations, scenery, windows,
+  // sounds, musics, dialogs, code locks, texts and integers.
+  void read_character(const std::string& id, const Third_party::Yaml::Node& node);
+  // The body, head, mouth and hit box of a character, from its node's "skin".
+  void read_character_skin(const std::string& id, const Third_party::Yaml::Node& node,
+                           const std::string& initial_state);
+  void read_animation(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_scenery(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_window(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_sound(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_music(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_dialog(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_code(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_text(const std::string& id, const Third_party::Yaml::Node& node);
+  void read_integer(const std::string& id, const Third_party::Yaml::Node& node);
+
   // Writes the slot named by Savegame:id; false when the file could not be
   // written, in which case the previous file of the slot stays as it was.
   bool write_savefile();

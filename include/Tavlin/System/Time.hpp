@@ -21,8 +21,9 @@ public:
   void set_loading() { m_loading = true; }
 
 private:
-  // Updates the game time g from the clock time t; false while paused.
+  // Fast-forward: the game time g runs at twice the clock time t.
   void run_speedup(double t, double& g);
+  // False while paused; the end of a pause sets the clock back to its start.
   bool run_pause(double& t, double& g);
   void run_menu_interval();
   void set_clock(double seconds);

@@ -19,6 +19,7 @@
 #include <cstdio>
 #include <ctime>
 #include <filesystem>
+#include <initializer_list>
 #include <optional>
 #include <system_error>
 #include <unordered_set>
@@ -54,6 +55,22 @@ File_IO::File_IO(Content& content)
   section_readers["actions"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
     read_action(id, node);
   };
+  using Reader = void (File_IO::*)(const std::string&, const Third_party::Yaml::Node&);
+  for (const auto& entry : std::initializer_list<std::pair<const char*, Reader>>{
+         {"animations", &File_IO::read_animation},
+         {"characters", &File_IO::read_character},
+         {"codes", &File_IO::read_code},
+         {"dialogs", &File_IO::read_dialog},
+         {"integers", &File_IO::read_integer},
+         {"musics", &File_IO::read_music},
+         {"scenery", &File_IO::read_scenery},
+         {"sounds", &File_IO::read_sound},
+         {"texts", &File_IO::read_text},
+         {"windows", &File_IO::read_window}})
+    section_readers[entry.first] = [this, reader = entry.second](
+                                     const std::string& id, const Third_party::Yaml::Node& node) {
+      (this->*reader)(id, node);
+    };
 }
 
 std::unique_ptr<Third_party::Yaml> File_IO::open_document(const std::string& member) const

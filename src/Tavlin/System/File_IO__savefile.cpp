@@ -157,7 +157,7 @@ public:
 
 private:
   std::string m_fault;
-  const Node m_empty;
+  const Node m_empty{};
 };
 
 // A depth as the writer gives it: a whole number, after a "+" when rescaled.

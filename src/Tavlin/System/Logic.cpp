@@ -111,14 +111,15 @@ void Logic::run()
 void Logic::new_room_origin(const std::string& origin)
 {
   auto action = m_content.get<Action>(origin, "action");
-  launch(action);
   if (origin == "Saved_game")
   {
-    // A save resumes the room's own save action after its restoring steps.
+    // A save resumes the room's own save action after its restoring steps,
+    // even when there is nothing to restore.
     const std::string room = m_content.value<Text>("Game", "current_room", "");
     if (m_content.request<Action>(room + "_save", "action"))
       action->add("trigger", {room + "_save"});
   }
+  launch(action);
   remove("Game", "new_room_origin");
   emit("Game", "new_room_loaded");
 }

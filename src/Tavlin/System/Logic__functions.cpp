@@ -92,6 +92,8 @@ bool Logic::function_exit(const Arguments&)
 
 bool Logic::function_loop(const Arguments&)
 {
+  // What the round before left running ends with it.
+  settle_all(m_current_action);
   m_current_action->stop();
   launch(m_current_action);
   return true;
@@ -125,7 +127,7 @@ bool Logic::function_cutscene(const Arguments&)
 
 bool Logic::function_wait(const Arguments& args)
 {
-  static const auto marker = [] { return std::make_shared<Component::Base>("wait", "wait"); };
+  const auto marker = [] { return std::make_shared<Component::Base>("wait", "wait"); };
   if (args.size() == 1)
     m_current_action->schedule(m_time + to_double(args[0]), marker());
   else if (args.size() == 2)

@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/System/Requests.hpp>
 
 #include <tuple>
 
@@ -14,8 +15,6 @@ namespace
 {
 using Seconds = Component::Simple<double>;
 using Setting = Component::Simple<int>;
-// Start time, end time, and whether the music fades in.
-using Fade = Component::Tuple<double, double, bool>;
 
 constexpr double stop_fade_seconds = 0.2;
 constexpr double centred = 0.5;
@@ -84,7 +83,7 @@ void Sound::run_music_requests(Component::Music& music, double volume)
 
 void Sound::run_fade(Component::Music* music, double volume)
 {
-  auto fade = m_content.request<Fade>("Music", "fade");
+  auto fade = m_content.request<Request::Fade>(Request::music, Request::fade);
   if (!fade)
     return;
   check(music, "No music to fade");
@@ -102,7 +101,7 @@ void Sound::run_fade(Component::Music* music, double volume)
     m_mixer.fade(music->core(i), int(i), duration, fade_in, from);
   }
   music->on() = true;
-  remove("Music", "fade");
+  remove(Request::music, Request::fade);
 }
 
 void Sound::run_pause(Component::Music& music)

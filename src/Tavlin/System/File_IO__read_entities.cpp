@@ -1,0 +1,598 @@
+#include <Tavlin/System/File_IO.hpp>
+
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Cropped.hpp>
+#include <Tavlin/Component/Dialog.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Config.hpp>
+
+#include <cstdlib>
+#include <map>
+#include <optional>
+
+namespace Tavlin::System
+{
+
+using Node = Third_party::Yaml::Node;
+using Text = Component::Simple<std::string>;
+using Text_conditional = Component::Simple_conditional<std::string>;
+using Gap = Component::Simple<Tavlin::Vector>;
+
+namespace
+{
+// Code locks and windows stand at the centre of the screen.
+const Point screen_centre(Third_party::SDL::logical_width / 2,
+                          Third_party::SDL::logical_height / 2);
+constexpr int window_depth = Component::Image::rectangle_depth;
+// More frames of one cell than any animation shows: a larger count is a typo
+// that would allocate frames until memory runs out.
+constexpr long long max_frame_repeat = 65535;
+
+// The leading integer of a text, as the data's integers are read, but wide
+// enough that a number of billions is not wrapped into a small one.
+long long leading_integer(const std::string& text)
+{
+  return std::strtoll(text.c_str(), nullptr, 10);
+}
+
+Point point_of(const Node& list)
+{
+  return Point(list[0].integer(), list[1].integer());
+}
+
+// Row 0 of a head sheet faces right, the other row left.
+bool faces_right(const Component::Animation& head)
+{
+  return head.frames().empty() || head.frames().front().row == 0;
+}
+
+std::shared_ptr<Component::Animation> head_of(const Content& content, const std::string& e)
+{
+  return content.get<Component::Animation>(e + "_head", "image");
+}
+
+// The label follows the character and shrinks with its body.
+Point character_label_position(const Content& content, const std::string& e)
+{
+  Point p = content.get<Component::Position>(e, "position")->value();
+  Point r = content.get<Component::Position>(e, "relative_label")->value();
+  auto body = content.request<Component::Image>(e + "_body", "image");
+  double s = body ? body->scale() : 1.0;
+  return Point(p.x() + s * r.x(), p.y() + s * r.y());
+}
+
+// The view point follows the character and mirrors with its head.
+Point character_view_position(const Content& content, const std::string& e)
+{
+  Point p = content.get<Component::Position>(e, "position")->value();
+  Point v = content.get<Component::Position>(e, "relative_view")->value();
+  double vx = faces_right(*head_of(content, e)) ? v.x() : -v.x();
+  return Point(p.x() + vx, p.y() + v.y());
+}
+
+// Gaps are subtracted: a positive dy lifts the head above the body.
+Point character_head_position(const Content& content, const std::string& e)
+{
+  auto body = content.get<Component::Image>(e + "_body", "image");
+  Point p = content.get<Component::Position>(e + "_body", "position")->value();
+  Point m = content.get<Component::Position>(e + "_head_move", "position")->value();
+  const char* side = faces_right(*head_of(content, e)) ? "gap_right" : "gap_left";
+  Tavlin::Vector g = content.value<Gap>(e + "_head", side);
+  double s = body->scale();
+  return Point(p.x() - s * (g.x() + m.x()), p.y() - s * (g.y() + m.y()));
+}
+
+Point character_mouth_position(const Content& content, const std::string& e)
+{
+  auto head = head_of(content, e);
+  Point p = content.get<Component::Position>(e + "_head", "position")->value();
+  const char* side = faces_right(*head) ? "gap_right" : "gap_left";
+  Tavlin::Vector g = content.value<Gap>(e + "_mouth", side);
+  double s = head->scale();
+  return Point(p.x() - s * g.x(), p.y() - s * g.y());
+}
+
+using Position_function = Point (*)(const Content&, const std::string&);
+
+// Looks the store up at every call, so that the point follows the parts it
+// is computed from, whichever components stand there by then.
+Component::Functional_position::Function bound(const Content& content, Position_function function)
+{
+  return [&content, function](const std::string& e) { return function(content, e); };
+}
+
+// A relative first element makes the anchor follow the character through
+// a computed position; otherwise it is a fixed room point.
+void read_character_anchor(Content& content, const std::string& id, const Node& node,
+                           const std::string& anchor, Position_function function)
+{
+  if (!node.has(anchor))
+    return;
+  const Node& list = node[anchor];
+  const Point point = point_of(list);
+  if (!list[0].is_relative())
+  {
+    content.set<Component::Absolute_position>(id, anchor, point, false);
+    return;
+  }
+  content.set<Component::Absolute_position>(id, "relative_" + anchor, point, false);
+  content.set<Component::Functional_position>(id, anchor, bound(content, function), id, false);
+}
+
+// The frames of one entry of an animation's frame list: "N" is one frame of
+// cell N, "KxN" K frames of it.
+void add_frames(Component::Animation& animation, const std::string& entry, int duration)
+{
+  const std::string& e = animation.entity();
+  const std::size_t x = entry.find('x');
+  const long long count = x == std::string::npos ? 1 : leading_integer(entry.substr(0, x));
+  const long long cell = leading_integer(x == std::string::npos ? entry : entry.substr(x + 1));
+  check(count <= max_frame_repeat, "Animation " + e + ": frame entry " + entry
+                                     + " repeats more than " + std::to_string(max_frame_repeat)
+                                     + " times");
+  if (count <= 0)
+    return;
+  const long long columns = animation.width_subdiv();
+  const long long rows = animation.height_subdiv();
+  check(cell >= 0 && cell < columns * rows,
+        "Animation " + e + ": frame entry " + entry + " is outside its sheet of "
+          + std::to_string(columns) + " x " + std::to_string(rows) + " cells");
+  const Component::Animation::Frame frame{int(cell % columns), int(cell / columns), duration, 0};
+  animation.frames().insert(animation.frames().end(), std::size_t(count), frame);
+}
+} // namespace
+
+void File_IO::read_character(const std::string& id, const Node& node)
+{
+  const Point start = point_of(node["coordinates"]);
+  std::shared_ptr<Component::Position> position =
+    m_content.request<Component::Position>(id, "position");
+  if (!position)
+    position = m_content.set<Component::Absolute_position>(id, "position", start, false);
+
+  read_character_anchor(m_content, id, node, "label", character_label_position);
+  if (node.has("view"))
+    read_character_anchor(m_content, id, node, "view", character_view_position);
+  else
+    m_content.set<Component::Variable>(id, "view", position);
+
+  m_content.set<Text>(id, "name", node["name"].string());
+  m_content.set<Text>(id, "color", node["color"].string());
+  const bool second_map =
+    node.has("uses_secondary_ground_map") && node["uses_secondary_ground_map"].boolean();
+  m_content.set<Component::Boolean>(id, "uses_2nd_map", second_map);
+  // Its presence is the flag, whatever it says.
+  if (node.has("no_interact"))
+    emit(id, "no_interact");
+
+  const std::string initial_state = node.has("states") ? node["states"][0].string() : "default";
+  if (!m_content.request<Text>(id, "state"))
+    m_content.set<Text>(id, "state", initial_state);
+
+  // Each verb gives a label and an action, either of which may be missing.
+  auto store_verb = [this](const auto& verb) {
+    if (verb.first)
+      m_content.set(verb.first);
+    if (verb.second)
+      m_content.set(verb.second);
+  };
+  for (const std::string& verb : Config::possible_actions)
+  {
+    if (!node.has(verb))
+      continue;
+    const Node& entry = node[verb];
+    if (verb == "inventory")
+      for (std::size_t i = 0; i < entry.size(); ++i)
+        store_verb(read_object_action(id, verb, entry[i]));
+    else
+      store_verb(read_object_action(id, verb, entry));
+  }
+
+  if (node.has("skin"))
+    read_character_skin(id, node, initial_state);
+}
+
+namespace
+{
+std::shared_ptr<Component::Animation> make_sheet(const std::string& entity, const Node& part,
+                                                 int columns, int rows, double origin_y)
+{
+  auto sheet = std::make_shared<Component::Animation>(
+    entity, "image", part["skin"].string("images", "characters", "png"), 0, columns, rows, true,
+    Collision_type::BOX, false);
+  sheet->set_relative_origin(0.5, origin_y);
+  return sheet;
+}
+
+int optional_integer(const Node& node, const std::string& key, int fallback)
+{
+  return node.has(key) ? node[key].integer() : fallback;
+}
+} // namespace
+
+void File_IO::read_character_skin(const std::string& id, const Node& node,
+                                  const std::string& initial_state)
+{
+  const Node& skin = node["skin"];
+  auto state = m_content.get<Text>(id, "state");
+  auto position = m_content.get<Component::Position>(id, "position");
+  const bool looking_right = node["looking_right"].boolean();
+
+  if (skin.has("head_move_radius"))
+    m_content.set<Component::Simple<int>>(id, "head_move_radius",
+                                          skin["head_move_radius"].integer());
+  auto walking = m_content.set<Component::Boolean>(id, "walking", false);
+  auto group = m_content.set<Component::Group>(id, "group");
+
+  const Node& mouth_node = skin["mouth"];
+  auto mouth =
+    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", 11), 2, 1.0);
+  m_content.set(mouth);
+  group->add(mouth);
+
+  const Node& head_node = skin["head"];
+  auto head = make_sheet(id + "_head", head_node, int(head_node["positions"].size()), 2, 1.0);
+  m_content.set(head);
+  group->add(head);
+
+  std::shared_ptr<Component::Animation> walk;
+  if (skin.has("walk"))
+  {
+    const Node& walk_node = skin["walk"];
+    walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", 8), 4, 0.95);
+  }
+  const Node& idle_node = skin["idle"];
+  const std::vector<std::string> idle_values = idle_node["positions"].string_array();
+  m_content.set<Component::Vector>(id + "_idle", "values", idle_values);
+  auto idle = make_sheet(id + "_body", idle_node, int(idle_values.size()), 2, 0.95);
+  auto body = m_content.set<Component::Conditional>(id + "_body", "image", walking, walk, idle);
+  group->add(body);
+
+  // Invisible, a little taller than the body, so that a hit on it is a hit
+  // on the character.
+  auto hit_box = std::make_shared<Component::Image>(
+    id, "conditional_image", int(0.5 * idle->width()), int(1.05 * idle->height()), 0, 0, 0, 0);
+  hit_box->z() = 0;
+  hit_box->set_relative_origin(0.5, 0.95);
+  auto image = m_content.set<Text_conditional>(id, "image", state);
+  if (node.has("states"))
+    for (const std::string& listed : node["states"].string_array())
+      image->add(listed, hit_box);
+  else
+    image->add(initial_state, hit_box);
+  // The player's own character is never found under the pointer.
+  image->add("player", nullptr);
+  group->add(image);
+
+  for (const auto& [part, part_node] :
+       {std::pair{id + "_head", &head_node}, {id + "_mouth", &mouth_node}})
+  {
+    const int dy = (*part_node)["dy"].integer();
+    m_content.set<Gap>(part, "gap_right", Tavlin::Vector((*part_node)["dx_right"].integer(), dy));
+    m_content.set<Gap>(part, "gap_left", Tavlin::Vector((*part_node)["dx_left"].integer(), dy));
+  }
+
+  m_content.set<Component::Variable>(id + "_body", "position", position);
+  m_content.set<Component::Absolute_position>(id + "_head_move", "position", Point(0, 0), false);
+  m_content.set<Component::Functional_position>(
+    id + "_head", "position", bound(m_content, character_head_position), id, false);
+  m_content.set<Component::Functional_position>(
+    id + "_mouth", "position", bound(m_content, character_mouth_position), id, false);
+  m_content.set<Component::Absolute_position>(id, "lookat",
+                                              looking_right ? Point::right() : Point::left(), true);
+}
+
+void File_IO::read_animation(const std::string& id, const Node& node)
+{
+  const Node& coordinates = node["coordinates"];
+  const int z = coordinates[2].integer();
+  const Node& length = node["length"];
+  const bool grid = length.size() != 0;
+  const int columns = grid ? length[0].integer() : length.integer();
+  const int rows = grid ? length[1].integer() : 1;
+  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), false);
+
+  auto animation = m_content.set<Component::Animation>(
+    id, "image", node["skin"].string("images", "animations", "png"), z, columns, rows,
+    node["loop"].boolean(), Collision_type::BOX, false);
+  const int duration = optional_integer(node, "duration", 1);
+  if (!node.has("frames"))
+    animation->reset(true, duration);
+  else
+  {
+    animation->frames().clear();
+    for (const std::string& entry : node["frames"].string_array())
+      add_frames(*animation, entry, duration);
+    check(!animation->frames().empty(), "Animation " + id + " has no frame in its frame list");
+  }
+  animation->on() = false;
+  animation->set_relative_origin(0.5, 1.0);
+  animation->set_collision(Collision_type::UNCLICKABLE);
+}
+
+void File_IO::read_scenery(const std::string& id, const Node& node)
+{
+  const Node& coordinates = node["coordinates"];
+  const int z = coordinates[2].integer();
+  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), false);
+  auto make = [id, z](const std::string& file) {
+    auto image =
+      std::make_shared<Component::Image>(id, "image", file, z, Collision_type::UNCLICKABLE, false);
+    image->set_collision(Collision_type::UNCLICKABLE);
+    image->set_relative_origin(0.5, 1.0);
+    image->on() = true;
+    return image;
+  };
+  if (!node.has("states"))
+  {
+    load_locale_dependent_image(id, "image", node["skin"].string("images", "scenery", "png"), make,
+                                true);
+    return;
+  }
+  auto state = entity_state(id);
+  const Node& states = node["states"];
+  std::shared_ptr<Text_conditional> image;
+  for (std::size_t i = 0; i < states.size(); ++i)
+  {
+    const Node& entry = states[i];
+    const std::string state_id = entry["id"].string();
+    if (i == 0)
+    {
+      if (state->value().empty())
+        state->set(state_id);
+      image = m_content.set<Text_conditional>(id, "image", state);
+    }
+    image->add(state_id, entry.has("skin")
+                           ? load_locale_dependent_image(
+                               id, "image", entry["skin"].string("images", "scenery", "png"), make,
+                               false)
+                           : nullptr);
+  }
+}
+
+void File_IO::read_window(const std::string& id, const Node& node)
+{
+  auto make = [id](const std::string& file) {
+    auto image = std::make_shared<Component::Image>(id, "image", file, window_depth,
+                                                    Collision_type::UNCLICKABLE, false);
+    image->set_relative_origin(0.5, 0.5);
+    image->on() = false;
+    return image;
+  };
+  load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
+                              true);
+  m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
+}
+
+void File_IO::read_sound(const std::string& id, const Node& node)
+{
+  m_content.set<Component::Sound>(id, "sound", node["sound"].string("sounds", "effects", "ogg"));
+}
+
+void File_IO::read_music(const std::string& id, const Node& node)
+{
+  // The music now playing goes on as it is, fades and all.
+  if (auto playing = m_content.request<Component::Music>("Game", "music");
+      playing && playing->entity() == id)
+  {
+    m_content.set(playing);
+    return;
+  }
+  auto music = m_content.set<Component::Music>(id, "music");
+  const Node& tracks = node["tracks"];
+  for (std::size_t i = 0; i < tracks.size(); ++i)
+    music->add_track(tracks[i].string("sounds", "musics", "ogg"));
+  const Node& sources = node["sources"];
+  for (std::size_t i = 0; i < sources.size(); ++i)
+  {
+    const Node& source = sources[i];
+    const std::string source_id = source["id"].string();
+    const Node& levels = source["mix"];
+    std::vector<double> mix;
+    for (std::size_t j = 0; j < music->tracks(); ++j)
+      mix.push_back(levels[j].floating());
+    if (source.has("radius"))
+    {
+      const Point place = point_of(source["coordinates"]);
+      const Point radius = point_of(source["radius"]);
+      music->add_source(source_id, mix, place.x(), place.y(), radius.x(), radius.y());
+    }
+    else
+      music->add_source(source_id, mix, 0, 0, 0, 0);
+  }
+  music->init();
+}
+
+namespace
+{
+using Vertex_handle = Component::Dialog::Vertex_handle;
+
+// A jump waits until every label is known: it may lead forward.
+struct Jump
+{
+  Vertex_handle source;
+  std::string target;
+  std::string line;
+  std::string condition;
+  bool unless;
+  bool displayed;
+};
+} // namespace
+
+void File_IO::read_dialog(const std::string& id, const Node& node)
+{
+  const std::string end = node.has("end") ? node["end"].string() : "";
+  auto dialog = m_content.set<Component::Dialog>(id, "dialog", end);
+
+  Vertex_handle previous = dialog->vertex_in();
+  std::optional<std::string> pending_label;
+  // The first vertex entered under a label keeps it.
+  std::map<std::string, Vertex_handle> labels{{"end", dialog->vertex_out()}};
+  std::vector<Jump> jumps;
+
+  auto chain = [&](Vertex_handle vertex) {
+    if (!previous.is_null())
+      dialog->add_edge(previous, vertex, "", "", false, true);
+    if (pending_label)
+    {
+      labels.emplace(*pending_label, vertex);
+      pending_label.reset();
+    }
+  };
+
+  const Node& lines = node["lines"];
+  for (std::size_t i = 0; i < lines.size(); ++i)
+  {
+    const Node& item = lines[i];
+    if (item.has("choices"))
+    {
+      const Vertex_handle menu = dialog->add_vertex("", "", "");
+      const Node& choices = item["choices"];
+      for (std::size_t c = 0; c < choices.size(); ++c)
+      {
+        const Node& choice = choices[c];
+        const std::string line = choice["line"].string();
+        const bool unless = !choice.has("if") && choice.has("unless");
+        const std::string condition =
+          choice.has("if") ? choice["if"].string() : unless ? choice["unless"].string() : "";
+        const std::string target = choice["goto"].string();
+        const bool displayed = !choice.has("displayed") || choice["displayed"].boolean();
+        jumps.push_back({menu, target, line, condition, unless, displayed});
+      }
+      chain(menu);
+      // Only the choices lead on from a menu.
+      previous = Vertex_handle::null();
+    }
+    else if (item.has("line"))
+    {
+      const Node& said = item["line"];
+      const std::string signal = said.size() == 3 ? said[2].string() : "";
+      const Vertex_handle vertex = dialog->add_vertex(said[0].string(), said[1].string(), signal);
+      chain(vertex);
+      previous = vertex;
+    }
+    if (item.has("target"))
+      pending_label = item["target"].string();
+    if (item.has("goto"))
+    {
+      const std::string target = item["goto"].string();
+      check(!previous.is_null(), "Dialog " + id + ": goto " + target + " has no line to jump from");
+      jumps.push_back({previous, target, "", "", false, true});
+      previous = Vertex_handle::null();
+    }
+  }
+
+  for (const Jump& jump : jumps)
+  {
+    auto found = labels.find(jump.target);
+    check(found != labels.end(), "Dialog " + id + ": no line has the label " + jump.target);
+    dialog->add_edge(jump.source, found->second, jump.line, jump.condition, jump.unless,
+                     jump.displayed);
+  }
+}
+
+void File_IO::read_code(const std::string& id, const Node& node)
+{
+  for (const auto& [key, entity] :
+       {std::pair<const char*, std::string>{"button_sound", id + "_button"},
+        {"success_sound", id + "_success"},
+        {"failure_sound", id + "_failure"}})
+    m_content.set<Component::Sound>(entity, "sound", node[key].string("sounds", "effects", "ogg"));
+  auto code = m_content.set<Component::Code>(id, "code");
+
+  auto state = entity_state(id);
+  const Node& states = node["states"];
+  std::shared_ptr<Text_conditional> image, buttons;
+  for (std::size_t i = 0; i < states.size(); ++i)
+  {
+    const Node& entry = states[i];
+    const std::string state_id = entry["id"].string();
+    if (i == 0)
+    {
+      if (state->value().empty())
+        state->set(state_id);
+      image = m_content.set<Text_conditional>(id, "image", state);
+      buttons = m_content.set<Text_conditional>(id + "_button", "image", state);
+      m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
+      m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre, true);
+    }
+    const Node& skin = entry["skin"];
+    auto picture = std::make_shared<Component::Image>(
+      id, "conditional_image", skin[0].string("images", "windows", "png"), window_depth,
+      Collision_type::BOX, false);
+    picture->set_relative_origin(0.5, 0.5);
+    picture->on() = false;
+    // Just above the lock's picture.
+    auto sheet = std::make_shared<Component::Cropped>(
+      id + "_button", "conditional_image", skin[1].string("images", "windows", "png"),
+      window_depth + 1);
+    sheet->set_relative_origin(0.5, 0.5);
+    sheet->on() = false;
+    image->add(state_id, picture);
+    buttons->add(state_id, sheet);
+  }
+
+  const Node& button_list = node["buttons"];
+  for (std::size_t i = 0; i < button_list.size(); ++i)
+  {
+    const Node& button = button_list[i];
+    const std::string value = button["value"].string();
+    const Node& box = button["coordinates"];
+    code->add_button(value, box[0].integer(), box[1].integer(), box[2].integer(),
+                     box[3].integer());
+  }
+  for (const std::string& item : node["answer"].string_array())
+    code->add_answer_item(item);
+
+  auto action = m_content.set<Component::Action>(id, "action");
+  read_effect(node["on_success"], *action);
+
+  if (signal(id, "is_global"))
+    for (const char* part : {"_failure", "_success", "_button"})
+      emit(id + part, "is_global");
+}
+
+void File_IO::read_text(const std::string& id, const Node& node)
+{
+  const std::string text = node["text"].string();
+  if (!node.has("coordinates"))
+  {
+    m_content.set<Text>(id, "text", text);
+    return;
+  }
+  auto font = m_content.get<Component::Font>("Dialog", "font");
+  const std::string colour = node.has("color") ? node["color"].string() : "000000";
+  const Node& coordinates = node["coordinates"];
+  const int z = coordinates[2].integer();
+  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), true);
+  create_locale_dependent_text(id, font, colour, text, z);
+}
+
+void File_IO::read_integer(const std::string& id, const Node& node)
+{
+  const int value = node["value"].integer();
+  // A value the game already holds (an earlier visit, a save game) stays.
+  if (!m_content.request<Component::Simple<int>>(id, "value"))
+    m_content.set<Component::Simple<int>>(id, "value", value);
+  if (!node.has("triggers"))
+    return;
+  const Node& triggers = node["triggers"];
+  for (std::size_t i = 0; i < triggers.size(); ++i)
+  {
+    const Node& trigger = triggers[i];
+    auto action = m_content.set<Component::Action>(id, trigger["value"].string());
+    read_effect(trigger["effect"], *action);
+  }
+}
+
+} // namespace Tavlin::System
