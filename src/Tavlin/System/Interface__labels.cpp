@@ -181,7 +181,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   if (h != 0)
     // At full size whatever its area: the back must span the whole text.
     pieces.push_back(
-      Third_party::SDL::create_rectangle(2 * h, back_height, 0, 0, 0, 255, true).first);
+      Image(id + "_rectangle", "image", 2 * h, back_height, 0, 0, 0, 255, true).core());
 
   if (type == Label_type::GOTO_RIGHT && !mouse)
     pieces.push_back(cap("Goto_right"));
