@@ -31,7 +31,9 @@ class Pointer_world : public testing::Test
 protected:
   using Text = Component::Simple<std::string>;
 
-  explicit Pointer_world(Input_mode mode = Input_mode::mouse)
+  // The fixture is a packed game, or none.
+  explicit Pointer_world(Input_mode mode = Input_mode::mouse, const std::string& fixture = "")
+    : h(fixture)
   {
     store_input_components(c, mode);
     set_status(c, Status::idle);
