@@ -125,18 +125,18 @@ TEST_F(Logic_runner, statuses_gate_what_advances)
                            Case{"dialog", Status::dialog, false, true}})
   {
     SCOPED_TRACE(test.what);
-    // Due in the second frame from here.
-    const double due = logic.current_time() + 0.6;
-    auto notice = std::make_shared<C::Signal>("Note", "signal");
-    c.get<C::Action>("Notifications", "action")->schedule(due, notice);
     running("door", {"wait 0.001", "emit done"});
-    c.get<C::Action>("Logic", "action")
-      ->schedule(due, std::make_shared<C::Signal>("Logic_note", "signal"));
     h.frame(0.5);
     if (test.reset)
       c.emit("Game", "reset");
     else
       status()->push(test.status);
+    // Due in the next frame: the clock stands still in the pause.
+    const double due = logic.current_time() + 0.001;
+    c.get<C::Action>("Notifications", "action")
+      ->schedule(due, std::make_shared<C::Signal>("Note", "signal"));
+    c.get<C::Action>("Logic", "action")
+      ->schedule(due, std::make_shared<C::Signal>("Logic_note", "signal"));
     c.emit("Cancel", "action");
     c.emit("Game", "skip_dialog");
     h.frames(2, 0.5);

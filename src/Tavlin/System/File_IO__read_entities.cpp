@@ -31,7 +31,8 @@ using Gap = Component::Simple<Tavlin::Vector>;
 namespace
 {
 // Code locks and windows stand at the centre of the screen.
-const Point screen_centre(Third_party::SDL::logical_width / 2, Third_party::SDL::logical_height / 2);
+const Point screen_centre(Third_party::SDL::logical_width / 2,
+                          Third_party::SDL::logical_height / 2);
 constexpr int window_depth = Component::Image::rectangle_depth;
 // More frames of one cell than any animation shows: a larger count is a typo
 // that would allocate frames until memory runs out.
@@ -136,8 +137,9 @@ void add_frames(Component::Animation& animation, const std::string& entry, int d
   const std::size_t x = entry.find('x');
   const long long count = x == std::string::npos ? 1 : leading_integer(entry.substr(0, x));
   const long long cell = leading_integer(x == std::string::npos ? entry : entry.substr(x + 1));
-  check(count <= max_frame_repeat, "Animation " + e + ": frame entry " + entry + " repeats more than "
-                                     + std::to_string(max_frame_repeat) + " times");
+  check(count <= max_frame_repeat, "Animation " + e + ": frame entry " + entry
+                                     + " repeats more than " + std::to_string(max_frame_repeat)
+                                     + " times");
   if (count <= 0)
     return;
   const long long columns = animation.width_subdiv();
@@ -233,7 +235,8 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
   auto group = m_content.set<Component::Group>(id, "group");
 
   const Node& mouth_node = skin["mouth"];
-  auto mouth = make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", 11), 2, 1.0);
+  auto mouth =
+    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", 11), 2, 1.0);
   m_content.set(mouth);
   group->add(mouth);
 
@@ -271,7 +274,8 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
   image->add("player", nullptr);
   group->add(image);
 
-  for (const auto& [part, part_node] : {std::pair{id + "_head", &head_node}, {id + "_mouth", &mouth_node}})
+  for (const auto& [part, part_node] :
+       {std::pair{id + "_head", &head_node}, {id + "_mouth", &mouth_node}})
   {
     const int dy = (*part_node)["dy"].integer();
     m_content.set<Gap>(part, "gap_right", Tavlin::Vector((*part_node)["dx_right"].integer(), dy));
@@ -499,9 +503,10 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
 
 void File_IO::read_code(const std::string& id, const Node& node)
 {
-  for (const auto& [key, entity] : {std::pair<const char*, std::string>{"button_sound", id + "_button"},
-                                    {"success_sound", id + "_success"},
-                                    {"failure_sound", id + "_failure"}})
+  for (const auto& [key, entity] :
+       {std::pair<const char*, std::string>{"button_sound", id + "_button"},
+        {"success_sound", id + "_success"},
+        {"failure_sound", id + "_failure"}})
     m_content.set<Component::Sound>(entity, "sound", node[key].string("sounds", "effects", "ogg"));
   auto code = m_content.set<Component::Code>(id, "code");
 

@@ -127,7 +127,7 @@ bool Logic::function_cutscene(const Arguments&)
 
 bool Logic::function_wait(const Arguments& args)
 {
-  static const auto marker = [] { return std::make_shared<Component::Base>("wait", "wait"); };
+  const auto marker = [] { return std::make_shared<Component::Base>("wait", "wait"); };
   if (args.size() == 1)
     m_current_action->schedule(m_time + to_double(args[0]), marker());
   else if (args.size() == 2)
