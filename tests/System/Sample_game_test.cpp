@@ -7,7 +7,9 @@
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 
 #include <gtest/gtest.h>
@@ -315,4 +317,21 @@ TEST(Sample_game, its_first_room_is_drawn)
   EXPECT_EQ(at(240, 760), (SDL_Color{0x2f, 0x8f, 0x83, 255}));
   EXPECT_EQ(at(85, 925), (SDL_Color{0xc9, 0x8a, 0x3a, 255}));
   EXPECT_EQ(at(660, 760), (SDL_Color{0x6a, 0x60, 0x70, 255}));
+}
+
+TEST(Sample_game, a_new_game_plays_its_opening_scene)
+{
+  Sample_game game("en_US");
+  game.harness.add<System::Time>();
+  game.harness.add<System::Logic>();
+  game.harness.add<System::Animation>();
+  game.harness.add<System::Interface>().init();
+  game.harness.frame();
+  auto status = game.content.get<Component::Status>(GAME_STATUS);
+  EXPECT_TRUE(status->is(Status::cutscene));
+  // Ten seconds later the scene is over and the player has the controls.
+  game.harness.frames(50, 0.2);
+  EXPECT_EQ(game.content.value<Text>("Game", "current_room"), "yard");
+  EXPECT_TRUE(status->is(Status::idle));
+  EXPECT_FALSE(game.content.get<Component::Action>("start", "action")->on());
 }
