@@ -6,6 +6,7 @@
 #include "support/frame_harness.hpp"
 
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -334,4 +335,46 @@ TEST(Sample_game, a_new_game_plays_its_opening_scene)
   EXPECT_EQ(game.content.value<Text>("Game", "current_room"), "yard");
   EXPECT_TRUE(status->is(Status::idle));
   EXPECT_FALSE(game.content.get<Component::Action>("start", "action")->on());
+}
+
+TEST(Sample_game, a_saved_game_loads_back_as_it_was)
+{
+  Sample_game game("fr_FR");
+  game.harness.add<System::Time>();
+  game.harness.add<System::Interface>().init();
+  game.harness.add<System::Logic>();
+  Content& c = game.content;
+  auto inventory = c.get<Component::Inventory>("Game", "inventory");
+  // As the opening scene leaves them: Mara is the player, Tock follows.
+  c.set<Text>("Player", "name", "mara");
+  c.set<Text>("Follower", "name", "tock");
+  game.load("workshop");
+  c.get<Text>("oil_can", "state")->set("inventory_full");
+  inventory->add("oil_can");
+  game.load("yard");
+  ASSERT_TRUE(game.has("oil_can:image"));
+  c.get<Text>("keeper", "state")->set("awake");
+  c.get<Component::Simple<int>>("bell_rings", "value")->set(3);
+  c.set<Text>("Savegame", "id", "5");
+  c.emit("Game", "save");
+  game.io.run();
+  ASSERT_TRUE(c.request<Component::Base>("Save_5", "info"));
+
+  game.load("workshop");
+  c.get<Text>("oil_can", "state")->set("on_shelf");
+  inventory->remove("oil_can");
+  c.set<Text>("Savegame", "id", "5");
+  c.emit("Game", "load");
+  c.emit("Game", "reset");
+  game.io.run();
+  EXPECT_EQ(c.value<Text>("Game", "current_room"), "yard");
+  EXPECT_EQ(c.value<Text>("Game", "new_room_origin"), "Saved_game");
+  EXPECT_EQ(c.value<Text>("keeper", "state"), "awake");
+  EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 3);
+  EXPECT_EQ(c.value<Text>("oil_can", "state"), "inventory_full");
+  EXPECT_EQ(inventory->data(), std::vector<std::string>{"oil_can"});
+  EXPECT_EQ(c.value<Text>("Player", "name"), "mara");
+  // The global entities are read again by the full reset.
+  EXPECT_TRUE(game.has("soak_wick:action"));
+  EXPECT_TRUE(game.has("notice:image"));
 }
