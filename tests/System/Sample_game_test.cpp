@@ -1,14 +1,14 @@
 // The bundled sample game, as the build packs it: it loads whole through the
-// real file reader in each of its languages, and every text it shows has a
-// line in its locale file.
+// real file reader in each of its languages, every text it shows has a line
+// in its locale file, its first room is drawn, its opening scene plays and a
+// saved game of it loads back.
 #include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
 
-#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Locale.hpp>
-#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -29,8 +29,8 @@ using Node = Third_party::Yaml::Node;
 namespace
 {
 
-// The packed sample game with the file reader and an open window, in one
-// language, its init file read as at start-up.
+// The packed sample game with the file reader, an open window and the audio
+// device, in one language, its init file read as at start-up.
 struct Sample_game
 {
   explicit Sample_game(const std::string& language)
