@@ -96,6 +96,10 @@ void run(benchmark::State& state, Scene scene)
       return;
     measured = true;
     Content& c = engine.content();
+    // The engine goes on after the measure: what it started with comes back.
+    auto status = c.get<Component::Status>(GAME_STATUS);
+    const Component::Status kept = *status;
+    auto room = c.request<Component::Base>("Game", "new_room");
     stage(c, scene);
     System::Interface ui(c);
     ui.init();
@@ -119,6 +123,10 @@ void run(benchmark::State& state, Scene scene)
     }
     state.counters["allocs"] = benchmark::Counter(double(allocations - before),
                                                   benchmark::Counter::kAvgIterations);
+    *status = kept;
+    c.get<Component::Inventory>("Game", "inventory")->clear();
+    if (room)
+      c.set(room);
     c.emit("Game", "exit");
   });
   if (!engine.run(TAVLIN_SAMPLE_GAME_DIR))
@@ -127,6 +135,9 @@ void run(benchmark::State& state, Scene scene)
 }
 } // namespace
 
+// Counts and otherwise allocates as the default does; the compiler cannot
+// see that the replaced deletes free what this malloc gave.
+#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
 void* operator new(std::size_t size)
 {
   ++allocations;
