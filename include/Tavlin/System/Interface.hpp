@@ -15,6 +15,8 @@ namespace Tavlin::Component
 {
 class Position;
 class Functional_position;
+template <typename T>
+class Simple;
 } // namespace Tavlin::Component
 
 namespace Tavlin::System
@@ -46,6 +48,8 @@ public:
   void update_code_hover();
   void update_dialog_choices();
   void update_cursor();
+  // Builds <o>_label for an active or nearby object and fades it in.
+  void create_object_label(const std::string& o);
 
   // Labels: a text on a rounded back, or a round button, kept in the store
   // as <id>:group, <id>:image, <id>_back:image and their positions.
@@ -91,6 +95,18 @@ private:
   void build_inventory_choice(const std::string& target);
   bool idle_hint_due();
   void highlight_action_under_pointer();
+
+  // Object labels and the inventory bar.
+  void update_single_active_object();
+  void check_mouse_label_side();
+  void remove_object_label(const std::string& object);
+  double label_back_x(const std::string& object) const;
+  double label_back_width(const std::string& object) const;
+  void show_held_object(const std::string& held,
+                        const std::shared_ptr<Component::Simple<std::string>>& state);
+  void build_notification(const std::string& e);
+  void slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
+             const Point& target);
 
   std::string m_active_object;
   std::vector<std::string> m_active_objects;

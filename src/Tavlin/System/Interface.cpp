@@ -160,15 +160,4 @@ void Interface::run()
   receive("Interface", "force_refresh");
 }
 
-// Passes that come with the object labels, the inventory bar, the
-// notifications, the switcher, the code lock, the dialog and the cursor.
-void Interface::update_object_labels() {}
-void Interface::update_inventory() {}
-void Interface::update_active_objects() {}
-void Interface::update_notifications() {}
-void Interface::update_object_switcher() {}
-void Interface::update_code_hover() {}
-void Interface::update_dialog_choices() {}
-void Interface::update_cursor() {}
-
 } // namespace Tavlin::System

@@ -1,0 +1,249 @@
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+
+#include <algorithm>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+using Image = Component::Image;
+using Text = Component::Simple<std::string>;
+
+// Mouse labels open to the right of the pointer unless they would end past
+// this x; once there, they go back left only past the second.
+constexpr double mouse_label_limit = 1870;
+constexpr double mouse_label_slack = 1895;
+constexpr std::uint8_t lit = 255;
+constexpr std::uint8_t dimmed = 192;
+constexpr double inactive_factor = 0.75;
+
+bool contains(const std::vector<std::string>& list, const std::string& name)
+{
+  return std::find(list.begin(), list.end(), name) != list.end();
+}
+} // namespace
+
+void Interface::remove_object_label(const std::string& object)
+{
+  highlight_object(object, 0);
+  delete_label(object + "_label", true);
+}
+
+double Interface::label_back_x(const std::string& object) const
+{
+  return m_content.get<Component::Position>(object + "_label_back", "position")->value().x();
+}
+
+double Interface::label_back_width(const std::string& object) const
+{
+  return m_content.get<Image>(object + "_label_back", "image")->width();
+}
+
+void Interface::update_active_objects()
+{
+  auto clear_all = [&] {
+    for (const std::string& object : m_active_objects)
+      remove_object_label(object);
+    m_active_objects.clear();
+    m_active_object.clear();
+  };
+
+  if (signal("Input_mode", "changed") || status()->is(Status::in_menu)
+      || signal("Game", "in_new_room"))
+  {
+    if (!m_active_objects.empty())
+      clear_all();
+    else if (!m_active_object.empty())
+    {
+      remove_object_label(m_active_object);
+      m_active_object.clear();
+    }
+    return;
+  }
+
+  auto listed = m_content.request<Component::Vector>("Interface", "active_objects");
+  if (!listed)
+  {
+    if (!m_active_objects.empty())
+    {
+      clear_all();
+      return;
+    }
+    update_single_active_object();
+    return;
+  }
+
+  const std::vector<std::string>& now_listed = listed->value();
+  const bool gamepad = input_mode() == Input_mode::gamepad;
+  const std::string stored
+    = gamepad ? m_content.value<Text>("Interface", "active_object") : m_active_object;
+  if (now_listed == m_active_objects && (!gamepad || stored == m_active_object))
+    return;
+
+  std::string old = m_active_object;
+  // A single label shown before the list appeared: the list's own labels
+  // take over, so it goes unless the list rebuilds it.
+  if (m_active_objects.empty() && !m_active_object.empty())
+  {
+    if (!contains(now_listed, m_active_object))
+      remove_object_label(m_active_object);
+    old.clear();
+    if (!gamepad)
+      m_active_object.clear();
+  }
+  if (gamepad)
+    m_active_object = stored;
+
+  // The old list, then what the new one adds: each object once.
+  std::vector<std::string> both = m_active_objects;
+  for (const std::string& object : now_listed)
+    if (!contains(both, object))
+      both.push_back(object);
+  for (const std::string& o : both)
+  {
+    const bool was = contains(m_active_objects, o);
+    if (!contains(now_listed, o))
+      remove_object_label(o);
+    else if (!was)
+    {
+      create_object_label(o);
+      highlight_object(o, !gamepad || o == stored ? lit : dimmed);
+    }
+    else if (gamepad && o == old && o != stored)
+    {
+      update_label_position(o, inactive_factor);
+      animate_label(o + "_label", Animation_style::ZOOM, false, Point(0, 0));
+      highlight_object(o, dimmed);
+    }
+    else if (gamepad && o == stored && o != old)
+    {
+      update_label_position(o, 1.0);
+      animate_label(o + "_label", Animation_style::ZOOM, false, Point(0, 0));
+      highlight_object(o, lit);
+    }
+  }
+  m_active_objects = now_listed;
+}
+
+void Interface::update_single_active_object()
+{
+  auto active = m_content.request<Text>("Interface", "active_object");
+  if (!active)
+  {
+    if (!m_active_object.empty())
+    {
+      remove_object_label(m_active_object);
+      m_active_object.clear();
+    }
+    return;
+  }
+  if (status()->is(Status::inventory_action))
+  {
+    if (!m_active_object.empty())
+      remove_object_label(m_active_object);
+    return;
+  }
+  if (active->value() != m_active_object)
+  {
+    if (!m_active_object.empty())
+      remove_object_label(m_active_object);
+    m_active_object = active->value();
+    create_object_label(m_active_object);
+    highlight_object(m_active_object, lit);
+    return;
+  }
+  if (status()->is(Status::idle) && input_mode() == Input_mode::mouse
+      && !m_content.request<Component::Boolean>(m_active_object + "_goto", "right"))
+    check_mouse_label_side();
+}
+
+// Moves a mouse label to the pointer's other side when it would fit there
+// better; a label gone meanwhile (removed while an object was used on
+// something) is built again.
+void Interface::check_mouse_label_side()
+{
+  const std::string& o = m_active_object;
+  if (!m_content.request<Image>(o + "_label_back", "image"))
+  {
+    create_object_label(o);
+    highlight_object(o, lit);
+    return;
+  }
+  const double s = Config::interface_scale;
+  const double bx = label_back_x(o);
+  const double cx = m_content.get<Component::Position>(CURSOR_POSITION)->value().x();
+  const double w = label_back_width(o);
+  if (bx <= cx ? cx + 0.5 * w * s < mouse_label_limit : bx + 0.25 * w * s > mouse_label_slack)
+    create_object_label(o);
+}
+
+void Interface::create_object_label(const std::string& o)
+{
+  const double s = Config::interface_scale;
+  const std::string id = o + "_label";
+  const std::string text = locale(m_content.value<Text>(o, "name"));
+  auto exit = m_content.request<Component::Boolean>(o + "_goto", "right");
+  auto exit_type = [&](Label_type otherwise) {
+    return exit ? (exit->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT) : otherwise;
+  };
+
+  if (status()->is(Status::in_inventory, Status::object))
+  {
+    auto anchor = m_content.set<Component::Relative_position>(
+      id, "global_position", m_content.get<Component::Position>(o, "position"),
+      Vector(0, -75 - 40 * s), 1.0);
+    create_label(id, text, Label_type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
+    update_label(id, Label_type::PLAIN, anchor, 1.0);
+    // Kept right of the inventory caption and inside the screen.
+    const double chamfer = m_content.get<Component::Position>("Chamfer", "position")->value().x();
+    const double w = label_back_width(o);
+    double d = (label_back_x(o) - 0.25 * w * s) - (chamfer + 50);
+    if (d < 0)
+      anchor->set(anchor->value() + Vector(-d, 0));
+    d = 1920 - (label_back_x(o) + (0.25 * w + 20) * s);
+    if (d < 0)
+      anchor->set(anchor->value() + Vector(d, 0));
+  }
+  else if (input_mode() == Input_mode::mouse)
+  {
+    // An exit leading right keeps its arrow side while nothing is held.
+    const bool keep = exit && exit->value()
+                      && !m_content.request<Text>("Interface", "source_object");
+    auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+    auto build = [&](Label_type type) {
+      create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
+      update_label(id, type, cursor, 1.0);
+    };
+    build(exit_type(Label_type::OPEN_LEFT));
+    if (!keep && label_back_x(o) + 0.25 * label_back_width(o) * s > mouse_label_limit)
+      build(Label_type::OPEN_RIGHT);
+  }
+  else
+  {
+    const Label_type type = exit_type(Label_type::PLAIN);
+    const bool touch = input_mode() == Input_mode::touchscreen;
+    const bool active = touch || o == m_active_object;
+    const double factor = active ? 1.0 : inactive_factor;
+    create_label(id, text, type, touch ? Collision_type::BOX : Collision_type::UNCLICKABLE, factor);
+    if (!active)
+      if (auto image = m_content.request<Image>(id, "image"))
+        image->set_alpha(dimmed);
+    auto base = m_content.set<Component::Double_relative_position>(
+      id, "base_global_position", m_content.get<Component::Position>(CAMERA_POSITION),
+      m_content.get<Component::Position>(o, "label"), -1.0);
+    auto anchor = wriggly_position(id, "global_position", base, Vector(0, 0),
+                                   exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
+                                   true, true);
+    update_label(id, type, anchor, factor);
+  }
+  animate_label(id, Animation_style::FADE, false, Point(0, 0));
+}
+
+} // namespace Tavlin::System

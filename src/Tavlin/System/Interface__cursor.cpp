@@ -1,0 +1,121 @@
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+using Image = Component::Image;
+using Text = Component::Simple<std::string>;
+
+// Above the cursor's own pictures.
+constexpr int held_object_depth = 1000010;
+
+void set_state(Text& state, const std::string& value)
+{
+  // Marked altered even when unchanged: the cursor picture is chosen anew.
+  state.set(value);
+  state.mark_as_altered();
+}
+} // namespace
+
+void Interface::update_cursor()
+{
+  const double s = Config::interface_scale;
+  auto state = m_content.get<Text>("Cursor", "state");
+  if (input_mode() != Input_mode::mouse)
+  {
+    set_state(*state, signal("Fake_touchscreen", "enabled") ? "fake_touchscreen" : "none");
+    remove("Selected_object", "image", true);
+    return;
+  }
+
+  auto held = m_content.request<Text>("Interface", "source_object");
+  if (status()->is(Status::in_menu))
+    set_state(*state, "default");
+  else if (held)
+  {
+    if (state->value() != "selected")
+    {
+      set_state(*state, "selected");
+      show_held_object(held->value(), state);
+    }
+  }
+  else
+  {
+    if (state->value() == "selected")
+      remove("Selected_object", "image", true);
+    auto exit = m_content.request<Component::Boolean>(m_active_object + "_goto", "right");
+    if (status()->is(Status::inventory_action) || m_active_object.empty())
+      set_state(*state, "default");
+    else if (!exit)
+      set_state(*state, "object");
+    else
+      set_state(*state, exit->value() ? "goto_right" : "goto_left");
+  }
+  if (auto cursor = m_content.request<Image>("Cursor", "image"))
+    cursor->set_scale(0.5 * s);
+}
+
+// The held object's picture at the pointer, shown while the cursor's state
+// is "selected".
+void Interface::show_held_object(const std::string& held,
+                                 const std::shared_ptr<Component::Simple<std::string>>& state)
+{
+  auto copy = std::make_shared<Image>("Selected_object", "image",
+                                      *m_content.get<Image>(held, "image"));
+  copy->set_alpha(255);
+  copy->set_scale(0.28 * Config::interface_scale);
+  copy->set_collision(Collision_type::UNCLICKABLE);
+  copy->z() = held_object_depth;
+  auto shown = m_content.set<Component::Simple_conditional<std::string>>("Selected_object", "image",
+                                                                        state);
+  shown->add("selected", copy);
+}
+
+void Interface::update_object_switcher()
+{
+  bool wanted = false;
+  if (input_mode() == Input_mode::gamepad && !status()->is(Status::in_menu))
+  {
+    auto near = m_content.request<Component::Vector>("Interface", "active_objects");
+    if (near && near->value().size() >= 2)
+    {
+      wanted = true;
+      if (receive("Game", "just_launched"))
+        m_content.set<Component::Simple<double>>("First_idle", "time", now());
+    }
+  }
+
+  const double t = now();
+  double idle = t - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE);
+  if (auto first = m_content.request<Component::Simple<double>>("First_idle", "time"))
+  {
+    // The launch minute counts as idle.
+    if (t - first->value() < 60)
+      idle = 100;
+    else
+      remove("First_idle", "time");
+  }
+
+  auto hint = m_content.get<Image>("Gamepad_switcher_left", "image");
+  if (idle >= 5 && wanted)
+  {
+    if (hint->alpha() == 255)
+      return;
+    hint->on() = true;
+    fade_action_selector("Gamepad_switcher", true);
+  }
+  else if (hint->alpha() == 0)
+    hint->on() = false;
+  else
+    fade_action_selector("Gamepad_switcher", false);
+}
+
+} // namespace Tavlin::System

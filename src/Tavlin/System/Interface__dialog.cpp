@@ -1,0 +1,116 @@
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+using Image = Component::Image;
+using Text = Component::Simple<std::string>;
+using Absolute = Component::Absolute_position;
+
+constexpr int dialog_line_depth = 1000004;
+constexpr double widest_line = 1900;
+// The lowest line's bottom edge; the band reaches 10 pixels further down.
+constexpr int lowest_line = 1070;
+constexpr int empty_band_height = 30;
+
+std::string line(std::size_t n, const char* version)
+{
+  return "Dialog_choice_" + std::to_string(n) + version;
+}
+} // namespace
+
+void Interface::update_dialog_choices()
+{
+  const bool built = bool(m_content.request<Image>("Dialog_choice_background", "image"));
+  if (receive("Dialog", "clean") && built)
+  {
+    const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
+    for (std::size_t n = count; n-- > 0;)
+      for (const char* version : {"_off", "_on"})
+      {
+        remove(line(n, version), "image");
+        remove(line(n, version), "position");
+      }
+    remove("Dialog_choice_background", "image");
+    remove("Dialog_choice_background", "position");
+  }
+
+  const bool on_top = status()->is(Status::dialog);
+  if (!on_top && !status()->was(Status::dialog))
+    return;
+  const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
+  const std::size_t count = choices.size();
+  auto off = [&](std::size_t n) { return m_content.get<Image>(line(n, "_off"), "image"); };
+  auto next_y = [&](int y, std::size_t n) {
+    auto image = off(n);
+    return int(y - image->height() * image->scale());
+  };
+
+  if (!m_content.request<Image>("Dialog_choice_background", "image"))
+  {
+    const double s = Config::interface_scale;
+    const auto& font = *m_content.get<Component::Font>("Dialog", "font");
+    const std::string& color
+      = m_content.value<Text>(m_content.value<Text>("Player", "name"), "color");
+    int y = lowest_line;
+    for (std::size_t n = count; n-- > 0;)
+    {
+      const std::string& text = locale(choices[n]);
+      for (const char* version : {"_off", "_on"})
+      {
+        auto image = m_content.set<Image>(line(n, version), "image", font,
+                                          version == std::string("_off") ? "FFFFFF" : color, text,
+                                          false);
+        image->z() = dialog_line_depth;
+        image->set_scale(0.75 * s);
+        image->set_relative_origin(0, 1);
+        if (image->width() * 0.75 * s > widest_line)
+          image->set_scale(widest_line / image->width());
+      }
+      y = next_y(y, n);
+    }
+    const int height = count == 0 ? empty_band_height : 1080 - y;
+    auto band = m_content.set<Image>("Dialog_choice_background", "image", 1920, height, 0, 0, 0, 192);
+    band->set_relative_origin(0, 1);
+    m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, 1080), true);
+  }
+
+  for (std::size_t n = count; n-- > 0;)
+  {
+    off(n)->on() = on_top;
+    m_content.get<Image>(line(n, "_on"), "image")->on() = on_top;
+    m_content.get<Image>("Dialog_choice_background", "image")->on() = on_top;
+  }
+  if (!on_top)
+    return;
+
+  // Moved in place: a steady dialog stores nothing new.
+  auto place = [&](const std::string& entity, const Point& p) {
+    if (auto position = m_content.request<Absolute>(entity, "position"))
+      position->set(p);
+    else
+      m_content.set<Absolute>(entity, "position", p, true);
+  };
+  int active = -1;
+  if (auto item = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item"))
+    active = item->value();
+  int y = lowest_line;
+  for (std::size_t n = count; n-- > 0;)
+  {
+    for (const char* version : {"_off", "_on"})
+      place(line(n, version), Point(10, y));
+    y = next_y(y, n);
+    off(n)->on() = int(n) != active;
+    m_content.get<Image>(line(n, "_on"), "image")->on() = int(n) == active;
+  }
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,120 @@
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/GUI_animation.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+using Image = Component::Image;
+using Text = Component::Simple<std::string>;
+using Relative = Component::Relative_position;
+
+constexpr double bar_open_y = 930;
+constexpr double bar_closed_y = 1080;
+constexpr double slide_seconds = 0.25;
+
+// x of slot i of the bar, from its origin.
+double slot_x(std::size_t i)
+{
+  return int(double(i + 1) / 10 * 1720) + 100;
+}
+} // namespace
+
+void Interface::slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
+                      const Point& target)
+{
+  using Animation = Component::GUI_position_animation;
+  // A running slide keeps its start and end times and only changes its goal.
+  if (auto running = m_content.request<Animation>(entity, "animation"))
+    running->update(target);
+  else
+    m_content.set<Animation>(entity, "animation", now(), now() + slide_seconds, position, target,
+                             false);
+}
+
+void Interface::update_inventory()
+{
+  if (status()->is(Status::in_menu))
+    return;
+  const double s = Config::interface_scale;
+  auto origin = m_content.get<Component::Absolute_position>("Inventory", "origin");
+  auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+  const std::string active = m_content.value<Text>("Interface", "active_object", "");
+  const std::string held = m_content.value<Text>("Interface", "source_object", "");
+  auto selector = m_content.get<Component::Position>("Gamepad_action_selector", "position");
+
+  double bar_y;
+  double selector_y = selector->value().y();
+  if (status()->is(Status::in_inventory, Status::object, Status::inventory_action))
+  {
+    bar_y = bar_open_y;
+    if (m_content.request<Image>(active + "_label_back", "image"))
+    {
+      selector_y = bar_open_y - 120 * s;
+      // Raised further when the selector would cover the object's label.
+      const Point kept = selector->value();
+      selector->set(Point(kept.x(), selector_y));
+      bool overlap = false;
+      if (status()->is(Status::in_inventory))
+        overlap = labels_intersect(active + "_label", active + "_Cancel_label");
+      else if (status()->is(Status::object))
+        overlap = labels_intersect(active + "_label", "oknotok_Cancel_label");
+      if (overlap)
+        selector_y -= 75 * s;
+      selector->set(kept);
+    }
+  }
+  else if (status()->is(Status::idle) && input_mode() != Input_mode::gamepad)
+  {
+    bar_y = bar_closed_y;
+    selector_y = bar_closed_y - 180 * s;
+  }
+  else
+  {
+    bar_y = bar_closed_y + 50 * s;
+    selector_y = bar_y - 180 * s;
+  }
+  if (origin->value().y() != bar_y)
+    slide("Inventory", origin, Point(0, bar_y));
+  if (selector->value().y() != selector_y)
+    slide("Gamepad_action_selector", selector, Point(1920 - 260 * s, selector_y));
+
+  const std::size_t first = inventory->position();
+  for (std::size_t k = 0; k < inventory->size(); ++k)
+  {
+    const std::string& item = inventory->data()[k];
+    auto image = m_content.get<Image>(item, "image");
+    if (k < first || k >= first + Component::Inventory::visible_items)
+    {
+      image->on() = false;
+      continue;
+    }
+    image->on() = true;
+    const bool is_held = item == held;
+    const bool is_active = !is_held && item == active;
+    image->set_scale(is_held ? 0.5 : is_active ? 0.9 : 0.7);
+    image->set_alpha(is_held ? 128 : 255);
+    image->set_highlight(is_active ? 255 : 0);
+
+    // Moved in place, so that a label hanging on it follows a scroll; an
+    // object just taken still stands in the room and gets its slot anew.
+    const Vector offset(slot_x(k - first), 75);
+    auto position = m_content.request<Relative>(item, "position");
+    if (position && position->absolute_reference() == origin)
+      position->set(offset);
+    else
+      m_content.set<Relative>(item, "position", origin, offset, 1.0);
+  }
+  m_content.get<Image>("Left_arrow", "image")->on() = first > 0;
+  m_content.get<Image>("Right_arrow", "image")->on()
+    = inventory->size() - first > Component::Inventory::visible_items;
+}
+
+} // namespace Tavlin::System

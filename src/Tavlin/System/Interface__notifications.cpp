@@ -1,0 +1,141 @@
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <vector>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+using Image = Component::Image;
+using Absolute = Component::Absolute_position;
+
+constexpr int notification_depth = 1000011;
+constexpr int notification_back_depth = 1000010;
+constexpr int back_height = 100;
+// The widest a notification is drawn.
+constexpr double widest_notification = 1880;
+
+struct Look
+{
+  const char* text_colour;
+  std::uint8_t alpha;
+  const char* left_cap;
+  const char* right_cap;
+  int r, g, b;
+};
+constexpr Look plain_look{"000000", 170, "White_left_circle", "White_right_circle", 255, 255, 255};
+constexpr Look achievement_look{"443700", 191, "Yellow_left_circle", "Yellow_right_circle", 255,
+                                240, 182};
+
+void settle(Image& image, std::uint8_t alpha, double scale, int z)
+{
+  image.set_alpha(alpha);
+  image.set_scale(scale);
+  image.z() = z;
+  image.set_collision(Collision_type::UNCLICKABLE);
+}
+} // namespace
+
+void Interface::update_notifications()
+{
+  const bool new_room = signal("Game", "in_new_room");
+  // Whatever the order of the walk, each notification is handled alone; the
+  // texts go after it, so that the walk never loses its place.
+  std::vector<Content::Handle> ended;
+  for (const auto& [id, notification] : components("notification"))
+  {
+    const std::string& e = notification->entity();
+    if (receive(e, "end_notification") || new_room)
+    {
+      delete_label(e, !new_room);
+      ended.push_back(notification);
+    }
+    else if (!m_content.request<Image>(e, "image"))
+      build_notification(e);
+  }
+  for (const auto& notification : ended)
+    remove(notification);
+  // An end without its notification does not outlive the frame.
+  components("end_notification").clear();
+}
+
+void Interface::build_notification(const std::string& e)
+{
+  const double s = Config::interface_scale;
+  const bool achievement = receive(e, "is_achievement");
+  const Look& look = achievement ? achievement_look : plain_look;
+  m_content.set<Component::Simple<double>>(e, "creation_time", now());
+  auto group = m_content.set<Component::Group>(e, "group");
+  const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
+  const int n = to_int(e.substr(e.find('_') + 1));
+
+  auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
+                                         look.text_colour, text, false);
+  text_image->set_relative_origin(0.5, 0.5);
+  settle(*text_image, look.alpha, 0.5 * s, notification_depth);
+  group->add(text_image);
+  const int wt = text_image->width();
+
+  std::shared_ptr<Image> star;
+  int h = wt / 2;
+  if (achievement)
+  {
+    star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
+    star->on() = true;
+    star->set_relative_origin(0.5, 0.5);
+    settle(*star, look.alpha, 0.5 * s, notification_depth);
+    group->add(star);
+    h = int(star->width() / 4.0 + 20 + wt / 2);
+  }
+
+  // Caps and a full-size rectangle, however wide the text.
+  auto back = m_content.set<Image>(
+    e + "_back", "image",
+    Third_party::SDL::compose({m_content.get<Image>(look.left_cap, "image")->core(),
+                               Third_party::SDL::create_rectangle(2 * h, back_height, look.r,
+                                                                  look.g, look.b, 255, true)
+                                 .first,
+                               m_content.get<Image>(look.right_cap, "image")->core()}),
+    notification_back_depth, Collision_type::UNCLICKABLE);
+  back->set_relative_origin(0, 0);
+  settle(*back, look.alpha, 0.5 * s, notification_back_depth);
+  back->on() = true;
+  group->add(back);
+
+  double k = 0.5 * s;
+  if (back->width() * back->scale() > widest_notification)
+  {
+    k = widest_notification / back->width();
+    for (const auto& image : {back, text_image, star})
+      if (image)
+        image->set_scale(k);
+  }
+
+  // Downwards from the top-left corner; in cutscenes upwards from the
+  // bottom-left, clear of the skip notice.
+  const int y = status()->is(Status::cutscene)
+                  ? int(1080 - 20 * (n + 1) - 50 * (n + 1) * s)
+                  : int(20 * (n + 1) + 50 * n * s);
+  m_content.set<Absolute>(e + "_back", "position", Point(20, y), true);
+  const double middle = y + back->height() * k / 2;
+  if (star)
+  {
+    const double star_x = 20 + k * (star->width() + 40) / 2;
+    m_content.set<Absolute>(e + "_star", "position", Point(star_x, middle), true);
+    m_content.set<Absolute>(e, "position", Point(star_x + k * (wt + 120) / 2, middle), true);
+  }
+  else
+    m_content.set<Absolute>(e, "position", Point(20 + back->width() * k / 2, middle), true);
+  animate_label(e, Animation_style::FADE, false, Point(0, 0));
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,339 @@
+#include "System/interface_world.hpp"
+
+#include <Tavlin/Component/Inventory.hpp>
+
+#include <functional>
+
+namespace Tavlin::Test
+{
+namespace
+{
+
+class Active_objects : public Interface_world
+{
+protected:
+  Active_objects()
+  {
+    for (const char* o : {"lamp", "vase", "coin"})
+    {
+      c().set<Text>(o, "name", std::string(o) == "lamp" ? "Lamp" : std::string(o) == "vase" ? "Vase" : "Coin");
+      c().set<Component::Image>(o, "image", 40, 40, 200, 200, 200, 255);
+    }
+    c().set<Component::Absolute_position>("lamp", "label", Point(600, 400), false);
+    c().set<Component::Absolute_position>("vase", "label", Point(1200, 400), false);
+    c().set<Component::Absolute_position>("coin", "position", Point(900, 1005), true);
+  }
+  void active(const std::string& o) { c().set<Text>("Interface", "active_object", o); }
+  void listed(const std::vector<std::string>& objects)
+  {
+    c().set<Component::Vector>("Interface", "active_objects", objects);
+  }
+  bool shown(const std::string& o) { return bool(c().request<Component::Group>(o + "_label", "group")); }
+  int highlight(const std::string& o) { return image(o)->highlight(); }
+  void cursor(double x) { c().get<Component::Position>(CURSOR_POSITION)->set(Point(x, 500)); }
+  double back_x(const std::string& o) { return position(o + "_label_back").x(); }
+  double back_half(const std::string& o) { return image(o + "_label_back")->width() * 0.25; }
+  // Whether the label lies right of the pointer.
+  bool right_of_pointer(const std::string& o)
+  {
+    return back_x(o) > c().get<Component::Position>(CURSOR_POSITION)->value().x();
+  }
+};
+
+TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_labels_in_one_frame)
+{
+  cursor(800);
+  active("lamp");
+  ui.update_active_objects();
+  ASSERT_TRUE(shown("lamp"));
+  EXPECT_EQ(highlight("lamp"), 255);
+  EXPECT_EQ(image("lamp_label_back")->collision(), Collision_type::UNCLICKABLE);
+  EXPECT_TRUE(right_of_pointer("lamp"));
+  // It fades in.
+  EXPECT_TRUE(c().request<Component::GUI_animation>("lamp_label_back", "animation"));
+
+  active("vase");
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("lamp"));
+  EXPECT_TRUE(c().request<Component::Image>("lamp_label_back_old", "image")); // fading out
+  EXPECT_EQ(highlight("lamp"), 0);
+  EXPECT_TRUE(shown("vase"));
+  EXPECT_EQ(highlight("vase"), 255);
+
+  c().remove("Interface", "active_object");
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("vase"));
+  EXPECT_EQ(highlight("vase"), 0);
+}
+
+TEST_F(Active_objects, a_mouse_label_changes_sides_at_1870_when_built_and_1895_when_shown)
+{
+  cursor(1000);
+  active("lamp");
+  ui.update_active_objects();
+  // The back's distance right of the pointer and its half width.
+  const double k = back_x("lamp") - 1000;
+  const double h = back_half("lamp");
+
+  cursor(1880 - k - h); // right end at 1880: past 1870 but kept
+  ui.update_active_objects();
+  EXPECT_TRUE(right_of_pointer("lamp"));
+  cursor(1900 - k - h);
+  ui.update_active_objects();
+  EXPECT_FALSE(right_of_pointer("lamp"));
+
+  // Back right once a right-hand label would end before 1870.
+  const double left_half = back_half("lamp");
+  cursor(1870 - 2 * left_half + 2);
+  ui.update_active_objects();
+  EXPECT_FALSE(right_of_pointer("lamp"));
+  cursor(1870 - 2 * left_half - 2);
+  ui.update_active_objects();
+  EXPECT_TRUE(right_of_pointer("lamp"));
+  EXPECT_EQ(highlight("lamp"), 255);
+
+  // Built near the edge, it opens to the left at once.
+  c().remove("Interface", "active_object");
+  ui.update_active_objects();
+  cursor(1860);
+  active("lamp");
+  ui.update_active_objects();
+  EXPECT_FALSE(right_of_pointer("lamp"));
+}
+
+TEST_F(Active_objects, exit_labels_are_never_moved_by_the_side_check)
+{
+  struct Case
+  {
+    bool right;
+    bool held;
+    double built_at;
+    bool built_right; // the back lies right of the pointer once built
+  };
+  for (const Case& k : {Case{false, false, 1000, true}, Case{false, false, 1860, false},
+                        Case{true, true, 1860, false}})
+  {
+    SCOPED_TRACE(std::to_string(k.right) + std::to_string(k.held) + " " + std::to_string(k.built_at));
+    c().set<Component::Boolean>("lamp_goto", "right", k.right);
+    if (k.held)
+      c().set<Text>("Interface", "source_object", "coin");
+    c().remove("Interface", "active_object", true);
+    ui.update_active_objects();
+    cursor(k.built_at);
+    active("lamp");
+    ui.update_active_objects();
+    EXPECT_EQ(right_of_pointer("lamp"), k.built_right);
+    const double x = back_x("lamp");
+    cursor(k.built_right ? 1910 : 900);
+    ui.update_active_objects();
+    EXPECT_EQ(right_of_pointer("lamp"), k.built_right);
+    EXPECT_NE(back_x("lamp"), x);
+    c().remove("Interface", "source_object", true);
+  }
+
+  // An exit leading right, nothing held: its arrow side stays even at the edge.
+  c().remove("Interface", "active_object", true);
+  ui.update_active_objects();
+  c().set<Component::Boolean>("lamp_goto", "right", true);
+  cursor(1000);
+  active("lamp");
+  ui.update_active_objects();
+  const double offset = back_x("lamp") - 1000;
+  c().remove("Interface", "active_object", true);
+  ui.update_active_objects();
+  cursor(1860);
+  active("lamp");
+  ui.update_active_objects();
+  EXPECT_DOUBLE_EQ(back_x("lamp") - 1860, offset);
+}
+
+TEST_F(Active_objects, using_an_object_hides_the_label_which_comes_back_afterwards)
+{
+  cursor(800);
+  active("lamp");
+  ui.update_active_objects();
+  set_status(Status::inventory_action);
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("lamp"));
+  EXPECT_EQ(highlight("lamp"), 0);
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("lamp"));
+
+  set_status(Status::idle);
+  ui.update_active_objects();
+  EXPECT_TRUE(shown("lamp"));
+  EXPECT_EQ(highlight("lamp"), 255);
+}
+
+TEST_F(Active_objects, each_reset_removes_every_label_and_leaves_its_signal)
+{
+  struct Case
+  {
+    const char* name;
+    std::function<void()> cause;
+    std::function<void()> undo;
+  };
+  const std::vector<Case> cases{
+    {"mode change", [&] { c().emit("Input_mode", "changed"); },
+     [&] { c().receive("Input_mode", "changed"); }},
+    {"menu", [&] { set_status(Status::in_menu); }, [&] { set_status(Status::idle); }},
+    {"new room", [&] { c().emit("Game", "in_new_room"); }, [&] { c().receive("Game", "in_new_room"); }}};
+  for (const Case& k : cases)
+    for (const bool gamepad : {false, true})
+    {
+      SCOPED_TRACE(std::string(k.name) + (gamepad ? " gamepad" : " mouse"));
+      mode(gamepad ? Input_mode::gamepad : Input_mode::mouse);
+      active("lamp");
+      if (gamepad)
+        listed({"lamp", "vase"});
+      ui.update_active_objects();
+      ASSERT_TRUE(shown("lamp"));
+
+      k.cause();
+      ui.update_active_objects();
+      EXPECT_FALSE(shown("lamp"));
+      EXPECT_FALSE(shown("vase"));
+      EXPECT_EQ(highlight("lamp"), 0);
+      EXPECT_EQ(highlight("vase"), 0);
+      if (std::string(k.name) != "menu")
+      {
+        const bool room = k.name == std::string("new room");
+        EXPECT_TRUE(c().signal(room ? "Game" : "Input_mode", room ? "in_new_room" : "changed"));
+      }
+
+      // The next frame builds them again from the store.
+      k.undo();
+      ui.update_active_objects();
+      EXPECT_TRUE(shown("lamp"));
+      EXPECT_EQ(shown("vase"), gamepad);
+      c().remove("Interface", "active_objects", true);
+      c().remove("Interface", "active_object", true);
+      ui.update_active_objects();
+      ui.update_active_objects();
+    }
+}
+
+TEST_F(Active_objects, gamepad_labels_zoom_between_active_and_nearby_without_a_rebuild)
+{
+  mode(Input_mode::gamepad);
+  listed({"lamp", "vase"});
+  active("lamp");
+  ui.update_active_objects();
+  EXPECT_EQ(highlight("lamp"), 255);
+  EXPECT_EQ(highlight("vase"), 192);
+  EXPECT_EQ(image("vase_label")->alpha(), 192);
+  EXPECT_EQ(image("lamp_label_back")->collision(), Collision_type::UNCLICKABLE);
+  // On the label point on screen, bobbing a little.
+  EXPECT_NEAR(position("lamp_label", "global_position").y(), 400, 2.5);
+  EXPECT_NEAR(position("lamp_label", "global_position").x(), 600, 1e-9);
+  const auto lamp = image("lamp_label");
+  const auto vase = image("vase_label");
+
+  active("vase");
+  ui.update_active_objects();
+  EXPECT_EQ(image("lamp_label"), lamp);
+  EXPECT_EQ(image("vase_label"), vase);
+  EXPECT_EQ(highlight("lamp"), 192);
+  EXPECT_EQ(highlight("vase"), 255);
+  EXPECT_TRUE(c().request<Component::GUI_animation>("lamp_label", "animation"));
+  EXPECT_TRUE(c().request<Component::GUI_animation>("vase_label", "animation"));
+
+  // Nothing changed: nothing done.
+  c().remove("lamp_label", "animation");
+  ui.update_active_objects();
+  EXPECT_FALSE(c().request<Component::GUI_animation>("lamp_label", "animation"));
+
+  // The lamp leaves, the coin comes near.
+  c().set<Component::Absolute_position>("coin", "label", Point(300, 300), false);
+  listed({"vase", "coin"});
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("lamp"));
+  EXPECT_EQ(highlight("lamp"), 0);
+  EXPECT_TRUE(shown("coin"));
+  EXPECT_EQ(highlight("coin"), 192);
+
+  c().remove("Interface", "active_object");
+  EXPECT_FATAL(ui.update_active_objects(), "Cannot find Interface:active_object");
+}
+
+TEST_F(Active_objects, only_touchscreen_labels_can_be_tapped)
+{
+  mode(Input_mode::touchscreen);
+  listed({"lamp", "vase"});
+  ui.update_active_objects(); // the active object is not consulted
+  EXPECT_EQ(image("lamp_label_back")->collision(), Collision_type::BOX);
+  EXPECT_EQ(highlight("lamp"), 255);
+  EXPECT_EQ(highlight("vase"), 255);
+  EXPECT_EQ(image("vase_label")->alpha(), 255);
+
+  listed({"vase"});
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("lamp"));
+  c().remove("Interface", "active_objects");
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("vase"));
+}
+
+TEST_F(Active_objects, inventory_labels_stay_right_of_the_caption_and_inside_the_screen)
+{
+  set_status(Status::in_inventory);
+  const double chamfer = position("Chamfer").x();
+  auto coin = c().get<Component::Position>("coin", "position");
+  for (double x : {chamfer, 900.0, 1915.0})
+  {
+    SCOPED_TRACE(x);
+    coin->set(Point(x, 1005));
+    c().remove("Interface", "active_object", true);
+    ui.update_active_objects();
+    active("coin");
+    ui.update_active_objects();
+    const double left = back_x("coin") - back_half("coin");
+    const double right = back_x("coin") + back_half("coin");
+    EXPECT_NEAR(position("coin_label", "global_position").y(), 1005 - 115, 1e-9);
+    if (x == chamfer)
+      EXPECT_NEAR(left, chamfer + 50, 1e-9);
+    else if (x == 900)
+      EXPECT_NEAR(back_x("coin"), 900, 1e-9);
+    else
+      EXPECT_NEAR(right, 1900, 1e-9);
+  }
+}
+
+TEST_F(Active_objects, the_single_label_shown_before_the_list_goes_unless_the_list_has_it)
+{
+  // The gamepad leaves the inventory near the lamp and the vase.
+  mode(Input_mode::gamepad);
+  set_status(Status::in_inventory);
+  active("coin");
+  ui.update_active_objects();
+  ASSERT_TRUE(shown("coin"));
+  set_status(Status::idle);
+  listed({"lamp", "vase"});
+  active("lamp");
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("coin"));
+  EXPECT_EQ(highlight("coin"), 0);
+  EXPECT_EQ(highlight("lamp"), 255);
+  EXPECT_EQ(highlight("vase"), 192);
+  // Gone for good later too: nothing of the coin is left behind.
+  c().remove("Interface", "active_objects");
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("lamp"));
+
+  // A mouse label of an object the list then holds is built again as a listed one.
+  mode(Input_mode::touchscreen);
+  c().remove("Interface", "active_object");
+  ui.update_active_objects();
+  active("vase");
+  ui.update_active_objects();
+  listed({"vase"});
+  ui.update_active_objects();
+  EXPECT_TRUE(shown("vase"));
+  EXPECT_EQ(image("vase_label_back")->collision(), Collision_type::BOX);
+  c().remove("Interface", "active_objects");
+  ui.update_active_objects();
+  EXPECT_FALSE(shown("vase"));
+}
+
+} // namespace
+} // namespace Tavlin::Test

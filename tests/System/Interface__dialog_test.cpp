@@ -1,0 +1,123 @@
+#include "System/interface_world.hpp"
+
+namespace Tavlin::Test
+{
+namespace
+{
+
+class Dialog_lines : public Interface_world
+{
+protected:
+  Dialog_lines()
+  {
+    c().set<Text>("Player", "name", "hero");
+    c().set<Text>("hero", "color", "FF8000");
+    choose({"Hello", "Who are you?", "Bye"});
+    set_status(Status::dialog);
+  }
+  void choose(const std::vector<std::string>& choices)
+  {
+    c().set<Component::Vector>("Dialog", "choices", choices);
+  }
+  std::shared_ptr<Component::Image> line(int n, const char* version = "_off")
+  {
+    return c().request<Component::Image>("Dialog_choice_" + std::to_string(n) + version, "image");
+  }
+  std::shared_ptr<Component::Image> band()
+  {
+    return c().request<Component::Image>("Dialog_choice_background", "image");
+  }
+  double row(int n) { return line(n)->height() * line(n)->scale(); }
+  void lit(int n) { c().set<Component::Simple<int>>("Interface", "active_dialog_item", n); }
+};
+
+TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
+{
+  ui.update_dialog_choices();
+  ASSERT_TRUE(band());
+  int y = 1070;
+  for (int n = 2; n >= 0; --n)
+  {
+    SCOPED_TRACE(n);
+    for (const char* version : {"_off", "_on"})
+    {
+      EXPECT_EQ(position("Dialog_choice_" + std::to_string(n) + version), Point(10, y));
+      EXPECT_EQ(line(n, version)->scale(), 0.75);
+      EXPECT_EQ(line(n, version)->z(), 1000004);
+      EXPECT_EQ(line(n, version)->collision(), Collision_type::BOX);
+    }
+    // Nothing lit: every white line shown, no coloured one.
+    EXPECT_TRUE(line(n)->on());
+    EXPECT_FALSE(line(n, "_on")->on());
+    y = int(y - row(n));
+  }
+  // Drawn at full size, whatever size the rectangle is kept at.
+  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - y, 1);
+  EXPECT_NEAR(band()->width() * band()->scale(), 1920, 1);
+  EXPECT_EQ(position("Dialog_choice_background"), Point(0, 1080));
+
+  lit(1);
+  ui.update_dialog_choices();
+  EXPECT_FALSE(line(1)->on());
+  EXPECT_TRUE(line(1, "_on")->on());
+  EXPECT_TRUE(line(0)->on());
+  EXPECT_FALSE(line(0, "_on")->on());
+  lit(-1);
+  ui.update_dialog_choices();
+  EXPECT_TRUE(line(1)->on());
+  EXPECT_FALSE(line(1, "_on")->on());
+}
+
+TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_down)
+{
+  ui.update_dialog_choices();
+  c().get<Component::Position>("Dialog_choice_2_off", "position")->set(Point(0, 0));
+  c().get<Component::Status>(GAME_STATUS)->push(Status::pause);
+  ui.update_dialog_choices();
+  for (int n = 0; n < 3; ++n)
+    EXPECT_FALSE(line(n)->on() || line(n, "_on")->on());
+  EXPECT_FALSE(band()->on());
+  c().get<Component::Status>(GAME_STATUS)->pop();
+  ui.update_dialog_choices();
+  EXPECT_TRUE(band()->on());
+  EXPECT_EQ(position("Dialog_choice_2_off"), Point(10, 1070));
+
+  c().emit("Dialog", "clean");
+  set_status(Status::idle);
+  ui.update_dialog_choices();
+  EXPECT_FALSE(band());
+  EXPECT_FALSE(line(0));
+  EXPECT_FALSE(c().request<Component::Position>("Dialog_choice_0_on", "position"));
+  EXPECT_FALSE(c().signal("Dialog", "clean"));
+
+  // A clean with nothing built is only consumed.
+  c().emit("Dialog", "clean");
+  ui.update_dialog_choices();
+  EXPECT_FALSE(c().signal("Dialog", "clean"));
+}
+
+TEST_F(Dialog_lines, long_lines_fit_1900_pixels_and_no_choice_leaves_a_thin_band)
+{
+  choose({std::string(100, 'W')});
+  Config::interface_scale = 1.5;
+  ui.update_dialog_choices();
+  EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1900, 1e-9);
+  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(1070 - row(0)), 1);
+
+  // The answer is said outside the dialog status; then the next node.
+  c().emit("Dialog", "clean");
+  set_status(Status::cutscene);
+  ui.update_dialog_choices();
+  choose({});
+  set_status(Status::dialog);
+  ui.update_dialog_choices();
+  EXPECT_EQ(band()->height() * band()->scale(), 30);
+  EXPECT_FALSE(line(0));
+
+  c().emit("Dialog", "clean");
+  c().remove("Dialog", "choices");
+  EXPECT_FATAL(ui.update_dialog_choices(), "Cannot find Dialog:choices");
+}
+
+} // namespace
+} // namespace Tavlin::Test

@@ -1,0 +1,235 @@
+#include "System/interface_world.hpp"
+
+#include <Tavlin/Component/Inventory.hpp>
+
+namespace Tavlin::Test
+{
+namespace
+{
+
+using Type = System::Interface::Label_type;
+
+class Inventory_bar : public Interface_world
+{
+protected:
+  void carry(int n)
+  {
+    auto bag = inventory();
+    for (int i = 0; i < n; ++i)
+    {
+      const std::string item = "i" + std::to_string(i);
+      c().set<Component::Image>(item, "image", 40, 40, 100, 100, 100, 255);
+      bag->add(item);
+    }
+  }
+  std::shared_ptr<Component::Inventory> inventory()
+  {
+    return c().get<Component::Inventory>("Game", "inventory");
+  }
+  Point origin() { return position("Inventory", "origin"); }
+  Point selector() { return position("Gamepad_action_selector"); }
+  // Where a slide started this frame ends.
+  void finish(const std::string& entity)
+  {
+    if (auto slide = c().request<Component::GUI_animation>(entity, "animation"))
+    {
+      slide->finalize();
+      c().remove(entity, "animation");
+    }
+  }
+};
+
+TEST_F(Inventory_bar, slides_to_its_place_by_status_and_mode)
+{
+  struct Case
+  {
+    Status status;
+    Input_mode mode;
+    double scale;
+    double bar;
+    double anchor;
+  };
+  const Input_mode mouse = Input_mode::mouse, touch = Input_mode::touchscreen,
+                   pad = Input_mode::gamepad;
+  for (const Case& k : {Case{Status::idle, mouse, 1, 1080, 900}, Case{Status::idle, touch, 1, 1080, 900},
+                        Case{Status::idle, pad, 1, 1130, 950}, Case{Status::idle, pad, 2, 1180, 820},
+                        Case{Status::action, mouse, 1, 1130, 950},
+                        Case{Status::cutscene, touch, 1.5, 1155, 885},
+                        // No active label: the anchor stays where it is.
+                        Case{Status::in_inventory, mouse, 1, 930, 500},
+                        Case{Status::object, pad, 1, 930, 500},
+                        Case{Status::inventory_action, pad, 1, 930, 500},
+                        // Menus leave everything alone.
+                        Case{Status::in_menu, mouse, 1, 500, 500}})
+  {
+    SCOPED_TRACE(std::to_string(int(k.status)) + " " + std::to_string(int(k.mode)) + " "
+                 + std::to_string(k.scale));
+    Config::interface_scale = k.scale;
+    set_status(k.status);
+    mode(k.mode);
+    c().get<Component::Position>("Inventory", "origin")->set(Point(0, 500));
+    c().get<Component::Position>("Gamepad_action_selector", "position")->set(Point(0, 500));
+    ui.update_inventory();
+    finish("Inventory");
+    finish("Gamepad_action_selector");
+    EXPECT_EQ(origin(), Point(0, k.bar));
+    EXPECT_DOUBLE_EQ(selector().y(), k.anchor);
+    if (k.anchor != 500)
+    {
+      EXPECT_DOUBLE_EQ(selector().x(), 1920 - 260 * k.scale);
+    }
+  }
+}
+
+TEST_F(Inventory_bar, a_slide_under_way_takes_the_new_target_and_keeps_its_times)
+{
+  c().get<Component::Position>("Inventory", "origin")->set(Point(0, 1080));
+  clock(10);
+  set_status(Status::in_inventory);
+  ui.update_inventory();
+  auto slide = c().get<Component::GUI_animation>("Inventory", "animation");
+  EXPECT_TRUE(slide->update(10.1));
+  EXPECT_LT(origin().y(), 1080);
+  EXPECT_GT(origin().y(), 930);
+
+  // Closed before the bar is up: the same slide turns back home.
+  clock(10.1);
+  set_status(Status::idle);
+  ui.update_inventory();
+  EXPECT_EQ(c().get<Component::GUI_animation>("Inventory", "animation"), slide);
+  EXPECT_FALSE(slide->update(10.25));
+  EXPECT_EQ(origin(), Point(0, 1080));
+}
+
+TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
+{
+  carry(12);
+  const double slots[] = {272, 444, 616, 788, 960, 1132, 1304, 1476, 1648};
+  struct Case
+  {
+    int scroll;
+    bool left;
+    bool right;
+  };
+  for (const Case& k : {Case{0, false, true}, Case{2, true, true}, Case{3, true, false}})
+  {
+    SCOPED_TRACE(k.scroll);
+    while (int(inventory()->position()) < k.scroll)
+      inventory()->next();
+    ui.update_inventory();
+    const Point o = origin();
+    for (int i = 0; i < 12; ++i)
+    {
+      const std::string item = "i" + std::to_string(i);
+      const bool visible = i >= k.scroll && i < k.scroll + 9;
+      EXPECT_EQ(image(item)->on(), visible) << item;
+      if (visible)
+      {
+        EXPECT_EQ(position(item), o + Vector(slots[i - k.scroll], 75)) << item;
+      }
+    }
+    EXPECT_EQ(image("Left_arrow")->on(), k.left);
+    EXPECT_EQ(image("Right_arrow")->on(), k.right);
+  }
+  EXPECT_FALSE(inventory()->next()); // the last item is shown
+
+  inventory()->clear();
+  carry(9);
+  ui.update_inventory();
+  EXPECT_FALSE(image("Left_arrow")->on());
+  EXPECT_FALSE(image("Right_arrow")->on());
+
+  inventory()->add("ghost");
+  EXPECT_FATAL(ui.update_inventory(), "Cannot find ghost:image");
+}
+
+TEST_F(Inventory_bar, items_look_held_active_or_plain)
+{
+  carry(3);
+  struct Case
+  {
+    const char* active;
+    const char* held;
+    double scale;
+    int alpha;
+    int highlight;
+  };
+  for (const Case& k : {Case{"i1", "", 0.9, 255, 255}, Case{"i0", "", 0.7, 255, 0},
+                        Case{"i0", "i1", 0.5, 128, 0}, Case{"i1", "i1", 0.5, 128, 0}})
+  {
+    SCOPED_TRACE(std::string(k.active) + " " + k.held);
+    c().set<Text>("Interface", "active_object", k.active);
+    if (*k.held)
+      c().set<Text>("Interface", "source_object", k.held);
+    else
+      c().remove("Interface", "source_object", true);
+    ui.update_inventory();
+    EXPECT_EQ(image("i1")->scale(), k.scale);
+    EXPECT_EQ(image("i1")->alpha(), k.alpha);
+    EXPECT_EQ(image("i1")->highlight(), k.highlight);
+  }
+}
+
+TEST_F(Inventory_bar, item_positions_move_in_place_so_their_labels_follow_a_scroll)
+{
+  carry(12);
+  // Just taken: it still stands where it was in the room.
+  c().set<Component::Absolute_position>("i1", "position", Point(50, 60), false);
+  ui.update_inventory();
+  auto i1 = c().get<Component::Relative_position>("i1", "position");
+  EXPECT_EQ(i1->absolute_reference(), c().get<Component::Absolute_position>("Inventory", "origin"));
+
+  // A label hangs on the item; the bar scrolls one step.
+  set_status(Status::in_inventory);
+  auto label = c().set<Component::Relative_position>("i1_label", "global_position", i1,
+                                                     Vector(0, -115), 1.0);
+  inventory()->next();
+  ui.update_inventory();
+  EXPECT_EQ(c().get<Component::Position>("i1", "position"), i1);
+  EXPECT_EQ(label->value(), origin() + Vector(272, 75 - 115));
+
+  // A steady frame stores nothing new for the items.
+  std::vector<Content::Handle> before;
+  for (int i = 0; i < 12; ++i)
+    before.push_back(c().request<Component::Position>("i" + std::to_string(i), "position"));
+  EXPECT_FALSE(before[11]); // never shown
+  ui.update_inventory();
+  for (int i = 0; i < 12; ++i)
+    EXPECT_EQ(c().request<Component::Position>("i" + std::to_string(i), "position"), before[i]);
+}
+
+TEST_F(Inventory_bar, the_gamepad_selector_rises_above_the_object_label_when_they_would_meet)
+{
+  mode(Input_mode::gamepad);
+  set_status(Status::in_inventory);
+  carry(1);
+  c().set<Text>("Interface", "active_object", "i0");
+  auto anchor = c().get<Component::Position>("Gamepad_action_selector", "position");
+  const Point start = anchor->value();
+
+  // The item's label far from the selector: 930 − 120.
+  ui.create_label("i0_label", "Coin", Type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
+  ui.update_label("i0_label", Type::PLAIN,
+                  c().set<Component::Absolute_position>("Far", "position", Point(300, 800), true),
+                  1.0);
+  ui.create_label("i0_Cancel_label", "Cancel", Type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
+  ui.update_label("i0_Cancel_label", Type::PLAIN,
+                  c().set<Component::Relative_position>("Cancel", "position", anchor, Vector(0, 0), 1.0),
+                  1.0);
+  ui.update_inventory();
+  EXPECT_EQ(anchor->value(), start); // the test leaves it where it was
+  finish("Gamepad_action_selector");
+  EXPECT_DOUBLE_EQ(anchor->value().y(), 810);
+
+  // The label where the Cancel label would be: 930 − 195.
+  ui.update_label("i0_label", Type::PLAIN,
+                  c().set<Component::Absolute_position>("Near", "position", Point(1660, 810), true),
+                  1.0);
+  anchor->set(start);
+  ui.update_inventory();
+  finish("Gamepad_action_selector");
+  EXPECT_DOUBLE_EQ(anchor->value().y(), 735);
+}
+
+} // namespace
+} // namespace Tavlin::Test

@@ -1,0 +1,164 @@
+#include "System/interface_world.hpp"
+
+namespace Tavlin::Test
+{
+namespace
+{
+
+class Notifications : public Interface_world
+{
+protected:
+  std::string post(int n, const std::string& text, bool achievement = false)
+  {
+    const std::string e = "Notification_" + std::to_string(n);
+    c().set<Text>(e, "notification", text);
+    if (achievement)
+      c().emit(e, "is_achievement");
+    return e;
+  }
+  bool drawn(const std::string& e) { return bool(c().request<Component::Image>(e, "image")); }
+  int cap_widths(const char* look)
+  {
+    return image(std::string(look) + "_left_circle")->width()
+           + image(std::string(look) + "_right_circle")->width();
+  }
+};
+
+TEST_F(Notifications, rows_stack_down_from_the_top_or_up_from_the_bottom_in_a_cutscene)
+{
+  struct Case
+  {
+    Status status;
+    double scale;
+    int row0;
+    int row1;
+  };
+  for (const Case& k : {Case{Status::idle, 1, 20, 90}, Case{Status::cutscene, 1, 1010, 940},
+                        Case{Status::idle, 1.5, 20, 115}})
+  {
+    SCOPED_TRACE(std::to_string(int(k.status)) + " " + std::to_string(k.scale));
+    Config::interface_scale = k.scale;
+    set_status(k.status);
+    c().emit("Game", "in_new_room");
+    ui.update_notifications();
+    c().receive("Game", "in_new_room");
+    post(0, "Saved");
+    post(1, "Got a coin");
+    clock(3);
+    ui.update_notifications();
+    EXPECT_EQ(position("Notification_0_back"), Point(20, k.row0));
+    EXPECT_EQ(position("Notification_1_back"), Point(20, k.row1));
+    for (const char* e : {"Notification_0", "Notification_1"})
+    {
+      const auto back = image(std::string(e) + "_back");
+      const double k2 = 0.5 * k.scale;
+      EXPECT_EQ(back->scale(), k2);
+      EXPECT_EQ(back->alpha(), 170);
+      EXPECT_EQ(back->z(), 1000010);
+      EXPECT_EQ(image(e)->z(), 1000011);
+      EXPECT_EQ(back->collision(), Collision_type::UNCLICKABLE);
+      // The text in the middle of its back; both fade in.
+      const Point corner = position(std::string(e) + "_back");
+      EXPECT_DOUBLE_EQ(position(e).x(), 20 + back->width() * k2 / 2);
+      EXPECT_DOUBLE_EQ(position(e).y(), corner.y() + 50 * k2);
+      EXPECT_TRUE(c().request<Component::GUI_animation>(std::string(e) + "_back", "animation"));
+      EXPECT_EQ(c().value<Component::Simple<double>>(e, "creation_time"), 3);
+    }
+    EXPECT_EQ(image("Notification_0_back")->width(),
+              cap_widths("White") + 2 * (image("Notification_0")->width() / 2));
+  }
+}
+
+TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
+{
+  post(0, "Saved");
+  post(1, "Got a coin");
+  ui.update_notifications();
+  const auto text = image("Notification_1");
+
+  c().emit("Notification_0", "end_notification");
+  ui.update_notifications();
+  EXPECT_FALSE(drawn("Notification_0"));
+  EXPECT_TRUE(c().request<Component::Image>("Notification_0_back_old", "image")); // fading
+  EXPECT_FALSE(c().request<Text>("Notification_0", "notification"));
+  EXPECT_EQ(image("Notification_1"), text); // not built again
+  EXPECT_EQ(position("Notification_1_back"), Point(20, 90));
+
+  // The freed number takes the top row again.
+  post(0, "Saved again");
+  ui.update_notifications();
+  EXPECT_EQ(position("Notification_0_back"), Point(20, 20));
+
+  // Undrawn: only its text goes. A stray end is dropped.
+  post(2, "Quick");
+  c().emit("Notification_2", "end_notification");
+  c().emit("Notification_7", "end_notification");
+  ui.update_notifications();
+  EXPECT_FALSE(drawn("Notification_2"));
+  EXPECT_FALSE(c().request<Text>("Notification_2", "notification"));
+  EXPECT_FALSE(c().signal("Notification_7", "end_notification"));
+
+  // A room change takes everything down at once, drawn or not.
+  post(3, "Posted late");
+  c().emit("Game", "in_new_room");
+  ui.update_notifications();
+  for (int n : {0, 1, 3})
+  {
+    const std::string e = "Notification_" + std::to_string(n);
+    EXPECT_FALSE(drawn(e));
+    EXPECT_FALSE(c().request<Text>(e, "notification"));
+  }
+  for (const char* e : {"Notification_1", "Notification_3"})
+    EXPECT_FALSE(c().request<Component::Image>(std::string(e) + "_back_old", "image")) << e;
+  EXPECT_TRUE(c().signal("Game", "in_new_room"));
+}
+
+TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
+{
+  // Wide enough for a rectangle beyond the size at which plain ones are reduced.
+  post(0, std::string(120, 'W'));
+  ui.update_notifications();
+  const auto text = image("Notification_0");
+  const auto back = image("Notification_0_back");
+  ASSERT_GT(text->width(), 2700);
+  EXPECT_EQ(back->width(), cap_widths("White") + 2 * (text->width() / 2));
+  EXPECT_EQ(back->height(), 100);
+  EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
+  EXPECT_EQ(text->scale(), back->scale());
+  EXPECT_DOUBLE_EQ(position("Notification_0").x(), 20 + 940);
+}
+
+TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)
+{
+  // The fixture game has no achievements: their pictures are drawn here.
+  for (const char* cap : {"Yellow_left_circle", "Yellow_right_circle"})
+    c().set<Component::Image>(cap, "image", 50, 100, 255, 240, 182, 255);
+  c().set<Component::Image>("Star", "image", 80, 80, 255, 200, 0, 255)->on() = false;
+  post(0, "Found the key", true);
+  post(1, "Found the key");
+  ui.update_notifications();
+  const auto star = image("Notification_0_star");
+  const int wt = image("Notification_0")->width();
+  const int ws = star->width();
+  EXPECT_FALSE(c().signal("Notification_0", "is_achievement"));
+  EXPECT_EQ(image("Notification_0_back")->width(),
+            cap_widths("Yellow") + 2 * int(ws / 4.0 + 20 + wt / 2));
+  EXPECT_EQ(image("Notification_0_back")->alpha(), 191);
+  EXPECT_EQ(image("Notification_0")->alpha(), 191);
+  EXPECT_EQ(star->alpha(), 191);
+  EXPECT_EQ(star->scale(), 0.5);
+  EXPECT_TRUE(star->on());
+  const double middle = 20 + 25;
+  EXPECT_EQ(position("Notification_0_star"), Point(20 + 0.5 * (ws + 40) / 2, middle));
+  EXPECT_EQ(position("Notification_0"),
+            Point(position("Notification_0_star").x() + 0.5 * (wt + 120) / 2, middle));
+  // The plain one beside it has no star.
+  EXPECT_FALSE(c().request<Component::Image>("Notification_1_star", "image"));
+
+  c().remove("Star", "image");
+  post(2, "Again", true);
+  EXPECT_FATAL(ui.update_notifications(), "Cannot find Star:image");
+}
+
+} // namespace
+} // namespace Tavlin::Test
