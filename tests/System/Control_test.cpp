@@ -86,11 +86,12 @@ TEST(Control, a_change_of_status_or_mode_tears_down_and_sets_up_once)
   rig.frame();
   EXPECT_EQ(rig.text("Interface", "active_object"), "vase");
 
-  // Back to the gamepad: the mouse's selection is not remembered, the held object goes.
+  // Back to the gamepad: the mouse's selection is not remembered (the idle
+  // handler takes up the one remembered before), the held object goes.
   set_mode(rig.content(), Input_mode::gamepad);
   rig.frame();
   EXPECT_FALSE(rig.has("Interface", "active_object"));
-  EXPECT_EQ(rig.text("Interface", "previous_active_object"), "lamp");
+  EXPECT_FALSE(rig.has("Interface", "previous_active_object"));
   EXPECT_FALSE(rig.has("Interface", "source_object"));
 
   // Entering a dialog highlights its first choice, once.
@@ -120,6 +121,7 @@ TEST(Control, a_code_lock_entered_with_the_gamepad_highlights_its_first_button)
   auto code = rig.content().set<Component::Code>("Game", "code");
   code->add_button("1", 10, 20, 30, 30);
   code->add_button("2", 50, 20, 30, 30);
+  rig.content().set<Component::Image>("Game", "window", image_core(100, 100), 0, Collision_type::BOX);
   rig.status()->push(Status::in_code);
   rig.frame();
   EXPECT_TRUE(rig.content().signal("Code", "hover"));
@@ -132,10 +134,10 @@ TEST(Control, the_gamepad_leaves_the_inventory_action_status_at_once)
   rig.status()->push(Status::inventory_action);
   rig.frame();
   EXPECT_EQ(rig.stack(), " idle");
-  // The next frame sees no change: idle is not torn down again.
-  rig.set_text("Interface", "active_object", "lamp");
+  // The next frame sees no change: idle is not set up again.
+  rig.set_text("Interface", "source_object", "coin");
   rig.frame();
-  EXPECT_EQ(rig.text("Interface", "active_object"), "lamp");
+  EXPECT_EQ(rig.text("Interface", "source_object"), "coin");
 
   Control_rig mouse(Input_mode::mouse);
   mouse.status()->push(Status::inventory_action);
