@@ -620,6 +620,23 @@ TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
   EXPECT_TRUE(took("opened"));
 }
 
+// The first failure's end takes away only its own picture.
+TEST_F(Logic_code, a_second_failure_keeps_its_picture_for_its_whole_time)
+{
+  press(25);
+  press(25);
+  h.frame();
+  h.frames(18); // 0.3 s
+  press(25);
+  press(25);
+  h.frame();
+  auto second = c.get<C::Image>("Code_result", "image");
+  h.frames(18);
+  EXPECT_EQ(c.request<C::Image>("Code_result", "image"), second);
+  h.frames(14);
+  EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
+}
+
 TEST_F(Logic_code, a_cheat_opens_a_shown_lock_and_is_ignored_otherwise)
 {
   c.emit("code", "cheat");
