@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 
@@ -77,6 +78,10 @@ TEST(Control, a_change_of_status_or_mode_tears_down_and_sets_up_once)
   EXPECT_FALSE(rig.has("Interface", "active_objects"));
   EXPECT_EQ(rig.text("Interface", "source_object"), "coin");
 
+  // The mouse rests on a vase: no change of status or mode, no tear-down.
+  rig.set_text("vase", "name", "vase");
+  rig.content().set(box_image("vase"));
+  rig.content().set<Component::Absolute_position>("vase", "position", Point(0, 0), true);
   rig.set_text("Interface", "active_object", "vase");
   rig.frame();
   EXPECT_EQ(rig.text("Interface", "active_object"), "vase");

@@ -1,4 +1,6 @@
+#include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
+#include "support/frame_harness.hpp"
 #include "support/image_core.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -6,6 +8,7 @@
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -453,6 +456,7 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
          {"equal dates: the earlier slot", {{"1", save_text("hall", "5", "1")}, {"2", save_text("hall", "5", "2")}},
           {"1", "2"}, "1", 5},
          {"no date counts as 0", {{"4", save_text("hall", "", "4")}}, {"4"}, "4", 0},
+         {"a date before 1970 is still a save", {{"2", save_text("hall", "-5", "2")}}, {"2"}, "2", -5},
          {"a slot whose room is gone is skipped, later slots count",
           {{"1", save_text("attic", "300", "1")}, {"2", save_text("cellar", "200", "2")}}, {"2"}, "2", 200},
          {"a damaged slot is skipped", {{"1", "time: [\n"}, {"5", save_text("hall", "1", "5")}}, {"5"}, "5", 1},
@@ -503,4 +507,108 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
       EXPECT_TRUE(store.request<Component::Variable>("Game", "new_room")) << name;
     }
   }
+}
+
+namespace
+{
+
+// The packed rooms game in the engine's frame, with what a full reset and
+// a save need, in its hall with a coin in the inventory.
+struct Save_requests : Third_party::Test::Video
+{
+  void SetUp() override
+  {
+    Video::SetUp();
+    for (const auto& entry : fs::directory_iterator(Third_party::SDL_file::pref_path()))
+      fs::remove_all(entry.path());
+    content.set<Component::Image>("Blackscreen", "image", 4, 4, 0, 0, 0, 0)->on() = false;
+    content.set<Component::Action>("Logic", "action");
+    content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
+                                               Input_mode::mouse);
+    content.set<Real>(CLOCK_SAVED_TIME, "Clock", "saved_time", 10.0);
+    content.set<Real>(CLOCK_TIME, "Clock", "time", 0.0);
+    content.set<Real>(CLOCK_DISCOUNTED_TIME, "Clock", "discounted_time", 0.0);
+    content.set<Text>("Player", "name", "hero");
+    io.read_init_functions(*io.open_document("data/init.yaml"));
+    enter("hall");
+    inventory()->add("coin");
+  }
+  void TearDown() override
+  {
+    content.clear();
+    Video::TearDown();
+  }
+
+  void enter(const std::string& room)
+  {
+    content.set<Text>("Game", "new_room", room);
+    harness.frame();
+  }
+  std::shared_ptr<Component::Inventory> inventory()
+  {
+    return content.get<Component::Inventory>("Game", "inventory");
+  }
+  // What the load menu asks for.
+  void ask_load(const std::string& slot)
+  {
+    content.set<Text>("Savegame", "id", slot);
+    content.emit("Game", "load");
+    content.emit("Game", "reset");
+  }
+
+  Tavlin::Test::Frame_harness harness{"rooms"};
+  Content& content = harness.content();
+  System::File_IO& io = harness.add<System::File_IO>();
+};
+
+} // namespace
+
+TEST_F(Save_requests, a_saved_game_loads_with_its_room_in_the_same_frame)
+{
+  content.get<Text>("door", "state")->set("open");
+  content.set<Text>("Savegame", "id", "1");
+  content.emit("Game", "save");
+  harness.frame();
+  ASSERT_TRUE(exists(content, "Save_1", "info"));
+  ASSERT_TRUE(content.receive("Saves", "have_changed"));
+
+  content.get<Text>("door", "state")->set("closed");
+  inventory()->add("coin");
+  enter("attic");
+  // A save asked in the frame of a load finds its slot taken: it is dropped.
+  ask_load("1");
+  content.emit("Game", "save");
+  harness.frame();
+  EXPECT_EQ(content.value<Text>("Game", "current_room"), "hall");
+  EXPECT_EQ(content.value<Text>("Game", "new_room_origin"), "Saved_game");
+  EXPECT_EQ(content.value<Text>("door", "state"), "open");
+  EXPECT_EQ(inventory()->data(), std::vector<std::string>{"coin"});
+  EXPECT_EQ(steps(content).front(), "fadein:[0.5]");
+  for (const auto& [entity, component] : std::vector<std::pair<std::string, std::string>>{
+         {"Savegame", "id"}, {"Game", "load"}, {"Game", "reset"}, {"Game", "save"}, {"Saves", "have_changed"}})
+    EXPECT_FALSE(exists(content, entity, component)) << entity << ":" << component;
+
+  io.read_config();
+  content.emit("Game", "config_changed");
+  harness.frame();
+  EXPECT_TRUE(fs::exists(pref_file("config.yaml")));
+}
+
+TEST_F(Save_requests, a_missing_or_damaged_slot_leaves_the_game_as_it_was)
+{
+  put(save_path("5"), "time: [\n");
+  content.get<Text>("door", "state")->set("open");
+  for (const char* slot : {"4", "5"})
+  {
+    ask_load(slot);
+    harness.frame();
+    EXPECT_EQ(content.value<Text>("Game", "current_room"), "hall") << slot;
+    EXPECT_EQ(content.value<Text>("door", "state"), "open") << slot;
+    EXPECT_TRUE(exists(content, "door", "image")) << slot;
+    EXPECT_EQ(inventory()->data(), std::vector<std::string>{"coin"}) << slot;
+    for (const auto& [entity, component] : std::vector<std::pair<std::string, std::string>>{
+           {"Savegame", "id"}, {"Game", "load"}, {"Game", "reset"}, {"Game", "new_room"}, {"Saved_game", "action"}})
+      EXPECT_FALSE(exists(content, entity, component)) << slot << " " << entity << ":" << component;
+  }
+  EXPECT_EQ(contents(save_path("5")), "time: [\n");
 }

@@ -1,5 +1,7 @@
 #include "Third_party/SDL_fixture.hpp"
 
+#include <Tavlin/Utils/splitter.hpp>
+
 namespace Tavlin::Third_party::Test
 {
 namespace
@@ -114,6 +116,30 @@ TEST_F(Video_compose, highlights_are_joined_and_the_frame_is_untouched)
   Pixels frame = read_target(1920, 1080);
   EXPECT_EQ(frame.at(20, 50), black);
   EXPECT_EQ(frame.at(90, 50), black);
+}
+
+TEST_F(Video_compose, wide_rectangles_and_compositions_come_in_tiles_beyond_the_largest_texture)
+{
+  Access::set_max_texture(1024, 1024);
+  auto [wide, k] = SDL::create_rectangle(3000, 100, 0, 0, 255, 255, true);
+  EXPECT_EQ(k, 1);
+  EXPECT_EQ(wide->textures.size(), std::size_t(Splitter::nb_sub(3000) * Splitter::nb_sub(100)));
+  auto [cap, k2] = SDL::create_rectangle(50, 100, 255, 0, 0, 255);
+  SDL::Image joined = SDL::compose({cap, wide, cap});
+  EXPECT_EQ(SDL::width(joined), 3100);
+  EXPECT_GT(joined->textures.size(), 1u);
+  EXPECT_EQ(joined->highlights.size(), joined->textures.size());
+  Access::set_max_texture(0, 0);
+
+  // Drawn reduced into the screen, every part lands where it belongs.
+  video->begin();
+  SDL::draw(joined, 255, 0, 0, 0, 3100, 100, 0, 0, 1550, 50);
+  Pixels frame = read_target(1920, 1080);
+  EXPECT_EQ(frame.at(10, 25), (SDL_Color{255, 0, 0, 255}));
+  for (int x : {40, 500, 1000, 1500})
+    EXPECT_EQ(frame.at(x, 25), (SDL_Color{0, 0, 255, 255})) << x;
+  EXPECT_EQ(frame.at(1540, 25), (SDL_Color{255, 0, 0, 255}));
+  EXPECT_EQ(frame.at(1560, 25), black);
 }
 
 TEST_F(Video_compose, a_target_that_cannot_be_made_is_fatal)

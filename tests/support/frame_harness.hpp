@@ -32,6 +32,12 @@ public:
   // Opens the fixture packed at build time from tests/fixtures/packs/<fixture>/;
   // an empty name opens no game.
   explicit Frame_harness(const std::string& fixture = "");
+  // A game folder given by its path, ending with a separator.
+  struct Folder
+  {
+    std::string path;
+  };
+  explicit Frame_harness(const Folder& folder);
   ~Frame_harness();
   Frame_harness(const Frame_harness&) = delete;
   Frame_harness& operator=(const Frame_harness&) = delete;
@@ -42,6 +48,8 @@ public:
   int loading_calls() const { return *m_loading_calls; }
   // The packed fixture's folder, ending with a separator.
   static std::string fixture_folder(const std::string& fixture);
+  // The sample game that the build packs, the engine's fallback game.
+  static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }
 
   // Creates a system on the store and places it in the frame order, whatever
   // the order of the calls; init() is the test's to call.

@@ -30,9 +30,9 @@ public:
   // A copy under a new key, sharing the picture.
   Image(const std::string& entity, const std::string& component, const Image& image);
   // A plain rectangle; a large one is made smaller and drawn back at full
-  // size through the scale.
+  // size through the scale, unless full_size keeps every pixel.
   Image(const std::string& entity, const std::string& component, int w, int h, int r, int g,
-        int b, int a);
+        int b, int a, bool full_size = false);
   // A packaged picture; its collision mask is loaded only for pixel-precise hits.
   Image(const std::string& entity, const std::string& component, const std::string& file_name,
         int z, Collision_type collision, bool with_highlight);

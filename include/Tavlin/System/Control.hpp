@@ -1,13 +1,20 @@
 #pragma once
 
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/Utils/event.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
 
 #include <cstddef>
 #include <functional>
+#include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -35,8 +42,37 @@ public:
   // does not exist.
   void set_action(const std::string& id, const std::string& fallback);
 
+  // Tells whether a candidate image belongs to something the caller can act on.
+  using Image_filter = std::function<bool(const std::shared_ptr<Component::Image>&)>;
+
+  // Whether the screen point of the position lies on the image where it is drawn.
+  bool collides(const Component::Position_handle& position,
+                const std::shared_ptr<Component::Image>& image) const;
+  // The entity of the topmost visible, clickable image under the point that
+  // the filter accepts; "" when there is none.
+  std::string first_collision(const Component::Position_handle& position,
+                              const Image_filter& filter) const;
+  // The objects within reach of the player, sorted by the x of their labels.
+  std::vector<std::string> detect_active_objects() const;
+
 private:
   using Handler = std::function<void()>;
+
+  // The test of collides(), with the camera and the store's positions at hand.
+  bool hits(const Point& point, const Point& camera, const Component::Image& image,
+            const Content::Map& positions) const;
+  bool is_object(std::string_view entity) const;
+  bool is_carried(std::string_view entity) const;
+  bool may_interact(std::string_view entity) const;
+  // The listed nearby object that a tapped image stands for: the object
+  // itself or its label; "" for anything else.
+  std::string listed_object(const std::string& entity) const;
+  // Objects near the player by the x of their labels.
+  using Labelled = std::vector<std::pair<double, const std::string*>>;
+  bool label_boxes_overlap(const std::string& follower, const Labelled& objects) const;
+  Box label_box(const std::string& id) const;
+  void idle_sub_update_active_objects();
+  void set_text(std::string_view entity, std::string_view component, const std::string& value);
 
   void end_status(const Tavlin::Status& left);
   void begin_status(const Tavlin::Status& entered);
@@ -44,6 +80,33 @@ private:
   void update_exit();
   void update_cutscene_skip();
   void update_menu_request();
+
+  // The gamepad's shared readings: one stick deflection is one step, and the
+  // face buttons that confirm and cancel follow the active controller.
+  bool stick_step(Vector& direction);
+  Vector stick_direction();
+  Event_value stick_left_right_up_down();
+  Event_value stick_up_down();
+  Event_value stick_left_right();
+  std::string face_key();
+  bool confirms_at_bottom() const;
+  bool is_ok(const std::string& key) const;
+  bool is_notok(const std::string& key) const;
+  void click_and_rumble();
+  void rumble();
+  void flush_gamepad_keys();
+  void stop_player();
+
+  // What the gamepad handlers carry out.
+  void idle_sub_switch_active_object(bool right);
+  void action_choice_sub_triggered(const std::string& verb);
+  void inventory_sub_triggered(const std::string& key);
+  void object_choice_sub_triggered(const std::string& key);
+  void object_choice_sub_cancel();
+  void inventory_sub_switch_active_object(bool right);
+  void dialog_sub_switch_active_object(bool forward);
+  void menu_sub_triggered(const Event_value& value);
+  void menu_sub_switch_active_item(bool forward);
 
   // The handlers, one per status and input mode.
   void idle_mouse();
@@ -70,6 +133,13 @@ private:
   void code_mouse();
   void code_touchscreen();
   void code_gamepad();
+
+  void idle_sub_click(const std::string& name);
+  void action_choice_sub_click(const std::string& name);
+  void object_choice_sub_click(const std::string& name);
+  void inventory_sub_click(const std::string& name);
+  void dialog_sub_click();
+  void code_sub_click(bool inside);
 
   // The pair for which the handlers were last set up.
   Tavlin::Status m_status = Tavlin::Status::locked;

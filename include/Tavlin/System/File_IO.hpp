@@ -155,6 +155,8 @@ private:
   struct Checked_save
   {
     bool usable = false;
+    // No file: the slot was never used.
+    bool missing = false;
     std::shared_ptr<const Saved_game> game;
     std::string fault;
   };
@@ -162,6 +164,9 @@ private:
   bool exists(const std::string& entity, const std::string& component) const;
   std::string savefile_name(const std::string& slot) const;
   Checked_save check_savefile(const std::string& slot) const;
+  // Loads the slot of Savegame:id when Game:load asks for it; a slot that
+  // cannot be loaded leaves the game as it was.
+  void load_requested_savefile();
   void restore(const Saved_game& game);
   void restore_position(const std::string& id, const Point& point);
   void set_aside_unread_savefile(const std::string& slot);
@@ -177,7 +182,8 @@ private:
 
   void read_config_gamepads(const Third_party::Yaml::Node& gamepads);
   std::string config_file_name() const;
-  // One line on the standard error stream naming a per-user file and its fault.
+  // One line on the standard error stream naming a per-user file and what is
+  // wrong with it.
   static void report_damage(const std::string& name, const std::string& fault);
   // Renames a per-user file to name.damaged, so that nothing overwrites it.
   static void move_aside(const std::string& name);

@@ -1,18 +1,102 @@
 #pragma once
 
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+#include <Tavlin/types.hpp>
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Component
+{
+class Position;
+class Functional_position;
+} // namespace Tavlin::Component
 
 namespace Tavlin::System
 {
 
 // Labels, the action selector, the inventory bar, notifications, dialog
-// choices and the cursor.
+// choices and the cursor. Everything it shows lives in the store; the
+// members only remember what the selector and the object labels now show.
 class Interface : public Base
 {
 public:
+  using Label_type = Interface_types::Label_type;
+  using Animation_style = Interface_types::Animation_style;
+  using Selector_type = Interface_types::Selector_type;
+  using Position_handle = std::shared_ptr<Component::Position>;
+
   explicit Interface(Content& content);
+  ~Interface() override;
   void init() override;
   void run() override;
+
+  // The frame's passes, in the order run() calls them.
+  void update_object_labels();
+  void update_inventory();
+  void update_active_objects();
+  void update_action_selector();
+  void update_notifications();
+  void update_object_switcher();
+  void update_code_hover();
+  void update_dialog_choices();
+  void update_cursor();
+
+  // Labels: a text on a rounded back, or a round button, kept in the store
+  // as <id>:group, <id>:image, <id>_back:image and their positions.
+  void create_label(const std::string& id, std::string text, Label_type type,
+                    Collision_type collision, double scale_factor);
+  void update_label(const std::string& id, Label_type type, const Position_handle& anchor,
+                    double scale_factor);
+  void update_label_position(const std::string& object, double scale_factor);
+  std::shared_ptr<Component::Functional_position>
+  wriggly_position(const std::string& id, const std::string& component, const Position_handle& base,
+                   const Vector& offset, Button_orientation orientation, bool store,
+                   bool independent_phase);
+  bool labels_intersect(const std::string& a, const std::string& b) const;
+  void highlight_object(const std::string& id, std::uint8_t highlight);
+  void delete_label(const std::string& id, bool fade);
+  void animate_label(const std::string& id, Animation_style style, bool button, const Point& point);
+
+  // The action selector.
+  void compute_action_positions(Button_orientation orientation, std::size_t& slot,
+                                Vector& label_offset, Vector& button_offset, Vector& start_offset,
+                                Label_type& label_type) const;
+  void generate_action(const std::string& id, const std::string& verb,
+                       Button_orientation orientation, const std::string& button_text,
+                       const Position_handle& anchor, Animation_style style);
+  void reset_action_selector();
+  void set_action_selector(Selector_type type, const std::string& target);
+  void fade_action_selector(const std::string& id, bool fade_in);
+
+private:
+  friend struct Interface_test_access;
+
+  // Raises a back's half-width h to a multiple of the step that keeps a
+  // back drawn at scale s on whole pixels.
+  static int rounded_half_width(int h, double s);
+  void init_switcher_hint();
+  Input_mode input_mode() const;
+  double now() const;
+  // The text of a verb: the object's own wording, a fixed text for an
+  // upper-case verb, else the default.
+  std::string verb_text(const std::string& id, const std::string& verb) const;
+  void build_action_choice(const std::string& target,
+                           const std::array<std::string, 4>& button_texts);
+  void build_inventory_choice(const std::string& target);
+  bool idle_hint_due();
+  void highlight_action_under_pointer();
+
+  std::string m_active_object;
+  std::vector<std::string> m_active_objects;
+  std::array<std::string, 4> m_action_ids;
+  Selector_type m_selector_type = Selector_type::NO_SELECTOR;
+  std::string m_selector_target;
 };
 
 } // namespace Tavlin::System

@@ -142,7 +142,9 @@ public:
   static Rgb get_color(const Surface& surface, int x, int y);
   // A rectangle larger than 512 x 512 pixels comes reduced by the returned
   // factor, unless full_size asks for the whole size (a scratch buffer
-  // then cannot hold it, so it gets pixels of its own).
+  // then cannot hold it, so it gets pixels of its own). A picture beyond the
+  // renderer's largest texture is made of tiles, as packaged pictures are;
+  // so is a composed one.
   static std::pair<Image, double> create_rectangle(int width, int height, int red, int green,
                                                    int blue, int alpha, bool full_size = false);
   static Image compose(const std::vector<Image>& images);
@@ -182,8 +184,15 @@ private:
   static void for_each_tile(const Image_base& image, const SDL_Rect& source, double dx, double dy,
                             double dw, double dh, const Tile_visitor& visit);
   static int circle_segments(float radius);
-  static SDL_Texture* compose_layer(const std::vector<Image>& images, int width, int height,
-                                    bool highlights);
+  // The part of the composed picture within area, as one texture.
+  static SDL_Texture* compose_layer(const std::vector<Image>& images, int height,
+                                    const SDL_Rect& area, bool highlights);
+  // Whether a picture of this size fits no texture of the renderer (a
+  // largest size of 0 sets no limit).
+  static bool exceeds_texture_limit(int width, int height);
+  // One texture per tile of the surface, column by column; a tile that
+  // cannot be made is fatal when required, else left null.
+  static std::vector<SDL_Texture*> tile_textures(SDL_Surface* surface, bool required);
   template <typename T, typename Deleter>
   static void drop_unshared(Cache<T, Deleter>& cache);
   static void release_fonts();

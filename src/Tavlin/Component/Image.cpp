@@ -21,12 +21,12 @@ Image::Image(const std::string& entity, const std::string& component, const Imag
 }
 
 Image::Image(const std::string& entity, const std::string& component, int w, int h, int r, int g,
-             int b, int a)
+             int b, int a, bool full_size)
   : Base(entity, component)
   , m_z(rectangle_depth)
   , m_collision(Collision_type::BOX)
 {
-  std::tie(m_core, m_scale) = SDL::create_rectangle(w, h, r, g, b, a);
+  std::tie(m_core, m_scale) = SDL::create_rectangle(w, h, r, g, b, a, full_size);
 }
 
 Image::Image(const std::string& entity, const std::string& component,

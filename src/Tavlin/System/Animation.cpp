@@ -110,7 +110,8 @@ void Animation::collect_playing_animations()
   {
     // Still pictures, most of a scene, need no cast: a cast that fails
     // costs more than the rest of this walk.
-    if (typeid(*image) == typeid(Component::Image))
+    const Component::Base& component = *image;
+    if (typeid(component) == typeid(Component::Image))
       continue;
     auto animation = Component::cast<Component::Animation>(image);
     if (!animation || !animation->on() || !animation->playing())

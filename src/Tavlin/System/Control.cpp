@@ -5,10 +5,16 @@
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 #include <optional>
+#include <unordered_set>
 
 namespace Tavlin::System
 {
@@ -21,6 +27,36 @@ using Mode = Component::Simple<Input_mode>;
 
 // Showing the cutscene-skip notice again needs this many seconds without a press.
 constexpr double skip_message_lifetime = 5.0;
+
+// Reach of the objects near the player, in logical pixels, and the margin
+// that keeps an object already offered from flickering at the limit.
+constexpr double horizontal_reach = 250;
+constexpr double vertical_reach = 100;
+constexpr double reach_margin = 20;
+
+// A stored component as a T, or what its conditionals select; null when
+// nothing fits. The store keeps what it points at alive.
+template <typename T>
+const T* typed_view(const Content::Handle& handle)
+{
+  if (const auto* typed = dynamic_cast<const T*>(handle.get()))
+    return typed;
+  return Component::cast<T>(handle).get();
+}
+
+// The component of that key in one of the store's maps, seen as a T; null
+// when it is missing or of another kind.
+template <typename T>
+const T* find_typed(const Content::Map& map, std::string_view entity, std::string_view component)
+{
+  const auto found = map.find(Component::Id_view(entity, component));
+  return found == map.end() ? nullptr : typed_view<T>(found->second);
+}
+
+bool begins_with(std::string_view text, std::string_view start)
+{
+  return text.starts_with(start);
+}
 
 } // namespace
 
@@ -283,6 +319,229 @@ void Control::update_menu_request()
     return;
   m_content.set<Text>("Menu", "create", m_content.value<Text>("Game", "triggered_menu"));
   status()->push(Tavlin::Status::in_menu);
+}
+
+bool Control::collides(const Component::Position_handle& position,
+                       const std::shared_ptr<Component::Image>& image) const
+{
+  return hits(position->value(), m_content.value<Component::Position>(CAMERA_POSITION), *image,
+              m_content.handle_map("position"));
+}
+
+std::string Control::first_collision(const Component::Position_handle& position,
+                                     const Image_filter& filter) const
+{
+  const Point point = position->value();
+  const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
+  const Content::Map& positions = m_content.handle_map("position");
+  const Component::Image* best = nullptr;
+  // Seen without sharing: the walk runs every frame over every picture.
+  for (const auto& [id, handle] : m_content.handle_map("image"))
+  {
+    const auto* image = typed_view<Component::Image>(handle);
+    if (!image)
+      continue;
+    // Equal depths are drawn by entity name: the later drawn is the one seen.
+    if (best && (image->z() < best->z() || (image->z() == best->z() && image->entity() < best->entity())))
+      continue;
+    if (!image->on() || image->collision() == Collision_type::UNCLICKABLE)
+      continue;
+    if (hits(point, camera, *image, positions) && filter(Component::cast<Component::Image>(handle)))
+      best = image;
+  }
+  return best ? best->entity() : std::string();
+}
+
+bool Control::hits(const Point& point, const Point& camera, const Component::Image& image,
+                   const Content::Map& positions) const
+{
+  const auto* placement = find_typed<Component::Position>(positions, image.entity(), "position");
+  check(placement, "Cannot find " + image.entity() + ":position");
+  Point p = placement->value();
+  // World images are drawn moved by the camera; the zoom only scales the drawing.
+  if (!placement->is_interface())
+    p = Point(p.x() - camera.x(), p.y() - camera.y());
+  const double scale = image.scale();
+  const Point corner(p.x() - image.origin().x() * scale, p.y() - image.origin().y() * scale);
+  const std::int64_t left = corner.X();
+  const std::int64_t top = corner.Y();
+  const std::int64_t x = point.X();
+  const std::int64_t y = point.Y();
+  const auto width = static_cast<std::int64_t>(image.width() * scale);
+  const auto height = static_cast<std::int64_t>(image.height() * scale);
+  if (x < left || y < top || x >= left + width || y >= top + height)
+    return false;
+  if (image.collision() != Collision_type::PIXEL_PERFECT)
+    return true;
+  // The mask has the picture's own pixels: screen offsets shrink back by the scale.
+  return image.is_target_inside(static_cast<int>((x - left) / scale), static_cast<int>((y - top) / scale));
+}
+
+bool Control::is_object(std::string_view entity) const
+{
+  return m_content.request<Text>(entity, "name") != nullptr;
+}
+
+bool Control::is_carried(std::string_view entity) const
+{
+  auto state = m_content.request<Text>(entity, "state");
+  return state && begins_with(state->value(), "inventory");
+}
+
+bool Control::may_interact(std::string_view entity) const
+{
+  return !signal(entity, "no_interact");
+}
+
+std::vector<std::string> Control::detect_active_objects() const
+{
+  std::vector<std::string> found;
+  if (signal("Player", "not_moved_yet"))
+    return found;
+  const std::string player = m_content.value<Text>("Player", "name", "");
+  if (player.empty())
+    return found;
+  const Point body = m_content.value<Component::Position>(player + "_body", "position");
+
+  std::unordered_set<std::string_view> offered;
+  auto previous = m_content.request<Component::Vector>("Interface", "active_objects");
+  if (previous)
+    offered.insert(previous->value().begin(), previous->value().end());
+  const std::string follower = m_content.value<Text>("Follower", "name", "");
+  bool follower_near = false;
+
+  // The maps of the components read per label, looked up once.
+  const Content::Map& views = m_content.handle_map("view");
+  const Content::Map& factors = m_content.handle_map("reach_factor");
+  const Content::Map& images = m_content.handle_map("image");
+  Labelled by_label;
+  for (const auto& [id, handle] : m_content.handle_map("label"))
+  {
+    const auto* label = typed_view<Component::Position>(handle);
+    if (!label)
+      continue;
+    const std::string& entity = id.entity();
+    const auto* view = find_typed<Component::Position>(views, entity, "view");
+    check(view, "Cannot find " + entity + ":view");
+    const double dx = std::abs(body.x() - view->value().x());
+    const double dy = std::abs(body.y() - view->value().y());
+    const auto* reach_factor = find_typed<Component::Simple<double>>(factors, entity, "reach_factor");
+    const double factor = reach_factor ? reach_factor->value() : 1.0;
+    const double reach_x = horizontal_reach * factor;
+    const double reach_y = vertical_reach * factor;
+    if (dx > reach_x + reach_margin || dy > reach_y + reach_margin)
+      continue;
+    const auto* image = find_typed<Component::Image>(images, entity, "image");
+    if (!image || !image->on())
+      continue;
+    if (begins_with(m_content.value<Text>(entity, "state"), "inventory"))
+      continue;
+    if ((dx > reach_x || dy > reach_y) && !offered.contains(entity))
+      continue;
+    if (entity == follower)
+      follower_near = true;
+    else
+      by_label.emplace_back(label->value().x(), &entity);
+  }
+
+  // The follower is offered only standing still, and never where its label
+  // would cover another one.
+  if (follower_near && !m_content.request<Component::Base>(follower, "path") &&
+      !label_boxes_overlap(follower, by_label))
+    by_label.emplace_back(m_content.value<Component::Position>(follower, "label").x(), &follower);
+
+  // Left to right, as the labels stand; the name settles equal places.
+  std::sort(by_label.begin(), by_label.end(), [](const auto& a, const auto& b) {
+    return a.first != b.first ? a.first < b.first : *a.second < *b.second;
+  });
+  found.reserve(by_label.size());
+  for (const auto& [x, entity] : by_label)
+    found.push_back(*entity);
+  return found;
+}
+
+bool Control::label_boxes_overlap(const std::string& follower, const Labelled& objects) const
+{
+  if (objects.empty())
+    return false;
+  const Box mine = label_box(follower);
+  return std::any_of(objects.begin(), objects.end(), [&](const auto& object) {
+    const Box other = label_box(*object.second);
+    return !(mine.xmin > other.xmax || other.xmin > mine.xmax || mine.ymin > other.ymax ||
+             other.ymin > mine.ymax);
+  });
+}
+
+Box Control::label_box(const std::string& id) const
+{
+  const double scale = Config::interface_scale;
+  const auto bytes = static_cast<double>(locale_get(id, "name").size());
+  const Point p = m_content.value<Component::Position>(id, "position");
+  const double border = static_cast<int>(5 * scale);
+  const double height = 50 * scale;
+  double width = (16 * bytes + 50) * scale;
+  Box box{p.x() - border, p.y() - border - 0.75 * height, p.x() + border, p.y() + border + 0.75 * height};
+  if (auto exit = m_content.request<Component::Boolean>(id + "_goto", "right"))
+  {
+    width += 50;
+    // The arrow's side of an exit label stays on its anchor.
+    if (exit->value())
+      box.xmin -= width;
+    else
+      box.xmax += width;
+  }
+  else
+  {
+    box.xmin -= width / 2;
+    box.xmax += width / 2;
+  }
+  return box;
+}
+
+void Control::idle_sub_update_active_objects()
+{
+  const std::vector<std::string> list = detect_active_objects();
+  if (list.empty())
+  {
+    remove("Interface", "active_objects", true);
+    remove("Interface", "active_object", true);
+  }
+  else
+  {
+    auto listed = m_content.request<Component::Vector>("Interface", "active_objects");
+    if (!listed || listed->value() != list)
+    {
+      // The selection stays while its object stays near; otherwise the left-most is selected.
+      auto active = m_content.request<Text>("Interface", "active_object");
+      if (!active)
+        m_content.set<Text>("Interface", "active_object", list.front());
+      else if (std::find(list.begin(), list.end(), active->value()) == list.end())
+        active->set(list.front());
+      if (listed)
+        listed->set(list);
+      else
+        m_content.set<Component::Vector>("Interface", "active_objects", list);
+    }
+  }
+
+  // Back in the idle status, the gamepad finds its last selection again when it is still near.
+  if (auto previous = m_content.request<Text>("Interface", "previous_active_object"))
+  {
+    auto listed = m_content.request<Component::Vector>("Interface", "active_objects");
+    if (listed && std::find(listed->value().begin(), listed->value().end(), previous->value()) !=
+                    listed->value().end())
+      m_content.set<Text>("Interface", "active_object", previous->value());
+    remove("Interface", "previous_active_object");
+  }
+}
+
+void Control::set_text(std::string_view entity, std::string_view component, const std::string& value)
+{
+  auto text = m_content.request<Text>(entity, component);
+  if (!text)
+    m_content.set<Text>(std::string(entity), std::string(component), value);
+  else if (text->value() != value)
+    text->set(value);
 }
 
 } // namespace Tavlin::System

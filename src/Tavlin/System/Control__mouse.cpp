@@ -1,25 +1,538 @@
 #include <Tavlin/System/Control.hpp>
 
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_names.hpp>
+
+#include <algorithm>
+
 namespace Tavlin::System
 {
 
 // The mouse and touchscreen handlers, one per status.
 
-void Control::idle_mouse() {}
-void Control::idle_touchscreen() {}
-void Control::action_choice_mouse() {}
-void Control::action_choice_touchscreen() {}
-void Control::object_choice_mouse() {}
-void Control::object_choice_touchscreen() {}
-void Control::inventory_mouse() {}
-void Control::inventory_touchscreen() {}
-void Control::dialog_mouse() {}
-void Control::dialog_touchscreen() {}
-void Control::menu_mouse() {}
-void Control::menu_touchscreen() {}
-void Control::window_mouse() {}
-void Control::window_touchscreen() {}
-void Control::code_mouse() {}
-void Control::code_touchscreen() {}
+namespace
+{
+
+using Text = Component::Simple<std::string>;
+using Image_handle = std::shared_ptr<Component::Image>;
+
+// The bottom edge of the screen that opens the inventory: the mouse resting
+// on its last pixels, a tap on the band where the bar appears.
+constexpr double mouse_inventory_strip = 1070;
+constexpr double touch_inventory_strip = 1030;
+// The height of the inventory bar's caption, which opens the bar too.
+constexpr double inventory_label_height = 50;
+// Above this line the pointer has left the inventory bar.
+constexpr double inventory_bar_top = 930;
+
+const std::string dialog_choice_prefix = "Dialog_choice_";
+
+bool contains(std::string_view text, std::string_view part)
+{
+  return text.find(part) != std::string_view::npos;
+}
+
+bool is_arrow(std::string_view entity)
+{
+  return entity == "Left_arrow" || entity == "Right_arrow";
+}
+
+// The number n of a choice image Dialog_choice_<n>_on or _off: its leading
+// digits, 0 without any.
+int dialog_choice_index(const std::string& entity)
+{
+  int index = 0;
+  for (std::size_t i = dialog_choice_prefix.size(); i < entity.size() && index < 100000000; ++i)
+  {
+    if (entity[i] < '0' || entity[i] > '9')
+      break;
+    index = index * 10 + (entity[i] - '0');
+  }
+  return index;
+}
+
+} // namespace
+
+// Idle: explore the room.
+
+void Control::idle_mouse()
+{
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  const Point pointer = cursor->value();
+
+  // The bar's caption opens the bar too, once the interface has made it.
+  bool on_caption = false;
+  if (pointer.y() > 1080 - inventory_label_height * Config::interface_scale)
+    if (auto caption = m_content.request<Component::Image>("Inventory_label_background", "image"))
+      on_caption = pointer.x() < caption->width() * Config::interface_scale;
+  if (pointer.y() > mouse_inventory_strip || on_caption)
+  {
+    // The hover alone opens the bar; a click there walks nowhere.
+    if (receive("Cursor", "clicked"))
+      emit("Cancel", "action");
+    status()->push(Tavlin::Status::in_inventory);
+    return;
+  }
+
+  const bool holding = m_content.request<Text>("Interface", "source_object") != nullptr;
+  const std::string name = first_collision(cursor, [this, holding](const Image_handle& image) {
+    const std::string& e = image->entity();
+    // A held object is used on objects, never on exits.
+    return is_object(e) && may_interact(e) && !is_carried(e) &&
+           !(holding && m_content.request<Component::Boolean>(e + "_goto", "right"));
+  });
+  if (name.empty())
+    remove("Interface", "active_object", true);
+  else
+    set_text("Interface", "active_object", name);
+
+  if (receive("Cursor", "clicked"))
+    idle_sub_click(name);
+}
+
+void Control::idle_touchscreen()
+{
+  // The first tap in a room finds the objects near the player already listed.
+  if (signal("Cursor", "clicked"))
+    remove("Player", "not_moved_yet", true);
+  idle_sub_update_active_objects();
+  if (!receive("Cursor", "clicked"))
+    return;
+
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  if (cursor->value().y() > touch_inventory_strip)
+  {
+    status()->push(Tavlin::Status::in_inventory);
+    return;
+  }
+
+  std::string name;
+  if (m_content.request<Component::Vector>("Interface", "active_objects"))
+    name = listed_object(first_collision(
+      cursor, [this](const Image_handle& image) { return !listed_object(image->entity()).empty(); }));
+  if (!name.empty())
+    set_text("Interface", "active_object", name);
+  idle_sub_click(name);
+}
+
+std::string Control::listed_object(const std::string& entity) const
+{
+  auto listed = m_content.request<Component::Vector>("Interface", "active_objects");
+  if (!listed || entity.empty())
+    return {};
+  auto is_listed = [&](const std::string& object) {
+    return is_object(object) &&
+           std::find(listed->value().begin(), listed->value().end(), object) != listed->value().end();
+  };
+  if (is_listed(entity))
+    return entity;
+  // A tap on an object's label, <object>_label or its back, counts as a tap on the object.
+  if (auto object = selector_action_id(entity); object && is_listed(*object))
+    return *object;
+  return {};
+}
+
+void Control::idle_sub_click(const std::string& name)
+{
+  emit("Cancel", "action");
+  auto held = m_content.request<Text>("Interface", "source_object");
+  if (name.empty())
+  {
+    if (held)
+      remove("Interface", "source_object");
+    else
+      // Handed on to the walk towards the pointer, later in this frame.
+      emit("Cursor", "clicked");
+    return;
+  }
+
+  if (held)
+  {
+    set_text("Click", "target", name);
+    set_action(name + "_inventory_" + held->value(), "Default_inventory");
+    remove("Interface", "source_object");
+  }
+  else if (m_content.request<Component::Boolean>(name + "_goto", "right"))
+    set_action(name + "_goto", "Default_goto");
+  else
+  {
+    set_text("Interface", "action_choice_target", name);
+    status()->push(Tavlin::Status::action);
+  }
+  emit("Click", "play_sound");
+  remove("Interface", "active_object", true);
+}
+
+// The action selector.
+
+namespace
+{
+
+bool is_selector_image(std::string_view entity)
+{
+  return !contains(entity, "Inventory") && (contains(entity, "_label") || contains(entity, "_button"));
+}
+
+} // namespace
+
+void Control::action_choice_mouse()
+{
+  const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
+                                           [](const Image_handle& image) { return is_selector_image(image->entity()); });
+  if (name.empty())
+    remove("Interface", "active_button", true);
+  else
+    set_text("Interface", "active_button", name);
+  if (receive("Cursor", "clicked"))
+    action_choice_sub_click(name);
+}
+
+void Control::action_choice_touchscreen()
+{
+  if (receive("Cursor", "clicked"))
+    action_choice_sub_click(first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
+                                            [](const Image_handle& image) { return is_selector_image(image->entity()); }));
+}
+
+void Control::action_choice_sub_click(const std::string& name)
+{
+  // Any click closes the selector; only a label or a button's back chooses.
+  status()->pop();
+  remove("Interface", "action_choice_target", true);
+  const auto action = selector_action_id(name);
+  if (!action)
+    return;
+  const auto parts = split_action_id(*action);
+  if (!parts)
+    return;
+  const auto& [object, verb] = *parts;
+
+  if (verb == "inventory")
+  {
+    set_text("Interface", "target_object", object);
+    status()->push(Tavlin::Status::object);
+  }
+  else if (verb == "combine")
+    set_text("Interface", "source_object", object);
+  else if (std::find(Config::possible_actions.begin(), Config::possible_actions.end(), verb) !=
+           Config::possible_actions.end())
+    set_action(*action, "Default_" + verb);
+  else
+    return;
+  emit("Click", "play_sound");
+}
+
+// The inventory bar.
+
+void Control::inventory_mouse()
+{
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  if (cursor->value().y() < inventory_bar_top)
+  {
+    status()->pop();
+    return;
+  }
+  const std::string name = first_collision(cursor, [this](const Image_handle& image) {
+    const std::string& e = image->entity();
+    return is_arrow(e) || (is_object(e) && is_carried(e) &&
+                           m_content.value<Text>("Interface", "source_object", "") != e);
+  });
+  if (name == "Left_arrow" || name == "Right_arrow")
+  {
+    if (receive("Cursor", "clicked"))
+    {
+      auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+      name == "Left_arrow" ? inventory->prev() : inventory->next();
+    }
+    return;
+  }
+  if (name.empty())
+    remove("Interface", "active_object", true);
+  else
+    set_text("Interface", "active_object", name);
+  if (receive("Cursor", "clicked"))
+    inventory_sub_click(name);
+}
+
+void Control::inventory_touchscreen()
+{
+  // A tap does at once what the mouse does over time: the tap is the click.
+  if (!signal("Cursor", "clicked"))
+    return;
+  inventory_mouse();
+  receive("Cursor", "clicked");
+}
+
+void Control::inventory_sub_click(const std::string& name)
+{
+  if (name.empty())
+    return;
+  emit("Click", "play_sound");
+  emit("Cancel", "action");
+  if (auto held = m_content.request<Text>("Interface", "source_object"))
+  {
+    set_action(name + "_inventory_" + held->value(), "Default_inventory");
+    remove("Interface", "source_object");
+  }
+  else
+  {
+    set_text("Interface", "action_choice_target", name);
+    status()->pop();
+    status()->push(Tavlin::Status::inventory_action);
+  }
+  remove("Interface", "active_object", true);
+}
+
+// The object choice: which carried object to use on a room object.
+
+void Control::object_choice_mouse()
+{
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  const std::string name = first_collision(cursor, [this](const Image_handle& image) {
+    const std::string& e = image->entity();
+    return is_arrow(e) || (is_object(e) && may_interact(e) && is_carried(e));
+  });
+  if (is_arrow(name))
+  {
+    if (receive("Cursor", "clicked"))
+    {
+      auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+      name == "Left_arrow" ? inventory->prev() : inventory->next();
+    }
+    return;
+  }
+  if (name.empty())
+    remove("Interface", "active_object", true);
+  else
+    set_text("Interface", "active_object", name);
+  if (!receive("Cursor", "clicked"))
+    return;
+  if (cursor->value().y() < inventory_bar_top)
+  {
+    status()->pop();
+    remove("Interface", "target_object", true);
+  }
+  else
+    object_choice_sub_click(name);
+}
+
+void Control::object_choice_touchscreen()
+{
+  if (!receive("Cursor", "clicked"))
+    return;
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  const std::string name = first_collision(cursor, [this](const Image_handle& image) {
+    const std::string& e = image->entity();
+    return is_arrow(e) || (is_object(e) && is_carried(e));
+  });
+  if (is_arrow(name))
+  {
+    auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+    name == "Left_arrow" ? inventory->prev() : inventory->next();
+    return;
+  }
+  if (name.empty())
+    remove("Interface", "active_object", true);
+  else
+    set_text("Interface", "active_object", name);
+  if (cursor->value().y() < inventory_bar_top)
+  {
+    status()->pop();
+    remove("Interface", "target_object", true);
+  }
+  else
+    object_choice_sub_click(name);
+}
+
+void Control::object_choice_sub_click(const std::string& name)
+{
+  if (name.empty())
+    return;
+  auto target = m_content.request<Text>("Interface", "target_object");
+  if (target)
+  {
+    const std::string room_object = target->value();
+    set_text("Click", "target", room_object);
+    set_action(room_object + "_inventory_" + name, "Default_inventory");
+    remove("Interface", "target_object");
+  }
+  // Without a target (a room load took it away) the choice is abandoned.
+  remove("Interface", "active_object", true);
+  status()->pop();
+  if (target)
+    emit("Click", "play_sound");
+}
+
+// Dialog choices.
+
+namespace
+{
+
+bool is_dialog_choice(std::string_view entity)
+{
+  return contains(entity, dialog_choice_prefix) && !contains(entity, "background");
+}
+
+} // namespace
+
+void Control::dialog_mouse()
+{
+  const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
+                                           [](const Image_handle& image) { return is_dialog_choice(image->entity()); });
+  if (name.empty())
+    remove("Interface", "active_dialog_item", true);
+  else
+    m_content.set<Component::Simple<int>>("Interface", "active_dialog_item", dialog_choice_index(name));
+  if (receive("Cursor", "clicked") && !name.empty())
+    dialog_sub_click();
+}
+
+void Control::dialog_touchscreen()
+{
+  if (!receive("Cursor", "clicked"))
+    return;
+  const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
+                                           [](const Image_handle& image) { return is_dialog_choice(image->entity()); });
+  if (name.empty())
+  {
+    remove("Interface", "active_dialog_item", true);
+    return;
+  }
+  m_content.set<Component::Simple<int>>("Interface", "active_dialog_item", dialog_choice_index(name));
+  dialog_sub_click();
+}
+
+void Control::dialog_sub_click()
+{
+  const int choice = m_content.value<Component::Simple<int>>("Interface", "active_dialog_item", 0);
+  // The logic says the choice by its index: one beyond the offer picks nothing.
+  auto choices = m_content.request<Component::Vector>("Dialog", "choices");
+  if (!choices || choice < 0 || static_cast<std::size_t>(choice) >= choices->value().size())
+    return;
+  m_content.set<Component::Simple<int>>("Dialog", "choice", choice);
+  emit("Dialog", "clean");
+  remove("Interface", "active_dialog_item", true);
+  remove("Game", "current_dialog");
+  status()->pop();
+  emit("Click", "play_sound");
+}
+
+// Code locks and windows.
+
+namespace
+{
+
+// The point of the lock's picture under the pointer, in the picture's pixels:
+// the picture's position is its centre.
+std::pair<int, int> on_lock(const Content& content, const Point& pointer, const Component::Image& window)
+{
+  const Point centre = content.value<Component::Position>(window.entity(), "position");
+  const Point local(pointer.x() - centre.x() + window.width() * 0.5,
+                    pointer.y() - centre.y() + window.height() * 0.5);
+  return {local.X(), local.Y()};
+}
+
+// A point off the picture's pixels presses nothing; (-1, -1) in particular
+// stands for the gamepad's highlight.
+bool on_picture(const std::pair<int, int>& point)
+{
+  return point.first >= 0 && point.second >= 0;
+}
+
+} // namespace
+
+void Control::code_mouse()
+{
+  auto code = m_content.get<Component::Code>("Game", "code");
+  auto window = m_content.get<Component::Image>("Game", "window");
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  const bool inside = collides(cursor, window);
+  if (inside)
+  {
+    const auto point = on_lock(m_content, cursor->value(), *window);
+    if (on_picture(point) && code->hover(point.first, point.second))
+      emit("Code", "hover");
+  }
+  if (receive("Cursor", "clicked"))
+    code_sub_click(inside);
+}
+
+void Control::code_touchscreen()
+{
+  if (receive("Cursor", "clicked"))
+    code_sub_click(collides(m_content.get<Component::Position>(CURSOR_POSITION),
+                            m_content.get<Component::Image>("Game", "window")));
+}
+
+void Control::code_sub_click(bool inside)
+{
+  auto code = m_content.get<Component::Code>("Game", "code");
+  auto window = m_content.get<Component::Image>("Game", "window");
+  if (inside)
+  {
+    const auto point = on_lock(m_content, m_content.value<Component::Position>(CURSOR_POSITION), *window);
+    if (on_picture(point) && code->click(point.first, point.second))
+      emit("code", "button_clicked");
+    return;
+  }
+  // A click beside the lock closes it and forgets what was entered.
+  emit("Interface", "hide_window");
+  code->reset();
+  status()->pop();
+}
+
+void Control::window_mouse()
+{
+  if (!receive("Cursor", "clicked"))
+    return;
+  emit("Interface", "hide_window");
+  status()->pop();
+}
+
+void Control::window_touchscreen()
+{
+  window_mouse();
+}
+
+// Menus: the menu system acts on the item under the pointer.
+
+namespace
+{
+
+bool is_menu_item(std::string_view entity)
+{
+  return contains(entity, "_button") || contains(entity, "_arrow");
+}
+
+} // namespace
+
+void Control::menu_mouse()
+{
+  const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
+                                           [](const Image_handle& image) { return is_menu_item(image->entity()); });
+  if (name.empty())
+    remove("Interface", "active_menu_item", true);
+  else
+    set_text("Interface", "active_menu_item", name);
+  if (receive("Cursor", "clicked") && !name.empty())
+    emit("Menu", "clicked");
+}
+
+void Control::menu_touchscreen()
+{
+  if (!receive("Cursor", "clicked"))
+    return;
+  const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
+                                           [](const Image_handle& image) { return is_menu_item(image->entity()); });
+  if (name.empty())
+    return;
+  set_text("Interface", "active_menu_item", name);
+  emit("Menu", "clicked");
+}
 
 } // namespace Tavlin::System

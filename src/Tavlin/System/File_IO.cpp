@@ -160,7 +160,8 @@ void File_IO::read_config()
   if (parsed == Third_party::Yaml::Parsed::damaged)
   {
     file.close();
-    report_damage(name, damage + "; the default settings hold");
+    report_damage(name, "damaged (" + damage + "); the default settings hold, the file is kept as "
+                          + name + ".damaged");
     move_aside(name);
   }
   else if (parsed == Third_party::Yaml::Parsed::read)
@@ -254,7 +255,7 @@ std::string File_IO::config_file_name() const
 
 void File_IO::report_damage(const std::string& name, const std::string& fault)
 {
-  std::fprintf(stderr, "Tavlin: %s%s is damaged: %s\n", Third_party::SDL_file::pref_path().c_str(),
+  std::fprintf(stderr, "Tavlin: %s%s: %s\n", Third_party::SDL_file::pref_path().c_str(),
                name.c_str(), fault.c_str());
 }
 
@@ -298,6 +299,12 @@ bool File_IO::write_config()
 
 void File_IO::run()
 {
+  // A load takes the slot of Savegame:id, so that a save asked for in the
+  // same frame has none left: it is dropped rather than written to a slot
+  // chosen for the load.
+  const bool loaded = receive("Game", "load");
+  if (loaded)
+    load_requested_savefile();
   // Seen through a variable or a conditional; anything but a text stays pending.
   if (auto request = m_content.request<Text>("Game", "new_room"))
   {
@@ -308,6 +315,10 @@ void File_IO::run()
     remove("Game", "new_room");
     emit("Game", "clear_notifications");
   }
+  if (receive("Game", "save") && !loaded)
+    write_savefile();
+  if (receive("Game", "config_changed"))
+    write_config();
 }
 
 // -- Store clean-up -----------------------------------------------------------

@@ -277,17 +277,20 @@ File_IO::Checked_save File_IO::check_savefile(const std::string& slot) const
   std::string damage;
   switch (file.parse(damage))
   {
-  case Third_party::Yaml::Parsed::missing: checked.fault = "no such file"; return checked;
-  case Third_party::Yaml::Parsed::damaged: checked.fault = damage; return checked;
+  case Third_party::Yaml::Parsed::missing:
+    checked.missing = true;
+    checked.fault = "no such file";
+    return checked;
+  case Third_party::Yaml::Parsed::damaged: checked.fault = "damaged (" + damage + ")"; return checked;
   case Third_party::Yaml::Parsed::read: break;
   }
   Checker fields;
   checked.game = std::make_shared<Saved_game>(read_fields(file, fields));
   if (!fields.fault().empty())
-    checked.fault = fields.fault();
+    checked.fault = "damaged (" + fields.fault() + ")";
   // The game's data may have changed since the save: its room is gone.
   else if (!Packaged_asset_manager::exists(room_member(checked.game->room)))
-    checked.fault = "its room " + checked.game->room + " is not in the game";
+    checked.fault = "its room " + checked.game->room + " is no longer in the game";
   else
     checked.usable = true;
   if (!checked.usable)
@@ -300,11 +303,27 @@ bool File_IO::read_savefile(const std::string& slot)
   const Checked_save checked = check_savefile(slot);
   if (!checked.usable)
   {
-    report_damage(savefile_name(slot), checked.fault);
+    report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault);
     return false;
   }
   restore(*checked.game);
   return true;
+}
+
+void File_IO::load_requested_savefile()
+{
+  const std::string slot = m_content.value<Text>("Savegame", "id");
+  const Checked_save checked = check_savefile(slot);
+  remove("Savegame", "id");
+  if (!checked.usable)
+  {
+    // The game goes on as it was: a pending reset would empty it.
+    report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
+    receive("Game", "reset");
+    return;
+  }
+  clean_content();
+  restore(*checked.game);
 }
 
 void File_IO::read_savefiles(const Third_party::Yaml&)
@@ -316,8 +335,8 @@ void File_IO::read_savefiles(const Third_party::Yaml&)
     if (!checked.usable)
     {
       // An empty slot is no news; a damaged one stays on disk untouched.
-      if (checked.fault != "no such file")
-        report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free");
+      if (!checked.missing)
+        report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free and the file kept");
       continue;
     }
     // On equal dates the earlier slot stays the newest.

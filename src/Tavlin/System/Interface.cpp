@@ -2,8 +2,10 @@
 
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Group.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 
 namespace Tavlin::System
@@ -27,6 +29,8 @@ Interface::Interface(Content& content)
   : Base(content)
 {
 }
+
+Interface::~Interface() = default;
 
 void Interface::init()
 {
@@ -53,8 +57,8 @@ void Interface::init()
   };
 
   auto caption = m_content.set<Image>("Inventory_label", "image",
-                                      *m_content.get<Component::Font>("Interface", "font"), "FFFFFF",
-                                      locale_get("Inventory", "label"), false);
+                                      *m_content.get<Component::Font>("Interface", "font"),
+                                      "FFFFFF", locale_get("Inventory", "label"), false);
   caption->set_collision(Collision_type::UNCLICKABLE);
   caption->z() = inventory_caption_depth;
   caption->set_scale(0.5 * s);
@@ -81,6 +85,8 @@ void Interface::init()
   hang("Left_arrow", 20, 75);
   hang("Right_arrow", 1900, 75);
 
+  init_switcher_hint();
+
   const Point o = origin->value();
   m_content.set<Absolute>("Gamepad_action_selector", "position",
                           Point(o.x() + 1920 - 260 * s, o.y() - 180 * s), true);
@@ -89,6 +95,80 @@ void Interface::init()
                                      m_content.get<Component::Position>(CURSOR_POSITION));
 }
 
-void Interface::run() {}
+void Interface::init_switcher_hint()
+{
+  const double s = Config::interface_scale;
+  auto corner
+    = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, 1080 - 25 * s), true);
+  auto switcher = wriggly_position("Switcher", "position", corner, Vector(0, 0),
+                                   Button_orientation::UP_NEAR, true, true);
+
+  auto width
+    = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->width(); };
+  auto height
+    = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->height(); };
+  auto place = [&](const std::string& id, const std::string& text, Label_type type, auto point) {
+    create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
+    auto anchor = m_content.set<Relative>(id, "global_position", switcher, Vector(0, 0), 1.0);
+    update_label(id, type, anchor, 1.0);
+    // Given as a point, kept as an offset: the label follows the wriggle.
+    anchor->set(point());
+  };
+  auto anchor_of = [&](const std::string& entity, const char* component) {
+    return m_content.get<Component::Position>(entity, component)->value();
+  };
+
+  place("Gamepad_switcher_left", "L", Label_type::BUTTON, [&] {
+    const Point S = switcher->value();
+    return Point(S.x() + width("Gamepad_switcher_left_back") * s * 0.25,
+                 S.y() - height("Gamepad_switcher_left_back") * s * 0.25);
+  });
+  place("Gamepad_switcher_label", locale_get("Switch_target", "text"), Label_type::OPEN, [&] {
+    return Point(anchor_of("Gamepad_switcher_left_back", "position").x()
+                   + width("Gamepad_switcher_label_back") * s * 0.25,
+                 anchor_of("Gamepad_switcher_left", "global_position").y());
+  });
+  // Spaced by the caption's back, not by its own.
+  place("Gamepad_switcher_right", "R", Label_type::BUTTON, [&] {
+    return Point(anchor_of("Gamepad_switcher_label", "global_position").x()
+                   + width("Gamepad_switcher_label_back") * s * 0.25,
+                 anchor_of("Gamepad_switcher_left", "global_position").y());
+  });
+
+  // One group, so that the hint fades in and out as one; it starts unseen.
+  auto hint = m_content.set<Component::Group>("Gamepad_switcher", "group");
+  for (const char* id :
+       {"Gamepad_switcher_left", "Gamepad_switcher_label", "Gamepad_switcher_right"})
+    hint->add(m_content.get<Component::Group>(id, "group"));
+  hint->apply([](const std::shared_ptr<Image>& image) { image->set_alpha(0); });
+}
+
+void Interface::run()
+{
+  if (receive("Interface", "reinit"))
+    init();
+  update_object_labels();
+  update_inventory();
+  update_active_objects();
+  update_action_selector();
+  update_notifications();
+  update_object_switcher();
+  update_code_hover();
+  update_dialog_choices();
+  update_cursor();
+  // The passes only test it: it lasts one interface frame.
+  receive("Interface", "force_refresh");
+}
+
+// Passes that come with the object labels, the inventory bar, the
+// notifications, the switcher, the code lock, the dialog and the cursor.
+void Interface::update_object_labels() {}
+void Interface::update_inventory() {}
+void Interface::update_active_objects() {}
+void Interface::update_notifications() {}
+void Interface::update_object_switcher() {}
+void Interface::update_code_hover() {}
+void Interface::update_dialog_choices() {}
+void Interface::update_cursor() {}
 
 } // namespace Tavlin::System

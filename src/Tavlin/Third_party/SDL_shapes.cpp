@@ -83,28 +83,55 @@ std::pair<SDL::Image, double> SDL::create_rectangle(int width, int height, int r
         std::string("Cannot create rectangle surface (") + SDL_GetError() + ")");
   SDL_FillRect(surface.get(), nullptr,
                SDL_MapRGBA(surface->format, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha)));
+  Surface_ptr glow;
+  if (Uint8(alpha) == 0)
+  {
+    glow = rectangle_surface(full_size ? nullptr : m_hbuffer.get(), width, height);
+    if (glow != nullptr)
+      paint_glow(glow.get());
+  }
+
+  if (exceeds_texture_limit(width, height))
+  {
+    std::vector<SDL_Texture*> textures = tile_textures(surface.get(), true);
+    std::vector<SDL_Texture*> highlights = glow != nullptr
+                                             ? tile_textures(glow.get(), false)
+                                             : std::vector<SDL_Texture*>(textures.size(), nullptr);
+    return {share(make_images(textures, highlights, width, height)), double(k)};
+  }
+
   SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
   check(texture != nullptr,
         std::string("Cannot create rectangle texture (") + SDL_GetError() + ")");
-
-  SDL_Texture* highlight = nullptr;
-  if (Uint8(alpha) == 0)
-  {
-    Surface_ptr glow = rectangle_surface(full_size ? nullptr : m_hbuffer.get(), width, height);
-    if (glow != nullptr)
-    {
-      paint_glow(glow.get());
-      highlight = SDL_CreateTextureFromSurface(m_renderer, glow.get());
-    }
-  }
+  SDL_Texture* highlight
+    = glow != nullptr ? SDL_CreateTextureFromSurface(m_renderer, glow.get()) : nullptr;
   return {share(make_image(texture, highlight, width, height)), double(k)};
 }
 
-SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int width, int height,
+bool SDL::exceeds_texture_limit(int width, int height)
+{
+  return (m_max_texture_width > 0 && width > m_max_texture_width)
+         || (m_max_texture_height > 0 && height > m_max_texture_height);
+}
+
+std::vector<SDL_Texture*> SDL::tile_textures(SDL_Surface* surface, bool required)
+{
+  std::vector<SDL_Texture*> textures;
+  for (const Surface_ptr& tile : Splitter::split_image(surface))
+  {
+    SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, tile.get());
+    check(texture != nullptr || !required,
+          std::string("Cannot create texture, ") + SDL_GetError());
+    textures.push_back(texture);
+  }
+  return textures;
+}
+
+SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int height, const SDL_Rect& area,
                                 bool highlights)
 {
   SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
-                                          SDL_TEXTUREACCESS_TARGET, width, height);
+                                          SDL_TEXTUREACCESS_TARGET, area.w, area.h);
   // Drawing the parts without a target would put them into the frame.
   check(target != nullptr, std::string("Cannot create composed texture (") + SDL_GetError() + ")");
   SDL_SetRenderTarget(m_renderer, target);
@@ -116,8 +143,10 @@ SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int width, int
   int x = 0;
   for (const Image& part : images)
   {
-    SDL_Rect place{x, (height - part->height) / 2, part->width, part->height};
+    SDL_Rect place{x - area.x, (height - part->height) / 2 - area.y, part->width, part->height};
     x += part->width;
+    if (place.x >= area.w || place.x + place.w <= 0)
+      continue;
     const std::vector<SDL_Texture*>& layer = highlights ? part->highlights : part->textures;
     // Tiled parts are laid out tile by tile, as they are drawn.
     for_each_tile(*part, SDL_Rect{0, 0, part->width, part->height}, place.x, place.y, place.w,
@@ -145,9 +174,21 @@ SDL::Image SDL::compose(const std::vector<Image>& images)
     width += part->width;
     height = std::max(height, part->height);
   }
-  SDL_Texture* main = compose_layer(images, width, height, false);
-  SDL_Texture* highlight = compose_layer(images, width, height, true);
-  return share(make_image(main, highlight, width, height));
+  if (!exceeds_texture_limit(width, height))
+  {
+    const SDL_Rect all{0, 0, width, height};
+    SDL_Texture* main = compose_layer(images, height, all, false);
+    SDL_Texture* highlight = compose_layer(images, height, all, true);
+    return share(make_image(main, highlight, width, height));
+  }
+  std::vector<SDL_Texture*> textures;
+  std::vector<SDL_Texture*> highlights;
+  for (const Splitter::Tile& tile : Splitter::tiles(width, height))
+  {
+    textures.push_back(compose_layer(images, height, tile.rect, false));
+    highlights.push_back(compose_layer(images, height, tile.rect, true));
+  }
+  return share(make_images(textures, highlights, width, height));
 }
 
 void SDL::draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha)

@@ -1,0 +1,498 @@
+// The action selector: where its actions stand, how one is made, which
+// selector the status asks for, and the highlight under the pointer.
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/GUI_animation.hpp>
+#include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <functional>
+#include <tuple>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+
+using Image = Component::Image;
+using Text = Component::Simple<std::string>;
+using Label_type = Interface::Label_type;
+using Style = Interface::Animation_style;
+using O = Button_orientation;
+
+struct Placement
+{
+  std::size_t slot;
+  Vector label;
+  Vector button;
+  Vector start;
+  bool sets_type;
+  Label_type type;
+};
+
+const Placement placements[] = {
+  {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
+  {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
+  {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {0, {0, -100}, {0, -60}, {0, -14}, false, Label_type::PLAIN},
+  {3, {50, -28.25}, {50, -28.25}, {-14, 0}, true, Label_type::RIGHT_SIDE},
+  {1, {50, 28.25}, {50, 28.25}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {2, {0, 100}, {0, 60}, {0, 14}, false, Label_type::PLAIN},
+  {1, {-50, 28.25}, {-50, 28.25}, {14, 0}, true, Label_type::LEFT_SIDE},
+  {3, {-50, -28.25}, {-50, -28.25}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {3, {-60, 0}, {-60, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {1, {60, 0}, {60, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {0, {-28.25, -90}, {-28.25, -50}, {0, -14}, false, Label_type::PLAIN},
+  {2, {28.25, -90}, {28.25, -50}, {0, 14}, false, Label_type::PLAIN},
+  {0, {-28.25, 90}, {-28.25, 50}, {0, -14}, false, Label_type::PLAIN},
+  {2, {28.25, 90}, {28.25, 50}, {0, 14}, false, Label_type::PLAIN},
+};
+
+// Margins of the screen that a selector's labels keep to.
+constexpr double margin_left = 20;
+constexpr double margin_right = 1900;
+constexpr double margin_top = 20;
+constexpr double margin_bottom = 1060;
+constexpr double gamepad_hint_idle_seconds = 5;
+constexpr double launch_minute = 60;
+
+} // namespace
+
+void Interface::compute_action_positions(Button_orientation orientation, std::size_t& slot,
+                                         Vector& label_offset, Vector& button_offset,
+                                         Vector& start_offset, Label_type& label_type) const
+{
+  const auto row = std::size_t(orientation);
+  if (row < std::size(placements))
+  {
+    const Placement& p = placements[row];
+    slot = p.slot;
+    label_offset = p.label;
+    button_offset = p.button;
+    start_offset = p.start;
+    if (p.sets_type)
+      label_type = p.type;
+  }
+  const double s = Config::interface_scale;
+  label_offset = label_offset * s;
+  button_offset = button_offset * s;
+  start_offset = start_offset * s;
+}
+
+std::string Interface::verb_text(const std::string& id, const std::string& verb) const
+{
+  std::shared_ptr<Text> text = m_content.request<Text>(id + "_" + verb, "label");
+  if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
+    text = m_content.get<Text>(verb, "text");
+  if (!text)
+    text = m_content.get<Text>("Default_" + verb, "label");
+  return locale(text->value());
+}
+
+void Interface::generate_action(const std::string& id, const std::string& verb,
+                                Button_orientation orientation, const std::string& button_text,
+                                const Position_handle& anchor, Animation_style style)
+{
+  const double s = Config::interface_scale;
+  const std::string text = verb_text(id, verb);
+  std::size_t slot = 0;
+  Vector label_offset;
+  Vector button_offset;
+  Vector start_offset;
+  Label_type type = Label_type::PLAIN;
+  compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
+  const std::string action = id.empty() ? "Default_" + verb : id + "_" + verb;
+  m_action_ids[slot] = action;
+
+  if (!id.empty())
+  {
+    const std::string label = action + "_label";
+    create_label(label, text, type, Collision_type::BOX, 1.0);
+    auto wriggle
+      = wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false);
+    update_label(label, type, wriggle, 1.0);
+
+    // Some labels are kept inside the screen or beside their button.
+    const Point b = m_content.get<Component::Position>(label + "_back", "position")->value();
+    const double h = m_content.get<Image>(label + "_back", "image")->width() * 0.25 * s;
+    double dx = 0;
+    switch (orientation)
+    {
+    case O::UP_FAR:
+    case O::DOWN_FAR:
+      if (b.x() - h < margin_left)
+        dx = margin_left - b.x() + h;
+      else if (b.x() + h > margin_right)
+        dx = margin_right - b.x() - h;
+      dx = double(int(dx));
+      break;
+    case O::UP_AT_UPPER_LEFT:
+    case O::UP_AT_LOWER_LEFT:
+      dx = 20 - h;
+      break;
+    case O::DOWN_AT_UPPER_RIGHT:
+    case O::DOWN_AT_LOWER_RIGHT:
+      dx = h - 20;
+      break;
+    default:
+      break;
+    }
+    if (dx != 0)
+    {
+      const Point a = anchor->value();
+      auto moved = wriggly_position(label, "global_position", anchor, Vector(a, b) + Vector(dx, 0),
+                                    orientation, false, false);
+      wriggle->set(moved->function());
+    }
+    animate_label(label, style, false, Point(0, 0));
+  }
+
+  const std::string button = action + "_button";
+  create_label(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
+  auto button_anchor
+    = wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
+  update_label(button, Label_type::BUTTON, button_anchor, 1.0);
+  const Point centre = anchor->value();
+  // It starts near the centre and glides out.
+  if (style == Animation_style::POP)
+    button_anchor->set(centre + start_offset);
+  if (id.empty())
+  {
+    if (auto letter = m_content.request<Image>(button, "image"))
+      letter->on() = false;
+    m_content.get<Image>(button + "_back", "image")->set_alpha(128);
+  }
+  animate_label(button, style, true, centre + button_offset);
+}
+
+void Interface::reset_action_selector()
+{
+  for (std::string& id : m_action_ids)
+  {
+    delete_label(id + "_label", true);
+    delete_label(id + "_button", true);
+    id.clear();
+  }
+}
+
+void Interface::set_action_selector(Selector_type type, const std::string& target)
+{
+  // A change of device also rebuilds: the shown selector takes the new
+  // device's letters and place.
+  if (type == m_selector_type && target == m_selector_target
+      && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed"))
+    return;
+  reset_action_selector();
+  m_selector_type = type;
+  m_selector_target = target;
+
+  const Input_mode mode = input_mode();
+  Gamepad_info info(0, 0, "Default controller");
+  if (mode == Input_mode::gamepad)
+    if (auto pad = m_content.request<Text>("Gamepad", "id"))
+      info = m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
+  auto letter = [&](Event_value button) { return gamepad_label(info, button); };
+  const bool ok_down = info.ok_down;
+  const O ok_place = ok_down ? O::DOWN_NEAR : O::RIGHT_NEAR;
+  const Event_value ok_button = ok_down ? Event_value::SOUTH : Event_value::EAST;
+  const O other_place = ok_down ? O::RIGHT_NEAR : O::DOWN_NEAR;
+  const Event_value other_button = ok_down ? Event_value::EAST : Event_value::SOUTH;
+
+  auto pad_anchor = m_content.get<Component::Position>("Gamepad_action_selector", "position");
+  const std::string none;
+  switch (type)
+  {
+  case Selector_type::NO_SELECTOR:
+    break;
+  case Selector_type::GAMEPAD_IDLE:
+    generate_action(none, "take", O::LEFT_NEAR, letter(Event_value::WEST), pad_anchor,
+                    Style::FADE_LABEL);
+    if (!target.empty())
+      generate_action(target, "Action", O::RIGHT_NEAR, letter(Event_value::EAST), pad_anchor,
+                      Style::FADE_LABEL);
+    else
+      generate_action(none, "look", O::RIGHT_NEAR, letter(Event_value::EAST), pad_anchor,
+                      Style::FADE_LABEL);
+    generate_action(none, "move", O::UP_NEAR, letter(Event_value::NORTH), pad_anchor,
+                    Style::FADE_LABEL);
+    generate_action("Default", "inventory", O::DOWN_NEAR, letter(Event_value::SOUTH), pad_anchor,
+                    Style::FADE_LABEL);
+    break;
+  case Selector_type::OK_CANCEL:
+  case Selector_type::OK_CONTINUE:
+  {
+    const bool cancel = type == Selector_type::OK_CANCEL;
+    const std::string id = cancel ? "oknotok" : "okcontinue";
+    generate_action(none, "take", O::LEFT_NEAR, letter(Event_value::WEST), pad_anchor,
+                    Style::FADE_LABEL);
+    generate_action(id, "Ok", ok_place, letter(ok_button), pad_anchor, Style::FADE_LABEL);
+    generate_action(none, "move", O::UP_NEAR, letter(Event_value::NORTH), pad_anchor,
+                    Style::FADE_LABEL);
+    generate_action(id, cancel ? "Cancel" : "Continue", other_place, letter(other_button),
+                    pad_anchor, Style::FADE_LABEL);
+    break;
+  }
+  case Selector_type::ACTION_CHOICE:
+    build_action_choice(target, {letter(Event_value::WEST), letter(Event_value::EAST),
+                                 letter(Event_value::NORTH), letter(Event_value::SOUTH)});
+    break;
+  case Selector_type::INVENTORY_CHOICE:
+    build_inventory_choice(target);
+    break;
+  case Selector_type::GAMEPAD_INVENTORY:
+  {
+    const bool several = m_content.get<Component::Inventory>("Game", "inventory")->size() > 1;
+    generate_action(several ? target : none, "combine", O::LEFT_NEAR, letter(Event_value::WEST),
+                    pad_anchor, Style::FADE_LABEL);
+    generate_action(target, "look", O::RIGHT_NEAR, letter(Event_value::EAST), pad_anchor,
+                    Style::FADE_LABEL);
+    generate_action(target, "use", O::UP_NEAR, letter(Event_value::NORTH), pad_anchor,
+                    Style::FADE_LABEL);
+    generate_action(target, "Cancel", O::DOWN_NEAR, letter(Event_value::SOUTH), pad_anchor,
+                    Style::FADE_LABEL);
+    break;
+  }
+  }
+}
+
+void Interface::build_action_choice(const std::string& target,
+                                    const std::array<std::string, 4>& texts)
+{
+  const Input_mode mode = input_mode();
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  if (mode == Input_mode::gamepad)
+    // The pointer jumps to the target's label point on screen; an object
+    // without one (opened by the mouse before the pad took over) keeps it.
+    if (auto label = m_content.request<Component::Position>(target, "label"))
+    {
+      const Point p = label->value();
+      const Point camera = m_content.get<Component::Position>(CAMERA_POSITION)->value();
+      cursor->set(Point(p.x() - camera.x(), p.y() - camera.y()));
+    }
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position",
+                                                            cursor->value(), true);
+
+  auto make = [&](O take, O look, O move, O inventory) {
+    generate_action(target, "take", take, texts[0], anchor, Style::POP);
+    generate_action(target, "look", look, texts[1], anchor, Style::POP);
+    generate_action(target, "move", move, texts[2], anchor, Style::POP);
+    generate_action(target, "inventory", inventory, texts[3], anchor, Style::POP);
+  };
+  make(O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR);
+
+  const double s = Config::interface_scale;
+  // Signed room left between a label back and its margin: negative when
+  // the label crosses it.
+  auto back = [&](const char* verb) {
+    const std::string entity = target + "_" + verb + "_label_back";
+    auto image = m_content.get<Image>(entity, "image");
+    const Point p = m_content.get<Component::Position>(entity, "position")->value();
+    return std::tuple{p, image->width() * 0.25 * s, image->height() * 0.25 * s};
+  };
+  auto bottom = [&] {
+    auto [p, h, v] = back("inventory");
+    return margin_bottom - v - p.y();
+  };
+  auto top = [&] {
+    auto [p, h, v] = back("move");
+    return p.y() - margin_top - v;
+  };
+  auto left = [&] {
+    auto [p, h, v] = back("take");
+    return p.x() - margin_left - h;
+  };
+  auto right = [&] {
+    auto [p, h, v] = back("look");
+    return margin_right - h - p.x();
+  };
+  auto move_anchor = [&](double dx, double dy) {
+    const Point a = anchor->value();
+    anchor->set(Point(a.x() + dx, a.y() + dy));
+  };
+
+  if (mode == Input_mode::gamepad)
+  {
+    // The cross keeps its shape and moves inwards.
+    // Each measure sees the moves before it: the labels follow the anchor.
+    const std::function<double()> overflows[] = {bottom, top, left, right};
+    const Vector inwards[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
+    bool moved = false;
+    for (std::size_t i = 0; i < 4; ++i)
+      if (const double d = overflows[i](); d < 0)
+      {
+        move_anchor(inwards[i].x() * d, inwards[i].y() * d);
+        moved = true;
+      }
+    if (moved)
+      make(O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR);
+    return;
+  }
+
+  const double b = bottom();
+  const double t = top();
+  const double l = left();
+  const double r = right();
+  if ((b < 0 || t < 0) && (l < 0 || r < 0))
+  {
+    // Near a corner the whole selector moves.
+    move_anchor(l < 0 ? -l : r, t < 0 ? -t : b);
+    make(O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR);
+  }
+  else if (r < 0)
+    make(O::LEFT_AT_UPPER_LEFT, O::RIGHT_AT_LOWER_LEFT, O::UP_FAR, O::DOWN_FAR);
+  else if (l < 0)
+    make(O::LEFT_AT_UPPER_RIGHT, O::RIGHT_AT_LOWER_RIGHT, O::UP_FAR, O::DOWN_FAR);
+  else if (t < 0)
+    make(O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_LOWER_LEFT, O::DOWN_AT_LOWER_RIGHT);
+  else if (b < 0)
+    make(O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_UPPER_LEFT, O::DOWN_AT_UPPER_RIGHT);
+}
+
+void Interface::build_inventory_choice(const std::string& target)
+{
+  const double s = Config::interface_scale;
+  const double x = m_content.get<Component::Position>(target, "position")->value().x();
+  const double y
+    = m_content.get<Component::Position>("Inventory", "origin")->value().y() - 37.5 * s;
+  auto anchor
+    = m_content.set<Component::Absolute_position>("Action_selector", "position", Point(x, y), true);
+  auto edges = [&](const char* verb) {
+    const std::string entity = target + "_" + verb + "_label_back";
+    const double h = m_content.get<Image>(entity, "image")->width() * 0.25 * s;
+    const double centre = m_content.get<Component::Position>(entity, "position")->value().x();
+    return std::pair{centre - h, centre + h};
+  };
+  auto shift = [&](double dx) {
+    const Point a = anchor->value();
+    anchor->set(Point(a.x() + dx, a.y()));
+  };
+
+  auto combine = [&] { generate_action(target, "combine", O::LEFT_NEAR, "", anchor, Style::POP); };
+  auto look = [&] { generate_action(target, "look", O::RIGHT_NEAR, "", anchor, Style::POP); };
+  // The labels stay on the bar: right of the caption's tab, left of the edge.
+  combine();
+  const double tab_end
+    = m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50;
+  if (const double d = edges("combine").first - tab_end; d < 0)
+  {
+    shift(-d);
+    combine();
+  }
+  look();
+  if (const double d = 1920 - (edges("look").second + 20 * s); d < 0)
+  {
+    shift(d);
+    look();
+    combine();
+  }
+  generate_action(target, "use", O::UP_NEAR, "", anchor, Style::POP);
+}
+
+bool Interface::idle_hint_due()
+{
+  if (signal("Game", "just_launched"))
+    return true;
+  const double t = now();
+  if (auto first = m_content.request<Component::Simple<double>>("First_idle", "time"))
+  {
+    if (t - first->value() < launch_minute)
+      return true;
+    remove("First_idle", "time");
+  }
+  return t - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE)
+         > gamepad_hint_idle_seconds;
+}
+
+void Interface::update_action_selector()
+{
+  const Input_mode mode = input_mode();
+  auto current = status();
+  if (current->is(Status::cutscene, Status::locked, Status::dialog))
+  {
+    if (!m_action_ids[0].empty())
+    {
+      reset_action_selector();
+      // Forgotten, so that the same request builds it again afterwards.
+      m_selector_type = Selector_type::NO_SELECTOR;
+      m_selector_target.clear();
+    }
+    return;
+  }
+  auto target = [&] { return m_content.value<Text>("Interface", "action_choice_target"); };
+  auto active = [&] { return m_content.value<Text>("Interface", "active_object", std::string()); };
+
+  if (mode != Input_mode::gamepad)
+  {
+    if (current->is(Status::action))
+      set_action_selector(Selector_type::ACTION_CHOICE, target());
+    else if (current->is(Status::inventory_action))
+      set_action_selector(Selector_type::INVENTORY_CHOICE, target());
+    else
+      set_action_selector(Selector_type::NO_SELECTOR, "");
+    if (!m_action_ids[0].empty())
+      highlight_action_under_pointer();
+    return;
+  }
+
+  if (current->is(Status::idle))
+  {
+    if (idle_hint_due())
+    {
+      set_action_selector(Selector_type::GAMEPAD_IDLE, active());
+      remove("Player", "not_moved_yet", true);
+    }
+    else
+      set_action_selector(Selector_type::NO_SELECTOR, "");
+  }
+  else if (current->is(Status::in_inventory))
+    set_action_selector(Selector_type::GAMEPAD_INVENTORY, active());
+  else if (current->is(Status::action))
+    set_action_selector(Selector_type::ACTION_CHOICE, target());
+  else if (current->is(Status::object, Status::in_window, Status::in_code))
+    set_action_selector(Selector_type::OK_CANCEL, "");
+  else if (current->is(Status::in_menu))
+    set_action_selector(Selector_type::OK_CONTINUE, "");
+  else
+    set_action_selector(Selector_type::NO_SELECTOR, "");
+}
+
+void Interface::highlight_action_under_pointer()
+{
+  const std::string name = m_content.value<Text>("Interface", "active_button", std::string());
+  // Read by the name's ending, so that object ids holding "_label" or
+  // "_button_" still match.
+  const std::string pointed = selector_action_id(name).value_or("");
+  for (const std::string& id : m_action_ids)
+    if (!id.empty())
+      m_content.get<Image>(id + "_button_back", "image")
+        ->set_highlight(!pointed.empty() && id == pointed ? 255 : 0);
+}
+
+void Interface::fade_action_selector(const std::string& id, bool fade_in)
+{
+  // A running fade is never reversed halfway.
+  if (m_content.request<Component::GUI_image_animation>(id + "_left", "animation"))
+    return;
+  const double t = now();
+  auto group = m_content.get<Component::Group>(id, "group");
+  group->apply([&](const std::shared_ptr<Image>& image) {
+    const std::string& e = image->entity();
+    // A label's back is see-through.
+    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? 100 : 255;
+    image->on() = true;
+    m_content.set<Component::GUI_image_animation>(e, "animation", t, t + 0.25, image,
+                                                  image->scale(), image->scale(),
+                                                  fade_in ? 0 : full, fade_in ? full : 0, false);
+  });
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,464 @@
+// Labels: creating, placing, wriggling, comparing and deleting them.
+#include <Tavlin/System/Interface.hpp>
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/GUI_animation.hpp>
+#include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <cmath>
+#include <cstdlib>
+#include <numbers>
+#include <string_view>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+
+using Image = Component::Image;
+using Relative = Component::Relative_position;
+using Label_type = Interface::Label_type;
+
+constexpr int back_depth = 1000001;
+constexpr int text_depth = 1000002;
+constexpr int button_back_depth = 1000002;
+constexpr int button_text_depth = 1000003;
+constexpr int back_height = 100;
+// Label backs are see-through, buttons are not.
+constexpr std::uint8_t back_alpha = 100;
+constexpr std::uint8_t button_alpha = 255;
+constexpr double fade_seconds = 0.25;
+
+// A fixed 64-bit FNV-1a: the wriggle phase of an id is the same on every
+// library and every run.
+std::uint64_t fnv1a_64(std::string_view text)
+{
+  std::uint64_t hash = 0xcbf29ce484222325ULL;
+  for (unsigned char c : text)
+  {
+    hash ^= c;
+    hash *= 0x100000001b3ULL;
+  }
+  return hash;
+}
+
+int margin(Label_type type)
+{
+  switch (type)
+  {
+  case Label_type::OPEN:
+    return 60;
+  case Label_type::OPEN_LEFT:
+  case Label_type::OPEN_RIGHT:
+  case Label_type::RIGHT_SIDE:
+  case Label_type::LEFT_SIDE:
+    return 40;
+  default:
+    return 20;
+  }
+}
+
+// The unit direction in which an anchor of this orientation wriggles.
+Vector direction(Button_orientation orientation)
+{
+  constexpr double c = 0.866025404;
+  switch (orientation)
+  {
+  case Button_orientation::UP_NEAR:
+  case Button_orientation::UP_FAR:
+    return {0, -1};
+  case Button_orientation::DOWN_NEAR:
+  case Button_orientation::DOWN_FAR:
+    return {0, 1};
+  case Button_orientation::RIGHT_NEAR:
+  case Button_orientation::RIGHT_WIDE:
+    return {1, 0};
+  case Button_orientation::LEFT_NEAR:
+  case Button_orientation::LEFT_WIDE:
+    return {-1, 0};
+  case Button_orientation::LEFT_AT_UPPER_RIGHT:
+    return {c, -0.5};
+  case Button_orientation::RIGHT_AT_LOWER_RIGHT:
+    return {c, 0.5};
+  case Button_orientation::RIGHT_AT_LOWER_LEFT:
+    return {-c, 0.5};
+  case Button_orientation::LEFT_AT_UPPER_LEFT:
+    return {-c, -0.5};
+  case Button_orientation::UP_AT_UPPER_LEFT:
+    return {-0.5, -c};
+  case Button_orientation::DOWN_AT_UPPER_RIGHT:
+    return {0.5, -c};
+  case Button_orientation::UP_AT_LOWER_LEFT:
+    return {-0.5, c};
+  case Button_orientation::DOWN_AT_LOWER_RIGHT:
+    return {0.5, c};
+  }
+  return {0, 0};
+}
+
+} // namespace
+
+int Interface::rounded_half_width(int h, double s)
+{
+  if (s == 1.0)
+    return h;
+  const int n = std::abs(round(1 / (1 - s)));
+  // Scales above 3 give no step: h stays as it is.
+  if (n == 0)
+    return h;
+  while (h % n != 0)
+    ++h;
+  return h;
+}
+
+Input_mode Interface::input_mode() const
+{
+  return m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+}
+
+double Interface::now() const
+{
+  return m_content.value<Component::Simple<double>>(CLOCK_TIME);
+}
+
+void Interface::create_label(const std::string& id, std::string text, Label_type type,
+                             Collision_type collision, double scale_factor)
+{
+  const bool mouse = input_mode() == Input_mode::mouse;
+  const double s = Config::interface_scale * scale_factor;
+  auto group = m_content.set<Component::Group>(id, "group");
+  const bool button = type == Label_type::BUTTON;
+
+  std::shared_ptr<Image> text_image;
+  if (!text.empty())
+  {
+    capitalize(text);
+    if (startswith(text, "Playstation_"))
+    {
+      text_image = m_content.set<Image>(id, "image", *m_content.get<Image>(text, "image"));
+      text_image->on() = true;
+      text = " ";
+    }
+    else
+      text_image = m_content.set<Image>(
+        id, "image", *m_content.get<Component::Font>("Interface", "font"), "FFFFFF", text, false);
+    group->add(text_image);
+    text_image->set_relative_origin(0.5, 0.5);
+    text_image->set_scale(0.5 * s);
+    text_image->z() = button ? button_text_depth : text_depth;
+    text_image->set_collision(collision);
+    text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
+  }
+
+  auto cap = [&](const char* picture) { return m_content.get<Image>(picture, "image")->core(); };
+  std::vector<Image::Core> pieces;
+  if (type == Label_type::GOTO_LEFT && !mouse)
+    pieces.push_back(cap("Goto_left"));
+  else if (type != Label_type::OPEN && type != Label_type::OPEN_LEFT
+           && type != Label_type::GOTO_LEFT)
+    pieces.push_back(cap("Left_circle"));
+
+  int h = 0;
+  if (text_image)
+  {
+    const int m
+      = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
+    if (button || text.size() == 1)
+      h = 20 * int(text.size()) - 20;
+    else
+      h = m + text_image->width() / 2;
+    h = rounded_half_width(h, s);
+  }
+  if (h != 0)
+    // At full size whatever its area: the back must span the whole text.
+    pieces.push_back(
+      Image(id + "_rectangle", "image", 2 * h, back_height, 0, 0, 0, 255, true).core());
+
+  if (type == Label_type::GOTO_RIGHT && !mouse)
+    pieces.push_back(cap("Goto_right"));
+  else if (type != Label_type::OPEN && type != Label_type::OPEN_RIGHT
+           && type != Label_type::GOTO_RIGHT)
+    pieces.push_back(cap("Right_circle"));
+
+  // A back without rectangle and caps (an open label with no text to span)
+  // is a clear strip of the back's height.
+  Image::Core core;
+  if (pieces.empty())
+    core = Third_party::SDL::create_rectangle(1, back_height, 0, 0, 0, 0).first;
+  else if (pieces.size() == 1)
+    core = pieces.front();
+  else
+    core = Third_party::SDL::compose(pieces);
+
+  auto back = m_content.set<Image>(id + "_back", "image", core,
+                                   button ? button_back_depth : back_depth, collision);
+  back->set_relative_origin(0.5, 0.5);
+  back->set_scale(0.5 * s);
+  back->set_alpha(button ? button_alpha : back_alpha);
+  group->add(back);
+}
+
+void Interface::update_label(const std::string& id, Label_type type, const Position_handle& anchor,
+                             double scale_factor)
+{
+  const double k = Config::interface_scale;
+  const double s = scale_factor * k;
+  auto text = m_content.request<Image>(id, "image");
+  auto back = m_content.get<Image>(id + "_back", "image");
+  const double q = round(back->width() * s) * 0.25;
+
+  // Placing again shows the end of any appearance at once.
+  for (const std::string& entity : {id, id + "_back"})
+    if (auto running = m_content.request<Component::GUI_animation>(entity, "animation"))
+    {
+      running->finalize();
+      remove(entity, "animation");
+    }
+
+  if (text)
+    text->set_scale(0.5 * s);
+  back->set_scale(0.5 * s);
+
+  const bool mouse = input_mode() == Input_mode::mouse;
+  double back_dx = 0;
+  double text_dx = 0;
+  switch (type)
+  {
+  case Label_type::PLAIN:
+  case Label_type::BUTTON:
+  case Label_type::OPEN:
+    break;
+  case Label_type::OPEN_LEFT:
+    back_dx = q;
+    text_dx = q + 5;
+    break;
+  case Label_type::OPEN_RIGHT:
+    back_dx = -q;
+    text_dx = -q - 5;
+    break;
+  case Label_type::RIGHT_SIDE:
+    back_dx = q - 25 * k;
+    text_dx = q - 5;
+    break;
+  case Label_type::LEFT_SIDE:
+    back_dx = -q + 25 * k;
+    text_dx = -q + 5;
+    break;
+  case Label_type::GOTO_LEFT:
+    back_dx = q;
+    text_dx = mouse ? q : q + 30 * s;
+    break;
+  case Label_type::GOTO_RIGHT:
+    back_dx = -q;
+    text_dx = mouse ? -q : -q - 30 * s;
+    break;
+  }
+  const bool centred
+    = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
+  if (text || centred)
+    m_content.set<Relative>(id, "position", anchor, Vector(text_dx, 0), 1.0);
+  m_content.set<Relative>(id + "_back", "position", anchor, Vector(back_dx, 0), 1.0);
+}
+
+void Interface::update_label_position(const std::string& object, double scale_factor)
+{
+  if (status()->is(Status::object, Status::in_inventory))
+    return;
+  const std::string id = object + "_label";
+  Label_type type = Label_type::PLAIN;
+  if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
+    type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
+  const Point point = m_content.get<Component::Position>(object, "label")->value();
+
+  // The label point on screen, following the camera.
+  auto base = m_content.set<Relative>(id, "base_global_position",
+                                      m_content.get<Component::Position>(CAMERA_POSITION),
+                                      Vector(point), -1.0);
+  const bool exit = type != Label_type::PLAIN;
+  auto anchor = wriggly_position(
+    id, "global_position", base, Vector(0, 0),
+    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
+  update_label(id, type, anchor, scale_factor);
+}
+
+std::shared_ptr<Component::Functional_position>
+Interface::wriggly_position(const std::string& id, const std::string& component,
+                            const Position_handle& base, const Vector& offset,
+                            Button_orientation orientation, bool store, bool independent_phase)
+{
+  const double amplitude = 5 * Config::interface_scale;
+  auto clock = m_content.get<Component::Simple<double>>(CLOCK_TIME);
+  double phase;
+  if (independent_phase)
+    phase = 2 * std::numbers::pi * (double(fnv1a_64(id)) / 18446744073709551616.0);
+  else if (input_mode() == Input_mode::gamepad && !status()->is(Status::action))
+    phase = 0;
+  else
+    // Starts near its rest point.
+    phase = -std::numbers::pi / 2 - clock->value() / 0.75 - 0.25;
+
+  const Vector unit = direction(orientation);
+  const bool vertical = orientation == Button_orientation::UP_NEAR;
+  auto function = [=](const std::string&) {
+    const double u = std::sin(clock->value() / 0.75 + phase);
+    Vector displacement;
+    if (independent_phase)
+    {
+      // A symmetric bob around the base.
+      const double d = amplitude * u / 2;
+      displacement = vertical ? Vector(0, d) : Vector(d, 0);
+    }
+    else
+      // Outwards from the rest point and back.
+      displacement = unit * (amplitude * (u / 2 + 0.5));
+    return base->value() + offset + displacement;
+  };
+  auto position
+    = std::make_shared<Component::Functional_position>(id, component, function, id, true);
+  if (store)
+    m_content.set(position);
+  return position;
+}
+
+bool Interface::labels_intersect(const std::string& a, const std::string& b) const
+{
+  auto back_a = m_content.request<Image>(a + "_back", "image");
+  auto back_b = m_content.request<Image>(b + "_back", "image");
+  if (!back_a || !back_b)
+    return false;
+  const double k = Config::interface_scale;
+  auto box = [&](const std::string& id, const Image& back) {
+    const Point centre = m_content.get<Component::Position>(id + "_back", "position")->value();
+    const double w = back.width() * 0.25 * k;
+    const double h = back.height() * 0.25 * k;
+    return Box{centre.x() - w, centre.y() - h, centre.x() + w, centre.y() + h};
+  };
+  const Box p = box(a, *back_a);
+  const Box r = box(b, *back_b);
+  // Touching boxes intersect.
+  return !(r.xmin > p.xmax || p.xmin > r.xmax || r.ymin > p.ymax || p.ymin > r.ymax);
+}
+
+void Interface::highlight_object(const std::string& id, std::uint8_t highlight)
+{
+  if (auto image = m_content.request<Image>(id, "image"))
+    image->set_highlight(highlight);
+}
+
+void Interface::delete_label(const std::string& id, bool fade)
+{
+  auto group = m_content.request<Component::Group>(id, "group");
+  if (!group)
+    return;
+  remove(id, "global_position", true);
+  const double t = fade ? now() : 0;
+  group->apply([&](const std::shared_ptr<Image>& image) {
+    const std::string& e = image->entity();
+    if (!fade)
+    {
+      remove(e, "image");
+      return;
+    }
+    // A copy fades out on the same anchor; the animation system removes it.
+    const std::string old = e + "_old";
+    auto copy = m_content.set<Image>(old, "image", *image);
+    m_content.set<Component::Variable>(old, "position",
+                                       m_content.get<Component::Position>(e, "position"));
+    remove(e, "position");
+    remove(e, "image");
+    m_content.set<Component::GUI_image_animation>(old, "animation", t, t + fade_seconds, copy,
+                                                  copy->scale(), copy->scale(), copy->alpha(), 0,
+                                                  true);
+  });
+  remove(id, "group");
+}
+
+void Interface::animate_label(const std::string& id, Animation_style style, bool button,
+                              const Point& point)
+{
+  using Image_animation = Component::GUI_image_animation;
+  using Position_animation = Component::GUI_position_animation;
+  if (style == Animation_style::NONE)
+    return;
+  const double t = now();
+  const double t1 = t + fade_seconds;
+  const double k = Config::interface_scale;
+  auto back = m_content.get<Image>(id + "_back", "image");
+
+  if (button)
+  {
+    if (style != Animation_style::POP)
+      return;
+    // The button glides out from near the centre while it grows.
+    const std::uint8_t a = back->alpha();
+    auto anchor = m_content.get<Component::Position>(id, "global_position");
+    m_content.set<Position_animation>(id, "animation", t, t1, anchor, point, false);
+    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, 0.5 * k, a, a,
+                                   false);
+    if (auto text = m_content.request<Image>(id, "image"))
+      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, 0.5 * k, 0,
+                                     a, false);
+    return;
+  }
+
+  auto text = m_content.get<Image>(id, "image");
+  if (style != Animation_style::ZOOM)
+  {
+    const double b = back->scale();
+    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, b, b, 0, back->alpha(),
+                                   false);
+    if (style == Animation_style::POP)
+    {
+      m_content.set<Image_animation>(id, "animation", t, t1, text, 0.05, b, 0, 255, false);
+      return;
+    }
+    const std::uint8_t a = text->alpha();
+    m_content.set<Image_animation>(id, "animation", t, t1, text, b, b, 0, a, false);
+    if (auto star = m_content.request<Image>(id + "_star", "image"))
+      m_content.set<Image_animation>(id + "_star", "animation", t, t1, star, star->scale(),
+                                     star->scale(), 0, a, false);
+    return;
+  }
+
+  // Zoom from the other look into the one the label was just placed with.
+  const bool activating = text->scale() == 0.5 * k;
+  const double from = activating ? 0.375 * k : 0.5 * k;
+  const double to = activating ? 0.5 * k : 0.375 * k;
+  m_content.set<Image_animation>(id, "animation", t, t1, text, from, to, activating ? 192 : 255,
+                                 activating ? 255 : 192, false);
+  m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, from, to, back->alpha(),
+                                 back->alpha(), false);
+
+  // An exit label keeps the end on its anchor in place while it grows or
+  // shrinks: its parts start shifted and glide back as the scale changes.
+  const auto object = selector_action_id(id);
+  if (!object || !id.ends_with("_label"))
+    return;
+  auto goto_right = m_content.request<Component::Boolean>(*object + "_goto", "right");
+  if (!goto_right)
+    return;
+  const double g = goto_right->value() ? 1 : -1;
+  const double hb = g * back->width() / 2;
+  const double ht = g * text->width() / 2;
+  auto back_position = m_content.get<Relative>(id + "_back", "position");
+  const Point p = back_position->value();
+  back_position->set(p + Vector(hb * (to - from), 0));
+  m_content.set<Position_animation>(id + "_back_pos", "animation", t, t1, back_position, p, false);
+
+  auto text_position = m_content.get<Component::Position>(id, "position");
+  const Point p2 = text_position->value();
+  auto o = [&](double x) { return 2 * hb * x - 20 * x - round(ht * x); };
+  text_position->set(p2 + Vector(o(to) - o(from), 0));
+  m_content.set<Position_animation>(id + "_pos", "animation", t, t1, text_position, p2, false);
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,97 @@
+#include "System/interface_world.hpp"
+
+namespace Tavlin::Test
+{
+namespace
+{
+
+using Init = Interface_world;
+
+TEST_F(Init, fixed_entities_at_scale_one_and_one_and_a_half)
+{
+  struct Case
+  {
+    double s;
+    Point switcher, gamepad_selector;
+  };
+  for (Case k : {Case{1, {25, 1055}, {1660, 950}}, Case{1.5, {37.5, 1042.5}, {1530, 860}}})
+  {
+    Config::interface_scale = k.s;
+    ui.init();
+    EXPECT_EQ(position("Inventory", "origin"), Point(0, 1130));
+    EXPECT_EQ(position("Gamepad_action_selector"), k.gamepad_selector);
+    // The switcher bobs up and down by at most 2.5 × s around its corner.
+    EXPECT_EQ(position("Switcher").x(), k.switcher.x());
+    EXPECT_NEAR(position("Switcher").y(), k.switcher.y(), 2.5 * k.s);
+
+    const int lw = image("Inventory_label")->width();
+    auto background = image("Inventory_label_background");
+    EXPECT_EQ(background->width(), int((lw / 2 + 20) * k.s));
+    EXPECT_EQ(background->height(), int(50 * k.s));
+    EXPECT_EQ(image("Inventory_label")->scale(), 0.5 * k.s);
+    EXPECT_EQ(image("Chamfer")->scale(), k.s);
+    EXPECT_EQ(position("Chamfer"), Point(background->width(), 1130 - background->height()));
+    EXPECT_EQ(position("Inventory_label"),
+              Point(background->width() / 2, 1130 - 0.5 * background->height()));
+    EXPECT_EQ(position("Right_arrow"), Point(1900, 1205));
+
+    // The hint's button sits a quarter of its back up and right of the
+    // corner; the whole hint starts transparent.
+    const Point left = position("Gamepad_switcher_left", "global_position");
+    const Point s = position("Switcher");
+    EXPECT_NEAR(left.x() - s.x(), 25 * k.s, 1e-9);
+    EXPECT_NEAR(left.y() - s.y(), -25 * k.s, 1e-9);
+    const double caption_back = image("Gamepad_switcher_label_back")->width() * k.s * 0.25;
+    EXPECT_NEAR(position("Gamepad_switcher_right", "global_position").x(),
+                position("Gamepad_switcher_label", "global_position").x() + caption_back, 1e-9);
+    int members = 0;
+    c().get<Component::Group>("Gamepad_switcher", "group")->apply([&](const auto& image) {
+      EXPECT_EQ(image->alpha(), 0);
+      ++members;
+    });
+    EXPECT_EQ(members, 6);
+  }
+}
+
+TEST_F(Init, a_second_call_keeps_the_bar_where_it_is_and_the_black_screen_as_the_fades_left_it)
+{
+  ui.init();
+  auto origin = c().get<Component::Position>("Inventory", "origin");
+  origin->set(Point(0, 980));
+  auto black = image("Blackscreen");
+  black->on() = true;
+  black->set_alpha(100);
+  const std::size_t groups = c().components("group").size();
+  ui.init();
+  EXPECT_EQ(c().get<Component::Position>("Inventory", "origin"), origin);
+  EXPECT_EQ(position("Gamepad_action_selector"), Point(1660, 800));
+  EXPECT_EQ(image("Blackscreen"), black);
+  EXPECT_TRUE(black->on());
+  EXPECT_EQ(black->alpha(), 100);
+  EXPECT_EQ(c().components("group").size(), groups);
+  // The held object follows the pointer.
+  c().get<Component::Position>(CURSOR_POSITION)->set(Point(12, 34));
+  EXPECT_EQ(position("Selected_object"), Point(12, 34));
+}
+
+TEST_F(Init, reinit_comes_before_the_passes_and_a_refresh_lasts_one_frame)
+{
+  ui.init();
+  c().get<Text>(GAME_CURRENT_LOCALE)->set("fr_FR");
+  const int english = image("Gamepad_switcher_label")->width();
+  c().emit("Interface", "reinit");
+  c().emit("Interface", "force_refresh");
+  h.frame();
+  EXPECT_NE(image("Gamepad_switcher_label")->width(), english);
+  EXPECT_FALSE(c().signal("Interface", "reinit"));
+  EXPECT_FALSE(c().signal("Interface", "force_refresh"));
+}
+
+TEST_F(Init, a_missing_switcher_text_is_fatal)
+{
+  c().remove("Switch_target", "text");
+  EXPECT_FATAL(ui.init(), "Cannot find Switch_target:text");
+}
+
+} // namespace
+} // namespace Tavlin::Test

@@ -1,0 +1,114 @@
+#pragma once
+
+#include "Third_party/SDL_fixture.hpp"
+#include "support/fatal.hpp"
+#include "support/frame_harness.hpp"
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/GUI_animation.hpp>
+#include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface.hpp>
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <memory>
+#include <string>
+
+namespace Tavlin::System
+{
+
+// What the interface remembers between frames.
+struct Interface_test_access
+{
+  static const std::array<std::string, 4>& action_ids(const Interface& ui)
+  {
+    return ui.m_action_ids;
+  }
+  static Interface::Selector_type selector_type(const Interface& ui) { return ui.m_selector_type; }
+  static const std::string& selector_target(const Interface& ui) { return ui.m_selector_target; }
+  static int rounded_half_width(int h, double s) { return Interface::rounded_half_width(h, s); }
+};
+
+} // namespace Tavlin::System
+
+namespace Tavlin::Test
+{
+
+using Text = Component::Simple<std::string>;
+
+// The interface over the packed interface fixture, with the real graphic
+// and animation systems in a window of the logical screen's size, the game
+// description read, the interface's fixed entities made and the status
+// idle, in mouse mode at scale 1.
+class Interface_world : public testing::Test
+{
+protected:
+  Interface_world()
+  {
+    Content& c = h.content();
+    Config::interface_scale = 1.0;
+    c.set<Component::Simple<int>>("Window", "width", 1920);
+    c.set<Component::Simple<int>>("Window", "height", 1080);
+    c.set<Component::Boolean>("Window", "fullscreen", false);
+    h.add<System::Time>();
+    h.add<System::Animation>();
+    h.add<System::Sound>(); // the audio device, for the click and step sounds
+    graphic.init();
+    c.emit("Window", "rescaled");
+    io.read_config();
+    io.read_init();
+    status().pop(); // idle
+    // No room: the frames draw the interface rather than the loading screen.
+    c.remove("Game", "new_room", true);
+    ui.init();
+  }
+  ~Interface_world() override { Config::interface_scale = 1.0; }
+
+  Content& c() { return h.content(); }
+  Component::Status& status() { return *h.content().get<Component::Status>(GAME_STATUS); }
+  void set_status(Status top)
+  {
+    status().reset();
+    status().pop();
+    if (top != Status::idle)
+      status().push(top);
+  }
+  void mode(Input_mode m) { c().get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(m); }
+  void clock(double t) { c().get<Component::Simple<double>>(CLOCK_TIME)->set(t); }
+  std::shared_ptr<Component::Image> image(const std::string& entity)
+  {
+    return c().get<Component::Image>(entity, "image");
+  }
+  Point position(const std::string& entity, const char* component = "position")
+  {
+    return c().get<Component::Position>(entity, component)->value();
+  }
+  std::shared_ptr<Component::Absolute_position> anchor(const Point& p, const char* name = "Anchor")
+  {
+    return c().set<Component::Absolute_position>(name, "position", p, true);
+  }
+  const std::array<std::string, 4>& ids() const
+  {
+    return System::Interface_test_access::action_ids(ui);
+  }
+  // The window as the player sees it after one frame.
+  Third_party::Test::Pixels shot(double seconds = 1.0 / 60)
+  {
+    h.frame(seconds);
+    return Third_party::Test::read_window();
+  }
+
+  Frame_harness h{"interface"};
+  System::Graphic& graphic = h.add<System::Graphic>();
+  System::Interface& ui = h.add<System::Interface>();
+  // Outside the frame: the tests read the game description once.
+  System::File_IO io{h.content()};
+};
+
+} // namespace Tavlin::Test
