@@ -6,7 +6,15 @@
 #include "support.hpp"
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Cropped.hpp>
+#include <Tavlin/Component/Dialog.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -14,6 +22,7 @@
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 
 #include <array>
 #include <cstddef>
@@ -33,10 +42,11 @@ const std::array<const char*, 39> functions = {
   "randomize", "receive", "remove", "rescale", "rescale60fps", "save", "set", "set12fps",
   "shake", "show", "stop", "talk", "timer", "trigger", "unlock", "wait", "zoom", "skip", "fly"};
 
-const std::array<const char*, 24> words = {
+const std::array<const char*, 34> words = {
   "door", "yes", "no", "bell", "clock", "vase", "hero", "script", "Logic", "Notifications",
   "Character", "Saved_game", "empty", "", "0", "1", "-1", "0.5", "2.75", "nan", "inf", "1e308",
-  "-0", "a b"};
+  "-0", "a b", "chat", "safe", "song", "dog", "well", "inventory", "music", "Hinter", "ACH_X",
+  "Player"};
 
 class Bytes
 {
@@ -66,6 +76,65 @@ std::shared_ptr<Component::Action> action(Content& content, const std::string& e
   return stored;
 }
 
+// A picture that no renderer needs to have made.
+std::shared_ptr<Component::Image> picture(Content& content, const std::string& entity, int z)
+{
+  auto core = std::make_shared<Third_party::SDL::Image_base>();
+  core->width = 8;
+  core->height = 8;
+  auto image = std::make_shared<Component::Image>(entity, "image", core, z, Collision_type::BOX);
+  content.set(image);
+  return image;
+}
+
+// The ground of the room, its well, the dog that follows, a dialog with a
+// node of choices, a code lock and a music without tracks.
+void build_places(Content& content)
+{
+  SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
+  std::shared_ptr<SDL_Surface> mask(raw, SDL_FreeSurface);
+  SDL_FillRect(raw, nullptr, SDL_MapRGBA(raw->format, 128, 128, 128, 255));
+  content.set<Component::Ground_map>("background", "ground_map", mask, 0, 255)->build_graph([] {});
+  content.set<Component::Absolute_position>("well", "view", Point(150, 50), false);
+
+  content.set<Component::Absolute_position>(CURSOR_POSITION, "Cursor", "position", Point(0, 0), true);
+  content.set<Component::Simple<Vector>>(STICK_DIRECTION, "Stick", "direction", Vector(1, 0));
+  content.set<Text>("Follower", "name", "dog");
+  for (const char* c : {"hero", "dog"})
+  {
+    const std::string name = c;
+    picture(content, name + "_head", 0);
+    picture(content, name + "_body", 1500);
+    content.set<Component::Absolute_position>(name + "_body", "position", Point(20, 20), false);
+    content.set<Component::Absolute_position>(name, "label", Point(960, 500), true);
+    content.set<Component::Boolean>(name, "walking", false);
+    content.set<Text>(name, "state", "default");
+  }
+  content.set<Component::Inventory>("Game", "inventory");
+
+  auto dialog = content.set<Component::Dialog>("chat", "dialog", "yes");
+  auto ask = dialog->add_vertex("", "", "");
+  auto line = dialog->add_vertex("dog", "Woof", "ACH_X");
+  dialog->add_edge(dialog->vertex_in(), line, "", "", false, true);
+  dialog->add_edge(line, ask, "", "", false, true);
+  dialog->add_edge(ask, dialog->vertex_out(), "Bye", "", false, true);
+  dialog->add_edge(ask, ask, "Again", "said", true, false);
+
+  auto code = content.set<Component::Code>("safe", "code");
+  code->add_button("1", 0, 0, 10, 10);
+  code->add_answer_item("1");
+  picture(content, "safe", 1000000);
+  content.set<Component::Absolute_position>("safe", "position", Point(5, 5), true);
+  auto button = std::make_shared<Third_party::SDL::Image_base>();
+  button->width = 10;
+  button->height = 10;
+  content.set<Component::Cropped>("safe_button", "image", button, 1000001);
+  picture(content, "Code_success", 0);
+  picture(content, "Code_failure", 0);
+
+  content.set<Component::Music>("song", "music");
+}
+
 // A room with a door, a vase, a timer, the player walking and a few actions
 // that call each other.
 void build_world(Content& content)
@@ -83,6 +152,7 @@ void build_world(Content& content)
   auto walk = content.set<Component::Path>("hero", "path", points);
   content.set<Component::Base>("hero", "nofollow");
 
+  build_places(content);
   action(content, "door", {{"emit", {"bell"}}, {"wait", {"1"}}, {"trigger", {"yes"}}});
   action(content, "yes", {{"receive", {"bell", "no"}}, {"wait", {}}});
   action(content, "no", {{"timer", {"clock"}}, {"loop", {}}});
@@ -114,6 +184,14 @@ void leave_requests(Content& content, std::uint8_t bits)
     content.get<Component::Status>(GAME_STATUS)->push(Status::dialog);
   if (bits & 64)
     content.emit("Game", "test");
+  if (bits & 128)
+  {
+    content.emit("Game", "skip_cutscene");
+    content.emit("Cursor", "clicked");
+    content.emit("Stick", "moved");
+    content.emit("code", "button_clicked");
+    content.set<Component::Simple<int>>("Dialog", "choice", 0);
+  }
 }
 
 } // namespace

@@ -69,6 +69,9 @@ public:
   bool is_displayed(int choice) const;
 
   bool is_over() const { return m_current == m_vertex_out; }
+  // Whether the index names a vertex where choices are offered: neither the
+  // entry, nor the exit, nor a spoken line.
+  bool is_choice(std::uint64_t index) const;
   bool is_line() const { return !current_vertex().character.empty(); }
   std::pair<std::string, std::string> line() const;
   bool has_signal() const { return !current_vertex().signal.empty(); }

@@ -85,9 +85,9 @@ public:
   // Talk: removes the lines shown, then stores and returns the new ones.
   void create_dialog(const std::string& character, const std::string& text,
                      std::vector<std::shared_ptr<Component::Image>>& lines);
-  // Where a text of this many bytes is cut into lines: the byte positions of
-  // the cuts, in increasing order.
-  static std::vector<std::size_t> talk_cuts(const std::string& text, int limit, double scale);
+  // The lines a text of talk is cut into for the limit of the interface
+  // scale setting and the scale m of the interface.
+  static std::vector<std::string> talk_lines(const std::string& text, int limit, double m);
 
   // How deep the actions of integer values may nest within one step.
   static constexpr int value_action_depth = 8;
@@ -128,8 +128,10 @@ private:
   void launch_and_queue(const Action_handle& action);
   void run_turn(const Action_handle& action);
   // Hands the steps up to "unlock" to skip_step; true when the action stopped
-  // on an "unlock" step and goes on normally.
+  // on an "unlock" or "load" step and goes on normally.
   bool fast_forward(const Action_handle& action);
+  // Whether an "unlock" or a "load" step lies ahead of the running action.
+  static bool ends_cutscene(const Action_handle& action);
   void keep_if_replaced(const Action_handle& action);
 
   // Carries out what a dropped item stands for: a walk frees its walker from

@@ -79,6 +79,14 @@ std::pair<std::string, std::string> Dialog::line() const
   return {current_vertex().character, current_vertex().line};
 }
 
+bool Dialog::is_choice(std::uint64_t index) const
+{
+  if (index >= m_graph.vertices_size())
+    return false;
+  const Vertex_handle vertex(index);
+  return vertex != m_vertex_in && vertex != m_vertex_out && m_graph[vertex].character.empty();
+}
+
 bool Dialog::has_incident_edges(Vertex_handle vertex) const
 {
   return !m_graph.incident_edges(vertex).empty();

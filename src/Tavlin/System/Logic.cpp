@@ -11,6 +11,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
 
@@ -161,6 +162,12 @@ void Logic::launch_and_queue(const Action_handle& action)
 void Logic::run_actions(bool skip)
 {
   m_steps_left = step_budget;
+  if (skip)
+  {
+    // The cutscene's own action is brought to its end first.
+    if (auto cutscene = cutscene_action(); cutscene && cutscene->on())
+      m_pending.push_back(cutscene);
+  }
   for (const auto& action : stored_actions({"Character"}))
     if (action->on())
       m_pending.push_back(action);
@@ -176,7 +183,8 @@ void Logic::run_actions(bool skip)
       action->stop();
       continue;
     }
-    if (skip)
+    // Ambient actions, which neither unlock nor change the room, run on.
+    if (skip && (action == cutscene_action() || ends_cutscene(action)))
     {
       if (!fast_forward(action))
         continue;
@@ -192,20 +200,36 @@ void Logic::run_actions(bool skip)
   }
 }
 
+bool Logic::ends_cutscene(const Action_handle& action)
+{
+  if (!action->on())
+    return false;
+  return std::any_of(action->begin() + std::ptrdiff_t(action->cursor()), action->end(), [](const Action::Step& step) {
+    return step.function() == "unlock" || step.function() == "load";
+  });
+}
+
 bool Logic::fast_forward(const Action_handle& action)
 {
-  if (action->on())
+  // Every step up to "unlock" leaves its end state, the last one too; an
+  // "unlock" is passed over (the skip popped the status already), and a
+  // "load" is applied and ends the skip as well.
+  bool stopped = false;
+  while (action->on() && !stopped)
   {
-    Action::Step step = action->next_step();
-    while (step.function() != "unlock" && action->on())
+    const Action::Step step = action->next_step();
+    if (step.function() == "unlock")
+      stopped = true;
+    else
     {
+      m_current_action = action;
       skip_step(step);
-      step = action->next_step();
+      stopped = step.function() == "load";
     }
   }
   settle_all(action);
   action->reset_scheduled();
-  return action->on();
+  return stopped;
 }
 
 void Logic::run_turn(const Action_handle& action)

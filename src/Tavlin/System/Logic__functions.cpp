@@ -191,10 +191,4 @@ bool Logic::function_trigger(const Arguments& args)
   return true;
 }
 
-bool Logic::function_talk(const Arguments&) { return true; }
-bool Logic::skip_cutscene() { return false; }
-void Logic::skip_step(const Action::Step&) {}
-void Logic::update_code() {}
-bool Logic::subfunction_trigger_dialog(const Arguments&) { return true; }
-
 } // namespace Tavlin::System

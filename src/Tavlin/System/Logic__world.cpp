@@ -311,16 +311,21 @@ void Logic::run_value_action(const std::string& e, int value)
   if (!action || action->size() == 0)
     return;
   action->launch();
-  // Too deep a chain of values setting values is taken up by the runner in
-  // the next frame instead of growing the stack.
+  // Too deep a chain of values setting values, or one that outlasts the
+  // frame's steps, is left to the runner, which takes it up in its queue.
   if (m_value_depth >= value_action_depth)
+  {
+    m_pending.push_back(action);
     return;
+  }
   ++m_value_depth;
   const Action_handle caller = m_current_action;
   while (action->on() && m_steps_left > 0)
     apply_next_step(action);
   m_current_action = caller;
   --m_value_depth;
+  if (action->on())
+    m_pending.push_back(action);
 }
 
 bool Logic::function_set(const Arguments& args)

@@ -1,0 +1,203 @@
+#include <Tavlin/System/Logic.hpp>
+
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+#include <limits>
+
+namespace Tavlin::System
+{
+
+using Text = Component::Simple<std::string>;
+using Seconds = Component::Simple<double>;
+using Number = Component::Simple<int>;
+
+namespace
+{
+
+constexpr int comment_depth = 1000004;
+constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
+
+std::string comment(std::size_t i)
+{
+  return "Comment_" + std::to_string(i);
+}
+
+int line_limit(int interface_scale)
+{
+  switch (interface_scale)
+  {
+  case 4:
+    return 633;
+  case 6:
+    return 960;
+  case 9:
+    return 1440;
+  default:
+    return 1632;
+  }
+}
+
+std::size_t character_start(const std::string& text, std::size_t at)
+{
+  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
+    --at;
+  return at;
+}
+
+// The space the rule picks near e: the nearer of the spaces before and after
+// it, the one before on a tie; none when the text has no other space.
+std::size_t nearest_space(const std::string& text, std::size_t e)
+{
+  if (text[e] == ' ')
+    return e;
+  const std::size_t before = e == 0 ? std::string::npos : text.rfind(' ', e - 1);
+  const std::size_t after = text.find(' ', e + 1);
+  if (before == std::string::npos)
+    return after == std::string::npos ? none : after;
+  if (after == std::string::npos)
+    return before;
+  return after - e < e - before ? after : before;
+}
+
+} // namespace
+
+// Cuts move forward only and never split a character: a space the rule
+// finds is dropped with its cut; where it finds none that leaves a line on
+// either side, the text is cut at the start of the character at e instead.
+std::vector<std::string> Logic::talk_lines(const std::string& text, int limit, double m)
+{
+  const std::size_t length = text.size();
+  const int estimate = int(double(length) * 25 * 0.75 * m);
+  if (estimate < limit || limit <= 0)
+    return {text};
+  const int cuts = estimate / limit;
+  std::vector<std::string> lines;
+  std::size_t start = 0;
+  for (int k = 1; k <= cuts; ++k)
+  {
+    const auto e = std::size_t(k * (double(length) / (cuts + 1)));
+    if (e >= length)
+      break;
+    const std::size_t space = nearest_space(text, e);
+    if (space != none && space > start && space + 1 < length)
+    {
+      lines.push_back(text.substr(start, space - start));
+      start = space + 1;
+      continue;
+    }
+    const std::size_t cut = character_start(text, e);
+    if (cut > start)
+    {
+      lines.push_back(text.substr(start, cut - start));
+      start = cut;
+    }
+  }
+  lines.push_back(text.substr(start));
+  return lines;
+}
+
+void Logic::create_dialog(const std::string& c, const std::string& text,
+                          std::vector<std::shared_ptr<Component::Image>>& lines)
+{
+  for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
+    ;
+  m_content.set<Seconds>("Dialog", "creation_time", m_time);
+  const int limit = line_limit(m_content.value<Number>("Interface", "scale"));
+  const double m = Config::interface_scale;
+  const auto& font = *m_content.get<Component::Font>("Dialog", "font");
+  const std::string colour = m_content.value<Text>(c, "color");
+
+  const std::vector<std::string> texts = talk_lines(text, limit, m);
+  for (std::size_t j = 0; j < texts.size(); ++j)
+  {
+    auto image = m_content.set<Component::Image>(comment(j), "image", font, colour, texts[j], true);
+    image->z() = comment_depth;
+    image->set_scale(0.75 * m);
+    image->set_relative_origin(0.5, 0.5);
+    lines.push_back(image);
+  }
+}
+
+bool Logic::function_talk(const Arguments& args)
+{
+  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string c = args.size() == 1 ? player : args[0];
+  std::string text = locale(args.size() == 1 ? args[0] : args[1]);
+  if (c == "Hinter")
+    text = "*" + text + "*";
+  std::vector<std::shared_ptr<Component::Image>> lines;
+  create_dialog(c, text, lines);
+
+  const double length = double(text.size());
+  const double mouth = 0.05 * length;
+  const double shown = args.size() == 3
+                         ? to_double(args[2])
+                         : m_content.value<Number>("Dialog", "speed") / 12.0 * (1.5 + 0.05 * length);
+
+  // Where the text is anchored, on screen.
+  const std::string le = c == "Hinter" ? player : c;
+  Point anchor;
+  if (auto label = m_content.request<Component::Position>(le, "relative_label"))
+  {
+    const Point p = m_content.get<Component::Position>(le, "position")->value();
+    const Point r = label->value();
+    auto body = m_content.request<Component::Image>(le + "_body", "image");
+    const double s = body ? body->scale() : 1.0;
+    const Point v = m_content.value<Component::Position>(CAMERA_POSITION);
+    const double z = m_content.value<Seconds>(CAMERA_ZOOM);
+    anchor = Point(z * (p.x() + s * r.x() - v.x()), z * (p.y() + s * r.y() - v.y()));
+  }
+  else
+  {
+    anchor = m_content.get<Component::Position>(player, "label")->value();
+    if (auto own = m_content.request<Component::Position>(c, "label"))
+      anchor = own->value();
+  }
+
+  const double h = 0.75 * Config::interface_scale;
+  const double n = double(lines.size());
+  int x = int(anchor.x());
+  const int y0 = int(anchor.y());
+  int top = y0 - int(n * 80 * h);
+  top = std::max(top, 100);
+  double t = 1.0;
+  for (const auto& line : lines)
+  {
+    const double half = line->width() * h * 0.5;
+    const double right = x + half;
+    if (right > 1870)
+      x = int(1870 - half);
+    if (x - half < 50)
+    {
+      if (right <= 1870)
+        x = int(half + 50);
+      else
+      {
+        x = 960;
+        t = std::min(t, 1870 / (line->width() * h));
+      }
+    }
+  }
+  if (t != 1.0)
+    for (const auto& line : lines)
+      line->set_scale(h * t);
+
+  int y = top;
+  for (std::size_t i = 0; i < lines.size(); ++i)
+  {
+    m_content.set<Component::Absolute_position>(comment(i), "position", Point(x, y), true);
+    schedule(m_time + std::max(1.0, shown), lines[i]);
+    y = int(y + 70 * h * t);
+  }
+  emit(c, "start_talking");
+  schedule(m_time + mouth, std::make_shared<Component::Signal>(c, "stop_talking"));
+  return true;
+}
+
+} // namespace Tavlin::System

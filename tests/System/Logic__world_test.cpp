@@ -1,0 +1,698 @@
+#include "System/logic_world.hpp"
+#include "support/character.hpp"
+#include "support/image_core.hpp"
+#include "support/mask.hpp"
+#include "support/scene_packages.hpp"
+
+#include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Cropped.hpp>
+#include <Tavlin/Component/Dialog.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Path.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/System/Graphic.hpp>
+#include <Tavlin/System/Requests.hpp>
+#include <Tavlin/Config.hpp>
+
+using namespace Tavlin;
+using namespace Tavlin::Test;
+namespace C = Tavlin::Component;
+
+namespace
+{
+
+using Number = C::Simple<int>;
+
+// What the input system stores at its start: the pointer and the stick.
+void input_slots(Content& c)
+{
+  c.set<C::Absolute_position>(CURSOR_POSITION, "Cursor", "position", Point(0, 0), true);
+  c.set<C::Simple<Vector>>(STICK_DIRECTION, "Stick", "direction", Vector(0, 0));
+}
+
+class Logic_paths : public Logic_world
+{
+protected:
+  Logic_paths()
+  {
+    input_slots(c);
+    Mask mask(2000, 1000);
+    mask.ground(0, 0, 2000, 1000);
+    c.set<C::Ground_map>("background", "ground_map", mask.surface(), 0, 255)->build_graph([] {});
+    add_character(c, "hero", {500, 500});
+  }
+  Point body() { return c.get<C::Position>("hero_body", "position")->value(); }
+};
+
+TEST_F(Logic_paths, a_click_walks_from_the_next_point_and_keeps_a_walk_to_nearly_the_same_goal)
+{
+  c.get<C::Position>(CURSOR_POSITION)->set(Point(800, 500));
+  c.get<C::Position>(CAMERA_POSITION)->set(Point(100, 0));
+  c.emit("Cursor", "clicked");
+  h.frame();
+  auto path = c.get<C::Path>("hero", "path");
+  EXPECT_EQ((*path)[path->size() - 1], Point(900, 500));
+
+  // Less than 5 pixels away: the running walk object stays.
+  c.get<C::Position>(CURSOR_POSITION)->set(Point(804, 500));
+  c.emit("Cursor", "clicked");
+  h.frame();
+  EXPECT_EQ(c.get<C::Path>("hero", "path"), path);
+  c.get<C::Position>(CURSOR_POSITION)->set(Point(805, 500));
+  c.emit("Cursor", "clicked");
+  h.frame();
+  EXPECT_NE(c.get<C::Path>("hero", "path"), path);
+
+  // Without a ground map nothing walks.
+  c.remove("hero", "path");
+  c.remove("background", "ground_map");
+  c.emit("Cursor", "clicked");
+  h.frame();
+  EXPECT_FALSE(c.request<C::Path>("hero", "path"));
+}
+
+TEST_F(Logic_paths, the_stick_walks_and_its_release_stops_at_once)
+{
+  c.get<C::Simple<Vector>>(STICK_DIRECTION)->set(Vector(1, 0));
+  c.emit("Stick", "moved");
+  h.frame();
+  EXPECT_TRUE(c.request<C::Path>("hero", "path"));
+  const double start = c.value<Seconds>("Player", "move_start_time");
+  h.frame();
+  c.emit("Stick", "moved");
+  h.frame();
+  EXPECT_EQ(c.value<Seconds>("Player", "move_start_time"), start);
+  c.get<C::Simple<Vector>>(STICK_DIRECTION)->set(Vector(0, 0));
+  c.emit("Stick", "moved");
+  h.frame();
+  EXPECT_FALSE(c.request<C::Path>("hero", "path"));
+  EXPECT_FALSE(c.request<Seconds>("Player", "move_start_time"));
+  EXPECT_TRUE(took("hero", "stop_walking"));
+}
+
+// At depth 1500 a standing follower keeps within 270 x 120 pixels and a
+// walking one within 250 x 100.
+TEST_F(Logic_paths, the_follower_walks_beyond_its_limits_once_a_second)
+{
+  add_character(c, "dog", {500, 500});
+  c.set<Text>("Follower", "name", "dog");
+  c.get<C::Image>("hero_body", "image")->z() = 1500;
+  struct Case
+  {
+    double dx;
+    bool walking;
+    bool follows;
+  };
+  for (const Case& test : {Case{270, false, false}, Case{271, false, true}, Case{250, true, false},
+                           Case{251, true, true}})
+  {
+    SCOPED_TRACE(test.dx);
+    c.get<C::Position>("dog_body", "position")->set(Point(500 - test.dx, 500));
+    c.get<C::Boolean>("dog", "walking")->set(test.walking);
+    c.remove("dog", "path", true);
+    logic.follow("dog");
+    EXPECT_EQ(c.request<C::Path>("dog", "path") != nullptr, test.follows);
+    EXPECT_EQ(took("dog", "stop_walking"), !test.follows);
+  }
+
+  // Decisions: the first more than a second after the stamp, never while
+  // the follower is sent elsewhere.
+  c.get<C::Position>("dog_body", "position")->set(Point(100, 500));
+  c.remove("dog", "path", true);
+  h.frame();
+  h.frames(60);
+  EXPECT_FALSE(c.request<C::Path>("dog", "path"));
+  h.frames(2);
+  EXPECT_TRUE(c.request<C::Path>("dog", "path"));
+  c.remove("dog", "walking");
+  c.set<C::Base>("dog", "nofollow");
+  h.frames(130);
+  c.remove("dog", "nofollow");
+  EXPECT_FATAL(h.frames(130), "Cannot find dog:walking");
+}
+
+TEST_F(Logic_paths, goto_walks_to_points_and_views_and_holds_a_following_wait)
+{
+  add_character(c, "dog", {500, 500});
+  c.set<Text>("Follower", "name", "dog");
+  c.set<C::Absolute_position>("well", "view", Point(900, 600), false);
+  c.get<C::Position>(CAMERA_POSITION)->set(Point(300, 0));
+  struct Case
+  {
+    std::string step;
+    const char* walker;
+    Point goal;
+  };
+  for (const Case& test : {Case{"goto 300 400", "hero", {300, 400}}, Case{"goto well", "hero", {900, 600}},
+                           Case{"goto well 1 2", "hero", {900, 600}}, Case{"goto dog 700 700", "dog", {700, 700}}})
+  {
+    SCOPED_TRACE(test.step);
+    c.set<C::Absolute_position>(test.walker, "lookat", Point(0, 0), true);
+    auto action = running("walk", {test.step, "wait", "emit arrived"});
+    h.frame();
+    auto path = c.get<C::Path>(test.walker, "path");
+    EXPECT_EQ((*path)[path->size() - 1], test.goal);
+    EXPECT_FALSE(c.request<C::Base>(test.walker, "lookat"));
+    h.frame();
+    EXPECT_FALSE(took("arrived"));
+    c.remove(test.walker, "path");
+    h.frame();
+    EXPECT_TRUE(took("arrived"));
+    EXPECT_FALSE(c.request<C::Base>("dog", "nofollow"));
+  }
+  // A target without a view walks nowhere, and the wait does not wait.
+  running("walk", {"goto nowhere", "emit arrived"});
+  h.frame();
+  EXPECT_FALSE(c.request<C::Path>("hero", "path"));
+  EXPECT_TRUE(took("arrived"));
+}
+
+class Logic_movement : public Logic_world
+{
+protected:
+  Logic_movement()
+  {
+    input_slots(c);
+    c.set<C::Absolute_position>("box", "position", Point(10, 20), false);
+    c.set<C::Image>("box", "image", image_core(4, 4), 7, Collision_type::BOX);
+  }
+};
+
+TEST_F(Logic_movement, moves_and_rescales_place_at_once_or_leave_timed_requests)
+{
+  h.frames(3); // the logic sees 1/30 s: the tick started at 0
+  running("a", {"move box 100 200 30"});
+  h.frame();
+  EXPECT_EQ(c.get<C::Position>("box", "position")->value(), Point(100, 200));
+  EXPECT_EQ(c.get<C::Image>("box", "image")->z(), 30);
+
+  auto action = running("a", {"move box 0 0 5 2", "rescale box 0.5 0", "rescale60fps box 3 1"});
+  h.frame();
+  const double now = logic.current_time();
+  const double tick_start = std::floor(12 * now) / 12;
+  auto move = c.get<Request::Move>("box", Request::move);
+  EXPECT_EQ(move->value(), std::tuple(Point(100, 200), Point(0, 0), 30, 5, tick_start, tick_start + 2));
+  EXPECT_EQ(std::get<3>(c.get<Request::Rescale>("box", Request::rescale)->value()), tick_start + 0.5 / 12);
+  EXPECT_EQ(c.get<Request::Rescale>("box", Request::rescale_60fps)->value(), std::tuple(1.0, 3.0, now, now + 1));
+  EXPECT_TRUE(action->scheduled().contains({tick_start + 2 + 1.0 / 12, move}));
+
+  running("a", {"rescale box 2 1", "move60fps box 5 6 0"});
+  h.frame();
+  EXPECT_EQ(std::get<3>(c.get<Request::Rescale>("box", Request::rescale)->value()),
+            std::floor(12 * logic.current_time()) / 12 + 12.5 / 12);
+  // Four arguments carry no duration: the object is placed at once.
+  EXPECT_EQ(c.get<C::Position>("box", "position")->value(), Point(5, 6));
+}
+
+TEST_F(Logic_movement, a_character_move_places_turns_and_sets_its_depth)
+{
+  add_character(c, "hero", {0, 0});
+  c.set<Text>("hero", "color", "FFFFFF");
+  running("a", {"move hero 40 50 -10 true"});
+  h.frame();
+  EXPECT_EQ(c.get<C::Position>("hero", "position")->value(), Point(40, 50));
+  EXPECT_EQ(c.value<Number>("hero", "z"), -10);
+  EXPECT_TRUE(c.request<C::Base>("hero", "z_rescaled"));
+  EXPECT_EQ(c.get<C::Position>("hero", "lookat")->value(), Point::right());
+  running("a", {"move hero 1 2 false"});
+  h.frame();
+  EXPECT_FALSE(c.request<C::Base>("hero", "z"));
+  EXPECT_TRUE(took("hero", "needs_rescale"));
+  EXPECT_EQ(c.get<C::Position>("hero", "lookat")->value(), Point::left());
+}
+
+TEST_F(Logic_movement, look_turns_towards_objects_but_not_carried_ones)
+{
+  c.set<Text>("box", "state", "inventory");
+  c.set<C::Absolute_position>("cup", "position", Point(3, 4), false);
+  running("a", {"look box", "look Default"});
+  h.frame();
+  EXPECT_FALSE(c.request<C::Base>("hero", "lookat"));
+  running("a", {"look cup"});
+  h.frame();
+  EXPECT_EQ(c.get<C::Position>("hero", "lookat")->value(), Point(3, 4));
+}
+
+TEST_F(Logic_movement, camera_functions_store_their_requests_and_hold_the_action)
+{
+  c.set<Number>("Sounds", "volume", 5);
+  auto action = running("a", {"fadeout 2", "shake 20 2", "zoom 2 1", "camera 100 50 1.5", "emit next", "wait",
+                              "emit done"});
+  h.frame();
+  const double now = logic.current_time();
+  EXPECT_TRUE(took("next"));
+  EXPECT_EQ(c.get<Request::Fade>(Request::camera, Request::fade)->value(), std::tuple(now, now + 2, false));
+  EXPECT_EQ(c.get<Request::Shake>(Request::camera, Request::shake)->value(),
+            (std::array<double, 4>{now, now + 2, 20, 0}));
+  EXPECT_EQ(c.get<Request::Change_zoom>(Request::camera, Request::change_zoom)->value(),
+            (std::array<double, 4>{1, 2, now, now + 1}));
+  h.frame(1.9);
+  EXPECT_FALSE(took("done"));
+  h.frame(0.2);
+  h.frame();
+  EXPECT_TRUE(took("done"));
+  EXPECT_FALSE(c.request<C::Base>(Request::camera, Request::shake));
+
+  running("a", {"zoom 3", "camera 7 8 0"});
+  h.frame();
+  EXPECT_EQ(c.value<Seconds>(CAMERA_ZOOM), 3.0);
+  EXPECT_EQ(c.value<C::Position>(CAMERA_POSITION), Point(7, 8));
+}
+
+class Logic_objects : public Logic_world
+{
+protected:
+  Logic_objects()
+  {
+    c.set<C::Inventory>("Game", "inventory");
+    c.set<Text>("You_got", "text", "You got");
+    c.set<Text>("cup", "name", "a cup");
+    c.set<Text>("cup", "state", "table");
+    c.set<C::Image>("cup", "image", image_core(4, 4), 7, Collision_type::BOX);
+  }
+};
+
+TEST_F(Logic_objects, set_moves_objects_in_and_out_of_the_inventory)
+{
+  running("a", {"set cup inventory"});
+  h.frame();
+  auto inventory = c.get<C::Inventory>("Game", "inventory");
+  EXPECT_EQ(inventory->data(), std::vector<std::string>{"cup"});
+  EXPECT_EQ(c.value<Text>("Notification_0", "notification"), "You got a cup.");
+  auto image = c.get<C::Image>("cup", "image");
+  EXPECT_EQ(image->z(), 1000001);
+  EXPECT_FALSE(image->on());
+
+  // Conditional form: only from the named state.
+  running("a", {"set cup table floor", "set cup inventory_open"});
+  h.frame();
+  EXPECT_EQ(c.value<Text>("cup", "state"), "inventory_open");
+  EXPECT_EQ(inventory->size(), 1u);
+  EXPECT_FALSE(c.request<Text>("Notification_1", "notification"));
+  running("a", {"set cup floor"});
+  h.frame();
+  EXPECT_EQ(inventory->size(), 0u);
+}
+
+TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_and_shrink)
+{
+  c.set<Number>("door", "value", 1);
+  h.action("door", {"emit default_ran"})->launch();
+  c.remove("door", "action");
+  auto three = std::make_shared<C::Action>("door", "3");
+  three->add("emit three_ran", {});
+  c.set(three);
+  auto fallback = std::make_shared<C::Action>("door", "default");
+  fallback->add("emit", {"default_ran"});
+  c.set(fallback);
+  auto own = std::make_shared<C::Action>("door", "3");
+  own->add("emit", {"three_ran"});
+  c.set(own);
+  running("a", {"add door 2", "emit after", "set door -2", "add names x", "add names x", "remove names x"});
+  h.frame();
+  EXPECT_TRUE(took("three_ran"));
+  EXPECT_TRUE(took("after"));
+  EXPECT_TRUE(took("default_ran"));
+  EXPECT_EQ(c.value<Number>("door", "value"), -2);
+  EXPECT_EQ(c.value<C::Vector>("names", "list"), std::vector<std::string>{"x"});
+}
+
+// An action that sets its own value again neither hangs the frame nor
+// overflows the stack: the runner takes the deeper runs up step by step.
+TEST_F(Logic_objects, a_value_action_that_sets_its_value_again_stays_within_the_budget)
+{
+  c.set<Number>("loop", "value", 0);
+  auto again = std::make_shared<C::Action>("loop", "default");
+  again->add("add", {"loop", "1"});
+  c.set(again);
+  running("a", {"add loop 1"});
+  h.frame();
+  EXPECT_LE(c.value<Number>("loop", "value"), System::Logic::step_budget + 1);
+  EXPECT_GT(c.value<Number>("loop", "value"), System::Logic::value_action_depth);
+}
+
+TEST_F(Logic_objects, show_opens_windows_and_code_locks)
+{
+  c.get<C::Image>("cup", "image")->z() = 1000000;
+  c.set<C::Code>("cup", "code");
+  running("a", {"show cup"});
+  h.frame();
+  EXPECT_TRUE(status()->is(Status::in_code));
+  EXPECT_TRUE(took("Interface", "show_window"));
+  EXPECT_EQ(c.get<C::Image>("Game", "window"), c.get<C::Image>("cup", "image"));
+}
+
+TEST_F(Logic_objects, rooms_sounds_and_players)
+{
+  c.set<C::Base>("bell", "sound");
+  c.set<C::Absolute_position>("cup", "position", Point(1440, 0), false);
+  c.get<C::Position>(CAMERA_POSITION)->set(Point(480, 0));
+  auto cup_action = c.set<C::Action>("cup_look", "action");
+  give_player(cup_action);
+  c.set<Text>("hero", "state", "player");
+  c.set<Text>("dog", "state", "default");
+  status()->push(Status::cutscene);
+  auto action = running("a", {"play bell", "control dog hero", "load cellar door", "message cup", "emit after"});
+  c.set<Text>("cup", "text", "Hello");
+  h.frame();
+  EXPECT_TRUE(took("bell", "play_sound"));
+  EXPECT_DOUBLE_EQ(c.value<Seconds>("bell", "panning"), 0.5);
+  EXPECT_EQ(c.value<Text>("Player", "name"), "dog");
+  EXPECT_EQ(c.value<Text>("Follower", "name"), "hero");
+  EXPECT_EQ(c.value<Text>("hero", "state"), "default");
+  EXPECT_EQ(c.value<Text>("Game", "new_room"), "cellar");
+  EXPECT_TRUE(status()->is(Status::locked));
+  status()->pop();
+  EXPECT_TRUE(status()->is(Status::idle));
+  EXPECT_EQ(c.value<Text>("Game", "triggered_menu"), "Message");
+  EXPECT_FALSE(took("after")); // a message ends the turn
+  EXPECT_TRUE(action->on());
+}
+
+TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achievements_count_whole_seconds)
+{
+  EXPECT_EQ(logic.push_notification("a", 1), "Notification_0");
+  EXPECT_EQ(logic.push_notification("b", 1), "Notification_1");
+  EXPECT_EQ(logic.push_notification("c", 1), "Notification_2");
+  c.remove("Notification_1", "notification");
+  EXPECT_EQ(logic.push_notification("d", 1), "Notification_1");
+
+  c.set<Text>("Achievement", "text", "Achievement:");
+  for (const char* id : {"ACH_END", "ACH_FAST", "ACH_SLOW"})
+    c.set<Text>(id, "text", id);
+  c.set<Number>("ACH_FAST", "value", 3000);
+  c.set<Number>("ACH_SLOW", "value", 3001);
+  c.get<Seconds>(CLOCK_SAVED_TIME)->set(3000.9);
+  c.emit("Game", "notify_end_achievements");
+  h.frame();
+  EXPECT_TRUE(took("ACH_END", "done"));
+  EXPECT_TRUE(took("ACH_SLOW", "done"));
+  EXPECT_FALSE(took("ACH_FAST", "done"));
+  EXPECT_EQ(c.value<Text>("Notification_3", "notification"), "Achievement: ACH_END");
+  EXPECT_TRUE(took("Notification_3", "is_achievement"));
+}
+
+} // namespace
+
+namespace
+{
+
+// Talk, dialogs and code locks draw text and pictures: a window is open.
+class Logic_talk : public Logic_world
+{
+protected:
+  Logic_talk()
+  {
+    Pack::Package_set packages;
+    packages.add_file("fonts/DejaVuSans.ttf", file_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
+    Packaged_asset_manager::adopt("logic-talk/", packages.finish());
+    h.add<System::File_IO>().read_config();
+    h.add<System::Graphic>().init();
+    c.set<C::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);
+    c.set<Number>("Dialog", "speed", 12);
+    c.set<Number>("Interface", "scale", 6);
+    c.set<Text>("hero", "color", "FFFFFF");
+    c.set<C::Absolute_position>("hero", "label", Point(960, 500), true);
+  }
+
+  // When the lines and the mouth of a talk step end, from its frame.
+  std::pair<double, double> ends(const std::string& step)
+  {
+    auto action = running("a", {step});
+    h.frame();
+    double lines = 0;
+    double mouth = 0;
+    for (const auto& [time, item] : action->scheduled())
+      (item->component() == "stop_talking" ? mouth : lines) = time - logic.current_time();
+    return {lines, mouth};
+  }
+};
+
+TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_second)
+{
+  struct Case
+  {
+    int speed;
+    const char* step;
+    double shown;
+    double mouth;
+  };
+  for (const Case& test : {Case{12, "talk hello", 1.75, 0.25}, Case{18, "talk hello", 2.625, 0.25},
+                           Case{9, "talk hello", 1.3125, 0.25}, Case{12, "talk hero hello 0.5", 1, 0.25},
+                           Case{12, "talk Hinter hello", 1.85, 0.35}})
+  {
+    SCOPED_TRACE(test.step);
+    c.get<Number>("Dialog", "speed")->set(test.speed);
+    const auto [shown, mouth] = ends(test.step);
+    EXPECT_DOUBLE_EQ(shown, test.shown);
+    EXPECT_DOUBLE_EQ(mouth, test.mouth);
+  }
+  EXPECT_TRUE(took("Hinter", "start_talking"));
+}
+
+TEST_F(Logic_talk, long_texts_are_cut_at_spaces_and_never_inside_a_character)
+{
+  const auto lines = [](const std::string& text) { return System::Logic::talk_lines(text, 960, 1.0); };
+  const std::string word = "aaaaaaaaaaaaaaaaaaaaaaaaa";
+  EXPECT_EQ(lines(std::string(51, 'a')).size(), 1u);
+  EXPECT_EQ(lines(word + " " + word + "a"), (std::vector<std::string>{word, word + "a"}));
+  // No space at all: the text is cut where the rule says, nothing is lost.
+  EXPECT_EQ(lines(std::string(52, 'b')), (std::vector<std::string>{std::string(26, 'b'), std::string(26, 'b')}));
+  // Both cuts would fall on the one space: the second cuts at its byte.
+  const std::string one_space = std::string(50, 'c') + " " + std::string(50, 'c');
+  const auto cut = System::Logic::talk_lines(one_space, 633, 1.0);
+  std::string joined;
+  for (const auto& line : cut)
+  {
+    EXPECT_FALSE(line.empty());
+    joined += line;
+  }
+  EXPECT_EQ(joined, std::string(100, 'c'));
+  // Two-byte characters: every line stays valid text.
+  std::string accents;
+  for (int i = 0; i < 40; ++i)
+    accents += "\xc3\xa9";
+  for (const auto& line : lines(accents))
+    EXPECT_NE(static_cast<unsigned char>(line.front()) & 0xC0, 0x80) << line;
+}
+
+TEST_F(Logic_talk, lines_keep_off_the_top_and_the_edges)
+{
+  c.get<C::Position>("hero", "label")->set(Point(1900, 250));
+  auto action = c.set<C::Action>("a", "action");
+  action->add("talk", {"hero", std::string(60, 'x') + " " + std::string(60, 'x') + " " + std::string(60, 'x')});
+  action->launch();
+  h.frame();
+  const double h_scale = 0.75 * Config::interface_scale;
+  const Point first = c.get<C::Position>("Comment_0", "position")->value();
+  EXPECT_EQ(first.y(), 100);
+  EXPECT_EQ(c.get<C::Position>("Comment_1", "position")->value().y(), int(100 + 70 * h_scale));
+  const double half = c.get<C::Image>("Comment_0", "image")->width() * h_scale * 0.5;
+  EXPECT_LE(first.x() + half, 1870);
+}
+
+TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)
+{
+  auto dialog = c.set<C::Dialog>("chat", "dialog", "");
+  using Handle = C::Dialog::Vertex_handle;
+  Handle hello = dialog->add_vertex("guard", "Halt!", "met");
+  Handle ask = dialog->add_vertex("", "", "");
+  dialog->add_edge(dialog->vertex_in(), hello, "", "", false, true);
+  dialog->add_edge(hello, ask, "", "", false, true);
+  dialog->add_edge(ask, dialog->vertex_out(), "Bye.", "", false, true);
+  // Edge 3: taken once, never offered again.
+  dialog->add_edge(ask, ask, "Who are you?", "said", true, false);
+  c.set<Text>("guard", "color", "FF0000");
+  c.set<C::Absolute_position>("guard", "position", Point(100, 100), false);
+
+  running("a", {"trigger chat"});
+  h.frame();
+  EXPECT_TRUE(status()->is(Status::locked));
+  auto logic_action = c.get<C::Action>("Logic", "action");
+  std::vector<std::string> steps;
+  for (const auto& step : *logic_action)
+    steps.push_back(step.function());
+  EXPECT_EQ(steps, (std::vector<std::string>{"look", "talk", "emit", "wait", "trigger"}));
+  h.frame();
+  EXPECT_TRUE(took("met"));
+  h.frames(200);
+  EXPECT_TRUE(status()->is(Status::dialog));
+  EXPECT_EQ(c.value<C::Vector>("Dialog", "choices"), (std::vector<std::string>{"Bye.", "Who are you?"}));
+  EXPECT_EQ(c.value<Number>("Game", "dialog_position"), int(ask.value()));
+
+  // A hidden choice is not said, and a said one is not offered again.
+  status()->pop();
+  c.set<Number>("Dialog", "choice", 1);
+  h.frames(2);
+  EXPECT_TRUE(c.signal("chat3", "signal"));
+  EXPECT_EQ(c.value<C::Vector>("Dialog", "choices"), (std::vector<std::string>{"Bye."}));
+  // A pick beyond the offer is dropped and the choices come again.
+  status()->pop();
+  c.set<Number>("Dialog", "choice", 5);
+  h.frames(2);
+  EXPECT_TRUE(status()->is(Status::dialog));
+  status()->pop();
+  c.set<Number>("Dialog", "choice", 0);
+  h.frames(200);
+  EXPECT_TRUE(status()->is(Status::idle));
+}
+
+TEST_F(Logic_talk, a_saved_node_resumes_there_only_when_it_is_a_node_of_choices)
+{
+  auto dialog = c.set<C::Dialog>("chat", "dialog", "");
+  auto hello = dialog->add_vertex("guard", "Halt!", "");
+  auto ask = dialog->add_vertex("", "", "");
+  dialog->add_edge(dialog->vertex_in(), hello, "", "", false, true);
+  dialog->add_edge(hello, ask, "", "", false, true);
+  dialog->add_edge(ask, dialog->vertex_out(), "Bye.", "", false, true);
+  c.set<Text>("guard", "color", "FF0000");
+  for (int saved : {int(ask.value()), int(hello.value()), 99, -1})
+  {
+    SCOPED_TRACE(saved);
+    c.set<Number>("Saved_game", "dialog_position", saved);
+    running("a", {"trigger chat"});
+    h.frame();
+    EXPECT_EQ(status()->is(Status::dialog), saved == int(ask.value()));
+    EXPECT_FALSE(c.request<Number>("Saved_game", "dialog_position"));
+    while (!status()->is(Status::idle))
+      status()->pop();
+    c.get<C::Action>("Logic", "action")->clear();
+    c.remove("Character", "triggered_action", true);
+  }
+}
+
+class Logic_code : public Logic_world
+{
+protected:
+  Logic_code()
+  {
+    auto code = c.set<C::Code>("safe", "code");
+    code->add_button("1", 0, 0, 10, 10);
+    code->add_button("2", 20, 0, 10, 10);
+    code->add_answer_item("1");
+    code->add_answer_item("2");
+    c.set<C::Image>("safe", "image", image_core(40, 40), 1000000, Collision_type::BOX);
+    c.set<C::Absolute_position>("safe", "position", Point(100, 100), true);
+    c.set<C::Cropped>("safe_button", "image", image_core(40, 40), 1000001)->on() = false;
+    for (const char* result : {"Code_success", "Code_failure"})
+      c.set<C::Image>(result, "image", image_core(4, 4), 1000002, Collision_type::BOX)->on() = false;
+    c.set<C::Absolute_position>("Code_result", "position", Point(960, 540), true);
+    h.action("safe", {"emit opened"});
+    running("a", {"show safe"});
+    h.frame();
+  }
+
+  void press(int x)
+  {
+    auto code = c.get<C::Code>("Game", "code");
+    code->click(x, 5);
+    c.emit("code", "button_clicked");
+  }
+};
+
+TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
+{
+  ASSERT_TRUE(status()->is(Status::in_code));
+  press(25);
+  press(5);
+  h.frame();
+  EXPECT_TRUE(took("code", "play_failure"));
+  EXPECT_TRUE(c.get<C::Image>("Code_result", "image")->on());
+  EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
+  EXPECT_TRUE(status()->is(Status::in_code));
+  h.frames(7);
+  EXPECT_FALSE(c.get<C::Image>("safe_button", "image")->on());
+  h.frames(25);
+  EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
+
+  press(5);
+  h.frame();
+  EXPECT_TRUE(took("code", "play_click"));
+  press(25);
+  h.frame();
+  EXPECT_TRUE(took("code", "play_success"));
+  EXPECT_TRUE(status()->is(Status::locked));
+  h.frames(8);
+  EXPECT_TRUE(status()->is(Status::idle));
+  EXPECT_TRUE(took("Interface", "hide_window"));
+  EXPECT_TRUE(took("opened"));
+}
+
+// The first failure's end takes away only its own picture.
+TEST_F(Logic_code, a_second_failure_keeps_its_picture_for_its_whole_time)
+{
+  press(25);
+  press(25);
+  h.frame();
+  h.frames(18); // 0.3 s
+  press(25);
+  press(25);
+  h.frame();
+  auto second = c.get<C::Image>("Code_result", "image");
+  h.frames(18);
+  EXPECT_EQ(c.request<C::Image>("Code_result", "image"), second);
+  h.frames(14);
+  EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
+}
+
+TEST_F(Logic_code, a_cheat_opens_a_shown_lock_and_is_ignored_otherwise)
+{
+  c.emit("code", "cheat");
+  h.frames(8);
+  EXPECT_TRUE(took("opened"));
+  EXPECT_TRUE(status()->is(Status::idle));
+  c.emit("code", "cheat");
+  h.frames(8);
+  EXPECT_FALSE(took("opened"));
+  EXPECT_TRUE(status()->is(Status::idle));
+}
+
+class Logic_skip : public Logic_objects
+{
+protected:
+  Logic_skip() { input_slots(c); }
+};
+
+TEST_F(Logic_skip, a_skip_settles_motion_and_leaves_the_world_as_the_cutscene_would)
+{
+  c.set<C::Absolute_position>("cup", "position", Point(0, 0), false);
+  add_character(c, "hero", {0, 0});
+  c.set<Text>("hero", "color", "FFFFFF");
+  auto ambient = running("birds", {"emit tweet", "wait 1", "loop"});
+  auto cutscene = running("intro", {"cutscene", "move cup 50 60 9 3", "wait", "set cup inventory", "goto 500 600",
+                                    "talk hello", "wait 5", "zoom 2 4", "unlock", "emit after"});
+  h.frame();
+  EXPECT_TRUE(status()->is(Status::cutscene));
+  EXPECT_TRUE(took("tweet"));
+  c.emit("Game", "skip_cutscene");
+  h.frame();
+  EXPECT_TRUE(status()->is(Status::idle));
+  EXPECT_EQ(c.get<C::Position>("cup", "position")->value(), Point(50, 60));
+  EXPECT_EQ(c.get<C::Image>("cup", "image")->z(), 1000001);
+  EXPECT_FALSE(c.request<C::Base>("cup", Request::move));
+  EXPECT_EQ(c.get<C::Inventory>("Game", "inventory")->data(), std::vector<std::string>{"cup"});
+  EXPECT_EQ(c.get<C::Position>("hero", "position")->value(), Point(500, 600));
+  EXPECT_FALSE(c.request<C::Image>("Comment_0", "image"));
+  EXPECT_TRUE(took("after"));
+  EXPECT_TRUE(ambient->on());
+
+  // A request outside a cutscene waits for one.
+  c.emit("Game", "skip_cutscene");
+  h.frame();
+  EXPECT_TRUE(c.signal("Game", "skip_cutscene"));
+}
+
+TEST_F(Logic_skip, a_load_in_a_skipped_stretch_enters_its_room)
+{
+  running("intro", {"cutscene", "wait 5", "load cellar door", "emit loaded"});
+  h.frame();
+  c.emit("Game", "skip_cutscene");
+  h.frame();
+  EXPECT_EQ(c.value<Text>("Game", "new_room"), "cellar");
+  EXPECT_TRUE(status()->is(Status::locked));
+  EXPECT_TRUE(took("loaded"));
+}
+
+} // namespace
