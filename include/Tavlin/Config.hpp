@@ -17,4 +17,16 @@ inline const std::array<std::string, 7> possible_actions
 
 inline const std::array<std::string, 6> save_ids = {"auto", "1", "2", "3", "4", "5"};
 
+// The entries of the exit menu, top to bottom; each opens the menu of its name.
+inline const std::array<std::string, 7> exit_menu_items
+  = {"Phone", "Settings", "Controls", "New_game", "Load", "Save", "Quit"};
+
+// The rows of the settings menu, top to bottom.
+inline const std::array<std::string, 6> settings_menu_items = {
+  "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume", "Sound_volume"};
+
+// The menus whose texts are made again when the language changes.
+inline const std::array<std::string, 6> menus
+  = {"Exit", "Phone", "Settings", "Controls", "Load", "Save"};
+
 } // namespace Tavlin::Config

@@ -226,6 +226,10 @@ TEST_F(Scene_images, rectangles_texts_and_their_composition)
   C::Image large("b", "image", 1024, 1024, 0, 0, 0, 128);
   EXPECT_GT(large.scale(), 1);
   EXPECT_NEAR(large.width() * large.scale(), 1024, large.scale());
+  // Asked for at full size it keeps every pixel.
+  C::Image full("c", "image", 1024, 1024, 0, 0, 0, 128, true);
+  EXPECT_DOUBLE_EQ(full.scale(), 1);
+  EXPECT_EQ(full.width(), 1024);
 
   C::Font font("Interface", "font", "fonts/DejaVuSans.ttf", 40);
   C::Image text("label", "image", font, "FFFFFF", "Key", false);

@@ -470,6 +470,24 @@ TEST_F(Control_overlays, the_code_lock_presses_its_buttons_and_closes_beside)
   EXPECT_FALSE(c.signal("Code", "hover"));
 }
 
+TEST_F(Control_overlays, a_lock_point_off_the_picture_presses_nothing)
+{
+  // Anchored at its bottom-right corner, the picture covers points whose
+  // lock point, counted from its centre, is negative: (809, 489) gives
+  // (-1, -1), which must not press the highlighted button.
+  auto window = image("lock", 960, 540, 301, 101, 100, true);
+  window->origin() = Point(301, 101);
+  c.set<Component::Image>("Game", "window", *window);
+  c.set<Component::Absolute_position>("Game", "position", Point(960, 540), true);
+  auto code = c.set<Component::Code>("Game", "code");
+  code->add_button("1", 0, 0, 20, 20);
+  code->hover(Component::Code::no_pointer, Component::Code::no_pointer);
+  status(Status::in_code);
+  click(809, 489);
+  EXPECT_EQ(stack(), " in_code idle");
+  EXPECT_FALSE(c.signal("code", "button_clicked"));
+}
+
 TEST_F(Control_overlays, windows_close_on_any_click_and_menus_take_their_items)
 {
   status(Status::in_window);

@@ -94,15 +94,15 @@ TEST_F(Selector_world, verb_texts_in_their_order_and_dimmed_placeholders)
   c().get<Text>(GAME_CURRENT_LOCALE)->set("fr_FR");
   auto a = anchor(Point(960, 540));
   auto text_width = [&](const std::string& text) {
-    return c().set<Component::Image>("probe", "image",
-                                     *c().get<Component::Font>("Interface", "font"), "FFFFFF",
-                                     text, false)
+    return c()
+      .set<Component::Image>("probe", "image", *c().get<Component::Font>("Interface", "font"),
+                             "FFFFFF", text, false)
       ->width();
   };
   // The object's own wording, a fixed text for an upper-case verb, the default.
   c().set<Text>("lamp_take", "label", "Use");
-  for (auto [verb, shown] : {std::pair{"take", "Utiliser"}, std::pair{"look", "Regarder"},
-                             std::pair{"Action", "Agir"}})
+  for (auto [verb, shown] :
+       {std::pair{"take", "Utiliser"}, std::pair{"look", "Regarder"}, std::pair{"Action", "Agir"}})
   {
     ui.generate_action("lamp", verb, O::UP_NEAR, "", a, Style::NONE);
     EXPECT_EQ(image(std::string("lamp_") + verb + "_label")->width(), text_width(shown)) << verb;
@@ -143,8 +143,8 @@ TEST_F(Selector_world, far_labels_stay_twenty_pixels_inside_the_screen)
 TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_pointer)
 {
   click(Point(960, 540));
-  EXPECT_EQ(ids(), (std::array<std::string, 4>{"lamp_move", "lamp_look", "lamp_inventory",
-                                                "lamp_take"}));
+  EXPECT_EQ(ids(),
+            (std::array<std::string, 4>{"lamp_move", "lamp_look", "lamp_inventory", "lamp_take"}));
   EXPECT_EQ(type(), Selector::ACTION_CHOICE);
   EXPECT_EQ(position("Action_selector"), Point(960, 540));
   // With POP the take button starts near the centre.
@@ -271,7 +271,7 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   set_status(Status::object);
   ui.update_action_selector();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "oknotok_Cancel", "oknotok_Ok",
-                                                "Default_take"}));
+                                               "Default_take"}));
   EXPECT_FALSE(letter("oknotok_Ok_button"));
 
   pad("Xbox 360 Controller");
@@ -287,7 +287,7 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   set_status(Status::in_menu);
   ui.update_action_selector();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "okcontinue_Ok",
-                                                "okcontinue_Continue", "Default_take"}));
+                                               "okcontinue_Continue", "Default_take"}));
 
   // Inventory: combine dimmed with a single item.
   auto inventory = c().get<Component::Inventory>("Game", "inventory");
@@ -295,18 +295,18 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   set_status(Status::in_inventory);
   ui.update_action_selector();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_use", "Default_look", "Default_Cancel",
-                                                "Default_combine"}));
+                                               "Default_combine"}));
   c().set<Text>("Interface", "active_object", "coin");
   inventory->add("key");
   ui.update_action_selector();
-  EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "coin_Cancel",
-                                                "coin_combine"}));
+  EXPECT_EQ(ids(),
+            (std::array<std::string, 4>{"coin_use", "coin_look", "coin_Cancel", "coin_combine"}));
 
   // Idle hint: the right slot is the active object's Action.
   set_status(Status::idle);
   ui.update_action_selector();
-  EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "coin_Action",
-                                                "Default_inventory", "Default_take"}));
+  EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "coin_Action", "Default_inventory",
+                                               "Default_take"}));
   c().remove("Interface", "active_object");
   ui.update_action_selector();
   EXPECT_EQ(ids()[1], "Default_look");
@@ -327,15 +327,19 @@ TEST_F(Selector_world, status_and_mode_choose_the_selector)
   c().set<Text>("Interface", "action_choice_target", "lamp");
   c().get<Component::Inventory>("Game", "inventory")->add("coin");
   c().set<Component::Absolute_position>("lamp", "position", Point(900, 1030), true);
-  for (const Case& k :
-       {Case{m, Status::idle, Selector::NO_SELECTOR}, Case{m, Status::action, Selector::ACTION_CHOICE},
-        Case{t, Status::inventory_action, Selector::INVENTORY_CHOICE},
-        Case{m, Status::in_menu, Selector::NO_SELECTOR}, Case{g, Status::idle, Selector::GAMEPAD_IDLE},
-        Case{g, Status::in_inventory, Selector::GAMEPAD_INVENTORY},
-        Case{g, Status::action, Selector::ACTION_CHOICE}, Case{g, Status::object, Selector::OK_CANCEL},
-        Case{g, Status::in_window, Selector::OK_CANCEL}, Case{g, Status::in_code, Selector::OK_CANCEL},
-        Case{g, Status::in_menu, Selector::OK_CONTINUE}, Case{g, Status::pause, Selector::NO_SELECTOR},
-        Case{g, Status::inventory_action, Selector::NO_SELECTOR}})
+  for (const Case& k : {Case{m, Status::idle, Selector::NO_SELECTOR},
+                        Case{m, Status::action, Selector::ACTION_CHOICE},
+                        Case{t, Status::inventory_action, Selector::INVENTORY_CHOICE},
+                        Case{m, Status::in_menu, Selector::NO_SELECTOR},
+                        Case{g, Status::idle, Selector::GAMEPAD_IDLE},
+                        Case{g, Status::in_inventory, Selector::GAMEPAD_INVENTORY},
+                        Case{g, Status::action, Selector::ACTION_CHOICE},
+                        Case{g, Status::object, Selector::OK_CANCEL},
+                        Case{g, Status::in_window, Selector::OK_CANCEL},
+                        Case{g, Status::in_code, Selector::OK_CANCEL},
+                        Case{g, Status::in_menu, Selector::OK_CONTINUE},
+                        Case{g, Status::pause, Selector::NO_SELECTOR},
+                        Case{g, Status::inventory_action, Selector::NO_SELECTOR}})
   {
     SCOPED_TRACE(std::to_string(int(k.mode)) + " " + std::to_string(int(k.status)));
     mode(k.mode);
@@ -449,7 +453,7 @@ TEST_F(Selector_world, switcher_fade_in_and_out_runs_once_per_quarter_second)
   clock(3);
   ui.fade_action_selector("Gamepad_switcher", true);
   for (const std::string e : {"Gamepad_switcher_left", "Gamepad_switcher_label",
-                               "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})
+                              "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})
   {
     c().get<Component::GUI_animation>(e, "animation")->update(3.25);
     EXPECT_EQ(image(e)->alpha(), e == "Gamepad_switcher_label_back" ? 100 : 255) << e;

@@ -38,9 +38,10 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
       for (int t = 0; t <= int(Type::GOTO_RIGHT); ++t)
       {
         const std::string id = "gallery_" + std::to_string(t);
-        ui.create_label(id, t == int(Type::BUTTON) ? "A" : "Lamp", Type(t), Collision_type::BOX, 1.0);
-        ui.update_label(id, Type(t), anchor(Point(300 + (t % 3) * 600, 150 + (t / 3) * 300), id.c_str()),
+        ui.create_label(id, t == int(Type::BUTTON) ? "A" : "Lamp", Type(t), Collision_type::BOX,
                         1.0);
+        ui.update_label(id, Type(t),
+                        anchor(Point(300 + (t % 3) * 600, 150 + (t / 3) * 300), id.c_str()), 1.0);
         ids.push_back(id);
       }
       Pixels pixels = shot();
@@ -59,8 +60,10 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
       auto near = [](SDL_Color a, SDL_Color b) {
         return std::abs(a.r - b.r) <= 2 && std::abs(a.g - b.g) <= 2 && std::abs(a.b - b.b) <= 2;
       };
-      EXPECT_TRUE(near(pixels.at(int(p.x() - half + 3), int(p.y()) + 20), dimmed(left_cap))) << name;
-      EXPECT_TRUE(near(pixels.at(int(p.x() + half - 3), int(p.y()) + 20), dimmed(right_cap))) << name;
+      EXPECT_TRUE(near(pixels.at(int(p.x() - half + 3), int(p.y()) + 20), dimmed(left_cap)))
+        << name;
+      EXPECT_TRUE(near(pixels.at(int(p.x() + half - 3), int(p.y()) + 20), dimmed(right_cap)))
+        << name;
       EXPECT_EQ(pixels.at(int(p.x() + half + 3), int(p.y()) + 20), (SDL_Color{0, 0, 0, 255}));
       for (const std::string& id : ids)
         ui.delete_label(id, false);
@@ -74,9 +77,9 @@ TEST_F(Gallery, selectors_at_the_centre_the_edges_a_corner_and_the_gamepad_hints
     const char* name;
     Point click;
   };
-  for (const Case& k : {Case{"centre", {960, 540}}, Case{"bottom", {960, 1050}}, Case{"top", {960, 20}},
-                        Case{"left", {40, 540}}, Case{"right", {1880, 540}},
-                        Case{"corner", {1905, 1070}}})
+  for (const Case& k :
+       {Case{"centre", {960, 540}}, Case{"bottom", {960, 1050}}, Case{"top", {960, 20}},
+        Case{"left", {40, 540}}, Case{"right", {1880, 540}}, Case{"corner", {1905, 1070}}})
   {
     c().get<Component::Position>(CURSOR_POSITION)->set(k.click);
     c().set<Text>("Interface", "action_choice_target", "lamp");
@@ -98,9 +101,11 @@ TEST_F(Gallery, selectors_at_the_centre_the_edges_a_corner_and_the_gamepad_hints
 
   mode(Input_mode::gamepad);
   c().set<Text>("Gamepad", "id", "1:2");
-  c().set<Component::Simple<Gamepad_info>>("1:2", "gamepad", Gamepad_info(1, 2, "Xbox 360 Controller"));
-  for (auto [name, status] : {std::pair{"gamepad_idle", Status::idle}, std::pair{"gamepad_ok_cancel", Status::object},
-                              std::pair{"gamepad_action", Status::action}})
+  c().set<Component::Simple<Gamepad_info>>("1:2", "gamepad",
+                                           Gamepad_info(1, 2, "Xbox 360 Controller"));
+  for (auto [name, status] :
+       {std::pair{"gamepad_idle", Status::idle}, std::pair{"gamepad_ok_cancel", Status::object},
+        std::pair{"gamepad_action", Status::action}})
   {
     set_status(status);
     c().emit("Interface", "force_refresh");

@@ -35,27 +35,26 @@ TEST_F(Labels, backs_are_built_from_the_caps_and_a_rectangle_by_type_mode_and_te
   };
   const Input_mode mouse = Input_mode::mouse;
   const Input_mode pad = Input_mode::gamepad;
-  for (const Case& k : {Case{Type::PLAIN, mouse, "look", false, 2 * cap, 20},
-                        Case{Type::PLAIN, mouse, "look", true, 2 * cap, 60},
-                        Case{Type::BUTTON, pad, "A", false, 2 * cap, -1},
-                        Case{Type::BUTTON, pad, "LB", false, 2 * cap, -1},
-                        Case{Type::BUTTON, mouse, "", false, 2 * cap, -1},
-                        Case{Type::OPEN, mouse, "Switch", false, 0, 60},
-                        Case{Type::OPEN, mouse, "", false, 0, -2},
-                        Case{Type::OPEN, pad, "X", false, 0, -2},
-                        Case{Type::OPEN_LEFT, mouse, "X", false, cap, -1},
-                        Case{Type::OPEN_RIGHT, mouse, "Look", false, cap, 40},
-                        Case{Type::RIGHT_SIDE, mouse, "Look", false, 2 * cap, 40},
-                        Case{Type::GOTO_LEFT, mouse, "X", false, cap, -1},
-                        Case{Type::GOTO_LEFT, mouse, "Door", false, cap, 20},
-                        Case{Type::GOTO_LEFT, pad, "Door", false, exit_cap + cap, 20},
-                        Case{Type::GOTO_RIGHT, pad, "Door", false, cap + exit_cap, 20},
-                        Case{Type::GOTO_RIGHT, mouse, "Door", true, cap, 60},
-                        Case{Type::BUTTON, pad, "playstation_square", false, 2 * cap, -1},
-                        Case{Type::PLAIN, pad, "Playstation_square", false, 2 * cap, -1}})
+  for (const Case& k :
+       {Case{Type::PLAIN, mouse, "look", false, 2 * cap, 20},
+        Case{Type::PLAIN, mouse, "look", true, 2 * cap, 60},
+        Case{Type::BUTTON, pad, "A", false, 2 * cap, -1},
+        Case{Type::BUTTON, pad, "LB", false, 2 * cap, -1},
+        Case{Type::BUTTON, mouse, "", false, 2 * cap, -1},
+        Case{Type::OPEN, mouse, "Switch", false, 0, 60}, Case{Type::OPEN, mouse, "", false, 0, -2},
+        Case{Type::OPEN, pad, "X", false, 0, -2}, Case{Type::OPEN_LEFT, mouse, "X", false, cap, -1},
+        Case{Type::OPEN_RIGHT, mouse, "Look", false, cap, 40},
+        Case{Type::RIGHT_SIDE, mouse, "Look", false, 2 * cap, 40},
+        Case{Type::GOTO_LEFT, mouse, "X", false, cap, -1},
+        Case{Type::GOTO_LEFT, mouse, "Door", false, cap, 20},
+        Case{Type::GOTO_LEFT, pad, "Door", false, exit_cap + cap, 20},
+        Case{Type::GOTO_RIGHT, pad, "Door", false, cap + exit_cap, 20},
+        Case{Type::GOTO_RIGHT, mouse, "Door", true, cap, 60},
+        Case{Type::BUTTON, pad, "playstation_square", false, 2 * cap, -1},
+        Case{Type::PLAIN, pad, "Playstation_square", false, 2 * cap, -1}})
   {
-    SCOPED_TRACE(std::to_string(int(k.type)) + " " + std::to_string(int(k.mode)) + " \""
-                 + k.text + "\"" + (k.held ? " held" : ""));
+    SCOPED_TRACE(std::to_string(int(k.type)) + " " + std::to_string(int(k.mode)) + " \"" + k.text
+                 + "\"" + (k.held ? " held" : ""));
     mode(k.mode);
     if (k.held)
       c().set<Text>("Interface", "source_object", "coin");
@@ -178,7 +177,8 @@ TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
   auto base = anchor(Point(100, 200));
   clock(0);
   // FNV-1a of "a" is 0xaf63dc4c8601ec8c: a phase of 2π × 0.6851….
-  const double phase = 2 * std::numbers::pi * (double(0xaf63dc4c8601ec8cULL) / 18446744073709551616.0);
+  const double phase
+    = 2 * std::numbers::pi * (double(0xaf63dc4c8601ec8cULL) / 18446744073709551616.0);
   auto up = ui.wriggly_position("a", "global_position", base, Vector(1, 2),
                                 Button_orientation::UP_NEAR, true, true);
   EXPECT_EQ(c().get<Component::Position>("a", "global_position"), up);
@@ -279,7 +279,8 @@ TEST_F(Labels, delete_at_once_keeps_the_positions_and_with_fade_leaves_fading_co
     for (const char* gone : {"l:group", "l:image", "l_back:image", "l:global_position"})
     {
       const std::string key = gone;
-      EXPECT_FALSE(c().request<Component::Base>(key.substr(0, key.find(':')), key.substr(key.find(':') + 1)))
+      EXPECT_FALSE(
+        c().request<Component::Base>(key.substr(0, key.find(':')), key.substr(key.find(':') + 1)))
         << gone;
     }
     EXPECT_EQ(bool(c().request<Component::Position>("l", "position")), !fade);

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Signal.hpp>
 #include <Tavlin/Utils/random.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <functional>
 
@@ -364,7 +365,8 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
   }
 
   // What the refused counts leave: the neighbours, and any count for the
-  // functions without a check.
+  // functions without a check. The world these arguments name is empty, so
+  // a step may still end on a missing component, never on its count.
   c.set<Text>("x", "state", "");
   c.set<Seconds>("x", "init_value", 0.0);
   const std::vector<std::pair<const char*, std::vector<std::size_t>>> accepted = {
@@ -378,7 +380,14 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
     for (std::size_t count : counts)
     {
       SCOPED_TRACE(std::string(name) + " " + std::to_string(count));
-      EXPECT_NO_THROW(step(name, count));
+      try
+      {
+        step(name, count);
+      }
+      catch (const Fatal_error& error)
+      {
+        EXPECT_FALSE(contains(error.what(), " takes ")) << error.what();
+      }
     }
 }
 

@@ -79,10 +79,7 @@ protected:
     if (top != Status::idle)
       status().push(top);
   }
-  void mode(Input_mode m)
-  {
-    c().get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(m);
-  }
+  void mode(Input_mode m) { c().get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(m); }
   void clock(double t) { c().get<Component::Simple<double>>(CLOCK_TIME)->set(t); }
   std::shared_ptr<Component::Image> image(const std::string& entity)
   {

@@ -135,7 +135,7 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   int starts = 0;
   const auto start = [&] {
     h.reset();
-    h = std::make_unique<Frame_harness>(Whole_engine{Frame_harness::sample_game_folder(), seed + starts});
+    h = std::make_unique<Frame_harness>(Whole_engine{Frame_harness::sample_game().path, seed + starts});
     ++starts;
     return h->wait_until(
       [&] { return !h->content().value<Component::Simple<std::string>>("Game", "current_room", "").empty(); },

@@ -26,10 +26,11 @@ bool idle(Frame_harness& h)
   return h.content().get<Component::Status>(GAME_STATUS)->is(Status::idle);
 }
 
-// A new game until its first room is entered and the player has control.
+// A new game until its first room is entered and the player has control,
+// once any opening scene has played.
 void enter_first_room(Frame_harness& h, const std::string& room)
 {
-  ASSERT_TRUE(h.wait_until([&] { return current_room(h) == room && idle(h); }, 120))
+  ASSERT_TRUE(h.wait_until([&] { return current_room(h) == room && idle(h); }, 60 * 60))
     << "room '" << current_room(h) << "'";
 }
 
@@ -44,7 +45,7 @@ TEST(Whole_engine, a_new_game_enters_its_first_room_and_the_window_closes_it)
   };
   for (const auto& [folder, room] :
        {Case{Frame_harness::fixture_folder("engine_game"), "hall"},
-        Case{Frame_harness::sample_game_folder(), "yard"}})
+        Case{Frame_harness::sample_game().path, "yard"}})
   {
     Frame_harness h(Whole_engine{folder, 1});
     EXPECT_TRUE(h.content().signal("Game", "just_launched"));
@@ -57,7 +58,7 @@ TEST(Whole_engine, a_new_game_enters_its_first_room_and_the_window_closes_it)
 
 TEST(Whole_engine, the_sample_game_draws_the_pointer_where_the_mouse_is)
 {
-  Frame_harness h(Whole_engine{Frame_harness::sample_game_folder(), 1});
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
   enter_first_room(h, "yard");
   h.move_mouse(600, 400);
   h.frames(2);
@@ -67,16 +68,15 @@ TEST(Whole_engine, the_sample_game_draws_the_pointer_where_the_mouse_is)
   const Screen at_right = h.screenshot();
   // The stand-in pointer is a light square with its tip at the mouse.
   const SDL_Color light{0xf8, 0xf8, 0xf8, 0xff};
-  const SDL_Color black{0, 0, 0, 0xff};
   EXPECT_EQ(at_left.at(610, 410), light);
-  EXPECT_EQ(at_right.at(610, 410), black);
+  EXPECT_NE(at_right.at(610, 410), light);
   EXPECT_EQ(at_right.at(1310, 710), light);
 }
 
 TEST(Whole_engine, fixed_time_and_random_sources_give_the_same_pixels)
 {
   auto run = [](unsigned int seed) {
-    Frame_harness h(Whole_engine{Frame_harness::sample_game_folder(), seed});
+    Frame_harness h(Whole_engine{Frame_harness::sample_game().path, seed});
     enter_first_room(h, "yard");
     h.click(900, 500);
     h.press_key(SDLK_TAB);

@@ -21,18 +21,17 @@ std::string Frame_harness::fixture_folder(const std::string& fixture)
 }
 
 Frame_harness::Frame_harness(const std::string& fixture)
+  : Frame_harness(Folder{fixture.empty() ? "" : fixture_folder(fixture)})
 {
-  if (!fixture.empty())
-    check(Packaged_asset_manager::init(fixture_folder(fixture), false),
-          "No packed fixture " + fixture);
+}
+
+Frame_harness::Frame_harness(const Folder& folder)
+{
+  if (!folder.path.empty())
+    check(Packaged_asset_manager::init(folder.path, false), "No packed game in " + folder.path);
   Engine::store_start_components(m_content);
   m_content.set<Component::Simple<std::function<void()>>>(
     "Game", "loading_callback", std::function<void()>([calls = m_loading_calls] { ++*calls; }));
-}
-
-std::string Frame_harness::sample_game_folder()
-{
-  return std::string(TAVLIN_BINARY_DIR) + "/game/data/";
 }
 
 std::filesystem::path Frame_harness::screenshot_folder()

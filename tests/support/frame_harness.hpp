@@ -73,6 +73,12 @@ public:
   // frame() is one turn of the engine's loop. Input reaches it as platform
   // events through the helpers below.
   explicit Frame_harness(const Whole_engine& engine);
+  // A game folder given by its path, ending with a separator.
+  struct Folder
+  {
+    std::string path;
+  };
+  explicit Frame_harness(const Folder& folder);
   ~Frame_harness();
   Frame_harness(const Frame_harness&) = delete;
   Frame_harness& operator=(const Frame_harness&) = delete;
@@ -83,8 +89,6 @@ public:
   int loading_calls() const { return *m_loading_calls; }
   // The packed fixture's folder, ending with a separator.
   static std::string fixture_folder(const std::string& fixture);
-  // The sample game packed by the build, ending with a separator.
-  static std::string sample_game_folder();
 
   // Whole-engine mode: whether the game has not asked to end yet.
   bool running() const { return m_running; }
@@ -117,6 +121,8 @@ public:
   // a name is given.
   Screen screenshot(const std::string& name = "");
   static std::filesystem::path screenshot_folder();
+  // The sample game that the build packs, the engine's fallback game.
+  static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }
 
   // Creates a system on the store and places it in the frame order, whatever
   // the order of the calls; init() is the test's to call.

@@ -3,6 +3,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/Utils/event.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
 
 #include <cstddef>
@@ -78,6 +80,33 @@ private:
   void update_exit();
   void update_cutscene_skip();
   void update_menu_request();
+
+  // The gamepad's shared readings: one stick deflection is one step, and the
+  // face buttons that confirm and cancel follow the active controller.
+  bool stick_step(Vector& direction);
+  Vector stick_direction();
+  Event_value stick_left_right_up_down();
+  Event_value stick_up_down();
+  Event_value stick_left_right();
+  std::string face_key();
+  bool confirms_at_bottom() const;
+  bool is_ok(const std::string& key) const;
+  bool is_notok(const std::string& key) const;
+  void click_and_rumble();
+  void rumble();
+  void flush_gamepad_keys();
+  void stop_player();
+
+  // What the gamepad handlers carry out.
+  void idle_sub_switch_active_object(bool right);
+  void action_choice_sub_triggered(const std::string& verb);
+  void inventory_sub_triggered(const std::string& key);
+  void object_choice_sub_triggered(const std::string& key);
+  void object_choice_sub_cancel();
+  void inventory_sub_switch_active_object(bool right);
+  void dialog_sub_switch_active_object(bool forward);
+  void menu_sub_triggered(const Event_value& value);
+  void menu_sub_switch_active_item(bool forward);
 
   // The handlers, one per status and input mode.
   void idle_mouse();

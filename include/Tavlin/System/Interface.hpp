@@ -61,8 +61,7 @@ public:
   bool labels_intersect(const std::string& a, const std::string& b) const;
   void highlight_object(const std::string& id, std::uint8_t highlight);
   void delete_label(const std::string& id, bool fade);
-  void animate_label(const std::string& id, Animation_style style, bool button,
-                     const Point& point);
+  void animate_label(const std::string& id, Animation_style style, bool button, const Point& point);
 
   // The action selector.
   void compute_action_positions(Button_orientation orientation, std::size_t& slot,

@@ -3,6 +3,7 @@
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -16,6 +17,8 @@
 namespace Tavlin::Component
 {
 class Debug;
+class Image;
+class Position;
 }
 
 namespace Tavlin::System
@@ -72,6 +75,23 @@ public:
   void update_code();
   bool subfunction_trigger_dialog(const Arguments& args);
 
+  // Paths: true when a walk is stored or the running one kept. An empty
+  // character name stands for the player.
+  bool compute_path_from_target(const std::shared_ptr<Component::Position>& target,
+                                std::string character);
+  bool compute_path_from_direction(const Vector& direction);
+  void follow(const std::string& follower);
+
+  // Talk: removes the lines shown, then stores and returns the new ones.
+  void create_dialog(const std::string& character, const std::string& text,
+                     std::vector<std::shared_ptr<Component::Image>>& lines);
+  // Where a text of this many bytes is cut into lines: the byte positions of
+  // the cuts, in increasing order.
+  static std::vector<std::size_t> talk_cuts(const std::string& text, int limit, double scale);
+
+  // How deep the actions of integer values may nest within one step.
+  static constexpr int value_action_depth = 8;
+
   bool is_function(const std::string& name) const { return m_functions.contains(name); }
   double current_time() const { return m_time; }
   const Action_handle& current_action() const { return m_current_action; }
@@ -123,6 +143,23 @@ private:
   bool holds(const std::shared_ptr<Component::Base>& component);
   bool present(const std::string& entity, const std::string& component) const;
   void new_room_origin(const std::string& origin);
+  // The component of a fast-access slot, which must be filled.
+  template <typename T>
+  std::shared_ptr<T> slot(Fast_access_component index) const
+  {
+    auto found = m_content.get<T>(index);
+    check(found != nullptr, "Cannot find fast-access component " + std::to_string(std::size_t(index)));
+    return found;
+  }
+  // The start of the animation tick that holds the current time.
+  double frame_time() const;
+  void run_value_action(const std::string& entity, int value);
+  bool subfunction_fade(bool fade_in, double duration);
+  void schedule(double time, const std::shared_ptr<Component::Base>& component);
+  void rumble(double strength, double seconds);
+  bool gamepad_mode() const;
+  // Puts a walker of a skipped goto step where the walk would have ended.
+  void skip_goto(const Arguments& args);
 
   // The script functions.
   bool function_add(const Arguments& args);
@@ -172,6 +209,7 @@ private:
   // new room has replaced the actions that held them.
   std::vector<Action_handle> m_walked;
   int m_steps_left = step_budget;
+  int m_value_depth = 0;
 };
 
 } // namespace Tavlin::System

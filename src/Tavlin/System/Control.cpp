@@ -44,6 +44,15 @@ const T* typed_view(const Content::Handle& handle)
   return Component::cast<T>(handle).get();
 }
 
+// The component of that key in one of the store's maps, seen as a T; null
+// when it is missing or of another kind.
+template <typename T>
+const T* find_typed(const Content::Map& map, std::string_view entity, std::string_view component)
+{
+  const auto found = map.find(Component::Id_view(entity, component));
+  return found == map.end() ? nullptr : typed_view<T>(found->second);
+}
+
 bool begins_with(std::string_view text, std::string_view start)
 {
   return text.starts_with(start);
@@ -346,8 +355,7 @@ std::string Control::first_collision(const Component::Position_handle& position,
 bool Control::hits(const Point& point, const Point& camera, const Component::Image& image,
                    const Content::Map& positions) const
 {
-  const auto found = positions.find(Component::Id_view(image.entity(), "position"));
-  const auto* placement = found == positions.end() ? nullptr : typed_view<Component::Position>(found->second);
+  const auto* placement = find_typed<Component::Position>(positions, image.entity(), "position");
   check(placement, "Cannot find " + image.entity() + ":position");
   Point p = placement->value();
   // World images are drawn moved by the camera; the zoom only scales the drawing.
@@ -402,22 +410,28 @@ std::vector<std::string> Control::detect_active_objects() const
   const std::string follower = m_content.value<Text>("Follower", "name", "");
   bool follower_near = false;
 
+  // The maps of the components read per label, looked up once.
+  const Content::Map& views = m_content.handle_map("view");
+  const Content::Map& factors = m_content.handle_map("reach_factor");
+  const Content::Map& images = m_content.handle_map("image");
   Labelled by_label;
   for (const auto& [id, handle] : m_content.handle_map("label"))
   {
-    auto label = Component::cast<Component::Position>(handle);
+    const auto* label = typed_view<Component::Position>(handle);
     if (!label)
       continue;
-    const std::string& entity = label->entity();
-    const Point view = m_content.value<Component::Position>(entity, "view");
-    const double dx = std::abs(body.x() - view.x());
-    const double dy = std::abs(body.y() - view.y());
-    const double factor = m_content.value<Component::Simple<double>>(entity, "reach_factor", 1.0);
+    const std::string& entity = id.entity();
+    const auto* view = find_typed<Component::Position>(views, entity, "view");
+    check(view, "Cannot find " + entity + ":view");
+    const double dx = std::abs(body.x() - view->value().x());
+    const double dy = std::abs(body.y() - view->value().y());
+    const auto* reach_factor = find_typed<Component::Simple<double>>(factors, entity, "reach_factor");
+    const double factor = reach_factor ? reach_factor->value() : 1.0;
     const double reach_x = horizontal_reach * factor;
     const double reach_y = vertical_reach * factor;
     if (dx > reach_x + reach_margin || dy > reach_y + reach_margin)
       continue;
-    auto image = m_content.request<Component::Image>(entity, "image");
+    const auto* image = find_typed<Component::Image>(images, entity, "image");
     if (!image || !image->on())
       continue;
     if (begins_with(m_content.value<Text>(entity, "state"), "inventory"))

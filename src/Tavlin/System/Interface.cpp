@@ -57,8 +57,8 @@ void Interface::init()
   };
 
   auto caption = m_content.set<Image>("Inventory_label", "image",
-                                      *m_content.get<Component::Font>("Interface", "font"), "FFFFFF",
-                                      locale_get("Inventory", "label"), false);
+                                      *m_content.get<Component::Font>("Interface", "font"),
+                                      "FFFFFF", locale_get("Inventory", "label"), false);
   caption->set_collision(Collision_type::UNCLICKABLE);
   caption->z() = inventory_caption_depth;
   caption->set_scale(0.5 * s);
@@ -98,12 +98,15 @@ void Interface::init()
 void Interface::init_switcher_hint()
 {
   const double s = Config::interface_scale;
-  auto corner = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, 1080 - 25 * s), true);
+  auto corner
+    = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, 1080 - 25 * s), true);
   auto switcher = wriggly_position("Switcher", "position", corner, Vector(0, 0),
                                    Button_orientation::UP_NEAR, true, true);
 
-  auto width = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->width(); };
-  auto height = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->height(); };
+  auto width
+    = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->width(); };
+  auto height
+    = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->height(); };
   auto place = [&](const std::string& id, const std::string& text, Label_type type, auto point) {
     create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
     auto anchor = m_content.set<Relative>(id, "global_position", switcher, Vector(0, 0), 1.0);
@@ -134,7 +137,8 @@ void Interface::init_switcher_hint()
 
   // One group, so that the hint fades in and out as one; it starts unseen.
   auto hint = m_content.set<Component::Group>("Gamepad_switcher", "group");
-  for (const char* id : {"Gamepad_switcher_left", "Gamepad_switcher_label", "Gamepad_switcher_right"})
+  for (const char* id :
+       {"Gamepad_switcher_left", "Gamepad_switcher_label", "Gamepad_switcher_right"})
     hint->add(m_content.get<Component::Group>(id, "group"));
   hint->apply([](const std::shared_ptr<Image>& image) { image->set_alpha(0); });
 }

@@ -158,8 +158,8 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
 
   const std::string button = action + "_button";
   create_label(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
-  auto button_anchor = wriggly_position(button, "global_position", anchor, button_offset,
-                                        orientation, true, false);
+  auto button_anchor
+    = wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
   update_label(button, Label_type::BUTTON, button_anchor, 1.0);
   const Point centre = anchor->value();
   // It starts near the centre and glides out.
@@ -298,10 +298,22 @@ void Interface::build_action_choice(const std::string& target,
     const Point p = m_content.get<Component::Position>(entity, "position")->value();
     return std::tuple{p, image->width() * 0.25 * s, image->height() * 0.25 * s};
   };
-  auto bottom = [&] { auto [p, h, v] = back("inventory"); return margin_bottom - v - p.y(); };
-  auto top = [&] { auto [p, h, v] = back("move"); return p.y() - margin_top - v; };
-  auto left = [&] { auto [p, h, v] = back("take"); return p.x() - margin_left - h; };
-  auto right = [&] { auto [p, h, v] = back("look"); return margin_right - h - p.x(); };
+  auto bottom = [&] {
+    auto [p, h, v] = back("inventory");
+    return margin_bottom - v - p.y();
+  };
+  auto top = [&] {
+    auto [p, h, v] = back("move");
+    return p.y() - margin_top - v;
+  };
+  auto left = [&] {
+    auto [p, h, v] = back("take");
+    return p.x() - margin_left - h;
+  };
+  auto right = [&] {
+    auto [p, h, v] = back("look");
+    return margin_right - h - p.x();
+  };
   auto move_anchor = [&](double dx, double dy) {
     const Point a = anchor->value();
     anchor->set(Point(a.x() + dx, a.y() + dy));
@@ -349,9 +361,10 @@ void Interface::build_inventory_choice(const std::string& target)
 {
   const double s = Config::interface_scale;
   const double x = m_content.get<Component::Position>(target, "position")->value().x();
-  const double y = m_content.get<Component::Position>("Inventory", "origin")->value().y() - 37.5 * s;
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position",
-                                                            Point(x, y), true);
+  const double y
+    = m_content.get<Component::Position>("Inventory", "origin")->value().y() - 37.5 * s;
+  auto anchor
+    = m_content.set<Component::Absolute_position>("Action_selector", "position", Point(x, y), true);
   auto edges = [&](const char* verb) {
     const std::string entity = target + "_" + verb + "_label_back";
     const double h = m_content.get<Image>(entity, "image")->width() * 0.25 * s;

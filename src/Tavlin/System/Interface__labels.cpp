@@ -149,9 +149,8 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
       text = " ";
     }
     else
-      text_image = m_content.set<Image>(id, "image",
-                                        *m_content.get<Component::Font>("Interface", "font"),
-                                        "FFFFFF", text, false);
+      text_image = m_content.set<Image>(
+        id, "image", *m_content.get<Component::Font>("Interface", "font"), "FFFFFF", text, false);
     group->add(text_image);
     text_image->set_relative_origin(0.5, 0.5);
     text_image->set_scale(0.5 * s);
@@ -160,9 +159,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
 
-  auto cap = [&](const char* picture) {
-    return m_content.get<Image>(picture, "image")->core();
-  };
+  auto cap = [&](const char* picture) { return m_content.get<Image>(picture, "image")->core(); };
   std::vector<Image::Core> pieces;
   if (type == Label_type::GOTO_LEFT && !mouse)
     pieces.push_back(cap("Goto_left"));
@@ -173,9 +170,8 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   int h = 0;
   if (text_image)
   {
-    const int m = m_content.request<Component::Base>("Interface", "source_object")
-                    ? 60
-                    : margin(type);
+    const int m
+      = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
     if (button || text.size() == 1)
       h = 20 * int(text.size()) - 20;
     else
@@ -184,7 +180,8 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   }
   if (h != 0)
     // At full size whatever its area: the back must span the whole text.
-    pieces.push_back(Third_party::SDL::create_rectangle(2 * h, back_height, 0, 0, 0, 255, true).first);
+    pieces.push_back(
+      Image(id + "_rectangle", "image", 2 * h, back_height, 0, 0, 0, 255, true).core());
 
   if (type == Label_type::GOTO_RIGHT && !mouse)
     pieces.push_back(cap("Goto_right"));
@@ -202,8 +199,8 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   else
     core = Third_party::SDL::compose(pieces);
 
-  auto back = m_content.set<Image>(id + "_back", "image", core, button ? button_back_depth : back_depth,
-                                   collision);
+  auto back = m_content.set<Image>(id + "_back", "image", core,
+                                   button ? button_back_depth : back_depth, collision);
   back->set_relative_origin(0.5, 0.5);
   back->set_scale(0.5 * s);
   back->set_alpha(button ? button_alpha : back_alpha);
@@ -287,9 +284,9 @@ void Interface::update_label_position(const std::string& object, double scale_fa
                                       m_content.get<Component::Position>(CAMERA_POSITION),
                                       Vector(point), -1.0);
   const bool exit = type != Label_type::PLAIN;
-  auto anchor = wriggly_position(id, "global_position", base, Vector(0, 0),
-                                 exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
-                                 true, true);
+  auto anchor = wriggly_position(
+    id, "global_position", base, Vector(0, 0),
+    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
   update_label(id, type, anchor, scale_factor);
 }
 
@@ -325,7 +322,8 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
       displacement = unit * (amplitude * (u / 2 + 0.5));
     return base->value() + offset + displacement;
   };
-  auto position = std::make_shared<Component::Functional_position>(id, component, function, id, true);
+  auto position
+    = std::make_shared<Component::Functional_position>(id, component, function, id, true);
   if (store)
     m_content.set(position);
   return position;
@@ -407,8 +405,8 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
     m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, 0.5 * k, a, a,
                                    false);
     if (auto text = m_content.request<Image>(id, "image"))
-      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, 0.5 * k,
-                                     0, a, false);
+      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, 0.5 * k, 0,
+                                     a, false);
     return;
   }
 

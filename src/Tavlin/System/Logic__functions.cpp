@@ -191,44 +191,9 @@ bool Logic::function_trigger(const Arguments& args)
   return true;
 }
 
-// The world's functions and the frame pass's operations on walks, talk,
-// dialogs, the code lock, notifications, the camera, objects, rooms and
-// sound. They take the step protocol's part already: each returns whether
-// the action goes on in this frame.
-
-bool Logic::function_add(const Arguments&) { return true; }
-bool Logic::function_camera(const Arguments&) { return true; }
-bool Logic::function_control(const Arguments&) { return true; }
-bool Logic::function_fadein(const Arguments&) { return true; }
-bool Logic::function_fadeout(const Arguments&) { return true; }
-bool Logic::function_goto(const Arguments&) { return true; }
-bool Logic::function_hide(const Arguments&) { return true; }
-bool Logic::function_load(const Arguments&) { return true; }
-bool Logic::function_look(const Arguments&) { return true; }
-// A message waits for the player to close it.
-bool Logic::function_message(const Arguments&) { return false; }
-bool Logic::function_move(const Arguments&) { return true; }
-bool Logic::function_move60fps(const Arguments&) { return true; }
-bool Logic::function_notify(const Arguments&) { return true; }
-bool Logic::function_play(const Arguments&) { return true; }
-bool Logic::function_remove(const Arguments&) { return true; }
-bool Logic::function_rescale(const Arguments&) { return true; }
-bool Logic::function_rescale60fps(const Arguments&) { return true; }
-bool Logic::function_save(const Arguments&) { return true; }
-bool Logic::function_set(const Arguments&) { return true; }
-bool Logic::function_shake(const Arguments&) { return true; }
-bool Logic::function_show(const Arguments&) { return true; }
-bool Logic::function_stop(const Arguments&) { return true; }
 bool Logic::function_talk(const Arguments&) { return true; }
-bool Logic::function_zoom(const Arguments&) { return true; }
-
 bool Logic::skip_cutscene() { return false; }
 void Logic::skip_step(const Action::Step&) {}
-void Logic::clear_notifications(bool) {}
-void Logic::notify_end_achievements() {}
-std::string Logic::push_notification(const std::string&, double) { return ""; }
-void Logic::update_character_path() {}
-void Logic::update_follower() {}
 void Logic::update_code() {}
 bool Logic::subfunction_trigger_dialog(const Arguments&) { return true; }
 

@@ -1,0 +1,83 @@
+#include <Tavlin/System/Logic.hpp>
+
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Steam.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+
+namespace Tavlin::System
+{
+
+using Component::Action;
+using Text = Component::Simple<std::string>;
+using Seconds = Component::Simple<double>;
+
+namespace
+{
+// A notification shown this recently survives a general clearing.
+constexpr double young = 0.25;
+constexpr double achievement_seconds = 3.0;
+} // namespace
+
+std::string Logic::push_notification(const std::string& text, double seconds)
+{
+  std::string entity;
+  for (int n = 0;; ++n)
+  {
+    entity = "Notification_" + std::to_string(n);
+    if (!present(entity, "notification"))
+      break;
+  }
+  auto notification = m_content.set<Text>(entity, "notification", text);
+  m_content.get<Action>("Notifications", "action")->schedule(m_time + seconds, notification);
+  rumble(0.2, 0.05);
+  return entity;
+}
+
+void Logic::clear_notifications(bool all)
+{
+  for (const Item& item : Action::Scheduled(m_content.get<Action>("Notifications", "action")->scheduled()))
+  {
+    const std::string& entity = item.second->entity();
+    const double age = m_time - m_content.value<Seconds>(entity, "creation_time", 0.0);
+    if (all || age > young)
+      emit(entity, "end_notification");
+  }
+}
+
+bool Logic::function_notify(const Arguments& args)
+{
+  if (args.size() == 2)
+  {
+    push_notification(locale(args[0]), to_double(args[1]));
+    return true;
+  }
+  const std::string& id = args[0];
+  emit(id, "done");
+  if (Steam::set_achievement(id))
+  {
+    emit(id, "stored");
+    return true;
+  }
+  const std::string text = locale_get("Achievement", "text") + " " + locale_get(id, "text");
+  emit(push_notification(text, achievement_seconds), "is_achievement");
+  return true;
+}
+
+void Logic::notify_end_achievements()
+{
+  const double played = m_content.value<Seconds>(CLOCK_SAVED_TIME) + m_content.value<Seconds>(CLOCK_TIME)
+                        - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
+  const long long seconds = static_cast<long long>(played);
+  if (present("ACH_END", "text"))
+    function_notify({"ACH_END"});
+  for (const auto& stored : snapshot("value"))
+  {
+    auto value = Component::cast<Component::Simple<int>>(stored);
+    if (value && startswith(stored->entity(), "ACH_") && value->value() > seconds)
+      function_notify({stored->entity()});
+  }
+}
+
+} // namespace Tavlin::System

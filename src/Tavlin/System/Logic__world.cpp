@@ -1,0 +1,544 @@
+#include <Tavlin/System/Logic.hpp>
+
+#include <Tavlin/Component/Animation.hpp>
+#include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/GUI_animation.hpp>
+#include <Tavlin/Component/Group.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Path.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/System/Requests.hpp>
+#include <Tavlin/Utils/string.hpp>
+#include <Tavlin/types.hpp>
+
+#include <cmath>
+
+namespace Tavlin::System
+{
+
+using Component::Action;
+using Text = Component::Simple<std::string>;
+using Seconds = Component::Simple<double>;
+using Number = Component::Simple<int>;
+using Mode = Component::Simple<Input_mode>;
+
+namespace
+{
+
+constexpr double tick = 1.0 / 12;
+constexpr int window_depth = 1000000;
+constexpr int carried_depth = 1000001;
+
+std::shared_ptr<Component::Signal> new_signal(const std::string& entity, const std::string& component)
+{
+  return std::make_shared<Component::Signal>(entity, component);
+}
+
+std::shared_ptr<Component::Base> marker(const std::string& entity, const std::string& component)
+{
+  return std::make_shared<Component::Base>(entity, component);
+}
+
+} // namespace
+
+double Logic::frame_time() const
+{
+  return std::floor(12 * m_time) / 12;
+}
+
+void Logic::schedule(double time, const std::shared_ptr<Component::Base>& component)
+{
+  m_current_action->schedule(time, component);
+}
+
+bool Logic::gamepad_mode() const
+{
+  auto mode = m_content.get<Mode>(INTERFACE_INPUT_MODE);
+  return mode && mode->value() == Input_mode::gamepad;
+}
+
+void Logic::rumble(double strength, double seconds)
+{
+  if (gamepad_mode())
+    m_content.set<Component::Pair<double, double>>("Gamepad", "rumble", std::pair(strength, seconds));
+}
+
+// Movement.
+
+bool Logic::function_goto(const Arguments& args)
+{
+  std::string c;
+  Arguments rest = args;
+  if (!args.empty() && present(args[0] + "_head", "image"))
+  {
+    c = args[0];
+    rest.erase(rest.begin());
+    if (m_content.value<Text>("Follower", "name", "") == c)
+      m_content.set<Component::Base>(c, "nofollow");
+  }
+  else
+    c = m_content.value<Text>("Player", "name");
+
+  std::shared_ptr<Component::Position> target;
+  if (rest.size() == 2)
+    target = std::make_shared<Component::Absolute_position>(
+      "Goto", "view", Point(to_int(rest[0]), to_int(rest[1])), false);
+  else
+  {
+    const std::string entity
+      = rest.empty() ? m_content.get<Action>("Character", "action")->target_entity() : rest[0];
+    // A target without a view is walked to nowhere.
+    target = m_content.request<Component::Position>(entity, "view");
+  }
+  if (target && compute_path_from_target(target, c))
+    schedule(0, m_content.get<Component::Path>(c, "path"));
+  remove(c, "lookat", true);
+  return true;
+}
+
+bool Logic::function_move(const Arguments& args)
+{
+  const std::string& e = args[0];
+  const Point to(to_int(args[1]), to_int(args[2]));
+  if (present(e, "color"))
+  {
+    bool right = false;
+    if (args.size() == 4)
+    {
+      right = to_bool(args[3]);
+      remove(e, "z", true);
+      remove(e, "z_rescaled", true);
+      emit(e, "needs_rescale");
+    }
+    else
+    {
+      if (is_relative(args[3]))
+        m_content.set<Component::Base>(e, "z_rescaled");
+      right = to_bool(args[4]);
+      m_content.set<Number>(e, "z", to_int(args[3]));
+    }
+    remove(e, "path", true);
+    m_content.get<Component::Absolute_position>(e, "position")->set(to);
+    if (present(e, "group"))
+      m_content.set<Component::Absolute_position>(e, "lookat", right ? Point::right() : Point::left(), true);
+    return true;
+  }
+
+  const int depth = to_int(args[3]);
+  auto position = m_content.get<Component::Position>(e, "position");
+  auto image = m_content.get<Component::Image>(e, "image");
+  if (args.size() == 4)
+  {
+    position->set(to);
+    image->z() = depth;
+    return true;
+  }
+  const double t0 = frame_time();
+  const double t1 = t0 + to_double(args[4]);
+  schedule(t1, new_signal("Dummy", "event"));
+  auto move = m_content.set<Request::Move>(e, Request::move,
+                                           std::tuple(position->value(), to, image->z(), depth, t0, t1));
+  schedule(t1 + tick, move);
+  return true;
+}
+
+bool Logic::function_move60fps(const Arguments& args)
+{
+  const std::string& e = args[0];
+  const Point to(to_int(args[1]), to_int(args[2]));
+  auto position = m_content.get<Component::Position>(e, "position");
+  // Without a duration there is nothing to slide over: the object is placed.
+  if (args.size() == 4)
+  {
+    position->set(to);
+    return true;
+  }
+  const double t1 = m_time + to_double(args[4]);
+  schedule(t1, new_signal("Dummy", "event"));
+  auto move = m_content.set<Request::Move_60fps>(e, Request::move_60fps,
+                                                 std::tuple(position->value(), to, m_time, t1));
+  schedule(t1, move);
+  return true;
+}
+
+bool Logic::function_rescale(const Arguments& args)
+{
+  const std::string& e = args[0];
+  const double scale = to_double(args[1]);
+  auto image = m_content.get<Component::Image>(e, "image");
+  if (args.size() == 2)
+  {
+    image->set_scale(scale);
+    return true;
+  }
+  const double ticks = std::round(to_double(args[2]) * 12);
+  const double t0 = frame_time();
+  const double t1 = t0 + (ticks + 0.5) / 12;
+  schedule(t1, new_signal("Dummy", "event"));
+  auto rescale = m_content.set<Request::Rescale>(e, Request::rescale, std::tuple(image->scale(), scale, t0, t1));
+  schedule(t1, rescale);
+  return true;
+}
+
+bool Logic::function_rescale60fps(const Arguments& args)
+{
+  const std::string& e = args[0];
+  auto image = m_content.get<Component::Image>(e, "image");
+  const double t1 = m_time + to_double(args[2]);
+  schedule(t1, new_signal("Dummy", "event"));
+  auto rescale = m_content.set<Request::Rescale_60fps>(
+    e, Request::rescale_60fps, std::tuple(image->scale(), to_double(args[1]), m_time, t1));
+  schedule(t1, rescale);
+  return true;
+}
+
+bool Logic::function_look(const Arguments& args)
+{
+  std::string c = args.size() == 2 ? args[0] : m_content.value<Text>("Player", "name");
+  const std::string target = args.empty() ? m_current_action->target_entity() : args.back();
+  if (target == "Default")
+    return true;
+  Point point;
+  if (auto position = m_content.request<Component::Position>(target, "position"))
+  {
+    if (m_content.value<Text>(target, "state", "") == "inventory")
+      return true;
+    point = position->value();
+  }
+  else if (auto clicked = m_content.request<Text>("Click", "target"))
+  {
+    point = m_content.get<Component::Position>(clicked->value(), "position")->value();
+    remove(clicked);
+  }
+  else
+  {
+    const Point cursor = m_content.value<Component::Position>(CURSOR_POSITION);
+    const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
+    point = Point(cursor.x() + camera.x(), cursor.y() + camera.y());
+  }
+  m_content.set<Component::Absolute_position>(c, "lookat", point, true);
+  return true;
+}
+
+// Camera and screen.
+
+bool Logic::subfunction_fade(bool fade_in, double duration)
+{
+  m_content.set<Request::Fade>(Request::camera, Request::fade, std::tuple(m_time, m_time + duration, fade_in));
+  schedule(m_time + duration, marker("Fade", "dummy"));
+  return true;
+}
+
+bool Logic::function_fadein(const Arguments& args)
+{
+  if (args.size() == 1)
+    return subfunction_fade(true, to_double(args[0]));
+  m_content.get<Component::Music>(args[0], "music")->enable_source(args[1], m_time, to_double(args[2]));
+  emit("Music", "adjust_mix");
+  return true;
+}
+
+bool Logic::function_fadeout(const Arguments& args)
+{
+  if (args.size() == 1)
+    return subfunction_fade(false, to_double(args[0]));
+  m_content.get<Component::Music>(args[0], "music")->disable_source(args[1], m_time, to_double(args[2]));
+  emit("Music", "adjust_mix");
+  return true;
+}
+
+bool Logic::function_shake(const Arguments& args)
+{
+  const double intensity = to_double(args[0]);
+  const double duration = to_double(args[1]);
+  const double x = m_content.value<Component::Position>(CAMERA_POSITION).x();
+  auto shake = m_content.set<Request::Shake>(Request::camera, Request::shake,
+                                             std::array{m_time, m_time + duration, intensity, x});
+  schedule(m_time + duration, shake);
+  rumble(intensity / 40, duration * 0.75);
+  return true;
+}
+
+bool Logic::function_zoom(const Arguments& args)
+{
+  auto zoom = slot<Seconds>(CAMERA_ZOOM);
+  const double to = to_double(args[0]);
+  if (args.size() == 1)
+  {
+    zoom->set(to);
+    return true;
+  }
+  const double t1 = m_time + to_double(args[1]);
+  m_content.set<Request::Change_zoom>(Request::camera, Request::change_zoom,
+                                      std::array{zoom->value(), to, m_time, t1});
+  schedule(t1, marker("Camera_zoom", "dummy"));
+  return true;
+}
+
+bool Logic::function_camera(const Arguments& args)
+{
+  const Point to(to_int(args[0]), args.size() > 1 ? to_int(args[1]) : 0);
+  auto camera = slot<Component::Position>(CAMERA_POSITION);
+  if (args.size() < 3)
+  {
+    m_content.set<Component::GUI_position_animation>("Camera", "animation", m_time, m_time + 1.0, camera,
+                                                     to, false);
+    return true;
+  }
+  const double duration = to_double(args[2]);
+  if (duration == 0)
+  {
+    camera->set(to);
+    return true;
+  }
+  m_content.set<Request::Move_60fps>(Request::camera, Request::move_60fps,
+                                     std::tuple(camera->value(), to, m_time, m_time + duration));
+  schedule(m_time + duration, marker("Camera", "dummy"));
+  return true;
+}
+
+// Objects and variables.
+
+void Logic::run_value_action(const std::string& e, int value)
+{
+  auto action = m_content.request<Action>(e, std::to_string(value));
+  if (!action)
+    action = m_content.request<Action>(e, "default");
+  if (!action || action->size() == 0)
+    return;
+  action->launch();
+  // Too deep a chain of values setting values is taken up by the runner in
+  // the next frame instead of growing the stack.
+  if (m_value_depth >= value_action_depth)
+    return;
+  ++m_value_depth;
+  const Action_handle caller = m_current_action;
+  while (action->on() && m_steps_left > 0)
+    apply_next_step(action);
+  m_current_action = caller;
+  --m_value_depth;
+}
+
+bool Logic::function_set(const Arguments& args)
+{
+  const std::string& e = args[0];
+  if (auto value = m_content.request<Number>(e, "value"))
+  {
+    value->set(to_int(args[1]));
+    run_value_action(e, value->value());
+    return true;
+  }
+  auto state = m_content.request<Text>(e, "state");
+  if (!state)
+    return true;
+  std::string new_state = args[1];
+  if (args.size() == 3)
+  {
+    if (state->value() != args[1])
+      return true;
+    new_state = args[2];
+  }
+  const bool was_carried = startswith(state->value(), "inventory");
+  const bool carried = startswith(new_state, "inventory");
+  auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+  if (was_carried && !carried)
+    inventory->remove(e);
+  state->set(new_state);
+  if (carried)
+  {
+    if (!was_carried)
+    {
+      inventory->add(e);
+      while (inventory->next())
+        ;
+      if (!signal("Game", "in_new_room"))
+        push_notification(locale_get("You_got", "text") + " " + locale_get(e, "name") + ".", 3.0);
+    }
+    auto image = m_content.get<Component::Image>(e, "image");
+    image->set_relative_origin(0.5, 0.5);
+    image->z() = carried_depth;
+    image->on() = false;
+  }
+  if (gamepad_mode())
+    emit("Action_selector", "force_update");
+  return true;
+}
+
+bool Logic::function_add(const Arguments& args)
+{
+  const std::string& e = args[0];
+  if (auto value = m_content.request<Number>(e, "value"))
+  {
+    value->set(value->value() + to_int(args[1]));
+    run_value_action(e, value->value());
+    return true;
+  }
+  auto list = m_content.request<Component::Vector>(e, "list");
+  if (!list)
+    list = m_content.set<Component::Vector>(e, "list", std::vector<std::string>{});
+  auto texts = list->value();
+  texts.push_back(args[1]);
+  list->set(texts);
+  list->mark_as_unaltered();
+  return true;
+}
+
+bool Logic::function_remove(const Arguments& args)
+{
+  auto list = m_content.request<Component::Vector>(args[0], "list");
+  if (!list)
+    list = m_content.set<Component::Vector>(args[0], "list", std::vector<std::string>{});
+  auto texts = list->value();
+  auto found = std::find(texts.begin(), texts.end(), args[1]);
+  if (found != texts.end())
+  {
+    texts.erase(found);
+    list->set(texts);
+    list->mark_as_unaltered();
+  }
+  return true;
+}
+
+bool Logic::function_show(const Arguments& args)
+{
+  const std::string& e = args[0];
+  if (present(e, "group"))
+  {
+    emit(e, "set_visible");
+    return true;
+  }
+  auto image = m_content.get<Component::Image>(e, "image");
+  if (image->z() != window_depth)
+  {
+    image->on() = true;
+    return true;
+  }
+  m_content.set<Component::Variable>("Game", "window", image);
+  emit("Interface", "show_window");
+  if (auto code = m_content.request<Component::Code>(e, "code"))
+  {
+    status()->push(Status::in_code);
+    m_content.set<Component::Variable>("Game", "code", code);
+  }
+  else
+    status()->push(Status::in_window);
+  return true;
+}
+
+bool Logic::function_hide(const Arguments& args)
+{
+  const std::string& e = args[0];
+  if (present(e, "group"))
+    emit(e, "set_hidden");
+  else
+    m_content.get<Component::Image>(e, "image")->on() = false;
+  return true;
+}
+
+// Rooms, sound and the player.
+
+bool Logic::function_play(const Arguments& args)
+{
+  const std::string& e = args[0];
+  if (present(e, "sound"))
+  {
+    emit(e, "play_sound");
+    auto panning = m_content.set<Seconds>(e, "panning", 0.5);
+    panning->mark_as_unaltered();
+    if (auto action = m_content.request<Action>("Character", "action"))
+      if (auto position = m_content.request<Component::Position>(action->target_entity(), "position"))
+      {
+        const double camera = m_content.value<Component::Position>(CAMERA_POSITION).x();
+        panning->set(1 - (position->value().x() - camera) / 1920);
+      }
+    return true;
+  }
+  if (auto music = m_content.request<Component::Music>(e, "music"))
+  {
+    m_content.set<Component::Variable>("Game", "music", music);
+    if (args.size() == 2)
+      m_content.set<Request::Fade>(Request::music, Request::fade,
+                                   std::tuple(m_time, m_time + to_double(args[1]), true));
+    else
+      emit("Music", "start");
+    return true;
+  }
+  if (args.size() >= 2)
+  {
+    const bool player = args.size() == 2;
+    const std::string c = player ? m_content.value<Text>("Player", "name") : args[0];
+    const double duration = to_double(args[player ? 1 : 2]);
+    m_content.set<Text>(c, "start_animation", args[player ? 0 : 1]);
+    emit(c, "stop_walking");
+    remove(c, "path", true);
+    if (duration > 0)
+      schedule(m_time + duration, new_signal(c, "stop_animation"));
+    return true;
+  }
+  auto animation = m_content.get<Component::Animation>(e, "image");
+  emit(e, "start_animation");
+  if (animation->loop())
+    m_content.set<Text>(e, "state", "Dummy");
+  else
+    schedule(0, animation);
+  return true;
+}
+
+bool Logic::function_stop(const Arguments& args)
+{
+  if (args[0] == "music")
+    emit("Music", "stop");
+  else
+    emit(args[0] == "Player" ? m_content.value<Text>("Player", "name") : args[0], "stop_animation");
+  return true;
+}
+
+bool Logic::function_load(const Arguments& args)
+{
+  m_content.set<Text>("Game", "new_room", args[0]);
+  m_content.set<Text>("Game", "new_room_origin", args[1]);
+  if (status()->is(Status::cutscene))
+    status()->pop();
+  status()->push(Status::locked);
+  return true;
+}
+
+bool Logic::function_save(const Arguments&)
+{
+  emit("Game", "save");
+  m_content.set<Text>("Savegame", "id", "auto");
+  push_notification(locale_get("Saving", "text"), 2.0);
+  return true;
+}
+
+bool Logic::function_control(const Arguments& args)
+{
+  const std::string& c = args[0];
+  if (auto name = m_content.request<Text>("Player", "name"))
+  {
+    m_content.get<Text>(name->value(), "state")->set("default");
+    name->set(c);
+  }
+  else
+    m_content.set<Text>("Player", "name", c);
+  m_content.get<Text>(c, "state")->set("player");
+  if (args.size() == 2)
+    m_content.set<Text>("Follower", "name", args[1]);
+  else
+    remove("Follower", "name", true);
+  return true;
+}
+
+bool Logic::function_message(const Arguments& args)
+{
+  m_content.set<Component::Variable>("Message", "text", m_content.get<Text>(args[0], "text"));
+  m_content.set<Text>("Game", "triggered_menu", "Message");
+  emit("Show", "menu");
+  return false;
+}
+
+} // namespace Tavlin::System

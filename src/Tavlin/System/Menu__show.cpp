@@ -1,0 +1,187 @@
+// Showing, hiding and deleting menus, and the menus rebuilt when shown.
+#include <Tavlin/System/Menu.hpp>
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+namespace Tavlin::System
+{
+
+using Text = Component::Simple<std::string>;
+using Integer = Component::Simple<int>;
+
+namespace
+{
+constexpr int text_depth = 1000008;
+} // namespace
+
+void Menu::show_menu(const std::string& menu)
+{
+  m_content.set<Text>("Game", "current_menu", menu);
+  auto tree = m_content.get<Component::Menu>(menu, "menu");
+  if (menu == "Settings")
+  {
+    const std::string& locale = m_content.value<Text>(GAME_CURRENT_LOCALE);
+    tree->update_setting("Language", m_content.value<Text>("Locale_" + locale, "description"));
+    tree->update_setting("Fullscreen",
+                         m_content.get<Component::Boolean>("Window", "fullscreen")->value()
+                           ? "Yes"
+                           : "No");
+    switch (m_content.value<Integer>("Dialog", "speed"))
+    {
+    case 18: tree->update_setting("Text_speed", "Slow"); break;
+    case 12: tree->update_setting("Text_speed", "Medium_speed"); break;
+    case 9: tree->update_setting("Text_speed", "Fast"); break;
+    default: break;
+    }
+    switch (m_content.value<Integer>("Interface", "scale"))
+    {
+    case 4: tree->update_setting("Interface_scale", "Tiny"); break;
+    case 6: tree->update_setting("Interface_scale", "Small"); break;
+    case 9: tree->update_setting("Interface_scale", "Large"); break;
+    case 12: tree->update_setting("Interface_scale", "Huge"); break;
+    default: break;
+    }
+    tree->update_setting("Music_volume",
+                         std::to_string(m_content.value<Integer>("Music", "volume") * 10));
+    tree->update_setting("Sound_volume",
+                         std::to_string(m_content.value<Integer>("Sounds", "volume") * 10));
+  }
+  else if (menu == "Message")
+  {
+    tree = new_menu("Message", 2);
+    make_text_menu_text((*tree)[0], "Message");
+    make_oknotok_item((*tree)[1], true);
+  }
+  else if (menu == "Phone")
+    update_phone_menu();
+  else if (menu == "End")
+  {
+    update_end_menu();
+    emit("Game", "notify_end_achievements");
+  }
+
+  m_content.get<Component::Image>("Menu_background", "image")->on() = true;
+  m_content.get<Component::Image>("Menu_overlay", "image")->on() = true;
+  if (!m_content.request<Component::Image>("Menu", "game_info"))
+  {
+    auto version = m_content.set<Component::Image>(
+      "Game_info", "image", *m_content.get<Component::Font>("Debug", "font"), "FFFFFF",
+      m_content.value<Text>("Version", "string"), false);
+    version->z() = text_depth;
+    version->set_relative_origin(1, 1);
+    version->set_scale(0.5);
+    m_content.set<Component::Absolute_position>("Game_info", "position", Point(1915, 1075), true);
+  }
+}
+
+void Menu::hide_menu(const std::string& menu)
+{
+  m_content.get<Component::Menu>(menu, "menu")->hide();
+  m_content.get<Component::Image>("Menu_background", "image")->on() = false;
+  m_content.get<Component::Image>("Menu_overlay", "image")->on() = false;
+  remove("Game_info", "image", true);
+  remove("Interface", "active_menu_item", true);
+  remove("Interface", "gamepad_active_menu_item", true);
+  if (menu == "Settings")
+    emit("Game", "config_changed");
+}
+
+void Menu::delete_menu(const std::string& menu)
+{
+  m_content.get<Component::Menu>(menu, "menu")->apply([&](const auto& image) {
+    std::string name = image->entity();
+    // Exit rows are Exit_<id>, with the text <id>:text.
+    if (contains(name, "Exit_"))
+      name = name.substr(5);
+    if (m_content.request<Text>(name, "text"))
+      remove(image->entity(), image->component(), true);
+  });
+}
+
+void Menu::update_phone_menu()
+{
+  if (!status()->was(Status::idle))
+  {
+    make_text_box("Phone", "Phone", "No_phone_allowed");
+    return;
+  }
+  auto numbers = m_content.request<Component::Vector>("phone_numbers", "list");
+  if (!numbers)
+  {
+    // The box of a phone without numbers, whatever an earlier opening left.
+    make_text_box("Phone", "Phone", "No_number_text");
+    return;
+  }
+  const std::vector<std::string> list = numbers->value();
+  auto tree = m_content.get<Component::Menu>("Phone", "menu");
+  bool up_to_date = tree->nb_children() == list.size() + 2;
+  for (std::size_t k = 1; up_to_date && k <= list.size(); ++k)
+  {
+    Node node = (*tree)[k];
+    up_to_date = node.nb_children() == 2 && node.has_image()
+                 && node.image()->entity() == list[k - 1] + "_button"
+                 && m_content.request<Component::Image>(node.image()->entity(),
+                                                        node.image()->component())
+                      == node.image();
+  }
+  if (up_to_date)
+    return;
+
+  tree = new_menu("Phone", list.size() + 2);
+  make_text_menu_title((*tree)[0], "Phone");
+  for (std::size_t k = 1; k <= list.size(); ++k)
+  {
+    const std::string& id = list[k - 1];
+    const int y = 135 + 100 * int(k - 1);
+    const std::string label = locale_get(id, "label");
+    const std::size_t space = label.rfind(' ');
+    check(space != std::string::npos, "Warning: ill-formed number " + label);
+    Node node = (*tree)[k];
+    const auto [button, button_position] = make_settings_button(id, y);
+    node.init(button, button_position);
+    m_content.set<Text>(id, "effect", id);
+    node.split(Component::Split_direction::VERTICAL, 2);
+    const auto [name, name_position] = make_settings_title(id, "name", y, label.substr(0, space));
+    node[0].init(name, name_position);
+    const auto [number, number_position]
+      = make_settings_subtitle(id, "number", y, label.substr(space + 1));
+    node[1].init(number, number_position);
+  }
+  make_oknotok_item((*tree)[list.size() + 1], true);
+}
+
+void Menu::update_end_menu()
+{
+  using Seconds = Component::Simple<double>;
+  auto tree = new_menu("End", 4);
+  make_text_menu_title((*tree)[0], "End");
+  const double played = m_content.value<Seconds>(CLOCK_SAVED_TIME)
+                        + m_content.value<Seconds>(CLOCK_TIME)
+                        - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
+  std::string label = locale_get("Game_time", "text");
+  capitalize(label);
+  const std::string text
+    = locale_get("End_message", "text") + "\n" + label + " = " + time_to_string(played);
+  auto image = m_content.set<Component::Image>(
+    "End_message_text", "image", *m_content.get<Component::Font>("Interface", "light_font"),
+    "FFFFFF", text, false);
+  image->z() = text_depth;
+  image->on() = false;
+  image->set_scale(0.4);
+  image->set_relative_origin(0, 0);
+  image->set_collision(Collision_type::UNCLICKABLE);
+  auto position = m_content.set<Component::Relative_position>(
+    "End_message_text", "position", m_content.get<Component::Position>("Menu", "reference"),
+    Vector(28, 135), 1.0);
+  (*tree)[1].init(image, position);
+  make_exit_menu_item((*tree)[2], "End_new_game", 480);
+  make_exit_menu_item((*tree)[3], "End_quit", 595);
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,380 @@
+// The bundled sample game, as the build packs it: it loads whole through the
+// real file reader in each of its languages, and every text it shows has a
+// line in its locale file.
+#include "Third_party/SDL_fixture.hpp"
+#include "support/fatal.hpp"
+#include "support/frame_harness.hpp"
+
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+using namespace Tavlin;
+using Text = Component::Simple<std::string>;
+using Node = Third_party::Yaml::Node;
+
+namespace
+{
+
+// The packed sample game with the file reader and an open window, in one
+// language, its init file read as at start-up.
+struct Sample_game
+{
+  explicit Sample_game(const std::string& language)
+  {
+    io.read_config();
+    content.get<Text>(GAME_CURRENT_LOCALE)->set(language);
+    graphic.init();
+    harness.add<System::Sound>();
+    io.read_init();
+  }
+
+  void load(const std::string& room)
+  {
+    content.set<Text>("Game", "new_room", room);
+    io.run();
+  }
+  // A text as the player reads it: the source text has no table.
+  std::string translated(const std::string& text) const
+  {
+    const auto table = content.get<Component::Locale>(GAME_LOCALE);
+    return table ? table->get(text) : text;
+  }
+  bool has(const std::string& key) const
+  {
+    const auto colon = key.find(':');
+    return content.request<Component::Base>(key.substr(0, colon), key.substr(colon + 1)) != nullptr;
+  }
+
+  Tavlin::Test::Frame_harness harness{Tavlin::Test::Frame_harness::sample_game()};
+  Content& content = harness.content();
+  System::File_IO& io = harness.add<System::File_IO>();
+  System::Graphic& graphic = harness.add<System::Graphic>();
+};
+
+struct Room_case
+{
+  std::string room;
+  std::map<std::string, std::string> names; // by language
+  std::vector<std::string> present;
+  std::vector<std::string> absent;
+};
+
+const std::vector<Room_case> rooms = {
+  {"yard",
+   {{"en_US", "Lantern Yard"}, {"fr_FR", "La Cour aux Lanternes"}},
+   {"background:image", "background:ground_map", "background:2nd_ground_map", "tower_door_goto:right",
+    "workshop_door_goto:right", "bell_move:label", "oil_barrel_inventory_oil_can:action",
+    "keeper_talk:dialog", "tower_lock:code", "tower_lock_button:image", "yard_theme:music",
+    "bell_rings:3", "bell_rings:default", "flag:image", "snore:image", "shop_sign:image",
+    "whisk:no_interact", "mara_body:image", "tock_head:image", "keeper:image", "start:action",
+    "yard_save:action", "keeper_phone:action", "guild_phone:action", "yard_title:image"},
+   {}},
+  {"workshop",
+   {{"en_US", "The Workshop"}, {"fr_FR", "L'Atelier"}},
+   {"background:ground_map", "yard_door_goto:right", "oil_can:image", "wick:image", "toolbox_move:action",
+    "round_window:image", "stove:image", "workshop_theme:music", "from_yard:action",
+    "workshop_save:action", "mara_mouth:image"},
+   {"background:2nd_ground_map", "keeper:name", "bell:name"}},
+  {"lamp_room",
+   {{"en_US", "The Lamp Room"}, {"fr_FR", "La Chambre de la lanterne"}},
+   {"background:image", "great_lantern_inventory_matches:action", "ladder_goto:right", "sparks:image",
+    "from_yard:action", "lantern_lit:action", "lamp_room_save:action"},
+   {"background:ground_map", "oil_can:name"}},
+};
+
+} // namespace
+
+TEST(Sample_game, loads_whole_in_each_language)
+{
+  for (const std::string language : {"en_US", "fr_FR"})
+  {
+    SCOPED_TRACE(language);
+    Sample_game game(language);
+    const Content& c = game.content;
+    EXPECT_EQ(c.value<Text>("Game", "name"), "Lantern Yard");
+    EXPECT_EQ(c.value<Component::Vector>("Game", "available_locales"),
+              (std::vector<std::string>{"en_US", "fr_FR"}));
+    EXPECT_EQ(c.value<Text>("Game", "init_new_room"), "yard");
+    for (const std::string key : {"Support_text:image", "Support_button:image", "notice:image",
+                                  "Default_goto:action", "Default_inventory:action", "Ok_icon:image",
+                                  "ACH_QUICK:value", "Arrive:function", "soak_wick:action",
+                                  "guild_message:text"})
+      EXPECT_TRUE(game.has(key)) << key;
+
+    for (const Room_case& room : rooms)
+    {
+      SCOPED_TRACE(room.room);
+      game.load(room.room);
+      ASSERT_EQ(c.value<Text>("Game", "current_room"), room.room);
+      EXPECT_EQ(game.translated(c.value<Text>("Game", "current_room_name")), room.names.at(language));
+      for (const std::string& key : room.present)
+        EXPECT_TRUE(game.has(key)) << key;
+      for (const std::string& key : room.absent)
+        EXPECT_FALSE(game.has(key)) << key;
+    }
+  }
+}
+
+namespace
+{
+
+// The texts that the engine translates when the game shows them, gathered
+// from the game's documents by where they stand: names, labels, lines said
+// and offered, notices, messages, room names and the init file's texts.
+class Shown_texts
+{
+public:
+  explicit Shown_texts(System::File_IO& io)
+    : m_io(io)
+  {
+    auto init = io.open_document("data/init.yaml");
+    const Node& root = init->root();
+    const Node& functions = root["functions"];
+    for (std::size_t i = 0; i < functions.size(); ++i)
+      m_functions.emplace(functions[i]["id"].string(), &functions[i]["effect"]);
+    m_documents.push_back(std::move(init));
+
+    add(root["name"]);
+    const Node& achievements = root["achievements"];
+    for (std::size_t i = 0; i < achievements.size(); ++i)
+      add(achievements[i][1]);
+    const Node& texts = root["text"];
+    for (std::size_t i = 0; i < texts.size(); ++i)
+      add(texts[i]["value"]);
+    for (const char* verb : {"look", "move", "take", "inventory", "use", "combine", "goto"})
+    {
+      add(root["default"][verb]["label"]);
+      if (root["default"][verb].has("effect"))
+        effect(root["default"][verb]["effect"]);
+    }
+    sections(root);
+    for (const char* room : {"yard", "workshop", "lamp_room"})
+    {
+      const Node& document = open(std::string("data/rooms/") + room + ".yaml");
+      add(document["name"]);
+      sections(document);
+    }
+  }
+
+  const std::set<std::string>& texts() const { return m_texts; }
+
+private:
+  const Node& open(const std::string& member)
+  {
+    m_documents.push_back(m_io.open_document(member));
+    return m_documents.back()->root();
+  }
+  void add(const Node& text) { m_texts.insert(text.string()); }
+
+  void sections(const Node& document)
+  {
+    for (const char* section : {"objects", "characters", "actions", "dialogs", "texts", "integers", "codes"})
+    {
+      if (!document.has(section))
+        continue;
+      const Node& list = document[section];
+      for (std::size_t i = 0; i < list.size(); ++i)
+        entity(section, list[i].string().empty() ? list[i]
+                                                 : open("data/" + std::string(section) + "/"
+                                                        + list[i].string() + ".yaml"));
+    }
+  }
+
+  void entity(const std::string& section, const Node& node)
+  {
+    if (section == "objects" || section == "characters")
+    {
+      add(node["name"]);
+      for (const char* verb : {"look", "move", "take", "use", "combine", "goto", "inventory"})
+        if (node.has(verb))
+          verb_entries(node[verb]);
+    }
+    else if (section == "actions")
+    {
+      if (node.has("label"))
+        add(node["label"]);
+      for (const char* by : {"states", "modes"})
+        if (node.has(by))
+          for (std::size_t i = 0; i < node[by].size(); ++i)
+            effect(node[by][i]["effect"]);
+      if (node.has("effect"))
+        effect(node["effect"]);
+    }
+    else if (section == "dialogs")
+    {
+      const Node& lines = node["lines"];
+      for (std::size_t i = 0; i < lines.size(); ++i)
+      {
+        if (lines[i].has("line"))
+          add(lines[i]["line"][1]);
+        if (lines[i].has("choices"))
+          for (std::size_t k = 0; k < lines[i]["choices"].size(); ++k)
+            add(lines[i]["choices"][k]["line"]);
+      }
+    }
+    else if (section == "texts")
+      add(node["text"]);
+    else if (section == "integers" && node.has("triggers"))
+      for (std::size_t i = 0; i < node["triggers"].size(); ++i)
+        effect(node["triggers"][i]["effect"]);
+    else if (section == "codes")
+      effect(node["on_success"]);
+  }
+
+  // A verb entry: a map, or a list of maps by state ("inventory" is always a list).
+  void verb_entries(const Node& entries)
+  {
+    const std::size_t count = entries.is_list() ? entries.size() : 1;
+    for (std::size_t i = 0; i < count; ++i)
+    {
+      const Node& entry = entries.is_list() ? entries[i] : entries;
+      if (entry.has("label"))
+        add(entry["label"]);
+      if (entry.has("effect"))
+        effect(entry["effect"]);
+    }
+  }
+
+  void effect(const Node& steps, const std::vector<std::string>& call = {})
+  {
+    for (std::size_t i = 0; i < steps.size(); ++i)
+    {
+      const std::string function = steps[i].nstring();
+      std::vector<std::string> args = steps[i][function].string_array();
+      // Inside a named function, "ARG<n>" stands for the n-th value of the call.
+      for (std::string& arg : args)
+        if (arg.starts_with("ARG") && !call.empty())
+          arg = call.at(1 + std::stoul("0" + arg.substr(3)));
+      if (function == "talk" && !args.empty())
+        m_texts.insert(args.size() == 1 ? args[0] : args[1]);
+      else if (function == "notify" && args.size() == 2)
+        m_texts.insert(args[0]);
+      else if (function == "func")
+        effect(*m_functions.at(args.at(0)), args);
+    }
+  }
+
+  System::File_IO& m_io;
+  std::vector<std::unique_ptr<Third_party::Yaml>> m_documents;
+  std::map<std::string, const Node*> m_functions;
+  std::set<std::string> m_texts;
+};
+
+} // namespace
+
+TEST(Sample_game, every_shown_text_has_a_line_in_the_other_language)
+{
+  Sample_game game("fr_FR");
+  const auto table = game.content.get<Component::Locale>(GAME_LOCALE);
+  const Shown_texts shown(game.io);
+  ASSERT_GT(shown.texts().size(), 150u);
+  std::vector<std::string> missing;
+  for (const std::string& text : shown.texts())
+  {
+    try
+    {
+      table->get(text);
+    }
+    catch (const Tavlin::Test::Fatal_error&)
+    {
+      missing.push_back(text);
+    }
+  }
+  EXPECT_EQ(missing, std::vector<std::string>{});
+}
+
+TEST(Sample_game, its_first_room_is_drawn)
+{
+  Sample_game game("en_US");
+  game.harness.add<System::Time>();
+  game.harness.add<System::Interface>().init();
+  game.load("yard");
+  game.graphic.run();
+  const auto pixels = Third_party::Test::read_window();
+  pixels.save_png(std::string(TAVLIN_BINARY_DIR) + "/sample_yard.png");
+  // The window's pixel of a point of the 1920 x 1080 screen, letterboxed.
+  const double scale = std::min(pixels.width / 1920.0, pixels.height / 1080.0);
+  auto at = [&](int x, int y) {
+    return pixels.at(int(x * scale + (pixels.width - 1920 * scale) / 2),
+                     int(y * scale + (pixels.height - 1080 * scale) / 2));
+  };
+  // The bell, the player's coat where she first stands, the follower's
+  // brass body beside her and the Keeper's grey coat on his bench.
+  EXPECT_EQ(at(1500, 560), (SDL_Color{0xd4, 0xa6, 0x40, 255}));
+  EXPECT_EQ(at(240, 760), (SDL_Color{0x2f, 0x8f, 0x83, 255}));
+  EXPECT_EQ(at(85, 925), (SDL_Color{0xc9, 0x8a, 0x3a, 255}));
+  EXPECT_EQ(at(660, 760), (SDL_Color{0x6a, 0x60, 0x70, 255}));
+}
+
+TEST(Sample_game, a_new_game_plays_its_opening_scene)
+{
+  Sample_game game("en_US");
+  game.harness.add<System::Time>();
+  game.harness.add<System::Logic>();
+  game.harness.add<System::Animation>();
+  game.harness.add<System::Interface>().init();
+  game.harness.frame();
+  auto status = game.content.get<Component::Status>(GAME_STATUS);
+  EXPECT_TRUE(status->is(Status::cutscene));
+  // Ten seconds later the scene is over and the player has the controls.
+  game.harness.frames(50, 0.2);
+  EXPECT_EQ(game.content.value<Text>("Game", "current_room"), "yard");
+  EXPECT_TRUE(status->is(Status::idle));
+  EXPECT_FALSE(game.content.get<Component::Action>("start", "action")->on());
+}
+
+TEST(Sample_game, a_saved_game_loads_back_as_it_was)
+{
+  Sample_game game("fr_FR");
+  game.harness.add<System::Time>();
+  game.harness.add<System::Interface>().init();
+  game.harness.add<System::Logic>();
+  Content& c = game.content;
+  auto inventory = c.get<Component::Inventory>("Game", "inventory");
+  // As the opening scene leaves them: Mara is the player, Tock follows.
+  c.set<Text>("Player", "name", "mara");
+  c.set<Text>("Follower", "name", "tock");
+  game.load("workshop");
+  c.get<Text>("oil_can", "state")->set("inventory_full");
+  inventory->add("oil_can");
+  game.load("yard");
+  ASSERT_TRUE(game.has("oil_can:image"));
+  c.get<Text>("keeper", "state")->set("awake");
+  c.get<Component::Simple<int>>("bell_rings", "value")->set(3);
+  c.set<Text>("Savegame", "id", "5");
+  c.emit("Game", "save");
+  game.io.run();
+  ASSERT_TRUE(c.request<Component::Base>("Save_5", "info"));
+
+  game.load("workshop");
+  c.get<Text>("oil_can", "state")->set("on_shelf");
+  inventory->remove("oil_can");
+  c.set<Text>("Savegame", "id", "5");
+  c.emit("Game", "load");
+  c.emit("Game", "reset");
+  game.io.run();
+  EXPECT_EQ(c.value<Text>("Game", "current_room"), "yard");
+  EXPECT_EQ(c.value<Text>("Game", "new_room_origin"), "Saved_game");
+  EXPECT_EQ(c.value<Text>("keeper", "state"), "awake");
+  EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 3);
+  EXPECT_EQ(c.value<Text>("oil_can", "state"), "inventory_full");
+  EXPECT_EQ(inventory->data(), std::vector<std::string>{"oil_can"});
+  EXPECT_EQ(c.value<Text>("Player", "name"), "mara");
+  // The global entities are read again by the full reset.
+  EXPECT_TRUE(game.has("soak_wick:action"));
+  EXPECT_TRUE(game.has("notice:image"));
+}
