@@ -11,6 +11,17 @@
 namespace Tavlin
 {
 
+namespace System
+{
+class Animation;
+class Control;
+class File_IO;
+class Graphic;
+class Interface;
+class Menu;
+class Time;
+} // namespace System
+
 // Owns the store and the ten systems: start-up, the frame loop and shutdown.
 // The engine does no game work itself; it only fixes the order in which the
 // systems are created, initialised, run and released.
@@ -31,6 +42,12 @@ public:
   bool run(const std::string& folder);
   // One frame; false when the game asked to exit during it.
   bool run();
+  // The parts of run(folder), for a caller that drives the frames itself:
+  // start() opens the game and initialises the systems (false when the
+  // folder holds no game); stop() writes the configuration and a pending
+  // save, then releases the systems in order. stop() does nothing twice.
+  bool start(const std::string& folder);
+  void stop();
 
   Content& content() { return m_content; }
 
@@ -58,6 +75,15 @@ private:
 
   Content m_content;
   std::vector<Running_system> m_systems;
+  // Shares kept beside the frame order from start() to stop(), which
+  // releases them in the order that shutdown needs.
+  std::shared_ptr<System::File_IO> m_file_io;
+  std::shared_ptr<System::Graphic> m_graphic;
+  std::shared_ptr<System::Control> m_control;
+  std::shared_ptr<System::Menu> m_menu;
+  std::shared_ptr<System::Time> m_time;
+  std::shared_ptr<System::Animation> m_animation;
+  std::shared_ptr<System::Interface> m_interface;
 };
 
 } // namespace Tavlin

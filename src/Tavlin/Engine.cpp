@@ -104,38 +104,46 @@ void Engine::store_start_components(Content& content)
 
 bool Engine::run(const std::string& folder)
 {
+  if (!start(folder))
+    return false;
+  while (run())
+  {
+  }
+  stop();
+  return true;
+}
+
+bool Engine::start(const std::string& folder)
+{
   if (!Packaged_asset_manager::init(folder, false))
     return false;
   store_start_components(m_content);
 
-  auto file_io = create<System::File_IO>("File_IO");
-  auto graphic = create<System::Graphic>("Graphic");
-  auto control = create<System::Control>("Control");
-  auto interface = create<System::Interface>("Interface");
-  auto menu = create<System::Menu>("Menu");
-  auto time = create<System::Time>("Time");
-  auto animation = create<System::Animation>("Animation");
+  m_file_io = create<System::File_IO>("File_IO");
+  m_graphic = create<System::Graphic>("Graphic");
+  m_control = create<System::Control>("Control");
+  m_interface = create<System::Interface>("Interface");
+  m_menu = create<System::Menu>("Menu");
+  m_time = create<System::Time>("Time");
+  m_animation = create<System::Animation>("Animation");
   auto input = create<System::Input>("Input");
   auto logic = create<System::Logic>("Logic");
   auto sound = create<System::Sound>("Sound");
-  m_systems = {{"File_IO", file_io}, {"Input", input},         {"Control", control},
-               {"Interface", interface}, {"Menu", menu},     {"Logic", logic},
-               {"Animation", animation}, {"Sound", sound},   {"Graphic", graphic},
-               {"Time", time}};
-  input.reset();
-  logic.reset();
-  sound.reset();
+  m_systems = {{"File_IO", m_file_io}, {"Input", input},         {"Control", m_control},
+               {"Interface", m_interface}, {"Menu", m_menu},     {"Logic", logic},
+               {"Animation", m_animation}, {"Sound", sound},     {"Graphic", m_graphic},
+               {"Time", m_time}};
 
-  file_io->read_config();
+  m_file_io->read_config();
   note("init ", "Graphic");
-  graphic->init();
+  m_graphic->init();
   m_content.emit("Window", "rescaled");
-  graphic->run();
+  m_graphic->run();
 
   // The systems outlive the callback: the store is emptied before they go.
-  System::Time* time_system = time.get();
-  System::Animation* animation_system = animation.get();
-  System::Graphic* graphic_system = graphic.get();
+  System::Time* time_system = m_time.get();
+  System::Animation* animation_system = m_animation.get();
+  System::Graphic* graphic_system = m_graphic.get();
   m_content.set<Component::Simple<std::function<void()>>>(
     "Game", "loading_callback", std::function<void()>([=] {
       time_system->set_loading();
@@ -144,22 +152,24 @@ bool Engine::run(const std::string& folder)
         graphic_system->run_loading();
     }));
 
-  file_io->read_init();
-  for (const auto& [name, system] : {std::pair<const char*, System::Base*>{"Control", control.get()},
-                                      {"Interface", interface.get()},
-                                      {"Menu", menu.get()}})
+  m_file_io->read_init();
+  for (const auto& [name, system] : {std::pair<const char*, System::Base*>{"Control", m_control.get()},
+                                      {"Interface", m_interface.get()},
+                                      {"Menu", m_menu.get()}})
   {
     note("init ", name);
     system->init();
   }
+  return true;
+}
 
-  while (run())
-  {
-  }
-
-  file_io->write_config();
+void Engine::stop()
+{
+  if (!m_file_io)
+    return;
+  m_file_io->write_config();
   if (m_content.receive("Game", "save"))
-    file_io->write_savefile();
+    m_file_io->write_savefile();
 
   // Input, logic and sound go first (the audio device closes), then the
   // interface; the store's images and fonts go before the graphic system
@@ -167,16 +177,15 @@ bool Engine::run(const std::string& folder)
   for (auto& [name, system] : m_systems)
     release(name, system);
   m_systems.clear();
-  release("Interface", interface);
+  release("Interface", m_interface);
   note("clear store", "");
   m_content.clear();
-  release("Animation", animation);
-  release("Time", time);
-  release("Menu", menu);
-  release("Control", control);
-  release("Graphic", graphic);
-  release("File_IO", file_io);
-  return true;
+  release("Animation", m_animation);
+  release("Time", m_time);
+  release("Menu", m_menu);
+  release("Control", m_control);
+  release("Graphic", m_graphic);
+  release("File_IO", m_file_io);
 }
 
 bool Engine::run()

@@ -1,10 +1,15 @@
 #include "support/frame_harness.hpp"
 
+#include "Third_party/SDL_fixture.hpp"
+
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/random.hpp>
 
+#include <algorithm>
+#include <cstdlib>
 #include <functional>
 
 namespace Tavlin::Test
@@ -29,8 +34,48 @@ Frame_harness::Frame_harness(const Folder& folder)
     "Game", "loading_callback", std::function<void()>([calls = m_loading_calls] { ++*calls; }));
 }
 
+std::filesystem::path Frame_harness::screenshot_folder()
+{
+  return std::filesystem::path(TAVLIN_BINARY_DIR) / "screenshots";
+}
+
+Frame_harness::Frame_harness(const Whole_engine& engine)
+{
+  // A new game each time: no configuration or save of an earlier run.
+  if (const char* previous = std::getenv("XDG_DATA_HOME"))
+    m_previous_per_user = previous;
+  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-engine-XXXXXX").string();
+  check(mkdtemp(folder.data()) != nullptr, "Cannot make a per-user folder");
+  m_per_user = folder;
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  m_sdl = std::make_unique<Sdl_input>();
+  static char program[] = "tavlin";
+  char* argv[] = {program, nullptr};
+  m_engine = std::make_unique<Engine>(1, argv);
+  seed_random(engine.seed);
+  m_store = &m_engine->content();
+  check(m_engine->start(engine.folder), "No game in " + engine.folder);
+}
+
+void Frame_harness::stop()
+{
+  if (m_engine)
+    m_engine->stop();
+  m_running = false;
+}
+
 Frame_harness::~Frame_harness()
 {
+  if (m_engine)
+  {
+    m_controller.reset();
+    m_engine->stop();
+    m_engine.reset();
+    m_sdl.reset();
+    setenv("XDG_DATA_HOME", m_previous_per_user.c_str(), 1);
+    std::filesystem::remove_all(m_per_user);
+    return;
+  }
   // As at the engine's shutdown: the systems that hold devices or run over the
   // scene go before the store is emptied; the store's images and fonts go
   // before the graphic system closes the renderer.
@@ -62,6 +107,12 @@ std::shared_ptr<Component::Action> Frame_harness::action(const std::string& enti
 void Frame_harness::frame(double seconds)
 {
   m_time.source->advance_ms(seconds * 1000.0);
+  if (m_engine)
+  {
+    check(m_running, "A frame asked of a game that has ended");
+    m_running = m_engine->run();
+    return;
+  }
   for (const auto& added : m_systems)
     added.system->run();
 }
@@ -70,6 +121,177 @@ void Frame_harness::frames(int count, double seconds)
 {
   for (int i = 0; i < count; ++i)
     frame(seconds);
+}
+
+bool Frame_harness::wait_until(const std::function<bool()>& condition, int limit)
+{
+  for (int i = 0; i < limit && m_running; ++i)
+  {
+    if (condition())
+      return true;
+    frame();
+  }
+  return condition();
+}
+
+SDL_FPoint Frame_harness::window_point(double x, double y) const
+{
+  SDL_Renderer* renderer = Third_party::SDL_test_access::renderer();
+  check(renderer != nullptr, "No window to point at");
+  SDL_FPoint point{};
+  int wx = 0;
+  int wy = 0;
+  SDL_RenderLogicalToWindow(renderer, float(x), float(y), &wx, &wy);
+  point.x = float(wx);
+  point.y = float(wy);
+  return point;
+}
+
+namespace
+{
+
+Uint32 window_id()
+{
+  return SDL_GetWindowID(Third_party::SDL_test_access::window());
+}
+
+void push_checked(SDL_Event& event)
+{
+  check(SDL_PushEvent(&event) == 1, std::string("Cannot push an event: ") + SDL_GetError());
+}
+
+} // namespace
+
+void Frame_harness::move_mouse(double x, double y)
+{
+  const SDL_FPoint at = window_point(x, y);
+  SDL_Event event{};
+  event.type = SDL_MOUSEMOTION;
+  event.motion.windowID = window_id();
+  event.motion.x = int(at.x);
+  event.motion.y = int(at.y);
+  push_checked(event);
+  frame();
+}
+
+void Frame_harness::click(double x, double y, Uint8 button)
+{
+  move_mouse(x, y);
+  const SDL_FPoint at = window_point(x, y);
+  for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)})
+  {
+    SDL_Event event{};
+    event.type = type;
+    event.button.windowID = window_id();
+    event.button.button = button;
+    event.button.state = type == SDL_MOUSEBUTTONDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.button.clicks = 1;
+    event.button.x = int(at.x);
+    event.button.y = int(at.y);
+    push_checked(event);
+    frame();
+  }
+}
+
+void Frame_harness::tap(double x, double y)
+{
+  // A touch screen reports where the finger is in the window, normalised.
+  const SDL_FPoint at = window_point(x, y);
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(Third_party::SDL_test_access::window(), &width, &height);
+  for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)})
+  {
+    SDL_Event event{};
+    event.type = type;
+    event.tfinger.windowID = window_id();
+    event.tfinger.x = (at.x + 0.5f) / float(std::max(width, 1));
+    event.tfinger.y = (at.y + 0.5f) / float(std::max(height, 1));
+    event.tfinger.pressure = 1.0f;
+    push_checked(event);
+    frame();
+  }
+}
+
+void Frame_harness::press_key(SDL_Keycode key)
+{
+  for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)})
+  {
+    SDL_Event event{};
+    event.type = type;
+    event.key.windowID = window_id();
+    event.key.state = type == SDL_KEYDOWN ? SDL_PRESSED : SDL_RELEASED;
+    event.key.keysym.sym = key;
+    event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
+    push_checked(event);
+    frame();
+  }
+}
+
+Virtual_controller& Frame_harness::controller()
+{
+  if (!m_controller)
+  {
+    m_controller = std::make_unique<Virtual_controller>();
+    frame(); // the engine hears of the new device
+  }
+  return *m_controller;
+}
+
+void Frame_harness::press_button(SDL_GameControllerButton button)
+{
+  for (bool down : {true, false})
+  {
+    controller().press(button, down);
+    frame();
+  }
+}
+
+void Frame_harness::move_stick(SDL_GameControllerAxis axis, Sint16 value)
+{
+  controller().axis(axis, value);
+  frame();
+}
+
+void Frame_harness::push_window_event(Uint8 kind, int data1, int data2)
+{
+  SDL_Event event{};
+  event.type = SDL_WINDOWEVENT;
+  event.window.windowID = window_id();
+  event.window.event = kind;
+  event.window.data1 = data1;
+  event.window.data2 = data2;
+  push_checked(event);
+}
+
+void Frame_harness::close_window()
+{
+  push_quit();
+  frame();
+}
+
+Screen Frame_harness::screenshot(const std::string& name)
+{
+  const Third_party::Test::Pixels pixels = Third_party::Test::read_window();
+  Screen screen{pixels.width, pixels.height, pixels.bytes, {}};
+  const SDL_FPoint top_left = window_point(0, 0);
+  const SDL_FPoint bottom_right = window_point(Third_party::SDL::logical_width,
+                                               Third_party::SDL::logical_height);
+  screen.view = {top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
+  if (!name.empty())
+  {
+    std::filesystem::create_directories(screenshot_folder());
+    pixels.save_png((screenshot_folder() / (name + ".png")).string());
+  }
+  return screen;
+}
+
+SDL_Color Screen::at(double x, double y) const
+{
+  const int px = std::clamp(int(view.x + x * view.w / Third_party::SDL::logical_width), 0, width - 1);
+  const int py = std::clamp(int(view.y + y * view.h / Third_party::SDL::logical_height), 0, height - 1);
+  const std::uint8_t* p = &bytes[(std::size_t(py) * width + px) * 4];
+  return SDL_Color{p[0], p[1], p[2], p[3]};
 }
 
 } // namespace Tavlin::Test

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/input_events.hpp"
 #include "support/manual_time.hpp"
 
 #include <Tavlin/Component/Action.hpp>
@@ -15,13 +16,48 @@
 #include <Tavlin/System/Sound.hpp>
 #include <Tavlin/System/Time.hpp>
 
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <type_traits>
 #include <vector>
 
+namespace Tavlin
+{
+class Engine;
+}
+
 namespace Tavlin::Test
 {
+
+// The renderer's output as a player sees it: the whole window, bars included,
+// read through the logical 1920 x 1080 screen.
+struct Screen
+{
+  int width = 0;
+  int height = 0;
+  std::vector<std::uint8_t> bytes;
+  // Where the logical screen lies in the window.
+  SDL_FRect view{};
+
+  // The pixel under the point (x, y) of the logical screen.
+  SDL_Color at(double x, double y) const;
+  // The same picture, pixel for pixel.
+  bool operator==(const Screen& other) const
+  {
+    return width == other.width && height == other.height && bytes == other.bytes;
+  }
+};
+
+// The real engine on a packed game, driven frame by frame.
+struct Whole_engine
+{
+  // The data folder, ending with a separator.
+  std::string folder;
+  // Fixes the process-wide random sequence for the whole run.
+  unsigned int seed = 1;
+};
 
 // The engine's frame, one call at a time: a store with the engine's start
 // components, a packed fixture game, the systems a test chooses (run in the
@@ -32,6 +68,11 @@ public:
   // Opens the fixture packed at build time from tests/fixtures/packs/<fixture>/;
   // an empty name opens no game.
   explicit Frame_harness(const std::string& fixture = "");
+  // Runs the real engine, started on the game, with its systems in their
+  // order, the dummy video and audio drivers and the manual clock; each
+  // frame() is one turn of the engine's loop. Input reaches it as platform
+  // events through the helpers below.
+  explicit Frame_harness(const Whole_engine& engine);
   // A game folder given by its path, ending with a separator.
   struct Folder
   {
@@ -42,12 +83,44 @@ public:
   Frame_harness(const Frame_harness&) = delete;
   Frame_harness& operator=(const Frame_harness&) = delete;
 
-  Content& content() { return m_content; }
+  Content& content() { return *m_store; }
   Manual_time_source& time() { return *m_time.source; }
   // How often the store's Game:loading_callback was called.
   int loading_calls() const { return *m_loading_calls; }
   // The packed fixture's folder, ending with a separator.
   static std::string fixture_folder(const std::string& fixture);
+
+  // Whole-engine mode: whether the game has not asked to end yet.
+  bool running() const { return m_running; }
+  // Ends the game as the engine's loop does (configuration, pending save,
+  // shutdown in order); the destructor does it when the test has not.
+  void stop();
+
+  // Input as a player gives it, each followed by frames for it to be seen:
+  // a left click (press, frame, release, frame) or tap at a point of the
+  // logical screen, mapped through the window's view.
+  void click(double x, double y, Uint8 button = SDL_BUTTON_LEFT);
+  void move_mouse(double x, double y);
+  void tap(double x, double y);
+  // A key or a controller button pressed for one frame, then released.
+  void press_key(SDL_Keycode key);
+  void press_button(SDL_GameControllerButton button);
+  // The controller's stick held at a value (kept until moved again).
+  void move_stick(SDL_GameControllerAxis axis, Sint16 value);
+  // The one game controller of the harness, plugged in at its first use.
+  Virtual_controller& controller();
+  void unplug_controller() { m_controller.reset(); }
+  void push_window_event(Uint8 kind, int data1 = 0, int data2 = 0);
+  // The window's close button.
+  void close_window();
+
+  // Frames until the condition holds, at most limit; whether it held.
+  bool wait_until(const std::function<bool()>& condition, int limit = 600);
+
+  // The last drawn frame, also written to build/screenshots/<name>.png when
+  // a name is given.
+  Screen screenshot(const std::string& name = "");
+  static std::filesystem::path screenshot_folder();
   // The sample game that the build packs, the engine's fallback game.
   static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }
 
@@ -110,9 +183,22 @@ private:
     }
   }
 
+  // Where a pointer event of the logical screen lands in the window.
+  SDL_FPoint window_point(double x, double y) const;
+
   // First, so that every clock the systems build reads the manual source.
   Manual_time m_time;
   Content m_content;
+  // Whole-engine mode: a per-user folder of the harness's own (the one it
+  // replaced is restored at the end), the platform, then the engine whose
+  // store is used.
+  std::filesystem::path m_per_user;
+  std::string m_previous_per_user;
+  std::unique_ptr<Sdl_input> m_sdl;
+  std::unique_ptr<Engine> m_engine;
+  std::unique_ptr<Virtual_controller> m_controller;
+  Content* m_store = &m_content;
+  bool m_running = true;
   std::shared_ptr<int> m_loading_calls = std::make_shared<int>(0);
   std::vector<Added> m_systems;
 };
