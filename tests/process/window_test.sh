@@ -16,6 +16,10 @@ fi
 program=$2
 
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
+# Under X, SDL opens the desktop bus, whose library keeps its buffers to the
+# end of the process; a sanitizer build's leak check covers the engine in the
+# other tests, on the dummy drivers.
+export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export SDL_AUDIODRIVER=dummy TZ=UTC
 XDG_DATA_HOME=$(mktemp -d)
 export XDG_DATA_HOME
