@@ -73,6 +73,8 @@ private:
   Box label_box(const std::string& id) const;
   void idle_sub_update_active_objects();
   void set_text(std::string_view entity, std::string_view component, const std::string& value);
+  // Interface:<component> names what the pointer is over; nothing removes it.
+  void point_at(std::string_view component, const std::string& name);
 
   void end_status(const Tavlin::Status& left);
   void begin_status(const Tavlin::Status& entered);

@@ -544,4 +544,12 @@ void Control::set_text(std::string_view entity, std::string_view component, cons
     text->set(value);
 }
 
+void Control::point_at(std::string_view component, const std::string& name)
+{
+  if (name.empty())
+    remove("Interface", component, true);
+  else
+    set_text("Interface", component, name);
+}
+
 } // namespace Tavlin::System

@@ -86,10 +86,7 @@ void Control::idle_mouse()
     return is_object(e) && may_interact(e) && !is_carried(e) &&
            !(holding && m_content.request<Component::Boolean>(e + "_goto", "right"));
   });
-  if (name.empty())
-    remove("Interface", "active_object", true);
-  else
-    set_text("Interface", "active_object", name);
+  point_at("active_object", name);
 
   if (receive("Cursor", "clicked"))
     idle_sub_click(name);
@@ -184,10 +181,7 @@ void Control::action_choice_mouse()
 {
   const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
                                            [](const Image_handle& image) { return is_selector_image(image->entity()); });
-  if (name.empty())
-    remove("Interface", "active_button", true);
-  else
-    set_text("Interface", "active_button", name);
+  point_at("active_button", name);
   if (receive("Cursor", "clicked"))
     action_choice_sub_click(name);
 }
@@ -251,10 +245,7 @@ void Control::inventory_mouse()
     }
     return;
   }
-  if (name.empty())
-    remove("Interface", "active_object", true);
-  else
-    set_text("Interface", "active_object", name);
+  point_at("active_object", name);
   if (receive("Cursor", "clicked"))
     inventory_sub_click(name);
 }
@@ -306,10 +297,7 @@ void Control::object_choice_mouse()
     }
     return;
   }
-  if (name.empty())
-    remove("Interface", "active_object", true);
-  else
-    set_text("Interface", "active_object", name);
+  point_at("active_object", name);
   if (!receive("Cursor", "clicked"))
     return;
   if (cursor->value().y() < inventory_bar_top)
@@ -336,10 +324,7 @@ void Control::object_choice_touchscreen()
     name == "Left_arrow" ? inventory->prev() : inventory->next();
     return;
   }
-  if (name.empty())
-    remove("Interface", "active_object", true);
-  else
-    set_text("Interface", "active_object", name);
+  point_at("active_object", name);
   if (cursor->value().y() < inventory_bar_top)
   {
     status()->pop();
@@ -515,10 +500,7 @@ void Control::menu_mouse()
 {
   const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
                                            [](const Image_handle& image) { return is_menu_item(image->entity()); });
-  if (name.empty())
-    remove("Interface", "active_menu_item", true);
-  else
-    set_text("Interface", "active_menu_item", name);
+  point_at("active_menu_item", name);
   if (receive("Cursor", "clicked") && !name.empty())
     emit("Menu", "clicked");
 }
