@@ -416,7 +416,9 @@ TEST_F(Logic_objects, a_music_starts_at_once_or_fades_in_over_its_second_argumen
     auto fade = c.request<Request::Fade>(Request::music, Request::fade);
     ASSERT_EQ(fade != nullptr, test.fades);
     if (fade)
+    {
       EXPECT_EQ(fade->value(), std::tuple(now, now + 2, true));
+    }
   }
   // A sound that is a music too plays as a sound.
   c.remove("Game", "music");
@@ -441,7 +443,9 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
       auto rumble = c.request<Rumble>("Gamepad", "rumble");
       EXPECT_EQ(rumble != nullptr, mode == Input_mode::gamepad);
       if (rumble)
+      {
         EXPECT_EQ(rumble->value(), expected);
+      }
       c.remove("Gamepad", "rumble", true);
     };
     logic.push_notification("a", 1);
