@@ -392,4 +392,12 @@ TEST(Menu_settings_play, music_down_and_ok_write_the_configuration_once)
   EXPECT_EQ(c.value<Text>("Game", "current_menu"), "Exit");
   h.frames(5);
   EXPECT_TRUE(config_files().empty());
+
+  // Escape out of the settings writes it too.
+  h.click(960, 430);
+  ASSERT_EQ(c.value<Text>("Game", "current_menu"), "Settings");
+  h.press_key(SDLK_ESCAPE);
+  EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::idle));
+  h.frame();
+  EXPECT_EQ(config_files().size(), 1u);
 }
