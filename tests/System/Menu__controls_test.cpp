@@ -106,6 +106,7 @@ TEST(Menu_controls, arrows_change_the_pad_and_mode_changes_rebuild)
        w.image("Gamepad_style_Nintendo"), w.image("Gamepad_orient_left_arrow")};
   for (const auto& image : rows)
     EXPECT_TRUE(image->on()) << image->entity();
+  w.harness.screenshot("menu_controls_gamepad");
   Tavlin::Test::set_mode(c, Input_mode::mouse);
   c.emit("Input_mode", "changed");
   w.harness.frame();
