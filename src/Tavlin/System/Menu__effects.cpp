@@ -107,14 +107,4 @@ void Menu::init_controls_menu()
   make_oknotok_item((*tree)[1], true);
 }
 
-void Menu::init_loadsave_menus()
-{
-  for (const char* menu : {"Save", "Load"})
-  {
-    auto tree = new_menu(menu, 2);
-    make_text_menu_title((*tree)[0], menu);
-    make_oknotok_item((*tree)[1], true);
-  }
-}
-
 } // namespace Tavlin::System
