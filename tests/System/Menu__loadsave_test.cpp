@@ -2,6 +2,7 @@
 // the slot records, what choosing a slot does, and saves that reach the
 // disk, fail to, or vanish before they are loaded.
 #include "System/menu_world.hpp"
+#include "Third_party/SDL_fixture.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
@@ -378,4 +379,108 @@ TEST_F(Loadsave, a_slot_whose_file_vanished_loads_nothing)
   EXPECT_EQ(w.text("Game", "current_room"), "attic");
   EXPECT_EQ(c.value<Component::Simple<int>>("counter", "value"), 7);
   EXPECT_EQ(w.status()->str_value(), " idle");
+}
+
+namespace
+{
+
+// The menus game played with pushed keys and pointer events through the
+// input and control systems, drawn by the graphic system.
+class Loadsave_play : public testing::Test
+{
+protected:
+  Loadsave_play()
+  {
+    control.init();
+    w.harness.frame();
+    w.content.set<Text>("Player", "name", std::string("hero"));
+  }
+  std::string current_menu() const { return w.text("Game", "current_menu"); }
+  // White text pixels in a band of the screen.
+  static int white_in(const Tavlin::Test::Screen& screen, int x0, int x1, int y0, int y1)
+  {
+    int white = 0;
+    for (int y = y0; y < y1; y += 2)
+      for (int x = x0; x < x1; ++x)
+      {
+        const SDL_Color c = screen.at(x, y);
+        white += c.r > 200 && c.g > 200 && c.b > 200;
+      }
+    return white;
+  }
+
+  No_saves no_saves;
+  Tavlin::Test::Sdl_input sdl;
+  Menu_world w;
+  System::Input& input = w.harness.add<System::Input>();
+  System::Control& control = w.harness.add<System::Control>();
+  System::Logic& logic = w.harness.add<System::Logic>();
+};
+
+// Where the rows stand on the 1920 x 1080 screen.
+constexpr double entry_x = 960;
+constexpr double save_entry_y = 790;
+constexpr double load_entry_y = 700;
+constexpr double first_row_y = 305;
+constexpr double ok_alone_x = 960;
+constexpr double ok_x = 840;
+constexpr double ok_y = 978;
+const SDL_Color row_bar{0x80, 0x40, 0xc0, 0xff};
+
+} // namespace
+
+TEST_F(Loadsave_play, a_game_saved_from_the_menu_loads_back_into_its_room)
+{
+  auto& h = w.harness;
+  ASSERT_EQ(w.text("Game", "current_room"), "hall");
+
+  h.press_key(SDLK_ESCAPE);
+  ASSERT_EQ(current_menu(), "Exit");
+  h.click(entry_x, save_entry_y);
+  ASSERT_EQ(current_menu(), "Save");
+  h.click(entry_x, first_row_y);
+  ASSERT_EQ(current_menu(), "Saved");
+  const auto saved = h.screenshot("loadsave_saved");
+  // The title about the bars' centre line, the text below it.
+  EXPECT_GT(white_in(saved, 800, 1120, 200, 222), 10);
+  EXPECT_GT(white_in(saved, 755, 1100, 340, 372), 10);
+  h.frame();
+  EXPECT_TRUE(fs::exists(per_user_file("save_1.yaml")));
+  EXPECT_EQ(current_menu(), "Saved");
+  h.click(ok_alone_x, ok_y);
+  EXPECT_EQ(w.status()->str_value(), " idle");
+
+  // The Load menu lists slot 1.
+  h.press_key(SDLK_ESCAPE);
+  h.click(entry_x, load_entry_y);
+  ASSERT_EQ(current_menu(), "Load");
+  EXPECT_TRUE(w.shows((*w.tree("Load"))[1][0].image(), "1. Hall"));
+  h.move_mouse(entry_x, first_row_y);
+  h.frame();
+  const auto load = h.screenshot("loadsave_load_menu");
+  EXPECT_EQ(load.at(1150, first_row_y), row_bar);
+  EXPECT_GT(white_in(load, 755, 1100, 280, 300), 10);
+  h.click(ok_alone_x, ok_y);
+  h.click(ok_alone_x, ok_y);
+  ASSERT_EQ(w.status()->str_value(), " idle");
+
+  // In the other room, slot 1 brings the hall back.
+  w.content.set<Text>("Game", "new_room", std::string("cellar"));
+  h.frame();
+  ASSERT_EQ(w.text("Game", "current_room"), "cellar");
+  h.press_key(SDLK_ESCAPE);
+  h.click(entry_x, load_entry_y);
+  h.click(entry_x, first_row_y);
+  ASSERT_EQ(current_menu(), "Wanna_load");
+  h.move_mouse(ok_x, ok_y);
+  const auto ask = h.screenshot("loadsave_wanna_load");
+  EXPECT_GT(white_in(ask, 755, 1100, 340, 372), 10);
+  h.click(ok_x, ok_y);
+  h.frame();
+  EXPECT_EQ(w.text("Game", "current_room"), "hall");
+  EXPECT_EQ(w.text("Player", "name"), "hero");
+  EXPECT_FALSE(w.image("Menu_background")->on());
+  // The saved game's start steps run and hand the game back to the player.
+  EXPECT_TRUE(h.wait_until([&] { return w.status()->str_value() == " idle"; }, 120))
+    << w.status()->str_value();
 }
