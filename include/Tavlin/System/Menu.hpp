@@ -89,6 +89,16 @@ private:
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
 
+  // Saving and loading from the slots.
+  void choose_save_slot(const std::string& menu, const std::string& effect);
+  void confirm_save(const std::string& menu, const std::string& effect);
+  void cancel_save(const std::string& menu, const std::string& effect);
+  void choose_load_slot(const std::string& menu, const std::string& effect);
+  void confirm_load(const std::string& menu, const std::string& effect);
+  void cancel_load(const std::string& menu, const std::string& effect);
+  // After a save that could not be written: Saved gives way to Save.
+  void show_save_again();
+
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
 };
 
