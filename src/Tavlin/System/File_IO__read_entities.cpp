@@ -290,6 +290,11 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
     id + "_mouth", "position", bound(m_content, character_mouth_position), id, false);
   m_content.set<Component::Absolute_position>(id, "lookat",
                                               looking_right ? Point::right() : Point::left(), true);
+
+  // The parts of a global character outlive rooms with it.
+  if (signal(id, "is_global"))
+    for (const char* part : {"_body", "_head", "_mouth", "_head_move", "_idle"})
+      emit(id + part, "is_global");
 }
 
 void File_IO::read_animation(const std::string& id, const Node& node)
