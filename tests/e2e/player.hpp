@@ -39,6 +39,8 @@ public:
   virtual void choose(const std::string& choice) = 0;
   // A button of the code lock on screen.
   virtual void press_code(const std::string& button) = 0;
+  // Closes the window on screen (a notice seen up close).
+  virtual void dismiss_window() = 0;
   // Skips the cutscene that is playing.
   virtual void skip_cutscene() = 0;
   // Opens the game's menu from the room.
