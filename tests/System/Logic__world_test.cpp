@@ -318,6 +318,13 @@ TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_an
   EXPECT_TRUE(took("default_ran"));
   EXPECT_EQ(c.value<Number>("door", "value"), -2);
   EXPECT_EQ(c.value<C::Vector>("names", "list"), std::vector<std::string>{"x"});
+  // In place and unmarked: whoever holds the list sees it change.
+  auto names = c.get<C::Vector>("names", "list");
+  running("a", {"add names y", "remove names x"});
+  h.frame();
+  EXPECT_EQ(names->value(), std::vector<std::string>{"y"});
+  EXPECT_EQ(c.get<C::Vector>("names", "list"), names);
+  EXPECT_FALSE(names->was_altered());
 }
 
 // An action that sets its own value again neither hangs the frame nor
@@ -416,7 +423,9 @@ TEST_F(Logic_objects, a_music_starts_at_once_or_fades_in_over_its_second_argumen
     auto fade = c.request<Request::Fade>(Request::music, Request::fade);
     ASSERT_EQ(fade != nullptr, test.fades);
     if (fade)
+    {
       EXPECT_EQ(fade->value(), std::tuple(now, now + 2, true));
+    }
   }
   // A sound that is a music too plays as a sound.
   c.remove("Game", "music");
@@ -441,7 +450,9 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
       auto rumble = c.request<Rumble>("Gamepad", "rumble");
       EXPECT_EQ(rumble != nullptr, mode == Input_mode::gamepad);
       if (rumble)
+      {
         EXPECT_EQ(rumble->value(), expected);
+      }
       c.remove("Gamepad", "rumble", true);
     };
     logic.push_notification("a", 1);
