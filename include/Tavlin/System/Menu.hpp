@@ -55,6 +55,8 @@ public:
   void make_text_menu_text(Node node, const std::string& id);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
+  // A setting's row: a bar, the title, one picture per value and two arrows.
+  void make_settings_item(Node node, const std::string& id, int y);
   Part make_settings_button(const std::string& id, int y);
   Part make_settings_title(const std::string& id, const std::string& suffix, int y,
                            const std::string& text);

@@ -122,6 +122,8 @@ void Menu::init()
 
   auto settings = new_menu("Settings", 8);
   make_text_menu_title((*settings)[0], "Settings");
+  for (std::size_t k = 1; k <= Config::settings_menu_items.size(); ++k)
+    make_settings_item((*settings)[k], Config::settings_menu_items[k - 1], 135 + 115 * int(k - 1));
   make_oknotok_item((*settings)[7], true);
 
   auto overlay = m_content.set<Component::Image>("Menu_overlay", "image", 1920, 1080, 0, 0, 0,
