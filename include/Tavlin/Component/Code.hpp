@@ -45,6 +45,7 @@ public:
   // Moves the highlight to the neighbour in the stick's direction.
   void move(double dx, double dy);
   void reset() { m_entered.clear(); }
+  const std::vector<Button>& buttons() const { return m_buttons; }
 
   bool success() const;
   bool failure() const;
