@@ -21,3 +21,12 @@ TEST(Locale, missing_line_is_fatal_and_names_the_table)
   Locale french("fr", "locale");
   EXPECT_FATAL(french.get("Goodbye"), "Line Goodbye not found in locale Locale(fr:locale)");
 }
+
+TEST(Locale, request_reports_a_missing_line)
+{
+  Locale french("fr", "locale");
+  french.add("Hello", "Bonjour");
+  ASSERT_NE(french.request("Hello"), nullptr);
+  EXPECT_EQ(*french.request("Hello"), "Bonjour");
+  EXPECT_EQ(french.request("Goodbye"), nullptr);
+}

@@ -17,6 +17,7 @@ struct Probe_system : Tavlin::System::Base
   void run() override {}
   using Base::locale;
   using Base::locale_get;
+  using Base::locale_or_line;
   using Base::status;
 };
 
@@ -53,6 +54,15 @@ TEST_F(System_base, locale_follows_the_current_language)
   EXPECT_FATAL(system.locale("Bye"), "Line Bye not found in locale Locale(Locale:fr)");
   current->set("en");
   EXPECT_EQ(system.locale("Bye"), "Bye");
+}
+
+TEST_F(System_base, locale_or_line_gives_a_missing_line_as_written)
+{
+  std::string line = "Bye";
+  EXPECT_EQ(&system.locale_or_line(line), &line);
+  auto current = install_locale();
+  EXPECT_EQ(system.locale_or_line("Hello"), "Bonjour");
+  EXPECT_EQ(&system.locale_or_line(line), &line);
 }
 
 TEST_F(System_base, locale_get_needs_the_text_component)

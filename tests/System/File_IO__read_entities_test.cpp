@@ -248,6 +248,23 @@ TEST_F(Entities, a_skin_builds_body_head_mouth_and_a_hit_box_chosen_by_state)
   EXPECT_TRUE(get<Component::Position>("bob", "lookat")->is_interface());
 }
 
+TEST_F(Entities, a_global_character_keeps_its_skin_from_room_to_room)
+{
+  h.add<System::Sound>();
+  yaml("characters: [bob]\n");
+  io.read_init_global_items(*document);
+  const Point mouth = point("bob_mouth", "position");
+  io.read_room("yard");
+  io.read_room("lane");
+
+  EXPECT_FALSE(content.request<Component::Base>("ann", "name")); // the yard's own character went
+  for (const char* part : {"bob_body", "bob_head", "bob_mouth"})
+    EXPECT_TRUE(content.request<Component::Image>(part, "image")) << part;
+  EXPECT_EQ(content.value<Component::Vector>("bob_idle", "values"),
+            (std::vector<std::string>{"stand", "blink"}));
+  EXPECT_EQ(point("bob_mouth", "position"), mouth);
+}
+
 TEST_F(Entities, a_character_may_be_clicked_in_its_listed_states_only)
 {
   io.read_character("bob", yaml(character("states: [seated, player]\nlooking_right: false\n",

@@ -10,6 +10,7 @@
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/System/Graphic.hpp>
@@ -410,6 +411,93 @@ TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achiev
   EXPECT_TRUE(took("Notification_3", "is_achievement"));
 }
 
+TEST_F(Logic_objects, a_music_starts_at_once_or_fades_in_over_its_second_argument)
+{
+  auto theme = c.set<C::Music>("theme", "music");
+  struct Case
+  {
+    const char* step;
+    bool fades;
+  };
+  for (const Case& test : {Case{"play theme", false}, Case{"play theme 2", true}, Case{"play theme 2 3", false}})
+  {
+    SCOPED_TRACE(test.step);
+    c.remove("Game", "music", true);
+    c.remove(Request::music, Request::fade, true);
+    running("a", {test.step});
+    h.frame();
+    const double now = logic.current_time();
+    EXPECT_EQ(c.get<C::Music>("Game", "music"), theme);
+    EXPECT_EQ(took(Request::music, "start"), !test.fades);
+    auto fade = c.request<Request::Fade>(Request::music, Request::fade);
+    ASSERT_EQ(fade != nullptr, test.fades);
+    if (fade)
+    {
+      EXPECT_EQ(fade->value(), std::tuple(now, now + 2, true));
+    }
+  }
+  // A sound that is a music too plays as a sound.
+  c.remove("Game", "music");
+  c.set<C::Base>("theme", "sound");
+  running("a", {"play theme"});
+  h.frame();
+  EXPECT_TRUE(took("theme", "play_sound"));
+  EXPECT_FALSE(took(Request::music, "start"));
+  EXPECT_FALSE(c.request<C::Base>("Game", "music"));
+}
+
+TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
+{
+  using Rumble = C::Pair<double, double>;
+  c.set<Text>("Achievement", "text", "Achievement:");
+  c.set<Text>("ACH_X", "text", "X");
+  for (Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad})
+  {
+    SCOPED_TRACE(int(mode));
+    c.set<C::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode", mode);
+    const auto rumbled = [&](std::pair<double, double> expected) {
+      auto rumble = c.request<Rumble>("Gamepad", "rumble");
+      EXPECT_EQ(rumble != nullptr, mode == Input_mode::gamepad);
+      if (rumble)
+      {
+        EXPECT_EQ(rumble->value(), expected);
+      }
+      c.remove("Gamepad", "rumble", true);
+    };
+    logic.push_notification("a", 1);
+    rumbled({0.2, 0.05});
+    running("a", {"notify ACH_X"});
+    h.frame();
+    rumbled({0.2, 0.05});
+    running("a", {"shake 20 2"});
+    h.frame();
+    rumbled({0.5, 1.5});
+  }
+}
+
+TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or_all_of_them)
+{
+  // Within the first quarter second even one not shown yet stays.
+  logic.push_notification("unshown", 5);
+  c.emit("Game", "clear_notifications");
+  h.frame();
+  EXPECT_FALSE(took("Notification_0", "end_notification"));
+
+  h.frames(30);
+  const double now = c.value<Seconds>(CLOCK_TIME); // what the next frame's logic sees
+  for (double shown_ago : {0.26, 0.24})
+    c.set<Seconds>(logic.push_notification("shown", 5), "creation_time", now - shown_ago);
+  c.emit("Game", "clear_notifications");
+  h.frame();
+  EXPECT_TRUE(took("Notification_0", "end_notification"));
+  EXPECT_TRUE(took("Notification_1", "end_notification"));
+  EXPECT_FALSE(took("Notification_2", "end_notification"));
+
+  logic.clear_notifications(true);
+  for (const char* entity : {"Notification_0", "Notification_1", "Notification_2"})
+    EXPECT_TRUE(took(entity, "end_notification")) << entity;
+}
+
 } // namespace
 
 namespace
@@ -507,6 +595,25 @@ TEST_F(Logic_talk, lines_keep_off_the_top_and_the_edges)
   EXPECT_EQ(c.get<C::Position>("Comment_1", "position")->value().y(), int(100 + 70 * h_scale));
   const double half = c.get<C::Image>("Comment_0", "image")->width() * h_scale * 0.5;
   EXPECT_LE(first.x() + half, 1870);
+}
+
+// 103 bytes at scale 6 take two cuts, both nearest to the one space: the
+// second is made where the rule puts it, and the three lines stack from the top.
+TEST_F(Logic_talk, two_cuts_near_one_space_give_three_lines_laid_out_below_the_top)
+{
+  const std::string text = std::string(51, 'c') + " " + std::string(51, 'c');
+  EXPECT_EQ(System::Logic::talk_lines(text, 960, 1.0),
+            (std::vector<std::string>{std::string(51, 'c'), std::string(16, 'c'), std::string(35, 'c')}));
+  c.get<C::Position>("hero", "label")->set(Point(960, 250));
+  auto action = c.set<C::Action>("a", "action");
+  action->add("talk", {"hero", text});
+  action->launch();
+  h.frame();
+  std::vector<double> tops;
+  for (const char* line : {"Comment_0", "Comment_1", "Comment_2"})
+    tops.push_back(c.value<C::Position>(line, "position").y());
+  EXPECT_EQ(tops, (std::vector<double>{100, 152, 204}));
+  EXPECT_FALSE(c.request<C::Image>("Comment_3", "image"));
 }
 
 TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)

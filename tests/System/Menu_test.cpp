@@ -160,16 +160,8 @@ TEST(Menu_run, a_menu_opened_by_a_click_is_lit_in_the_same_frame)
 TEST(Menu_click, settings_act_only_on_ok_and_arrows)
 {
   Menu_world w;
-  w.content.set<Text>("Text_speed", "effect", std::string("Text_speed"));
-  // The values of a row: one leaf of alternatives at the row's position.
-  auto values = (*w.tree("Settings"))[1];
-  auto at = w.content.set<Component::Absolute_position>("Text_speed", "position", Point(0, 0), true);
-  for (const std::string value : {"Slow", "Medium_speed", "Fast"})
-  {
-    values.init(w.content.set<Component::Image>("Text_speed_" + value, "image", 4, 4, 0, 0, 0, 255),
-                at);
-    w.content.set<Component::Variable>("Text_speed_" + value, "position", at);
-  }
+  // The values of the row: one leaf of alternatives.
+  auto values = (*w.tree("Settings"))[4][1];
   w.content.get<Component::Simple<int>>("Dialog", "speed")->set(12);
   w.open("Settings");
   w.click("Text_speed_button");
@@ -239,21 +231,14 @@ TEST(Menu_show, version_text_background_and_settings)
 
   // The settings rows show what the configuration holds.
   auto tree = w.tree("Settings");
-  auto leaf = [&](std::size_t node, const std::string& id, const std::vector<std::string>& values) {
-    auto at = c.set<Component::Absolute_position>(id, "position", Point(0, 0), true);
-    for (const std::string& v : values)
-      (*tree)[node].init(c.set<Component::Image>(id + "_" + v, "image", 4, 4, 0, 0, 0, 255), at);
-  };
-  leaf(1, "Text_speed", {"Slow", "Medium_speed", "Fast"});
-  leaf(2, "Music_volume", {"0", "70", "100"});
   c.get<Component::Simple<int>>("Dialog", "speed")->set(9);
   c.get<Component::Simple<int>>("Music", "volume")->set(7);
   w.menu.show_menu("Settings");
-  EXPECT_EQ((*tree)[1].image()->entity(), "Text_speed_Fast");
-  EXPECT_EQ((*tree)[2].image()->entity(), "Music_volume_70");
+  EXPECT_EQ((*tree)[4][1].image()->entity(), "Text_speed_Fast");
+  EXPECT_EQ((*tree)[5][1].image()->entity(), "Music_volume_70");
   c.get<Component::Simple<int>>("Dialog", "speed")->set(10);
   w.menu.show_menu("Settings");
-  EXPECT_EQ((*tree)[1].image()->entity(), "Text_speed_Fast");
+  EXPECT_EQ((*tree)[4][1].image()->entity(), "Text_speed_Fast");
   w.menu.hide_menu("Settings");
   EXPECT_TRUE(c.signal("Game", "config_changed"));
 }

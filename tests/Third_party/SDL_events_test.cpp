@@ -2,10 +2,13 @@
 
 #include <Tavlin/Config.hpp>
 
+#include "Third_party/SDL_fixture.hpp"
+
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <vector>
 
 using namespace Tavlin;
@@ -486,4 +489,45 @@ TEST_F(Platform_events, MousePositionsArriveInTheLogicalScreen)
   EXPECT_EQ(event, Event(Event_type::MOUSE_DOWN, Event_value::LEFT, 0, 0));
   EXPECT_EQ(event.x(), 960);
   EXPECT_EQ(event.y(), 540);
+}
+
+TEST_F(Platform_events, TapsReachTheirPointInAWindowWithBars)
+{
+  // A touch screen reports a finger across the whole window, bars included;
+  // the renderer, whose view is sized as the engine sizes it, maps it to
+  // the view, so a point of the screen tapped where the window shows it is
+  // reached within the screen pixels that one window pixel covers.
+  struct Tap
+  {
+    int width;
+    int height;
+    float x;
+    float y;
+  };
+  SDL_Renderer* renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE);
+  ASSERT_NE(renderer, nullptr) << SDL_GetError();
+  for (const Tap& tap : {Tap{400, 180, 120, 540},     // bars left and right
+                         Tap{320, 240, 960, 270},     // bars above and below
+                         Tap{1600, 500, 1900, 1000},  // a view 1918 pixels wide
+                         Tap{1000, 900, 25, 1070}})   // 1919 x 1079
+  {
+    SDL_SetWindowSize(window, tap.width, tap.height);
+    const auto size = Third_party::SDL_test_access::logical_size(tap.width, tap.height);
+    ASSERT_TRUE(size);
+    SDL_RenderSetLogicalSize(renderer, size->x, size->y);
+    int wx = 0;
+    int wy = 0;
+    SDL_RenderLogicalToWindow(renderer, tap.x, tap.y, &wx, &wy);
+    SDL_Event finger = finger_event(SDL_FINGERDOWN, (float(wx) + 0.5f) / float(tap.width),
+                                    (float(wy) + 0.5f) / float(tap.height));
+    finger.tfinger.windowID = SDL_GetWindowID(window);
+    const Event touch = translate(finger);
+
+    const double pixel = 1 / std::min(tap.width / 1920.0, tap.height / 1080.0);
+    EXPECT_EQ(touch.type(), Event_type::TOUCH_DOWN);
+    EXPECT_NEAR(touch.x(), tap.x, pixel) << tap.width << " x " << tap.height;
+    EXPECT_NEAR(touch.y(), tap.y, pixel) << tap.width << " x " << tap.height;
+  }
+  SDL_DestroyRenderer(renderer);
+  SDL_SetWindowSize(window, 320, 180);
 }

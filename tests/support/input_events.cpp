@@ -12,8 +12,13 @@ namespace Tavlin::Test
 namespace
 {
 
-void push(SDL_Event& event)
+// An event of the type, filled in by the caller, at the end of the queue.
+template <typename Fill>
+void push(Uint32 type, Fill fill)
 {
+  SDL_Event event{};
+  event.type = type;
+  fill(event);
   check(SDL_PushEvent(&event) == 1, std::string("Cannot push an event: ") + SDL_GetError());
 }
 
@@ -49,74 +54,63 @@ void flush_events()
 
 void push_key(Uint32 type, SDL_Keycode key)
 {
-  SDL_Event event{};
-  event.type = type;
-  event.key.keysym.sym = key;
-  push(event);
+  push(type, [&](SDL_Event& event) { event.key.keysym.sym = key; });
 }
 
 void push_mouse_button(Uint32 type, Uint8 button, int x, int y)
 {
-  SDL_Event event{};
-  event.type = type;
-  event.button.button = button;
-  event.button.x = x;
-  event.button.y = y;
-  push(event);
+  push(type, [&](SDL_Event& event) {
+    event.button.button = button;
+    event.button.x = x;
+    event.button.y = y;
+  });
 }
 
 void push_mouse_motion(int x, int y)
 {
-  SDL_Event event{};
-  event.type = SDL_MOUSEMOTION;
-  event.motion.x = x;
-  event.motion.y = y;
-  push(event);
+  push(SDL_MOUSEMOTION, [&](SDL_Event& event) {
+    event.motion.x = x;
+    event.motion.y = y;
+  });
 }
 
 void push_finger(Uint32 type, int x, int y)
 {
-  SDL_Event event{};
-  event.type = type;
-  event.tfinger.x = (static_cast<float>(x) + 0.5f) / 1920.0f;
-  event.tfinger.y = (static_cast<float>(y) + 0.5f) / 1080.0f;
-  push(event);
+  push(type, [&](SDL_Event& event) {
+    event.tfinger.x = (static_cast<float>(x) + 0.5f) / 1920.0f;
+    event.tfinger.y = (static_cast<float>(y) + 0.5f) / 1080.0f;
+  });
 }
 
 void push_window(Uint8 kind, int data1, int data2)
 {
-  SDL_Event event{};
-  event.type = SDL_WINDOWEVENT;
-  event.window.event = kind;
-  event.window.data1 = data1;
-  event.window.data2 = data2;
-  push(event);
+  push(SDL_WINDOWEVENT, [&](SDL_Event& event) {
+    event.window.event = kind;
+    event.window.data1 = data1;
+    event.window.data2 = data2;
+  });
 }
 
 void push_quit()
 {
-  SDL_Event event{};
-  event.type = SDL_QUIT;
-  push(event);
+  push(SDL_QUIT, [](SDL_Event&) {});
 }
 
 void push_controller_button(Uint32 type, SDL_JoystickID which, Uint8 button)
 {
-  SDL_Event event{};
-  event.type = type;
-  event.cbutton.which = which;
-  event.cbutton.button = button;
-  push(event);
+  push(type, [&](SDL_Event& event) {
+    event.cbutton.which = which;
+    event.cbutton.button = button;
+  });
 }
 
 void push_controller_axis(SDL_JoystickID which, Uint8 axis, Sint16 value)
 {
-  SDL_Event event{};
-  event.type = SDL_CONTROLLERAXISMOTION;
-  event.caxis.which = which;
-  event.caxis.axis = axis;
-  event.caxis.value = value;
-  push(event);
+  push(SDL_CONTROLLERAXISMOTION, [&](SDL_Event& event) {
+    event.caxis.which = which;
+    event.caxis.axis = axis;
+    event.caxis.value = value;
+  });
 }
 
 void store_input_components(Content& content, Input_mode mode)

@@ -17,6 +17,8 @@ public:
 
   void add(const std::string& line, const std::string& translation);
   const std::string& get(const std::string& line) const;
+  // The translation, or null when the table has no such line.
+  const std::string* request(const std::string& line) const;
 
 private:
   std::unordered_map<std::string, std::string> m_lines;

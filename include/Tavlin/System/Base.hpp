@@ -59,6 +59,9 @@ protected:
   // while no translation table is stored.
   const std::string& locale(const std::string& line) const;
   const std::string& locale_get(std::string_view entity, std::string_view component) const;
+  // As locale(), but a line the table lacks is given back as written: for
+  // texts that come from outside the game data (a save's room name).
+  const std::string& locale_or_line(const std::string& line) const;
 
   Content& m_content;
 };

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavlin::Component
@@ -107,6 +108,18 @@ private:
   void build_notification(const std::string& e);
   void slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
              const Point& target);
+  // Sets <entity>:position to the value in place when the store holds a
+  // position of kind P that fits, so that what hangs on it follows and a
+  // steady frame stores nothing new; otherwise stores a new P built from args.
+  template <typename P, typename Value, typename Fits, typename... Args>
+  void place(const std::string& entity, const Value& value, Fits fits, Args&&... args)
+  {
+    auto position = m_content.request<P>(entity, "position");
+    if (position && fits(*position))
+      position->set(value);
+    else
+      m_content.set<P>(entity, "position", std::forward<Args>(args)...);
+  }
 
   std::string m_active_object;
   std::vector<std::string> m_active_objects;

@@ -55,6 +55,8 @@ public:
   void make_text_menu_text(Node node, const std::string& id);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
+  // A setting's row: a bar, the title, one picture per value and two arrows.
+  void make_settings_item(Node node, const std::string& id, int y);
   Part make_settings_button(const std::string& id, int y);
   Part make_settings_title(const std::string& id, const std::string& suffix, int y,
                            const std::string& text);
@@ -86,6 +88,16 @@ private:
   void quit_from_end(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
+
+  // Saving and loading from the slots.
+  void choose_save_slot(const std::string& menu, const std::string& effect);
+  void confirm_save(const std::string& menu, const std::string& effect);
+  void cancel_save(const std::string& menu, const std::string& effect);
+  void choose_load_slot(const std::string& menu, const std::string& effect);
+  void confirm_load(const std::string& menu, const std::string& effect);
+  void cancel_load(const std::string& menu, const std::string& effect);
+  // After a save that could not be written: Saved gives way to Save.
+  void show_save_again();
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
 };

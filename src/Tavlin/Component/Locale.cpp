@@ -17,4 +17,10 @@ const std::string& Locale::get(const std::string& line) const
   return found->second;
 }
 
+const std::string* Locale::request(const std::string& line) const
+{
+  auto found = m_lines.find(line);
+  return found == m_lines.end() ? nullptr : &found->second;
+}
+
 } // namespace Tavlin::Component

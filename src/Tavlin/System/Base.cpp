@@ -14,6 +14,13 @@ const std::string& Base::locale(const std::string& line) const
   return table->get(line);
 }
 
+const std::string& Base::locale_or_line(const std::string& line) const
+{
+  auto table = m_content.request<Component::Locale>("Game", "locale");
+  const std::string* translation = table ? table->request(line) : nullptr;
+  return translation ? *translation : line;
+}
+
 const std::string& Base::locale_get(std::string_view entity, std::string_view component) const
 {
   return locale(m_content.value<Component::Simple<std::string>>(entity, component));

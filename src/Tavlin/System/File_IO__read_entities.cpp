@@ -290,6 +290,11 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
     id + "_mouth", "position", bound(m_content, character_mouth_position), id, false);
   m_content.set<Component::Absolute_position>(id, "lookat",
                                               looking_right ? Point::right() : Point::left(), true);
+
+  // The parts of a global character outlive rooms with it.
+  if (signal(id, "is_global"))
+    for (const char* part : {"_body", "_head", "_mouth", "_head_move", "_idle"})
+      emit(id + part, "is_global");
 }
 
 void File_IO::read_animation(const std::string& id, const Node& node)
@@ -340,24 +345,17 @@ void File_IO::read_scenery(const std::string& id, const Node& node)
     return;
   }
   auto state = entity_state(id);
-  const Node& states = node["states"];
   std::shared_ptr<Text_conditional> image;
-  for (std::size_t i = 0; i < states.size(); ++i)
-  {
-    const Node& entry = states[i];
-    const std::string state_id = entry["id"].string();
-    if (i == 0)
-    {
-      if (state->value().empty())
-        state->set(state_id);
-      image = m_content.set<Text_conditional>(id, "image", state);
-    }
-    image->add(state_id, entry.has("skin")
-                           ? load_locale_dependent_image(
-                               id, "image", entry["skin"].string("images", "scenery", "png"), make,
-                               false)
-                           : nullptr);
-  }
+  read_states(
+    *state, node["states"], false,
+    [&] { image = m_content.set<Text_conditional>(id, "image", state); },
+    [&](const std::string& state_id, const Node& entry) {
+      image->add(state_id, entry.has("skin")
+                             ? load_locale_dependent_image(
+                                 id, "image", entry["skin"].string("images", "scenery", "png"),
+                                 make, false)
+                             : nullptr);
+    });
 }
 
 void File_IO::read_window(const std::string& id, const Node& node)
@@ -511,21 +509,15 @@ void File_IO::read_code(const std::string& id, const Node& node)
   auto code = m_content.set<Component::Code>(id, "code");
 
   auto state = entity_state(id);
-  const Node& states = node["states"];
   std::shared_ptr<Text_conditional> image, buttons;
-  for (std::size_t i = 0; i < states.size(); ++i)
-  {
-    const Node& entry = states[i];
-    const std::string state_id = entry["id"].string();
-    if (i == 0)
-    {
-      if (state->value().empty())
-        state->set(state_id);
-      image = m_content.set<Text_conditional>(id, "image", state);
-      buttons = m_content.set<Text_conditional>(id + "_button", "image", state);
-      m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
-      m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre, true);
-    }
+  auto first = [&] {
+    image = m_content.set<Text_conditional>(id, "image", state);
+    buttons = m_content.set<Text_conditional>(id + "_button", "image", state);
+    m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
+    m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre, true);
+  };
+  read_states(*state, node["states"], false, first, [&](const std::string& state_id,
+                                                        const Node& entry) {
     const Node& skin = entry["skin"];
     auto picture = std::make_shared<Component::Image>(
       id, "conditional_image", skin[0].string("images", "windows", "png"), window_depth,
@@ -540,7 +532,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
     sheet->on() = false;
     image->add(state_id, picture);
     buttons->add(state_id, sheet);
-  }
+  });
 
   const Node& button_list = node["buttons"];
   for (std::size_t i = 0; i < button_list.size(); ++i)

@@ -160,24 +160,14 @@ void File_IO::read_object(const std::string& id, const Node& node)
   if (node.has("reach_factor"))
     m_content.set<Component::Simple<double>>(id, "reach_factor", node["reach_factor"].floating());
 
-  const Node& states = node["states"];
+  // Until the state changes, save games leave it out.
   std::shared_ptr<State_conditional> images;
-  for (std::size_t i = 0; i < states.size(); ++i)
-  {
-    const Node& entry = states[i];
-    const std::string state_id = entry["id"].string();
-    if (i == 0)
-    {
-      // The first state is the initial one; until it changes, save games leave it out.
-      if (state->value().empty())
-      {
-        state->set(state_id);
-        state->mark_as_unaltered();
-      }
-      images = m_content.set<State_conditional>(id, "image", state);
-    }
-    images->add(state_id, read_object_state_image(id, state_id, entry, z, collision));
-  }
+  read_states(
+    *state, node["states"], true,
+    [&] { images = m_content.set<State_conditional>(id, "image", state); },
+    [&](const std::string& state_id, const Node& entry) {
+      images->add(state_id, read_object_state_image(id, state_id, entry, z, collision));
+    });
 
   for (const std::string& verb : Config::possible_actions)
   {
@@ -197,6 +187,28 @@ void File_IO::read_object(const std::string& id, const Node& node)
     }
     else
       store(read_object_action(id, verb, node[verb]));
+  }
+}
+
+void File_IO::read_states(Text& state, const Node& states, bool unaltered,
+                          const std::function<void()>& first, const State_reader& each)
+{
+  for (std::size_t i = 0; i < states.size(); ++i)
+  {
+    const Node& entry = states[i];
+    const std::string id = entry["id"].string();
+    if (i == 0)
+    {
+      if (state.value().empty())
+      {
+        state.set(id);
+        if (unaltered)
+          state.mark_as_unaltered();
+      }
+      if (first)
+        first();
+    }
+    each(id, entry);
   }
 }
 
@@ -322,16 +334,12 @@ void File_IO::read_action(const std::string& id, const Node& node)
   {
     auto state = entity_state(id);
     auto actions = m_content.set<State_conditional>(id, "action", state);
-    const Node& states = node["states"];
-    for (std::size_t i = 0; i < states.size(); ++i)
-    {
-      const std::string state_id = states[i]["id"].string();
-      if (i == 0 && state->value().empty())
-        state->set(state_id);
-      auto action = std::make_shared<Component::Action>(id, "action");
-      read_effect(states[i]["effect"], *action);
-      actions->add(state_id, action);
-    }
+    read_states(*state, node["states"], false, {},
+                [&](const std::string& state_id, const Node& entry) {
+                  auto action = std::make_shared<Component::Action>(id, "action");
+                  read_effect(entry["effect"], *action);
+                  actions->add(state_id, action);
+                });
   }
   else if (node.has("modes"))
   {

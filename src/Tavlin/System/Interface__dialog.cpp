@@ -92,21 +92,15 @@ void Interface::update_dialog_choices()
   if (!on_top)
     return;
 
-  // Moved in place: a steady dialog stores nothing new.
-  auto place = [&](const std::string& entity, const Point& p) {
-    if (auto position = m_content.request<Absolute>(entity, "position"))
-      position->set(p);
-    else
-      m_content.set<Absolute>(entity, "position", p, true);
-  };
   int active = -1;
   if (auto item = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item"))
     active = item->value();
   int y = lowest_line;
   for (std::size_t n = count; n-- > 0;)
   {
+    const Point p(10, y);
     for (const char* version : {"_off", "_on"})
-      place(line(n, version), Point(10, y));
+      place<Absolute>(line(n, version), p, [](const Absolute&) { return true; }, p, true);
     y = next_y(y, n);
     off(n)->on() = int(n) != active;
     m_content.get<Image>(line(n, "_on"), "image")->on() = int(n) == active;

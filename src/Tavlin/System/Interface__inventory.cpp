@@ -106,11 +106,9 @@ void Interface::update_inventory()
     // Moved in place, so that a label hanging on it follows a scroll; an
     // object just taken still stands in the room and gets its slot anew.
     const Vector offset(slot_x(k - first), 75);
-    auto position = m_content.request<Relative>(item, "position");
-    if (position && position->absolute_reference() == origin)
-      position->set(offset);
-    else
-      m_content.set<Relative>(item, "position", origin, offset, 1.0);
+    place<Relative>(
+      item, offset, [&](const Relative& position) { return position.absolute_reference() == origin; },
+      origin, offset, 1.0);
   }
   m_content.get<Image>("Left_arrow", "image")->on() = first > 0;
   m_content.get<Image>("Right_arrow", "image")->on()

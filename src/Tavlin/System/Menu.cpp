@@ -53,8 +53,17 @@ Menu::Menu(Content& content)
   create_callback("End", "End_new_game", bind(&Menu::restart_from_end));
   create_callback("End", "End_quit", bind(&Menu::quit_from_end));
   create_callback("New_game", "Cancel", bind(&Menu::cancel_new_game));
+  create_callback("Wanna_save", "Ok", bind(&Menu::confirm_save));
+  create_callback("Wanna_save", "Cancel", bind(&Menu::cancel_save));
+  create_callback("Wanna_load", "Ok", bind(&Menu::confirm_load));
+  create_callback("Wanna_load", "Cancel", bind(&Menu::cancel_load));
   for (const char* menu : {"Controls", "Phone", "Settings", "Save", "Load"})
     create_callback(menu, "Ok", bind(&Menu::back_to_exit_menu));
+  for (const std::string& slot : Config::save_ids)
+  {
+    create_callback("Load", "Load_" + slot, bind(&Menu::choose_load_slot));
+    create_callback("Save", "Save_" + slot, bind(&Menu::choose_save_slot));
+  }
 }
 
 Menu::~Menu() = default;
@@ -113,6 +122,8 @@ void Menu::init()
 
   auto settings = new_menu("Settings", 8);
   make_text_menu_title((*settings)[0], "Settings");
+  for (std::size_t k = 1; k <= Config::settings_menu_items.size(); ++k)
+    make_settings_item((*settings)[k], Config::settings_menu_items[k - 1], 135 + 115 * int(k - 1));
   make_oknotok_item((*settings)[7], true);
 
   auto overlay = m_content.set<Component::Image>("Menu_overlay", "image", 1920, 1080, 0, 0, 0,
@@ -142,6 +153,8 @@ void Menu::run()
     hide_menu(destroy->value());
     remove("Menu", "delete");
   }
+  // A save that could not be written, noticed in any status.
+  const bool save_failed = receive("Saves", "write_failed");
   if (receive("Saves", "have_changed"))
   {
     delete_menu("Load");
@@ -157,6 +170,8 @@ void Menu::run()
     return;
   if (receive("Menu", "clicked"))
     menu_clicked();
+  if (save_failed)
+    show_save_again();
   if (status()->is(Status::in_menu))
     highlight();
 }

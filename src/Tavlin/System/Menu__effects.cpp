@@ -97,24 +97,4 @@ void Menu::back_to_exit_menu(const std::string& menu, const std::string&)
   show_menu("Exit");
 }
 
-// Settings change nothing yet.
-void Menu::apply_setting(const std::string&, const std::string&) {}
-
-void Menu::init_controls_menu()
-{
-  auto tree = new_menu("Controls", 2);
-  make_text_menu_title((*tree)[0], "Controls");
-  make_oknotok_item((*tree)[1], true);
-}
-
-void Menu::init_loadsave_menus()
-{
-  for (const char* menu : {"Save", "Load"})
-  {
-    auto tree = new_menu(menu, 2);
-    make_text_menu_title((*tree)[0], menu);
-    make_oknotok_item((*tree)[1], true);
-  }
-}
-
 } // namespace Tavlin::System

@@ -187,9 +187,22 @@ Event SDL_events::keyboard_event(Event_type type, const SDL_Event& event)
 
 Event SDL_events::touch_event(Event_type type, const SDL_Event& event)
 {
+  // The renderer reports a finger across the window's view, the bars left
+  // out. The view's logical size, which can be a pixel or two short of the
+  // screen's, turns it into a point as mouse positions are turned.
+  int width = 0;
+  int height = 0;
+  if (SDL_Window* window = SDL_GetWindowFromID(event.tfinger.windowID))
+    if (SDL_Renderer* renderer = SDL_GetRenderer(window))
+      SDL_RenderGetLogicalSize(renderer, &width, &height);
+  if (width <= 0 || height <= 0)
+  {
+    width = SDL::logical_width;
+    height = SDL::logical_height;
+  }
   // Products in single precision, as the finger coordinates are.
-  auto x = static_cast<int>(event.tfinger.x * static_cast<float>(SDL::logical_width));
-  auto y = static_cast<int>(event.tfinger.y * static_cast<float>(SDL::logical_height));
+  auto x = static_cast<int>(event.tfinger.x * static_cast<float>(width));
+  auto y = static_cast<int>(event.tfinger.y * static_cast<float>(height));
   return event_of(type, Event_value::LEFT, x, y);
 }
 

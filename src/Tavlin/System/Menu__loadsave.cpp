@@ -1,0 +1,174 @@
+// The save and load menus and what their rows do: choosing a slot, asking
+// before a save is written over or a game is loaded, and going back to the
+// save menu when the file could not be written.
+#include <Tavlin/System/Menu.hpp>
+
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+#include <vector>
+
+namespace Tavlin::System
+{
+
+using Text = Component::Simple<std::string>;
+using Save_info = File_IO::Save_info;
+
+namespace
+{
+// Save_1, Load_auto: the slot is what follows the first underscore.
+std::string slot_of(const std::string& name)
+{
+  return name.substr(name.find('_') + 1);
+}
+
+int row_y(std::size_t row)
+{
+  return 135 + 115 * int(row - 1);
+}
+
+std::shared_ptr<Save_info> record_of(const Content& content, const std::string& slot)
+{
+  return content.request<Save_info>("Save_" + slot, "info");
+}
+} // namespace
+
+void Menu::choose_save_slot(const std::string&, const std::string& effect)
+{
+  const std::string slot = slot_of(effect);
+  m_content.set<Text>("Savegame", "id", slot);
+  if (record_of(m_content, slot))
+  {
+    hide_menu("Save");
+    show_menu("Wanna_save");
+    return;
+  }
+  emit("Game", "save");
+  hide_menu("Save");
+  show_menu("Saved");
+}
+
+void Menu::confirm_save(const std::string&, const std::string&)
+{
+  emit("Game", "save");
+  hide_menu("Wanna_save");
+  show_menu("Saved");
+}
+
+void Menu::cancel_save(const std::string&, const std::string&)
+{
+  hide_menu("Wanna_save");
+  show_menu("Save");
+}
+
+void Menu::choose_load_slot(const std::string&, const std::string& effect)
+{
+  m_content.set<Text>("Savegame", "id", slot_of(effect));
+  hide_menu("Load");
+  show_menu("Wanna_load");
+}
+
+void Menu::confirm_load(const std::string&, const std::string&)
+{
+  if (signal("Game", "prevent_restart"))
+    return;
+  emit("Game", "load");
+  emit("Game", "reset");
+  emit("Music", "stop");
+  hide_menu("Wanna_load");
+  status()->pop();
+}
+
+void Menu::cancel_load(const std::string&, const std::string&)
+{
+  hide_menu("Wanna_load");
+  show_menu("Load");
+}
+
+void Menu::show_save_again()
+{
+  // Saved was shown when the save was asked for; the file did not come, so
+  // the player is back where a slot can be chosen again.
+  if (status()->is(Status::in_menu)
+      && m_content.value<Text>("Game", "current_menu", std::string()) == "Saved")
+  {
+    hide_menu("Saved");
+    show_menu("Save");
+  }
+}
+
+void Menu::init_loadsave_menus()
+{
+  // A record comes from a save file: its room may be one the current
+  // language has no line for, and its date one the C library cannot place.
+  auto room_of = [&](const Save_info& record) {
+    return locale_or_line(std::get<0>(record.value()));
+  };
+  auto describe = [&](const Save_info& record) {
+    const auto& [room, played, date] = record.value();
+    std::string text = date_to_string(date);
+    if (!text.empty())
+      text += " ";
+    return text + "(" + locale_get("Game_time", "text") + " = " + time_to_string(played) + ")";
+  };
+  auto make_row = [&](Node node, const std::string& id, int y, const std::string& title,
+                      const std::string& subtitle) {
+    const auto [bar, bar_position] = make_settings_button(id, y);
+    node.init(bar, bar_position);
+    m_content.set<Text>(id, "effect", id);
+    node.split(Component::Split_direction::VERTICAL, 2);
+    const auto [upper, upper_position] = make_settings_title(id, "slot", y, title);
+    node[0].init(upper, upper_position);
+    const auto [lower, lower_position] = make_settings_subtitle(id, "info", y, subtitle);
+    node[1].init(lower, lower_position);
+  };
+
+  // The Save menu offers the used slots up to the first free one, and that
+  // free one while there is room: a slot with a record is never offered as
+  // free.
+  std::size_t used = 0;
+  while (used + 1 < Config::save_ids.size() && record_of(m_content, Config::save_ids[used + 1]))
+    ++used;
+  const std::size_t numbered = Config::save_ids.size() - 1;
+  const std::size_t save_rows = used < numbered ? used + 1 : used;
+  auto save = new_menu("Save", save_rows + 2);
+  make_text_menu_title((*save)[0], "Save");
+  for (std::size_t i = 1; i <= save_rows; ++i)
+  {
+    const std::string slot = Config::save_ids[i];
+    if (i <= used)
+    {
+      const auto record = record_of(m_content, slot);
+      make_row((*save)[i], "Save_" + slot, row_y(i), slot + ". " + room_of(*record),
+               describe(*record));
+    }
+    else
+      make_row((*save)[i], "Save_" + slot, row_y(i), slot + ". ",
+               locale_get("Free_slot", "text"));
+  }
+  make_oknotok_item((*save)[save_rows + 1], true);
+
+  // The Load menu lists every slot with a record, the autosave first; a
+  // slot without one (never used, removed, damaged) leaves no hole.
+  std::vector<std::pair<std::string, std::shared_ptr<Save_info>>> records;
+  for (const std::string& slot : Config::save_ids)
+    if (auto record = record_of(m_content, slot))
+      records.emplace_back(slot, record);
+  auto load = new_menu("Load", std::max<std::size_t>(records.size(), 1) + 2);
+  make_text_menu_title((*load)[0], "Load");
+  for (std::size_t j = 1; j <= records.size(); ++j)
+  {
+    const auto& [slot, record] = records[j - 1];
+    const std::string title = (slot == "auto" ? "(Auto) " : slot + ". ") + room_of(*record);
+    make_row((*load)[j], "Load_" + slot, row_y(j), title, describe(*record));
+  }
+  if (records.empty())
+    make_text_menu_text((*load)[1], "No_savegame");
+  make_oknotok_item((*load)[std::max<std::size_t>(records.size(), 1) + 1], true);
+}
+
+} // namespace Tavlin::System

@@ -1,0 +1,195 @@
+// The settings: their rows, with one picture per value that the arrows step
+// through, and what choosing a value does.
+#include <Tavlin/System/Menu.hpp>
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+#include <map>
+#include <vector>
+
+namespace Tavlin::System
+{
+
+using Text = Component::Simple<std::string>;
+using Integer = Component::Simple<int>;
+using Image = Component::Image;
+using Position = Component::Position;
+using Relative = Component::Relative_position;
+
+namespace
+{
+constexpr int text_depth = 1000008;
+
+// The values of each setting, in the order the arrows step through them;
+// the language's come from the game.
+const std::map<std::string, std::vector<std::string>>& value_table()
+{
+  static const std::map<std::string, std::vector<std::string>> table = {
+    {"Fullscreen", {"Yes", "No"}},
+    {"Interface_scale", {"Tiny", "Small", "Large", "Huge"}},
+    {"Text_speed", {"Slow", "Medium_speed", "Fast"}},
+    {"Music_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+    {"Sound_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+    {"Gamepad_style", {"Xbox", "Nintendo", "Playstation", "Empty"}},
+    {"Gamepad_orient", {"Ok_right", "Ok_down"}}};
+  return table;
+}
+
+bool all_digits(const std::string& text)
+{
+  return !text.empty()
+         && std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+}
+
+Gamepad_labels labels_of(const std::string& value)
+{
+  if (value == "Xbox")
+    return Gamepad_labels::XBOX;
+  if (value == "Nintendo")
+    return Gamepad_labels::NINTENDO;
+  if (value == "Playstation")
+    return Gamepad_labels::PLAYSTATION;
+  return Gamepad_labels::NO_LABEL;
+}
+} // namespace
+
+void Menu::make_settings_item(Node node, const std::string& id, int y)
+{
+  auto reference = m_content.get<Position>("Menu", "reference");
+  auto font = m_content.get<Component::Font>("Interface", "light_font");
+  const auto [bar, bar_position] = make_settings_button(id, y);
+  node.init(bar, bar_position);
+  m_content.set<Text>(id, "effect", id);
+  node.split(Component::Split_direction::HORIZONTAL, 4);
+
+  const auto [title, title_position] = make_settings_title(id, "setting", y, locale_get(id, "text"));
+  node[0].init(title, title_position);
+
+  std::vector<std::string> values;
+  if (id == "Language")
+  {
+    for (const std::string& locale_id :
+         m_content.value<Component::Vector>("Game", "available_locales"))
+      values.push_back(m_content.value<Text>("Locale_" + locale_id, "description"));
+  }
+  else if (auto found = value_table().find(id); found != value_table().end())
+    values = found->second;
+
+  // Every value stands at the row's one value position, named after the
+  // setting so that the tree finds the row by it.
+  auto position = m_content.set<Relative>(id, "position", reference, Vector(35, y + 75), 1.0);
+  Node value_node = node[1];
+  for (std::size_t i = 0; i < values.size(); ++i)
+  {
+    const std::string& value = values[i];
+    std::string shown = value;
+    if (m_content.request<Text>(value, "text"))
+      shown = locale_get(value, "text");
+    else if (all_digits(value))
+      shown = value + " %";
+    auto image = m_content.set<Image>(id + "_" + value, "image", *font, "FFFFFF", shown, false);
+    image->z() = text_depth;
+    image->on() = false;
+    image->set_scale(0.45);
+    image->set_relative_origin(0, 0.5);
+    image->set_collision(Collision_type::UNCLICKABLE);
+    m_content.set<Component::Variable>(id + "_" + value, "position", position);
+    if (i == 0)
+      value_node.init(image, position);
+    else
+      value_node.add(image);
+  }
+
+  auto arrow = [&](Node target, const std::string& side, int x) {
+    auto image = m_content.set<Image>(id + "_" + side + "_arrow", "image",
+                                      *m_content.get<Image>("Menu_" + side + "_arrow", "image"));
+    image->z() = text_depth;
+    image->set_relative_origin(0.5, 0.5);
+    image->set_collision(Collision_type::BOX);
+    target.init(image, m_content.set<Relative>(id + "_" + side + "_arrow", "position", reference,
+                                               Vector(x, y + 60), 1.0));
+  };
+  arrow(node[2], "left", 385);
+  arrow(node[3], "right", 435);
+}
+
+void Menu::apply_setting(const std::string& setting, const std::string& value)
+{
+  // Settings that the test input mode keeps as the configuration had them.
+  const bool fixed_in_test
+    = setting == "Fullscreen" || setting == "Music_volume" || setting == "Sound_volume";
+  if (fixed_in_test && signal("Game", "test_input_mode"))
+    return;
+
+  if (setting == "Language")
+  {
+    // Changed in place: the translation tables select through this component.
+    auto current = m_content.get<Text>(GAME_CURRENT_LOCALE);
+    for (const std::string& id : m_content.value<Component::Vector>("Game", "available_locales"))
+      if (m_content.value<Text>("Locale_" + id, "description") == value)
+      {
+        current->set(id);
+        break;
+      }
+    for (const std::string& menu : Config::menus)
+      delete_menu(menu);
+    // The end screen's entries are reused by name like the exit menu's.
+    delete_menu("End");
+    emit("Interface", "reinit");
+    init();
+    show_menu("Settings");
+    emit("Game", "name_changed");
+  }
+  else if (setting == "Fullscreen")
+  {
+    m_content.get<Component::Boolean>("Window", "fullscreen")->set(value == "Yes");
+    emit("Window", "toggle_fullscreen");
+  }
+  else if (setting == "Interface_scale")
+  {
+    static const std::map<std::string, int> scales
+      = {{"Tiny", 4}, {"Small", 6}, {"Large", 9}, {"Huge", 12}};
+    auto scale = m_content.get<Integer>("Interface", "scale");
+    if (auto found = scales.find(value); found != scales.end())
+      scale->set(found->second);
+    Config::interface_scale = scale->value() / 6.0;
+    emit("Interface", "reinit");
+    emit("Interface", "force_refresh");
+  }
+  else if (setting == "Text_speed")
+  {
+    const int speed = value == "Slow" ? 18 : value == "Medium_speed" ? 12 : 9;
+    m_content.set<Integer>("Dialog", "speed", speed)->mark_as_altered();
+  }
+  else if (setting == "Music_volume")
+  {
+    m_content.set<Integer>("Music", "volume", to_int(value) / 10)->mark_as_altered();
+    emit("Music", "volume_changed");
+  }
+  else if (setting == "Sound_volume")
+    m_content.set<Integer>("Sounds", "volume", to_int(value) / 10)->mark_as_altered();
+  else if (setting == "Gamepad_style" || setting == "Gamepad_orient")
+  {
+    auto pad = m_content.request<Text>("Gamepad", "id");
+    if (!pad)
+      return;
+    Gamepad_info info = m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
+    if (setting == "Gamepad_style")
+      info.labels = labels_of(value);
+    else
+      info.ok_down = value == "Ok_down";
+    m_content.set<Component::Simple<Gamepad_info>>(pad->value(), "gamepad", info);
+    emit("Interface", "force_refresh");
+  }
+}
+
+} // namespace Tavlin::System

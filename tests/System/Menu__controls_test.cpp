@@ -1,0 +1,118 @@
+#include "System/menu_world.hpp"
+
+#include <Tavlin/Utils/gamepad.hpp>
+
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+using namespace Tavlin;
+using Tavlin::Test::Menu_world;
+using Text = Component::Simple<std::string>;
+using Pad = Component::Simple<Gamepad_info>;
+
+TEST(Menu_controls, tree_by_mode_and_pad)
+{
+  struct Case
+  {
+    Input_mode mode;
+    std::optional<Gamepad_info> pad;
+    const char* text;
+    const char* style; // the value rows shown, nullptr: no rows
+    const char* orient;
+  };
+  auto named = [](const std::string& name, Gamepad_labels labels, bool ok_down) {
+    Gamepad_info info(0x045e, 0x028e, name);
+    info.labels = labels;
+    info.ok_down = ok_down;
+    return info;
+  };
+  const std::string pad_31 = "Thirty-one characters long pad.";
+  const std::string pad_20 = "Twenty characters!!!";
+  // Twenty-two characters, two bytes each from the ninth on: twenty bytes
+  // would end inside the first character after "tendue ".
+  const std::string accents = "Manette " + std::string("\xc3\xa9\xc3\xa8") + "tendue "
+                              + std::string("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
+  const std::vector<Case> cases = {
+    {Input_mode::mouse, std::nullopt, "Click to act.\n", nullptr, nullptr},
+    {Input_mode::mouse, named(pad_31, Gamepad_labels::XBOX, true), "Click to act.\n", nullptr,
+     nullptr},
+    {Input_mode::touchscreen, std::nullopt, "Tap to act.\n", nullptr, nullptr},
+    {Input_mode::gamepad, std::nullopt, "Press to act.\n", "Xbox", "Ok_right"},
+    {Input_mode::gamepad, named(pad_31, Gamepad_labels::PLAYSTATION, true),
+     "Press to act.\n\n Thirty-one character... (1118:654)", "Playstation", "Ok_down"},
+    {Input_mode::gamepad, named(pad_20, Gamepad_labels::NINTENDO, false),
+     "Press to act.\n\n Twenty characters!!! (1118:654)", "Nintendo", "Ok_right"},
+    {Input_mode::gamepad, named(accents, Gamepad_labels::NO_LABEL, true),
+     "Press to act.\n\n Manette \xc3\xa9\xc3\xa8tendue \xc3\xa9\xc3\xa9\xc3\xa9... "
+     "(1118:654)",
+     "Empty", "Ok_down"},
+  };
+  for (std::size_t row = 0; row < cases.size(); ++row)
+  {
+    const Case& k = cases[row];
+    Menu_world w(k.mode);
+    if (k.pad)
+    {
+      const std::string entity = "Gamepad(" + k.pad->id + ")";
+      w.content.set<Text>("Gamepad", "id", entity);
+      w.content.set<Pad>(entity, "gamepad", *k.pad);
+      w.menu.init_controls_menu();
+    }
+    auto tree = w.tree("Controls");
+    ASSERT_EQ(tree->nb_children(), k.style ? 5u : 3u) << "row " << row;
+    EXPECT_EQ((*tree)[0].image(), w.image("Title_Controls")) << "row " << row;
+    auto text = w.image("Controls_text");
+    EXPECT_EQ((*tree)[1].image(), text) << "row " << row;
+    EXPECT_TRUE(w.shows(text, k.text, "light_font")) << "row " << row;
+    EXPECT_EQ(w.position("Controls_text"), Point(748, 255)) << "row " << row;
+    EXPECT_EQ(text->scale(), 0.4) << "row " << row;
+    EXPECT_EQ((*tree)[k.style ? 4 : 2].image(), w.image("Ok_alone_button")) << "row " << row;
+    if (!k.style)
+      continue;
+    EXPECT_EQ((*tree)[2][1].image()->entity(), std::string("Gamepad_style_") + k.style)
+      << "row " << row;
+    EXPECT_EQ((*tree)[3][1].image()->entity(), std::string("Gamepad_orient_") + k.orient)
+      << "row " << row;
+    EXPECT_EQ(w.position("Gamepad_orient_button"), Point(960, 880)) << "row " << row;
+  }
+}
+
+TEST(Menu_controls, arrows_change_the_pad_and_mode_changes_rebuild)
+{
+  Menu_world w(Input_mode::gamepad);
+  Content& c = w.content;
+  c.set<Text>("Gamepad", "id", std::string("Gamepad(1118:654)"));
+  c.set<Pad>("Gamepad(1118:654)", "gamepad", Gamepad_info(0x045e, 0x028e, "Xbox 360 Controller"));
+  c.emit("Input_mode", "changed");
+  w.open("Controls");
+  EXPECT_EQ(w.text("Interface", "active_menu_item"), "Gamepad_style");
+  w.click("Gamepad_style_right_arrow");
+  EXPECT_EQ(c.value<Pad>("Gamepad(1118:654)", "gamepad").labels, Gamepad_labels::NINTENDO);
+  EXPECT_TRUE(c.receive("Click", "play_sound"));
+  // Ok goes back to the exit menu and asks for no writing.
+  w.click("Ok_alone_button");
+  EXPECT_EQ(w.text("Game", "current_menu"), "Exit");
+  EXPECT_FALSE(c.signal("Game", "config_changed"));
+
+  // The player takes the mouse while the menu is up: the gamepad rows go.
+  w.menu.hide_menu("Exit");
+  w.menu.show_menu("Controls");
+  w.harness.frame();
+  const std::vector<std::shared_ptr<Component::Image>> rows
+    = {w.image("Gamepad_style_button"), w.image("Gamepad_style_setting"),
+       w.image("Gamepad_style_Nintendo"), w.image("Gamepad_orient_left_arrow")};
+  for (const auto& image : rows)
+    EXPECT_TRUE(image->on()) << image->entity();
+  w.harness.screenshot("menu_controls_gamepad");
+  Tavlin::Test::set_mode(c, Input_mode::mouse);
+  c.emit("Input_mode", "changed");
+  w.harness.frame();
+  for (const auto& image : rows)
+    EXPECT_FALSE(image->on()) << image->entity();
+  EXPECT_EQ(w.tree("Controls")->nb_children(), 3u);
+  EXPECT_TRUE(w.image("Controls_text")->on());
+  EXPECT_TRUE(w.shows(w.image("Controls_text"), "Click to act.\n", "light_font"));
+}

@@ -1,0 +1,75 @@
+#include "e2e/player.hpp"
+
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+using namespace Tavlin;
+using Tavlin::Test::Frame_harness;
+using Tavlin::Test::Player;
+using Tavlin::Test::Whole_engine;
+using Text = Component::Simple<std::string>;
+
+namespace
+{
+
+std::unique_ptr<Player> player_of(const std::string& mode, Frame_harness& h)
+{
+  return mode == "touchscreen" ? Tavlin::Test::make_touch_player(h) : Tavlin::Test::make_gamepad_player(h);
+}
+
+Input_mode input_mode(Frame_harness& h)
+{
+  return h.content().value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+}
+
+Status status(Frame_harness& h)
+{
+  return h.content().get<Component::Status>(GAME_STATUS)->value();
+}
+
+class Player_modes : public testing::TestWithParam<std::string>
+{
+};
+
+} // namespace
+
+// Each player, on the sample game's first room: skips the opening scene,
+// walks, acts on an object by its verbs, sees a window, opens and leaves the
+// menu, with the game in the player's input mode throughout.
+TEST_P(Player_modes, play_the_first_room)
+{
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto player = player_of(GetParam(), h);
+  const Input_mode mode = GetParam() == "touchscreen" ? Input_mode::touchscreen : Input_mode::gamepad;
+  auto& c = h.content();
+
+  player->skip_cutscene();
+  ASSERT_TRUE(h.wait_until([&] { return status(h) == Status::idle; }, 60 * 10));
+  EXPECT_EQ(c.value<Text>("Game", "current_room"), "yard");
+
+  player->walk_to(900, 950);
+  EXPECT_EQ(input_mode(h), mode);
+  const Point at = c.value<Component::Position>("mara_body", "position");
+  EXPECT_LT(std::abs(at.x() - 900), 60);
+
+  player->act("bell", "move");
+  EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 1);
+
+  player->act("notice_board", "look");
+  player->dismiss_window();
+  EXPECT_EQ(status(h), Status::idle);
+  EXPECT_EQ(input_mode(h), mode);
+
+  player->open_menu();
+  EXPECT_EQ(c.value<Text>("Game", "current_menu"), "Exit");
+  player->menu_choose("Ok_alone");
+  ASSERT_TRUE(h.wait_until([&] { return status(h) == Status::idle; }, 120));
+  EXPECT_EQ(input_mode(h), mode);
+}
+
+INSTANTIATE_TEST_SUITE_P(Sample_game, Player_modes, testing::Values("touchscreen", "gamepad"));

@@ -1,0 +1,68 @@
+#pragma once
+
+#include "e2e/player.hpp"
+
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace Tavlin::Test
+{
+
+// Frames a deed may take before a player gives up on it.
+constexpr int deed_limit = 60 * 20;
+
+// What the players of the touch screen and the controller share: reading the
+// game's state and waiting for it.
+class Player_support
+{
+public:
+  Player_support(Frame_harness& harness, std::string who)
+    : m_harness(harness)
+    , m_who(std::move(who))
+  {
+  }
+
+  Content& content() { return m_harness.content(); }
+  Tavlin::Status status() { return content().get<Component::Status>(GAME_STATUS)->value(); }
+
+  // Fails the deed, naming the player.
+  void require(bool condition, const std::string& message) const;
+  bool wait_status(Tavlin::Status wanted, int limit = deed_limit);
+  // The player has the game's control: nothing plays, nobody talks.
+  void wait_for_control();
+  // The action chosen is run by the game's logic.
+  void taken(const std::string& deed);
+
+  std::string player() { return content().value<Component::Simple<std::string>>("Player", "name", ""); }
+  Point player_at();
+  bool carried(const std::string& entity);
+  // The objects near the player that the game offers, left to right.
+  std::vector<std::string> near_objects();
+  bool near(const std::string& object);
+  // Index of a carried item in the inventory.
+  std::size_t item_index(const std::string& item);
+  // Index of a dialog choice on offer, by its text.
+  std::size_t choice_index(const std::string& choice);
+
+private:
+  Frame_harness& m_harness;
+  std::string m_who;
+};
+
+// Which images may take a tap: the handler's filter, by entity name.
+using Accepts = std::function<bool(const std::string& entity)>;
+
+// A screen point where a tap reaches the entity's picture and no picture
+// that the handler also accepts drawn above it, with a few pixels to spare
+// around it; the one nearest the picture's middle. None when the picture is
+// not on screen.
+std::optional<Point> tap_point(const Content& content, const std::string& entity, const Accepts& accepts);
+// Whether a tap at the point, or a few pixels beside it, could reach a
+// picture that the handler accepts.
+bool anything_at(const Content& content, const Point& point, const Accepts& accepts);
+
+} // namespace Tavlin::Test
