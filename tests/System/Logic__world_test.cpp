@@ -341,6 +341,22 @@ TEST_F(Logic_objects, a_value_action_that_sets_its_value_again_stays_within_the_
   EXPECT_GT(c.value<Number>("loop", "value"), System::Logic::value_action_depth);
 }
 
+// A value's action that waits (or talks, which schedules the talk's end)
+// goes on in the later frames like any other action.
+TEST_F(Logic_objects, a_value_action_that_waits_goes_on_in_later_frames)
+{
+  c.set<Number>("bell", "value", 0);
+  auto rang = std::make_shared<C::Action>("bell", "default");
+  rang->add("wait", {"1"});
+  rang->add("emit", {"woken"});
+  c.set(rang);
+  running("a", {"add bell 1"});
+  h.frame(0.5);
+  EXPECT_FALSE(took("woken"));
+  h.frames(4, 0.5);
+  EXPECT_TRUE(took("woken"));
+}
+
 TEST_F(Logic_objects, show_opens_windows_and_code_locks)
 {
   c.get<C::Image>("cup", "image")->z() = 1000000;

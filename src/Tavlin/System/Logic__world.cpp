@@ -323,8 +323,12 @@ void Logic::run_value_action(const std::string& e, int value)
   if (!action || action->size() == 0)
     return;
   action->launch();
-  // Too deep a chain of values setting values, or one that outlasts the
-  // frame's steps, is left to the runner, which takes it up in its queue.
+  // Kept under an "action" key like any running action, so that it goes on
+  // in later frames: after a wait, past the end of the frame's steps, and
+  // until what it scheduled (the end of a talk) has come.
+  m_content.set<Component::Variable>("Finishing_" + e + "_" + action->component(), "action", action);
+  // Too deep a chain of values setting values is left to the runner, which
+  // takes it up in its queue.
   if (m_value_depth >= value_action_depth)
   {
     m_pending.push_back(action);
@@ -332,12 +336,11 @@ void Logic::run_value_action(const std::string& e, int value)
   }
   ++m_value_depth;
   const Action_handle caller = m_current_action;
-  while (action->on() && m_steps_left > 0)
-    apply_next_step(action);
+  // A step that waits ends the turn, as in any other action.
+  while (action->on() && m_steps_left > 0 && apply_next_step(action))
+    ;
   m_current_action = caller;
   --m_value_depth;
-  if (action->on())
-    m_pending.push_back(action);
 }
 
 bool Logic::function_set(const Arguments& args)
