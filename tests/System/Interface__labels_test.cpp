@@ -288,8 +288,11 @@ TEST_F(Labels, delete_at_once_keeps_the_positions_and_with_fade_leaves_fading_co
     EXPECT_EQ(bool(c().request<Component::Image>("l_old", "image")), fade);
     if (!fade)
       continue;
-    // The copy stays on the same anchor and fades from its alpha to 0.
+    // The copy stays on the same anchor and fades from its alpha to 0; a
+    // click goes through it to the labels made since.
     EXPECT_NEAR(position("l_old").x(), 300, 1e-9);
+    EXPECT_EQ(image("l_old")->collision(), Collision_type::UNCLICKABLE);
+    EXPECT_EQ(image("l_back_old")->collision(), Collision_type::UNCLICKABLE);
     auto fading = c().get<Component::GUI_animation>("l_old", "animation");
     EXPECT_TRUE(fading->remove_after());
     fading->update(t + 0.25);

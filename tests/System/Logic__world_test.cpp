@@ -318,6 +318,13 @@ TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_an
   EXPECT_TRUE(took("default_ran"));
   EXPECT_EQ(c.value<Number>("door", "value"), -2);
   EXPECT_EQ(c.value<C::Vector>("names", "list"), std::vector<std::string>{"x"});
+  // In place and unmarked: whoever holds the list sees it change.
+  auto names = c.get<C::Vector>("names", "list");
+  running("a", {"add names y", "remove names x"});
+  h.frame();
+  EXPECT_EQ(names->value(), std::vector<std::string>{"y"});
+  EXPECT_EQ(c.get<C::Vector>("names", "list"), names);
+  EXPECT_FALSE(names->was_altered());
 }
 
 // An action that sets its own value again neither hangs the frame nor
@@ -332,6 +339,22 @@ TEST_F(Logic_objects, a_value_action_that_sets_its_value_again_stays_within_the_
   h.frame();
   EXPECT_LE(c.value<Number>("loop", "value"), System::Logic::step_budget + 1);
   EXPECT_GT(c.value<Number>("loop", "value"), System::Logic::value_action_depth);
+}
+
+// A value's action that waits (or talks, which schedules the talk's end)
+// goes on in the later frames like any other action.
+TEST_F(Logic_objects, a_value_action_that_waits_goes_on_in_later_frames)
+{
+  c.set<Number>("bell", "value", 0);
+  auto rang = std::make_shared<C::Action>("bell", "default");
+  rang->add("wait", {"1"});
+  rang->add("emit", {"woken"});
+  c.set(rang);
+  running("a", {"add bell 1"});
+  h.frame(0.5);
+  EXPECT_FALSE(took("woken"));
+  h.frames(4, 0.5);
+  EXPECT_TRUE(took("woken"));
 }
 
 TEST_F(Logic_objects, show_opens_windows_and_code_locks)

@@ -51,6 +51,11 @@ Frame_harness::Frame_harness(const Whole_engine& engine)
   m_sdl = std::make_unique<Sdl_input>();
   static char program[] = "tavlin";
   char* argv[] = {program, nullptr};
+  Engine::set_trace([this](const std::string& event) {
+    for (const auto& [system, callback] : m_before_run)
+      if (event.size() == system.size() + 4 && event.starts_with("run ") && event.ends_with(system))
+        callback();
+  });
   m_engine = std::make_unique<Engine>(1, argv);
   seed_random(engine.seed);
   m_store = &m_engine->content();
@@ -71,6 +76,7 @@ Frame_harness::~Frame_harness()
     m_controller.reset();
     m_engine->stop();
     m_engine.reset();
+    Engine::set_trace(nullptr);
     m_sdl.reset();
     setenv("XDG_DATA_HOME", m_previous_per_user.c_str(), 1);
     std::filesystem::remove_all(m_per_user);
@@ -121,6 +127,11 @@ void Frame_harness::frames(int count, double seconds)
 {
   for (int i = 0; i < count; ++i)
     frame(seconds);
+}
+
+void Frame_harness::before_run(const std::string& system, std::function<void()> callback)
+{
+  m_before_run.emplace_back(system, std::move(callback));
 }
 
 bool Frame_harness::wait_until(const std::function<bool()>& condition, int limit)

@@ -115,6 +115,11 @@ public:
   // The window's close button.
   void close_window();
 
+  // Whole-engine mode: calls the callback in every frame just before the
+  // named system runs ("Sound", "Graphic"...), to see what it is about to
+  // take from the store.
+  void before_run(const std::string& system, std::function<void()> callback);
+
   // Frames until the condition holds, at most limit; whether it held.
   bool wait_until(const std::function<bool()>& condition, int limit = 600);
 
@@ -202,6 +207,7 @@ private:
   bool m_running = true;
   std::shared_ptr<int> m_loading_calls = std::make_shared<int>(0);
   std::vector<Added> m_systems;
+  std::vector<std::pair<std::string, std::function<void()>>> m_before_run;
 };
 
 } // namespace Tavlin::Test

@@ -43,6 +43,18 @@ std::shared_ptr<Component::Base> marker(const std::string& entity, const std::st
   return std::make_shared<Component::Base>(entity, component);
 }
 
+// Lists change in place and stay unmarked: a copy at each step would make a
+// script that keeps adding to one list slower with every step, and a step
+// budget spent on it would freeze the game.
+std::vector<std::string>& texts_of(Content& content, const std::string& e)
+{
+  auto list = content.request<Component::Vector>(e, "list");
+  if (!list)
+    list = content.set<Component::Vector>(e, "list", std::vector<std::string>{});
+  // The component holds a plain member; only its accessor is const.
+  return const_cast<std::vector<std::string>&>(list->value());
+}
+
 } // namespace
 
 double Logic::frame_time() const
@@ -311,8 +323,12 @@ void Logic::run_value_action(const std::string& e, int value)
   if (!action || action->size() == 0)
     return;
   action->launch();
-  // Too deep a chain of values setting values, or one that outlasts the
-  // frame's steps, is left to the runner, which takes it up in its queue.
+  // Kept under an "action" key like any running action, so that it goes on
+  // in later frames: after a wait, past the end of the frame's steps, and
+  // until what it scheduled (the end of a talk) has come.
+  m_content.set<Component::Variable>("Finishing_" + e + "_" + action->component(), "action", action);
+  // Too deep a chain of values setting values is left to the runner, which
+  // takes it up in its queue.
   if (m_value_depth >= value_action_depth)
   {
     m_pending.push_back(action);
@@ -320,12 +336,11 @@ void Logic::run_value_action(const std::string& e, int value)
   }
   ++m_value_depth;
   const Action_handle caller = m_current_action;
-  while (action->on() && m_steps_left > 0)
-    apply_next_step(action);
+  // A step that waits ends the turn, as in any other action.
+  while (action->on() && m_steps_left > 0 && apply_next_step(action))
+    ;
   m_current_action = caller;
   --m_value_depth;
-  if (action->on())
-    m_pending.push_back(action);
 }
 
 bool Logic::function_set(const Arguments& args)
@@ -382,29 +397,16 @@ bool Logic::function_add(const Arguments& args)
     run_value_action(e, value->value());
     return true;
   }
-  auto list = m_content.request<Component::Vector>(e, "list");
-  if (!list)
-    list = m_content.set<Component::Vector>(e, "list", std::vector<std::string>{});
-  auto texts = list->value();
-  texts.push_back(args[1]);
-  list->set(texts);
-  list->mark_as_unaltered();
+  texts_of(m_content, e).push_back(args[1]);
   return true;
 }
 
 bool Logic::function_remove(const Arguments& args)
 {
-  auto list = m_content.request<Component::Vector>(args[0], "list");
-  if (!list)
-    list = m_content.set<Component::Vector>(args[0], "list", std::vector<std::string>{});
-  auto texts = list->value();
+  std::vector<std::string>& texts = texts_of(m_content, args[0]);
   auto found = std::find(texts.begin(), texts.end(), args[1]);
   if (found != texts.end())
-  {
     texts.erase(found);
-    list->set(texts);
-    list->mark_as_unaltered();
-  }
   return true;
 }
 

@@ -1,0 +1,328 @@
+#include "e2e/walkthrough.hpp"
+
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace Tavlin::Test
+{
+
+namespace
+{
+
+using Text = Component::Simple<std::string>;
+using Number = Component::Simple<int>;
+
+// Frames a scene may take: talks, walks and room loads included.
+constexpr int scene_limit = 60 * 60;
+
+std::string room(const Content& c)
+{
+  return c.value<Text>("Game", "current_room", "");
+}
+
+std::string state(const Content& c, const std::string& entity)
+{
+  return c.value<Text>(entity, "state", "");
+}
+
+bool carries(const Content& c, const std::string& item)
+{
+  const auto& items = c.get<Component::Inventory>("Game", "inventory")->data();
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+// The music the game plays now.
+std::string music(const Content& c)
+{
+  auto playing = c.request<Component::Music>("Game", "music");
+  return playing && playing->on() ? playing->entity() : "";
+}
+
+std::vector<std::string> phone_numbers(const Content& c)
+{
+  return c.value<Component::Vector>("phone_numbers", "list", {});
+}
+
+bool knows_number(const Content& c, const std::string& number)
+{
+  const auto numbers = phone_numbers(c);
+  return std::find(numbers.begin(), numbers.end(), number) != numbers.end();
+}
+
+// The said keys of a dialog: its id followed by the number of a choice said.
+std::vector<std::string> said_keys(const Content& c, const std::string& dialog)
+{
+  std::vector<std::string> keys;
+  for (const auto& handle : c.snapshot("signal"))
+  {
+    const std::string& e = handle->entity();
+    if (e.size() > dialog.size() && e.starts_with(dialog) &&
+        std::all_of(e.begin() + long(dialog.size()), e.end(), [](char k) { return k >= '0' && k <= '9'; }))
+      keys.push_back(e);
+  }
+  return keys;
+}
+
+std::vector<std::string> offered_choices(const Content& c)
+{
+  return c.value<Component::Vector>("Dialog", "choices", {});
+}
+
+bool offers(const Content& c, const std::string& choice)
+{
+  const auto choices = offered_choices(c);
+  return std::find(choices.begin(), choices.end(), choice) != choices.end();
+}
+
+Tavlin::Status status(const Content& c)
+{
+  return c.get<Component::Status>(GAME_STATUS)->value();
+}
+
+bool player_acts(const Content& c)
+{
+  auto action = c.request<Component::Action>("Character", "action");
+  return action && action->on();
+}
+
+// Nothing plays or talks: the player may act again.
+bool settled(const Content& c)
+{
+  return status(c) == Tavlin::Status::idle && !c.request<Component::Image>("Comment_0", "image") &&
+         !c.request<Component::Base>(c.value<Text>("Player", "name", ""), "path") &&
+         !c.request<Component::Base>("Character", "triggered_action") && !player_acts(c);
+}
+
+// What keeps the game from settling, for a failure's message.
+std::string unsettled(const Content& c)
+{
+  return "status " + std::to_string(int(status(c))) +
+         (c.request<Component::Image>("Comment_0", "image") ? ", someone talks" : "") +
+         (c.request<Component::Base>("Character", "triggered_action") ? ", an action waits" : "") +
+         (player_acts(c) ? ", Mara acts" : "");
+}
+
+} // namespace
+
+Walkthrough::Walkthrough(Frame_harness& harness, Player& player)
+  : m_harness(harness)
+  , m_player(&player)
+{
+  m_harness.before_run("Sound", [this] { watch(); });
+}
+
+void Walkthrough::watch()
+{
+  Content& c = content();
+  for (const auto& handle : c.snapshot("play_sound"))
+    m_sounds.push_back(handle->entity());
+  for (const char* request : {"play_failure", "play_success", "play_click"})
+    if (c.signal("code", request))
+      m_sounds.push_back(std::string("code ") + request);
+  for (const auto& handle : c.snapshot("notification"))
+    if (auto text = Component::cast<Text>(handle))
+      m_notifications.insert(text->value());
+}
+
+#define SETTLE()                                                                                   \
+  ASSERT_TRUE(m_harness.wait_until([&] { return settled(content()); }, scene_limit))               \
+    << "the game does not settle in " << room(content()) << ": " << unsettled(content())
+
+void Walkthrough::opening()
+{
+  Content& c = content();
+  EXPECT_TRUE(c.signal("Game", "just_launched"));
+  ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "yard" && status(c) == Tavlin::Status::cutscene; },
+                                   scene_limit));
+  m_harness.frames(60);
+  player().skip_cutscene();
+  SETTLE();
+  EXPECT_EQ(room(c), "yard");
+  // Left as the scene would have left it.
+  EXPECT_EQ(state(c, "moth"), "resting");
+  EXPECT_EQ(state(c, "snore"), "asleep");
+  EXPECT_EQ(state(c, "keeper"), "asleep");
+  EXPECT_EQ(music(c), "yard_theme");
+}
+
+void Walkthrough::ring_bell()
+{
+  Content& c = content();
+  player().act("keeper", "look");
+  SETTLE();
+  // Shaking him is not enough.
+  player().act("keeper", "move");
+  SETTLE();
+  EXPECT_EQ(state(c, "keeper"), "asleep");
+  for (int ring = 1; ring <= 3; ++ring)
+  {
+    player().act("bell", "move");
+    SETTLE();
+    EXPECT_EQ(c.value<Number>("bell_rings", "value"), ring);
+  }
+  EXPECT_EQ(state(c, "keeper"), "awake");
+  EXPECT_EQ(state(c, "snore"), "awake");
+  EXPECT_GE(std::count(m_sounds.begin(), m_sounds.end(), "bell_ring"), 3);
+}
+
+void Walkthrough::talk_to_keeper()
+{
+  Content& c = content();
+  player().act("keeper", "move");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  EXPECT_TRUE(offers(c, "Who are you, anyway?"));
+  // Its condition is not met yet.
+  EXPECT_FALSE(offers(c, "Do you trust me with the lantern?"));
+  EXPECT_TRUE(said_keys(c, "keeper_talk").empty());
+
+  player().choose("Who are you, anyway?");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  EXPECT_EQ(said_keys(c, "keeper_talk").size(), 1u);
+  EXPECT_TRUE(c.signal("keeper_trusts", "signal"));
+  EXPECT_FALSE(offers(c, "Who are you, anyway?"));
+  EXPECT_TRUE(offers(c, "Do you trust me with the lantern?"));
+
+  // A choice the player does not say aloud: the Keeper answers at once.
+  player().choose("(Nod politely.)");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  EXPECT_EQ(said_keys(c, "keeper_talk").size(), 1u);
+
+  player().choose("How do I get into the tower?");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  EXPECT_TRUE(c.signal("ACH_KEEPER", "done"));
+  EXPECT_FALSE(knows_number(c, "keeper_phone"));
+
+  player().choose("Goodbye.");
+  SETTLE();
+  EXPECT_TRUE(knows_number(c, "keeper_phone"));
+}
+
+void Walkthrough::read_notice()
+{
+  Content& c = content();
+  player().act("notice_board", "look");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_window; }, scene_limit));
+  EXPECT_TRUE(knows_number(c, "guild_phone"));
+  EXPECT_TRUE(notifications().contains("A new number is in your phone."));
+  player().dismiss_window();
+  SETTLE();
+}
+
+void Walkthrough::workshop()
+{
+  Content& c = content();
+  player().act("workshop_door", "goto");
+  ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "workshop"; }, scene_limit));
+  SETTLE();
+  EXPECT_EQ(music(c), "workshop_theme");
+
+  player().act("oil_can", "take");
+  SETTLE();
+  EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
+  EXPECT_TRUE(carries(c, "oil_can"));
+
+  // The wick lies in the closed toolbox, out of sight.
+  EXPECT_EQ(state(c, "wick"), "hidden");
+  player().act("toolbox", "move");
+  SETTLE();
+  EXPECT_EQ(state(c, "toolbox"), "open");
+  EXPECT_EQ(state(c, "wick"), "here");
+  player().act("wick", "take");
+  SETTLE();
+  EXPECT_EQ(state(c, "wick"), "inventory_dry");
+
+  player().act("matches", "take");
+  SETTLE();
+  EXPECT_EQ(state(c, "matches"), "inventory");
+  player().act("matches", "use");
+  SETTLE();
+  EXPECT_EQ(state(c, "matches"), "inventory");
+}
+
+void Walkthrough::fill_can()
+{
+  Content& c = content();
+  player().act("yard_door", "goto");
+  ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "yard"; }, scene_limit));
+  SETTLE();
+  player().use("oil_can", "oil_barrel");
+  SETTLE();
+  EXPECT_EQ(state(c, "oil_can"), "inventory_full");
+  EXPECT_TRUE(c.signal("ACH_OIL", "done"));
+  EXPECT_TRUE(notifications().contains("Achievement: Filled the oil can"));
+  EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "pour"), m_sounds.end());
+}
+
+void Walkthrough::soak_wick()
+{
+  Content& c = content();
+  player().use("wick", "oil_can");
+  SETTLE();
+  EXPECT_EQ(state(c, "wick"), "inventory_oiled");
+}
+
+void Walkthrough::open_tower()
+{
+  Content& c = content();
+  player().act("tower_door", "goto");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_code; }, scene_limit));
+  for (const char* button : {"1", "2", "3"})
+    player().press_code(button);
+  m_harness.frames(30);
+  EXPECT_EQ(state(c, "tower_door"), "locked");
+  EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_failure"), m_sounds.end());
+  for (const char* button : {"3", "1", "4"})
+    player().press_code(button);
+  ASSERT_TRUE(m_harness.wait_until([&] { return state(c, "tower_door") == "open"; }, scene_limit));
+  EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_success"), m_sounds.end());
+  SETTLE();
+  player().act("tower_door", "goto");
+  ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "lamp_room"; }, scene_limit));
+  SETTLE();
+}
+
+void Walkthrough::light_lantern()
+{
+  Content& c = content();
+  // The wick before the oil is refused.
+  player().use("wick", "great_lantern");
+  SETTLE();
+  EXPECT_EQ(state(c, "great_lantern"), "dark");
+  EXPECT_EQ(state(c, "wick"), "inventory_oiled");
+  player().use("oil_can", "great_lantern");
+  SETTLE();
+  EXPECT_EQ(state(c, "great_lantern"), "oiled");
+  player().use("wick", "great_lantern");
+  SETTLE();
+  EXPECT_EQ(state(c, "great_lantern"), "wicked");
+  player().use("matches", "great_lantern");
+  ASSERT_TRUE(m_harness.wait_until(
+    [&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit));
+  EXPECT_EQ(state(c, "great_lantern"), "lit");
+  EXPECT_TRUE(c.signal("ACH_END", "done"));
+  // Well within the time limit of the quick achievement.
+  EXPECT_TRUE(c.signal("ACH_QUICK", "done"));
+}
+
+void Walkthrough::play_to_the_end()
+{
+  ASSERT_NO_FATAL_FAILURE(opening());
+  ASSERT_NO_FATAL_FAILURE(ring_bell());
+  ASSERT_NO_FATAL_FAILURE(talk_to_keeper());
+  ASSERT_NO_FATAL_FAILURE(read_notice());
+  ASSERT_NO_FATAL_FAILURE(workshop());
+  ASSERT_NO_FATAL_FAILURE(fill_can());
+  ASSERT_NO_FATAL_FAILURE(soak_wick());
+  ASSERT_NO_FATAL_FAILURE(open_tower());
+  ASSERT_NO_FATAL_FAILURE(light_lantern());
+}
+
+} // namespace Tavlin::Test

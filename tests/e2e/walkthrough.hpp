@@ -1,0 +1,64 @@
+#pragma once
+
+#include "e2e/player.hpp"
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Test
+{
+
+// The solution of the sample game (examples/sample_game/WALKTHROUGH.md),
+// played through any player, stage by stage, so that a test may hand the
+// game to another player between two stages. Each stage checks the store
+// after each deed.
+class Walkthrough
+{
+public:
+  // Starts watching the engine that the harness runs: the sounds it plays
+  // and the notifications it shows.
+  Walkthrough(Frame_harness& harness, Player& player);
+
+  void switch_player(Player& player) { m_player = &player; }
+
+  // A new game: the opening scene is skipped and leaves the yard as it
+  // would have; Mara has control.
+  void opening();
+  // The bell rung three times wakes the Keeper.
+  void ring_bell();
+  // The talk with the Keeper: the code, the said choice, the condition it
+  // opens, the achievement and the Keeper's phone number.
+  void talk_to_keeper();
+  // The notice board: a window and a notification.
+  void read_notice();
+  // The workshop: the oil can, the toolbox, the wick and the matches.
+  void workshop();
+  // Back in the yard, the can filled at the barrel.
+  void fill_can();
+  // The wick soaked in the can, in the bag.
+  void soak_wick();
+  // The dial lock: a wrong code, then the right one; up the tower.
+  void open_tower();
+  // The great lantern lit: the end menu.
+  void light_lantern();
+
+  // The whole solution, in order.
+  void play_to_the_end();
+
+  // What the engine was seen doing so far.
+  const std::vector<std::string>& sounds() const { return m_sounds; }
+  const std::set<std::string>& notifications() const { return m_notifications; }
+
+private:
+  Content& content() { return m_harness.content(); }
+  Player& player() { return *m_player; }
+  void watch();
+
+  Frame_harness& m_harness;
+  Player* m_player;
+  std::vector<std::string> m_sounds;
+  std::set<std::string> m_notifications;
+};
+
+} // namespace Tavlin::Test
