@@ -28,6 +28,7 @@ namespace
 using namespace Tavlin;
 using Tavlin::Test::Audio_recording;
 using Tavlin::Test::frequency;
+using Tavlin::Test::onset;
 using Tavlin::Test::peak;
 
 constexpr int rate = Audio_recording::rate;
@@ -160,14 +161,18 @@ TEST_F(Sound_frame, mix_request_moves_the_levels_to_the_listener_at_once)
 TEST_F(Sound_frame, fade_in_resumes_where_the_music_stopped)
 {
   auto theme = music({"two_part.ogg"}); // 1 s at 440 Hz, then 1 s at 880 Hz
+  const std::size_t asked = recording.frames();
   fade(true);
   frame_and_listen(0.3);
   EXPECT_NEAR(frequency(heard(0)), 440, 10);
   EXPECT_TRUE(theme->on());
 
   recording.wait_seconds(1.0);
+  const std::size_t started = asked + onset(recording.side(0, asked, recording.frames()));
+  const double played = double(recording.frames() - started) / rate;
   c.emit("Music", "stop");
   frame_and_listen(2.5); // 0.2 s of the wall clock, the driver running ahead
+  EXPECT_NEAR(resume_at(), played, 0.01);
   EXPECT_GT(resume_at(), 1.2);
   EXPECT_LT(resume_at(), 1.8);
   EXPECT_EQ(level(0), 0);

@@ -22,6 +22,13 @@ namespace Tavlin::Test
 // test can tell what was heard after each of its calls. The driver runs
 // about nine times faster than real time, or in real time for what the mixer
 // times by the clock (fades).
+//
+// Once started, the device mixes only while the test waits for sound: it is
+// held (paused) at the end of the mix that reaches the awaited frame, so that
+// whatever the test does between waits (frames, checks of what plays or where
+// the music is) meets the mixer where the wait left it, however long the
+// test's thread is kept from running. Only the mixer's own clock-timed fades
+// go on while it is held.
 class Audio_recording
 {
 public:
@@ -55,10 +62,21 @@ public:
         setenv(name.c_str(), value.c_str(), 1);
   }
 
-  // Call once the device is open.
-  void start() { Mix_RegisterEffect(MIX_CHANNEL_POST, capture, nullptr, this); }
+  // Call once the device is open; it is held from then on until a wait.
+  void start()
+  {
+    m_device = open_device();
+    ASSERT_NE(m_device, 0u) << "no audio device is open";
+    Mix_RegisterEffect(MIX_CHANNEL_POST, capture, nullptr, this);
+    SDL_PauseAudioDevice(m_device, 1);
+  }
   // Call before the device closes.
-  void stop() { Mix_UnregisterAllEffects(MIX_CHANNEL_POST); }
+  void stop()
+  {
+    Mix_UnregisterAllEffects(MIX_CHANNEL_POST);
+    if (m_device != 0)
+      SDL_PauseAudioDevice(m_device, 0);
+  }
 
   std::size_t frames()
   {
@@ -66,11 +84,20 @@ public:
     return m_samples.size() / 2;
   }
 
-  // Blocks until the mixer has mixed that many frames in all.
+  // Lets the mixer run until it has mixed that many frames in all, then
+  // holds it there (at the end of that mix).
   void wait_until(std::size_t frames)
   {
     std::unique_lock lock(m_mutex);
-    bool reached = m_mixed.wait_for(lock, std::chrono::seconds(20), [&] { return m_samples.size() / 2 >= frames; });
+    m_hold_at = frames;
+    if (m_samples.size() / 2 < frames)
+    {
+      // Not under our lock: the audio thread takes it inside the device's.
+      lock.unlock();
+      SDL_PauseAudioDevice(m_device, 0);
+      lock.lock();
+    }
+    bool reached = m_mixed.wait_for(lock, std::chrono::seconds(60), [&] { return m_samples.size() / 2 >= frames; });
     ASSERT_TRUE(reached) << "the mixer stopped mixing";
   }
   void wait_seconds(double seconds) { wait_until(frames() + std::size_t(seconds * rate)); }
@@ -93,14 +120,30 @@ private:
     {
       std::lock_guard lock(recording->m_mutex);
       recording->m_samples.insert(recording->m_samples.end(), samples, samples + length / 2);
+      // On the audio thread the device's lock is already held, so this
+      // takes effect from the next mix on.
+      if (recording->m_samples.size() / 2 >= recording->m_hold_at)
+        SDL_PauseAudioDevice(recording->m_device, 1);
     }
     recording->m_mixed.notify_all();
+  }
+
+  // The mixer's device, the one audio device open.
+  static SDL_AudioDeviceID open_device()
+  {
+    for (SDL_AudioDeviceID id = 1; id < 64; ++id)
+      if (SDL_GetAudioDeviceStatus(id) != SDL_AUDIO_STOPPED)
+        return id;
+    return 0;
   }
 
   std::vector<std::pair<std::string, std::string>> m_saved;
   std::mutex m_mutex;
   std::condition_variable m_mixed;
   std::vector<std::int16_t> m_samples;
+  SDL_AudioDeviceID m_device = 0;
+  // Held from the start until the first wait.
+  std::size_t m_hold_at = 0;
 };
 
 inline int peak(const std::vector<int>& samples)
