@@ -87,14 +87,26 @@ std::shared_ptr<Component::Image> picture(Content& content, const std::string& e
   return image;
 }
 
-// The ground of the room, its well, the dog that follows, a dialog with a
-// node of choices, a code lock and a music without tracks.
+// The ground of the room, built once: the logic only finds paths on it,
+// which works on a copy of its graph, so every input meets the same ground.
+const std::shared_ptr<Component::Ground_map>& ground()
+{
+  static const std::shared_ptr<Component::Ground_map> map = [] {
+    SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
+    std::shared_ptr<SDL_Surface> mask(raw, SDL_FreeSurface);
+    SDL_FillRect(raw, nullptr, SDL_MapRGBA(raw->format, 128, 128, 128, 255));
+    auto built = std::make_shared<Component::Ground_map>("background", "ground_map", mask, 0, 255);
+    built->build_graph([] {});
+    return built;
+  }();
+  return map;
+}
+
+// The ground, the room's well, the dog that follows, a dialog with a node of
+// choices, a code lock and a music without tracks.
 void build_places(Content& content)
 {
-  SDL_Surface* raw = SDL_CreateRGBSurfaceWithFormat(0, 200, 100, 32, SDL_PIXELFORMAT_RGBA32);
-  std::shared_ptr<SDL_Surface> mask(raw, SDL_FreeSurface);
-  SDL_FillRect(raw, nullptr, SDL_MapRGBA(raw->format, 128, 128, 128, 255));
-  content.set<Component::Ground_map>("background", "ground_map", mask, 0, 255)->build_graph([] {});
+  content.set(ground());
   content.set<Component::Absolute_position>("well", "view", Point(150, 50), false);
 
   content.set<Component::Absolute_position>(CURSOR_POSITION, "Cursor", "position", Point(0, 0), true);

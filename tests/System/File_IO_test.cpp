@@ -17,7 +17,9 @@ namespace
 {
 struct Configuration : testing::Test
 {
+  // Gone again afterwards: a later test of the same process would read it.
   Configuration() { std::filesystem::remove(path()); }
+  ~Configuration() override { std::filesystem::remove(path()); }
 
   static std::string path() { return Third_party::SDL_file::pref_path() + "config.yaml"; }
 

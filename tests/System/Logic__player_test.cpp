@@ -190,22 +190,34 @@ TEST_F(Logic_player, an_origin_that_is_no_action_is_fatal)
 }
 
 // Scripts that never wait end their turn when the pass has applied its
-// budget of steps, and go on in the next frame.
+// budget of steps, and go on in the next frame; a loop that never waits
+// comes round once a frame.
 TEST_F(Logic_player, a_script_that_never_waits_gives_the_frame_back)
 {
-  for (const auto& steps : {std::vector<std::string>{"emit tick", "loop"},
-                            std::vector<std::string>{"emit tick", "trigger spin again"}})
+  struct Case
   {
-    SCOPED_TRACE(steps[1]);
-    auto spin = running("spin", steps);
+    std::vector<std::string> steps;
+    bool spends_the_budget;
+  };
+  for (const Case& test : {Case{{"emit tick", "loop"}, false}, Case{{"loop"}, false},
+                           Case{{"emit tick", "trigger spin again"}, true}})
+  {
+    SCOPED_TRACE(test.steps.back());
+    auto spin = running("spin", test.steps);
     h.frame();
-    EXPECT_EQ(logic.steps_left(), 0);
+    EXPECT_EQ(logic.steps_left() == 0, test.spends_the_budget);
     EXPECT_TRUE(spin->on());
-    EXPECT_TRUE(took("tick"));
+    EXPECT_EQ(took("tick"), test.steps.size() == 2);
     h.frame();
-    EXPECT_TRUE(took("tick"));
+    EXPECT_EQ(took("tick"), test.steps.size() == 2);
     spin->stop();
   }
+  // One restart a frame: a waitless loop adds to its list once a frame.
+  running("spin", {"add names x", "loop"});
+  h.frame();
+  const std::size_t first = c.value<C::Vector>("names", "list").size();
+  h.frames(3);
+  EXPECT_EQ(c.value<C::Vector>("names", "list").size(), first + 3);
 }
 
 TEST_F(Logic_player, a_fast_forward_settles_what_it_drops)

@@ -318,6 +318,13 @@ TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_an
   EXPECT_TRUE(took("default_ran"));
   EXPECT_EQ(c.value<Number>("door", "value"), -2);
   EXPECT_EQ(c.value<C::Vector>("names", "list"), std::vector<std::string>{"x"});
+  // In place and unmarked: whoever holds the list sees it change.
+  auto names = c.get<C::Vector>("names", "list");
+  running("a", {"add names y", "remove names x"});
+  h.frame();
+  EXPECT_EQ(names->value(), std::vector<std::string>{"y"});
+  EXPECT_EQ(c.get<C::Vector>("names", "list"), names);
+  EXPECT_FALSE(names->was_altered());
 }
 
 // An action that sets its own value again neither hangs the frame nor

@@ -1,9 +1,13 @@
 #include "System/menu_world.hpp"
 
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <vector>
@@ -92,14 +96,24 @@ TEST(Menu_controls, arrows_change_the_pad_and_mode_changes_rebuild)
   w.click("Gamepad_style_right_arrow");
   EXPECT_EQ(c.value<Pad>("Gamepad(1118:654)", "gamepad").labels, Gamepad_labels::NINTENDO);
   EXPECT_TRUE(c.receive("Click", "play_sound"));
-  // Ok goes back to the exit menu and asks for no writing.
+  // Ok goes back to the exit menu and writes nothing; the change reaches the
+  // configuration when the settings next close.
+  const std::string config = Third_party::SDL_file::pref_path() + "config.yaml";
+  std::filesystem::remove(config);
   w.click("Ok_alone_button");
   EXPECT_EQ(w.text("Game", "current_menu"), "Exit");
-  EXPECT_FALSE(c.signal("Game", "config_changed"));
+  w.harness.frame();
+  EXPECT_FALSE(std::filesystem::exists(config));
+  w.click("Settings_button");
+  w.click("Ok_alone_button");
+  w.harness.frame();
+  std::ifstream file(config);
+  const std::string written{std::istreambuf_iterator<char>(file), {}};
+  EXPECT_NE(written.find(R"(id: "1118:654", labels: "1")"), std::string::npos) << written;
+  std::filesystem::remove(config);
 
   // The player takes the mouse while the menu is up: the gamepad rows go.
-  w.menu.hide_menu("Exit");
-  w.menu.show_menu("Controls");
+  w.click("Controls_button");
   w.harness.frame();
   const std::vector<std::shared_ptr<Component::Image>> rows
     = {w.image("Gamepad_style_button"), w.image("Gamepad_style_setting"),

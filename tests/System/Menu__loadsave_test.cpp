@@ -370,6 +370,9 @@ TEST_F(Loadsave, a_slot_whose_file_vanished_loads_nothing)
   EXPECT_EQ(inventory->data(), std::vector<std::string>{"coin"});
   EXPECT_EQ(w.status()->str_value(), " idle");
   EXPECT_FALSE(c.signal("Game", "reset"));
+  // The slot is no longer offered for loading, and is free for a save.
+  EXPECT_EQ(w.tree("Load")->nb_children(), 3u);
+  EXPECT_TRUE(w.shows((*w.tree("Save"))[1][1].image(), "free", "light_font"));
 
   // The next room change is an ordinary one (the game has no object files:
   // the coin is spent first).

@@ -160,6 +160,9 @@ TEST(Menu_apply_setting, apply_stores_each_setting_and_signals)
   };
   Menu_world w;
   Content& c = w.content;
+  // No pad is known, whatever an earlier configuration held.
+  for (const auto& pad : c.snapshot("gamepad"))
+    c.remove(pad);
   // Starts from Large, so that an unknown size shows it is kept.
   c.get<Integer>("Interface", "scale")->set(9);
   c.get<Integer>("Interface", "scale")->mark_as_unaltered();

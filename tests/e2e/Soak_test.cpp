@@ -2,6 +2,7 @@
 
 #include "Third_party/SDL_fixture.hpp"
 
+#include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 
@@ -41,9 +42,38 @@ Footprint footprint(const Content& content)
   Footprint out;
   for (const auto& map : content)
     out.components += map.size();
-  out.images = Third_party::SDL_test_access::images().size();
+  // The image cache keeps pictures that nothing holds until the next room
+  // loads: only the ones in use count.
+  for (const auto& [key, image] : Third_party::SDL_test_access::images())
+    out.images += image.use_count() > 1 ? 1 : 0;
   out.fonts = Third_party::SDL_test_access::fonts().size();
   return out;
+}
+
+// Frames while the game runs: an act may end it (its Quit) half-way.
+void play(Frame_harness& h, int count)
+{
+  for (int i = 0; i < count && h.running(); ++i)
+    h.frame();
+}
+
+// The window really takes the size, as a player's drag does, and the engine
+// hears of it; a full-screen window (the game's default, or the settings'
+// choice) leaves full screen first, as the settings would make it. Soak
+// windows stay small: the game still runs on its logical 1920 x 1080
+// screen, but the software renderer has far fewer pixels to fill.
+void resize(Frame_harness& h, int width, int height)
+{
+  auto fullscreen = h.content().get<Component::Boolean>("Window", "fullscreen");
+  if (fullscreen->value())
+  {
+    fullscreen->set(false);
+    h.content().emit("Window", "toggle_fullscreen");
+    h.frame();
+  }
+  SDL_SetWindowSize(Third_party::SDL_test_access::window(), width, height);
+  h.push_window_event(SDL_WINDOWEVENT_RESIZED, width, height);
+  play(h, 1);
 }
 
 // One random act of a player; every act runs at least one frame.
@@ -90,20 +120,19 @@ public:
         h.unplug_controller();
       else
         h.controller();
-      h.frame();
+      play(h, 1);
       break;
     case 9:
-      h.push_window_event(SDL_WINDOWEVENT_RESIZED, 320 + int(pick(1600)), 240 + int(pick(900)));
-      h.frame();
+      resize(h, 160 + int(pick(320)), 90 + int(pick(240)));
       break;
     case 10:
       h.push_window_event(SDL_WINDOWEVENT_FOCUS_LOST);
-      h.frames(1 + int(pick(5)));
+      play(h, 1 + int(pick(5)));
       h.push_window_event(SDL_WINDOWEVENT_FOCUS_GAINED);
-      h.frame();
+      play(h, 1);
       break;
     default:
-      h.frames(1 + int(pick(20)));
+      play(h, 1 + int(pick(20)));
       break;
     }
   }
@@ -137,6 +166,7 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
     h.reset();
     h = std::make_unique<Frame_harness>(Whole_engine{Frame_harness::sample_game().path, seed + starts});
     ++starts;
+    resize(*h, 384, 216);
     return h->wait_until(
       [&] { return !h->content().value<Component::Simple<std::string>>("Game", "current_room", "").empty(); },
       120);
@@ -171,10 +201,11 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   {
     FAIL() << "seed " << seed << ", frame " << frames << ": " << fault.what();
   }
-  // A leak grows with the frames: the second half would rise above the first.
-  EXPECT_LE(second_half.components, first_half.components + first_half.components / 10)
-    << "seed " << seed;
-  EXPECT_LE(second_half.images, first_half.images + 2) << "seed " << seed;
-  EXPECT_LE(second_half.fonts, first_half.fonts) << "seed " << seed;
+  // A leak grows with the frames: the second half would rise well above the
+  // first. Some slack, as a room or menu may first be seen in the second.
+  const auto bound = [](std::size_t first) { return first + first / 10 + 2; };
+  EXPECT_LE(second_half.components, bound(first_half.components)) << "seed " << seed;
+  EXPECT_LE(second_half.images, bound(first_half.images)) << "seed " << seed;
+  EXPECT_LE(second_half.fonts, bound(first_half.fonts)) << "seed " << seed;
   RecordProperty("starts", starts);
 }

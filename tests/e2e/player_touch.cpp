@@ -28,8 +28,10 @@ bool is_arrow(const std::string& entity)
   return entity == "Left_arrow" || entity == "Right_arrow";
 }
 
-// Where a tap on the bottom edge opens the bag.
+// Where a tap on the bottom edge opens the bag, and one above the bag's bar
+// closes it.
 constexpr double bag_edge = 1055;
+constexpr double above_bag = 600;
 
 // A player with a finger: taps the objects near the player character or
 // their labels, the floor to walk, the bottom edge for the bag, and what
@@ -101,7 +103,11 @@ public:
       open_bag();
       show_item(target);
       tap_on(target, in_bag());
-      return m_game.taken(deed);
+      m_game.taken(deed);
+      // The bag stays open after a combination: a tap above it closes it.
+      if (m_game.status() == Tavlin::Status::in_inventory)
+        m_harness.tap(960, above_bag);
+      return;
     }
     tap_near(target);
     m_game.require(m_game.status() == Tavlin::Status::action, target + " offers no verbs");
@@ -138,6 +144,8 @@ public:
     const auto found =
       std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b.value == button; });
     m_game.require(found != buttons.end(), "the lock has no button " + button);
+    // The lock zooms in: a tap beside it would close it.
+    m_game.require(m_harness.wait_until([&] { return window->scale() >= 1; }, 120), "the lock does not open up");
     // The lock's picture is placed by its middle.
     const Point middle = c.value<Component::Position>(window->entity(), "position");
     m_harness.tap(middle.x() - window->width() * 0.5 + found->x + found->w * 0.5,

@@ -198,6 +198,8 @@ void Frame_harness::click(double x, double y, Uint8 button)
   const SDL_FPoint at = window_point(x, y);
   for (Uint32 type : {Uint32(SDL_MOUSEBUTTONDOWN), Uint32(SDL_MOUSEBUTTONUP)})
   {
+    if (!m_running)
+      return;
     SDL_Event event{};
     event.type = type;
     event.button.windowID = window_id();
@@ -223,6 +225,8 @@ void Frame_harness::tap(double x, double y)
   SDL_GetWindowSize(Third_party::SDL_test_access::window(), &width, &height);
   for (Uint32 type : {Uint32(SDL_FINGERDOWN), Uint32(SDL_FINGERUP)})
   {
+    if (!m_running)
+      return;
     SDL_Event event{};
     event.type = type;
     event.tfinger.windowID = window_id();
@@ -241,6 +245,8 @@ void Frame_harness::press_key(SDL_Keycode key)
 {
   for (Uint32 type : {Uint32(SDL_KEYDOWN), Uint32(SDL_KEYUP)})
   {
+    if (!m_running)
+      return;
     SDL_Event event{};
     event.type = type;
     event.key.windowID = window_id();
@@ -269,6 +275,8 @@ void Frame_harness::press_button(SDL_GameControllerButton button)
 {
   for (bool down : {true, false})
   {
+    if (!m_running)
+      return;
     controller().press(button, down);
     frame();
     if (!m_running)

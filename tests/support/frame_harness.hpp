@@ -100,7 +100,8 @@ public:
   // shutdown in order); the destructor does it when the test has not.
   void stop();
 
-  // Input as a player gives it, each followed by frames for it to be seen:
+  // Input as a player gives it, each followed by frames for it to be seen
+  // (none more once the game has ended, say on a press that quits):
   // a left click (press, frame, release, frame) or tap at a point of the
   // logical screen, mapped through the window's view.
   void click(double x, double y, Uint8 button = SDL_BUTTON_LEFT);

@@ -106,6 +106,9 @@ private:
   void object_choice_sub_triggered(const std::string& key);
   void object_choice_sub_cancel();
   void inventory_sub_switch_active_object(bool right);
+  // The inventory bar, open or choosing an object to use: the shoulders and
+  // the stick step through it, a face button goes to `triggered`.
+  void inventory_sub_gamepad(void (Control::*triggered)(const std::string&));
   void dialog_sub_switch_active_object(bool forward);
   void menu_sub_triggered(const Event_value& value);
   void menu_sub_switch_active_item(bool forward);

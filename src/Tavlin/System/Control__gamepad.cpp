@@ -262,6 +262,11 @@ void Control::action_choice_sub_triggered(const std::string& verb)
 
 void Control::inventory_gamepad()
 {
+  inventory_sub_gamepad(&Control::inventory_sub_triggered);
+}
+
+void Control::inventory_sub_gamepad(void (Control::*triggered)(const std::string&))
+{
   if (auto shoulder = m_content.request<Component::Boolean>("Switch", "right"))
   {
     inventory_sub_switch_active_object(shoulder->value());
@@ -270,7 +275,7 @@ void Control::inventory_gamepad()
   if (const Event_value side = stick_left_right(); side != V::NONE)
     inventory_sub_switch_active_object(side == V::RIGHT);
   if (const std::string key = face_key(); !key.empty())
-    inventory_sub_triggered(key);
+    (this->*triggered)(key);
   flush_gamepad_keys();
 }
 
@@ -313,16 +318,7 @@ void Control::inventory_sub_triggered(const std::string& key)
 
 void Control::object_choice_gamepad()
 {
-  if (auto shoulder = m_content.request<Component::Boolean>("Switch", "right"))
-  {
-    inventory_sub_switch_active_object(shoulder->value());
-    remove("Switch", "right");
-  }
-  if (const Event_value side = stick_left_right(); side != V::NONE)
-    inventory_sub_switch_active_object(side == V::RIGHT);
-  if (const std::string key = face_key(); !key.empty())
-    object_choice_sub_triggered(key);
-  flush_gamepad_keys();
+  inventory_sub_gamepad(&Control::object_choice_sub_triggered);
 }
 
 void Control::object_choice_sub_triggered(const std::string& key)

@@ -320,6 +320,10 @@ void File_IO::load_requested_savefile()
     // The game goes on as it was: a pending reset would empty it.
     report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
     receive("Game", "reset");
+    // A slot that cannot be loaded is shown as free, as the scan at start-up
+    // shows it, rather than offered again by the load menu.
+    if (remove("Save_" + slot, "info", true))
+      emit("Saves", "have_changed");
     return;
   }
   clean_content();

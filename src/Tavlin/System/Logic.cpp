@@ -237,8 +237,19 @@ void Logic::run_turn(const Action_handle& action)
   // Queued twice, it may have ended in its first visit.
   if (!action->on() || !action->ready())
     return;
-  while (m_steps_left > 0 && apply_next_step(action) && action->on())
-    ;
+  // A round that never waits comes round once a frame: spinning it through
+  // the whole step budget would repeat its effects thousands of times a frame.
+  bool looped = false;
+  while (m_steps_left > 0 && action->on())
+  {
+    const bool loop = action->cursor() < action->size()
+                      && (action->begin() + std::ptrdiff_t(action->cursor()))->function() == "loop";
+    if (loop && looped)
+      break;
+    looped = looped || loop;
+    if (!apply_next_step(action))
+      break;
+  }
   keep_if_replaced(action);
 }
 

@@ -43,6 +43,18 @@ std::shared_ptr<Component::Base> marker(const std::string& entity, const std::st
   return std::make_shared<Component::Base>(entity, component);
 }
 
+// Lists change in place and stay unmarked: a copy at each step would make a
+// script that keeps adding to one list slower with every step, and a step
+// budget spent on it would freeze the game.
+std::vector<std::string>& texts_of(Content& content, const std::string& e)
+{
+  auto list = content.request<Component::Vector>(e, "list");
+  if (!list)
+    list = content.set<Component::Vector>(e, "list", std::vector<std::string>{});
+  // The component holds a plain member; only its accessor is const.
+  return const_cast<std::vector<std::string>&>(list->value());
+}
+
 } // namespace
 
 double Logic::frame_time() const
@@ -385,29 +397,16 @@ bool Logic::function_add(const Arguments& args)
     run_value_action(e, value->value());
     return true;
   }
-  auto list = m_content.request<Component::Vector>(e, "list");
-  if (!list)
-    list = m_content.set<Component::Vector>(e, "list", std::vector<std::string>{});
-  auto texts = list->value();
-  texts.push_back(args[1]);
-  list->set(texts);
-  list->mark_as_unaltered();
+  texts_of(m_content, e).push_back(args[1]);
   return true;
 }
 
 bool Logic::function_remove(const Arguments& args)
 {
-  auto list = m_content.request<Component::Vector>(args[0], "list");
-  if (!list)
-    list = m_content.set<Component::Vector>(args[0], "list", std::vector<std::string>{});
-  auto texts = list->value();
+  std::vector<std::string>& texts = texts_of(m_content, args[0]);
   auto found = std::find(texts.begin(), texts.end(), args[1]);
   if (found != texts.end())
-  {
     texts.erase(found);
-    list->set(texts);
-    list->mark_as_unaltered();
-  }
   return true;
 }
 

@@ -1,5 +1,4 @@
-// What the menu buttons do, the settings, and the menus of controls, saves
-// and loads.
+// What the menu buttons do, apart from the save and load slots.
 #include <Tavlin/System/Menu.hpp>
 
 #include <Tavlin/Component/Conditional.hpp>

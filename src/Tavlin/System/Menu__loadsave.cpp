@@ -10,6 +10,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 namespace Tavlin::System
@@ -130,16 +131,18 @@ void Menu::init_loadsave_menus()
   // The Save menu offers the used slots up to the first free one, and that
   // free one while there is room: a slot with a record is never offered as
   // free.
+  std::vector<std::string> numbered;
+  std::copy_if(Config::save_ids.begin(), Config::save_ids.end(), std::back_inserter(numbered),
+               [](const std::string& slot) { return slot != "auto"; });
   std::size_t used = 0;
-  while (used + 1 < Config::save_ids.size() && record_of(m_content, Config::save_ids[used + 1]))
+  while (used < numbered.size() && record_of(m_content, numbered[used]))
     ++used;
-  const std::size_t numbered = Config::save_ids.size() - 1;
-  const std::size_t save_rows = used < numbered ? used + 1 : used;
+  const std::size_t save_rows = std::min(used + 1, numbered.size());
   auto save = new_menu("Save", save_rows + 2);
   make_text_menu_title((*save)[0], "Save");
   for (std::size_t i = 1; i <= save_rows; ++i)
   {
-    const std::string slot = Config::save_ids[i];
+    const std::string& slot = numbered[i - 1];
     if (i <= used)
     {
       const auto record = record_of(m_content, slot);
