@@ -58,8 +58,11 @@ TEST_P(Player_modes, play_the_first_room)
   EXPECT_LT(std::abs(at.x() - 900), 60);
 
   player->act("bell", "move");
-  EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 1);
+  // The bell rings once the walk to it has ended.
+  EXPECT_TRUE(h.wait_until([&] { return c.value<Component::Simple<int>>("bell_rings", "value") == 1; }, 60 * 10));
 
+  // Back from the bell, near the board.
+  player->walk_to(1150, 900);
   player->act("notice_board", "look");
   player->dismiss_window();
   EXPECT_EQ(status(h), Status::idle);

@@ -1,15 +1,261 @@
+// The sample game played from a new game to its end screen through the real
+// engine, with a save, a quit, a second run that resumes the save, and the
+// save loaded back from the Load menu; screenshots at fixed points, checked
+// against the flat colours of the sample's interface pictures.
 #include "e2e/walkthrough.hpp"
+
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+
+using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
+using Tavlin::Test::Screen;
 using Tavlin::Test::Walkthrough;
 using Tavlin::Test::Whole_engine;
+using Text = Component::Simple<std::string>;
 
-TEST(Walkthrough, the_sample_game_is_won_by_mouse)
+namespace
 {
-  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
-  auto mouse = Tavlin::Test::make_mouse_player(h);
-  Walkthrough walk(h, *mouse);
-  walk.play_to_the_end();
+
+// A per-user folder shared by the runs of one test, removed at its end.
+struct Per_user_folder
+{
+  Per_user_folder()
+  {
+    std::string folder = (std::filesystem::temp_directory_path() / "tavlin-walk-XXXXXX").string();
+    EXPECT_NE(mkdtemp(folder.data()), nullptr);
+    path = folder;
+  }
+  ~Per_user_folder() { std::filesystem::remove_all(path); }
+  std::string path;
+};
+
+std::string state(const Content& c, const std::string& entity)
+{
+  return c.value<Text>(entity, "state", "");
 }
+
+std::vector<std::string> inventory(const Content& c)
+{
+  return c.get<Component::Inventory>("Game", "inventory")->data();
+}
+
+// A point of an image as drawn, as fractions of its width and height.
+Point on_image(const Content& c, const std::string& entity, double fx = 0.5, double fy = 0.5)
+{
+  auto image = c.get<Component::Image>(entity, "image");
+  auto position = c.get<Component::Position>(entity, "position");
+  Point p = position->value();
+  if (!position->is_interface())
+  {
+    const Point camera = c.value<Component::Position>(CAMERA_POSITION);
+    p = Point(p.x() - camera.x(), p.y() - camera.y());
+  }
+  const double s = image->scale();
+  return Point(p.x() - image->origin().x() * s + image->width() * s * fx,
+               p.y() - image->origin().y() * s + image->height() * s * fy);
+}
+
+// The colour of a flat interface picture, written as in the game's
+// placeholder list (RRGGBB), give or take the blending of the renderer.
+void expect_colour(const Screen& screen, const Point& at, const std::string& hex, const std::string& what)
+{
+  const long rgb = std::strtol(hex.c_str(), nullptr, 16);
+  const SDL_Color seen = screen.at(at.x(), at.y());
+  const int want[3] = {int(rgb >> 16) & 0xff, int(rgb >> 8) & 0xff, int(rgb) & 0xff};
+  const int got[3] = {seen.r, seen.g, seen.b};
+  for (int k = 0; k < 3; ++k)
+    EXPECT_NEAR(got[k], want[k], 12) << what << " at " << at.x() << ", " << at.y() << ": wanted " << hex;
+}
+
+void expect_differs(const Screen& a, const Screen& b, const Point& at, const std::string& what)
+{
+  const SDL_Color x = a.at(at.x(), at.y());
+  const SDL_Color y = b.at(at.x(), at.y());
+  EXPECT_TRUE(x.r != y.r || x.g != y.g || x.b != y.b) << what << " at " << at.x() << ", " << at.y();
+}
+
+// The settings row backgrounds: the sample's menu_settings picture.
+std::string a_settings_row(const Content& c)
+{
+  for (const auto& handle : c.snapshot("image"))
+  {
+    auto image = Component::cast<Component::Image>(handle);
+    if (image && image->on() && handle->entity().ends_with("_button") && image->width() == 480 &&
+        image->height() == 110)
+      return handle->entity();
+  }
+  return "";
+}
+
+// What each fixed point of the walkthrough must show.
+class Screen_checks
+{
+public:
+  explicit Screen_checks(Frame_harness& h)
+    : m_h(h)
+  {
+  }
+
+  void look(const std::string& point)
+  {
+    const Content& c = m_h.content();
+    const Screen screen = m_h.screenshot(point);
+    if (point == "exit_menu")
+    {
+      expect_colour(screen, on_image(c, "Menu_logo"), "d0a050", "the menu's logo");
+      expect_colour(screen, on_image(c, "Save_icon"), "40a0c0", "the Save row's icon");
+    }
+    else if (point == "dialog_choices")
+    {
+      // A dark band under the choices, the room showing through.
+      const SDL_Color band = screen.at(1900, 1075);
+      EXPECT_LT(band.r + band.g + band.b, 3 * 64) << "the band under the dialog's choices";
+    }
+    else if (point == "code_lock")
+    {
+      // The lock's frame and its dark display (art/windows/lock_shut.svg).
+      expect_colour(screen, on_image(c, "tower_lock", 0.025, 0.5), "6a6070", "the lock's frame");
+      expect_colour(screen, on_image(c, "tower_lock", 0.5, 0.13), "1e1a22", "the lock's display");
+    }
+    else if (point == "settings")
+      expect_colour(screen, on_image(c, a_settings_row(c), 0.05), "305880", "a settings row");
+    else if (point == "load_menu")
+    {
+      // The lone OK under the slots; the slot's row is there.
+      expect_colour(screen, on_image(c, "Ok_alone_icon"), "30b050", "the Load menu's OK");
+      EXPECT_TRUE(c.get<Component::Image>("Load_1_button", "image")->on());
+    }
+    else if (point == "confirmation")
+      expect_colour(screen, on_image(c, "Ok_button"), "30b051", "the confirmation's OK");
+    else if (point == "end_screen")
+    {
+      expect_colour(screen, on_image(c, "End_new_game_icon"), "40c080", "Play again's icon");
+      expect_colour(screen, on_image(c, "End_quit_icon"), "a04040", "Leave the yard's icon");
+    }
+    m_seen[point] = screen;
+  }
+
+  bool saw(const std::string& point) const { return m_seen.contains(point); }
+
+private:
+  Frame_harness& m_h;
+  std::map<std::string, Screen> m_seen;
+};
+
+// Mouse only: what the pointer shows over the room, the selector and the bag.
+void look_at_the_room_by_mouse(Frame_harness& h)
+{
+  const Content& c = h.content();
+  h.move_mouse(960, 200);
+  h.frames(30);
+  const Screen plain = h.screenshot("first_room");
+
+  // The pointer on the bell shows its label.
+  const Point bell = on_image(c, "bell");
+  h.move_mouse(bell.x(), bell.y());
+  h.frames(30);
+  const Screen labelled = h.screenshot("first_room_labels");
+  ASSERT_TRUE(c.request<Component::Image>("bell_label_back", "image"));
+  expect_differs(labelled, plain, on_image(c, "bell_label_back"), "the bell's label");
+
+  // A click opens its verbs.
+  h.click(bell.x(), bell.y());
+  h.frames(30);
+  const Screen selector = h.screenshot("selector_open");
+  ASSERT_TRUE(c.request<Component::Image>("bell_look_label_back", "image"));
+  expect_differs(selector, labelled, on_image(c, "bell_look_label_back"), "the selector's Look");
+  // A click beside it closes it.
+  h.click(960, 100);
+  h.frames(30);
+  EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::idle));
+
+  // The bottom edge opens the bag: the bar's chamfer is drawn.
+  h.move_mouse(960, 1076);
+  h.frames(30);
+  const Screen bag = h.screenshot("inventory_open");
+  EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::in_inventory));
+  expect_colour(bag, on_image(c, "Chamfer"), "202428", "the bar's chamfer");
+  h.move_mouse(960, 400);
+  h.frames(30);
+}
+
+// Settings, seen from the Exit menu and closed again.
+void look_at_settings(Frame_harness& h, Tavlin::Test::Player& player, Screen_checks& checks)
+{
+  player.open_menu();
+  player.menu_choose("Settings");
+  ASSERT_TRUE(h.wait_until([&] { return h.content().value<Text>("Game", "current_menu", "") == "Settings"; }));
+  h.frames(30);
+  checks.look("settings");
+  player.menu_choose("Ok");
+  ASSERT_TRUE(h.wait_until([&] { return h.content().value<Text>("Game", "current_menu", "") == "Exit"; }));
+  player.menu_choose("Ok");
+  ASSERT_TRUE(h.wait_until([&] { return h.content().get<Component::Status>(GAME_STATUS)->is(Status::idle); }));
+}
+
+} // namespace
+
+TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
+{
+  const Per_user_folder per_user;
+  const std::string game = Frame_harness::sample_game().path;
+  {
+    Frame_harness h(Whole_engine{game, 1, per_user.path});
+    auto mouse = Tavlin::Test::make_mouse_player(h);
+    Screen_checks checks(h);
+    Walkthrough walk(h, *mouse);
+    walk.on_screen([&](const std::string& point) { checks.look(point); });
+    ASSERT_NO_FATAL_FAILURE(walk.opening());
+    ASSERT_NO_FATAL_FAILURE(look_at_the_room_by_mouse(h));
+    ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
+    ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
+    ASSERT_NO_FATAL_FAILURE(walk.read_notice());
+    ASSERT_NO_FATAL_FAILURE(walk.workshop());
+    ASSERT_NO_FATAL_FAILURE(look_at_settings(h, *mouse, checks));
+    ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+    ASSERT_NO_FATAL_FAILURE(walk.quit());
+    EXPECT_TRUE(checks.saw("exit_menu"));
+    EXPECT_TRUE(checks.saw("dialog_choices"));
+  }
+
+  // A second run on the same folder resumes the newest save.
+  Frame_harness h(Whole_engine{game, 1, per_user.path});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Screen_checks checks(h);
+  Walkthrough walk(h, *mouse);
+  walk.on_screen([&](const std::string& point) { checks.look(point); });
+  const Content& c = h.content();
+  ASSERT_NO_FATAL_FAILURE(walk.resume_in("workshop"));
+  const std::vector<std::string> saved_bag = inventory(c);
+  EXPECT_EQ(saved_bag, (std::vector<std::string>{"oil_can", "wick", "matches"}));
+  EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
+  EXPECT_EQ(state(c, "toolbox"), "open");
+  EXPECT_EQ(state(c, "keeper"), "awake");
+  EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 3);
+
+  // Played on, then the save loaded back over it.
+  ASSERT_NO_FATAL_FAILURE(walk.fill_can());
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  EXPECT_EQ(c.value<Text>("Game", "current_room", ""), "workshop");
+  EXPECT_EQ(inventory(c), saved_bag);
+  EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
+  EXPECT_EQ(state(c, "wick"), "inventory_dry");
+
+  ASSERT_NO_FATAL_FAILURE(walk.fill_can());
+  ASSERT_NO_FATAL_FAILURE(walk.soak_wick());
+  ASSERT_NO_FATAL_FAILURE(walk.open_tower());
+  ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
+  for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
+    EXPECT_TRUE(checks.saw(point)) << point;
+}
+

@@ -298,9 +298,21 @@ public:
   void menu_choose(const std::string& item) override
   {
     require(wait_status(Tavlin::Status::in_menu), "no menu on screen");
-    const std::string entity = content().request<Image>(item, "image") ? item : item + "_button";
-    require(m_harness.wait_until([&] { return target_point(entity).has_value(); }),
+    // A row or a slot is drawn as <item>_button; a box's lone OK button as
+    // <item>_alone_button.
+    std::string entity;
+    require(m_harness.wait_until([&] {
+              for (const std::string& name : {item, item + "_button", item + "_alone_button"})
+                if (target_point(name))
+                {
+                  entity = name;
+                  return true;
+                }
+              return false;
+            }),
             "the menu item " + item + " is not drawn");
+    // Menus slide in: the item is clicked where it rests.
+    m_harness.frames(20);
     click_on(entity);
   }
 

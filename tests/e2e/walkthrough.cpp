@@ -179,6 +179,11 @@ void Walkthrough::talk_to_keeper()
   player().act("keeper", "move");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
   EXPECT_TRUE(offers(c, "Who are you, anyway?"));
+  ASSERT_TRUE(m_harness.wait_until([&] {
+    auto line = c.request<Component::Image>("Dialog_choice_0_off", "image");
+    return line && line->on();
+  }));
+  look_at("dialog_choices");
   // Its condition is not met yet.
   EXPECT_FALSE(offers(c, "Do you trust me with the lantern?"));
   EXPECT_TRUE(said_keys(c, "keeper_talk").empty());
@@ -274,6 +279,8 @@ void Walkthrough::open_tower()
   Content& c = content();
   player().act("tower_door", "goto");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_code; }, scene_limit));
+  m_harness.frames(30);
+  look_at("code_lock");
   for (const char* button : {"1", "2", "3"})
     player().press_code(button);
   m_harness.frames(30);
@@ -310,6 +317,74 @@ void Walkthrough::light_lantern()
   EXPECT_TRUE(c.signal("ACH_END", "done"));
   // Well within the time limit of the quick achievement.
   EXPECT_TRUE(c.signal("ACH_QUICK", "done"));
+  m_harness.frames(60);
+  look_at("end_screen");
+}
+
+namespace
+{
+
+std::string current_menu(const Content& c)
+{
+  return c.value<Text>("Game", "current_menu", "");
+}
+
+} // namespace
+
+#define MENU(name)                                                                                 \
+  ASSERT_TRUE(m_harness.wait_until([&] { return current_menu(content()) == (name); }, 600))       \
+    << "menu '" << current_menu(content()) << "' instead of " << (name)
+
+void Walkthrough::save_to_slot(const std::string& slot)
+{
+  Content& c = content();
+  const std::string room_before = room(c);
+  player().open_menu();
+  MENU("Exit");
+  m_harness.frames(30);
+  look_at("exit_menu");
+  player().menu_choose("Save");
+  MENU("Save");
+  player().menu_choose("Save_" + slot);
+  MENU("Saved");
+  EXPECT_TRUE(m_harness.wait_until([&] { return c.request<Component::Base>("Save_" + slot, "info") != nullptr; }))
+    << "no record of slot " << slot;
+  player().menu_choose("Ok");
+  SETTLE();
+  EXPECT_EQ(room(c), room_before);
+}
+
+void Walkthrough::quit()
+{
+  player().open_menu();
+  MENU("Exit");
+  player().menu_choose("Quit");
+  ASSERT_TRUE(m_harness.wait_until([&] { return !m_harness.running(); }, 60));
+}
+
+void Walkthrough::resume_in(const std::string& expected)
+{
+  Content& c = content();
+  ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == expected && settled(c); }, scene_limit))
+    << "room '" << room(c) << "'";
+}
+
+void Walkthrough::load_slot(const std::string& slot)
+{
+  Content& c = content();
+  player().open_menu();
+  MENU("Exit");
+  player().menu_choose("Load");
+  MENU("Load");
+  m_harness.frames(30);
+  look_at("load_menu");
+  player().menu_choose("Load_" + slot);
+  MENU("Wanna_load");
+  m_harness.frames(30);
+  look_at("confirmation");
+  player().menu_choose("Ok");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) != Tavlin::Status::in_menu; }, 600));
+  SETTLE();
 }
 
 void Walkthrough::play_to_the_end()

@@ -2,6 +2,7 @@
 
 #include "e2e/player.hpp"
 
+#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -21,6 +22,9 @@ public:
   Walkthrough(Frame_harness& harness, Player& player);
 
   void switch_player(Player& player) { m_player = &player; }
+  // Called at the fixed points where a test looks at the screen: "exit_menu",
+  // "dialog_choices", "code_lock", "load_menu", "confirmation", "end_screen".
+  void on_screen(std::function<void(const std::string& point)> look) { m_look = std::move(look); }
 
   // A new game: the opening scene is skipped and leaves the yard as it
   // would have; Mara has control.
@@ -46,6 +50,15 @@ public:
   // The whole solution, in order.
   void play_to_the_end();
 
+  // The game saved to a slot from the Save menu, back in the room.
+  void save_to_slot(const std::string& slot);
+  // Quit from the menu: the engine ends.
+  void quit();
+  // A new run on the same per-user folder enters the saved room.
+  void resume_in(const std::string& room);
+  // A slot loaded from the Load menu, confirmed.
+  void load_slot(const std::string& slot);
+
   // What the engine was seen doing so far.
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
@@ -54,9 +67,15 @@ private:
   Content& content() { return m_harness.content(); }
   Player& player() { return *m_player; }
   void watch();
+  void look_at(const std::string& point)
+  {
+    if (m_look)
+      m_look(point);
+  }
 
   Frame_harness& m_harness;
   Player* m_player;
+  std::function<void(const std::string&)> m_look;
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
 };

@@ -41,11 +41,17 @@ std::filesystem::path Frame_harness::screenshot_folder()
 
 Frame_harness::Frame_harness(const Whole_engine& engine)
 {
-  // A new game each time: no configuration or save of an earlier run.
+  // A new game each time, unless the test hands over the per-user folder
+  // of an earlier run.
   if (const char* previous = std::getenv("XDG_DATA_HOME"))
     m_previous_per_user = previous;
-  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-engine-XXXXXX").string();
-  check(mkdtemp(folder.data()) != nullptr, "Cannot make a per-user folder");
+  std::string folder = engine.per_user;
+  if (folder.empty())
+  {
+    folder = (std::filesystem::temp_directory_path() / "tavlin-engine-XXXXXX").string();
+    check(mkdtemp(folder.data()) != nullptr, "Cannot make a per-user folder");
+    m_own_per_user = true;
+  }
   m_per_user = folder;
   setenv("XDG_DATA_HOME", folder.c_str(), 1);
   m_sdl = std::make_unique<Sdl_input>();
@@ -79,7 +85,8 @@ Frame_harness::~Frame_harness()
     Engine::set_trace(nullptr);
     m_sdl.reset();
     setenv("XDG_DATA_HOME", m_previous_per_user.c_str(), 1);
-    std::filesystem::remove_all(m_per_user);
+    if (m_own_per_user)
+      std::filesystem::remove_all(m_per_user);
     return;
   }
   // As at the engine's shutdown: the systems that hold devices or run over the
@@ -203,6 +210,9 @@ void Frame_harness::click(double x, double y, Uint8 button)
     event.button.y = int(at.y);
     push_checked(event);
     frame();
+    // A press that ends the game (Quit) gets no release.
+    if (!m_running)
+      return;
   }
 }
 
@@ -225,6 +235,9 @@ void Frame_harness::tap(double x, double y)
     event.tfinger.pressure = 1.0f;
     push_checked(event);
     frame();
+    // A press that ends the game (Quit) gets no release.
+    if (!m_running)
+      return;
   }
 }
 
@@ -242,6 +255,9 @@ void Frame_harness::press_key(SDL_Keycode key)
     event.key.keysym.scancode = SDL_GetScancodeFromKey(key);
     push_checked(event);
     frame();
+    // A press that ends the game (Quit) gets no release.
+    if (!m_running)
+      return;
   }
 }
 
@@ -263,6 +279,8 @@ void Frame_harness::press_button(SDL_GameControllerButton button)
       return;
     controller().press(button, down);
     frame();
+    if (!m_running)
+      return;
   }
 }
 

@@ -57,6 +57,10 @@ struct Whole_engine
   std::string folder;
   // Fixes the process-wide random sequence for the whole run.
   unsigned int seed = 1;
+  // The per-user folder (configuration, saves), which outlives the run so
+  // that a later run finds them; empty: a new one of the harness's own,
+  // removed at the end.
+  std::string per_user = "";
 };
 
 // The engine's frame, one call at a time: a store with the engine's start
@@ -199,6 +203,7 @@ private:
   // replaced is restored at the end), the platform, then the engine whose
   // store is used.
   std::filesystem::path m_per_user;
+  bool m_own_per_user = false;
   std::string m_previous_per_user;
   std::unique_ptr<Sdl_input> m_sdl;
   std::unique_ptr<Engine> m_engine;
