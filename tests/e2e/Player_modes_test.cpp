@@ -58,7 +58,7 @@ TEST_P(Player_modes, play_the_first_room)
   EXPECT_LT(std::abs(at.x() - 900), 60);
 
   player->act("bell", "move");
-  EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 1);
+  EXPECT_TRUE(h.wait_until([&] { return c.value<Component::Simple<int>>("bell_rings", "value") == 1; }, 600));
 
   player->act("notice_board", "look");
   player->dismiss_window();
