@@ -26,6 +26,15 @@ Tavlin::Input_mode input_mode(Frame_harness& h)
 
 } // namespace
 
+TEST(Walkthrough, the_sample_game_is_won_by_touch)
+{
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto touch = Tavlin::Test::make_touch_player(h);
+  Walkthrough walk(h, *touch);
+  walk.play_to_the_end();
+  EXPECT_EQ(input_mode(h), Tavlin::Input_mode::touchscreen);
+}
+
 // One game played with the mouse, then the controller, then the touch
 // screen: the game follows the device in the player's hand.
 TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
