@@ -20,8 +20,8 @@ using Text = Component::Simple<std::string>;
 // Near enough to a point walked to, in room pixels.
 constexpr double arrived_x = 40;
 constexpr double arrived_y = 25;
-// Frames without getting nearer before a walk gives up: the ground ends.
-constexpr int stuck_frames = 90;
+// Frames without getting nearer before a walk tries another way.
+constexpr int stuck_frames = 45;
 // The logic stretches the stick's direction by these before it walks.
 constexpr double walk_stretch_x = 1.22;
 constexpr double walk_squash_y = 1.41;
@@ -43,38 +43,14 @@ public:
   void walk_to(double x, double y) override
   {
     m_game.wait_for_control();
-    double best = std::numeric_limits<double>::infinity();
-    int stuck = 0;
-    double aim_x = 0;
-    double aim_y = 0;
-    for (int frame = 0; frame < deed_limit; ++frame)
+    // The stick walks straight ahead: where something stands in the way,
+    // the player steps aside, down then up, and heads for the point again.
+    for (double aside : {0.0, 1.0, -1.0, 2.0, -2.0})
     {
-      const Point at = m_game.player_at();
-      const double dx = x - at.x();
-      const double dy = y - at.y();
-      if (std::abs(dx) < arrived_x && std::abs(dy) < arrived_y)
+      if (aside != 0)
+        side_step(aside);
+      if (head_for(x, y))
         break;
-      const double distance = std::hypot(dx, dy);
-      if (distance < best - 1)
-      {
-        best = distance;
-        stuck = 0;
-      }
-      else if (++stuck > stuck_frames)
-        break;
-      // The stick leans so that the walk, once stretched, heads for the point.
-      double sx = dx / walk_stretch_x;
-      double sy = dy * walk_squash_y;
-      const double length = std::hypot(sx, sy);
-      sx /= length;
-      sy /= length;
-      if (std::hypot(sx - aim_x, sy - aim_y) > 0.15)
-      {
-        lean(sx, sy);
-        aim_x = sx;
-        aim_y = sy;
-      }
-      m_harness.frame();
     }
     lean(0, 0);
     m_harness.frame();
@@ -214,6 +190,55 @@ public:
 
 private:
   static int sign(int value) { return (value > 0) - (value < 0); }
+
+  // Leans the stick towards the point until the player is there (true) or
+  // gets no nearer.
+  bool head_for(double x, double y)
+  {
+    double best = std::numeric_limits<double>::infinity();
+    int stuck = 0;
+    double aim_x = 0;
+    double aim_y = 0;
+    for (int frame = 0; frame < deed_limit; ++frame)
+    {
+      const Point at = m_game.player_at();
+      const double dx = x - at.x();
+      const double dy = y - at.y();
+      if (std::abs(dx) < arrived_x && std::abs(dy) < arrived_y)
+        return true;
+      const double distance = std::hypot(dx, dy);
+      if (distance < best - 1)
+      {
+        best = distance;
+        stuck = 0;
+      }
+      else if (++stuck > stuck_frames)
+        return false;
+      // The stick leans so that the walk, once stretched, heads for the point.
+      double sx = dx / walk_stretch_x;
+      double sy = dy * walk_squash_y;
+      const double length = std::hypot(sx, sy);
+      sx /= length;
+      sy /= length;
+      if (std::hypot(sx - aim_x, sy - aim_y) > 0.15)
+      {
+        lean(sx, sy);
+        aim_x = sx;
+        aim_y = sy;
+      }
+      m_harness.frame();
+    }
+    return false;
+  }
+
+  // A few steps down (positive) or up (negative), as far as the ground goes.
+  void side_step(double way)
+  {
+    lean(0, way > 0 ? 1 : -1);
+    m_harness.frames(static_cast<int>(20 * std::abs(way)));
+    lean(0, 0);
+    m_harness.frame();
+  }
 
   static SDL_GameControllerButton verb_button(const std::string& verb)
   {
