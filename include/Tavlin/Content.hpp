@@ -145,6 +145,9 @@ public:
   // The components of one component name, sorted by key: a copy that stays
   // valid whatever the store does meanwhile, in the same order on every run.
   std::vector<Handle> snapshot(std::string_view component) const;
+  // The same into the caller's vector, which keeps its room from one call to
+  // the next: a walk made every frame allocates nothing.
+  void snapshot(std::string_view component, std::vector<Handle>& out) const;
 
   std::vector<Map>::const_iterator begin() const { return m_maps.begin(); }
   std::vector<Map>::const_iterator end() const { return m_maps.end(); }

@@ -81,8 +81,15 @@ bool Content::receive(std::string_view entity, std::string_view component)
 
 std::vector<Content::Handle> Content::snapshot(std::string_view component) const
 {
-  const Map& map = handle_map(component);
   std::vector<Handle> out;
+  snapshot(component, out);
+  return out;
+}
+
+void Content::snapshot(std::string_view component, std::vector<Handle>& out) const
+{
+  const Map& map = handle_map(component);
+  out.clear();
   out.reserve(map.size());
   for (const auto& [id, handle] : map)
     out.push_back(handle);
@@ -91,7 +98,6 @@ std::vector<Content::Handle> Content::snapshot(std::string_view component) const
       return a->entity() < b->entity();
     return a->component() < b->component();
   });
-  return out;
 }
 
 void Content::clear(const Predicate& predicate)

@@ -121,8 +121,10 @@ private:
 
   void bind_functions();
   // The actions stored under "action" whose stored entity is none of the
-  // given ones, in the store's key order.
-  std::vector<Action_handle> stored_actions(std::initializer_list<const char*> except) const;
+  // given ones, in the store's key order, into the caller's vector (it keeps
+  // its room: the walks of every frame allocate nothing).
+  void stored_actions(std::initializer_list<const char*> except,
+                      std::vector<Action_handle>& actions);
   // Launches an action that has steps; one without steps stays off.
   static void launch(const Action_handle& action);
   void launch_and_queue(const Action_handle& action);
@@ -210,6 +212,9 @@ private:
   // The actions of the last filtering walk: their items are settled when a
   // new room has replaced the actions that held them.
   std::vector<Action_handle> m_walked;
+  // Room kept between frames for the walks over the store's actions.
+  std::vector<Action_handle> m_on;
+  std::vector<Content::Handle> m_stored;
   int m_steps_left = step_budget;
   int m_value_depth = 0;
 };

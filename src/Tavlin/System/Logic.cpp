@@ -64,7 +64,7 @@ void Logic::run()
   if (status()->is(Status::dialog))
   {
     update_scheduled(notifications, false);
-    m_walked = stored_actions({"Character", "Logic", "Notifications"});
+    stored_actions({"Character", "Logic", "Notifications"}, m_walked);
     for (const auto& action : m_walked)
       update_scheduled(action, false);
     run_actions(false);
@@ -88,7 +88,7 @@ void Logic::run()
     console_action(line);
 
   const bool skip_dialog = receive("Game", "skip_dialog");
-  m_walked = stored_actions({"Character"});
+  stored_actions({"Character"}, m_walked);
   for (const auto& action : m_walked)
     update_scheduled(action, skip_dialog);
 
@@ -125,14 +125,17 @@ void Logic::new_room_origin(const std::string& origin)
   emit("Game", "new_room_loaded");
 }
 
-std::vector<Logic::Action_handle> Logic::stored_actions(std::initializer_list<const char*> except) const
+void Logic::stored_actions(std::initializer_list<const char*> except,
+                           std::vector<Action_handle>& actions)
 {
-  std::vector<Action_handle> actions;
-  for (const auto& stored : snapshot("action"))
+  m_content.snapshot("action", m_stored);
+  actions.clear();
+  for (const auto& stored : m_stored)
     if (!contains(except, stored->entity()))
       if (auto action = Component::cast<Action>(stored))
         actions.push_back(action);
-  return actions;
+  // The shares go now; the room stays.
+  m_stored.clear();
 }
 
 bool Logic::present(const std::string& entity, const std::string& component) const
@@ -168,9 +171,11 @@ void Logic::run_actions(bool skip)
     if (auto cutscene = cutscene_action(); cutscene && cutscene->on())
       m_pending.push_back(cutscene);
   }
-  for (const auto& action : stored_actions({"Character"}))
+  stored_actions({"Character"}, m_on);
+  for (const auto& action : m_on)
     if (action->on())
       m_pending.push_back(action);
+  m_on.clear();
 
   while (!m_pending.empty())
   {
