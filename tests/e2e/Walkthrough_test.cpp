@@ -259,7 +259,6 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
     EXPECT_TRUE(checks.saw(point)) << point;
 }
 
-
 namespace
 {
 
