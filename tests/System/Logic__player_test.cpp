@@ -200,7 +200,7 @@ TEST_F(Logic_player, a_script_that_never_waits_gives_the_frame_back)
     bool spends_the_budget;
   };
   for (const Case& test : {Case{{"emit tick", "loop"}, false}, Case{{"loop"}, false},
-                           Case{{"emit tick", "trigger spin again"}, true}})
+                           Case{{"emit tick", "trigger spin again"}, false}})
   {
     SCOPED_TRACE(test.steps.back());
     auto spin = running("spin", test.steps);
@@ -212,12 +212,17 @@ TEST_F(Logic_player, a_script_that_never_waits_gives_the_frame_back)
     EXPECT_EQ(took("tick"), test.steps.size() == 2);
     spin->stop();
   }
-  // One restart a frame: a waitless loop adds to its list once a frame.
-  running("spin", {"add names x", "loop"});
-  h.frame();
-  const std::size_t first = c.value<C::Vector>("names", "list").size();
-  h.frames(3);
-  EXPECT_EQ(c.value<C::Vector>("names", "list").size(), first + 3);
+  // One restart a frame: a waitless round adds to its list once a frame.
+  for (const char* restart : {"loop", "trigger spin"})
+  {
+    SCOPED_TRACE(restart);
+    auto spin = running("spin", {"add names x", restart});
+    h.frame();
+    const std::size_t first = c.value<C::Vector>("names", "list").size();
+    h.frames(3);
+    EXPECT_EQ(c.value<C::Vector>("names", "list").size(), first + 3);
+    spin->stop();
+  }
 }
 
 TEST_F(Logic_player, a_fast_forward_settles_what_it_drops)

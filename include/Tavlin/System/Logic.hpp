@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace Tavlin::Component
@@ -35,9 +36,10 @@ public:
   using Arguments = std::vector<std::string>;
   using Item = Component::Action::Scheduled_item;
 
-  // The most steps one frame pass applies: an action that loops or triggers
-  // itself without waiting would otherwise never give the frame back. The
-  // unapplied steps go on in the next frame.
+  // The most steps one frame pass applies. A loop or a restart of an action
+  // by itself ends its turn, but actions that trigger one another without
+  // waiting would otherwise never give the frame back. The unapplied steps go
+  // on in the next frame.
   static constexpr int step_budget = 10000;
 
   explicit Logic(Content& content);
@@ -209,6 +211,9 @@ private:
   Action_handle m_current_action;
   std::weak_ptr<Component::Action> m_cutscene_action;
   std::deque<Action_handle> m_pending;
+  // The actions that restarted themselves in this frame pass: they wait for
+  // the next one.
+  std::unordered_set<Action_handle> m_restarted;
   // The actions of the last filtering walk: their items are settled when a
   // new room has replaced the actions that held them.
   std::vector<Action_handle> m_walked;
@@ -217,6 +222,10 @@ private:
   std::vector<Content::Handle> m_stored;
   int m_steps_left = step_budget;
   int m_value_depth = 0;
+  // Where the search for a free notification number may start, and the count
+  // of notifications that keeps it valid.
+  int m_notification_floor = 0;
+  std::size_t m_notification_count = 0;
 };
 
 } // namespace Tavlin::System

@@ -159,12 +159,15 @@ void Logic::launch(const Action_handle& action)
 void Logic::launch_and_queue(const Action_handle& action)
 {
   launch(action);
+  // A trigger from elsewhere runs it this frame, even after its own restart.
+  m_restarted.erase(action);
   m_pending.push_back(action);
 }
 
 void Logic::run_actions(bool skip)
 {
   m_steps_left = step_budget;
+  m_restarted.clear();
   if (skip)
   {
     // The cutscene's own action is brought to its end first.
@@ -239,8 +242,8 @@ bool Logic::fast_forward(const Action_handle& action)
 
 void Logic::run_turn(const Action_handle& action)
 {
-  // Queued twice, it may have ended in its first visit.
-  if (!action->on() || !action->ready())
+  // Queued twice, it may have ended in its first visit, or restarted itself.
+  if (!action->on() || !action->ready() || m_restarted.contains(action))
     return;
   // A round that never waits comes round once a frame: spinning it through
   // the whole step budget would repeat its effects thousands of times a frame.

@@ -179,6 +179,15 @@ bool Logic::function_trigger(const Arguments& args)
     return subfunction_trigger_dialog(args);
   if (auto action = m_content.request<Action>(name, "action"))
   {
+    if (action == m_current_action)
+    {
+      // Restarting itself, a script gives the frame back: spinning through
+      // the step budget would repeat its effects thousands of times a frame.
+      // Its new round is taken up next frame.
+      launch(action);
+      m_restarted.insert(action);
+      return false;
+    }
     const bool player_goes_on
       = args.size() == 1 && m_content.request<Action>("Character", "action") == m_current_action;
     launch_and_queue(action);

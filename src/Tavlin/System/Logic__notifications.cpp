@@ -22,14 +22,21 @@ constexpr double achievement_seconds = 3.0;
 
 std::string Logic::push_notification(const std::string& text, double seconds)
 {
+  // The smallest free number. Only this function adds notifications, so
+  // while none has ended since the last one (the count shows it), every
+  // number below that one's is still taken: a burst of notifications is not
+  // searched from 0 each time.
+  int n = components("notification").size() == m_notification_count ? m_notification_floor : 0;
   std::string entity;
-  for (int n = 0;; ++n)
+  for (;; ++n)
   {
     entity = "Notification_" + std::to_string(n);
     if (!present(entity, "notification"))
       break;
   }
   auto notification = m_content.set<Text>(entity, "notification", text);
+  m_notification_floor = n + 1;
+  m_notification_count = components("notification").size();
   m_content.get<Action>("Notifications", "action")->schedule(m_time + seconds, notification);
   rumble(0.2, 0.05);
   return entity;
