@@ -179,9 +179,12 @@ void Walkthrough::talk_to_keeper()
   player().act("keeper", "move");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
   EXPECT_TRUE(offers(c, "Who are you, anyway?"));
+  // The first choice is drawn plain, or lit where a gamepad highlights it.
   ASSERT_TRUE(m_harness.wait_until([&] {
-    auto line = c.request<Component::Image>("Dialog_choice_0_off", "image");
-    return line && line->on();
+    for (const char* picture : {"Dialog_choice_0_off", "Dialog_choice_0_on"})
+      if (auto line = c.request<Component::Image>(picture, "image"); line && line->on())
+        return true;
+    return false;
   }));
   look_at("dialog_choices");
   // Its condition is not met yet.
