@@ -92,19 +92,28 @@ TEST(Code, NoPointerUsesTheHighlight)
   EXPECT_TRUE(code.click(-1, -1));
   EXPECT_TRUE(code.success());
 
-  // A click between the buttons leaves nothing highlighted, and a later
-  // press without pointer then enters nothing.
-  code.reset();
-  EXPECT_FALSE(code.click(90, 90));
-  EXPECT_FATAL(code.xmin(), "No highlighted button in code lock safe");
-  EXPECT_FALSE(code.click(-1, -1));
-  code.move(1, 0);
-  EXPECT_FALSE(code.success());
-  EXPECT_FALSE(code.failure());
+  // A click between the buttons leaves nothing highlighted; a later press
+  // or push of the stick then lights the first button and enters nothing.
+  for (const bool by_press : {true, false})
+  {
+    code.reset();
+    EXPECT_FALSE(code.click(90, 90));
+    EXPECT_FALSE(code.has_highlight());
+    EXPECT_FATAL(code.xmin(), "No highlighted button in code lock safe");
+    if (by_press)
+      EXPECT_FALSE(code.click(-1, -1));
+    else
+      EXPECT_TRUE(code.move(1, 0));
+    ASSERT_TRUE(code.has_highlight());
+    EXPECT_EQ(highlighted(code), "1");
+    EXPECT_FALSE(code.success());
+    EXPECT_FALSE(code.failure());
+  }
 
   Code empty("empty", "code");
   EXPECT_FALSE(empty.hover(-1, -1));
   EXPECT_FALSE(empty.click(-1, -1));
+  EXPECT_FALSE(empty.move(1, 0));
   EXPECT_TRUE(empty.success()) << "nothing expected, nothing entered";
 }
 

@@ -539,6 +539,21 @@ TEST_F(Control_gamepad_screens, the_lock_moves_once_per_deflection_enters_and_ca
   press("inventory");
   EXPECT_FALSE(c.signal("code", "button_clicked"));
   EXPECT_FALSE(has("Gamepad", "rumble"));
+  // Nor anything to light: the interface is never asked to draw a highlight.
+  stick(1, 0);
+  EXPECT_FALSE(c.signal("Code", "hover"));
+  stick(0, 0);
+
+  // A pointer that left the buttons leaves none lit: a press lights the
+  // first one and enters nothing.
+  code = c.set<Component::Code>("Game", "code");
+  code->add_button("1", 0, 0, 10, 10);
+  code->add_answer_item("1");
+  code->hover(50, 50);
+  press("inventory");
+  EXPECT_FALSE(c.signal("code", "button_clicked"));
+  EXPECT_TRUE(c.receive("Code", "hover"));
+  EXPECT_EQ(code->xmin(), 0);
 }
 
 TEST_F(Control_gamepad_screens, a_window_closes_with_the_right_or_bottom_button)

@@ -39,11 +39,14 @@ public:
   // (-1, -1) highlights the first button; any other point highlights the
   // button under it, or nothing. True when a button is highlighted.
   bool hover(int x, int y);
-  // (-1, -1) presses the highlighted button; any other point presses the
-  // button under it. True when a button was pressed.
+  // (-1, -1) presses the highlighted button, or only lights the first one
+  // when none is lit; any other point presses the button under it. True
+  // when a button was pressed.
   bool click(int x, int y);
-  // Moves the highlight to the neighbour in the stick's direction.
-  void move(double dx, double dy);
+  // Moves the highlight to the neighbour in the stick's direction. True
+  // when a button is highlighted afterwards.
+  bool move(double dx, double dy);
+  bool has_highlight() const { return m_hover != none; }
   void reset() { m_entered.clear(); }
   const std::vector<Button>& buttons() const { return m_buttons; }
 

@@ -51,6 +51,12 @@ bool Code::click(int x, int y)
 {
   if (!(x == no_pointer && y == no_pointer))
     m_hover = button_at(x, y);
+  else if (m_hover == none)
+  {
+    // A gamepad press with nothing lit lights the first button instead.
+    hover(no_pointer, no_pointer);
+    return false;
+  }
   if (m_hover == none)
     return false;
   m_entered.push_back(m_hover);
@@ -97,11 +103,12 @@ std::size_t step(std::size_t index, int direction, std::size_t count)
 } // namespace
 
 // A full push goes straight along a row or a column; a half push sideways
-// goes diagonally. An empty cell in that direction leaves the highlight.
-void Code::move(double dx, double dy)
+// goes diagonally. An empty cell in that direction leaves the highlight;
+// with nothing lit (a pointer left the buttons) the first button lights.
+bool Code::move(double dx, double dy)
 {
   if (m_hover == none)
-    return;
+    return hover(no_pointer, no_pointer);
   if (m_grid.empty())
     build_grid();
 
@@ -125,6 +132,7 @@ void Code::move(double dx, double dy)
   std::size_t row = step(from.row, vertical, m_grid[col].size());
   if (m_grid[col][row] != none)
     m_hover = m_grid[col][row];
+  return true;
 }
 
 bool Code::success() const

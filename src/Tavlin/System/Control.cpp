@@ -166,9 +166,9 @@ void Control::begin_status(const Tavlin::Status& entered)
     choose_active_inventory_object();
     break;
   case Tavlin::Status::in_code:
-    m_content.get<Component::Code>("Game", "code")->hover(Component::Code::no_pointer,
-                                                          Component::Code::no_pointer);
-    emit("Code", "hover");
+    if (m_content.get<Component::Code>("Game", "code")->hover(Component::Code::no_pointer,
+                                                              Component::Code::no_pointer))
+      emit("Code", "hover");
     break;
   case Tavlin::Status::dialog:
     m_content.set<Component::Simple<int>>("Interface", "active_dialog_item", 0);

@@ -452,14 +452,11 @@ void Control::dialog_sub_switch_active_object(bool forward)
 
 void Control::code_gamepad()
 {
-  if (const Vector d = stick_direction(); !at_rest(d))
-  {
-    m_content.get<Component::Code>("Game", "code")->move(d.x(), d.y());
+  auto code = m_content.get<Component::Code>("Game", "code");
+  if (const Vector d = stick_direction(); !at_rest(d) && code->move(d.x(), d.y()))
     emit("Code", "hover");
-  }
 
   const std::string key = face_key();
-  auto code = m_content.get<Component::Code>("Game", "code");
   m_content.get<Component::Image>("Game", "window");
   if (is_notok(key))
   {
@@ -469,10 +466,15 @@ void Control::code_gamepad()
     remove("Code_hover", "image", true);
     status()->pop();
   }
-  else if (is_ok(key) && code->click(Component::Code::no_pointer, Component::Code::no_pointer))
+  else if (is_ok(key))
   {
-    emit("code", "button_clicked");
-    rumble();
+    if (code->click(Component::Code::no_pointer, Component::Code::no_pointer))
+    {
+      emit("code", "button_clicked");
+      rumble();
+    }
+    else if (code->has_highlight())
+      emit("Code", "hover");
   }
   flush_gamepad_keys();
 }
