@@ -308,3 +308,12 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
 }
+
+TEST(Walkthrough, the_sample_game_is_won_by_gamepad)
+{
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto gamepad = Tavlin::Test::make_gamepad_player(h);
+  Walkthrough walk(h, *gamepad);
+  walk.play_to_the_end();
+  EXPECT_EQ(input_mode(h), Tavlin::Input_mode::gamepad);
+}
