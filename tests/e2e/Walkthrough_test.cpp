@@ -267,15 +267,28 @@ Tavlin::Input_mode input_mode(Frame_harness& h)
   return h.content().value<Tavlin::Component::Simple<Tavlin::Input_mode>>(Tavlin::INTERFACE_INPUT_MODE);
 }
 
-} // namespace
-
-TEST(Walkthrough, the_sample_game_is_won_by_touch)
+// A new game played to its end by one player, the game in that player's
+// input mode at the end.
+void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tavlin::Input_mode mode)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
-  auto touch = Tavlin::Test::make_touch_player(h);
-  Walkthrough walk(h, *touch);
+  auto player = make(h);
+  Walkthrough walk(h, *player);
   walk.play_to_the_end();
-  EXPECT_EQ(input_mode(h), Tavlin::Input_mode::touchscreen);
+  EXPECT_EQ(input_mode(h), mode);
+}
+
+} // namespace
+
+// Each mode its own test, so that they run side by side.
+TEST(Walkthrough, the_sample_game_is_won_by_touch)
+{
+  win_with(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen);
+}
+
+TEST(Walkthrough, the_sample_game_is_won_by_gamepad)
+{
+  win_with(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad);
 }
 
 // One game played with the mouse, then the controller, then the touch
@@ -307,13 +320,4 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
-}
-
-TEST(Walkthrough, the_sample_game_is_won_by_gamepad)
-{
-  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
-  auto gamepad = Tavlin::Test::make_gamepad_player(h);
-  Walkthrough walk(h, *gamepad);
-  walk.play_to_the_end();
-  EXPECT_EQ(input_mode(h), Tavlin::Input_mode::gamepad);
 }
