@@ -51,6 +51,10 @@ public:
     mark_as_altered();
   }
 
+  // The value to change in place, leaving the altered mark as it is: for a
+  // large value changed step by step, where set() would copy it each time.
+  T& value_in_place() { return m_value; }
+
 private:
   T m_value;
 };

@@ -51,8 +51,7 @@ std::vector<std::string>& texts_of(Content& content, const std::string& e)
   auto list = content.request<Component::Vector>(e, "list");
   if (!list)
     list = content.set<Component::Vector>(e, "list", std::vector<std::string>{});
-  // The component holds a plain member; only its accessor is const.
-  return const_cast<std::vector<std::string>&>(list->value());
+  return list->value_in_place();
 }
 
 } // namespace
