@@ -52,8 +52,9 @@ public:
   // the filter accepts; "" when there is none.
   std::string first_collision(const Component::Position_handle& position,
                               const Image_filter& filter) const;
-  // The objects within reach of the player, sorted by the x of their labels.
-  std::vector<std::string> detect_active_objects() const;
+  // The objects within reach of the player, sorted by the x of their labels;
+  // valid until the next call.
+  const std::vector<std::string>& detect_active_objects() const;
 
 private:
   using Handler = std::function<void()>;
@@ -154,6 +155,9 @@ private:
   // Lets one stick deflection count as one step.
   bool m_stick_latch = false;
   std::unordered_map<std::pair<Tavlin::Status, Input_mode>, Handler, Hash_status_mode_pair> m_handlers;
+  // What detect_active_objects() found, and its working list.
+  mutable std::vector<std::string> m_near;
+  mutable Labelled m_by_label;
 };
 
 } // namespace Tavlin::System

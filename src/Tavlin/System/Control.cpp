@@ -14,7 +14,6 @@
 #include <cmath>
 #include <cstdint>
 #include <optional>
-#include <unordered_set>
 
 namespace Tavlin::System
 {
@@ -393,9 +392,12 @@ bool Control::may_interact(std::string_view entity) const
   return !signal(entity, "no_interact");
 }
 
-std::vector<std::string> Control::detect_active_objects() const
+const std::vector<std::string>& Control::detect_active_objects() const
 {
-  std::vector<std::string> found;
+  // Runs every frame in gamepad play: the lists keep their room from one
+  // frame to the next, so that a still frame allocates nothing.
+  std::vector<std::string>& found = m_near;
+  found.clear();
   if (signal("Player", "not_moved_yet"))
     return found;
   const std::string player = m_content.value<Text>("Player", "name", "");
@@ -403,10 +405,12 @@ std::vector<std::string> Control::detect_active_objects() const
     return found;
   const Point body = m_content.value<Component::Position>(player + "_body", "position");
 
-  std::unordered_set<std::string_view> offered;
+  // A handful of names at most: a walk of the list beats building a set.
   auto previous = m_content.request<Component::Vector>("Interface", "active_objects");
-  if (previous)
-    offered.insert(previous->value().begin(), previous->value().end());
+  auto offered = [&](const std::string& entity) {
+    return previous && std::find(previous->value().begin(), previous->value().end(), entity)
+                         != previous->value().end();
+  };
   const std::string follower = m_content.value<Text>("Follower", "name", "");
   bool follower_near = false;
 
@@ -414,7 +418,8 @@ std::vector<std::string> Control::detect_active_objects() const
   const Content::Map& views = m_content.handle_map("view");
   const Content::Map& factors = m_content.handle_map("reach_factor");
   const Content::Map& images = m_content.handle_map("image");
-  Labelled by_label;
+  Labelled& by_label = m_by_label;
+  by_label.clear();
   for (const auto& [id, handle] : m_content.handle_map("label"))
   {
     const auto* label = typed_view<Component::Position>(handle);
@@ -436,7 +441,7 @@ std::vector<std::string> Control::detect_active_objects() const
       continue;
     if (begins_with(m_content.value<Text>(entity, "state"), "inventory"))
       continue;
-    if ((dx > reach_x || dy > reach_y) && !offered.contains(entity))
+    if ((dx > reach_x || dy > reach_y) && !offered(entity))
       continue;
     if (entity == follower)
       follower_near = true;
@@ -454,7 +459,6 @@ std::vector<std::string> Control::detect_active_objects() const
   std::sort(by_label.begin(), by_label.end(), [](const auto& a, const auto& b) {
     return a.first != b.first ? a.first < b.first : *a.second < *b.second;
   });
-  found.reserve(by_label.size());
   for (const auto& [x, entity] : by_label)
     found.push_back(*entity);
   return found;
@@ -500,7 +504,7 @@ Box Control::label_box(const std::string& id) const
 
 void Control::idle_sub_update_active_objects()
 {
-  const std::vector<std::string> list = detect_active_objects();
+  const std::vector<std::string>& list = detect_active_objects();
   if (list.empty())
   {
     remove("Interface", "active_objects", true);

@@ -56,9 +56,20 @@ bool faces_right(const Component::Animation& head)
   return head.frames().empty() || head.frames().front().row == 0;
 }
 
+// The entity of a character's part, built in a buffer that keeps its room:
+// the positions below are computed several times a frame, and a name such
+// as "keeper_head_move" is too long to be built without the heap. Valid
+// until the next call: use it for one lookup.
+std::string_view part(const std::string& e, std::string_view suffix)
+{
+  static std::string name;
+  name.assign(e).append(suffix);
+  return name;
+}
+
 std::shared_ptr<Component::Animation> head_of(const Content& content, const std::string& e)
 {
-  return content.get<Component::Animation>(e + "_head", "image");
+  return content.get<Component::Animation>(part(e, "_head"), "image");
 }
 
 // The label follows the character and shrinks with its body.
@@ -66,7 +77,7 @@ Point character_label_position(const Content& content, const std::string& e)
 {
   Point p = content.get<Component::Position>(e, "position")->value();
   Point r = content.get<Component::Position>(e, "relative_label")->value();
-  auto body = content.request<Component::Image>(e + "_body", "image");
+  auto body = content.request<Component::Image>(part(e, "_body"), "image");
   double s = body ? body->scale() : 1.0;
   return Point(p.x() + s * r.x(), p.y() + s * r.y());
 }
@@ -83,11 +94,11 @@ Point character_view_position(const Content& content, const std::string& e)
 // Gaps are subtracted: a positive dy lifts the head above the body.
 Point character_head_position(const Content& content, const std::string& e)
 {
-  auto body = content.get<Component::Image>(e + "_body", "image");
-  Point p = content.get<Component::Position>(e + "_body", "position")->value();
-  Point m = content.get<Component::Position>(e + "_head_move", "position")->value();
+  auto body = content.get<Component::Image>(part(e, "_body"), "image");
+  Point p = content.get<Component::Position>(part(e, "_body"), "position")->value();
+  Point m = content.get<Component::Position>(part(e, "_head_move"), "position")->value();
   const char* side = faces_right(*head_of(content, e)) ? "gap_right" : "gap_left";
-  Tavlin::Vector g = content.value<Gap>(e + "_head", side);
+  Tavlin::Vector g = content.value<Gap>(part(e, "_head"), side);
   double s = body->scale();
   return Point(p.x() - s * (g.x() + m.x()), p.y() - s * (g.y() + m.y()));
 }
@@ -95,9 +106,9 @@ Point character_head_position(const Content& content, const std::string& e)
 Point character_mouth_position(const Content& content, const std::string& e)
 {
   auto head = head_of(content, e);
-  Point p = content.get<Component::Position>(e + "_head", "position")->value();
+  Point p = content.get<Component::Position>(part(e, "_head"), "position")->value();
   const char* side = faces_right(*head) ? "gap_right" : "gap_left";
-  Tavlin::Vector g = content.value<Gap>(e + "_mouth", side);
+  Tavlin::Vector g = content.value<Gap>(part(e, "_mouth"), side);
   double s = head->scale();
   return Point(p.x() - s * g.x(), p.y() - s * g.y());
 }
