@@ -707,9 +707,13 @@ TEST_F(Control_gamepad_menu, without_a_gamepad_item_the_pad_has_no_say)
   EXPECT_FALSE(has("Interface", "active_menu_item"));
 }
 
-TEST_F(Control_gamepad_menu, an_item_the_menu_does_not_hold_is_fatal)
+TEST_F(Control_gamepad_menu, a_selection_the_menu_does_not_hold_moves_to_its_first_item)
 {
   show("Main");
-  set_text("Interface", "gamepad_active_menu_item", "Gone_button");
-  EXPECT_FATAL(shoulder(true), "Node Gone_button not found in menu");
+  for (const char* held : {"Gone_button", ""})
+  {
+    set_text("Interface", "gamepad_active_menu_item", held);
+    shoulder(false);
+    EXPECT_EQ(selected(), "Play_button") << "from \"" << held << "\"";
+  }
 }

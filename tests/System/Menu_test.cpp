@@ -144,6 +144,20 @@ TEST(Menu_run, highlight_by_mode_menu_and_active_item)
   }
 }
 
+TEST(Menu_run, a_pad_selection_is_only_made_of_an_item_it_can_move_from)
+{
+  // Settings rows without their arrows: nothing the pad can select.
+  Menu_world w(Input_mode::gamepad);
+  auto tree = w.content.set<Component::Menu>("Settings", "menu");
+  tree->split(Component::Split_direction::VERTICAL, 1);
+  auto [bar, at] = w.menu.make_settings_button("Music", 135);
+  (*tree)[0].init(bar, at);
+  w.open("Settings");
+  w.harness.frames(2);
+  EXPECT_EQ(w.text("Interface", "gamepad_active_menu_item"), "<none>");
+  EXPECT_EQ(w.text("Interface", "active_menu_item"), "<none>");
+}
+
 TEST(Menu_run, a_menu_opened_by_a_click_is_lit_in_the_same_frame)
 {
   Menu_world w;

@@ -589,11 +589,16 @@ void Control::menu_sub_switch_active_item(bool forward)
     if (!items.empty() && items.back() == current)
       found = items.size() - 1;
   }
-  check(found, "Node " + current + " not found in menu");
+  if (items.empty())
+    return;
 
+  // A selection the menu does not hold (left from a menu built anew) moves
+  // to the menu's first item rather than nowhere.
   const std::size_t n = items.size();
-  const std::size_t i = *found;
-  const std::string& next = items[forward ? (i < n - 1 ? i + 1 : 0) : (i > 0 ? i - 1 : n - 1)];
+  std::size_t next_index = 0;
+  if (found)
+    next_index = forward ? (*found + 1) % n : (*found + n - 1) % n;
+  const std::string& next = items[next_index];
   selected->set(next);
   m_content.set<Text>("Interface", "active_menu_item", next);
 }

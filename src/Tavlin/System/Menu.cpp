@@ -209,8 +209,13 @@ void Menu::highlight()
         active = cut_before(name, "_left_arrow");
       else if (!settings_like && contains(name, "_button"))
         active = name;
-      m_content.set<Text>("Interface", "active_menu_item", active);
-      m_content.set<Text>("Interface", "gamepad_active_menu_item", active);
+      // Only an item the pad can move from: an empty selection would name
+      // nothing in the menu.
+      if (!active.empty())
+      {
+        m_content.set<Text>("Interface", "active_menu_item", active);
+        m_content.set<Text>("Interface", "gamepad_active_menu_item", active);
+      }
     }
     bool highlighted = name == active;
     if (settings_like && !row.empty() && !highlighted)
