@@ -6,6 +6,9 @@
 // every progress call and spinner frame in it, without the rest of the frame.
 // Each load comes from another room, whose entry drops the room's pictures
 // from the image cache, so that every load is a real one.
+// Both sides allocate texture memory: whether that memory comes back from the
+// heap or faults in fresh pages moves both by a few milliseconds from run to
+// run, so compare figures of one run.
 // Headless: dummy video with the software renderer, dummy audio.
 #include "Third_party/SDL_fixture.hpp"
 
