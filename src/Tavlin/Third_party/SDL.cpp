@@ -46,11 +46,19 @@ bool is_web_address(const std::string& address)
 
 // The packages store a tile's rows packed, without the padding that a
 // surface's rows may have: the tile is read into packed rows, then copied.
+// A tile that is the whole surface (a ground map), with rows as packed, is
+// read straight into it: a ground map is several megabytes, and every room
+// with one loads it.
 void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Tile& tile)
 {
   Uint32 format = surface->format->format;
   SDL_Rect place = tile.rect;
   int row = place.w * SDL_BYTESPERPIXEL(format);
+  if (place.w == surface->w && place.h == surface->h && surface->pitch == row)
+  {
+    Packaged_asset_manager::open(name, surface, tile.x, tile.y, false);
+    return;
+  }
   std::vector<std::uint8_t> pixels(std::size_t(row) * place.h);
   Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), place.w, place.h, 32, row,
                                                       format));
