@@ -1,22 +1,12 @@
 // One frame of the engine with its ten systems, on the sample game's empty
-// first room: the fixed cost that every frame pays. Headless: dummy video
-// with the software renderer, dummy audio (no vertical sync to wait for).
+// first room: the fixed cost that every frame pays.
+#include "headless.hpp"
+
 #include <Tavlin/Engine.hpp>
 
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <string>
-
-namespace
-{
-const bool headless = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return true;
-}();
-} // namespace
 
 static void engine_frame(benchmark::State& state)
 {

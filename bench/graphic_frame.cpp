@@ -7,6 +7,8 @@
 // - still_frame: whole frames of a scene that does not change, drawn
 //   headless (dummy video, software renderer) with the debug overlay off;
 //   "allocations" counts the operator new calls per frame.
+#include "headless.hpp"
+
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -31,12 +33,6 @@
 namespace
 {
 std::atomic<std::size_t> allocations{0};
-
-const bool headless = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  return true;
-}();
 } // namespace
 
 // Counts and otherwise allocates as the default does; the compiler cannot

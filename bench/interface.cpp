@@ -4,6 +4,8 @@
 // - interface_empty_frame: the same store with nothing shown, beside it;
 // - interface_spreading: one spreading of 100 overlapping labels.
 // The "allocs" counter is the number of heap allocations per frame.
+#include "headless.hpp"
+
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -23,13 +25,6 @@
 namespace
 {
 std::atomic<long> allocations{0};
-
-const bool headless = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return true;
-}();
 
 using namespace Tavlin;
 using Text = Component::Simple<std::string>;

@@ -9,7 +9,7 @@
 // Both sides allocate texture memory: whether that memory comes back from the
 // heap or faults in fresh pages moves both by a few milliseconds from run to
 // run, so compare figures of one run.
-// Headless: dummy video with the software renderer, dummy audio.
+#include "headless.hpp"
 #include "Third_party/SDL_fixture.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -23,7 +23,6 @@
 
 #include <algorithm>
 #include <chrono>
-#include <cstdlib>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -31,13 +30,6 @@
 
 namespace
 {
-const bool headless = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return true;
-}();
-
 using Clock = std::chrono::steady_clock;
 using Text = Tavlin::Component::Simple<std::string>;
 using Callback = Tavlin::Component::Simple<std::function<void()>>;

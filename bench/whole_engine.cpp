@@ -3,8 +3,7 @@
 // drawn frame, the cost and allocations of a still frame, and a frame of the
 // busiest room while the player walks by gamepad (labels near her shown, the
 // others walking, music on) beside the bare frame of the least game's empty
-// room. Headless: dummy video with the software renderer, dummy audio (no
-// vertical sync to wait for).
+// room.
 //
 // Instructions per frame: every measured frame goes through measured_frame(),
 // so that callgrind can count it alone:
@@ -13,6 +12,7 @@
 // then divide the instructions by the calls of measured_frame that callgrind
 // recorded (callgrind_annotate --tree=caller shows them): the benchmark
 // runs its loop more than once.
+#include "headless.hpp"
 #include "support/input_events.hpp"
 
 #include <Tavlin/Component/Music.hpp>
@@ -31,13 +31,6 @@
 
 namespace
 {
-const bool headless = [] {
-  setenv("SDL_VIDEODRIVER", "dummy", 0);
-  setenv("SDL_RENDER_DRIVER", "software", 0);
-  setenv("SDL_AUDIODRIVER", "dummy", 0);
-  return true;
-}();
-
 std::atomic<long> allocations{0};
 
 const std::string sample_game = TAVLIN_SAMPLE_GAME_DIR;
