@@ -10,6 +10,7 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -97,6 +98,8 @@ private:
   bool is_notok(const std::string& key) const;
   void click_and_rumble();
   void rumble();
+  // The shoulder pressed in this frame, taken: true for the right one.
+  std::optional<bool> take_shoulder();
   void flush_gamepad_keys();
   void stop_player();
 

@@ -161,6 +161,7 @@ private:
   double frame_time() const;
   void run_value_action(const std::string& entity, int value);
   bool subfunction_fade(bool fade_in, double duration);
+  bool fade_screen_or_source(const Arguments& args, bool fade_in);
   void schedule(double time, const std::shared_ptr<Component::Base>& component);
   void rumble(double strength, double seconds);
   bool gamepad_mode() const;

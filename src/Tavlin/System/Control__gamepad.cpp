@@ -143,6 +143,16 @@ void Control::click_and_rumble()
   rumble();
 }
 
+std::optional<bool> Control::take_shoulder()
+{
+  auto shoulder = m_content.request<Component::Boolean>("Switch", "right");
+  if (!shoulder)
+    return std::nullopt;
+  const bool right = shoulder->value();
+  remove("Switch", "right");
+  return right;
+}
+
 void Control::flush_gamepad_keys()
 {
   // A press the frame's handler did not use never reaches a later frame.
@@ -174,11 +184,8 @@ void Control::idle_gamepad()
 
   idle_sub_update_active_objects();
 
-  if (auto shoulder = m_content.request<Component::Boolean>("Switch", "right"))
-  {
-    idle_sub_switch_active_object(shoulder->value());
-    remove("Switch", "right");
-  }
+  if (const auto right = take_shoulder())
+    idle_sub_switch_active_object(*right);
 
   if (receive("Action", "inventory"))
   {
@@ -229,11 +236,10 @@ void Control::idle_sub_switch_active_object(bool right)
 void Control::action_choice_gamepad()
 {
   receive("Stick", "moved");
-  if (m_content.request<Component::Boolean>("Switch", "right"))
+  if (take_shoulder())
   {
     // A shoulder closes the selector without a choice.
     status()->pop();
-    remove("Switch", "right");
   }
   else if (const std::string key = face_key(); !key.empty())
     action_choice_sub_triggered(key);
@@ -267,11 +273,8 @@ void Control::inventory_gamepad()
 
 void Control::inventory_sub_gamepad(void (Control::*triggered)(const std::string&))
 {
-  if (auto shoulder = m_content.request<Component::Boolean>("Switch", "right"))
-  {
-    inventory_sub_switch_active_object(shoulder->value());
-    remove("Switch", "right");
-  }
+  if (const auto right = take_shoulder())
+    inventory_sub_switch_active_object(*right);
   if (const Event_value side = stick_left_right(); side != V::NONE)
     inventory_sub_switch_active_object(side == V::RIGHT);
   if (const std::string key = face_key(); !key.empty())
@@ -415,11 +418,8 @@ void Control::inventory_sub_switch_active_object(bool right)
 
 void Control::dialog_gamepad()
 {
-  if (auto shoulder = m_content.request<Component::Boolean>("Switch", "right"))
-  {
-    dialog_sub_switch_active_object(shoulder->value());
-    remove("Switch", "right");
-  }
+  if (const auto right = take_shoulder())
+    dialog_sub_switch_active_object(*right);
   if (const Event_value way = stick_up_down(); way != V::NONE)
     dialog_sub_switch_active_object(way == V::DOWN_ARROW);
 
@@ -494,11 +494,8 @@ void Control::window_gamepad()
 
 void Control::menu_gamepad()
 {
-  if (auto shoulder = m_content.request<Component::Boolean>("Switch", "right"))
-  {
-    menu_sub_triggered(shoulder->value() ? V::RIGHT : V::LEFT);
-    remove("Switch", "right");
-  }
+  if (const auto right = take_shoulder())
+    menu_sub_triggered(*right ? V::RIGHT : V::LEFT);
   if (const Event_value way = stick_left_right_up_down(); way != V::NONE)
     menu_sub_triggered(way);
   const std::string key = face_key();

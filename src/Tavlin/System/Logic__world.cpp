@@ -246,18 +246,24 @@ bool Logic::subfunction_fade(bool fade_in, double duration)
 
 bool Logic::function_fadein(const Arguments& args)
 {
-  if (args.size() == 1)
-    return subfunction_fade(true, to_double(args[0]));
-  m_content.get<Component::Music>(args[0], "music")->enable_source(args[1], m_time, to_double(args[2]));
-  emit("Music", "adjust_mix");
-  return true;
+  return fade_screen_or_source(args, true);
 }
 
 bool Logic::function_fadeout(const Arguments& args)
 {
+  return fade_screen_or_source(args, false);
+}
+
+// One argument fades the screen; three fade a source of a music.
+bool Logic::fade_screen_or_source(const Arguments& args, bool fade_in)
+{
   if (args.size() == 1)
-    return subfunction_fade(false, to_double(args[0]));
-  m_content.get<Component::Music>(args[0], "music")->disable_source(args[1], m_time, to_double(args[2]));
+    return subfunction_fade(fade_in, to_double(args[0]));
+  auto music = m_content.get<Component::Music>(args[0], "music");
+  if (fade_in)
+    music->enable_source(args[1], m_time, to_double(args[2]));
+  else
+    music->disable_source(args[1], m_time, to_double(args[2]));
   emit("Music", "adjust_mix");
   return true;
 }
