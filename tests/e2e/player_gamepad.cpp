@@ -276,14 +276,7 @@ private:
   void select_near(const std::string& target)
   {
     auto& c = m_game.content();
-    if (!m_game.near(target))
-    {
-      auto view = c.request<Component::Position>(target, "view");
-      m_game.require(view != nullptr, target + " has no view to walk to");
-      walk_to(view->value().x(), view->value().y());
-      m_harness.wait_until([&] { return m_game.near(target); }, 30);
-      m_game.require(m_game.near(target), target + " is not offered near the player");
-    }
+    m_game.come_near(target, *this);
     auto selected = [&] { return c.value<Text>("Interface", "active_object", ""); };
     const std::size_t count = m_game.near_objects().size();
     for (std::size_t i = 0; i < count && selected() != target; ++i)

@@ -1,4 +1,5 @@
 #include "e2e/player.hpp"
+#include "e2e/player_support.hpp"
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Boolean.hpp>
@@ -60,30 +61,10 @@ public:
     const Box box = screen_box(*image, *position);
     const bool room_object = !position->is_interface();
     const auto above = room_object ? objects_above(*image) : std::vector<Placed>{};
-    std::optional<Point> best;
-    double best_distance = 0;
-    const double cx = (box.xmin + box.xmax) / 2;
-    const double cy = (box.ymin + box.ymax) / 2;
-    constexpr int steps = 24;
-    for (int i = 0; i <= steps; ++i)
-      for (int j = 0; j <= steps; ++j)
-      {
-        const Point p(box.xmin + (box.xmax - box.xmin) * (i + 0.5) / (steps + 1),
-                      box.ymin + (box.ymax - box.ymin) * (j + 0.5) / (steps + 1));
-        if (p.x() < 2 || p.x() > 1917 || p.y() < 2 || p.y() > 1077)
-          continue;
-        if (room_object && p.y() > 1060)
-          continue; // the inventory's edge
-        if (!hits(p, *image, *position) || covered(p, above))
-          continue;
-        const double distance = std::hypot(p.x() - cx, p.y() - cy);
-        if (!best || distance < best_distance)
-        {
-          best = p;
-          best_distance = distance;
-        }
-      }
-    return best;
+    return nearest_to_middle(box, 0, [&](const Point& p) {
+      // A room's object is not pointed at over the inventory's edge.
+      return !(room_object && p.y() > 1060) && hits(p, *image, *position) && !covered(p, above);
+    });
   }
 
 private:

@@ -114,6 +114,17 @@ bool Player_support::near(const std::string& object)
   return std::find(listed.begin(), listed.end(), object) != listed.end();
 }
 
+void Player_support::come_near(const std::string& object, Player& walker)
+{
+  if (near(object))
+    return;
+  auto view = content().request<Component::Position>(object, "view");
+  require(view != nullptr, object + " has no view to walk to");
+  walker.walk_to(view->value().x(), view->value().y());
+  m_harness.wait_until([&] { return near(object); }, 30);
+  require(near(object), object + " is not offered near the player");
+}
+
 std::size_t Player_support::item_index(const std::string& item)
 {
   const auto& items = content().get<Component::Inventory>("Game", "inventory")->data();
@@ -154,7 +165,15 @@ std::optional<Point> tap_point(const Content& content, const std::string& entity
            });
   };
 
-  const Box box = screen_box(content, *target);
+  return nearest_to_middle(screen_box(content, *target), spare, [&](const Point& p) {
+    return reaches(p) && reaches(Point(p.x() - spare, p.y())) && reaches(Point(p.x() + spare, p.y())) &&
+           reaches(Point(p.x(), p.y() - spare)) && reaches(Point(p.x(), p.y() + spare));
+  });
+}
+
+std::optional<Point> nearest_to_middle(const Box& box, double spare,
+                                       const std::function<bool(const Point&)>& accept)
+{
   const double cx = (box.xmin + box.xmax) / 2;
   const double cy = (box.ymin + box.ymax) / 2;
   std::optional<Point> best;
@@ -167,10 +186,7 @@ std::optional<Point> tap_point(const Content& content, const std::string& entity
                     box.ymin + (box.ymax - box.ymin) * (j + 0.5) / (steps + 1));
       if (p.x() < 2 + spare || p.x() > 1917 - spare || p.y() < 2 + spare || p.y() > 1077 - spare)
         continue;
-      const bool sure = reaches(p) && reaches(Point(p.x() - spare, p.y())) &&
-                        reaches(Point(p.x() + spare, p.y())) && reaches(Point(p.x(), p.y() - spare)) &&
-                        reaches(Point(p.x(), p.y() + spare));
-      if (!sure)
+      if (!accept(p))
         continue;
       const double distance = std::hypot(p.x() - cx, p.y() - cy);
       if (!best || distance < best_distance)

@@ -43,6 +43,9 @@ public:
   // The objects near the player that the game offers, left to right.
   std::vector<std::string> near_objects();
   bool near(const std::string& object);
+  // Has the player walk to the object's view point unless the game already
+  // offers it near; fails when it is still not offered.
+  void come_near(const std::string& object, Player& walker);
   // Index of a carried item in the inventory.
   std::size_t item_index(const std::string& item);
   // Index of a dialog choice on offer, by its text.
@@ -55,6 +58,11 @@ private:
 
 // Which images may take a tap: the handler's filter, by entity name.
 using Accepts = std::function<bool(const std::string& entity)>;
+
+// Of a grid of points over the box, those on the screen with a margin to
+// spare, the one the test accepts that lies nearest the box's middle.
+std::optional<Point> nearest_to_middle(const Box& box, double spare,
+                                       const std::function<bool(const Point&)>& accept);
 
 // A screen point where a tap reaches the entity's picture and no picture
 // that the handler also accepts drawn above it, with a few pixels to spare

@@ -239,14 +239,7 @@ private:
   void tap_near(const std::string& target)
   {
     auto& c = m_game.content();
-    if (!m_game.near(target))
-    {
-      auto view = c.request<Component::Position>(target, "view");
-      m_game.require(view != nullptr, target + " has no view to walk to");
-      walk_to(view->value().x(), view->value().y());
-      m_harness.wait_until([&] { return m_game.near(target); }, 30);
-      m_game.require(m_game.near(target), target + " is not offered near the player");
-    }
+    m_game.come_near(target, *this);
     const Accepts room = in_room();
     std::string entity;
     m_harness.wait_until(
