@@ -104,19 +104,18 @@ protected:
 
 } // namespace
 
-TEST(Sound_output_device, AnUnopenableDeviceIsFatal)
+TEST(Sound_output_device, WithoutADeviceItSaysSoAndMixesInSilence)
 {
   Audio_recording restores_the_driver;
   setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
-  try
+  testing::internal::CaptureStderr();
   {
     SDL_mixer_ext mixer;
-    ADD_FAILURE() << "the device opened";
+    EXPECT_EQ(std::string(SDL_GetCurrentAudioDriver()), "dummy");
+    EXPECT_NE(Mix_QuerySpec(nullptr, nullptr, nullptr), 0) << "no device is open";
   }
-  catch (const Tavlin::Test::Fatal_error& error)
-  {
-    EXPECT_EQ(std::string(error.what()), "Cannot initialized SDL Mixer (" + std::string(SDL_GetError()) + ")");
-  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(),
+            "Tavlin: no sound device (Audio target 'no-such-driver' not available); playing without sound\n");
 }
 
 TEST_F(Sound_output, MissingOrUndecodableMembersAreFatal)

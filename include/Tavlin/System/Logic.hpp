@@ -149,6 +149,11 @@ private:
   bool holds(const std::shared_ptr<Component::Base>& component);
   bool present(const std::string& entity, const std::string& component) const;
   void new_room_origin(const std::string& origin);
+  // On entering a room the last room's view stops moving; once the arrival
+  // has run, the view is where it was placed, else centred on the player,
+  // and never beyond the room's background.
+  void leave_view_of_last_room();
+  void place_view_in_room();
   // The component of a fast-access slot, which must be filled.
   template <typename T>
   std::shared_ptr<T> slot(Fast_access_component index) const
@@ -227,6 +232,9 @@ private:
   // of notifications that keeps it valid.
   int m_notification_floor = 0;
   std::size_t m_notification_count = 0;
+  // Whether the view was placed since the room was entered: by a camera
+  // step or by the save being loaded.
+  bool m_view_placed = false;
 };
 
 } // namespace Tavlin::System

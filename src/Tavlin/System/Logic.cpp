@@ -79,6 +79,7 @@ void Logic::run()
     settle_room_change();
     reset_all_actions();
     status()->pop();
+    leave_view_of_last_room();
   }
   if (receive("Skip_message", "create"))
     push_notification(locale_get("Skip_cutscene", "text"), 5.0);
@@ -107,6 +108,10 @@ void Logic::run()
   if (auto triggered = m_content.request<Action>("Character", "triggered_action"))
     update_action(triggered);
   run_actions(skip_cutscene());
+  // The arrival has run up to its first wait: the player stands where it
+  // put them, and the view it chose, if any, is set.
+  if (new_room)
+    place_view_in_room();
 }
 
 void Logic::new_room_origin(const std::string& origin)
@@ -114,6 +119,8 @@ void Logic::new_room_origin(const std::string& origin)
   auto action = m_content.get<Action>(origin, "action");
   if (origin == "Saved_game")
   {
+    // The save brought back the view it was made with.
+    m_view_placed = true;
     // A save resumes the room's own save action after its restoring steps,
     // even when there is nothing to restore.
     const std::string room = m_content.value<Text>("Game", "current_room", "");

@@ -12,9 +12,11 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
 #include <Tavlin/System/Requests.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/types.hpp>
 
+#include <algorithm>
 #include <cmath>
 
 namespace Tavlin::System
@@ -30,6 +32,8 @@ namespace
 {
 
 constexpr double tick = 1.0 / 12;
+constexpr double screen_width = Third_party::SDL::logical_width;
+constexpr double screen_height = Third_party::SDL::logical_height;
 constexpr int window_depth = 1000000;
 constexpr int carried_depth = 1000001;
 
@@ -300,6 +304,7 @@ bool Logic::function_camera(const Arguments& args)
 {
   const Point to(to_int(args[0]), args.size() > 1 ? to_int(args[1]) : 0);
   auto camera = slot<Component::Position>(CAMERA_POSITION);
+  m_view_placed = true;
   if (args.size() < 3)
   {
     m_content.set<Component::GUI_position_animation>("Camera", "animation", m_time, m_time + 1.0, camera,
@@ -316,6 +321,32 @@ bool Logic::function_camera(const Arguments& args)
                                      std::tuple(camera->value(), to, m_time, m_time + duration));
   schedule(m_time + duration, marker("Camera", "dummy"));
   return true;
+}
+
+void Logic::leave_view_of_last_room()
+{
+  // A glide or a scripted move of the last room's view would carry on over
+  // the new one.
+  remove(Request::camera, "animation", true);
+  remove(Request::camera, Request::move_60fps, true);
+  m_view_placed = false;
+}
+
+void Logic::place_view_in_room()
+{
+  auto background = m_content.request<Component::Image>("background", "image");
+  if (!background)
+    return;
+  auto camera = slot<Component::Position>(CAMERA_POSITION);
+  Point view = camera->value();
+  const std::string player = m_content.value<Text>("Player", "name", "");
+  const auto body = m_content.request<Component::Position>(player + "_body", "position");
+  if (!m_view_placed && body)
+    view = Point(body->value().x() - screen_width / 2, view.y());
+  // A room no larger than the screen is seen from its top left corner.
+  const double right = std::max(0.0, background->width() - screen_width);
+  const double bottom = std::max(0.0, background->height() - screen_height);
+  camera->set(Point(std::clamp(view.x(), 0.0, right), std::clamp(view.y(), 0.0, bottom)));
 }
 
 // Objects and variables.

@@ -4,6 +4,7 @@
 #include <Tavlin/Utils/check.hpp>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Tavlin::Third_party
@@ -38,11 +39,31 @@ void close_audio_at_exit()
     Mix_CloseAudio();
 }
 
+bool open_audio()
+{
+  return Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
+}
+
+// A machine without a sound card or sound server still plays the game: SDL's
+// dummy driver keeps mixing in silence, so that music positions, fades and
+// channels go on exactly as with sound, and nothing else needs to know.
+bool open_silent_audio()
+{
+  std::fprintf(stderr, "Tavlin: no sound device (%s); playing without sound\n", Mix_GetError());
+  // The driver named by the environment was chosen when the audio subsystem
+  // started: start it again on the dummy driver, whatever the environment says.
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  const bool opened = open_audio();
+  SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  return opened;
+}
+
 } // namespace
 
 SDL_mixer_ext::SDL_mixer_ext()
 {
-  const bool opened = Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
+  const bool opened = open_audio() || open_silent_audio();
   check(opened, "Cannot initialized SDL Mixer (" + std::string(Mix_GetError()) + ")");
   Mix_AllocateChannels(effect_channels);
   for (auto& available : m_available_channels)
