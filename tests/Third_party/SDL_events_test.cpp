@@ -195,7 +195,7 @@ TEST_F(Platform_events, WindowApplicationKeyboardMouseAndTouch)
     {plain_event(SDL_USEREVENT), T::UNUSED, V::NONE, -1, -1},
     {window_event(SDL_WINDOWEVENT_RESIZED, 1280, 720), T::WINDOW, V::RESIZED, 1280, 720},
     {window_event(SDL_WINDOWEVENT_HIDDEN), T::WINDOW, V::BACKGROUND, -1, -1},
-    {window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720), T::UNUSED, V::NONE, -1, -1},
+    {window_event(SDL_WINDOWEVENT_SIZE_CHANGED, 1280, 720), T::WINDOW, V::RESIZED, 1280, 720},
     {key_event(SDL_KEYDOWN, SDLK_LALT), T::KEY_DOWN, V::ALT, -1, -1},
     {key_event(SDL_KEYDOWN, SDLK_RALT), T::UNUSED, V::NONE, -1, -1},
     {key_event(SDL_KEYDOWN, SDLK_RCTRL), T::KEY_DOWN, V::CTRL, -1, -1},
@@ -227,6 +227,19 @@ TEST_F(Platform_events, WindowApplicationKeyboardMouseAndTouch)
   };
   for (std::size_t row = 0; row < cases.size(); ++row)
     expect_event(translate(cases[row].input), cases[row], int(row));
+}
+
+TEST_F(Platform_events, AMoveToAnotherDisplayResizesToTheWindowsSize)
+{
+  SDL_Event moved = window_event(SDL_WINDOWEVENT_DISPLAY_CHANGED, 1);
+  moved.window.windowID = SDL_GetWindowID(window);
+  const Event resized = translate(moved);
+  EXPECT_EQ(resized, Event(Event_type::WINDOW, Event_value::RESIZED, 320, 180));
+  EXPECT_EQ(resized.x(), 320);
+  EXPECT_EQ(resized.y(), 180);
+  // The window has gone meanwhile.
+  moved.window.windowID = SDL_GetWindowID(window) + 1000;
+  EXPECT_EQ(translate(moved).type(), Event_type::UNUSED);
 }
 
 TEST_F(Platform_events, ShowingTheWindowHidesTheSystemCursor)

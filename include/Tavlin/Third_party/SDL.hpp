@@ -164,6 +164,9 @@ private:
     Deleter deleter;
   };
 
+  // Gives the window the size and place SDL has in mind for it where the
+  // windowing system has left it otherwise.
+  void fit_window();
   // The logical size that one factor fits into the window; none for a
   // window without area (minimised, on some systems), which keeps the view.
   static std::optional<SDL_Point> logical_size(int window_width, int window_height);

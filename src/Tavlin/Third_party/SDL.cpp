@@ -118,6 +118,8 @@ void SDL::init(int& width, int& height, bool fullscreen)
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   check(m_renderer != nullptr, "Cannot create SDL Renderer: (" + sdl_error() + ")");
   ++m_renderer_serial;
+  // Not before: an OpenGL renderer makes the window anew.
+  fit_window();
 
   SDL_RendererInfo info;
   check(SDL_GetRendererInfo(m_renderer, &info) == 0, "Cannot create SDL Renderer Info");
@@ -158,9 +160,11 @@ std::optional<SDL_Point> SDL::logical_size(int window_width, int window_height)
 
 void SDL::update_view()
 {
+  // The pixels the renderer draws into, which the pointer's positions are
+  // mapped through too.
   int w = 0;
   int h = 0;
-  SDL_GetWindowSize(m_window, &w, &h);
+  SDL_GetRendererOutputSize(m_renderer, &w, &h);
   if (std::optional<SDL_Point> size = logical_size(w, h))
     SDL_RenderSetLogicalSize(m_renderer, size->x, size->y);
 }
@@ -205,6 +209,7 @@ SDL::Surface SDL::load_surface(const std::string& name)
 void SDL::toggle_fullscreen(bool on)
 {
   SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  fit_window();
 }
 
 void SDL::browse(const std::string& address)

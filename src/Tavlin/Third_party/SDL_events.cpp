@@ -23,6 +23,18 @@ Event event_of(Event_type type, Event_value value = Event_value::NONE, int x = -
 
 const Event unused = event_of(Event_type::UNUSED);
 
+// The window's size now, as a resize.
+Event window_size(Uint32 window_id)
+{
+  SDL_Window* window = SDL_GetWindowFromID(window_id);
+  if (window == nullptr)
+    return unused;
+  int width = 0;
+  int height = 0;
+  SDL_GetWindowSize(window, &width, &height);
+  return event_of(Event_type::WINDOW, Event_value::RESIZED, width, height);
+}
+
 const std::unordered_map<SDL_Keycode, Event_value>& key_table()
 {
   static const std::unordered_map<SDL_Keycode, Event_value> table = [] {
@@ -143,8 +155,14 @@ Event SDL_events::window_event(const SDL_WindowEvent& event)
 {
   switch (event.event)
   {
+  // The view follows every change of the window's size, also those that
+  // nobody dragged: fullscreen granted or refused, a size set by SDL, a move
+  // to another display.
   case SDL_WINDOWEVENT_RESIZED:
+  case SDL_WINDOWEVENT_SIZE_CHANGED:
     return event_of(Event_type::WINDOW, Event_value::RESIZED, event.data1, event.data2);
+  case SDL_WINDOWEVENT_DISPLAY_CHANGED:
+    return window_size(event.windowID);
   case SDL_WINDOWEVENT_HIDDEN:
     return event_of(Event_type::WINDOW, Event_value::BACKGROUND);
   case SDL_WINDOWEVENT_SHOWN:
