@@ -1,11 +1,23 @@
+#include "e2e/player.hpp"
+#include "support/audio_recording.hpp"
 #include "support/frame_harness.hpp"
 
 #include "Third_party/SDL_fixture.hpp"
 
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <regex>
+#include <sstream>
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
@@ -59,7 +71,7 @@ TEST(Whole_engine, a_new_game_enters_its_first_room_and_the_window_closes_it)
 TEST(Whole_engine, the_sample_game_draws_the_pointer_where_the_mouse_is)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
-  enter_first_room(h, "yard");
+  ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
   h.move_mouse(600, 400);
   h.frames(2);
   const Screen at_left = h.screenshot("sample_first_room");
@@ -85,4 +97,124 @@ TEST(Whole_engine, fixed_time_and_random_sources_give_the_same_pixels)
   };
   const Screen first = run(5);
   EXPECT_TRUE(first == run(5));
+}
+
+// The sample game on the machines players have: one without a sound device,
+// and rooms of different widths entered one after another.
+
+namespace
+{
+
+// Saves as the game's own save step does, and returns the save's text.
+std::string save(Frame_harness& h)
+{
+  h.content().set<Text>("Test", "console_action", "save");
+  h.frames(2);
+  std::ifstream file(Third_party::SDL_file::pref_path() + "save_auto.yaml");
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// Where the save says the music stood, in seconds; -1 when it says nothing.
+double music_position(const std::string& save, const std::string& music)
+{
+  std::smatch found;
+  const std::regex entry("\\{ id: \"" + music + "\", value: ([0-9.]+) \\}");
+  return std::regex_search(save, found, entry) ? std::stod(found[1]) : -1;
+}
+
+// Frames until a room other than the one left has been loaded and drawn:
+// the screen then shows the first frame of the new room.
+void enter(Frame_harness& h, const std::string& room)
+{
+  ASSERT_TRUE(h.wait_until(
+    [&] { return current_room(h) == room && !h.content().request<Component::Base>("Game", "new_room"); },
+    60 * 20))
+    << "room '" << current_room(h) << "'";
+}
+
+// The screen columns, one every 16 logical pixels, in which nothing of the
+// room is drawn: the frame's black from top to bottom.
+std::vector<int> black_columns(const Screen& screen)
+{
+  std::vector<int> black;
+  for (int x = 8; x < 1920; x += 16)
+  {
+    bool all_black = true;
+    for (int y = 20; y < 1080 && all_black; y += 40)
+    {
+      const SDL_Color c = screen.at(x, y);
+      all_black = c.r == 0 && c.g == 0 && c.b == 0;
+    }
+    if (all_black)
+      black.push_back(x);
+  }
+  return black;
+}
+
+// Where the player stands on the screen, horizontally.
+double player_on_screen(Frame_harness& h)
+{
+  const Content& c = h.content();
+  const std::string player = c.value<Text>("Player", "name");
+  return c.value<Component::Position>(player + "_body", "position").x()
+         - c.value<Component::Position>(CAMERA_POSITION).x();
+}
+
+void expect_whole_view(Frame_harness& h, const std::string& name)
+{
+  const Screen first = h.screenshot(name);
+  EXPECT_EQ(black_columns(first), std::vector<int>{}) << name;
+  const double x = player_on_screen(h);
+  EXPECT_GT(x, 0) << name;
+  EXPECT_LT(x, 1920) << name;
+  const double camera = h.content().value<Component::Position>(CAMERA_POSITION).x();
+  const double room = h.content().get<Component::Image>("background", "image")->width();
+  EXPECT_GE(camera, 0) << name;
+  EXPECT_LE(camera, std::max(0.0, room - 1920)) << name;
+}
+
+} // namespace
+
+TEST(Whole_engine, a_room_is_entered_with_a_view_of_its_own)
+{
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
+  // Through the workshop door at the far right of the wide yard, which the
+  // view has followed.
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  mouse->act("workshop_door", "goto");
+  ASSERT_NO_FATAL_FAILURE(enter(h, "workshop"));
+  expect_whole_view(h, "first_frame_of_the_workshop");
+
+  // Back into the yard at its far right, by an arrival that leaves the view
+  // to the engine.
+  h.content().set<Component::Action>("Arrival", "action")->add("move", {"mara", "2700", "930", "true"});
+  h.content().set<Text>("Test", "console_action", "load yard Arrival");
+  ASSERT_NO_FATAL_FAILURE(enter(h, "yard"));
+  expect_whole_view(h, "first_frame_of_the_yard_at_its_far_right");
+  // Centred on the player as far as the yard goes.
+  EXPECT_EQ(h.content().value<Component::Position>(CAMERA_POSITION).x(), 2880 - 1920);
+}
+
+TEST(Whole_engine, without_a_sound_device_the_sample_game_plays_on_silently)
+{
+  Tavlin::Test::Audio_recording restores_the_driver;
+  setenv("SDL_AUDIODRIVER", "no-such-driver", 1);
+  testing::internal::CaptureStderr();
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  const std::string said = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(said,
+            "Tavlin: no sound device (Audio target 'no-such-driver' not available); playing without sound\n");
+
+  ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
+  const std::string first = save(h);
+  EXPECT_NE(first.find("music: \"yard_theme\""), std::string::npos) << first;
+  const double at_first = music_position(first, "yard_theme");
+  EXPECT_GT(at_first, 0.0) << first;
+
+  // The silent mixer goes on mixing: the music moves on as time passes.
+  EXPECT_TRUE(h.wait_until([&] { return music_position(save(h), "yard_theme") > at_first; }, 600));
+  EXPECT_TRUE(h.running());
 }
