@@ -1,5 +1,7 @@
 #include "System/logic_world.hpp"
+#include "support/image_core.hpp"
 
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
@@ -165,6 +167,49 @@ TEST_F(Logic_player, a_new_room_starts_afresh_from_its_origin)
   EXPECT_FALSE(c.request<C::Base>("Character", "triggered_action"));
   EXPECT_FALSE(c.request<C::Base>("Character", "action"));
   EXPECT_TRUE(took("typed"));
+}
+
+// Once the origin of a new room has run, the view is where the origin or the
+// loaded save put it, else centred on the player, and never past the room's
+// background; a glide of the last room's view is dropped.
+TEST_F(Logic_player, a_new_room_is_seen_from_a_view_of_its_own)
+{
+  struct Case
+  {
+    const char* origin;
+    std::vector<std::string> steps;
+    int room_width;
+    double player_x;
+    double view_before;
+    double view;
+  };
+  const Case cases[] = {
+    {"porch", {"emit arrived"}, 3000, 2800, 0, 1080},
+    {"porch", {"emit arrived"}, 3000, 1500, 0, 540},
+    {"porch", {"emit arrived"}, 1920, 300, 960, 0},
+    {"porch", {"camera 500 0 0"}, 3000, 2800, 0, 500},
+    {"porch", {"camera -200 0 0"}, 3000, 2800, 0, 0},
+    {"Saved_game", {}, 3000, 300, 700, 700},
+    {"Saved_game", {}, 3000, 300, 2000, 1080},
+  };
+  auto camera = c.get<C::Position>(CAMERA_POSITION);
+  for (const Case& test : cases)
+  {
+    SCOPED_TRACE(std::string(test.origin) + " in a room " + std::to_string(test.room_width) + " wide, player at "
+                 + std::to_string(test.player_x) + ", view at " + std::to_string(test.view_before));
+    c.set<C::Image>("background", "image", image_core(test.room_width, 1080), 0, Collision_type::BOX);
+    place("hero_body", test.player_x, 900);
+    camera->set(Point(test.view_before, 0));
+    c.set<C::Base>("Camera", "animation");
+    h.action(test.origin, test.steps);
+    status()->push(Status::locked);
+    c.emit("Game", "in_new_room");
+    c.set<Text>("Game", "new_room_origin", test.origin);
+    h.frame();
+    EXPECT_EQ(camera->value().x(), test.view);
+    EXPECT_FALSE(c.request<C::Base>("Camera", "animation"));
+    took("Game", "in_new_room");
+  }
 }
 
 TEST_F(Logic_player, a_loaded_save_resumes_the_room_save_action)
