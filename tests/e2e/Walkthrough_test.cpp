@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
@@ -204,10 +206,20 @@ void look_at_settings(Frame_harness& h, Tavlin::Test::Player& player, Screen_che
   ASSERT_TRUE(h.wait_until([&] { return h.content().get<Component::Status>(GAME_STATUS)->is(Status::idle); }));
 }
 
+// The screenshots that scripts/screenshots turns into the README's.
+const std::vector<std::filesystem::path> readme_screenshots = [] {
+  std::vector<std::filesystem::path> shots;
+  for (const char* name : {"selector_open", "dialog_choices", "code_lock", "settings"})
+    shots.push_back(Frame_harness::screenshot_folder() / (std::string(name) + ".png"));
+  return shots;
+}();
+
 } // namespace
 
 TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
 {
+  for (const auto& shot : readme_screenshots)
+    std::filesystem::remove(shot);
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
@@ -258,6 +270,8 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
+  for (const auto& shot : readme_screenshots)
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
 namespace
