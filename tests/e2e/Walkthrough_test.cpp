@@ -1,7 +1,7 @@
 // The sample game played from a new game to its end screen through the real
 // engine, with a save, a quit, a second run that resumes the save, and the
 // save loaded back from the Load menu; screenshots at fixed points, checked
-// against the flat colours of the sample's interface pictures.
+// against colours that the sample's interface drawings have.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -15,6 +15,8 @@
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <string>
+#include <vector>
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
@@ -65,8 +67,8 @@ Point on_image(const Content& c, const std::string& entity, double fx = 0.5, dou
                p.y() - image->origin().y() * s + image->height() * s * fy);
 }
 
-// The colour of a flat interface picture, written as in the game's
-// placeholder list (RRGGBB), give or take the blending of the renderer.
+// A colour of a drawing at a point (RRGGBB, as in its SVG), give or take
+// the blending of the renderer.
 void expect_colour(const Screen& screen, const Point& at, const std::string& hex, const std::string& what)
 {
   const long rgb = std::strtol(hex.c_str(), nullptr, 16);
@@ -112,8 +114,9 @@ public:
     const Screen screen = m_h.screenshot(point);
     if (point == "exit_menu")
     {
-      expect_colour(screen, on_image(c, "Menu_logo"), "d0a050", "the menu's logo");
-      expect_colour(screen, on_image(c, "Save_icon"), "40a0c0", "the Save row's icon");
+      // The logo's lantern glass, the Save tile beside the floppy disk.
+      expect_colour(screen, on_image(c, "Menu_logo", 0.109, 0.55), "ffd86a", "the menu's logo");
+      expect_colour(screen, on_image(c, "Save_icon", 0.15), "3d6f9a", "the Save row's icon");
     }
     else if (point == "dialog_choices")
     {
@@ -128,19 +131,19 @@ public:
       expect_colour(screen, on_image(c, "tower_lock", 0.5, 0.13), "1e1a22", "the lock's display");
     }
     else if (point == "settings")
-      expect_colour(screen, on_image(c, a_settings_row(c), 0.05), "305880", "a settings row");
+      expect_colour(screen, on_image(c, a_settings_row(c), 0.05), "34406e", "a settings row");
     else if (point == "load_menu")
     {
       // The lone OK under the slots; the slot's row is there.
-      expect_colour(screen, on_image(c, "Ok_alone_icon"), "30b050", "the Load menu's OK");
+      expect_colour(screen, on_image(c, "Ok_alone_icon", 0.15), "4f9a52", "the Load menu's OK");
       EXPECT_TRUE(c.get<Component::Image>("Load_1_button", "image")->on());
     }
     else if (point == "confirmation")
-      expect_colour(screen, on_image(c, "Ok_button"), "30b051", "the confirmation's OK");
+      expect_colour(screen, on_image(c, "Ok_icon", 0.15), "4f9a52", "the confirmation's OK");
     else if (point == "end_screen")
     {
-      expect_colour(screen, on_image(c, "End_new_game_icon"), "40c080", "Play again's icon");
-      expect_colour(screen, on_image(c, "End_quit_icon"), "a04040", "Leave the yard's icon");
+      expect_colour(screen, on_image(c, "End_new_game_icon", 0.15), "c98a3a", "Play again's icon");
+      expect_colour(screen, on_image(c, "End_quit_icon", 0.15), "8a3f3a", "Leave the yard's icon");
     }
     m_seen[point] = screen;
   }
@@ -184,7 +187,7 @@ void look_at_the_room_by_mouse(Frame_harness& h)
   h.frames(30);
   const Screen bag = h.screenshot("inventory_open");
   EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::in_inventory));
-  expect_colour(bag, on_image(c, "Chamfer"), "202428", "the bar's chamfer");
+  expect_colour(bag, on_image(c, "Chamfer", 0.2, 0.8), "000000", "the bar's chamfer");
   h.move_mouse(960, 400);
   h.frames(30);
 }
@@ -203,10 +206,20 @@ void look_at_settings(Frame_harness& h, Tavlin::Test::Player& player, Screen_che
   ASSERT_TRUE(h.wait_until([&] { return h.content().get<Component::Status>(GAME_STATUS)->is(Status::idle); }));
 }
 
+// The screenshots that scripts/screenshots turns into the README's.
+const std::vector<std::filesystem::path> readme_screenshots = [] {
+  std::vector<std::filesystem::path> shots;
+  for (const char* name : {"selector_open", "dialog_choices", "code_lock", "settings"})
+    shots.push_back(Frame_harness::screenshot_folder() / (std::string(name) + ".png"));
+  return shots;
+}();
+
 } // namespace
 
 TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
 {
+  for (const auto& shot : readme_screenshots)
+    std::filesystem::remove(shot);
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
@@ -257,6 +270,8 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
+  for (const auto& shot : readme_screenshots)
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
 namespace

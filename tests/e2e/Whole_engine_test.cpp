@@ -78,11 +78,19 @@ TEST(Whole_engine, the_sample_game_draws_the_pointer_where_the_mouse_is)
   h.move_mouse(1300, 700);
   h.frames(2);
   const Screen at_right = h.screenshot();
-  // The stand-in pointer is a light square with its tip at the mouse.
-  const SDL_Color light{0xf8, 0xf8, 0xf8, 0xff};
-  EXPECT_EQ(at_left.at(610, 410), light);
-  EXPECT_NE(at_right.at(610, 410), light);
-  EXPECT_EQ(at_right.at(1310, 710), light);
+  // The pointer is a small light arrow with its tip at the mouse
+  // (art/interface/cursor.svg): its fill shows just below and right of it.
+  auto pointer_at = [](const Screen& screen, double x, double y) {
+    const SDL_Color light{0xfb, 0xf1, 0xdc, 0xff};
+    for (double dy = 0; dy < 20; dy += 1)
+      for (double dx = 0; dx < 20; dx += 1)
+        if (screen.at(x + dx, y + dy) == light)
+          return true;
+    return false;
+  };
+  EXPECT_TRUE(pointer_at(at_left, 600, 400));
+  EXPECT_FALSE(pointer_at(at_right, 600, 400));
+  EXPECT_TRUE(pointer_at(at_right, 1300, 700));
 }
 
 TEST(Whole_engine, fixed_time_and_random_sources_give_the_same_pixels)
