@@ -4,6 +4,7 @@
 // and decompressing every tile of a 1920 x 1080 image into surfaces (beside
 // raw LZ4 into the same pixels). Each pair's ratio is the reader's overhead.
 #include "Packer.hpp"
+#include "headless.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
@@ -62,6 +63,8 @@ std::vector<std::uint8_t> noise_member(std::size_t size, std::uint32_t seed)
 
 struct Fixture
 {
+  // The packages go to a folder of their own, removed at the end.
+  Tavlin::Bench::Fresh_per_user_folder per_user;
   std::string folder;
   std::vector<std::string> members;
   std::vector<std::uint8_t> scratch;
