@@ -59,13 +59,34 @@ void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Ti
     Packaged_asset_manager::open(name, surface, tile.x, tile.y, false);
     return;
   }
-  std::vector<std::uint8_t> pixels(std::size_t(row) * place.h);
-  Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), place.w, place.h, 32, row,
+  // Written whole by the decompression: no zeros first.
+  auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(row) * place.h);
+  Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), place.w, place.h, 32, row,
                                                       format));
   check(part != nullptr, "Cannot load image " + name);
   Packaged_asset_manager::open(name, part.get(), tile.x, tile.y, false);
   SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
   SDL_BlitSurface(part.get(), nullptr, surface, &place);
+}
+
+// A surface with packed rows whose pixels are left as they come, for a
+// caller that writes them all: SDL would first fill megabytes with zeros.
+SDL_Surface* unfilled_surface(int width, int height, Uint32 format)
+{
+  const int pitch = width * SDL_BYTESPERPIXEL(format);
+  void* pixels = SDL_malloc(std::max<std::size_t>(std::size_t(pitch) * height, 1));
+  SDL_Surface* surface
+    = pixels != nullptr
+        ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format)
+        : nullptr;
+  if (surface == nullptr)
+  {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  // The surface owns the pixels from here: freeing it frees them.
+  surface->flags &= ~SDL_PREALLOC;
+  return surface;
 }
 
 } // namespace
@@ -190,12 +211,12 @@ SDL::Surface SDL::load_surface(const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
   // A member that is no picture has no pixel format.
-  Surface surface(format != 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format) : nullptr,
-                  SDL_FreeSurface);
+  Surface surface(format != 0 ? unfilled_surface(w, h, format) : nullptr, SDL_FreeSurface);
   check(surface != nullptr, "Cannot load image " + name);
 
   // Ground maps are stored whole, in one tile; other pictures are cut, and
-  // every tile is copied into place so that a large window icon is whole.
+  // every tile is copied into place so that a large window icon is whole:
+  // the tiles cover every pixel.
   for (const Splitter::Tile& tile :
        Splitter::tiles(w, h, Packaged_asset_manager::is_single_tile(name)))
     copy_tile(name, surface.get(), tile);
