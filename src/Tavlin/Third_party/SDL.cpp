@@ -190,9 +190,13 @@ void SDL::begin()
 {
   SDL_SetRenderDrawColor(m_renderer, 48, 48, 48, 255);
   SDL_RenderClear(m_renderer);
+  // Opaque, so the same pixels without blending: the software renderer then
+  // fills at memory speed instead of mixing every pixel of the screen.
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
   SDL_Rect screen{0, 0, logical_width, logical_height};
   SDL_RenderFillRect(m_renderer, &screen);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SDL::end()
