@@ -1,6 +1,7 @@
 // Loading a room of the sample game beside the work no loader can avoid: the
 // pictures the room brings in, their tiles LZ4-decompressed and uploaded as
-// textures again on the engine's own renderer (room_pictures.hpp). The load
+// textures again on the engine's own renderer, and its ground maps
+// decompressed (room_pictures.hpp). The load
 // is the time of File_IO's run in the frame that enters the room (from "run
 // File_IO" to "run Input" of the engine's trace): the room's reading with
 // every progress call and spinner frame in it, without the rest of the frame.
@@ -166,6 +167,7 @@ void room_load(benchmark::State& state, Visit from, Visit to)
   const Cache_snapshot before = snapshot();
   game.enter(to);
   const std::vector<Loaded_image> images = loaded_since(before);
+  Ground_maps maps(to.room);
 
   Samples load_ms;
   Samples baseline_ms;
@@ -178,7 +180,8 @@ void room_load(benchmark::State& state, Visit from, Visit to)
   for (auto _ : state)
   {
     game.enter(from);
-    const Spent baseline = decompress_and_upload(images, tiles);
+    Spent baseline = decompress_and_upload(images, tiles);
+    baseline += maps.decompress();
     const Load& load = game.enter(to);
     const Clock::duration spent = load.end - load.start;
     state.SetIterationTime(std::chrono::duration<double>(spent).count());
@@ -197,6 +200,7 @@ void room_load(benchmark::State& state, Visit from, Visit to)
   state.counters["callback_ms"] = milliseconds(in_callback) / double(state.iterations());
   state.counters["images"] = double(images.size());
   state.counters["tiles"] = double(tiles);
+  state.counters["ground_maps"] = double(maps.size());
   state.counters["spinner_gap_ms"] = spinner_gap;
   state.counters["callback_gap_ms"] = callback_gap;
 }

@@ -3,12 +3,15 @@
 // The work no loader can avoid, shared by the start and room-load
 // benchmarks as their baseline: the package pictures that a load brought
 // into the image cache, their tiles LZ4-decompressed and uploaded as
-// textures again on the engine's own renderer.
+// textures again on the engine's own renderer, and the room's ground maps,
+// pictures that are decompressed whole and never uploaded.
 #include "Third_party/SDL_fixture.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <string>
@@ -104,6 +107,60 @@ inline std::vector<Loaded_image> loaded_since(const Cache_snapshot& before)
   }
   return loaded;
 }
+
+// The ground map pictures that the room's file names.
+inline std::vector<std::string> ground_maps(const std::string& room)
+{
+  Third_party::Yaml document("data/rooms/" + room + ".yaml");
+  std::vector<std::string> maps;
+  if (!document.parse() || !document.root().has("ground_map"))
+    return maps;
+  const auto& ground = document.root()["ground_map"];
+  if (ground.size() == 0)
+    maps.push_back(ground.string("images", "backgrounds", "png"));
+  for (std::size_t i = 0; i < ground.size(); ++i)
+    if (ground[i].string() != "null")
+      maps.push_back(ground[i].string("images", "backgrounds", "png"));
+  return maps;
+}
+
+// Ground maps decompressed whole into one buffer, made before the clock
+// starts and kept: the engine keeps the pixels of the maps it drops for the
+// next ones.
+class Ground_maps
+{
+public:
+  explicit Ground_maps(const std::string& room)
+    : m_names(ground_maps(room))
+  {
+    std::size_t largest = 0;
+    for (const std::string& name : m_names)
+    {
+      auto [width, height, format] = Packaged_asset_manager::image_info(name);
+      largest = std::max(largest, std::size_t(width) * height * SDL_BYTESPERPIXEL(format));
+    }
+    m_pixels.resize(largest);
+  }
+
+  Spent decompress()
+  {
+    const Stopwatch stopwatch;
+    for (const std::string& name : m_names)
+    {
+      auto [width, height, format] = Packaged_asset_manager::image_info(name);
+      Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(
+        m_pixels.data(), width, height, 32, width * SDL_BYTESPERPIXEL(format), format));
+      Packaged_asset_manager::open(name, surface.get(), 0, 0, false);
+    }
+    return stopwatch.spent();
+  }
+
+  std::size_t size() const { return m_names.size(); }
+
+private:
+  std::vector<std::string> m_names;
+  std::vector<std::uint8_t> m_pixels;
+};
 
 // Every tile decompressed into a surface and uploaded as a texture. The
 // textures are destroyed once the clock has stopped. Returns the time and

@@ -9,7 +9,8 @@
 // frame that drew the first room, with a fresh per-user folder each time
 // and the page cache warmed by a start that is not counted. Its baseline,
 // taken in the same repetition: reading the six package files plus
-// decompressing and uploading the first room's pictures (room_pictures.hpp).
+// decompressing and uploading the first room's pictures and decompressing
+// its ground maps (room_pictures.hpp).
 // How to read it: start_ms and baseline_ms are medians of the repetitions,
 // start/baseline the median of each repetition's own ratio, _min and _max
 // the spread; thread_start_ms and thread_start/baseline are the same
@@ -135,6 +136,7 @@ Spent read_packages(const std::string& folder)
 struct Started
 {
   Spent spent;
+  std::string room;
   std::vector<Loaded_image> pictures;
 };
 
@@ -155,6 +157,7 @@ bool start_once(const std::string& folder, Started& started,
     engine.run();
   started.spent += to_first_frame.spent();
   started.pictures = loaded_since(before);
+  started.room = engine.content().value<Text>("Game", "current_room", "");
   with_engine_up();
   engine.stop();
   return true;
@@ -182,8 +185,10 @@ void start_to_first_frame(benchmark::State& state, const std::string& folder)
     Spent baseline;
     start_once(folder, started, [&] {
       std::size_t tiles = 0;
+      Ground_maps maps(started.room);
       baseline = read_packages(folder);
       baseline += decompress_and_upload(started.pictures, tiles);
+      baseline += maps.decompress();
     });
     state.SetIterationTime(started.spent.wall_ms / 1e3);
     start_ms.add(started.spent.wall_ms);

@@ -69,12 +69,69 @@ void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Ti
   SDL_BlitSurface(part.get(), nullptr, surface, &place);
 }
 
+// Pixels of surfaces read whole from the packages, kept once their surface
+// is freed for the next such surface: a room's ground maps are megabytes
+// each, and writing pages the process already has is far faster than
+// having new ones faulted in and cleared by the system at every room load.
+class Spare_pixels
+{
+public:
+  // A block of at least size bytes; its capacity is set.
+  void* take(std::size_t size, std::size_t& capacity)
+  {
+    auto best = m_blocks.end();
+    for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block)
+      if (block->capacity >= size && (best == m_blocks.end() || block->capacity < best->capacity))
+        best = block;
+    if (best == m_blocks.end())
+    {
+      capacity = size;
+      return SDL_malloc(size);
+    }
+    void* pixels = best->pixels;
+    capacity = best->capacity;
+    m_blocks.erase(best);
+    return pixels;
+  }
+
+  // Keeps the block, dropping the smallest kept one beyond the limit.
+  void give(void* pixels, std::size_t capacity)
+  {
+    m_blocks.push_back({pixels, capacity});
+    if (m_blocks.size() <= kept)
+      return;
+    auto smallest = std::min_element(m_blocks.begin(), m_blocks.end(), [](const Block& a, const Block& b) {
+      return a.capacity < b.capacity;
+    });
+    SDL_free(smallest->pixels);
+    m_blocks.erase(smallest);
+  }
+
+private:
+  // The ground maps of the rooms that have the most.
+  static constexpr std::size_t kept = 4;
+  struct Block
+  {
+    void* pixels;
+    std::size_t capacity;
+  };
+  std::vector<Block> m_blocks;
+};
+
+// Never destroyed: a surface may be freed during the program's exit.
+Spare_pixels& spare_pixels()
+{
+  static auto* spare = new Spare_pixels;
+  return *spare;
+}
+
 // A surface with packed rows whose pixels are left as they come, for a
 // caller that writes them all: SDL would first fill megabytes with zeros.
-SDL_Surface* unfilled_surface(int width, int height, Uint32 format)
+SDL::Surface unfilled_surface(int width, int height, Uint32 format)
 {
   const int pitch = width * SDL_BYTESPERPIXEL(format);
-  void* pixels = SDL_malloc(std::max<std::size_t>(std::size_t(pitch) * height, 1));
+  std::size_t capacity = 0;
+  void* pixels = spare_pixels().take(std::max<std::size_t>(std::size_t(pitch) * height, 1), capacity);
   SDL_Surface* surface
     = pixels != nullptr
         ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format)
@@ -84,9 +141,10 @@ SDL_Surface* unfilled_surface(int width, int height, Uint32 format)
     SDL_free(pixels);
     return nullptr;
   }
-  // The surface owns the pixels from here: freeing it frees them.
-  surface->flags &= ~SDL_PREALLOC;
-  return surface;
+  return SDL::Surface(surface, [capacity](SDL_Surface* unused) {
+    spare_pixels().give(unused->pixels, capacity);
+    SDL_FreeSurface(unused);
+  });
 }
 
 } // namespace
@@ -215,7 +273,7 @@ SDL::Surface SDL::load_surface(const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
   // A member that is no picture has no pixel format.
-  Surface surface(format != 0 ? unfilled_surface(w, h, format) : nullptr, SDL_FreeSurface);
+  Surface surface = format != 0 ? unfilled_surface(w, h, format) : nullptr;
   check(surface != nullptr, "Cannot load image " + name);
 
   // Ground maps are stored whole, in one tile; other pictures are cut, and
