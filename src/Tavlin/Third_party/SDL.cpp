@@ -100,16 +100,17 @@ public:
     m_blocks.push_back({pixels, capacity});
     if (m_blocks.size() <= kept)
       return;
-    auto smallest = std::min_element(m_blocks.begin(), m_blocks.end(), [](const Block& a, const Block& b) {
-      return a.capacity < b.capacity;
-    });
+    auto smallest = std::min_element(m_blocks.begin(), m_blocks.end(),
+                                     [](const Block& a, const Block& b) {
+                                       return a.capacity < b.capacity;
+                                     });
     SDL_free(smallest->pixels);
     m_blocks.erase(smallest);
   }
 
 private:
-  // The ground maps of the rooms that have the most.
-  static constexpr std::size_t kept = 4;
+  // A room has at most two ground maps.
+  static constexpr std::size_t kept = 2;
   struct Block
   {
     void* pixels;
@@ -131,7 +132,8 @@ SDL::Surface unfilled_surface(int width, int height, Uint32 format)
 {
   const int pitch = width * SDL_BYTESPERPIXEL(format);
   std::size_t capacity = 0;
-  void* pixels = spare_pixels().take(std::max<std::size_t>(std::size_t(pitch) * height, 1), capacity);
+  void* pixels
+    = spare_pixels().take(std::max<std::size_t>(std::size_t(pitch) * height, 1), capacity);
   SDL_Surface* surface
     = pixels != nullptr
         ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format)
