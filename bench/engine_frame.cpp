@@ -10,6 +10,7 @@
 
 static void engine_frame(benchmark::State& state)
 {
+  Tavlin::Bench::Fresh_per_user_folder per_user;
   char name[] = "tavlin";
   char* argv[] = {name, nullptr};
   Tavlin::Engine engine(1, argv);

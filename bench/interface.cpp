@@ -82,6 +82,7 @@ void stage(Content& c, Scene scene)
 
 void run(benchmark::State& state, Scene scene)
 {
+  Tavlin::Bench::Fresh_per_user_folder per_user;
   char name[] = "tavlin";
   char* argv[] = {name, nullptr};
   Engine engine(1, argv);

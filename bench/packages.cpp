@@ -1,9 +1,12 @@
 // The package reader beside raw LZ4 on the same blocks, in the same run:
 // opening a folder's packages (beside reading its files), reading every
-// member through its stream (beside decompressing or copying the same bytes),
+// member into its buffer (beside decompressing or copying the same bytes),
 // and decompressing every tile of a 1920 x 1080 image into surfaces (beside
-// raw LZ4 into the same pixels). Each pair's ratio is the reader's overhead.
+// raw LZ4 into the same pixels). Each pair's ratio is the reader's overhead;
+// the aims: open within 1.2 x, members and tiles within 1.10 x. Compare the
+// CPU column of one run; --benchmark_repetitions=5 adds medians and spread.
 #include "Packer.hpp"
+#include "headless.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
@@ -62,6 +65,8 @@ std::vector<std::uint8_t> noise_member(std::size_t size, std::uint32_t seed)
 
 struct Fixture
 {
+  // The packages go to a folder of their own, removed at the end.
+  Tavlin::Bench::Fresh_per_user_folder per_user;
   std::string folder;
   std::vector<std::string> members;
   std::vector<std::uint8_t> scratch;
@@ -151,10 +156,7 @@ void BM_Members_Packages(benchmark::State& state)
   for (auto _ : state)
   {
     for (const std::string& name : f.members)
-    {
-      Tavlin::Packaged_asset asset = Packaged_asset_manager::open(name);
-      asset.binary_read({f.scratch.data(), asset.size()});
-    }
+      Packaged_asset_manager::read(name, f.scratch);
     benchmark::DoNotOptimize(f.scratch.data());
   }
 }

@@ -1,16 +1,24 @@
 // Loading a room of the sample game beside the work no loader can avoid: the
 // pictures the room brings in, their tiles LZ4-decompressed and uploaded as
-// textures again on the engine's own renderer in the same run. The load is
-// the time of File_IO's run in the frame that enters the room (from "run
+// textures again on the engine's own renderer, and its ground maps
+// decompressed (room_pictures.hpp). The load
+// is the time of File_IO's run in the frame that enters the room (from "run
 // File_IO" to "run Input" of the engine's trace): the room's reading with
 // every progress call and spinner frame in it, without the rest of the frame.
-// Each load comes from another room, whose entry drops the room's pictures
-// from the image cache, so that every load is a real one.
-// Both sides allocate texture memory: whether that memory comes back from the
-// heap or faults in fresh pages moves both by a few milliseconds from run to
-// run, so compare figures of one run.
+//
+// Each repetition enters the room from another one, whose entry drops the
+// room's pictures from the image cache, then runs the baseline and at once
+// the load: both start from the same heap, with the same textures freed and
+// the same caches, so that neither gets fresh pages the other does not.
+//
+// How to read it: load_ms and baseline_ms are the medians of the
+// repetitions, load/baseline the median of each repetition's own ratio,
+// with _min and _max its spread; thread_load/baseline is the same ratio of
+// the main thread's processor time, which a machine busy with other work
+// disturbs far less. Aim: load/baseline at most 2 for every room.
+#include "figures.hpp"
 #include "headless.hpp"
-#include "Third_party/SDL_fixture.hpp"
+#include "room_pictures.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Animation.hpp>
@@ -30,16 +38,9 @@
 
 namespace
 {
-using Clock = std::chrono::steady_clock;
+using namespace Tavlin::Bench;
 using Text = Tavlin::Component::Simple<std::string>;
 using Callback = Tavlin::Component::Simple<std::function<void()>>;
-using Access = Tavlin::Third_party::SDL_test_access;
-using Image = Tavlin::Third_party::SDL::Image;
-
-double milliseconds(Clock::duration d)
-{
-  return std::chrono::duration<double, std::milli>(d).count();
-}
 
 // A room entered by one of its arrival actions, as the game's doors do.
 struct Visit
@@ -53,6 +54,8 @@ struct Load
 {
   Clock::time_point start;
   Clock::time_point end;
+  double start_thread_ms = 0;
+  double end_thread_ms = 0;
   std::vector<Clock::time_point> calls;
   std::vector<Clock::time_point> turns;
   // Spent in the callback: the loading screen's clock, spinner and drawing.
@@ -127,9 +130,15 @@ public:
     m_load = Load{};
     Tavlin::Engine::set_trace([this](const std::string& event) {
       if (event == "run File_IO")
+      {
         m_load.start = Clock::now();
+        m_load.start_thread_ms = thread_milliseconds();
+      }
       else if (event == "run Input")
+      {
         m_load.end = Clock::now();
+        m_load.end_thread_ms = thread_milliseconds();
+      }
     });
     m_engine.run();
     Tavlin::Engine::set_trace(nullptr);
@@ -144,134 +153,74 @@ private:
   Load m_load;
 };
 
-// A picture the load made or completed: its tiles, with the highlight tiles
-// when the load brought those.
-struct Loaded_image
-{
-  std::string name;
-  bool highlights;
-};
-
-// The image cache as it stands. The shares keep every picture alive until
-// the comparison, so that a new picture cannot take a dropped one's address.
-struct Cache_entry
-{
-  Image image;
-  bool highlight_loaded;
-};
-using Cache_snapshot = std::unordered_map<std::string, Cache_entry>;
-
-Cache_snapshot snapshot()
-{
-  Cache_snapshot cached;
-  for (const auto& [name, image] : Access::images())
-    cached.emplace(name, Cache_entry{image, image->highlight_loaded});
-  return cached;
-}
-
-// The package pictures of the cache that are new since the snapshot, or
-// that got their highlight tiles since (texts are cached too, and left out).
-std::vector<Loaded_image> loaded_since(const Cache_snapshot& before)
-{
-  std::vector<Loaded_image> loaded;
-  for (const auto& [name, image] : Access::images())
-  {
-    if (!Tavlin::Packaged_asset_manager::exists(name)
-        || std::get<0>(Tavlin::Packaged_asset_manager::image_info(name)) == 0)
-      continue;
-    auto found = before.find(name);
-    if (found == before.end() || found->second.image != image)
-      loaded.push_back({name, image->highlight_loaded});
-    else if (image->highlight_loaded && !found->second.highlight_loaded)
-      loaded.push_back({name, true});
-  }
-  return loaded;
-}
-
-// What loading the pictures cannot do without: every tile decompressed into
-// a surface and uploaded as a texture. The textures are destroyed once the
-// clock has stopped. Returns the time and counts the tiles.
-Clock::duration decompress_and_upload(const std::vector<Loaded_image>& images, std::size_t& tiles)
-{
-  std::vector<std::uint8_t> buffer(Tavlin::Third_party::SDL::buffer_size);
-  std::vector<SDL_Texture*> textures;
-  const Clock::time_point start = Clock::now();
-  for (const Loaded_image& image : images)
-  {
-    auto [width, height, format] = Tavlin::Packaged_asset_manager::image_info(image.name);
-    for (const Tavlin::Splitter::Tile& tile : Tavlin::Splitter::tiles(width, height))
-      for (bool highlight : {false, true})
-      {
-        if (highlight && !image.highlights)
-          continue;
-        const SDL_Rect& r = tile.rect;
-        Tavlin::Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(
-          buffer.data(), r.w, r.h, 32, r.w * SDL_BYTESPERPIXEL(format), format));
-        Tavlin::Packaged_asset_manager::open(image.name, surface.get(), tile.x, tile.y, highlight);
-        textures.push_back(SDL_CreateTextureFromSurface(Access::renderer(), surface.get()));
-      }
-  }
-  const Clock::duration spent = Clock::now() - start;
-  tiles = textures.size();
-  for (SDL_Texture* texture : textures)
-    SDL_DestroyTexture(texture);
-  return spent;
-}
-
-// Each iteration enters the room from the other one, then measures the
-// room's load (the benchmark's time) and, right after, the decompression and
-// upload of the pictures that load brought in.
 void room_load(benchmark::State& state, Visit from, Visit to)
 {
+  Fresh_per_user_folder per_user;
   Game game;
   if (!game.started())
   {
     state.SkipWithError("the sample game is not packed");
     return;
   }
-  Clock::duration loading{};
-  Clock::duration baseline{};
+  // A first visit, not measured, tells which pictures the room brings.
+  game.enter(from);
+  const Cache_snapshot before = snapshot();
+  game.enter(to);
+  const std::vector<Loaded_image> images = loaded_since(before);
+  Ground_maps maps(to.room);
+
+  Samples load_ms;
+  Samples baseline_ms;
+  Samples ratio;
+  Samples thread_ratio;
   Clock::duration in_callback{};
   double spinner_gap = 0;
   double callback_gap = 0;
-  std::size_t images = 0;
   std::size_t tiles = 0;
   for (auto _ : state)
   {
     game.enter(from);
-    const Cache_snapshot before = snapshot();
+    Spent baseline = decompress_and_upload(images, tiles);
+    baseline += maps.decompress();
     const Load& load = game.enter(to);
     const Clock::duration spent = load.end - load.start;
     state.SetIterationTime(std::chrono::duration<double>(spent).count());
-    loading += spent;
+    load_ms.add(milliseconds(spent));
+    baseline_ms.add(baseline.wall_ms);
+    ratio.add(milliseconds(spent) / baseline.wall_ms);
+    thread_ratio.add((load.end_thread_ms - load.start_thread_ms) / baseline.thread_ms);
     in_callback += load.in_callback;
     spinner_gap = std::max(spinner_gap, longest_gap(load, load.turns));
     callback_gap = std::max(callback_gap, longest_gap(load, load.calls));
-
-    const std::vector<Loaded_image> loaded = loaded_since(before);
-    images = loaded.size();
-    baseline += decompress_and_upload(loaded, tiles);
   }
-  const double n = double(state.iterations());
-  state.counters["baseline_ms"] = milliseconds(baseline) / n;
-  state.counters["load/baseline"] = milliseconds(loading) / milliseconds(baseline);
-  state.counters["callback_ms"] = milliseconds(in_callback) / n;
-  state.counters["images"] = double(images);
+  load_ms.report(state, "load_ms");
+  baseline_ms.report(state, "baseline_ms");
+  ratio.report(state, "load/baseline");
+  thread_ratio.report(state, "thread_load/baseline");
+  state.counters["callback_ms"] = milliseconds(in_callback) / double(state.iterations());
+  state.counters["images"] = double(images.size());
   state.counters["tiles"] = double(tiles);
+  state.counters["ground_maps"] = double(maps.size());
   state.counters["spinner_gap_ms"] = spinner_gap;
   state.counters["callback_gap_ms"] = callback_gap;
 }
 } // namespace
 
+// At least five, so that the median stands on enough loads.
+constexpr int repetitions = 9;
+
 // Each room through one of its doors, from the room behind that door.
 BENCHMARK_CAPTURE(room_load, yard, Visit{"workshop", "from_yard"}, Visit{"yard", "from_workshop"})
   ->UseManualTime()
+  ->Iterations(repetitions)
   ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(room_load, workshop, Visit{"yard", "from_workshop"},
                   Visit{"workshop", "from_yard"})
   ->UseManualTime()
+  ->Iterations(repetitions)
   ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(room_load, lamp_room, Visit{"yard", "from_tower"},
                   Visit{"lamp_room", "from_yard"})
   ->UseManualTime()
+  ->Iterations(repetitions)
   ->Unit(benchmark::kMillisecond);

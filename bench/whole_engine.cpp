@@ -3,7 +3,20 @@
 // drawn frame, the cost and allocations of a still frame, and a frame of the
 // busiest room while the player walks by gamepad (labels near her shown, the
 // others walking, music on) beside the bare frame of the least game's empty
-// room.
+// room. Every engine runs on a per-user folder of its own, empty.
+//
+// Start to first frame: from the engine's construction to the end of the
+// frame that drew the first room, with a fresh per-user folder each time
+// and the page cache warmed by a start that is not counted. Its baseline,
+// taken in the same repetition: reading the six package files plus
+// decompressing and uploading the first room's pictures and decompressing
+// its ground maps (room_pictures.hpp).
+// How to read it: start_ms and baseline_ms are medians of the repetitions,
+// start/baseline the median of each repetition's own ratio, _min and _max
+// the spread; thread_start_ms and thread_start/baseline are the same
+// figures in the main thread's processor time, which a machine busy with
+// other work disturbs far less. Aim for the sample game: start_ms under 250
+// and start/baseline under 3.
 //
 // Instructions per frame: every measured frame goes through measured_frame(),
 // so that callgrind can count it alone:
@@ -12,7 +25,9 @@
 // then divide the instructions by the calls of measured_frame that callgrind
 // recorded (callgrind_annotate --tree=caller shows them): the benchmark
 // runs its loop more than once.
+#include "figures.hpp"
 #include "headless.hpp"
+#include "room_pictures.hpp"
 #include "support/input_events.hpp"
 
 #include <Tavlin/Component/Music.hpp>
@@ -26,11 +41,15 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
+#include <fstream>
+#include <functional>
 #include <new>
 #include <string>
 
 namespace
 {
+using namespace Tavlin::Bench;
+
 std::atomic<long> allocations{0};
 
 const std::string sample_game = TAVLIN_SAMPLE_GAME_DIR;
@@ -97,23 +116,92 @@ bool to_the_yard(Tavlin::Engine& engine, Tavlin::Test::Virtual_controller& pad)
   return run_until(engine, [&] { return status(engine) == Tavlin::Status::idle; });
 }
 
-// From nothing to the first frame drawn in the game's first room.
+// The six package files read whole, as the engine's start reads them.
+Spent read_packages(const std::string& folder)
+{
+  const Stopwatch stopwatch;
+  for (std::size_t i = 0; i < Tavlin::Packaged_asset_manager::nb_packages; ++i)
+  {
+    std::ifstream file(folder + Tavlin::Packaged_asset_manager::package_file_name(i),
+                       std::ios::binary | std::ios::ate);
+    std::vector<char> bytes(static_cast<std::size_t>(file.tellg()));
+    file.seekg(0);
+    file.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    benchmark::DoNotOptimize(bytes.data());
+  }
+  return stopwatch.spent();
+}
+
+// The start's time, and the first room's pictures with the engine up.
+struct Started
+{
+  Spent spent;
+  std::string room;
+  std::vector<Loaded_image> pictures;
+};
+
+// From nothing to the first frame drawn in the game's first room. The
+// pictures that the start itself loads are noted between the start and the
+// first frame, outside the time.
+bool start_once(const std::string& folder, Started& started,
+                const std::function<void()>& with_engine_up)
+{
+  const Stopwatch to_start;
+  Tavlin::Engine engine(1, arguments);
+  if (!engine.start(folder))
+    return false;
+  started.spent = to_start.spent();
+  const Cache_snapshot before = snapshot();
+  const Stopwatch to_first_frame;
+  while (!in_a_room(engine))
+    engine.run();
+  started.spent += to_first_frame.spent();
+  started.pictures = loaded_since(before);
+  started.room = engine.content().value<Text>("Game", "current_room", "");
+  with_engine_up();
+  engine.stop();
+  return true;
+}
+
 void start_to_first_frame(benchmark::State& state, const std::string& folder)
 {
-  for (auto _ : state)
+  Started started;
   {
-    Tavlin::Engine engine(1, arguments);
-    if (!engine.start(folder))
+    Fresh_per_user_folder warm_up;
+    if (!start_once(folder, started, [] {}))
     {
       state.SkipWithError("the game is not packed");
       return;
     }
-    while (!in_a_room(engine))
-      engine.run();
-    state.PauseTiming();
-    engine.stop();
-    state.ResumeTiming();
   }
+  Samples start_ms;
+  Samples baseline_ms;
+  Samples ratio;
+  Samples thread_start_ms;
+  Samples thread_ratio;
+  for (auto _ : state)
+  {
+    Fresh_per_user_folder per_user;
+    Spent baseline;
+    start_once(folder, started, [&] {
+      std::size_t tiles = 0;
+      Ground_maps maps(started.room);
+      baseline = read_packages(folder);
+      baseline += decompress_and_upload(started.pictures, tiles);
+      baseline += maps.decompress();
+    });
+    state.SetIterationTime(started.spent.wall_ms / 1e3);
+    start_ms.add(started.spent.wall_ms);
+    baseline_ms.add(baseline.wall_ms);
+    ratio.add(started.spent.wall_ms / baseline.wall_ms);
+    thread_start_ms.add(started.spent.thread_ms);
+    thread_ratio.add(started.spent.thread_ms / baseline.thread_ms);
+  }
+  start_ms.report(state, "start_ms");
+  baseline_ms.report(state, "baseline_ms");
+  ratio.report(state, "start/baseline");
+  thread_start_ms.report(state, "thread_start_ms");
+  thread_ratio.report(state, "thread_start/baseline");
 }
 
 void count_allocations(benchmark::State& state, long before)
@@ -126,6 +214,7 @@ void count_allocations(benchmark::State& state, long before)
 // cost, which every frame pays.
 void bare_frame(benchmark::State& state)
 {
+  Fresh_per_user_folder per_user;
   Tavlin::Engine engine(1, arguments);
   if (!engine.start(least_game))
   {
@@ -146,6 +235,7 @@ void bare_frame(benchmark::State& state)
 // side, the camera following, the labels of the objects near her shown.
 void yard_frame(benchmark::State& state, bool walking)
 {
+  Fresh_per_user_folder per_user;
   Tavlin::Engine engine(1, arguments);
   if (!engine.start(sample_game))
   {
@@ -202,8 +292,16 @@ void operator delete(void* p, std::size_t) noexcept
   std::free(p);
 }
 
-BENCHMARK_CAPTURE(start_to_first_frame, sample_game, sample_game)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(start_to_first_frame, least_game, least_game)->Unit(benchmark::kMillisecond);
+// At least five starts, so that the median stands on enough of them.
+constexpr int starts = 7;
+BENCHMARK_CAPTURE(start_to_first_frame, sample_game, sample_game)
+  ->UseManualTime()
+  ->Iterations(starts)
+  ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(start_to_first_frame, least_game, least_game)
+  ->UseManualTime()
+  ->Iterations(starts)
+  ->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(yard_frame, still, false)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(yard_frame, walking, true)->Unit(benchmark::kMicrosecond);

@@ -125,6 +125,30 @@ TEST(Packaged_asset_manager, serves_plain_members_in_place_and_compressed_ones_d
   EXPECT_EQ(Packaged_asset_manager::image_info("late.txt"), std::make_tuple(0, 0, std::uint32_t{0}));
 }
 
+TEST(Packaged_asset_manager, reads_members_straight_into_the_callers_buffer)
+{
+  Packaged_asset_manager::adopt("mem/", packages_with_general(
+                                          Package_bytes()
+                                            .plain("data/init.yaml", "first")
+                                            .compressed("sounds/door.ogg.lz4", "door door door door")
+                                            .end()));
+  for (const auto& [name, text] : {std::pair{"data/init.yaml", "first"},
+                                   std::pair{"sounds/door.ogg", "door door door door"}})
+  {
+    std::string buffer(32, '-');
+    const auto size = Packaged_asset_manager::read(
+      name, {reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()});
+    ASSERT_TRUE(size.has_value()) << name;
+    EXPECT_EQ(buffer.substr(0, *size), text);
+    // Nothing past the member is touched.
+    EXPECT_EQ(buffer.substr(*size), std::string(buffer.size() - *size, '-'));
+  }
+  std::uint8_t small[4];
+  EXPECT_FALSE(Packaged_asset_manager::read("data/none.yaml", small));
+  EXPECT_FATAL(Packaged_asset_manager::read("sounds/door.ogg", small),
+               "Packaged asset sounds/door.ogg (19 bytes) does not fit its destination (4 bytes)");
+}
+
 TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
 {
   const std::vector<std::uint8_t> door = Package_bytes().compressed("door.ogg.lz4", "door").end();

@@ -32,6 +32,13 @@ TEST_F(Scene_sounds, a_sound_owns_its_decoded_chunk)
                "Cannot load sound sounds/missing.wav");
 }
 
+TEST_F(Scene_sounds, a_sound_is_decoded_at_its_first_play)
+{
+  // No sound at all: the load goes through, the first play ends the game.
+  C::Sound broken("Click", "sound", "fonts/DejaVuSans.ttf");
+  EXPECT_FATAL(broken.core(), "Cannot load sound fonts/DejaVuSans.ttf");
+}
+
 TEST_F(Scene_sounds, music_tracks_stream_from_the_packages)
 {
   C::Music music("song", "music");

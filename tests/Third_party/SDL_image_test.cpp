@@ -196,10 +196,12 @@ TEST_F(Video_image, clear_managers_keeps_only_what_something_else_holds)
 
 TEST_F(Video_image, surfaces_hold_the_whole_picture_in_its_format)
 {
-  for (auto [name, w, h] : {std::tuple{"images/characters/hero.png", 256, 128},
+  // Largest first: the smaller pictures are then read into the pixels the
+  // larger ones left, with rows of another length.
+  for (auto [name, w, h] : {std::tuple{"images/rooms/hall_map.png", 700, 600},
                             // Larger than one tile, and stored whole.
                             std::tuple{"images/interface/icon.png", 600, 300},
-                            std::tuple{"images/rooms/hall_map.png", 700, 600}})
+                            std::tuple{"images/characters/hero.png", 256, 128}})
   {
     SCOPED_TRACE(name);
     SDL::Surface first = SDL::load_surface(name);

@@ -6,6 +6,8 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
+#include <span>
 #include <string>
 #include <tuple>
 #include <unordered_map>
@@ -57,6 +59,11 @@ public:
   // A package member (empty handle when not in the index), or with local
   // the file folder + name.
   static Packaged_asset open(const std::string& name, bool local = false);
+  // Reads a package member whole into the destination, which must have
+  // room for it, without a copy in between; its size, or nothing when the
+  // member is not in the index.
+  static std::optional<std::uint64_t> read(const std::string& name,
+                                           std::span<std::uint8_t> destination);
   // Decompresses tile (x, y) of an image, or its highlight, into the pixels
   // of the destination, which must have the tile's size.
   static void open(const std::string& name, SDL_Surface* destination, unsigned x, unsigned y,

@@ -6,10 +6,14 @@
 namespace Tavlin::Component
 {
 
-// A sound effect decoded into memory; the component owns the chunk alone.
+// A sound effect, decoded into memory when it is first played: most sounds
+// of a room are never played before the player leaves it, and decoding them
+// all made starts and room loads wait. The component owns the chunk alone.
 class Sound : public Base
 {
 public:
+  // A missing member ends the program here, at load, as a broken one does
+  // at the first play.
   Sound(const std::string& entity, const std::string& component, const std::string& file_name);
   ~Sound() override;
   Sound(const Sound&) = delete;
@@ -17,10 +21,12 @@ public:
 
   std::string str_name() const override { return "Sound"; }
 
-  Third_party::SDL_mixer_ext::Sound core() const { return m_core; }
+  // Decodes the sound on the first call.
+  Third_party::SDL_mixer_ext::Sound core() const;
 
 private:
-  Third_party::SDL_mixer_ext::Sound m_core;
+  std::string m_file_name;
+  mutable Third_party::SDL_mixer_ext::Sound m_core = nullptr;
 };
 
 } // namespace Tavlin::Component

@@ -5,6 +5,7 @@
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -59,14 +60,19 @@ private:
   void read_record(std::string stored_name)
   {
     using Manager = Packaged_asset_manager;
+    // The stored name is cut to the member's name in place: opening a
+    // folder makes one name per member, without copies.
     if (const auto marker = stored_name.find(Manager::image_marker); marker != std::string::npos)
-      read_image(stored_name.substr(0, marker) + ".png");
+    {
+      stored_name.resize(marker);
+      read_image(stored_name.append(".png"));
+    }
     else if (contains(stored_name, Manager::compressed_marker))
     {
-      std::string name = stored_name.substr(0, stored_name.size() - 4);
+      stored_name.resize(stored_name.size() - 4);
       const std::uint32_t size = u32();
-      const Packaged_asset_info info = block(name, size);
-      add(std::move(name), info);
+      const Packaged_asset_info info = block(stored_name, size);
+      add(std::move(stored_name), info);
     }
     else
     {
@@ -253,6 +259,24 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   return Packaged_asset(std::move(decompressed), info.size);
 }
 
+std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& name,
+                                                          std::span<std::uint8_t> destination)
+{
+  const auto found = package_asset_map.find(name);
+  if (found == package_asset_map.end())
+    return std::nullopt;
+  const Packaged_asset_info& info = found->second;
+  check(info.size <= destination.size(), "Packaged asset " + name + " (" + std::to_string(info.size)
+                                           + " bytes) does not fit its destination ("
+                                           + std::to_string(destination.size()) + " bytes)");
+  const std::uint8_t* bytes = buffers[info.package].data() + info.offset;
+  if (info.compressed_size == 0)
+    std::copy_n(bytes, info.size, destination.data());
+  else
+    Third_party::lz4_decompress_buffer(bytes, info.compressed_size, destination.data(), info.size);
+  return info.size;
+}
+
 void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destination, unsigned x,
                                   unsigned y, bool highlight)
 {
@@ -319,7 +343,13 @@ bool Packaged_asset_manager::is_single_tile(const std::string& image_name)
 std::string Packaged_asset_manager::tile_key(const std::string& image_name, unsigned x, unsigned y,
                                              bool highlight)
 {
-  return image_name + "." + std::to_string(x) + "x" + std::to_string(y) + (highlight ? ".HL" : "");
+  // Built in one string: every tile read and every tile indexed makes one.
+  std::string key;
+  key.reserve(image_name.size() + 32);
+  key.append(image_name).append(".").append(std::to_string(x)).append("x").append(std::to_string(y));
+  if (highlight)
+    key.append(".HL");
+  return key;
 }
 
 } // namespace Tavlin

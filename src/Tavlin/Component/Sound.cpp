@@ -1,17 +1,29 @@
 #include <Tavlin/Component/Sound.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Utils/check.hpp>
+
 namespace Tavlin::Component
 {
 
 Sound::Sound(const std::string& entity, const std::string& component, const std::string& file_name)
   : Base(entity, component)
-  , m_core(Third_party::SDL_mixer_ext::load_sound(file_name))
+  , m_file_name(file_name)
 {
+  check(Packaged_asset_manager::exists(file_name), "Cannot load sound " + file_name);
 }
 
 Sound::~Sound()
 {
-  Third_party::SDL_mixer_ext::delete_sound(m_core);
+  if (m_core != nullptr)
+    Third_party::SDL_mixer_ext::delete_sound(m_core);
+}
+
+Third_party::SDL_mixer_ext::Sound Sound::core() const
+{
+  if (m_core == nullptr)
+    m_core = Third_party::SDL_mixer_ext::load_sound(m_file_name);
+  return m_core;
 }
 
 } // namespace Tavlin::Component

@@ -59,13 +59,94 @@ void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Ti
     Packaged_asset_manager::open(name, surface, tile.x, tile.y, false);
     return;
   }
-  std::vector<std::uint8_t> pixels(std::size_t(row) * place.h);
-  Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.data(), place.w, place.h, 32, row,
+  // Written whole by the decompression: no zeros first.
+  auto pixels = std::make_unique_for_overwrite<std::uint8_t[]>(std::size_t(row) * place.h);
+  Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), place.w, place.h, 32, row,
                                                       format));
   check(part != nullptr, "Cannot load image " + name);
   Packaged_asset_manager::open(name, part.get(), tile.x, tile.y, false);
   SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
   SDL_BlitSurface(part.get(), nullptr, surface, &place);
+}
+
+// Pixels of surfaces read whole from the packages, kept once their surface
+// is freed for the next such surface: a room's ground maps are megabytes
+// each, and writing pages the process already has is far faster than
+// having new ones faulted in and cleared by the system at every room load.
+class Spare_pixels
+{
+public:
+  // A block of at least size bytes; its capacity is set.
+  void* take(std::size_t size, std::size_t& capacity)
+  {
+    auto best = m_blocks.end();
+    for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block)
+      if (block->capacity >= size && (best == m_blocks.end() || block->capacity < best->capacity))
+        best = block;
+    if (best == m_blocks.end())
+    {
+      capacity = size;
+      return SDL_malloc(size);
+    }
+    void* pixels = best->pixels;
+    capacity = best->capacity;
+    m_blocks.erase(best);
+    return pixels;
+  }
+
+  // Keeps the block, dropping the smallest kept one beyond the limit.
+  void give(void* pixels, std::size_t capacity)
+  {
+    m_blocks.push_back({pixels, capacity});
+    if (m_blocks.size() <= kept)
+      return;
+    auto smallest = std::min_element(m_blocks.begin(), m_blocks.end(),
+                                     [](const Block& a, const Block& b) {
+                                       return a.capacity < b.capacity;
+                                     });
+    SDL_free(smallest->pixels);
+    m_blocks.erase(smallest);
+  }
+
+private:
+  // A room has at most two ground maps.
+  static constexpr std::size_t kept = 2;
+  struct Block
+  {
+    void* pixels;
+    std::size_t capacity;
+  };
+  std::vector<Block> m_blocks;
+};
+
+// Never destroyed: a surface may be freed during the program's exit.
+Spare_pixels& spare_pixels()
+{
+  static auto* spare = new Spare_pixels;
+  return *spare;
+}
+
+// A surface with packed rows whose pixels are left as they come, for a
+// caller that writes them all: SDL would first fill megabytes with zeros.
+SDL::Surface unfilled_surface(int width, int height, Uint32 format)
+{
+  const int pitch = width * SDL_BYTESPERPIXEL(format);
+  std::size_t capacity = 0;
+  void* pixels
+    = spare_pixels().take(std::max<std::size_t>(std::size_t(pitch) * height, 1), capacity);
+  SDL_Surface* surface
+    = pixels != nullptr
+        ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format)
+        : nullptr;
+  if (surface == nullptr)
+  {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  return SDL::Surface(surface, [capacity](SDL_Surface* unused) {
+    spare_pixels().give(unused->pixels, capacity);
+    SDL_FreeSurface(unused);
+  });
 }
 
 } // namespace
@@ -173,9 +254,13 @@ void SDL::begin()
 {
   SDL_SetRenderDrawColor(m_renderer, 48, 48, 48, 255);
   SDL_RenderClear(m_renderer);
+  // Opaque, so the same pixels without blending: the software renderer then
+  // fills at memory speed instead of mixing every pixel of the screen.
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_NONE);
   SDL_SetRenderDrawColor(m_renderer, 0, 0, 0, 255);
   SDL_Rect screen{0, 0, logical_width, logical_height};
   SDL_RenderFillRect(m_renderer, &screen);
+  SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
 void SDL::end()
@@ -194,12 +279,12 @@ SDL::Surface SDL::load_surface(const std::string& name)
 {
   auto [w, h, format] = Packaged_asset_manager::image_info(name);
   // A member that is no picture has no pixel format.
-  Surface surface(format != 0 ? SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, format) : nullptr,
-                  SDL_FreeSurface);
+  Surface surface = format != 0 ? unfilled_surface(w, h, format) : nullptr;
   check(surface != nullptr, "Cannot load image " + name);
 
   // Ground maps are stored whole, in one tile; other pictures are cut, and
-  // every tile is copied into place so that a large window icon is whole.
+  // every tile is copied into place so that a large window icon is whole:
+  // the tiles cover every pixel.
   for (const Splitter::Tile& tile :
        Splitter::tiles(w, h, Packaged_asset_manager::is_single_tile(name)))
     copy_tile(name, surface.get(), tile);

@@ -104,15 +104,11 @@ void SDL::load_highlights(Image_base& image, const std::string& name)
 
 Bitmap_2 SDL::load_mask(const std::string& name, int width, int height)
 {
-  Packaged_asset asset = Packaged_asset_manager::open(name + ".mask", false);
+  Bitmap_2 mask(std::uint64_t(width), std::uint64_t(height), false);
   // Without a stored mask the whole box of the image counts for hits,
   // rather than ending the game or making the image unclickable.
-  Bitmap_2 mask(std::uint64_t(width), std::uint64_t(height), !asset);
-  if (asset)
-  {
-    asset.read(mask.data(), mask.size());
-    asset.close();
-  }
+  if (!Packaged_asset_manager::read(name + ".mask", {mask.data(), mask.size()}))
+    mask = Bitmap_2(std::uint64_t(width), std::uint64_t(height), true);
   return mask;
 }
 

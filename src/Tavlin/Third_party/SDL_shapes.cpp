@@ -35,22 +35,26 @@ Surface_ptr rectangle_surface(std::uint8_t* buffer, int width, int height)
 }
 
 // A white glow: alpha 128 at the centre fading to 0 at the rim of the
-// ellipse inscribed in the rectangle.
+// ellipse inscribed in the rectangle. The surface is one of
+// rectangle_surface's, red to alpha in memory: written row by row, without
+// a look-up of the format per pixel, as every room load makes such glows.
 void paint_glow(SDL_Surface* surface)
 {
-  SDL::Surface_access access(surface);
-  double half_w = access.width() / 2.0;
-  double half_h = access.height() / 2.0;
-  for (std::uint64_t x = 0; x < access.width(); ++x)
-    for (std::uint64_t y = 0; y < access.height(); ++y)
+  const double half_w = surface->w / 2.0;
+  const double half_h = surface->h / 2.0;
+  for (int y = 0; y < surface->h; ++y)
+  {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels)
+                                          + std::ptrdiff_t(y) * surface->pitch);
+    const double dy = (double(y) - half_h) / half_h;
+    for (int x = 0; x < surface->w; ++x)
     {
-      double dx = (double(x) - half_w) / half_w;
-      double dy = (double(y) - half_h) / half_h;
-      double d = dx * dx + dy * dy;
-      std::uint8_t alpha = d > 1 ? 0 : std::uint8_t((1 - d) * 128);
-      access.set(x, y, SDL_Color{255, 255, 255, alpha});
+      const double dx = (double(x) - half_w) / half_w;
+      const double d = dx * dx + dy * dy;
+      const Uint32 alpha = d > 1 ? 0 : Uint32((1 - d) * 128);
+      row[x] = red_mask | green_mask | blue_mask | (alpha << 24);
     }
-  access.release();
+  }
 }
 
 } // namespace
