@@ -268,10 +268,12 @@ Tavlin::Input_mode input_mode(Frame_harness& h)
 }
 
 // A new game played to its end by one player, the game in that player's
-// input mode at the end.
-void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tavlin::Input_mode mode)
+// input mode at the end; quick presses are released within their frame.
+void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tavlin::Input_mode mode,
+              bool quick = false)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  h.quick_presses(quick);
   auto player = make(h);
   Walkthrough walk(h, *player);
   walk.play_to_the_end();
@@ -281,9 +283,10 @@ void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tav
 } // namespace
 
 // Each mode its own test, so that they run side by side.
+// Every tap lifted before the next frame, as quick as a touchpad's tap.
 TEST(Walkthrough, the_sample_game_is_won_by_touch)
 {
-  win_with(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen);
+  win_with(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, true);
 }
 
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad)
