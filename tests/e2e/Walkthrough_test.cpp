@@ -6,6 +6,7 @@
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -323,4 +324,27 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
+}
+
+// A slot whose file went away is refused on loading: the game goes on, and
+// so does its music.
+TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
+{
+  const Per_user_folder per_user;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+  bool removed = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(per_user.path))
+    if (entry.path().filename() == "save_1.yaml")
+      removed = std::filesystem::remove(entry.path());
+  ASSERT_TRUE(removed);
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  h.frames(60);
+  auto music = h.content().request<Component::Music>("Game", "music");
+  ASSERT_TRUE(music);
+  EXPECT_EQ(music->entity(), "yard_theme");
+  EXPECT_TRUE(music->on());
 }

@@ -52,7 +52,8 @@ public:
   // Row builders: each fills one fresh node of a tree.
   void make_exit_menu_item(Node node, const std::string& id, int y);
   void make_text_menu_title(Node node, const std::string& id);
-  void make_text_menu_text(Node node, const std::string& id);
+  // The lines of <id>:text, translated unless they already are.
+  void make_text_menu_text(Node node, const std::string& id, bool translated = false);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
   // A setting's row: a bar, the title, one picture per value and two arrows.
@@ -97,7 +98,10 @@ private:
   void confirm_load(const std::string& menu, const std::string& effect);
   void cancel_load(const std::string& menu, const std::string& effect);
   // After a save that could not be written: Saved gives way to Save.
-  void show_save_again();
+  // A save failed while "Saved" was shown: the reason in a box whose OK
+  // leads back to the slots.
+  void show_save_failure();
+  void back_to_save_menu(const std::string& menu, const std::string& effect);
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
 };

@@ -143,14 +143,14 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
                                            Vector(240, 90), 1.0));
 }
 
-void Menu::make_text_menu_text(Node node, const std::string& id)
+void Menu::make_text_menu_text(Node node, const std::string& id, bool translated)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "light_font");
   // A conditional text names its lines after the entity it selects.
   auto text = m_content.get<Text>(id, "text");
   const std::string& entity = text->entity();
-  const std::vector<std::string> lines = lines_of(locale(text->value()));
+  const std::vector<std::string> lines = lines_of(translated ? text->value() : locale(text->value()));
   node.split(Split_direction::VERTICAL, lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
