@@ -134,7 +134,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       EXPECT_EQ(w.text(id, "effect"), id);
       EXPECT_TRUE(w.shows(row[0].image(), slot + ". " + (has_record ? "Room " + slot : "")))
         << records << " " << id;
-      EXPECT_TRUE(w.shows(row[1].image(), has_record ? used : "free", "light_font"))
+      EXPECT_TRUE(w.shows_subtitle(row[1].image(), has_record ? used : "free"))
         << records << " " << id;
     }
     EXPECT_EQ((*save)[k.save_slots.size() + 1].image(), w.image("Ok_alone_button"));
@@ -152,7 +152,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       EXPECT_EQ(w.text(id, "effect"), id);
       const std::string title = (slot == "auto" ? "(Auto) " : slot + ". ") + "Room " + slot;
       EXPECT_TRUE(w.shows(row[0].image(), title)) << records << " " << id;
-      EXPECT_TRUE(w.shows(row[1].image(), used, "light_font")) << records << " " << id;
+      EXPECT_TRUE(w.shows_subtitle(row[1].image(), used)) << records << " " << id;
     }
     if (k.load_slots.empty())
     {
@@ -192,7 +192,7 @@ TEST_F(Loadsave, texts_of_a_record)
     {
       auto row = (*w.tree(menu))[1];
       EXPECT_TRUE(w.shows(row[0].image(), k.title)) << menu << " " << k.title;
-      EXPECT_TRUE(w.shows(row[1].image(), k.subtitle, "light_font")) << menu << " " << k.subtitle;
+      EXPECT_TRUE(w.shows_subtitle(row[1].image(), k.subtitle)) << menu << " " << k.subtitle;
     }
   }
 }

@@ -13,6 +13,7 @@
 
 namespace Tavlin::Component
 {
+class Font;
 class Image;
 class Position;
 } // namespace Tavlin::Component
@@ -63,6 +64,15 @@ public:
                            const std::string& text);
   Part make_settings_subtitle(const std::string& id, const std::string& suffix, int y,
                               const std::string& text);
+
+  // A text made to fit the width it has on screen: shrunk down to 70 % of
+  // its scale, then cut short with "…" at a character boundary. Only the
+  // part after the fixed lines is ever cut. The image is not stored.
+  std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Component::Font& font,
+                                                const std::string& fixed, const std::string& text,
+                                                double scale, double room) const;
+  // The room of a setting row's texts, left of its arrows.
+  double setting_text_room() const;
 
   void apply_setting(const std::string& setting, const std::string& value);
   void init_controls_menu();
