@@ -33,15 +33,18 @@ namespace
 {
 
 // The packed sample game with the file reader, an open window and the audio
-// device, in one language, its init file read as at start-up.
+// device, in one language, its init file read as at start-up; clocked, with
+// the time system made before, as a save found at start-up needs it.
 struct Sample_game
 {
-  explicit Sample_game(const std::string& language)
+  explicit Sample_game(const std::string& language, bool clocked = false)
   {
     io.read_config();
     content.get<Text>(GAME_CURRENT_LOCALE)->set(language);
     graphic.init();
     harness.add<System::Sound>();
+    if (clocked)
+      harness.add<System::Time>();
     io.read_init();
   }
 
@@ -388,9 +391,9 @@ TEST(Sample_game, a_saved_game_loads_back_as_it_was)
 // folder.
 TEST(Sample_game, menu_texts_fit_their_panel_in_french)
 {
-  Sample_game game("fr_FR");
+  // Other tests of the game may have left a save behind.
+  Sample_game game("fr_FR", true);
   Content& c = game.content;
-  game.harness.add<System::Time>();
   game.harness.add<System::Interface>().init();
   c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(Input_mode::gamepad);
   c.set<Text>("Gamepad", "id", std::string("Gamepad(1118:654)"));
