@@ -399,6 +399,22 @@ protected:
       button("Dialog_choice_" + std::to_string(n) + "_off", 100, 820 + 60 * n, 1000, 50, 6);
   }
   int item() { return c.value<Component::Simple<int>>("Interface", "active_dialog_item", -1); }
+  // A 301 x 101 lock centred on (960, 540), opened: its buttons 1 at (1, 1)
+  // and 2 at (100, 1), 20 pixels square, answer 1 then 2; the shown picture.
+  std::pair<std::shared_ptr<Component::Image>, std::shared_ptr<Component::Code>> lock()
+  {
+    auto window = image("lock", 960, 540, 301, 101, 100, true);
+    window->set_relative_origin(0.5, 0.5);
+    auto shown = c.set<Component::Image>("Game", "window", *window);
+    c.set<Component::Absolute_position>("Game", "position", Point(960, 540), true);
+    auto code = c.set<Component::Code>("Game", "code");
+    code->add_button("1", 1, 1, 20, 20);
+    code->add_button("2", 100, 1, 20, 20);
+    code->add_answer_item("1");
+    code->add_answer_item("2");
+    status(Status::in_code);
+    return {shown, code};
+  }
 };
 
 TEST_F(Control_overlays, dialog_choices_follow_the_pointer_and_a_click_takes_one)
@@ -435,17 +451,8 @@ TEST_F(Control_overlays, dialog_choices_follow_the_pointer_and_a_click_takes_one
 
 TEST_F(Control_overlays, the_code_lock_presses_its_buttons_and_closes_beside)
 {
-  // A 301 x 101 lock centred on (960, 540): the pointer at (810, 490) is its pixel (1, 1).
-  auto window = image("lock", 960, 540, 301, 101, 100, true);
-  window->set_relative_origin(0.5, 0.5);
-  c.set<Component::Image>("Game", "window", *window);
-  c.set<Component::Absolute_position>("Game", "position", Point(960, 540), true);
-  auto code = c.set<Component::Code>("Game", "code");
-  code->add_button("1", 1, 1, 20, 20);
-  code->add_button("2", 100, 1, 20, 20);
-  code->add_answer_item("1");
-  code->add_answer_item("2");
-  status(Status::in_code);
+  // The pointer at (810, 490) is the lock's pixel (1, 1).
+  auto code = lock().second;
 
   hover(810, 490);
   EXPECT_TRUE(c.receive("Code", "hover"));
@@ -475,19 +482,10 @@ TEST_F(Control_overlays, the_code_lock_presses_its_buttons_and_closes_beside)
 
 TEST_F(Control_overlays, a_growing_lock_presses_the_buttons_where_they_are_drawn)
 {
-  // Half grown, the 301 x 101 lock centred on (960, 540) draws its pixel
-  // (11, 11) at (890, 520) and (110, 11) at (940, 520).
-  auto window = image("lock", 960, 540, 301, 101, 100, true);
-  window->set_relative_origin(0.5, 0.5);
-  auto shown = c.set<Component::Image>("Game", "window", *window);
+  // Half grown, the lock draws its pixel (11, 11) at (890, 520) and
+  // (110, 11) at (940, 520).
+  auto [shown, code] = lock();
   shown->set_scale(0.5);
-  c.set<Component::Absolute_position>("Game", "position", Point(960, 540), true);
-  auto code = c.set<Component::Code>("Game", "code");
-  code->add_button("1", 1, 1, 20, 20);
-  code->add_button("2", 100, 1, 20, 20);
-  code->add_answer_item("1");
-  code->add_answer_item("2");
-  status(Status::in_code);
 
   for (const Point& at : {Point(890, 520), Point(940, 520)})
   {
