@@ -13,9 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
+#include <thread>
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
@@ -346,5 +348,9 @@ TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
   auto music = h.content().request<Component::Music>("Game", "music");
   ASSERT_TRUE(music);
   EXPECT_EQ(music->entity(), "yard_theme");
-  EXPECT_TRUE(music->on());
+  // Heard: the stream moves on with the audio device's clock.
+  const double before = music->core(0).stream->position();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  h.frame();
+  EXPECT_GT(music->core(0).stream->position(), before + 0.1);
 }
