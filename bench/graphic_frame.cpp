@@ -65,7 +65,7 @@ struct Graphic_test_access
   static const Entries& gather(Graphic& graphic)
   {
     graphic.m_to_display.clear();
-    graphic.gather(Point(0, 0), 1.0);
+    graphic.gather(View{Point(0, 0), 1.0});
     return graphic.m_to_display;
   }
 };

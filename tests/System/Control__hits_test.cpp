@@ -67,18 +67,20 @@ TEST_F(Control_hits, boxes_are_hit_where_they_are_drawn)
   }
 }
 
-TEST_F(Control_hits, every_world_position_follows_the_camera_and_the_zoom_plays_no_part)
+TEST_F(Control_hits, every_world_position_follows_the_camera_and_the_zoom)
 {
   camera(300, 200);
   c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(2.0);
   auto anchor = c.set<Component::Absolute_position>("Anchor", "position", Point(400, 300), false);
   auto picture = c.set<Component::Image>("thing", "image", image_core(50, 40), 0, Collision_type::BOX);
   c.set<Component::Relative_position>("thing", "position", anchor, Tavlin::Vector(100, 200), 1.0);
-  EXPECT_TRUE(collides_at(200, 300, picture));
-  EXPECT_FALSE(collides_at(500, 500, picture));
+  // Drawn at 2 x ((500, 500) - (300, 200)), 100 x 80 pixels.
+  EXPECT_TRUE(collides_at(400, 600, picture));
+  EXPECT_FALSE(collides_at(200, 300, picture));
+  EXPECT_FALSE(collides_at(500, 680, picture));
   // Unclickable pictures are boxes too for a single test.
   picture->set_collision(Collision_type::UNCLICKABLE);
-  EXPECT_TRUE(collides_at(249, 339, picture));
+  EXPECT_TRUE(collides_at(499, 679, picture));
 }
 
 TEST_F(Control_hits, pixel_precise_pictures_read_their_mask_in_their_own_pixels)

@@ -332,8 +332,11 @@ TEST_F(Control_bar, a_held_object_combines_with_another_and_never_with_itself)
   click(140, 1000);
   EXPECT_EQ(triggered(), "item0_inventory_item1");
   EXPECT_FALSE(has("Interface", "source_object"));
-  EXPECT_EQ(stack(), " in_inventory idle");
+  // The bar closes as the use begins, the pointer still on it.
+  EXPECT_EQ(stack(), " idle");
   EXPECT_TRUE(c.receive("Cancel", "action"));
+  hover(140, 1000);
+  EXPECT_EQ(stack(), " idle");
 }
 
 TEST_F(Control_bar, the_object_choice_uses_a_carried_object_on_the_target)
@@ -396,6 +399,22 @@ protected:
       button("Dialog_choice_" + std::to_string(n) + "_off", 100, 820 + 60 * n, 1000, 50, 6);
   }
   int item() { return c.value<Component::Simple<int>>("Interface", "active_dialog_item", -1); }
+  // A 301 x 101 lock centred on (960, 540), opened: its buttons 1 at (1, 1)
+  // and 2 at (100, 1), 20 pixels square, answer 1 then 2; the shown picture.
+  std::pair<std::shared_ptr<Component::Image>, std::shared_ptr<Component::Code>> lock()
+  {
+    auto window = image("lock", 960, 540, 301, 101, 100, true);
+    window->set_relative_origin(0.5, 0.5);
+    auto shown = c.set<Component::Image>("Game", "window", *window);
+    c.set<Component::Absolute_position>("Game", "position", Point(960, 540), true);
+    auto code = c.set<Component::Code>("Game", "code");
+    code->add_button("1", 1, 1, 20, 20);
+    code->add_button("2", 100, 1, 20, 20);
+    code->add_answer_item("1");
+    code->add_answer_item("2");
+    status(Status::in_code);
+    return {shown, code};
+  }
 };
 
 TEST_F(Control_overlays, dialog_choices_follow_the_pointer_and_a_click_takes_one)
@@ -432,17 +451,8 @@ TEST_F(Control_overlays, dialog_choices_follow_the_pointer_and_a_click_takes_one
 
 TEST_F(Control_overlays, the_code_lock_presses_its_buttons_and_closes_beside)
 {
-  // A 301 x 101 lock centred on (960, 540): the pointer at (810, 490) is its pixel (1, 1).
-  auto window = image("lock", 960, 540, 301, 101, 100, true);
-  window->set_relative_origin(0.5, 0.5);
-  c.set<Component::Image>("Game", "window", *window);
-  c.set<Component::Absolute_position>("Game", "position", Point(960, 540), true);
-  auto code = c.set<Component::Code>("Game", "code");
-  code->add_button("1", 1, 1, 20, 20);
-  code->add_button("2", 100, 1, 20, 20);
-  code->add_answer_item("1");
-  code->add_answer_item("2");
-  status(Status::in_code);
+  // The pointer at (810, 490) is the lock's pixel (1, 1).
+  auto code = lock().second;
 
   hover(810, 490);
   EXPECT_TRUE(c.receive("Code", "hover"));
@@ -468,6 +478,27 @@ TEST_F(Control_overlays, the_code_lock_presses_its_buttons_and_closes_beside)
   click(915, 495);
   EXPECT_TRUE(c.signal("code", "button_clicked"));
   EXPECT_FALSE(c.signal("Code", "hover"));
+}
+
+TEST_F(Control_overlays, a_growing_lock_presses_the_buttons_where_they_are_drawn)
+{
+  // Half grown, the lock draws its pixel (11, 11) at (890, 520) and
+  // (110, 11) at (940, 520).
+  auto [shown, code] = lock();
+  shown->set_scale(0.5);
+
+  for (const Point& at : {Point(890, 520), Point(940, 520)})
+  {
+    click(at.x(), at.y());
+    EXPECT_TRUE(c.receive("code", "button_clicked")) << at.x();
+  }
+  EXPECT_TRUE(code->success());
+  EXPECT_EQ(stack(), " in_code idle");
+
+  // Not grown at all, it shows nothing to press: the click is beside it.
+  shown->set_scale(0);
+  click(960, 540);
+  EXPECT_FALSE(c.signal("code", "button_clicked"));
 }
 
 TEST_F(Control_overlays, a_lock_point_off_the_picture_presses_nothing)

@@ -154,6 +154,11 @@ TEST_F(Control_near, the_follower_is_offered_standing_and_where_its_label_covers
   // borders) part, and the dog takes its place by its label.
   c.get<Component::Position>("vase", "position")->set(Point(800, 400));
   EXPECT_EQ(control.detect_active_objects(), (Names{"vase", "dog"}));
+  // Zoomed out by half, the 200 room pixels are 100 on screen, where the
+  // labels keep their size: they meet again.
+  c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(0.5);
+  EXPECT_EQ(control.detect_active_objects(), Names{"vase"});
+  c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(1.0);
 
   // An exit's box grows to the side of its arrow, over the dog's label.
   c.set<Component::Boolean>("vase_goto", "right", false);

@@ -1,5 +1,7 @@
 #include <Tavlin/System/Graphic.hpp>
 
+#include <Tavlin/System/Control.hpp>
+
 #include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
@@ -17,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -28,7 +31,7 @@ struct Graphic_test_access
 {
   static std::vector<std::string> gather(Graphic& graphic, const Point& camera, double zoom)
   {
-    graphic.gather(camera, zoom);
+    graphic.gather(View{camera, zoom});
     std::vector<std::string> names;
     for (const Graphic::Entry& entry : graphic.m_to_display)
       names.push_back(*entry.name);
@@ -140,6 +143,49 @@ TEST_F(Graphic_frame, camera_and_zoom_move_the_scene_but_not_the_interface)
   EXPECT_EQ(pixels.at(150, 50), green);
   EXPECT_EQ(pixels.at(169, 69), green);
   EXPECT_EQ(pixels.at(170, 60), black);
+}
+
+// A click selects a room picture where the frame shows it, whatever the
+// zoom: the drawn box is read back from the window.
+TEST_F(Graphic_frame, a_world_picture_is_hit_where_it_is_drawn_at_every_zoom)
+{
+  System::Control control(h.content());
+  auto chest = rectangle("chest", 700, 400, 100, 80, red);
+  chest->origin() = Point(10, 20);
+  chest->set_scale(1.5);
+  auto probe = [&](int x, int y) {
+    return control.collides(
+      std::make_shared<Component::Absolute_position>("Probe", "position", Point(x, y), true), chest);
+  };
+  for (double zoom : {1.0, 1.25, 2.0})
+  {
+    SCOPED_TRACE(zoom);
+    camera(Point(300, 0), zoom);
+    const Pixels pixels = frame();
+    int left = 1920, right = -1, top = 1080, bottom = -1;
+    for (int y = 0; y < 1080; ++y)
+      for (int x = 0; x < 1920; ++x)
+        if (pixels.at(x, y) == red)
+        {
+          left = std::min(left, x);
+          right = std::max(right, x);
+          top = std::min(top, y);
+          bottom = std::max(bottom, y);
+        }
+    ASSERT_LE(left, right);
+    EXPECT_NEAR(left, zoom * (700 - 15 - 300), 1);
+    // Renderers place a half pixel differently: the edges are probed a
+    // pixel clear of that.
+    const int x = (left + right) / 2;
+    const int y = (top + bottom) / 2;
+    EXPECT_TRUE(probe(x, y));
+    EXPECT_TRUE(probe(left + 1, top + 1));
+    EXPECT_TRUE(probe(right - 1, bottom - 1));
+    EXPECT_FALSE(probe(left - 2, y));
+    EXPECT_FALSE(probe(right + 2, y));
+    EXPECT_FALSE(probe(x, top - 2));
+    EXPECT_FALSE(probe(x, bottom + 2));
+  }
 }
 
 TEST_F(Graphic_frame, cursor_is_hidden_in_cutscenes_and_while_locked)

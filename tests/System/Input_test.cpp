@@ -11,6 +11,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 using namespace Tavlin;
@@ -305,6 +306,43 @@ TEST(Input, clicks_by_status)
     EXPECT_EQ(rig.signal("Cursor", "clicked"), c.clicked) << int(c.status);
     EXPECT_EQ(rig.cursor() == Point(50, 60), c.clicked) << int(c.status);
   }
+}
+
+// A touchpad's tap sends press and release together: the release, taken in
+// the same frame, takes nothing away from the press.
+TEST(Input, a_press_released_within_its_frame_counts_as_a_press)
+{
+  struct Device
+  {
+    const char* name;
+    Input_mode mode;
+    std::function<void(bool)> push; // true: press, false: release
+  };
+  const Device devices[] = {
+    {"left button", Input_mode::mouse,
+     [](bool down) { push_mouse_button(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 60); }},
+    {"right button", Input_mode::mouse,
+     [](bool down) { push_mouse_button(down ? SDL_MOUSEBUTTONDOWN : SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 50, 60); }},
+    {"finger", Input_mode::touchscreen, [](bool down) { push_finger(down ? SDL_FINGERDOWN : SDL_FINGERUP, 50, 60); }},
+  };
+  for (const Device& device : devices)
+    for (int s = 0; s <= int(Status::in_code); ++s)
+    {
+      const Status status = Status(s);
+      SCOPED_TRACE(std::string(device.name) + " in status " + std::to_string(s));
+      auto outcome = [&](bool released) {
+        Input_rig rig(device.mode, status);
+        device.push(true);
+        if (released)
+          device.push(false);
+        rig.harness.frame();
+        return std::tuple(rig.signal("Cursor", "clicked"), rig.signal("Game", "skip_dialog"), rig.cursor());
+      };
+      const auto pressed = outcome(false);
+      EXPECT_EQ(outcome(true), pressed);
+      const bool pointing = status != Status::pause && status != Status::cutscene && status != Status::locked;
+      EXPECT_EQ(std::get<0>(pressed), pointing && device.name != std::string("right button"));
+    }
 }
 
 TEST(Input, the_gamepad_mode_leaves_the_cursor_alone)

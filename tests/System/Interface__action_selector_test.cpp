@@ -214,6 +214,40 @@ TEST_F(Selector_world, edges_replace_the_actions_or_move_the_selector)
   EXPECT_NEAR(position("lamp_inventory_label_back").y() + 25, 1060, 0.2);
 }
 
+TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_screen)
+{
+  const Point clicks[] = {{2, 540},   {1918, 540}, {960, 2},   {960, 1078}, {10, 10},
+                          {1910, 10}, {10, 1070},  {1910, 1070}, {25, 300}, {1895, 800}};
+  for (double scale : {1.0, 1.5})
+    for (const Point& at : clicks)
+    {
+      SCOPED_TRACE(std::to_string(scale) + " at " + std::to_string(at.x()) + ", " + std::to_string(at.y()));
+      Config::interface_scale = scale;
+      c().emit("Interface", "force_refresh");
+      click(at);
+      for (const std::string& action : ids())
+        for (const std::string& part : {action + "_button", action + "_label"})
+        {
+          // At rest, and swayed as far out as the wriggle goes.
+          if (auto glide = c().request<Component::GUI_animation>(part, "animation"))
+            glide->finalize();
+          for (const std::string& entity : {part + "_back", part})
+          {
+            auto picture = c().request<Component::Image>(entity, "image");
+            if (!picture)
+              continue;
+            const Point p = position(entity);
+            const double h = picture->width() * picture->scale() / 2;
+            const double v = picture->height() * picture->scale() / 2;
+            EXPECT_GE(p.x() - h, 0) << entity;
+            EXPECT_LE(p.x() + h, 1920) << entity;
+            EXPECT_GE(p.y() - v, 0) << entity;
+            EXPECT_LE(p.y() + v, 1080) << entity;
+          }
+        }
+    }
+}
+
 TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cross_inwards)
 {
   mode(Input_mode::gamepad);

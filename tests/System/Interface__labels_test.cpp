@@ -222,6 +222,11 @@ TEST_F(Labels, update_label_position_puts_an_object_label_on_its_point_on_screen
   ui.update_label_position("lamp", 1.0);
   EXPECT_NEAR(position("lamp_label").x(), 600, 1e-9);
   EXPECT_NEAR(position("lamp_label").y(), 400, 2.5);
+  // The label follows the zoom as the room is drawn.
+  c().get<Component::Simple<double>>(CAMERA_ZOOM)->set(2.0);
+  EXPECT_NEAR(position("lamp_label").x(), 1200, 1e-9);
+  EXPECT_NEAR(position("lamp_label").y(), 800, 5);
+  c().get<Component::Simple<double>>(CAMERA_ZOOM)->set(1.0);
 
   // An exit label sways sideways on its end.
   c().set<Component::Boolean>("lamp_goto", "right", false);

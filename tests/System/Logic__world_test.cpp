@@ -66,6 +66,17 @@ TEST_F(Logic_paths, a_click_walks_from_the_next_point_and_keeps_a_walk_to_nearly
   h.frame();
   EXPECT_NE(c.get<C::Path>("hero", "path"), path);
 
+  // Under a zoom the click walks to the room point drawn under the pointer.
+  for (double zoom : {1.25, 2.0})
+  {
+    c.get<C::Simple<double>>(CAMERA_ZOOM)->set(zoom);
+    c.emit("Cursor", "clicked");
+    h.frame();
+    path = c.get<C::Path>("hero", "path");
+    // The ground's snapping may move the goal by a pixel.
+    EXPECT_LT(distance((*path)[path->size() - 1], Point(805 / zoom + 100, 500 / zoom)), 1.5) << zoom;
+  }
+
   // Without a ground map nothing walks.
   c.remove("hero", "path");
   c.remove("background", "ground_map");

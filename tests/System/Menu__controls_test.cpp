@@ -70,9 +70,11 @@ TEST(Menu_controls, tree_by_mode_and_pad)
     EXPECT_EQ((*tree)[0].image(), w.image("Title_Controls")) << "row " << row;
     auto text = w.image("Controls_text");
     EXPECT_EQ((*tree)[1].image(), text) << "row " << row;
+    // The controller's line is fitted to the panel, shrunk first.
     EXPECT_TRUE(w.shows(text, k.text, "light_font")) << "row " << row;
     EXPECT_EQ(w.position("Controls_text"), Point(748, 255)) << "row " << row;
-    EXPECT_EQ(text->scale(), 0.4) << "row " << row;
+    EXPECT_GE(text->scale(), 0.28) << "row " << row;
+    EXPECT_LE(text->scale(), 0.4) << "row " << row;
     EXPECT_EQ((*tree)[k.style ? 4 : 2].image(), w.image("Ok_alone_button")) << "row " << row;
     if (!k.style)
       continue;

@@ -134,7 +134,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       EXPECT_EQ(w.text(id, "effect"), id);
       EXPECT_TRUE(w.shows(row[0].image(), slot + ". " + (has_record ? "Room " + slot : "")))
         << records << " " << id;
-      EXPECT_TRUE(w.shows(row[1].image(), has_record ? used : "free", "light_font"))
+      EXPECT_TRUE(w.shows_subtitle(row[1].image(), has_record ? used : "free"))
         << records << " " << id;
     }
     EXPECT_EQ((*save)[k.save_slots.size() + 1].image(), w.image("Ok_alone_button"));
@@ -152,7 +152,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       EXPECT_EQ(w.text(id, "effect"), id);
       const std::string title = (slot == "auto" ? "(Auto) " : slot + ". ") + "Room " + slot;
       EXPECT_TRUE(w.shows(row[0].image(), title)) << records << " " << id;
-      EXPECT_TRUE(w.shows(row[1].image(), used, "light_font")) << records << " " << id;
+      EXPECT_TRUE(w.shows_subtitle(row[1].image(), used)) << records << " " << id;
     }
     if (k.load_slots.empty())
     {
@@ -192,7 +192,7 @@ TEST_F(Loadsave, texts_of_a_record)
     {
       auto row = (*w.tree(menu))[1];
       EXPECT_TRUE(w.shows(row[0].image(), k.title)) << menu << " " << k.title;
-      EXPECT_TRUE(w.shows(row[1].image(), k.subtitle, "light_font")) << menu << " " << k.subtitle;
+      EXPECT_TRUE(w.shows_subtitle(row[1].image(), k.subtitle)) << menu << " " << k.subtitle;
     }
   }
 }
@@ -279,7 +279,7 @@ TEST(Loadsave_slots, choosing_confirming_and_cancelling)
   }
 }
 
-TEST_F(Loadsave, a_save_that_cannot_be_written_gives_way_to_the_save_menu)
+TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
 {
   // A folder where the save's temporary file goes: the file cannot be made.
   fs::create_directory(per_user_file("save_1.yaml.tmp"));
@@ -287,12 +287,19 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_gives_way_to_the_save_menu)
   w.click("Save_1_button");
   EXPECT_EQ(current_menu(), "Saved");
   w.harness.frame();
+  // The game has no words of its own for it: the engine's stand in.
+  EXPECT_EQ(current_menu(), "Save_failed");
+  EXPECT_TRUE(w.image("Save_failed_message_0")->on());
+  EXPECT_TRUE(w.shows(w.image("Save_failed_message_0"), "The game could not be saved.", "light_font"));
+  EXPECT_FALSE(w.image("Saved_0")->on());
+  EXPECT_FALSE(c.signal("Saves", "write_failed"));
+  EXPECT_FALSE(c.request<Text>("Saves", "failure"));
+  EXPECT_FALSE(c.request<Save_info>("Save_1", "info"));
+  w.click("Ok_alone_button");
   EXPECT_EQ(current_menu(), "Save");
   EXPECT_EQ(w.status()->str_value(), " in_menu idle");
   EXPECT_TRUE(w.image("Save_1_button")->on());
-  EXPECT_FALSE(w.image("Saved_0")->on());
-  EXPECT_FALSE(c.signal("Saves", "write_failed"));
-  EXPECT_FALSE(c.request<Save_info>("Save_1", "info"));
+  EXPECT_FALSE(w.image("Save_failed_message_0")->on());
 
   // Once the way is clear the same slot saves, and Saved stays.
   fs::remove(per_user_file("save_1.yaml.tmp"));
@@ -301,14 +308,24 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_gives_way_to_the_save_menu)
   EXPECT_EQ(current_menu(), "Saved");
   EXPECT_TRUE(fs::exists(per_user_file("save_1.yaml")));
   EXPECT_TRUE(w.shows((*w.tree("Load"))[1][0].image(), "1. Hall"));
+  const std::string previous = contents(per_user_file("save_1.yaml"));
 
-  // Outside the menus the signal goes and nothing opens.
+  // The menus closed (Escape on Saved) before the write fails: no menu
+  // opens, the room tells it in a notification, the slot's file stays.
+  w.harness.add<System::Logic>();
+  fs::create_directory(per_user_file("save_1.yaml.tmp"));
   w.click("Ok_alone_button");
-  c.emit("Saves", "write_failed");
+  w.open("Save");
+  w.click("Save_1_button");
+  w.click("Ok_button");
+  c.set<Text>("Menu", "delete", current_menu());
+  w.status()->pop();
   w.harness.frame();
-  EXPECT_FALSE(c.signal("Saves", "write_failed"));
   EXPECT_EQ(w.status()->str_value(), " idle");
-  EXPECT_FALSE(w.image("Save_1_button")->on());
+  EXPECT_FALSE(w.image("Save_failed_message_0")->on());
+  EXPECT_EQ(c.value<Text>("Notification_0", "notification", ""), "The game could not be saved.");
+  EXPECT_FALSE(c.request<Text>("Saves", "failure"));
+  EXPECT_EQ(contents(per_user_file("save_1.yaml")), previous);
 }
 
 TEST_F(Loadsave, an_interrupted_overwrite_keeps_the_previous_save)
@@ -335,7 +352,9 @@ TEST_F(Loadsave, an_interrupted_overwrite_keeps_the_previous_save)
     w.click("Ok_button");
     w.io.run();
     w.menu.run();
-    const bool kept = w.text("Game", "current_menu") == "Save"
+    // Over the file size limit as on a full disk: the reason is named.
+    const bool kept = w.text("Game", "current_menu") == "Save_failed"
+                      && w.text("Save_failed_message", "text") == "The game could not be saved.\nNo space left."
                       && c.value<Save_info>("Save_1", "info") == summary;
     _exit(kept ? 0 : 1);
   }

@@ -351,12 +351,12 @@ TEST(Menu_rows, list_row_parts)
   Menu_world w;
   const std::string wide(60, 'W');
   auto [title, title_at] = w.menu.make_settings_title("Row", "slot", 135, wide);
-  EXPECT_DOUBLE_EQ(title->width() * title->scale(), 415);
+  EXPECT_LE(title->width() * title->scale(), 415);
   EXPECT_EQ(title_at->value(), Point(755, 290));
   auto [narrow, narrow_at] = w.menu.make_settings_title("Row", "slot", 135, "Wi");
   EXPECT_EQ(narrow->scale(), 0.5);
   auto [sub, sub_at] = w.menu.make_settings_subtitle("Row", "info", 135, wide);
-  EXPECT_DOUBLE_EQ(sub->width() * sub->scale(), 415);
+  EXPECT_LE(sub->width() * sub->scale(), 415);
   EXPECT_EQ(sub_at->value(), Point(755, 330));
 
   // A reused bar and a reused number move to the row asked for.
@@ -369,6 +369,64 @@ TEST(Menu_rows, list_row_parts)
   auto [kept, kept_at] = w.menu.make_settings_subtitle("555", "number", 235, "other");
   EXPECT_EQ(kept, number);
   EXPECT_EQ(kept_at->value(), Point(755, 430));
+}
+
+// A text keeps its scale when it fits, shrinks to no less than 70 % of it,
+// then is cut with "…" after a whole character; lines before the cut part
+// stay whole.
+TEST(Menu_rows, texts_fit_the_room_they_have)
+{
+  Menu_world w;
+  auto font = w.content.get<Component::Font>("Interface", "light_font");
+  auto width = [&](const std::string& text) {
+    return double(Component::Image("Probe", "image", *font, "FFFFFF", text, false).width());
+  };
+  const std::string word = "Wide";
+  const double full = width(word) * 0.5;
+  struct Case
+  {
+    const char* what;
+    std::string fixed, text;
+    double room;
+    std::string shown; // "": cut, checked below
+    double scale;      // 0: whatever fits the room
+  };
+  const std::string accents = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+  const Case cases[] = {
+    {"fits", "", word, full + 1, word, 0.5},
+    {"shrinks", "", word, full * 0.8, word, 0},
+    {"cut", "", std::string(40, 'W'), full, "", 0},
+    {"cut between characters", "", accents + accents, full, "", 0},
+    {"only the last line is cut", "Hi\n ", std::string(40, 'W'), full, "", 0},
+  };
+  for (const Case& k : cases)
+  {
+    auto image = w.menu.fitted_text("Probe", *font, k.fixed, k.text, 0.5, k.room);
+    SCOPED_TRACE(k.what);
+    if (k.scale != 0)
+      EXPECT_DOUBLE_EQ(image->scale(), k.scale);
+    else
+      EXPECT_GE(image->scale(), 0.35);
+    EXPECT_LE(image->scale(), 0.5);
+    if (!k.shown.empty())
+    {
+      EXPECT_TRUE(w.shows(image, k.fixed + k.shown, "light_font"));
+      continue;
+    }
+    // Cut: the widest beginning that fits with its "…", at a character's start.
+    std::string kept;
+    bool found = false;
+    for (std::size_t n = k.text.size(); n > 0 && !found; --n)
+      if ((static_cast<unsigned char>(k.text[n]) & 0xC0) != 0x80 || n == k.text.size())
+        if (w.shows(image, k.fixed + k.text.substr(0, n) + "\u2026", "light_font"))
+        {
+          found = true;
+          kept = k.text.substr(0, n);
+          EXPECT_LE(width(kept + "\u2026") * image->scale(), k.room + 1e-9);
+        }
+    EXPECT_TRUE(found);
+    EXPECT_LT(kept.size(), k.text.size());
+  }
 }
 
 TEST(Menu_phone, rows_names_and_refusals)

@@ -9,9 +9,12 @@
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Menu.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/gamepad.hpp>
 
 #include <gtest/gtest.h>
 
@@ -30,15 +33,18 @@ namespace
 {
 
 // The packed sample game with the file reader, an open window and the audio
-// device, in one language, its init file read as at start-up.
+// device, in one language, its init file read as at start-up; clocked, with
+// the time system made before, as a save found at start-up needs it.
 struct Sample_game
 {
-  explicit Sample_game(const std::string& language)
+  explicit Sample_game(const std::string& language, bool clocked = false)
   {
     io.read_config();
     content.get<Text>(GAME_CURRENT_LOCALE)->set(language);
     graphic.init();
     harness.add<System::Sound>();
+    if (clocked)
+      harness.add<System::Time>();
     io.read_init();
   }
 
@@ -377,4 +383,75 @@ TEST(Sample_game, a_saved_game_loads_back_as_it_was)
   // The global entities are read again by the full reset.
   EXPECT_TRUE(game.has("soak_wick:action"));
   EXPECT_TRUE(game.has("notice:image"));
+}
+
+// In French, with a long controller name, every text of the settings,
+// controls and confirmation menus lies inside the 480-pixel panel and clear
+// of its row's arrows; each menu is kept as menu_fr_<menu>.png in the build
+// folder.
+TEST(Sample_game, menu_texts_fit_their_panel_in_french)
+{
+  // Other tests of the game may have left a save behind.
+  Sample_game game("fr_FR", true);
+  Content& c = game.content;
+  game.harness.add<System::Interface>().init();
+  c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(Input_mode::gamepad);
+  c.set<Text>("Gamepad", "id", std::string("Gamepad(1118:654)"));
+  c.set<Component::Simple<Gamepad_info>>("Gamepad(1118:654)", "gamepad",
+                                         Gamepad_info(0x045e, 0x028e, "Xbox 360 Controller"));
+  game.harness.add<System::Menu>().init();
+  game.load("yard");
+  const double left = c.get<Component::Position>("Menu", "reference")->value().x();
+  const double right = left + 480;
+  for (const std::string menu : {"Settings", "Controls", "Wanna_load", "New_game"})
+  {
+    SCOPED_TRACE(menu);
+    c.get<Component::Status>(GAME_STATUS)->push(Status::in_menu);
+    c.set<Text>("Menu", "create", menu);
+    game.harness.frames(2);
+    auto tree = c.get<Component::Menu>(menu, "menu");
+    std::vector<Box> arrows;
+    std::vector<std::pair<std::string, Box>> texts;
+    tree->apply([&](const std::shared_ptr<Component::Image>& image) {
+      const std::string& name = image->entity();
+      const Point p = c.get<Component::Position>(name, "position")->value();
+      const double s = image->scale();
+      const Box box{p.x() - image->origin().x() * s, p.y() - image->origin().y() * s,
+                    p.x() + (image->width() - image->origin().x()) * s,
+                    p.y() + (image->height() - image->origin().y()) * s};
+      if (name.ends_with("_arrow"))
+        arrows.push_back(box);
+      // The texts; the controls' text is as wide as the screen and is seen below.
+      else if (image->z() == 1000008 && !name.ends_with("_icon") && name != "Controls_text")
+        texts.emplace_back(name, box);
+    });
+    EXPECT_FALSE(texts.empty());
+    for (const auto& [name, box] : texts)
+    {
+      EXPECT_GE(box.xmin, left) << name;
+      EXPECT_LE(box.xmax, right) << name;
+      for (const Box& arrow : arrows)
+        EXPECT_TRUE(box.xmax <= arrow.xmin || box.xmin >= arrow.xmax || box.ymax <= arrow.ymin ||
+                    box.ymin >= arrow.ymax)
+          << name;
+    }
+    const auto pixels = Third_party::Test::read_window();
+    pixels.save_png(std::string(TAVLIN_BINARY_DIR) + "/menu_fr_" + menu + ".png");
+    if (menu == "Controls")
+    {
+      // No white of its text right of the panel, on the text's lines.
+      const double scale = std::min(pixels.width / 1920.0, pixels.height / 1080.0);
+      const SDL_Color white{255, 255, 255, 255};
+      const Point at = c.get<Component::Position>("Controls_text", "position")->value();
+      auto text = c.get<Component::Image>("Controls_text", "image");
+      int beyond = 0;
+      for (int y = int(at.y()); y < int(at.y() + text->height() * text->scale()); ++y)
+        for (int x = int(right); x < 1920; ++x)
+          beyond += pixels.at(int(x * scale), int(y * scale)) == white;
+      EXPECT_EQ(beyond, 0);
+    }
+    c.set<Text>("Menu", "delete", menu);
+    c.get<Component::Status>(GAME_STATUS)->pop();
+    game.harness.frame();
+  }
 }

@@ -17,9 +17,31 @@ using Text = Component::Simple<std::string>;
 namespace
 {
 
+// "quick " before a pointer's name: its presses are released within the frame.
+bool quick(const std::string& mode)
+{
+  return mode.starts_with("quick ");
+}
+
+Input_mode mode_of(const std::string& mode)
+{
+  if (mode.ends_with("touchscreen"))
+    return Input_mode::touchscreen;
+  return mode.ends_with("mouse") ? Input_mode::mouse : Input_mode::gamepad;
+}
+
 std::unique_ptr<Player> player_of(const std::string& mode, Frame_harness& h)
 {
-  return mode == "touchscreen" ? Tavlin::Test::make_touch_player(h) : Tavlin::Test::make_gamepad_player(h);
+  h.quick_presses(quick(mode));
+  switch (mode_of(mode))
+  {
+  case Input_mode::touchscreen:
+    return Tavlin::Test::make_touch_player(h);
+  case Input_mode::mouse:
+    return Tavlin::Test::make_mouse_player(h);
+  default:
+    return Tavlin::Test::make_gamepad_player(h);
+  }
 }
 
 Input_mode input_mode(Frame_harness& h)
@@ -45,7 +67,7 @@ TEST_P(Player_modes, play_the_first_room)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
   auto player = player_of(GetParam(), h);
-  const Input_mode mode = GetParam() == "touchscreen" ? Input_mode::touchscreen : Input_mode::gamepad;
+  const Input_mode mode = mode_of(GetParam());
   auto& c = h.content();
 
   player->skip_cutscene();
@@ -75,4 +97,5 @@ TEST_P(Player_modes, play_the_first_room)
   EXPECT_EQ(input_mode(h), mode);
 }
 
-INSTANTIATE_TEST_SUITE_P(Sample_game, Player_modes, testing::Values("touchscreen", "gamepad"));
+INSTANTIATE_TEST_SUITE_P(Sample_game, Player_modes,
+                         testing::Values("touchscreen", "gamepad", "quick mouse", "quick touchscreen"));

@@ -6,16 +6,19 @@
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace Tavlin;
@@ -283,10 +286,12 @@ Tavlin::Input_mode input_mode(Frame_harness& h)
 }
 
 // A new game played to its end by one player, the game in that player's
-// input mode at the end.
-void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tavlin::Input_mode mode)
+// input mode at the end; quick presses are released within their frame.
+void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tavlin::Input_mode mode,
+              bool quick = false)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  h.quick_presses(quick);
   auto player = make(h);
   Walkthrough walk(h, *player);
   walk.play_to_the_end();
@@ -296,9 +301,10 @@ void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tav
 } // namespace
 
 // Each mode its own test, so that they run side by side.
+// Every tap lifted before the next frame, as quick as a touchpad's tap.
 TEST(Walkthrough, the_sample_game_is_won_by_touch)
 {
-  win_with(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen);
+  win_with(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, true);
 }
 
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad)
@@ -335,4 +341,42 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
+}
+
+// A slot whose file went away is refused on loading: the game goes on, and
+// so does its music.
+TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
+{
+  const Per_user_folder per_user;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+  bool removed = false;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(per_user.path))
+    if (entry.path().filename() == "save_1.yaml")
+      removed = std::filesystem::remove(entry.path());
+  ASSERT_TRUE(removed);
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  h.frames(60);
+  auto music = h.content().request<Component::Music>("Game", "music");
+  ASSERT_TRUE(music);
+  EXPECT_EQ(music->entity(), "yard_theme");
+  // Heard: the stream moves on with the audio device's clock. A stopped one
+  // would have ended its 0.2 s fade long ago, so waiting on the position
+  // (not on a fixed time, which a loaded machine stretches) tells them apart.
+  // The track loops, so the advance is summed across a wrap.
+  const auto& stream = *music->core(0).stream;
+  double last = stream.position();
+  double advance = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (advance < 0.5 && std::chrono::steady_clock::now() < deadline)
+  {
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    const double now = stream.position();
+    advance += now >= last ? now - last : now;
+    last = now;
+  }
+  EXPECT_GE(advance, 0.5);
 }

@@ -209,6 +209,8 @@ void Frame_harness::click(double x, double y, Uint8 button)
     event.button.x = int(at.x);
     event.button.y = int(at.y);
     push_checked(event);
+    if (m_quick_presses && type == SDL_MOUSEBUTTONDOWN)
+      continue;
     frame();
     // A press that ends the game (Quit) gets no release.
     if (!m_running)
@@ -234,6 +236,8 @@ void Frame_harness::tap(double x, double y)
     event.tfinger.y = (at.y + 0.5f) / float(std::max(height, 1));
     event.tfinger.pressure = 1.0f;
     push_checked(event);
+    if (m_quick_presses && type == SDL_FINGERDOWN)
+      continue;
     frame();
     // A press that ends the game (Quit) gets no release.
     if (!m_running)

@@ -107,6 +107,9 @@ public:
   void click(double x, double y, Uint8 button = SDL_BUTTON_LEFT);
   void move_mouse(double x, double y);
   void tap(double x, double y);
+  // From now on clicks and taps are quick, as a touchpad's tap sends them:
+  // pressed and released before a single frame.
+  void quick_presses(bool on) { m_quick_presses = on; }
   // A key or a controller button pressed for one frame, then released.
   void press_key(SDL_Keycode key);
   void press_button(SDL_GameControllerButton button);
@@ -198,6 +201,7 @@ private:
 
   // First, so that every clock the systems build reads the manual source.
   Manual_time m_time;
+  bool m_quick_presses = false;
   Content m_content;
   // Whole-engine mode: a per-user folder of the harness's own (the one it
   // replaced is restored at the end), the platform, then the engine whose

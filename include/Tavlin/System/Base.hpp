@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Content.hpp>
+#include <Tavlin/Utils/view.hpp>
 
 #include <memory>
 #include <string>
@@ -54,6 +55,9 @@ protected:
   {
     return m_content.get<Component::Status>(GAME_STATUS);
   }
+
+  // The camera and zoom of this frame.
+  View view() const;
 
   // The translation of a line into the current language, or the line itself
   // while no translation table is stored.

@@ -60,8 +60,8 @@ public:
 private:
   using Handler = std::function<void()>;
 
-  // The test of collides(), with the camera and the store's positions at hand.
-  bool hits(const Point& point, const Point& camera, const Component::Image& image,
+  // The test of collides(), with the view and the store's positions at hand.
+  bool hits(const Point& point, const View& seen, const Component::Image& image,
             const Content::Map& positions) const;
   bool is_object(std::string_view entity) const;
   bool is_carried(std::string_view entity) const;

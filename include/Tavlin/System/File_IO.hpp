@@ -145,6 +145,9 @@ public:
   // Writes the slot named by Savegame:id; false when the file could not be
   // written, in which case the previous file of the slot stays as it was.
   bool write_savefile();
+  // What the player reads when a save fails: the game's "save failed" text
+  // and the reason in a few words, when it is one the player can mend.
+  std::string save_failure_message(const std::string& failure) const;
   // Restores a slot into the store; false, with nothing changed, when its
   // file is missing, damaged or names a room the game no longer has.
   bool read_savefile(const std::string& slot);

@@ -49,7 +49,7 @@ private:
 
   void apply_window_requests();
   // Fills the draw list with the images on screen, in drawing order.
-  void gather(const Point& camera, double zoom);
+  void gather(const View& seen);
   void draw_debug(const Point& camera);
   void draw_ground(const Point& camera);
   void draw_paths(const Point& camera);

@@ -59,6 +59,9 @@ public:
   void update_label(const std::string& id, Label_type type, const Position_handle& anchor,
                     double scale_factor);
   void update_label_position(const std::string& object, double scale_factor);
+  // <id>:base_global_position: where a room point is drawn, following the
+  // camera and the zoom from frame to frame.
+  Position_handle on_screen(const std::string& id, const Position_handle& room);
   std::shared_ptr<Component::Functional_position>
   wriggly_position(const std::string& id, const std::string& component, const Position_handle& base,
                    const Vector& offset, Button_orientation orientation, bool store,
@@ -94,6 +97,10 @@ private:
   void build_action_choice(const std::string& target,
                            const std::array<std::string, 4>& button_texts);
   void build_inventory_choice(const std::string& target);
+  // The move that brings the action choice's buttons and labels, as they
+  // come to rest, wholly inside the screen; (0, 0) when they are.
+  Vector selector_overflow(const std::string& target,
+                           const std::array<Button_orientation, 4>& arrangement) const;
   bool idle_hint_due();
   void highlight_action_under_pointer();
 

@@ -13,6 +13,7 @@
 
 namespace Tavlin::Component
 {
+class Font;
 class Image;
 class Position;
 } // namespace Tavlin::Component
@@ -52,7 +53,8 @@ public:
   // Row builders: each fills one fresh node of a tree.
   void make_exit_menu_item(Node node, const std::string& id, int y);
   void make_text_menu_title(Node node, const std::string& id);
-  void make_text_menu_text(Node node, const std::string& id);
+  // The lines of <id>:text, translated unless they already are.
+  void make_text_menu_text(Node node, const std::string& id, bool translated = false);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
   // A setting's row: a bar, the title, one picture per value and two arrows.
@@ -62,6 +64,15 @@ public:
                            const std::string& text);
   Part make_settings_subtitle(const std::string& id, const std::string& suffix, int y,
                               const std::string& text);
+
+  // A text made to fit the width it has on screen: shrunk down to 70 % of
+  // its scale, then cut short with "…" at a character boundary. Only the
+  // part after the fixed lines is ever cut. The image is not stored.
+  std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Component::Font& font,
+                                                const std::string& fixed, const std::string& text,
+                                                double scale, double room) const;
+  // The room of a setting row's texts, left of its arrows.
+  double setting_text_room() const;
 
   void apply_setting(const std::string& setting, const std::string& value);
   void init_controls_menu();
@@ -97,7 +108,10 @@ private:
   void confirm_load(const std::string& menu, const std::string& effect);
   void cancel_load(const std::string& menu, const std::string& effect);
   // After a save that could not be written: Saved gives way to Save.
-  void show_save_again();
+  // A save failed while "Saved" was shown: the reason in a box whose OK
+  // leads back to the slots.
+  void show_save_failure();
+  void back_to_save_menu(const std::string& menu, const std::string& effect);
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
 };

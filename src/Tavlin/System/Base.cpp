@@ -1,10 +1,17 @@
 #include <Tavlin/System/Base.hpp>
 
 #include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 
 namespace Tavlin::System
 {
+
+View Base::view() const
+{
+  return View{m_content.value<Component::Position>(CAMERA_POSITION),
+              m_content.value<Component::Simple<double>>(CAMERA_ZOOM)};
+}
 
 const std::string& Base::locale(const std::string& line) const
 {

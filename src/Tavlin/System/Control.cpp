@@ -323,15 +323,14 @@ void Control::update_menu_request()
 bool Control::collides(const Component::Position_handle& position,
                        const std::shared_ptr<Component::Image>& image) const
 {
-  return hits(position->value(), m_content.value<Component::Position>(CAMERA_POSITION), *image,
-              m_content.handle_map("position"));
+  return hits(position->value(), view(), *image, m_content.handle_map("position"));
 }
 
 std::string Control::first_collision(const Component::Position_handle& position,
                                      const Image_filter& filter) const
 {
   const Point point = position->value();
-  const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
+  const View seen = view();
   const Content::Map& positions = m_content.handle_map("position");
   const Component::Image* best = nullptr;
   // Seen without sharing: the walk runs every frame over every picture.
@@ -345,23 +344,25 @@ std::string Control::first_collision(const Component::Position_handle& position,
       continue;
     if (!image->on() || image->collision() == Collision_type::UNCLICKABLE)
       continue;
-    if (hits(point, camera, *image, positions) && filter(Component::cast<Component::Image>(handle)))
+    if (hits(point, seen, *image, positions) && filter(Component::cast<Component::Image>(handle)))
       best = image;
   }
   return best ? best->entity() : std::string();
 }
 
-bool Control::hits(const Point& point, const Point& camera, const Component::Image& image,
+bool Control::hits(const Point& point, const View& seen, const Component::Image& image,
                    const Content::Map& positions) const
 {
   const auto* placement = find_typed<Component::Position>(positions, image.entity(), "position");
   check(placement, "Cannot find " + image.entity() + ":position");
-  Point p = placement->value();
-  // World images are drawn moved by the camera; the zoom only scales the drawing.
+  const Point p = placement->value();
+  double scale = image.scale();
+  Point corner(p.x() - image.origin().x() * scale, p.y() - image.origin().y() * scale);
   if (!placement->is_interface())
-    p = Point(p.x() - camera.x(), p.y() - camera.y());
-  const double scale = image.scale();
-  const Point corner(p.x() - image.origin().x() * scale, p.y() - image.origin().y() * scale);
+  {
+    corner = seen.to_screen(corner);
+    scale *= seen.zoom;
+  }
   const std::int64_t left = corner.X();
   const std::int64_t top = corner.Y();
   const std::int64_t x = point.X();
@@ -480,7 +481,8 @@ Box Control::label_box(const std::string& id) const
 {
   const double scale = Config::interface_scale;
   const auto bytes = static_cast<double>(locale_get(id, "name").size());
-  const Point p = m_content.value<Component::Position>(id, "position");
+  // Labels keep their size on screen whatever the zoom: the boxes meet there.
+  const Point p = view().to_screen(m_content.value<Component::Position>(id, "position"));
   const double border = static_cast<int>(5 * scale);
   const double height = 50 * scale;
   double width = (16 * bytes + 50) * scale;

@@ -269,6 +269,8 @@ void Control::inventory_sub_click(const std::string& name)
   {
     set_action(name + "_inventory_" + held->value(), "Default_inventory");
     remove("Interface", "source_object");
+    // The use begins: the bar closes rather than wait for the pointer to leave.
+    status()->pop();
   }
   else
   {
@@ -413,12 +415,16 @@ namespace
 {
 
 // The point of the lock's picture under the pointer, in the picture's pixels:
-// the picture's position is its centre.
+// the picture's position is its centre, and it is drawn at its scale, which
+// grows from nothing as the lock opens.
 std::pair<int, int> on_lock(const Content& content, const Point& pointer, const Component::Image& window)
 {
+  const double scale = window.scale();
+  if (!(scale > 0))
+    return {-1, -1};
   const Point centre = content.value<Component::Position>(window.entity(), "position");
-  const Point local(pointer.x() - centre.x() + window.width() * 0.5,
-                    pointer.y() - centre.y() + window.height() * 0.5);
+  const Point local((pointer.x() - centre.x()) / scale + window.width() * 0.5,
+                    (pointer.y() - centre.y()) / scale + window.height() * 0.5);
   return {local.X(), local.Y()};
 }
 

@@ -15,6 +15,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/calendar.hpp>
@@ -39,6 +40,9 @@ using Text = Component::Simple<std::string>;
 using Int = Component::Simple<int>;
 using Real = Component::Simple<double>;
 using Node = Third_party::Yaml::Node;
+
+// The fade-in of a music that comes back after a refused load.
+constexpr double music_return_seconds = 0.5;
 
 // Everything a save file holds, checked.
 struct File_IO::Saved_game
@@ -320,6 +324,14 @@ void File_IO::load_requested_savefile()
     // The game goes on as it was: a pending reset would empty it.
     report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
     receive("Game", "reset");
+    // The menus stopped the music for the load: it comes back from where it
+    // stopped.
+    if (m_content.request<Component::Music>("Game", "music"))
+    {
+      const double now = m_content.value<Real>(CLOCK_TIME);
+      m_content.set<Request::Fade>(Request::music, Request::fade,
+                                   std::tuple(now, now + music_return_seconds, true));
+    }
     // A slot that cannot be loaded is shown as free, as the scan at start-up
     // shows it, rather than offered again by the load menu.
     if (remove("Save_" + slot, "info", true))
@@ -524,12 +536,33 @@ bool File_IO::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.c_str());
+    m_content.set<Text>("Saves", "failure", save_failure_message(failure));
     emit("Saves", "write_failed");
     return false;
   }
   m_content.set<Save_info>("Save_" + slot, "info", std::make_tuple(room_name, time, date));
   emit("Saves", "have_changed");
   return true;
+}
+
+std::string File_IO::save_failure_message(const std::string& failure) const
+{
+  // The game's own words when it has them, the engine's otherwise.
+  auto text_or = [&](const char* id, const char* fallback) -> std::string {
+    auto text = m_content.request<Text>(id, "text");
+    return text ? locale_or_line(text->value()) : fallback;
+  };
+  std::string message = text_or("Save_failed", "The game could not be saved.");
+  // The system's wording of the two faults a player can mend.
+  auto says = [&](std::initializer_list<const char*> phrases) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
+  };
+  if (says({"No space left", "Disk quota", "File too large"}))
+    message += "\n" + text_or("Save_failed_space", "No space left.");
+  else if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
+    message += "\n" + text_or("Save_failed_permission", "No permission to write.");
+  return message;
 }
 
 void File_IO::set_aside_unread_savefile(const std::string& slot)

@@ -60,10 +60,9 @@ void Graphic::run()
   }
   apply_window_requests();
 
-  const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
-  const double zoom = m_content.value<Component::Simple<double>>(CAMERA_ZOOM);
+  const View seen = view();
   m_sdl.begin();
-  gather(camera, zoom);
+  gather(seen);
   for (const Entry& entry : m_to_display)
   {
     const Component::Image& image = *entry.image;
@@ -74,7 +73,7 @@ void Graphic::run()
   auto debug = m_content.get<Component::Debug>(GAME_DEBUG);
   check(debug, "Cannot find fast-access component " + std::to_string(std::size_t(GAME_DEBUG)));
   if (debug->value())
-    draw_debug(camera);
+    draw_debug(seen.camera);
   m_to_display.clear();
 
   // The overlay's load covers the work between two presentations, never the
@@ -96,7 +95,7 @@ void Graphic::apply_window_requests()
     m_sdl.browse(locale_get("Support_url", "text"));
 }
 
-void Graphic::gather(const Point& camera, double zoom)
+void Graphic::gather(const View& seen)
 {
   const bool hide_cursor = status()->is(Status::cutscene, Status::locked);
   for (const auto& [id, handle] : components("image"))
@@ -109,20 +108,19 @@ void Graphic::gather(const Point& camera, double zoom)
       continue;
 
     auto position = m_content.get<Component::Position>(entity, "position");
-    Point p = position->value();
+    const Point p = position->value();
+    const double scale = image->scale();
+    Point corner(p.x() - scale * image->origin().x(), p.y() - scale * image->origin().y());
     double factor = 1.0;
     if (!position->is_interface())
     {
-      p = on_screen(p, camera);
-      factor = zoom;
+      corner = seen.to_screen(corner);
+      factor = seen.zoom;
     }
-    const double scale = image->scale();
-    const double x = p.x() - scale * image->origin().x();
-    const double y = p.y() - scale * image->origin().y();
-    const double left = x * factor;
-    const double top = y * factor;
-    const double right = (image->width() * scale + x) * factor;
-    const double bottom = (image->height() * scale + y) * factor;
+    const double left = corner.x();
+    const double top = corner.y();
+    const double right = left + image->width() * scale * factor;
+    const double bottom = top + image->height() * scale * factor;
     // Off the screen on one axis only, the renderer clips it.
     if ((right < 0 || left > screen_width) && (bottom < 0 || top > screen_height))
       continue;

@@ -10,9 +10,12 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
+#include <array>
 #include <functional>
 #include <tuple>
 
@@ -273,21 +276,21 @@ void Interface::build_action_choice(const std::string& target,
     // The pointer jumps to the target's label point on screen; an object
     // without one (opened by the mouse before the pad took over) keeps it.
     if (auto label = m_content.request<Component::Position>(target, "label"))
-    {
-      const Point p = label->value();
-      const Point camera = m_content.get<Component::Position>(CAMERA_POSITION)->value();
-      cursor->set(Point(p.x() - camera.x(), p.y() - camera.y()));
-    }
+      cursor->set(view().to_screen(label->value()));
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position",
                                                             cursor->value(), true);
 
-  auto make = [&](O take, O look, O move, O inventory) {
-    generate_action(target, "take", take, texts[0], anchor, Style::POP);
-    generate_action(target, "look", look, texts[1], anchor, Style::POP);
-    generate_action(target, "move", move, texts[2], anchor, Style::POP);
-    generate_action(target, "inventory", inventory, texts[3], anchor, Style::POP);
+  using Arrangement = std::array<O, 4>;
+  const Arrangement near{O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR};
+  Arrangement chosen = near;
+  auto make = [&](const Arrangement& a) {
+    chosen = a;
+    generate_action(target, "take", a[0], texts[0], anchor, Style::POP);
+    generate_action(target, "look", a[1], texts[1], anchor, Style::POP);
+    generate_action(target, "move", a[2], texts[2], anchor, Style::POP);
+    generate_action(target, "inventory", a[3], texts[3], anchor, Style::POP);
   };
-  make(O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR);
+  make(near);
 
   const double s = Config::interface_scale;
   // Signed room left between a label back and its margin: negative when
@@ -333,28 +336,75 @@ void Interface::build_action_choice(const std::string& target,
         moved = true;
       }
     if (moved)
-      make(O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR);
-    return;
+      make(near);
+  }
+  else
+  {
+    const double b = bottom();
+    const double t = top();
+    const double l = left();
+    const double r = right();
+    if ((b < 0 || t < 0) && (l < 0 || r < 0))
+    {
+      // Near a corner the whole selector moves.
+      move_anchor(l < 0 ? -l : r, t < 0 ? -t : b);
+      make(near);
+    }
+    else if (r < 0)
+      make({O::LEFT_AT_UPPER_LEFT, O::RIGHT_AT_LOWER_LEFT, O::UP_FAR, O::DOWN_FAR});
+    else if (l < 0)
+      make({O::LEFT_AT_UPPER_RIGHT, O::RIGHT_AT_LOWER_RIGHT, O::UP_FAR, O::DOWN_FAR});
+    else if (t < 0)
+      make({O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_LOWER_LEFT, O::DOWN_AT_LOWER_RIGHT});
+    else if (b < 0)
+      make({O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_UPPER_LEFT, O::DOWN_AT_UPPER_RIGHT});
   }
 
-  const double b = bottom();
-  const double t = top();
-  const double l = left();
-  const double r = right();
-  if ((b < 0 || t < 0) && (l < 0 || r < 0))
+  // Whatever the arrangement, no button or label may leave the screen: the
+  // whole selector moves in, its shape kept.
+  const Vector shift = selector_overflow(target, chosen);
+  if (shift != Vector(0, 0))
   {
-    // Near a corner the whole selector moves.
-    move_anchor(l < 0 ? -l : r, t < 0 ? -t : b);
-    make(O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR);
+    move_anchor(shift.x(), shift.y());
+    make(chosen);
   }
-  else if (r < 0)
-    make(O::LEFT_AT_UPPER_LEFT, O::RIGHT_AT_LOWER_LEFT, O::UP_FAR, O::DOWN_FAR);
-  else if (l < 0)
-    make(O::LEFT_AT_UPPER_RIGHT, O::RIGHT_AT_LOWER_RIGHT, O::UP_FAR, O::DOWN_FAR);
-  else if (t < 0)
-    make(O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_LOWER_LEFT, O::DOWN_AT_LOWER_RIGHT);
-  else if (b < 0)
-    make(O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_UPPER_LEFT, O::DOWN_AT_UPPER_RIGHT);
+}
+
+Vector Interface::selector_overflow(const std::string& target,
+                                    const std::array<Button_orientation, 4>& arrangement) const
+{
+  static constexpr const char* verbs[] = {"take", "look", "move", "inventory"};
+  const double s = Config::interface_scale;
+  // The wriggle takes labels and buttons this far outwards.
+  const double sway = 5 * s;
+  const Point centre = m_content.get<Component::Position>("Action_selector", "position")->value();
+  Box box{centre.x(), centre.y(), centre.x(), centre.y()};
+  auto cover = [&](const std::string& back, const Point& at) {
+    auto image = m_content.get<Image>(back, "image");
+    const double h = image->width() * 0.25 * s + sway;
+    const double v = image->height() * 0.25 * s + sway;
+    box = Box{std::min(box.xmin, at.x() - h), std::min(box.ymin, at.y() - v),
+              std::max(box.xmax, at.x() + h), std::max(box.ymax, at.y() + v)};
+  };
+  for (std::size_t i = 0; i < 4; ++i)
+  {
+    const std::string action = target + "_" + verbs[i];
+    std::size_t slot = 0;
+    Vector label_offset, button_offset, start_offset;
+    Label_type type = Label_type::PLAIN;
+    compute_action_positions(arrangement[i], slot, label_offset, button_offset, start_offset, type);
+    // A button glides out from the centre: it is measured where it comes to rest.
+    cover(action + "_button_back", centre + button_offset);
+    cover(action + "_label_back",
+          m_content.get<Component::Position>(action + "_label_back", "position")->value());
+  }
+  auto inwards = [](double low, double high, double size) {
+    if (low < 0)
+      return -low;
+    return high > size ? size - high : 0.0;
+  };
+  return Vector(inwards(box.xmin, box.xmax, Third_party::SDL::logical_width),
+                inwards(box.ymin, box.ymax, Third_party::SDL::logical_height));
 }
 
 void Interface::build_inventory_choice(const std::string& target)

@@ -235,9 +235,7 @@ void Interface::create_object_label(const std::string& o)
     if (!active)
       if (auto image = m_content.request<Image>(id, "image"))
         image->set_alpha(dimmed);
-    auto base = m_content.set<Component::Double_relative_position>(
-      id, "base_global_position", m_content.get<Component::Position>(CAMERA_POSITION),
-      m_content.get<Component::Position>(o, "label"), -1.0);
+    auto base = on_screen(id, m_content.get<Component::Position>(o, "label"));
     auto anchor = wriggly_position(id, "global_position", base, Vector(0, 0),
                                    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
                                    true, true);

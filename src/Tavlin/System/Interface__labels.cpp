@@ -277,17 +277,24 @@ void Interface::update_label_position(const std::string& object, double scale_fa
   Label_type type = Label_type::PLAIN;
   if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
     type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
-  const Point point = m_content.get<Component::Position>(object, "label")->value();
-
-  // The label point on screen, following the camera.
-  auto base = m_content.set<Relative>(id, "base_global_position",
-                                      m_content.get<Component::Position>(CAMERA_POSITION),
-                                      Vector(point), -1.0);
+  // The label stays where the object's label point was when it was made.
+  auto base = on_screen(id, std::make_shared<Component::Absolute_position>(
+                              object, "label", m_content.get<Component::Position>(object, "label")->value(), false));
   const bool exit = type != Label_type::PLAIN;
   auto anchor = wriggly_position(
     id, "global_position", base, Vector(0, 0),
     exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
   update_label(id, type, anchor, scale_factor);
+}
+
+Interface::Position_handle Interface::on_screen(const std::string& id, const Position_handle& room)
+{
+  auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
+  auto zoom = m_content.get<Component::Simple<double>>(CAMERA_ZOOM);
+  return m_content.set<Component::Functional_position>(
+    id, "base_global_position",
+    [=](const std::string&) { return View{camera->value(), zoom->value()}.to_screen(room->value()); },
+    id, true);
 }
 
 std::shared_ptr<Component::Functional_position>

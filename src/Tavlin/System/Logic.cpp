@@ -26,6 +26,8 @@ namespace
 {
 // A skip request cuts a line of talk short, but never in its first moments.
 constexpr double skip_grace = 0.25;
+// Long enough to read why a save failed.
+constexpr double save_failure_seconds = 5.0;
 constexpr int overlay_depth = 1000011;
 
 std::string six_decimals(double value)
@@ -54,6 +56,14 @@ void Logic::run()
     clear_notifications(false);
   if (receive("Game", "notify_end_achievements"))
     notify_end_achievements();
+  // A failed save that no menu showed: the room tells it, in any status.
+  if (auto failure = m_content.request<Text>("Saves", "failure"))
+  {
+    std::string text = failure->value();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    push_notification(text, save_failure_seconds);
+    remove(failure);
+  }
 
   auto notifications = m_content.get<Action>("Notifications", "action");
   if (status()->is(Status::pause, Status::in_menu) || present("Game", "reset"))

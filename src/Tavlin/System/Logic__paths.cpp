@@ -59,10 +59,7 @@ bool Logic::compute_path_from_target(const std::shared_ptr<Component::Position>&
   const Point origin = m_content.get<Component::Position>(c + "_body", "position")->value();
   Point goal = target->value();
   if (!following && target->component() != "view" && !contains(target->entity(), "_body"))
-  {
-    const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
-    goal = Point(goal.x() + camera.x(), goal.y() + camera.y());
-  }
+    goal = view().to_room(goal);
 
   std::vector<Point> points;
   map->find_path(origin, goal, points);

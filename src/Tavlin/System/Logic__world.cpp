@@ -230,11 +230,7 @@ bool Logic::function_look(const Arguments& args)
     remove(clicked);
   }
   else
-  {
-    const Point cursor = m_content.value<Component::Position>(CURSOR_POSITION);
-    const Point camera = m_content.value<Component::Position>(CAMERA_POSITION);
-    point = Point(cursor.x() + camera.x(), cursor.y() + camera.y());
-  }
+    point = view().to_room(m_content.value<Component::Position>(CURSOR_POSITION));
   m_content.set<Component::Absolute_position>(c, "lookat", point, true);
   return true;
 }

@@ -57,6 +57,7 @@ Menu::Menu(Content& content)
   create_callback("Wanna_save", "Cancel", bind(&Menu::cancel_save));
   create_callback("Wanna_load", "Ok", bind(&Menu::confirm_load));
   create_callback("Wanna_load", "Cancel", bind(&Menu::cancel_load));
+  create_callback("Save_failed", "Ok", bind(&Menu::back_to_save_menu));
   for (const char* menu : {"Controls", "Phone", "Settings", "Save", "Load"})
     create_callback(menu, "Ok", bind(&Menu::back_to_exit_menu));
   for (const std::string& slot : Config::save_ids)
@@ -171,7 +172,7 @@ void Menu::run()
   if (receive("Menu", "clicked"))
     menu_clicked();
   if (save_failed)
-    show_save_again();
+    show_save_failure();
   if (status()->is(Status::in_menu))
     highlight();
 }

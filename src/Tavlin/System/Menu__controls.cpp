@@ -19,6 +19,8 @@ namespace
 {
 constexpr int text_depth = 1000008;
 constexpr std::size_t longest_pad_name = 20;
+// From the text's left edge at x = 28 to the 480-pixel panel's right edge, less a margin.
+constexpr double controls_text_room = 480 - 28 - 20;
 
 // The name cut after its first characters, never inside a character's bytes.
 std::string shortened(const std::string& name)
@@ -64,16 +66,18 @@ void Menu::init_controls_menu()
                                                                   : "Controls_gamepad",
                                 "text");
   std::optional<Gamepad_info> pad;
+  // A controller's name may be long: its line is the one cut short.
+  std::string pad_line;
   if (auto id = m_content.request<Text>("Gamepad", "id"); id && gamepad)
   {
     pad = m_content.value<Component::Simple<Gamepad_info>>(id->value(), "gamepad");
-    text += "\n " + shortened(pad->name) + " (" + pad->id + ")";
+    text += "\n ";
+    pad_line = shortened(pad->name) + " (" + pad->id + ")";
   }
-  auto image = m_content.set<Component::Image>("Controls_text", "image", *font, "FFFFFF", text,
-                                               false);
+  auto image = fitted_text("Controls_text", *font, text, pad_line, 0.4, controls_text_room);
+  m_content.set(image);
   image->z() = text_depth;
   image->on() = false;
-  image->set_scale(0.4);
   image->set_relative_origin(0, 0);
   image->set_collision(Collision_type::UNCLICKABLE);
   (*tree)[1].init(image, m_content.set<Component::Relative_position>(

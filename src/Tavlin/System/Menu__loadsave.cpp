@@ -90,16 +90,28 @@ void Menu::cancel_load(const std::string&, const std::string&)
   show_menu("Load");
 }
 
-void Menu::show_save_again()
+void Menu::show_save_failure()
 {
-  // Saved was shown when the save was asked for; the file did not come, so
-  // the player is back where a slot can be chosen again.
-  if (status()->is(Status::in_menu)
-      && m_content.value<Text>("Game", "current_menu", std::string()) == "Saved")
-  {
-    hide_menu("Saved");
-    show_menu("Save");
-  }
+  // Saved was shown when the save was asked for; the file did not come. In
+  // any other menu, or outside them, the room tells it instead.
+  auto failure = m_content.request<Text>("Saves", "failure");
+  if (!failure || !status()->is(Status::in_menu)
+      || m_content.value<Text>("Game", "current_menu", std::string()) != "Saved")
+    return;
+  hide_menu("Saved");
+  m_content.set<Text>("Save_failed_message", "text", failure->value());
+  remove(failure);
+  auto tree = new_menu("Save_failed", 3);
+  make_text_menu_title((*tree)[0], "Save");
+  make_text_menu_text((*tree)[1], "Save_failed_message", true);
+  make_oknotok_item((*tree)[2], true);
+  show_menu("Save_failed");
+}
+
+void Menu::back_to_save_menu(const std::string&, const std::string&)
+{
+  hide_menu("Save_failed");
+  show_menu("Save");
 }
 
 void Menu::init_loadsave_menus()

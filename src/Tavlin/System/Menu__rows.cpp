@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace Tavlin::System
@@ -26,6 +27,16 @@ constexpr int button_depth = 1000007;
 constexpr int text_depth = 1000008;
 // Row titles and subtitles never grow wider than this on screen.
 constexpr double widest_row_text = 415;
+// The menu panel, from Menu:reference, and the room a text keeps to its
+// edges and its neighbours.
+constexpr double panel_width = 480;
+constexpr double text_margin = 20;
+// A text shrinks no further than this share of its scale before it is cut.
+constexpr double smallest_text_share = 0.7;
+// Where a row's texts start, and where its left arrow stands.
+constexpr double row_text_x = 35;
+constexpr double left_arrow_x = 385;
+constexpr double exit_text_x = 150;
 
 // The lines of a body text; an empty line keeps its height as a space.
 std::vector<std::string> lines_of(const std::string& text)
@@ -51,12 +62,66 @@ void make_decoration(Image& image, int z)
   image.set_collision(Collision_type::UNCLICKABLE);
 }
 
-void narrow_to_row(Image& image, double scale)
+// The lengths at which a UTF-8 text can be cut: the starts of its characters.
+std::vector<std::size_t> character_starts(const std::string& text)
 {
-  image.set_scale(image.width() * scale > widest_row_text ? widest_row_text / image.width()
-                                                           : scale);
+  std::vector<std::size_t> starts;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
+      starts.push_back(i);
+  return starts;
 }
 } // namespace
+
+std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Component::Font& font,
+                                         const std::string& fixed, const std::string& text,
+                                         double scale, double room) const
+{
+  // A text of several lines is drawn as wide as the screen: its lines are
+  // measured one by one.
+  auto width_of = [&](const std::string& shown) {
+    double widest = 1;
+    for (const std::string& line : lines_of(fixed + shown))
+      widest = std::max(widest, double(Image(entity, "image", font, "FFFFFF", line, false).width()));
+    return widest;
+  };
+  const double smallest = smallest_text_share * scale;
+  std::string shown = text;
+  double width = width_of(shown);
+  if (width * smallest > room && !text.empty())
+  {
+    // The longest beginning that fits with its "…" at the smallest scale.
+    auto cut = [&](std::size_t length) {
+      std::string kept = text.substr(0, length);
+      while (!kept.empty() && kept.back() == ' ')
+        kept.pop_back();
+      return kept + "\u2026";
+    };
+    const std::vector<std::size_t> starts = character_starts(text);
+    std::size_t low = 0;
+    std::size_t high = starts.size();
+    while (low + 1 < high)
+    {
+      const std::size_t middle = (low + high) / 2;
+      if (width_of(cut(starts[middle])) * smallest <= room)
+        low = middle;
+      else
+        high = middle;
+    }
+    shown = cut(starts[low]);
+    width = width_of(shown);
+  }
+  auto image = std::make_shared<Image>(entity, "image", font, "FFFFFF", fixed + shown, false);
+  // Fixed lines too wide even alone shrink further: never over a neighbour.
+  image->set_scale(std::min(scale, room / width));
+  return image;
+}
+
+double Menu::setting_text_room() const
+{
+  auto arrow = m_content.get<Image>("Menu_left_arrow", "image");
+  return left_arrow_x - arrow->width() * arrow->scale() * 0.5 - text_margin - row_text_x;
+}
 
 void Menu::make_exit_menu_item(Node node, const std::string& id, int y)
 {
@@ -83,15 +148,15 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y)
   std::shared_ptr<Position> icon_position;
   if (!label)
   {
-    label = m_content.set<Image>("Exit_" + id, "image", *font, "FFFFFF", locale(text->value()),
-                                 false);
+    label = fitted_text("Exit_" + id, *font, "", locale(text->value()), 0.5,
+                        panel_width - exit_text_x - text_margin);
+    m_content.set(label);
     label->z() = text_depth;
     label->on() = false;
-    label->set_scale(0.5);
     label->set_relative_origin(0, 0.5);
     label->set_collision(Collision_type::UNCLICKABLE);
     label_position = m_content.set<Relative>("Exit_" + id, "position", reference,
-                                             Vector(150, y), 1.0);
+                                             Vector(exit_text_x, y), 1.0);
     icon_position = m_content.set<Relative>(id + "_icon", "position", reference, Vector(90, y),
                                             1.0);
   }
@@ -126,7 +191,7 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
   auto reference = m_content.get<Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "font");
   const std::string& text = locale(m_content.value<Text>(id, "text"));
-  auto title = std::make_shared<Image>("Title_" + id, "image", *font, "FFFFFF", text, false);
+  auto title = fitted_text("Title_" + id, *font, "", text, 0.75, panel_width - 2 * text_margin);
   // Titles are shared between menus (Save titles three of them): the one
   // stored stays while its text does, so that every tree holding it shows
   // a picture that is still in the store.
@@ -136,33 +201,32 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
   else
   {
     make_decoration(*title, text_depth);
-    title->set_scale(0.75);
     m_content.set(title);
   }
   node.init(title, m_content.set<Relative>("Title_" + id, "position", reference,
                                            Vector(240, 90), 1.0));
 }
 
-void Menu::make_text_menu_text(Node node, const std::string& id)
+void Menu::make_text_menu_text(Node node, const std::string& id, bool translated)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "light_font");
   // A conditional text names its lines after the entity it selects.
   auto text = m_content.get<Text>(id, "text");
   const std::string& entity = text->entity();
-  const std::vector<std::string> lines = lines_of(locale(text->value()));
+  const std::vector<std::string> lines = lines_of(translated ? text->value() : locale(text->value()));
   node.split(Split_direction::VERTICAL, lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
     const std::string name = entity + "_" + std::to_string(i);
-    auto line = m_content.set<Image>(name, "image", *font, "FFFFFF", lines[i], false);
+    auto line = fitted_text(name, *font, "", lines[i], 0.5, panel_width - row_text_x - text_margin);
+    m_content.set(line);
     line->z() = text_depth;
     line->on() = false;
-    line->set_scale(0.5);
     line->set_relative_origin(0, 0);
     line->set_collision(Collision_type::UNCLICKABLE);
     node[i].init(line, m_content.set<Relative>(name, "position", reference,
-                                               Vector(35, 220 + 35 * int(i)), 1.0));
+                                               Vector(row_text_x, 220 + 35 * int(i)), 1.0));
   }
 }
 
@@ -263,14 +327,16 @@ Menu::Part Menu::make_settings_title(const std::string& id, const std::string& s
   const std::string name = id + "_" + suffix;
   if (auto image = m_content.request<Image>(id, "image"))
     return {image, m_content.get<Position>(name, "position")};
-  auto title = m_content.set<Image>(name, "image", *font, "FFFFFF", text, false);
+  // Setting rows have arrows on the right; list rows do not.
+  const double room = suffix == "setting" ? setting_text_room() : widest_row_text;
+  auto title = fitted_text(name, *font, "", text, 0.5, room);
+  m_content.set(title);
   title->z() = text_depth;
   title->on() = false;
-  narrow_to_row(*title, 0.5);
   title->set_relative_origin(0, 0.5);
   title->set_collision(Collision_type::UNCLICKABLE);
   return {title,
-          m_content.set<Relative>(name, "position", reference, Vector(35, y + 35), 1.0)};
+          m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y + 35), 1.0)};
 }
 
 Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string& suffix, int y,
@@ -279,7 +345,7 @@ Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string
   auto reference = m_content.get<Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "light_font");
   const std::string name = id + "_" + suffix;
-  const Vector offset(35, y + 75);
+  const Vector offset(row_text_x, y + 75);
   // A phone number is made once; it moves with its row.
   if (auto number = m_content.request<Image>(id + "_number", "image"))
   {
@@ -287,10 +353,10 @@ Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string
     position->set(offset);
     return {number, position};
   }
-  auto subtitle = m_content.set<Image>(name, "image", *font, "FFFFFF", text, false);
+  auto subtitle = fitted_text(name, *font, "", text, 0.45, widest_row_text);
+  m_content.set(subtitle);
   subtitle->z() = text_depth;
   subtitle->on() = false;
-  narrow_to_row(*subtitle, 0.45);
   subtitle->set_relative_origin(0, 0.5);
   subtitle->set_collision(Collision_type::UNCLICKABLE);
   return {subtitle, m_content.set<Relative>(name, "position", reference, offset, 1.0)};

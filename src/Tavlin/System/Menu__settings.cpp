@@ -96,10 +96,10 @@ void Menu::make_settings_item(Node node, const std::string& id, int y)
       shown = locale_get(value, "text");
     else if (all_digits(value))
       shown = value + " %";
-    auto image = m_content.set<Image>(id + "_" + value, "image", *font, "FFFFFF", shown, false);
+    auto image = fitted_text(id + "_" + value, *font, "", shown, 0.45, setting_text_room());
+    m_content.set(image);
     image->z() = text_depth;
     image->on() = false;
-    image->set_scale(0.45);
     image->set_relative_origin(0, 0.5);
     image->set_collision(Collision_type::UNCLICKABLE);
     m_content.set<Component::Variable>(id + "_" + value, "position", position);
