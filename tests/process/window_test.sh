@@ -117,13 +117,18 @@ wait_for() {
   fail "no $what after ${bound} s"
 }
 
-light() { [[ $(pixel "$(screen_x "$1")" "$(screen_y "$2")") == "248 248 248" ]]; }
-pointer_at() { light $(($1 + 10)) $(($2 + 10)) && ! light $(($3 + 10)) $(($4 + 10)); }
+# Whether the pointer's light fill (art/interface/cursor.svg) shows just below
+# and right of a logical point, where the arrow's body lies.
+light_near() {
+  convert "$shot" -crop "16x16+$(screen_x "$1")+$(screen_y "$2")" -depth 8 txt:- 2>/dev/null |
+    grep -q "#FBF1DC"
+}
+pointer_at() { light_near "$1" "$2" && ! light_near "$3" "$4"; }
 
 # The first start, with the audio driver the caller chose (dummy in the tests).
 start
 wait_for "letterboxed frame" letterboxed
-# The engine's own pointer, a light square with its tip at the mouse, shows
+# The engine's own pointer, a light arrow with its tip at the mouse, shows
 # once the opening scene has given the player control.
 xdotool mousemove "$(screen_x 1300)" "$(screen_y 700)"
 wait_for "pointer at 1300, 700" pointer_at 1300 700 600 400
