@@ -180,7 +180,7 @@ TEST_F(Logic_runner, an_action_triggered_again_is_queued_twice_and_runs_twice_wh
 TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
 {
   auto action = running("door", {"fly away"});
-  EXPECT_FATAL(h.frame(), "fly is not a valid function");
+  EXPECT_FATAL(h.frame(), "fly is not a valid function (action door, step 1)");
 }
 
 // Items of an action that no frame pass runs, filtered at the time 1.
@@ -361,7 +361,9 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
   for (const Refused& test : refused)
   {
     SCOPED_TRACE(test.name);
-    EXPECT_FATAL(step(test.name, test.count), test.message);
+    // The readers refuse the same steps with the same message.
+    EXPECT_EQ(System::Logic::step_fault(test.name, test.count), test.message);
+    EXPECT_FATAL(step(test.name, test.count), std::string(test.message) + " (action x, step 1)");
   }
 
   // What the refused counts leave: the neighbours, and any count for the

@@ -16,6 +16,26 @@ namespace Tavlin
 using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
 void set_fatal_handler(Fatal_handler handler);
 
+// While one lives, every fatal message ends with the place it names between
+// parentheses: the readers of game data name the file, line and entity they
+// read, the script runner the action and step it runs, the package reader
+// the package and member. Places nest and the innermost speaks; its text is
+// only built when a message needs it, so that a place costs next to nothing.
+class Fatal_place
+{
+public:
+  Fatal_place();
+  virtual ~Fatal_place();
+  Fatal_place(const Fatal_place&) = delete;
+  Fatal_place& operator=(const Fatal_place&) = delete;
+
+  // Must not end the program itself.
+  virtual std::string where() const = 0;
+
+private:
+  Fatal_place* m_outer;
+};
+
 } // namespace Tavlin
 
 // The message is only built when the condition fails.
