@@ -81,6 +81,14 @@ public:
   // The readers of the sections a room and the global lists may hold.
   std::map<std::string, Section_reader> section_readers;
 
+  // Runs one part of a reading: an entity of a list, a part of the init
+  // file, a room. The game check installs a guard that notes a mistake and
+  // goes on with the next part; without one, a mistake ends the program. A
+  // guarded reading reads no saves: they belong to the player, not the game.
+  using Guard = std::function<void(const std::function<void()>&)>;
+  Guard guard;
+  void guarded(const std::function<void()>& read) const;
+
   // The common rules of the game-data documents.
 
   // Opens and parses a game-data member of the packages, found by its exact
@@ -121,6 +129,8 @@ public:
   // The entities of the section lists of data/init.yaml, which live for the
   // whole game.
   void read_init_global_items(const Third_party::Yaml& init);
+  // The entity of data/<section>/<id>.yaml that no list names.
+  void read_carried(const std::string& section, const std::string& id);
   // The action of a known phone number, unless the store holds it.
   void read_phone_number_action(const std::string& number);
   // The named functions of data/init.yaml, stored as <Id>:function.
@@ -226,8 +236,8 @@ private:
   void read_room_background(const Third_party::Yaml& room);
   // Inventory objects and phone numbers' actions that the store lacks.
   void read_missing_inventory_and_phone();
-  // The entity of data/<section>/<id>.yaml that no list names.
-  void read_carried(const std::string& section, const std::string& id);
+  void read_section_element(const std::string& section, const Third_party::Yaml::Node& element,
+                            const Section_reader& reader);
   // The image of one state of an object; null for a state without picture.
   std::shared_ptr<Component::Image> read_object_state_image(const std::string& id,
                                                             const std::string& state,

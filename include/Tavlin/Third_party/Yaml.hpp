@@ -111,7 +111,9 @@ public:
   class Reading : public Fatal_place
   {
   public:
-    Reading(std::string what, const Node& node);
+    // An entity's reading starts a description of its own: "object bell",
+    // not "room yard, object bell".
+    Reading(std::string what, const Node& node, bool entity = false);
     ~Reading() override;
     std::string where() const override;
     // Puts the node in focus of the innermost reading, if any; true then.
@@ -121,6 +123,7 @@ public:
     std::string m_what;
     const Node* m_node;
     Reading* m_outer;
+    bool m_entity;
   };
 
   // Binds the file without reading it: a package member, or with pref a

@@ -11,10 +11,11 @@ namespace Tavlin
 [[noreturn]] void check_impl(const char* file, int line, const std::string& message);
 
 // A handler that check_impl calls before it exits. Test programs install one
-// that throws, so that a test can assert the exact message; production never
-// installs one. Pass nullptr to remove it.
+// that throws, so that a test can assert the exact message; the game check
+// installs one to go on past a mistake; a game played never does. Pass
+// nullptr to remove it; the previous handler is returned.
 using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
-void set_fatal_handler(Fatal_handler handler);
+Fatal_handler set_fatal_handler(Fatal_handler handler);
 
 // While one lives, every fatal message ends with the place it names between
 // parentheses: the readers of game data name the file, line and entity they

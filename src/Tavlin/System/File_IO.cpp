@@ -92,6 +92,14 @@ const File_IO::Section_reader& File_IO::section_reader(const std::string& sectio
   return found->second;
 }
 
+void File_IO::guarded(const std::function<void()>& read) const
+{
+  if (guard)
+    guard(read);
+  else
+    read();
+}
+
 void File_IO::read_section(const std::string& section, const Third_party::Yaml::Node& list,
                            bool progress)
 {
@@ -99,21 +107,27 @@ void File_IO::read_section(const std::string& section, const Third_party::Yaml::
   const Third_party::Yaml::Node& elements = list.list();
   for (std::size_t i = 0; i < elements.size(); ++i)
   {
-    const Third_party::Yaml::Node& element = elements[i];
-    // A scalar names a document; a mapping is an inline entity named by its
-    // "id", and so is an empty element, which then fails for want of it.
-    const std::string name = element.is_mapping() ? "" : element.string();
-    if (!name.empty())
-      read_document_entity(section, name, element, reader);
-    else
-    {
-      const std::string id = element["id"].string();
-      Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, element);
-      reader(id, element);
-    }
+    guarded([&] { read_section_element(section, elements[i], reader); });
     if (progress)
       loading_progress();
   }
+}
+
+void File_IO::read_section_element(const std::string& section,
+                                   const Third_party::Yaml::Node& element,
+                                   const Section_reader& reader)
+{
+  // A scalar names a document; a mapping is an inline entity named by its
+  // "id", and so is an empty element, which then fails for want of it.
+  const std::string name = element.is_mapping() ? "" : element.string();
+  if (!name.empty())
+  {
+    read_document_entity(section, name, element, reader);
+    return;
+  }
+  const std::string id = element["id"].string();
+  Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, element, true);
+  reader(id, element);
 }
 
 void File_IO::read_document_entity(const std::string& section, const std::string& name,
@@ -121,7 +135,7 @@ void File_IO::read_document_entity(const std::string& section, const std::string
                                    const Section_reader& reader)
 {
   // A missing document is a fault of the list that names it.
-  Third_party::Yaml::Reading reading(entity_kind(section) + " " + name, listed);
+  Third_party::Yaml::Reading reading(entity_kind(section) + " " + name, listed, true);
   auto document = open_document("data/" + section + "/" + name + ".yaml");
   Third_party::Yaml::Reading::focus(document->root());
   reader(name, document->root());

@@ -98,25 +98,26 @@ void File_IO::read_init()
 {
   const auto document = open_document(init_file);
   const Third_party::Yaml& init = *document;
-  {
-    Third_party::Yaml::Reading reading("init", init.root());
-    read_init_general(init);
-    read_init_achievement(init);
-    read_init_cursor(init);
-    read_init_inventory(init);
-  }
-  read_init_functions(init);
+  // The parts that read the init file's own keys.
+  const auto own = [&](void (File_IO::*part)(const Third_party::Yaml&)) {
+    guarded([&] {
+      Third_party::Yaml::Reading reading("init", init.root());
+      (this->*part)(init);
+    });
+  };
+  own(&File_IO::read_init_general);
+  own(&File_IO::read_init_achievement);
+  own(&File_IO::read_init_cursor);
+  own(&File_IO::read_init_inventory);
+  guarded([&] { read_init_functions(init); });
   // Global scenery, windows and drawn texts are built per language.
-  read_locale();
+  guarded([&] { read_locale(); });
   read_init_global_items(init);
-  read_init_text_defaults(init);
-  {
-    Third_party::Yaml::Reading reading("init", init.root());
-    read_init_start_room(init);
-  }
-  read_savefiles(init);
-  Third_party::Yaml::Reading reading("init", init.root());
-  read_init_interface(init);
+  guarded([&] { read_init_text_defaults(init); });
+  own(&File_IO::read_init_start_room);
+  if (!guard)
+    read_savefiles(init);
+  own(&File_IO::read_init_interface);
 }
 
 void File_IO::read_init_start_room(const Third_party::Yaml& init)

@@ -56,7 +56,10 @@ void File_IO::read_room(const std::string& room)
 
   for (const char* section : section_order)
     if (document->has(section))
-      read_section(section, (*document)[section], true);
+      guarded([&] {
+        Third_party::Yaml::Reading reading("room " + room, document->root());
+        read_section(section, (*document)[section], true);
+      });
   read_missing_inventory_and_phone();
 
   emit("Game", "in_new_room");
@@ -122,7 +125,7 @@ void File_IO::read_phone_number_action(const std::string& number)
 void File_IO::read_carried(const std::string& section, const std::string& id)
 {
   auto document = open_document("data/" + section + "/" + id + ".yaml");
-  Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, document->root());
+  Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, document->root(), true);
   section_reader(section)(id, document->root());
 }
 
@@ -137,10 +140,12 @@ void File_IO::read_init_global_items(const Third_party::Yaml& init)
     for (std::size_t i = 0; i < list.size(); ++i)
     {
       // Every element is a name here.
-      const std::string name = list[i].string();
-      read_document_entity(section, name, list[i], [&](const std::string& id, const Node& node) {
-        emit(id, "is_global");
-        reader(id, node);
+      guarded([&] {
+        read_document_entity(section, list[i].string(), list[i],
+                             [&](const std::string& id, const Node& node) {
+                               emit(id, "is_global");
+                               reader(id, node);
+                             });
       });
     }
   }

@@ -278,10 +278,11 @@ namespace
 Yaml::Reading* current_reading = nullptr;
 } // namespace
 
-Yaml::Reading::Reading(std::string what, const Node& node)
+Yaml::Reading::Reading(std::string what, const Node& node, bool entity)
   : m_what(std::move(what))
   , m_node(&node)
   , m_outer(current_reading)
+  , m_entity(entity)
 {
   current_reading = this;
 }
@@ -294,8 +295,9 @@ Yaml::Reading::~Reading()
 std::string Yaml::Reading::where() const
 {
   std::string what = m_what;
-  for (const Reading* outer = m_outer; outer != nullptr; outer = outer->m_outer)
-    what = outer->m_what + ", " + what;
+  for (const Reading* inner = this; !inner->m_entity && inner->m_outer != nullptr;
+       inner = inner->m_outer)
+    what = inner->m_outer->m_what + ", " + what;
   return m_node->place() + ", " + what;
 }
 

@@ -12,9 +12,11 @@ Fatal_handler fatal_handler = nullptr;
 Fatal_place* innermost = nullptr;
 }
 
-void set_fatal_handler(Fatal_handler handler)
+Fatal_handler set_fatal_handler(Fatal_handler handler)
 {
+  const Fatal_handler previous = fatal_handler;
   fatal_handler = handler;
+  return previous;
 }
 
 void check_impl(const char* file, int line, const std::string& raw_message)
