@@ -433,6 +433,12 @@ TEST_F(Init_file, text_ids_that_a_room_change_would_remove_are_refused)
         + " of data/init.yaml must begin with a letter from a to z and not with Comment or "
           "Finishing_ (data/init.yaml:32, text "
         + id + ")");
+  // Achievement ids are kept as written: they must be capitalised already.
+  for (const std::string id : {"ach_one", "\xC3\x89t\xC3\xA9", "Comment_1", "Finishing_x", "9"})
+    EXPECT_FATAL(read(with("achievements", "[[Ok, \"Fine\"], [\"" + id + "\", \"Earned\"]]")),
+                 "Achievement id " + id
+                   + " of data/init.yaml must begin with a letter from A to Z and not with Comment "
+                     "or Finishing_ (data/init.yaml:2, init)");
 }
 
 TEST_F(Init_file, a_verb_missing_from_the_defaults_ends_at_that_verb)
@@ -449,13 +455,13 @@ TEST_F(Init_file, achievements_and_inventory_pictures)
 {
   Content& content = read();
   EXPECT_EQ(content.value<Component::Vector>("Achievements", "list"),
-            (std::vector<std::string>{"met_owl", "Lamp_lit", "odd"}));
-  EXPECT_EQ(content.value<Text>("met_owl", "text"), "Met the owl");
-  EXPECT_FALSE(content.request<Component::Simple<int>>("met_owl", "value"));
+            (std::vector<std::string>{"Met_owl", "Lamp_lit", "Odd"}));
+  EXPECT_EQ(content.value<Text>("Met_owl", "text"), "Met the owl");
+  EXPECT_FALSE(content.request<Component::Simple<int>>("Met_owl", "value"));
   EXPECT_EQ(content.value<Component::Simple<int>>("Lamp_lit", "value"), 3);
   // Four entries: only the text.
-  EXPECT_EQ(content.value<Text>("odd", "text"), "x");
-  EXPECT_FALSE(content.request<Component::Simple<int>>("odd", "value"));
+  EXPECT_EQ(content.value<Text>("Odd", "text"), "x");
+  EXPECT_FALSE(content.request<Component::Simple<int>>("Odd", "value"));
 
   struct Case
   {
@@ -506,7 +512,7 @@ TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
       {"loading_spin", "[spinner, 0]",
        "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1 (data/init.yaml:21, init)"},
       {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items) (data/init.yaml:5, init)"},
-      {"achievements", "[[lonely]]", "Index 1 out of range of Yaml input achievements (1 items) (data/init.yaml:2, init)"},
+      {"achievements", "[[Lonely]]", "Index 1 out of range of Yaml input achievements (1 items) (data/init.yaml:2, init)"},
       {"achievement_notif", "[notif_left, notif_right]",
        "Index 2 out of range of Yaml input achievement_notif (2 items) (data/init.yaml:1, init)"},
       {"cursor", "[arrow, target, walk_left]",

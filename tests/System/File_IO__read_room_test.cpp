@@ -251,6 +251,16 @@ TEST_F(Rooms, a_revisit_keeps_the_state_and_the_position)
   EXPECT_EQ(content.get<Component::Image>("door", "image")->width(), 12);
 }
 
+TEST_F(Rooms, a_phone_number_added_in_a_room_is_callable_at_once)
+{
+  io.read_room("attic");
+  content.set<Component::Vector>("phone_numbers", "list", std::vector<std::string>{"5551234"});
+  content.emit("phone_numbers", "added");
+  io.run();
+  EXPECT_EQ(steps("5551234", "action"), std::vector<std::string>{"talk:[mum]"});
+  EXPECT_FALSE(content.signal("phone_numbers", "added"));
+}
+
 TEST_F(Rooms, inventory_objects_and_phone_actions_are_read_only_when_missing)
 {
   auto inventory = content.get<Component::Inventory>("Game", "inventory");

@@ -63,7 +63,7 @@ inline std::map<std::string, std::string> init_keys()
     {"interface_light_font", "DejaVuSans"},
     {"dialog_font", "DejaVuSans"},
     {"achievements",
-     "[[met_owl, \"Met the owl\"], [Lamp_lit, \"Lit the lamp\", 3], [odd, x, \"7\", y]]"},
+     "[[Met_owl, \"Met the owl\"], [Lamp_lit, \"Lit the lamp\", 3], [Odd, x, \"7\", y]]"},
     {"achievement_notif", "[notif_left, notif_right, star]"},
     {"cursor", "[arrow, target, walk_left, walk_right]"},
     {"hand", "hand"},

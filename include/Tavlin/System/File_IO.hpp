@@ -131,8 +131,8 @@ public:
   void read_init_global_items(const Third_party::Yaml& init);
   // The entity of data/<section>/<id>.yaml that no list names.
   void read_carried(const std::string& section, const std::string& id);
-  // The action of a known phone number, unless the store holds it.
-  void read_phone_number_action(const std::string& number);
+  // The actions of the known phone numbers that the store lacks.
+  void read_phone_number_actions();
   // The named functions of data/init.yaml, stored as <Id>:function.
   void read_init_functions(const Third_party::Yaml& init);
 

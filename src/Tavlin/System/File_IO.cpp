@@ -352,6 +352,10 @@ void File_IO::run()
     remove("Game", "new_room");
     emit("Game", "clear_notifications");
   }
+  // A number added in the middle of a room is callable at once, not from
+  // the next room on.
+  if (receive("phone_numbers", "added"))
+    read_phone_number_actions();
   if (receive("Game", "save") && !loaded)
     write_savefile();
   if (receive("Game", "config_changed"))

@@ -204,6 +204,11 @@ void File_IO::read_init_achievement(const Third_party::Yaml& init)
   {
     const auto& item = achievements[i];
     const std::string id = item[0].string();
+    // Earned by name at any time: an id the clean-up between rooms removes
+    // would end the game when earned. Kept as written, unlike a text id.
+    if (!outlives_rooms(id))
+      item[0].fail("Achievement id " + id + " of " + init_file
+                   + " must begin with a letter from A to Z and not with Comment or Finishing_");
     ids.push_back(id);
     m_content.set<Text>(id, "text", item[1].string());
     if (item.size() == 3)

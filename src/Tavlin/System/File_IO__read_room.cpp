@@ -108,18 +108,18 @@ void File_IO::read_missing_inventory_and_phone()
   for (const std::string& item : items)
     if (!m_content.request<Component::Base>(item, "name"))
       read_carried("objects", item);
+  read_phone_number_actions();
+}
+
+void File_IO::read_phone_number_actions()
+{
   auto numbers = m_content.request<Component::Simple<std::vector<std::string>>>("phone_numbers", "list");
   if (!numbers)
     return;
   const std::vector<std::string> list = numbers->value();
   for (const std::string& number : list)
-    read_phone_number_action(number);
-}
-
-void File_IO::read_phone_number_action(const std::string& number)
-{
-  if (!m_content.request<Component::Action>(number, "action"))
-    read_carried("actions", number);
+    if (!m_content.request<Component::Action>(number, "action"))
+      read_carried("actions", number);
 }
 
 void File_IO::read_carried(const std::string& section, const std::string& id)
