@@ -71,7 +71,7 @@ protected:
 TEST_F(Game_check_sample, the_sample_game_checks_clean)
 {
   Packaged_asset_manager::adopt("sample/", sample_packages());
-  EXPECT_EQ(Game_check::mistakes(), std::vector<std::string>{});
+  EXPECT_EQ(Game_check::whole_game(), std::vector<std::string>{});
 }
 
 TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_line)
@@ -124,7 +124,7 @@ TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_lin
        })
   {
     adopt_damaged(c.member, c.from, c.to);
-    const std::vector<std::string> found = Game_check::mistakes();
+    const std::vector<std::string> found = Game_check::whole_game();
     ASSERT_FALSE(found.empty()) << c.member << ": " << c.to;
     // A missing locale line of its own also leaves the texts that need it.
     EXPECT_EQ(found.front(), c.expected) << c.member << ": " << c.to;

@@ -32,19 +32,6 @@ struct Mistake : std::runtime_error
   throw Mistake(message);
 }
 
-// Restores the handler that was there, however the check ends.
-struct Throwing_handler
-{
-  Throwing_handler()
-    : previous(set_fatal_handler(throw_mistake))
-  {
-  }
-  ~Throwing_handler() { set_fatal_handler(previous); }
-  Throwing_handler(const Throwing_handler&) = delete;
-  Throwing_handler& operator=(const Throwing_handler&) = delete;
-  Fatal_handler previous;
-};
-
 // The documents data/<section>/<name>.yaml of the packages, sorted, as
 // section and name.
 std::vector<std::pair<std::string, std::string>> documents()
@@ -64,9 +51,9 @@ std::vector<std::pair<std::string, std::string>> documents()
   return found;
 }
 
-// What the configuration and the other systems leave in the store for the
-// readers of the game data.
-void store_reading_components(Content& content)
+} // namespace
+
+void Game_check::store_reading_components(Content& content)
 {
   Engine::store_start_components(content);
   content.set<Component::Simple<std::function<void()>>>("Game", "loading_callback",
@@ -76,20 +63,14 @@ void store_reading_components(Content& content)
                                              Input_mode::mouse);
   content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale", "");
 }
-} // namespace
 
-std::vector<std::string> Game_check::mistakes()
+Game_check::Game_check()
+  : m_previous_handler(set_fatal_handler(throw_mistake))
+  , m_content(std::make_unique<Content>())
+  , m_file_io(std::make_unique<System::File_IO>(*m_content))
 {
-  std::vector<std::string> found;
-  const auto note = [&](const std::string& message) {
-    if (std::find(found.begin(), found.end(), message) == found.end())
-      found.push_back(message);
-  };
-  const Throwing_handler handler;
-  Content content;
-  store_reading_components(content);
-  System::File_IO io(content);
-  io.guard = [&](const std::function<void()>& read) {
+  store_reading_components(*m_content);
+  m_file_io->guard = [this](const std::function<void()>& read) {
     try
     {
       read();
@@ -99,19 +80,41 @@ std::vector<std::string> Game_check::mistakes()
       note(mistake.what());
     }
   };
-  io.guarded([&] { io.read_init(); });
+}
+
+Game_check::~Game_check()
+{
+  // Pictures and sounds go while the outputs are still open.
+  m_content->clear();
+  set_fatal_handler(m_previous_handler);
+}
+
+void Game_check::read(const std::function<void(System::File_IO&)>& part)
+{
+  m_file_io->guarded([&] { part(*m_file_io); });
+}
+
+void Game_check::note(const std::string& mistake)
+{
+  if (std::find(m_mistakes.begin(), m_mistakes.end(), mistake) == m_mistakes.end())
+    m_mistakes.push_back(mistake);
+}
+
+std::vector<std::string> Game_check::whole_game()
+{
+  Game_check check;
+  check.read([](System::File_IO& io) { io.read_init(); });
   const auto listed = documents();
-  for (const auto& [section, name] : listed)
-    if (section == "rooms")
-      io.guarded([&] { io.read_room(name); });
+  for (const auto& document : listed)
+    if (document.first == "rooms")
+      check.read([&](System::File_IO& io) { io.read_room(document.second); });
   // Documents that no room lists: inventory objects, phone numbers'
   // actions, what a script triggers. Mistakes found through a room are
   // found again here, and noted once.
-  for (const auto& [section, name] : listed)
-    if (io.section_readers.contains(section))
-      io.guarded([&] { io.read_carried(section, name); });
-  content.clear();
-  return found;
+  for (const auto& document : listed)
+    if (check.m_file_io->section_readers.contains(document.first))
+      check.read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
+  return check.mistakes();
 }
 
 int Game_check::run(const std::string& folder)
@@ -120,22 +123,22 @@ int Game_check::run(const std::string& folder)
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   std::vector<std::string> found;
+  const Fatal_handler previous = set_fatal_handler(throw_mistake);
+  try
   {
-    const Throwing_handler handler;
-    try
+    if (!Packaged_asset_manager::init(folder, false))
     {
-      if (!Packaged_asset_manager::init(folder, false))
-      {
-        std::fprintf(stderr, "Tavlin: no game in %s: general.data is missing\n", folder.c_str());
-        return 1;
-      }
-    }
-    catch (const Mistake& mistake)
-    {
-      std::printf("%s\n", mistake.what());
+      std::fprintf(stderr, "Tavlin: no game in %s: general.data is missing\n", folder.c_str());
       return 1;
     }
   }
+  catch (const Mistake& mistake)
+  {
+    // A damaged or missing package.
+    std::printf("%s\n", mistake.what());
+    return 1;
+  }
+  set_fatal_handler(previous);
   // Never destroyed: the video wrapper's caches are static members, which
   // may be gone before it at the program's exit.
   auto* video = new Third_party::SDL();
@@ -144,7 +147,7 @@ int Game_check::run(const std::string& folder)
   video->init(width, height, false);
   {
     const Third_party::SDL_mixer_ext mixer;
-    found = mistakes();
+    found = whole_game();
   }
   for (const std::string& mistake : found)
     std::printf("%s\n", mistake.c_str());

@@ -21,6 +21,7 @@ using Logic_runner = Logic_world;
 TEST_F(Logic_runner, steps_that_go_on_run_in_one_frame_and_the_last_switches_the_action_off)
 {
   c.set<Text>("vase", "state", "whole");
+  c.set<C::Animation>("clock", "image", image_core(30, 10), 0, 3, 1, false, Collision_type::BOX);
   auto action = running("door", {"emit bell", "pause clock", "lock", "unlock", "timer sand",
                                  "set12fps door open", "randomize vase broken", "receive nothing",
                                  "exit"});
@@ -181,6 +182,10 @@ TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
 {
   auto action = running("door", {"fly away"});
   EXPECT_FATAL(h.frame(), "fly is not a valid function (action door, step 1)");
+  // A step that fails in its function names its action and step too.
+  c.set<C::Image>("rock", "image", image_core(4, 4), 0, Collision_type::BOX);
+  running("door", {"emit bell", "pause rock"});
+  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (action door, step 2)");
 }
 
 // Items of an action that no frame pass runs, filtered at the time 1.

@@ -1,5 +1,6 @@
 #include <Tavlin/System/Logic.hpp>
 
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Dialog.hpp>
 #include <Tavlin/Utils/random.hpp>
@@ -110,6 +111,9 @@ bool Logic::function_loop(const Arguments&)
 
 bool Logic::function_pause(const Arguments& args)
 {
+  // Refused here, where the step is known, rather than a frame later.
+  check(m_content.request<Component::Animation>(args[0], "image"),
+        "pause " + args[0] + ": " + args[0] + " shows no animation");
   emit(args[0], "pause");
   return true;
 }

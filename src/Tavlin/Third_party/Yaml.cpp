@@ -180,6 +180,10 @@ public:
     , m_file(std::move(file))
     , m_strict(strict)
   {
+    // A document without a mapping at its top keeps this empty root, which
+    // stands for the whole file.
+    m_root = new_node();
+    m_root->m_line = 1;
   }
 
   // The line of the event about to be built, from libyaml's mark.
