@@ -26,7 +26,6 @@ bool located(const std::string& mistake)
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  Tavlin::Fuzz::prepare();
   Tavlin::Fuzz::open_room_game(TAVLIN_FUZZ_ROOMS_DIR);
   return 0;
 }

@@ -11,7 +11,6 @@
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
 {
-  Tavlin::Fuzz::prepare();
   Tavlin::Fuzz::open_room_game(TAVLIN_FUZZ_ROOMS_DIR);
   return 0;
 }

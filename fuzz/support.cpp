@@ -63,6 +63,7 @@ std::vector<std::uint8_t> package(const std::vector<std::pair<std::string, std::
 
 void open_room_game(const std::string& folder)
 {
+  prepare();
   for (std::size_t i = 0; i < room_game.size(); ++i)
   {
     std::ifstream file(folder + "/" + Packaged_asset_manager::package_file_name(i), std::ios::binary);

@@ -37,7 +37,8 @@ void adopt_as_general(std::vector<std::uint8_t> general);
 // A package of plain members, each a name and its text.
 std::vector<std::uint8_t> package(const std::vector<std::pair<std::string, std::string>>& members);
 
-// The packed rooms and entities test games in the folder, read once, with
+// Prepares as prepare() does, then reads the packed rooms and entities test
+// games in the folder once, with
 // the video and sound output opened for their pictures and sounds and never
 // closed: the video wrapper's caches are static members, which may already
 // be gone when the program's exit would close it.
