@@ -108,6 +108,8 @@ TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_lin
           "Value coordinates is not a number: x (data/objects/oil_can.yaml:3, object oil_can)"},
          {"data/init.yaml", "load: [yard, start]", "load: [[yard], start]",
           "Value load is a list, not a text (data/init.yaml:141, init)"},
+         {"data/init.yaml", "load: [yard, start]", "load: [yrad, start]",
+          "Can't open data/rooms/yrad.yaml (data/init.yaml:141, init)"},
          {"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots",
           "Packaged asset images/scenery/lamp_pots.png not found (data/scenery/lamp_post.yaml:3, "
           "scenery lamp_post)"},

@@ -104,6 +104,15 @@ std::vector<std::string> Game_check::whole_game()
 {
   Game_check check;
   check.read([](System::File_IO& io) { io.read_init(); });
+  // A new game starts there; the engine only finds it missing then.
+  check.read([](System::File_IO& io) {
+    const auto init = io.open_document("data/init.yaml");
+    const Third_party::Yaml::Reading reading("init", init->root());
+    const Third_party::Yaml::Node& room = (*init)["load"][0];
+    const std::string member = "data/rooms/" + room.string() + ".yaml";
+    if (!Packaged_asset_manager::exists(member))
+      room.fail("Can't open " + member);
+  });
   const auto listed = documents();
   for (const auto& document : listed)
     if (document.first == "rooms")
