@@ -1,10 +1,18 @@
 #include "support.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Content.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 namespace Tavlin::Fuzz
 {
@@ -16,6 +24,11 @@ namespace
 {
   throw Fatal(message);
 }
+
+Packaged_asset_manager::Packages room_game;
+// Held here, so that the leak checker sees them kept rather than lost.
+Third_party::SDL* video = nullptr;
+Third_party::SDL_mixer_ext* mixer = nullptr;
 
 } // namespace
 
@@ -46,6 +59,43 @@ std::vector<std::uint8_t> package(const std::vector<std::pair<std::string, std::
   }
   bytes.push_back(0);
   return bytes;
+}
+
+void open_room_game(const std::string& folder)
+{
+  prepare();
+  for (std::size_t i = 0; i < room_game.size(); ++i)
+  {
+    std::ifstream file(folder + "/" + Packaged_asset_manager::package_file_name(i), std::ios::binary);
+    room_game[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    if (room_game[i].empty())
+      std::abort(); // the fixture is missing: nothing to fuzz against
+  }
+  video = new Third_party::SDL();
+  int width = 1920;
+  int height = 1080;
+  video->init(width, height, false);
+  mixer = new Third_party::SDL_mixer_ext();
+}
+
+void adopt_room(const std::string& text)
+{
+  // The room before the game's own records, in the same package.
+  Packaged_asset_manager::Packages packages = room_game;
+  std::vector<std::uint8_t> general = package({{"data/rooms/fuzz.yaml", text}});
+  general.pop_back(); // the final zero: the game's records follow
+  general.insert(general.end(), room_game[0].begin(), room_game[0].end());
+  packages[0] = std::move(general);
+  Packaged_asset_manager::adopt("fuzz/", std::move(packages));
+}
+
+void ready_for_room(Content& content, System::File_IO& file_io)
+{
+  content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale",
+                                              "fr_FR");
+  content.set<Component::Vector>("Game", "available_locales", std::vector<std::string>{"fr_FR"});
+  content.set<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
+  file_io.read_init_functions(*file_io.open_document("data/init.yaml"));
 }
 
 void use_temporary_per_user_folder()

@@ -1,11 +1,22 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+
 #include <cstddef>
 #include <cstdint>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace Tavlin
+{
+class Content;
+namespace System
+{
+class File_IO;
+}
+} // namespace Tavlin
 
 namespace Tavlin::Fuzz
 {
@@ -25,6 +36,18 @@ void adopt_as_general(std::vector<std::uint8_t> general);
 
 // A package of plain members, each a name and its text.
 std::vector<std::uint8_t> package(const std::vector<std::pair<std::string, std::string>>& members);
+
+// Prepares as prepare() does, then reads the packed rooms and entities test
+// games in the folder once, with
+// the video and sound output opened for their pictures and sounds and never
+// closed: the video wrapper's caches are static members, which may already
+// be gone when the program's exit would close it.
+void open_room_game(const std::string& folder);
+// Adopts the room game with the text as the room data/rooms/fuzz.yaml, and
+// readies the store as the configuration, the locale file and the init file
+// would for a room: the language, the dialog font and the named functions.
+void adopt_room(const std::string& text);
+void ready_for_room(Content& content, System::File_IO& file_io);
 
 // Points the per-user folder at a fresh temporary folder, unless the caller
 // chose one, so that the targets never touch a player's files.

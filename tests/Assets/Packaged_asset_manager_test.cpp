@@ -199,7 +199,8 @@ TEST(Packaged_asset_manager, wrong_decompressed_size_is_fatal)
   bytes.bytes.insert(bytes.bytes.end(), block.begin(), block.end());
   Packaged_asset_manager::adopt("mem/", packages_with_general(bytes.end()));
   EXPECT_FATAL(Packaged_asset_manager::open("short"),
-               "LZ4 decompressed size differs from expected (6 != 10)");
+               "LZ4 decompressed size differs from expected (6 != 10) (package "
+               "mem/general.data, member short)");
 }
 
 TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)

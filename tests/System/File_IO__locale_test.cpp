@@ -164,12 +164,12 @@ TEST_F(Locale_file, damaged_locale_files_end_the_program_naming_what_is_missing)
   };
   for (const auto& [file, message] : std::vector<Case>{
          {std::nullopt, "Can't open data/locale.yaml"},
-         {"locales: []\nlines: []\n", "No locale declared in the list locales of data/locale.yaml"},
-         {"lines: []\n", "Value locales not found in Yaml input "},
-         {"locales:\n  - {id: fr_FR}\nlines: []\n", "Value description not found in Yaml input "},
-         {"locales: [{id: fr_FR, description: F}]\n", "Value lines not found in Yaml input "},
+         {"locales: []\nlines: []\n", "No locale declared in the list locales of data/locale.yaml (data/locale.yaml:1, locale)"},
+         {"lines: []\n", "Value locales not found in Yaml input  (data/locale.yaml:1, locale)"},
+         {"locales:\n  - {id: fr_FR}\nlines: []\n", "Value description not found in Yaml input  (data/locale.yaml:2, locale)"},
+         {"locales: [{id: fr_FR, description: F}]\n", "Value lines not found in Yaml input  (data/locale.yaml:1, locale)"},
          {Tavlin::Test::locale_file({"fr_FR", "en_US"}, {{"Oui", "Yes"}}) + "  - fr_FR: \"Non\"\n",
-          "Value en_US not found in Yaml input "},
+          "Value en_US not found in Yaml input  (data/locale.yaml:7, locale)"},
        })
   {
     if (file)

@@ -348,9 +348,9 @@ TEST_F(Entities, animation_frames_outside_the_sheet_empty_or_countless_are_refus
          {"[0, 12]", "Animation fire: frame entry 12 is outside its sheet of 4 x 2 cells"},
          {"[-1]", "Animation fire: frame entry -1 is outside its sheet of 4 x 2 cells"},
          {"[2x8]", "Animation fire: frame entry 2x8 is outside its sheet of 4 x 2 cells"},
-         {"[]", "Animation fire has no frame in its frame list"},
-         {"none", "Animation fire has no frame in its frame list"},
-         {"[0x1, -2x3]", "Animation fire has no frame in its frame list"},
+         {"[]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
+         {"none", "Value frames is the single value none, not a list (entity.yaml:5)"},
+         {"[0x1, -2x3]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
          {"[65536x1]", "Animation fire: frame entry 65536x1 repeats more than 65535 times"},
          {"[5000000000x1]", "Animation fire: frame entry 5000000000x1 repeats more than 65535 times"},
        })
@@ -444,13 +444,13 @@ TEST_F(Entities, integers_keep_their_value_and_rebuild_their_triggers)
   content.set<Component::Action>("Ring", "function")->add("play", {"ARG0"});
   const std::string text = "value: 2\ntriggers:\n"
                            "  - {value: 3, effect: [{set: [door, open]}, {func: [ring, bell]}]}\n"
-                           "  - {value: default, effect: [{talk: hello}]}\n";
+                           "  - {value: default, effect: [{talk: [hello]}]}\n";
   io.read_integer("count", yaml(text));
   EXPECT_EQ(content.value<Int>("count", "value"), 2);
   EXPECT_EQ(steps_of(*get<Component::Action>("count", "3")),
             (std::vector<std::string>{"set:[door, open]", "play:[bell]"}));
   EXPECT_EQ(steps_of(*get<Component::Action>("count", "default")),
-            (std::vector<std::string>{"talk:[]"}));
+            (std::vector<std::string>{"talk:[hello]"}));
 
   auto first_trigger = get<Component::Action>("count", "3");
   get<Int>("count", "value")->set(7);
@@ -489,7 +489,7 @@ TEST_F(Entities, sounds_and_musics_with_general_and_positional_sources)
   EXPECT_EQ(std::make_pair(song->mix(0), song->mix(1)), std::make_pair(0.25, 1.25));
 
   EXPECT_FATAL(io.read_music("song", yaml("tracks: [left, right]\nsources:\n  - {id: a, mix: [1]}\n")),
-               "Index 1 out of range of Yaml input mix (1 items)");
+               "Index 1 out of range of Yaml input mix (1 items) (entity.yaml:3)");
 }
 
 TEST_F(Entities, the_music_now_playing_is_kept_as_it_is)
@@ -633,12 +633,12 @@ TEST_F(Entities, dialog_jumps_need_a_label_and_a_line_to_leave)
     std::string message;
   };
   for (const Case& c : std::vector<Case>{
-         {"  - line: [bob, A]\n  - goto: nowhere\n", "Dialog chat: no line has the label nowhere"},
-         {"  - choices: [{line: Ask, goto: ask}]\n", "Dialog chat: no line has the label ask"},
+         {"  - line: [bob, A]\n  - goto: nowhere\n", "Dialog chat: no line has the label nowhere (entity.yaml:3)"},
+         {"  - choices: [{line: Ask, goto: ask}]\n", "Dialog chat: no line has the label ask (entity.yaml:2)"},
          {"  - choices: [{line: Ask, goto: end}]\n    goto: end\n",
-          "Dialog chat: goto end has no line to jump from"},
+          "Dialog chat: goto end has no line to jump from (entity.yaml:2)"},
          {"  - line: [bob, A]\n  - goto: end\n  - goto: end\n",
-          "Dialog chat: goto end has no line to jump from"},
+          "Dialog chat: goto end has no line to jump from (entity.yaml:4)"},
        })
     EXPECT_FATAL(io.read_dialog("chat", yaml("lines:\n" + c.lines)), c.message);
 }
@@ -653,7 +653,7 @@ TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success
                            "buttons:\n  - {value: '1', coordinates: [0, 0, 50, 50]}\n"
                            "  - {value: '2', coordinates: [50, 0, 50, 50]}\n"
                            "answer: ['2', '1']\n"
-                           "on_success: [{func: [open_safe, safe]}, {play: creak}]\n";
+                           "on_success: [{func: [open_safe, safe]}, {play: [creak]}]\n";
   io.read_code("safe", yaml(lock));
   for (const char* part : {"safe_button", "safe_success", "safe_failure"})
     EXPECT_TRUE(content.request<Component::Sound>(part, "sound")) << part;
@@ -661,7 +661,7 @@ TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success
   EXPECT_EQ(state->value(), "closed");
   EXPECT_TRUE(state->was_altered());
   EXPECT_EQ(steps_of(*get<Component::Action>("safe", "action")),
-            (std::vector<std::string>{"set:[safe, open]", "play:[]"}));
+            (std::vector<std::string>{"set:[safe, open]", "play:[creak]"}));
 
   auto picture = get<Component::Image>("safe", "image");
   EXPECT_EQ(std::make_tuple(picture->on(), picture->z(), picture->collision()),
@@ -789,5 +789,46 @@ TEST_F(Global_entities, a_global_window_of_the_init_file_is_read_with_the_langua
     auto note = content.get<Component::Image>("note", "image");
     EXPECT_EQ(note->width(), width) << language;
     EXPECT_EQ(std::make_tuple(note->on(), note->z()), std::make_tuple(false, 1000000)) << language;
+  }
+}
+
+TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_order)
+{
+  yaml("functions:\n"
+       "  - {id: knock_twice, effect: [{func: [knock, ARG0]}, {func: [knock, ARG0]}]}\n"
+       "  - {id: knock, effect: [{play: [ARG0]}, {wait: []}]}\n");
+  io.read_init_functions(*document);
+  EXPECT_EQ(steps_of(*get<Component::Action>("Knock_twice", "function")),
+            (std::vector<std::string>{"play:[ARG0]", "wait:[]", "play:[ARG0]", "wait:[]"}));
+
+  std::string chain = "functions:\n";
+  for (int i = 0; i < 20; ++i)
+    chain += "  - {id: f" + std::to_string(i) + ", effect: [{func: [f" + std::to_string(i + 1)
+             + "]}]}\n";
+  chain += "  - {id: f20, effect: [{wait: []}]}\n";
+  // The reading place names every function of the chain and the step that calls the next.
+  std::string nested;
+  for (int i = 0; i < 16; ++i)
+    nested += "function F" + std::to_string(i) + ", step 1, ";
+  struct Case
+  {
+    std::string functions;
+    std::string message;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"functions:\n  - {id: a, effect: [{func: [b]}]}\n  - {id: b, effect: [{wait: []}, {func: [a]}]}\n",
+          "Function A calls itself: A -> B -> A (entity.yaml:2, function A, step 1, function B, step "
+          "2, function A)"},
+         {chain, "Functions call one another more than 16 deep: F0 -> F1 -> F2 -> F3 -> F4 -> F5 -> "
+                 "F6 -> F7 -> F8 -> F9 -> F10 -> F11 -> F12 -> F13 -> F14 -> F15 -> F16 "
+                 "(entity.yaml:18, " + nested + "function F16)"},
+         {"functions:\n  - {id: a, effect: [{tlak: [x]}]}\n",
+          "tlak is not a valid function (entity.yaml:2, function A, step 1)"},
+         {"functions:\n  - {id: a, effect: [{func: [ghost]}]}\n",
+          "Cannot find Ghost:function (entity.yaml:2, function A, step 1)"},
+       })
+  {
+    yaml(c.functions);
+    EXPECT_FATAL(io.read_init_functions(*document), c.message);
   }
 }

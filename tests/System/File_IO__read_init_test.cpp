@@ -201,12 +201,13 @@ TEST_F(Init_file, minimum_engine_version)
         << version;
     else
       EXPECT_FATAL(read(with("min_tavlin_version", "\"" + version + "\"")),
-                   "Error: min version " + version + " incompatible with Tavlin 1.6.0-mit");
+                   "Error: min version " + version
+                     + " incompatible with Tavlin 1.6.0-mit (data/init.yaml:1, init)");
   }
   for (const std::string version : {"1.6", "160", " "})
     EXPECT_FATAL(read(with("min_tavlin_version", "\"" + version + "\"")),
                  "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: "
-                   + version);
+                   + version + " (data/init.yaml:1, init)");
 }
 
 TEST_F(Init_file, cursor_follows_its_state)
@@ -406,8 +407,8 @@ TEST_F(Init_file, named_texts_verb_labels_and_default_reactions)
     std::vector<std::string> args;
   };
   for (const auto& [draw, component, function, args] :
-       std::vector<Case>{{0, "0", "say", {"Nice."}},
-                         {random_max / 2, "1", "say", {"Hm.", "2"}},
+       std::vector<Case>{{0, "0", "talk", {"Nice."}},
+                         {random_max / 2, "1", "talk", {"Hm.", "2"}},
                          {random_max, "2", "wait", {}}})
   {
     set_random_source([draw = draw] { return draw; });
@@ -430,7 +431,14 @@ TEST_F(Init_file, text_ids_that_a_room_change_would_remove_are_refused)
       read(with("text", "[{id: \"" + id + "\", value: v}]")),
       "Text id " + id
         + " of data/init.yaml must begin with a letter from a to z and not with Comment or "
-          "Finishing_");
+          "Finishing_ (data/init.yaml:32, text "
+        + id + ")");
+  // Achievement ids are kept as written: they must be capitalised already.
+  for (const std::string id : {"ach_one", "\xC3\x89t\xC3\xA9", "Comment_1", "Finishing_x", "9"})
+    EXPECT_FATAL(read(with("achievements", "[[Ok, \"Fine\"], [\"" + id + "\", \"Earned\"]]")),
+                 "Achievement id " + id
+                   + " of data/init.yaml must begin with a letter from A to Z and not with Comment "
+                     "or Finishing_ (data/init.yaml:2, init)");
 }
 
 TEST_F(Init_file, a_verb_missing_from_the_defaults_ends_at_that_verb)
@@ -438,7 +446,7 @@ TEST_F(Init_file, a_verb_missing_from_the_defaults_ends_at_that_verb)
   std::map<std::string, std::string> keys = with(
     "default", "{look: {label: L}, move: {label: M}, take: {label: T}, inventory: {label: I}, "
                "use: {label: U}, goto: {label: G}}");
-  EXPECT_FATAL(read(keys), "Value combine not found in Yaml input ");
+  EXPECT_FATAL(read(keys), "Value combine not found in Yaml input  (data/init.yaml:10, default)");
   EXPECT_EQ(reader->content.value<Text>("Default_use", "label"), "U");
   EXPECT_FALSE(reader->content.request<Text>("Default_combine", "label"));
 }
@@ -447,13 +455,13 @@ TEST_F(Init_file, achievements_and_inventory_pictures)
 {
   Content& content = read();
   EXPECT_EQ(content.value<Component::Vector>("Achievements", "list"),
-            (std::vector<std::string>{"met_owl", "Lamp_lit", "odd"}));
-  EXPECT_EQ(content.value<Text>("met_owl", "text"), "Met the owl");
-  EXPECT_FALSE(content.request<Component::Simple<int>>("met_owl", "value"));
+            (std::vector<std::string>{"Met_owl", "Lamp_lit", "Odd"}));
+  EXPECT_EQ(content.value<Text>("Met_owl", "text"), "Met the owl");
+  EXPECT_FALSE(content.request<Component::Simple<int>>("Met_owl", "value"));
   EXPECT_EQ(content.value<Component::Simple<int>>("Lamp_lit", "value"), 3);
   // Four entries: only the text.
-  EXPECT_EQ(content.value<Text>("odd", "text"), "x");
-  EXPECT_FALSE(content.request<Component::Simple<int>>("odd", "value"));
+  EXPECT_EQ(content.value<Text>("Odd", "text"), "x");
+  EXPECT_FALSE(content.request<Component::Simple<int>>("Odd", "value"));
 
   struct Case
   {
@@ -487,7 +495,7 @@ TEST_F(Init_file, achievements_and_inventory_pictures)
   EXPECT_TRUE(image("Star"));
   auto keys = with("achievements", "[]");
   keys.erase("achievement_notif");
-  EXPECT_FATAL(read(keys), "Value achievement_notif not found in Yaml input ");
+  EXPECT_FATAL(read(keys), "Value achievement_notif not found in Yaml input  (data/init.yaml:1, init)");
 }
 
 TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
@@ -500,34 +508,34 @@ TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
   };
   for (
     const auto& [key, value, message] : std::vector<Case>{
-      {"loading_spin", "[spinner]", "Index 1 out of range of Yaml input loading_spin (1 items)"},
+      {"loading_spin", "[spinner]", "Index 1 out of range of Yaml input loading_spin (1 items) (data/init.yaml:21, init)"},
       {"loading_spin", "[spinner, 0]",
-       "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1"},
-      {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items)"},
-      {"achievements", "[[lonely]]", "Index 1 out of range of Yaml input achievements (1 items)"},
+       "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1 (data/init.yaml:21, init)"},
+      {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items) (data/init.yaml:5, init)"},
+      {"achievements", "[[Lonely]]", "Index 1 out of range of Yaml input achievements (1 items) (data/init.yaml:2, init)"},
       {"achievement_notif", "[notif_left, notif_right]",
-       "Index 2 out of range of Yaml input achievement_notif (2 items)"},
+       "Index 2 out of range of Yaml input achievement_notif (2 items) (data/init.yaml:1, init)"},
       {"cursor", "[arrow, target, walk_left]",
-       "Index 3 out of range of Yaml input cursor (3 items)"},
+       "Index 3 out of range of Yaml input cursor (3 items) (data/init.yaml:6, init)"},
       {"circle", "[circle_left, circle_right]",
-       "Index 2 out of range of Yaml input circle (2 items)"},
+       "Index 2 out of range of Yaml input circle (2 items) (data/init.yaml:3, init)"},
       {"circle", "[circle_left, circle_right, selected, white_left]",
-       "Index 4 out of range of Yaml input circle (4 items)"},
+       "Index 4 out of range of Yaml input circle (4 items) (data/init.yaml:3, init)"},
       {"inventory_arrows", "[inventory_left]",
-       "Index 1 out of range of Yaml input inventory_arrows (1 items)"},
-      {"load", "[street]", "Index 1 out of range of Yaml input load (1 items)"},
+       "Index 1 out of range of Yaml input inventory_arrows (1 items) (data/init.yaml:18, init)"},
+      {"load", "[street]", "Index 1 out of range of Yaml input load (1 items) (data/init.yaml:20, init)"},
       {"playstation", "[ps_triangle, ps_square, ps_cross]",
-       "Index 3 out of range of Yaml input playstation (3 items)"},
-      {"fast_forward", "[faster]", "Index 1 out of range of Yaml input fast_forward (1 items)"},
-      {"menu_arrows", "[menu_left]", "Index 1 out of range of Yaml input menu_arrows (1 items)"},
-      {"menu_oknotok", "[menu_ok]", "Index 1 out of range of Yaml input menu_oknotok (1 items)"},
+       "Index 3 out of range of Yaml input playstation (3 items) (data/init.yaml:30, init)"},
+      {"fast_forward", "[faster]", "Index 1 out of range of Yaml input fast_forward (1 items) (data/init.yaml:12, init)"},
+      {"menu_arrows", "[menu_left]", "Index 1 out of range of Yaml input menu_arrows (1 items) (data/init.yaml:22, init)"},
+      {"menu_oknotok", "[menu_ok]", "Index 1 out of range of Yaml input menu_oknotok (1 items) (data/init.yaml:26, init)"},
       {"menu_buttons", "[main_button]",
-       "Index 1 out of range of Yaml input menu_buttons (1 items)"},
-      {"menu_support", "[support]", "Index 1 out of range of Yaml input menu_support (1 items)"},
-      {"data_version", "", "Value data_version not found in Yaml input "},
-      {"menu_logo", "", "Value menu_logo not found in Yaml input "},
+       "Index 1 out of range of Yaml input menu_buttons (1 items) (data/init.yaml:24, init)"},
+      {"menu_support", "[support]", "Index 1 out of range of Yaml input menu_support (1 items) (data/init.yaml:27, init)"},
+      {"data_version", "", "Value data_version not found in Yaml input  (data/init.yaml:1, init)"},
+      {"menu_logo", "", "Value menu_logo not found in Yaml input  (data/init.yaml:1, init)"},
       {"min_tavlin_version", "\"1.6\"",
-       "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: 1.6"},
+       "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: 1.6 (data/init.yaml:1, init)"},
     })
     EXPECT_FATAL(read(with(key, value)), message);
 

@@ -94,14 +94,14 @@ TEST_F(Common_rules, a_section_reads_named_and_inline_entities_with_progress)
 
   auto ghost = io.open_document("data/rooms/ghost.yaml");
   EXPECT_FATAL(io.read_section("objects", (*ghost)["objects"], true),
-               "Can't open data/objects/ghost.yaml");
+               "Can't open data/objects/ghost.yaml (data/rooms/ghost.yaml:2, object ghost)");
   auto escape = io.open_document("data/rooms/escape.yaml");
   EXPECT_FATAL(io.read_section("objects", (*escape)["objects"], true),
-               "Can't open data/objects/../rooms/hall.yaml");
+               "Can't open data/objects/../rooms/hall.yaml (data/rooms/escape.yaml:2, object ../rooms/hall)");
   // A map without "id", or the empty name, is an inline entity without id.
   auto door = io.open_document("data/objects/door.yaml");
   EXPECT_FATAL(io.read_section("objects", (*door)["use"], false),
-               "Value id not found in Yaml input ");
+               "Value id not found in Yaml input  (data/objects/door.yaml:20)");
 }
 
 TEST_F(Common_rules, anchored_points_follow_the_entity_only_when_the_first_value_is_signed)
@@ -251,6 +251,16 @@ TEST_F(Rooms, a_revisit_keeps_the_state_and_the_position)
   EXPECT_EQ(content.get<Component::Image>("door", "image")->width(), 12);
 }
 
+TEST_F(Rooms, a_phone_number_added_in_a_room_is_callable_at_once)
+{
+  io.read_room("attic");
+  content.set<Component::Vector>("phone_numbers", "list", std::vector<std::string>{"5551234"});
+  content.emit("phone_numbers", "added");
+  io.run();
+  EXPECT_EQ(steps("5551234", "action"), std::vector<std::string>{"talk:[mum]"});
+  EXPECT_FALSE(content.signal("phone_numbers", "added"));
+}
+
 TEST_F(Rooms, inventory_objects_and_phone_actions_are_read_only_when_missing)
 {
   auto inventory = content.get<Component::Inventory>("Game", "inventory");
@@ -263,14 +273,14 @@ TEST_F(Rooms, inventory_objects_and_phone_actions_are_read_only_when_missing)
   io.read_room("attic");
   EXPECT_EQ(text("coin", "name"), "Coin");
   EXPECT_EQ(text("medal", "name"), "Medal");
-  EXPECT_EQ(steps("5551234", "action"), std::vector<std::string>{"call:[mum]"});
+  EXPECT_EQ(steps("5551234", "action"), std::vector<std::string>{"talk:[mum]"});
   // Loading callbacks are for the room's own steps and entities only.
   EXPECT_EQ(harness.loading_calls(), 5);
 
   // A known number's action outlives rooms and is not read again.
   content.get<Component::Action>("5551234", "action")->add("hang_up", {});
   io.read_room("attic");
-  EXPECT_EQ(steps("5551234", "action"), (std::vector<std::string>{"call:[mum]", "hang_up:[]"}));
+  EXPECT_EQ(steps("5551234", "action"), (std::vector<std::string>{"talk:[mum]", "hang_up:[]"}));
 
   inventory->add("ghost");
   EXPECT_FATAL(io.read_room("attic"), "Can't open data/objects/ghost.yaml");
@@ -282,8 +292,10 @@ TEST_F(Rooms, inventory_objects_and_phone_actions_are_read_only_when_missing)
 TEST_F(Rooms, missing_documents_end_with_their_name)
 {
   EXPECT_FATAL(io.read_room("cave"), "Can't open data/rooms/cave.yaml");
-  EXPECT_FATAL(io.read_room("ghost"), "Can't open data/objects/ghost.yaml");
-  EXPECT_FATAL(io.read_room("escape"), "Can't open data/objects/../rooms/hall.yaml");
+  EXPECT_FATAL(io.read_room("ghost"),
+               "Can't open data/objects/ghost.yaml (data/rooms/ghost.yaml:2, object ghost)");
+  EXPECT_FATAL(io.read_room("escape"), "Can't open data/objects/../rooms/hall.yaml "
+                                       "(data/rooms/escape.yaml:2, object ../rooms/hall)");
   content.remove("Game", "loading_callback");
   EXPECT_FATAL(io.read_room("attic"), "Cannot find Game:loading_callback");
 }
@@ -492,14 +504,14 @@ TEST_F(Objects, a_frame_count_beyond_the_strip_ends_naming_the_picture)
 {
   EXPECT_FATAL(io.read_object("bonfire", io.open_document("data/objects/bonfire.yaml")->root()),
                "Animation images/objects/flame.png has 2147483647 x 1 cells on a sheet of 8 x 4 "
-               "pixels");
+               "pixels (data/objects/bonfire.yaml:8, state burning)");
 }
 
 TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
 {
   io.read_object("door", io.open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door_look", "label"), "Look at the door");
-  EXPECT_EQ(steps("door_look", "action"), std::vector<std::string>{"say:[door, A door.]"});
+  EXPECT_EQ(steps("door_look", "action"), std::vector<std::string>{"talk:[door, A door.]"});
 
   // By state: closed runs the expanded function, open has a label and no script.
   EXPECT_EQ(text("door_use", "label"), "Open");
@@ -510,7 +522,7 @@ TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
   EXPECT_EQ(content.request<Component::Action>("door_use", "action"), nullptr);
 
   EXPECT_EQ(steps("door_inventory_key", "action"), std::vector<std::string>{"unlock:[door]"});
-  EXPECT_EQ(steps("door_inventory_rope", "action"), std::vector<std::string>{"say:[door, No.]"});
+  EXPECT_EQ(steps("door_inventory_rope", "action"), std::vector<std::string>{"talk:[door, No.]"});
   EXPECT_EQ(text("door_inventory", "label"), "Tie the rope");
   EXPECT_TRUE(content.value<Component::Boolean>("door_goto", "right"));
   EXPECT_FALSE(has("door_goto", "is_global"));
@@ -520,7 +532,7 @@ TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
   io.read_object("lamp", io.open_document("data/objects/lamp.yaml")->root());
   EXPECT_TRUE(has("lamp_take", "label"));
   EXPECT_EQ(content.request<Text>("lamp_take", "label"), nullptr);
-  EXPECT_EQ(steps("lamp_take", "action"), std::vector<std::string>{"say:[lamp, Hot.]"});
+  EXPECT_EQ(steps("lamp_take", "action"), std::vector<std::string>{"talk:[lamp, Hot.]"});
 
   auto door = io.open_document("data/objects/door.yaml");
   EXPECT_FATAL(io.read_object_action("nobody", "use", (*door)["use"]), "Cannot find nobody:state");
@@ -532,17 +544,16 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
 {
   io.read_action("door", io.open_document("data/actions/door.yaml")->root());
   EXPECT_EQ(text("door", "label"), "Knock");
-  EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"say:[door, Knock knock.]"});
+  EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"talk:[door, Knock knock.]"});
 
   // States win over modes; the first state is stored as a change.
   io.read_action("chest", io.open_document("data/actions/chest.yaml")->root());
   auto state = content.get<Text>("chest", "state");
   EXPECT_EQ(state->value(), "shut");
   EXPECT_TRUE(state->was_altered());
-  EXPECT_EQ(steps("chest", "action"), std::vector<std::string>{"say:[chest, Shut.]"});
+  EXPECT_EQ(steps("chest", "action"), std::vector<std::string>{"talk:[chest, Shut.]"});
   state->set("ajar");
-  // A single text in place of a list gives no arguments.
-  EXPECT_EQ(steps("chest", "action"), (std::vector<std::string>{"lock:[]", "talk:[]"}));
+  EXPECT_EQ(steps("chest", "action"), (std::vector<std::string>{"lock:[]", "talk:[single]"}));
   io.read_action("chest", io.open_document("data/actions/chest.yaml")->root());
   EXPECT_EQ(text("chest", "state"), "ajar");
 
@@ -557,7 +568,7 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
     EXPECT_EQ(steps("radio", "action"), std::vector<std::string>{expected});
   }
   EXPECT_FATAL(io.read_action("bad", io.open_document("data/actions/bad_mode.yaml")->root()),
-               "Invalid mode Keyboard");
+               "Invalid mode Keyboard (data/actions/bad_mode.yaml:2)");
 }
 
 TEST_F(Actions, function_calls_and_their_arguments)
@@ -573,9 +584,9 @@ TEST_F(Actions, function_calls_and_their_arguments)
   for (const auto& [args, expected] : std::vector<Case>{
          {{"open_door", "creak", "door1"}, {"play:[creak]", "set:[door1, open]"}},
          {{"Open_door", "a", "b", "c"}, {"play:[a]", "set:[b, open]"}},
-         {{"éclair", "x"}, {"say:[x]"}},
-         // A call inside a function is copied, not expanded.
-         {{"2go"}, {"func:[open_door, x, y]"}},
+         {{"éclair", "x"}, {"talk:[x]"}},
+         // A call inside a function is expanded when the function is read.
+         {{"2go"}, {"play:[x]", "set:[y, open]"}},
        })
   {
     Component::Action action("test", "action");

@@ -336,6 +336,11 @@ TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_an
   EXPECT_EQ(names->value(), std::vector<std::string>{"y"});
   EXPECT_EQ(c.get<C::Vector>("names", "list"), names);
   EXPECT_FALSE(names->was_altered());
+  // A phone number asks for its action to be read at once.
+  EXPECT_FALSE(c.signal("names", "added"));
+  running("a", {"add phone_numbers 5551234"});
+  h.frame();
+  EXPECT_TRUE(c.signal("phone_numbers", "added"));
 }
 
 // An action that sets its own value again neither hangs the frame nor
@@ -647,6 +652,10 @@ TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)
   dialog->add_edge(ask, ask, "Who are you?", "said", true, false);
   c.set<Text>("guard", "color", "FF0000");
   c.set<C::Absolute_position>("guard", "position", Point(100, 100), false);
+
+  running("a", {"trigger chat continue"});
+  EXPECT_FATAL(h.frame(), "Dialog chat has not started: trigger chat continue goes on with a "
+                          "dialog that trigger chat started (action a, step 1)");
 
   running("a", {"trigger chat"});
   h.frame();

@@ -21,6 +21,7 @@ using Logic_runner = Logic_world;
 TEST_F(Logic_runner, steps_that_go_on_run_in_one_frame_and_the_last_switches_the_action_off)
 {
   c.set<Text>("vase", "state", "whole");
+  c.set<C::Animation>("clock", "image", image_core(30, 10), 0, 3, 1, false, Collision_type::BOX);
   auto action = running("door", {"emit bell", "pause clock", "lock", "unlock", "timer sand",
                                  "set12fps door open", "randomize vase broken", "receive nothing",
                                  "exit"});
@@ -180,7 +181,11 @@ TEST_F(Logic_runner, an_action_triggered_again_is_queued_twice_and_runs_twice_wh
 TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
 {
   auto action = running("door", {"fly away"});
-  EXPECT_FATAL(h.frame(), "fly is not a valid function");
+  EXPECT_FATAL(h.frame(), "fly is not a valid function (action door, step 1)");
+  // A step that fails in its function names its action and step too.
+  c.set<C::Image>("rock", "image", image_core(4, 4), 0, Collision_type::BOX);
+  running("door", {"emit bell", "pause rock"});
+  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (action door, step 2)");
 }
 
 // Items of an action that no frame pass runs, filtered at the time 1.
@@ -361,7 +366,9 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
   for (const Refused& test : refused)
   {
     SCOPED_TRACE(test.name);
-    EXPECT_FATAL(step(test.name, test.count), test.message);
+    // The readers refuse the same steps with the same message.
+    EXPECT_EQ(System::Logic::step_fault(test.name, test.count), test.message);
+    EXPECT_FATAL(step(test.name, test.count), std::string(test.message) + " (action x, step 1)");
   }
 
   // What the refused counts leave: the neighbours, and any count for the

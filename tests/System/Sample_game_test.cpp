@@ -194,7 +194,7 @@ private:
         continue;
       const Node& list = document[section];
       for (std::size_t i = 0; i < list.size(); ++i)
-        entity(section, list[i].string().empty() ? list[i]
+        entity(section, list[i].is_mapping() ? list[i]
                                                  : open("data/" + std::string(section) + "/"
                                                         + list[i].string() + ".yaml"));
     }

@@ -63,7 +63,7 @@ inline std::map<std::string, std::string> init_keys()
     {"interface_light_font", "DejaVuSans"},
     {"dialog_font", "DejaVuSans"},
     {"achievements",
-     "[[met_owl, \"Met the owl\"], [Lamp_lit, \"Lit the lamp\", 3], [odd, x, \"7\", y]]"},
+     "[[Met_owl, \"Met the owl\"], [Lamp_lit, \"Lit the lamp\", 3], [Odd, x, \"7\", y]]"},
     {"achievement_notif", "[notif_left, notif_right, star]"},
     {"cursor", "[arrow, target, walk_left, walk_right]"},
     {"hand", "hand"},
@@ -72,7 +72,7 @@ inline std::map<std::string, std::string> init_keys()
     {"inventory_chamfer", "chamfer"},
     {"functions", "[]"},
     {"text", "[{id: ok, value: OK, icon: check}, {id: Skip_cutscene, value: \"Skip\"}]"},
-    {"default", "{look: {label: Look, effect: [{say: [\"Nice.\"]}, {say: [\"Hm.\", \"2\"]}, "
+    {"default", "{look: {label: Look, effect: [{talk: [\"Nice.\"]}, {talk: [\"Hm.\", \"2\"]}, "
                 "{wait: []}]}, move: {label: Move}, take: {label: Take}, inventory: {label: Bag}, "
                 "use: {label: Use}, combine: {label: Combine}, goto: {label: Go}}"},
     {"load", "[street, door]"},

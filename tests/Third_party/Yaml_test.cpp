@@ -64,7 +64,6 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_DOUBLE_EQ(yaml["volume"].floating(), 0.5);
   EXPECT_EQ(yaml["volume"].integer(), 0);
   EXPECT_EQ(yaml["count"].integer(), 12);
-  EXPECT_EQ(yaml["mixed"].integer(), 12);
   EXPECT_EQ(yaml["flags"].string_array(), (std::vector<std::string>{"true", "True", "yes", "1"}));
   EXPECT_TRUE(yaml["flags"][0].boolean());
   EXPECT_FALSE(yaml["flags"][1].boolean());
@@ -73,7 +72,7 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_TRUE(yaml["empty"].string_array().empty());
   EXPECT_EQ(yaml["open"].string(), "first");
   EXPECT_EQ(yaml["one"].nstring(), "open");
-  EXPECT_FATAL(yaml["two"].nstring(), "Checking for nstring in non-singular input");
+  EXPECT_FATAL(yaml["two"].nstring(), "Checking for nstring in non-singular input (read.yaml:9)");
   EXPECT_EQ(yaml["list"].size(), 3u);
   EXPECT_EQ(yaml["list"][std::size_t{1}].string(), "b");
   EXPECT_EQ(yaml["list"][2]["c"].integer(), 3);
@@ -82,10 +81,61 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_EQ(yaml["cursor"].string("images", "interface", "png"), "images/interface/cursor.png");
   EXPECT_EQ(yaml["cursor"].string("fonts", "ttf"), "fonts/cursor.ttf");
   EXPECT_FALSE(yaml.has("x"));
-  EXPECT_FATAL(yaml["x"], "Value x not found in Yaml input ");
-  EXPECT_FATAL(yaml["cursor"]["x"], "Value x not found in Yaml input cursor");
-  EXPECT_FATAL(yaml["list"][3], "Index 3 out of range of Yaml input list (3 items)");
-  EXPECT_FATAL(yaml["list"][-1], "Index -1 out of range of Yaml input list (3 items)");
+  EXPECT_FATAL(yaml["x"], "Value x not found in Yaml input  (read.yaml:1)");
+  EXPECT_FATAL(yaml["cursor"]["x"], "Value x not found in Yaml input cursor (read.yaml:15)");
+  EXPECT_FATAL(yaml["list"][3], "Index 3 out of range of Yaml input list (3 items) (read.yaml:11)");
+  EXPECT_FATAL(yaml["list"][-1], "Index -1 out of range of Yaml input list (3 items) (read.yaml:11)");
+}
+
+TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
+{
+  const auto document = parsed("mixed: 12abc\n"
+                               "at: [10, x, 5]\n"
+                               "depth: high\n"
+                               "objects: door\n"
+                               "states: {a: 1}\n"
+                               "room: [yard]\n"
+                               "steps: [ok, [nested]]\n"
+                               "fine: [-3, +4, 2.5, ' 7']\n"
+                               "speed: [1e3, .5, -2.]\n"
+                               "empty:\n");
+  const Yaml& yaml = *document;
+  EXPECT_FATAL(yaml["mixed"].integer(), "Value mixed is not a number: 12abc (read.yaml:1)");
+  EXPECT_FATAL(yaml["at"][1].integer(), "Value at is not a number: x (read.yaml:2)");
+  EXPECT_FATAL(yaml["depth"].floating(), "Value depth is not a number: high (read.yaml:3)");
+  EXPECT_FATAL(yaml["empty"].integer(), "Value empty is not a number:  (read.yaml:10)");
+  EXPECT_FATAL(yaml["objects"].list(), "Value objects is the single value door, not a list (read.yaml:4)");
+  EXPECT_FATAL(yaml["states"].list(), "Value states is a mapping, not a list (read.yaml:5)");
+  EXPECT_FATAL(yaml["states"].string_array(), "Value states is a mapping, not a list (read.yaml:5)");
+  EXPECT_FATAL(yaml["room"].string(), "Value room is a list, not a text (read.yaml:6)");
+  EXPECT_FATAL(yaml["steps"].string_array(), "Value steps is a list, not a text (read.yaml:7)");
+  EXPECT_EQ(yaml["fine"][0].integer() + yaml["fine"][1].integer() + yaml["fine"][2].integer()
+              + yaml["fine"][3].integer(),
+            10);
+  EXPECT_DOUBLE_EQ(yaml["speed"][0].floating() + yaml["speed"][1].floating() + yaml["speed"][2].floating(),
+                   998.5);
+  EXPECT_TRUE(yaml["empty"].list().string_array().empty());
+
+  // A reading names the entity; the node found wrong gives the line.
+  Yaml::Reading object("object bell", yaml.root());
+  {
+    Yaml::Reading step("step 2", yaml["at"]);
+    EXPECT_FATAL(yaml["at"][1].integer(), "Value at is not a number: x (read.yaml:2, object bell, step 2)");
+    EXPECT_FATAL(check(false, "Cannot find bell:state"), "Cannot find bell:state (read.yaml:2, object bell, step 2)");
+  }
+  EXPECT_FATAL(yaml["depth"].string("images", "png"); check(false, "Cannot load"),
+               "Cannot load (read.yaml:3, object bell)");
+}
+
+TEST(Yaml, per_user_files_read_wrong_kinds_leniently)
+{
+  std::ofstream(pref_file("read.yaml"), std::ios::binary) << "a: word\nb: [x]\nc: one\n";
+  Yaml file("read.yaml", true);
+  std::string damage;
+  ASSERT_EQ(file.parse(damage), Yaml::Parsed::read);
+  EXPECT_EQ(file["a"].integer(), 0);
+  EXPECT_EQ(file["b"].string(), "");
+  EXPECT_TRUE(file["c"].string_array().empty());
 }
 
 TEST(Yaml, documents_without_a_top_mapping_have_an_empty_root)

@@ -20,3 +20,28 @@ TEST(Fatal_check_death, production_prints_the_message_and_place_then_exits_with_
     },
     testing::ExitedWithCode(1), "Cannot find hall:image \\(rooms.cpp:12\\)");
 }
+
+namespace
+{
+struct Named_place : Tavlin::Fatal_place
+{
+  explicit Named_place(std::string text)
+    : text(std::move(text))
+  {
+  }
+  std::string where() const override { return text; }
+  std::string text;
+};
+} // namespace
+
+TEST(Fatal_check, the_innermost_living_place_ends_the_message)
+{
+  Named_place room("data/rooms/yard.yaml:3, room yard");
+  {
+    Named_place step("action start, step 4");
+    EXPECT_FATAL(check(false, "tlak is not a valid function"),
+                 "tlak is not a valid function (action start, step 4)");
+  }
+  EXPECT_FATAL(check(false, "Cannot find bell:state"),
+               "Cannot find bell:state (data/rooms/yard.yaml:3, room yard)");
+}

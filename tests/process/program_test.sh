@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Runs the built program headless. Usage: program_test.sh without_game|fallback PROGRAM
+# Runs the built program headless. Usage: program_test.sh without_game|fallback|empty_data PROGRAM
 set -u
 mode=$1
 program=$2
@@ -27,6 +27,17 @@ case $mode in
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     [[ -f $XDG_DATA_HOME/brennix/hollowbrick-quandry/config.yaml ]] || fail "no configuration written"
+    ;;
+  empty_data)
+    # A data folder beside the program is the game, even without one in it.
+    folder=$(mktemp -d)
+    cp "$program" "$folder/tavlin"
+    mkdir "$folder/data"
+    errors=$("$folder/tavlin" 2>&1 >/dev/null)
+    status=$?
+    rm -rf "$folder"
+    [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+    [[ $errors == *"no game found: $folder/data/ holds no general.data"* ]] || fail "message: $errors"
     ;;
   *)
     fail "unknown mode $mode"

@@ -58,6 +58,8 @@ public:
   void read_init_inventory(const Third_party::Yaml& init);
   void read_init_text_defaults(const Third_party::Yaml& init);
   void read_init_interface(const Third_party::Yaml& init);
+  // The first room of a new game and the action that enters it.
+  void read_init_start_room(const Third_party::Yaml& init);
 
   // The declared languages, their translation tables and the language in use.
   void read_locale();
@@ -79,6 +81,14 @@ public:
   // The readers of the sections a room and the global lists may hold.
   std::map<std::string, Section_reader> section_readers;
 
+  // Runs one part of a reading: an entity of a list, a part of the init
+  // file, a room. The game check installs a guard that notes a mistake and
+  // goes on with the next part; without one, a mistake ends the program. A
+  // guarded reading reads no saves: they belong to the player, not the game.
+  using Guard = std::function<void(const std::function<void()>&)>;
+  Guard guard;
+  void guarded(const std::function<void()>& read) const;
+
   // The common rules of the game-data documents.
 
   // Opens and parses a game-data member of the packages, found by its exact
@@ -89,6 +99,13 @@ public:
   // Game:loading_callback after each entity.
   void read_section(const std::string& section, const Third_party::Yaml::Node& list,
                     bool progress);
+  // Reads the entity of the document data/<section>/<name>.yaml, which the
+  // node listed names, under the reading place "<kind> <name>".
+  void read_document_entity(const std::string& section, const std::string& name,
+                            const Third_party::Yaml::Node& listed, const Section_reader& reader);
+  const Section_reader& section_reader(const std::string& section) const;
+  // The word for one entity of a section in messages: "object" for "objects".
+  static std::string entity_kind(const std::string& section);
   // An anchored point [a, b] of an entity, stored as <entity>:<component>:
   // relative to <entity>:position when a is relative, else absolute.
   std::shared_ptr<Component::Position> read_anchored_point(const std::string& entity,
@@ -112,6 +129,10 @@ public:
   // The entities of the section lists of data/init.yaml, which live for the
   // whole game.
   void read_init_global_items(const Third_party::Yaml& init);
+  // The entity of data/<section>/<id>.yaml that no list names.
+  void read_carried(const std::string& section, const std::string& id);
+  // The actions of the known phone numbers that the store lacks.
+  void read_phone_number_actions();
   // The named functions of data/init.yaml, stored as <Id>:function.
   void read_init_functions(const Third_party::Yaml& init);
 
@@ -211,10 +232,15 @@ private:
   void loading_progress() const;
   // The steps of an effect list appended to the action, "func" steps expanded.
   void read_effect(const Third_party::Yaml::Node& effect, Component::Action& action) const;
+  // One step, checked against the script functions, or the steps of the
+  // named function that a "func" step calls.
+  void read_step(const Third_party::Yaml::Node& step, Component::Action& action) const;
   // The background picture and the walkable ground of a room.
   void read_room_background(const Third_party::Yaml& room);
   // Inventory objects and phone numbers' actions that the store lacks.
   void read_missing_inventory_and_phone();
+  void read_section_element(const std::string& section, const Third_party::Yaml::Node& element,
+                            const Section_reader& reader);
   // The image of one state of an object; null for a state without picture.
   std::shared_ptr<Component::Image> read_object_state_image(const std::string& id,
                                                             const std::string& state,

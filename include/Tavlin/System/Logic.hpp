@@ -95,6 +95,10 @@ public:
   static constexpr int value_action_depth = 8;
 
   bool is_function(const std::string& name) const { return m_functions.contains(name); }
+  // What is wrong with a step of this function and argument count: the
+  // message of the function table, or empty for a valid step. The readers
+  // of game data check every step with it.
+  static std::string step_fault(const std::string& function, std::size_t count);
   double current_time() const { return m_time; }
   const Action_handle& current_action() const { return m_current_action; }
   // The action whose step entered the running cutscene.
@@ -121,7 +125,10 @@ private:
     Function function;
   };
 
-  void bind_functions();
+  static const std::unordered_map<std::string, Entry>& function_table();
+  // The table's entry of a step; an unknown function or a wrong argument
+  // count ends the program with the table's message.
+  const Entry& entry_of(const Component::Action::Step& step) const;
   // The actions stored under "action" whose stored entity is none of the
   // given ones, in the store's key order, into the caller's vector (it keeps
   // its room: the walks of every frame allocate nothing).
@@ -213,7 +220,7 @@ private:
   bool function_zoom(const Arguments& args);
 
   double m_time = 0;
-  std::unordered_map<std::string, Entry> m_functions;
+  const std::unordered_map<std::string, Entry>& m_functions = function_table();
   Action_handle m_current_action;
   std::weak_ptr<Component::Action> m_cutscene_action;
   std::deque<Action_handle> m_pending;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 #include <cstdint>
 #include <map>
@@ -23,6 +24,13 @@ public:
   class Node
   {
   public:
+    // Every fatal message about a node ends with its place (see Reading).
+    // The game's data is read strictly: a value of the wrong kind (a word
+    // where a number belongs, a single value where a list does) ends the
+    // program. The per-user files, which the game reads with the checked
+    // forms and survives damaged, keep the lenient reading: a wrong kind
+    // reads as an empty text, list or zero.
+
     // The child under a key; a missing key ends the program.
     const Node& operator[](const std::string& key) const;
     const Node& operator[](const char* key) const;
@@ -33,14 +41,20 @@ public:
     std::size_t size() const { return m_items.size(); }
     bool has(const std::string& key) const { return m_entries.contains(key); }
 
-    std::string string() const { return m_text; }
+    // A scalar's text.
+    std::string string() const;
     // folder/text.extension: how the data name images, fonts and sounds.
     std::string string(const std::string& folder, const std::string& extension) const;
     std::string string(const std::string& folder, const std::string& sub,
                        const std::string& extension) const;
     // The key of a mapping of exactly one entry.
     std::string nstring() const;
+    // The texts of a list of scalars.
     std::vector<std::string> string_array() const;
+    // The node itself, which must be a list; an empty value (the key line
+    // alone) is the empty list.
+    const Node& list() const;
+    // A decimal number, optionally signed; an integer drops the fraction.
     int integer() const;
     double floating() const;
     // Strict forms for the per-user files, which a crash or a person may
@@ -50,23 +64,66 @@ public:
     std::optional<double> checked_floating() const;
     // Whether the node is a list; an empty list written as its key line
     // alone reads as a scalar, which is no list.
-    bool is_list() const { return m_kind == 1; }
+    bool is_list() const { return m_kind == Kind::list; }
+    bool is_mapping() const { return m_kind == Kind::mapping; }
     bool boolean() const;
     bool is_relative() const;
+
+    // "data/rooms/yard.yaml:42": the file and the line where the node begins.
+    std::string place() const;
+    // Ends the program with the message and the node's place.
+    [[noreturn]] void fail(const std::string& message) const;
 
   private:
     friend class Yaml_builder;
 
-    std::string index_message(const std::string& index) const;
+    enum class Kind : std::uint8_t
+    {
+      scalar,
+      list,
+      mapping
+    };
 
-    // 1 for a sequence, 0 for a mapping or a scalar.
-    std::uint8_t m_kind = 0;
+    std::string index_message(const std::string& index) const;
+    // The key that leads to the node, for messages.
+    std::string name() const { return m_name ? *m_name : std::string(); }
+
+    Kind m_kind = Kind::scalar;
+    // Game data: wrong kinds end the program.
+    bool m_strict = false;
+    // libyaml's line of the node's start, from 1; 0 for a node built empty.
+    std::uint32_t m_line = 0;
+    std::shared_ptr<const std::string> m_file;
     std::map<std::string, std::shared_ptr<Node>> m_entries;
     std::vector<std::shared_ptr<Node>> m_items;
     std::string m_text;
     // The key that leads to this node, or to the outermost list that holds
     // it, for messages; shared, so that nested lists do not copy it.
     std::shared_ptr<const std::string> m_name;
+  };
+
+  // What the readers of game data read now, the place that ends their fatal
+  // messages: "data/rooms/yard.yaml:42, object bell". The file and line are
+  // those of the node in focus: the node the reading started on, then the
+  // node last named as a file of the game or found wrong. The descriptions
+  // of nested readings join, "action start, step 4", and the innermost
+  // reading's focus gives the line.
+  class Reading : public Fatal_place
+  {
+  public:
+    // An entity's reading starts a description of its own: "object bell",
+    // not "room yard, object bell".
+    Reading(std::string what, const Node& node, bool entity = false);
+    ~Reading() override;
+    std::string where() const override;
+    // Puts the node in focus of the innermost reading, if any; true then.
+    static bool focus(const Node& node);
+
+  private:
+    std::string m_what;
+    const Node* m_node;
+    Reading* m_outer;
+    bool m_entity;
   };
 
   // Binds the file without reading it: a package member, or with pref a
@@ -167,8 +224,8 @@ public:
   }
 
 private:
-  // Builds the tree; the damage found, or empty.
-  std::string read_tree();
+  // Builds the tree, strict for the game's data; the damage found, or empty.
+  std::string read_tree(bool strict);
 
   // The indentation, the text and a line end, in one write.
   void line(const std::string& text);

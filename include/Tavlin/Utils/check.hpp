@@ -11,10 +11,31 @@ namespace Tavlin
 [[noreturn]] void check_impl(const char* file, int line, const std::string& message);
 
 // A handler that check_impl calls before it exits. Test programs install one
-// that throws, so that a test can assert the exact message; production never
-// installs one. Pass nullptr to remove it.
+// that throws, so that a test can assert the exact message; the game check
+// installs one to go on past a mistake; a game played never does. Pass
+// nullptr to remove it; the previous handler is returned.
 using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
-void set_fatal_handler(Fatal_handler handler);
+Fatal_handler set_fatal_handler(Fatal_handler handler);
+
+// While one lives, every fatal message ends with the place it names between
+// parentheses: the readers of game data name the file, line and entity they
+// read, the script runner the action and step it runs, the package reader
+// the package and member. Places nest and the innermost speaks; its text is
+// only built when a message needs it, so that a place costs next to nothing.
+class Fatal_place
+{
+public:
+  Fatal_place();
+  virtual ~Fatal_place();
+  Fatal_place(const Fatal_place&) = delete;
+  Fatal_place& operator=(const Fatal_place&) = delete;
+
+  // Must not end the program itself.
+  virtual std::string where() const = 0;
+
+private:
+  Fatal_place* m_outer;
+};
 
 } // namespace Tavlin
 

@@ -211,11 +211,33 @@ std::vector<std::uint8_t> read_package(const std::string& path)
   return bytes;
 }
 
+// The member that a decompression reads, named in its fatal message.
+class Member_place : public Fatal_place
+{
+public:
+  Member_place(const std::string& folder, std::size_t package, const std::string& member)
+    : m_folder(folder)
+    , m_package(package)
+    , m_member(member)
+  {
+  }
+  std::string where() const override;
+
+private:
+  const std::string& m_folder;
+  std::size_t m_package;
+  const std::string& m_member;
+};
+
 std::string package_path(const std::string& folder, std::size_t number)
 {
   return folder + Packaged_asset_manager::package_file_name(number);
 }
 
+std::string Member_place::where() const
+{
+  return "package " + package_path(m_folder, m_package) + ", member " + m_member;
+}
 } // namespace
 
 bool Packaged_asset_manager::init(const std::string& folder, bool local)
@@ -255,6 +277,7 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   if (info.compressed_size == 0)
     return Packaged_asset(bytes, info.size);
   auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
+  const Member_place place(folder_name, info.package, name);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
   return Packaged_asset(std::move(decompressed), info.size);
 }
@@ -290,6 +313,7 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
           + std::to_string(info.height) + ", " + std::to_string(info.size)
           + " bytes) does not fit its destination (" + std::to_string(destination->w) + " x "
           + std::to_string(destination->h) + ", " + std::to_string(capacity) + " bytes)");
+  const Member_place place(folder_name, info.package, key);
   Third_party::lz4_decompress_buffer(buffers[info.package].data() + info.offset,
                                      info.compressed_size, destination->pixels, info.size);
 }

@@ -80,28 +80,65 @@ std::unique_ptr<Third_party::Yaml> File_IO::open_document(const std::string& mem
   return document;
 }
 
-void File_IO::read_section(const std::string& section, const Third_party::Yaml::Node& list,
-                           bool progress)
+std::string File_IO::entity_kind(const std::string& section)
+{
+  return section == "scenery" ? section : section.substr(0, section.size() - 1);
+}
+
+const File_IO::Section_reader& File_IO::section_reader(const std::string& section) const
 {
   auto found = section_readers.find(section);
   check(found != section_readers.end(), "No reader for the section " + section);
-  const Section_reader& reader = found->second;
-  for (std::size_t i = 0; i < list.size(); ++i)
+  return found->second;
+}
+
+void File_IO::guarded(const std::function<void()>& read) const
+{
+  if (guard)
+    guard(read);
+  else
+    read();
+}
+
+void File_IO::read_section(const std::string& section, const Third_party::Yaml::Node& list,
+                           bool progress)
+{
+  const Section_reader& reader = section_reader(section);
+  const Third_party::Yaml::Node& elements = list.list();
+  for (std::size_t i = 0; i < elements.size(); ++i)
   {
-    const Third_party::Yaml::Node& element = list[i];
-    // A map's text is empty: an empty name is read as an inline entity, and
-    // then fails for want of its "id".
-    const std::string name = element.string();
-    if (!name.empty())
-    {
-      auto document = open_document("data/" + section + "/" + name + ".yaml");
-      reader(name, document->root());
-    }
-    else
-      reader(element["id"].string(), element);
+    guarded([&] { read_section_element(section, elements[i], reader); });
     if (progress)
       loading_progress();
   }
+}
+
+void File_IO::read_section_element(const std::string& section,
+                                   const Third_party::Yaml::Node& element,
+                                   const Section_reader& reader)
+{
+  // A scalar names a document; a mapping is an inline entity named by its
+  // "id", and so is an empty element, which then fails for want of it.
+  const std::string name = element.is_mapping() ? "" : element.string();
+  if (!name.empty())
+  {
+    read_document_entity(section, name, element, reader);
+    return;
+  }
+  const std::string id = element["id"].string();
+  Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, element, true);
+  reader(id, element);
+}
+
+void File_IO::read_document_entity(const std::string& section, const std::string& name,
+                                   const Third_party::Yaml::Node& listed,
+                                   const Section_reader& reader)
+{
+  // A missing document is a fault of the list that names it.
+  Third_party::Yaml::Reading reading(entity_kind(section) + " " + name, listed, true);
+  auto document = open_document("data/" + section + "/" + name + ".yaml");
+  Third_party::Yaml::Reading::focus(document->root());
+  reader(name, document->root());
 }
 
 std::shared_ptr<Component::Position> File_IO::read_anchored_point(
@@ -315,6 +352,10 @@ void File_IO::run()
     remove("Game", "new_room");
     emit("Game", "clear_notifications");
   }
+  // A number added in the middle of a room is callable at once, not from
+  // the next room on.
+  if (receive("phone_numbers", "added"))
+    read_phone_number_actions();
   if (receive("Game", "save") && !loaded)
     write_savefile();
   if (receive("Game", "config_changed"))

@@ -54,10 +54,11 @@ void File_IO::read_locale()
 {
   const auto document = open_document(locale_file);
   const Third_party::Yaml& file = *document;
+  Third_party::Yaml::Reading reading("locale", file.root());
   auto current = current_locale(m_content);
   auto tables = m_content.set<Text_conditional>(GAME_LOCALE, "Game", "locale", current);
 
-  const auto& locales = file["locales"];
+  const auto& locales = file["locales"].list();
   // The builders of localised pictures and texts stand on a first locale.
   check(locales.size() > 0, "No locale declared in the list locales of " + locale_file);
   std::vector<std::string> declared;
@@ -80,7 +81,7 @@ void File_IO::read_locale()
   }
   m_content.set<Component::Vector>("Game", "available_locales", declared);
 
-  const auto& lines = file["lines"];
+  const auto& lines = file["lines"].list();
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
     const std::string source = lines[i][declared.front()].string();

@@ -202,8 +202,9 @@ void File_IO::read_character(const std::string& id, const Node& node)
     if (!node.has(verb))
       continue;
     const Node& entry = node[verb];
+    Third_party::Yaml::Reading reading(verb, entry);
     if (verb == "inventory")
-      for (std::size_t i = 0; i < entry.size(); ++i)
+      for (std::size_t i = 0; i < entry.list().size(); ++i)
         store_verb(read_object_action(id, verb, entry[i]));
     else
       store_verb(read_object_action(id, verb, entry));
@@ -329,7 +330,8 @@ void File_IO::read_animation(const std::string& id, const Node& node)
     animation->frames().clear();
     for (const std::string& entry : node["frames"].string_array())
       add_frames(*animation, entry, duration);
-    check(!animation->frames().empty(), "Animation " + id + " has no frame in its frame list");
+    if (animation->frames().empty())
+      node["frames"].fail("Animation " + id + " has no frame in its frame list");
   }
   animation->on() = false;
   animation->set_relative_origin(0.5, 1.0);
@@ -398,10 +400,10 @@ void File_IO::read_music(const std::string& id, const Node& node)
     return;
   }
   auto music = m_content.set<Component::Music>(id, "music");
-  const Node& tracks = node["tracks"];
+  const Node& tracks = node["tracks"].list();
   for (std::size_t i = 0; i < tracks.size(); ++i)
     music->add_track(tracks[i].string("sounds", "musics", "ogg"));
-  const Node& sources = node["sources"];
+  const Node& sources = node["sources"].list();
   for (std::size_t i = 0; i < sources.size(); ++i)
   {
     const Node& source = sources[i];
@@ -429,6 +431,7 @@ using Vertex_handle = Component::Dialog::Vertex_handle;
 // A jump waits until every label is known: it may lead forward.
 struct Jump
 {
+  const Node* node;
   Vertex_handle source;
   std::string target;
   std::string line;
@@ -459,14 +462,14 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
     }
   };
 
-  const Node& lines = node["lines"];
+  const Node& lines = node["lines"].list();
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
     const Node& item = lines[i];
     if (item.has("choices"))
     {
       const Vertex_handle menu = dialog->add_vertex("", "", "");
-      const Node& choices = item["choices"];
+      const Node& choices = item["choices"].list();
       for (std::size_t c = 0; c < choices.size(); ++c)
       {
         const Node& choice = choices[c];
@@ -476,7 +479,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
           choice.has("if") ? choice["if"].string() : unless ? choice["unless"].string() : "";
         const std::string target = choice["goto"].string();
         const bool displayed = !choice.has("displayed") || choice["displayed"].boolean();
-        jumps.push_back({menu, target, line, condition, unless, displayed});
+        jumps.push_back({&choice, menu, target, line, condition, unless, displayed});
       }
       chain(menu);
       // Only the choices lead on from a menu.
@@ -495,8 +498,9 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
     if (item.has("goto"))
     {
       const std::string target = item["goto"].string();
-      check(!previous.is_null(), "Dialog " + id + ": goto " + target + " has no line to jump from");
-      jumps.push_back({previous, target, "", "", false, true});
+      if (previous.is_null())
+        item.fail("Dialog " + id + ": goto " + target + " has no line to jump from");
+      jumps.push_back({&item, previous, target, "", "", false, true});
       previous = Vertex_handle::null();
     }
   }
@@ -504,7 +508,8 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
   for (const Jump& jump : jumps)
   {
     auto found = labels.find(jump.target);
-    check(found != labels.end(), "Dialog " + id + ": no line has the label " + jump.target);
+    if (found == labels.end())
+      jump.node->fail("Dialog " + id + ": no line has the label " + jump.target);
     dialog->add_edge(jump.source, found->second, jump.line, jump.condition, jump.unless,
                      jump.displayed);
   }
@@ -545,7 +550,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
     buttons->add(state_id, sheet);
   });
 
-  const Node& button_list = node["buttons"];
+  const Node& button_list = node["buttons"].list();
   for (std::size_t i = 0; i < button_list.size(); ++i)
   {
     const Node& button = button_list[i];
@@ -589,7 +594,7 @@ void File_IO::read_integer(const std::string& id, const Node& node)
     m_content.set<Component::Simple<int>>(id, "value", value);
   if (!node.has("triggers"))
     return;
-  const Node& triggers = node["triggers"];
+  const Node& triggers = node["triggers"].list();
   for (std::size_t i = 0; i < triggers.size(); ++i)
   {
     const Node& trigger = triggers[i];

@@ -98,20 +98,33 @@ void File_IO::read_init()
 {
   const auto document = open_document(init_file);
   const Third_party::Yaml& init = *document;
-  read_init_general(init);
-  read_init_achievement(init);
-  read_init_cursor(init);
-  read_init_inventory(init);
-  read_init_functions(init);
+  // The parts that read the init file's own keys.
+  const auto own = [&](void (File_IO::*part)(const Third_party::Yaml&)) {
+    guarded([&] {
+      Third_party::Yaml::Reading reading("init", init.root());
+      (this->*part)(init);
+    });
+  };
+  own(&File_IO::read_init_general);
+  own(&File_IO::read_init_achievement);
+  own(&File_IO::read_init_cursor);
+  own(&File_IO::read_init_inventory);
+  guarded([&] { read_init_functions(init); });
   // Global scenery, windows and drawn texts are built per language.
-  read_locale();
+  guarded([&] { read_locale(); });
   read_init_global_items(init);
-  read_init_text_defaults(init);
+  guarded([&] { read_init_text_defaults(init); });
+  own(&File_IO::read_init_start_room);
+  if (!guard)
+    read_savefiles(init);
+  own(&File_IO::read_init_interface);
+}
+
+void File_IO::read_init_start_room(const Third_party::Yaml& init)
+{
   const auto& load = init["load"];
   m_content.set<Text>("Game", "init_new_room", load[0].string());
   m_content.set<Text>("Game", "init_new_room_origin", load[1].string());
-  read_savefiles(init);
-  read_init_interface(init);
 }
 
 void File_IO::read_init_general(const Third_party::Yaml& init)
@@ -185,12 +198,17 @@ void File_IO::read_init_achievement(const Third_party::Yaml& init)
 {
   if (!init.has("achievements"))
     return;
-  const auto& achievements = init["achievements"];
+  const auto& achievements = init["achievements"].list();
   std::vector<std::string> ids;
   for (std::size_t i = 0; i < achievements.size(); ++i)
   {
     const auto& item = achievements[i];
     const std::string id = item[0].string();
+    // Earned by name at any time: an id the clean-up between rooms removes
+    // would end the game when earned. Kept as written, unlike a text id.
+    if (!outlives_rooms(id))
+      item[0].fail("Achievement id " + id + " of " + init_file
+                   + " must begin with a letter from A to Z and not with Comment or Finishing_");
     ids.push_back(id);
     m_content.set<Text>(id, "text", item[1].string());
     if (item.size() == 3)
@@ -264,11 +282,12 @@ void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
 
 void File_IO::read_text_items(const Third_party::Yaml& init)
 {
-  const auto& texts = init["text"];
+  const auto& texts = init["text"].list();
   for (std::size_t i = 0; i < texts.size(); ++i)
   {
     const auto& item = texts[i];
     const std::string written = item["id"].string();
+    Third_party::Yaml::Reading reading("text " + written, item);
     std::string id = written;
     capitalize(id);
     // Looked up by name for the whole game: a text the clean-up between
@@ -290,21 +309,23 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
 void File_IO::read_default_reactions(const Third_party::Yaml& init)
 {
   const auto& defaults = init["default"];
+  Third_party::Yaml::Reading reading("default", defaults);
   for (const std::string& verb : Config::possible_actions)
   {
     const auto& entry = defaults[verb];
+    Third_party::Yaml::Reading verb_reading(verb, entry);
     const std::string entity = "Default_" + verb;
     m_content.set<Text>(entity, "label", entry["label"].string());
     if (!entry.has("effect"))
       continue;
-    const auto& effect = entry["effect"];
+    const auto& effect = entry["effect"].list();
     auto reactions = m_content.set<Component::Random_conditional>(entity, "action");
     for (std::size_t j = 0; j < effect.size(); ++j)
     {
-      const std::string function = effect[j].nstring();
+      Third_party::Yaml::Reading reaction("reaction " + std::to_string(j + 1), effect[j]);
       auto action = std::make_shared<Component::Action>(entity, std::to_string(j));
       action->add("look", {});
-      action->add(function, effect[j][function].string_array());
+      read_step(effect[j], *action);
       reactions->add(action);
     }
   }

@@ -9,7 +9,12 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/System/Logic.hpp>
 #include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+#include <map>
+#include <set>
 
 namespace Tavlin::System
 {
@@ -40,15 +45,21 @@ void File_IO::read_room(const std::string& room)
   loading_progress();
 
   m_content.set<Text>("Game", "current_room", room);
-  m_content.set<Text>("Game", "current_room_name", (*document)["name"].string());
-  read_room_background(*document);
+  {
+    Third_party::Yaml::Reading reading("room " + room, document->root());
+    m_content.set<Text>("Game", "current_room_name", (*document)["name"].string());
+    read_room_background(*document);
+  }
   loading_progress();
   m_content.set<Component::Absolute_position>("background", "position", Point(0, 0), false);
   loading_progress();
 
   for (const char* section : section_order)
     if (document->has(section))
-      read_section(section, (*document)[section], true);
+      guarded([&] {
+        Third_party::Yaml::Reading reading("room " + room, document->root());
+        read_section(section, (*document)[section], true);
+      });
   read_missing_inventory_and_phone();
 
   emit("Game", "in_new_room");
@@ -96,20 +107,26 @@ void File_IO::read_missing_inventory_and_phone()
   const auto items = m_content.get<Component::Inventory>("Game", "inventory")->data();
   for (const std::string& item : items)
     if (!m_content.request<Component::Base>(item, "name"))
-    {
-      auto document = open_document("data/objects/" + item + ".yaml");
-      read_object(item, document->root());
-    }
+      read_carried("objects", item);
+  read_phone_number_actions();
+}
+
+void File_IO::read_phone_number_actions()
+{
   auto numbers = m_content.request<Component::Simple<std::vector<std::string>>>("phone_numbers", "list");
   if (!numbers)
     return;
   const std::vector<std::string> list = numbers->value();
   for (const std::string& number : list)
     if (!m_content.request<Component::Action>(number, "action"))
-    {
-      auto document = open_document("data/actions/" + number + ".yaml");
-      read_action(number, document->root());
-    }
+      read_carried("actions", number);
+}
+
+void File_IO::read_carried(const std::string& section, const std::string& id)
+{
+  auto document = open_document("data/" + section + "/" + id + ".yaml");
+  Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, document->root(), true);
+  section_reader(section)(id, document->root());
 }
 
 void File_IO::read_init_global_items(const Third_party::Yaml& init)
@@ -118,16 +135,18 @@ void File_IO::read_init_global_items(const Third_party::Yaml& init)
   {
     if (!init.has(section))
       continue;
-    const Node& list = init[section];
+    const Node& list = init[section].list();
+    const Section_reader& reader = section_reader(section);
     for (std::size_t i = 0; i < list.size(); ++i)
     {
-      // Every element is a name here: an inline map reads as the empty name.
-      const std::string name = list[i].string();
-      auto document = open_document("data/" + std::string(section) + "/" + name + ".yaml");
-      emit(name, "is_global");
-      auto found = section_readers.find(section);
-      check(found != section_readers.end(), "No reader for the section " + std::string(section));
-      found->second(name, document->root());
+      // Every element is a name here.
+      guarded([&] {
+        read_document_entity(section, list[i].string(), list[i],
+                             [&](const std::string& id, const Node& node) {
+                               emit(id, "is_global");
+                               reader(id, node);
+                             });
+      });
     }
   }
 }
@@ -179,9 +198,10 @@ void File_IO::read_object(const std::string& id, const Node& node)
       if (read.second)
         m_content.set(read.second);
     };
+    Third_party::Yaml::Reading reading(verb, node[verb]);
     if (verb == "inventory")
     {
-      const Node& entries = node[verb];
+      const Node& entries = node[verb].list();
       for (std::size_t i = 0; i < entries.size(); ++i)
         store(read_object_action(id, verb, entries[i]));
     }
@@ -193,10 +213,12 @@ void File_IO::read_object(const std::string& id, const Node& node)
 void File_IO::read_states(Text& state, const Node& states, bool unaltered,
                           const std::function<void()>& first, const State_reader& each)
 {
-  for (std::size_t i = 0; i < states.size(); ++i)
+  const Node& list = states.list();
+  for (std::size_t i = 0; i < list.size(); ++i)
   {
-    const Node& entry = states[i];
+    const Node& entry = list[i];
     const std::string id = entry["id"].string();
+    Third_party::Yaml::Reading reading("state " + id, entry);
     if (i == 0)
     {
       if (state.value().empty())
@@ -347,7 +369,7 @@ void File_IO::read_action(const std::string& id, const Node& node)
     check(mode, "Cannot find Interface:input_mode");
     auto actions
       = m_content.set<Component::Simple_conditional<Input_mode>>(id, "action", mode);
-    const Node& modes = node["modes"];
+    const Node& modes = node["modes"].list();
     for (std::size_t i = 0; i < modes.size(); ++i)
     {
       const std::string mode_id = modes[i]["id"].string();
@@ -356,8 +378,8 @@ void File_IO::read_action(const std::string& id, const Node& node)
         input_mode = Input_mode::touchscreen;
       else if (mode_id == "Gamepad")
         input_mode = Input_mode::gamepad;
-      else
-        check(mode_id == "Mouse", "Invalid mode " + mode_id);
+      else if (mode_id != "Mouse")
+        modes[i]["id"].fail("Invalid mode " + mode_id);
       auto action = std::make_shared<Component::Action>(id, "action");
       read_effect(modes[i]["effect"], *action);
       actions->add(input_mode, action);
@@ -369,16 +391,29 @@ void File_IO::read_action(const std::string& id, const Node& node)
 
 void File_IO::read_effect(const Node& effect, Component::Action& action) const
 {
-  for (std::size_t i = 0; i < effect.size(); ++i)
+  const Node& steps = effect.list();
+  for (std::size_t i = 0; i < steps.size(); ++i)
   {
-    const Node& step = effect[i];
-    const std::string function = step.nstring();
-    std::vector<std::string> args = step[function].string_array();
-    if (function == "func")
-      parse_function(args, action);
-    else
-      action.add(function, args);
+    Third_party::Yaml::Reading reading("step " + std::to_string(i + 1), steps[i]);
+    read_step(steps[i], action);
   }
+}
+
+void File_IO::read_step(const Node& step, Component::Action& action) const
+{
+  const std::string function = step.nstring();
+  const Node& arguments = step[function];
+  std::vector<std::string> args = arguments.string_array();
+  if (function == "func")
+  {
+    parse_function(args, action);
+    return;
+  }
+  // Found now rather than when the step runs, in the middle of the game.
+  const std::string fault = System::Logic::step_fault(function, args.size());
+  if (!fault.empty())
+    step.fail(fault);
+  action.add(function, args);
 }
 
 void File_IO::parse_function(const std::vector<std::string>& args, Component::Action& action) const
@@ -405,22 +440,65 @@ void File_IO::parse_function(const std::vector<std::string>& args, Component::Ac
   }
 }
 
+namespace
+{
+// Named functions call one another at most this deep: deeper is a mistake.
+constexpr std::size_t max_function_depth = 16;
+} // namespace
+
 void File_IO::read_init_functions(const Third_party::Yaml& init)
 {
-  const Node& functions = init["functions"];
+  const Node& functions = init["functions"].list();
+  std::map<std::string, const Node*> written;
   for (std::size_t i = 0; i < functions.size(); ++i)
   {
     std::string id = functions[i]["id"].string();
     capitalize(id);
-    auto action = m_content.set<Component::Action>(id, "function");
-    // Stored as written: a "func" step inside a function is not expanded.
-    const Node& effect = functions[i]["effect"];
+    written.emplace(id, &functions[i]);
+  }
+  std::set<std::string> done;
+  std::vector<std::string> calls;
+  // A function is read before any that calls it, so that the caller takes
+  // its steps, already expanded.
+  std::function<void(const std::string&)> read = [&](const std::string& id) {
+    if (done.contains(id))
+      return;
+    const Node& node = *written.at(id);
+    Third_party::Yaml::Reading reading("function " + id, node);
+    const auto chain = [&] {
+      std::string text;
+      for (const std::string& call : calls)
+        text += call + " -> ";
+      return text + id;
+    };
+    if (std::find(calls.begin(), calls.end(), id) != calls.end())
+      node.fail("Function " + id + " calls itself: " + chain());
+    if (calls.size() >= max_function_depth)
+      node.fail("Functions call one another more than " + std::to_string(max_function_depth)
+                + " deep: " + chain());
+    calls.push_back(id);
+    auto action = std::make_shared<Component::Action>(id, "function");
+    const Node& effect = node["effect"].list();
     for (std::size_t k = 0; k < effect.size(); ++k)
     {
-      const std::string step = effect[k].nstring();
-      action->add(step, effect[k][step].string_array());
+      Third_party::Yaml::Reading step_reading("step " + std::to_string(k + 1), effect[k]);
+      const std::string function = effect[k].nstring();
+      if (function == "func")
+      {
+        const std::vector<std::string> args = effect[k][function].string_array();
+        std::string callee = args.empty() ? "" : args[0];
+        capitalize(callee);
+        if (written.contains(callee))
+          read(callee);
+      }
+      read_step(effect[k], *action);
     }
-  }
+    calls.pop_back();
+    m_content.set(action);
+    done.insert(id);
+  };
+  for (const auto& entry : written)
+    read(entry.first);
 }
 
 } // namespace Tavlin::System

@@ -41,7 +41,6 @@ std::string six_decimals(double value)
 Logic::Logic(Content& content)
   : Base(content)
 {
-  bind_functions();
   m_content.set<Action>("Logic", "action");
   m_content.set<Action>("Notifications", "action");
   m_content.set<Text>("Hinter", "color", "FFFFFF");
@@ -123,6 +122,31 @@ void Logic::run()
   if (new_room)
     place_view_in_room();
 }
+
+namespace
+{
+// The step that runs, named in the fatal messages of its function. Taken
+// after the step is handed out: the function may restart its action.
+class Running_step : public Fatal_place
+{
+public:
+  explicit Running_step(const Action& action)
+    : m_action(action)
+    , m_number(action.cursor())
+  {
+  }
+  std::string where() const override
+  {
+    const std::string& component = m_action.component();
+    return "action " + m_action.entity() + (component == "action" ? "" : ":" + component)
+           + ", step " + std::to_string(m_number);
+  }
+
+private:
+  const Action& m_action;
+  std::size_t m_number;
+};
+} // namespace
 
 void Logic::new_room_origin(const std::string& origin)
 {
@@ -292,11 +316,15 @@ bool Logic::apply_next_step(const Action_handle& action)
   --m_steps_left;
   // A copy: the dialog driver refills the very action whose step runs.
   const Action::Step step = action->next_step();
-  auto found = m_functions.find(step.function());
-  check(found != m_functions.end(), step.function() + " is not a valid function");
-  const Entry& entry = found->second;
-  check(entry.counts.accept(step.args().size()), entry.message);
-  return (this->*entry.function)(step.args());
+  const Running_step place(*action);
+  return (this->*entry_of(step).function)(step.args());
+}
+
+const Logic::Entry& Logic::entry_of(const Action::Step& step) const
+{
+  const std::string fault = step_fault(step.function(), step.args().size());
+  check(fault.empty(), fault);
+  return m_functions.at(step.function());
 }
 
 void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)

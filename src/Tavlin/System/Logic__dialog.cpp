@@ -67,7 +67,14 @@ bool Logic::subfunction_trigger_dialog(const Arguments& args)
     remove(choice);
   }
   else if (advance)
+  {
+    // Written in a script, "continue" without a started dialog has no line
+    // to go on from.
+    check(!dialog->current().is_null(), "Dialog " + d + " has not started: trigger " + d
+                                          + " continue goes on with a dialog that trigger " + d
+                                          + " started");
     dialog->next();
+  }
 
   if (dialog->is_over())
   {

@@ -1,5 +1,6 @@
 #include <Tavlin/System/Logic.hpp>
 
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Dialog.hpp>
 #include <Tavlin/Utils/random.hpp>
@@ -27,7 +28,7 @@ std::uint64_t counts_of(std::initializer_list<std::size_t> counts)
 } // namespace
 
 // The one place where the script language's names and argument counts live.
-void Logic::bind_functions()
+const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
 {
   const auto exactly = [](std::initializer_list<std::size_t> counts) {
     return Logic::Counts{counts_of(counts), SIZE_MAX};
@@ -35,7 +36,7 @@ void Logic::bind_functions()
   const auto at_least = [](std::size_t count) { return Logic::Counts{0, count}; };
   const Logic::Counts any = at_least(0);
 
-  m_functions = {
+  static const std::unordered_map<std::string, Entry> table = {
     {"add", {exactly({2}), "function_add takes 2 arguments", &Logic::function_add}},
     {"camera", {exactly({1, 2, 3}), "function_camera takes 1, 2 or 3 arguments", &Logic::function_camera}},
     {"control", {exactly({1, 2}), "function_control takes 1 or 2 arguments", &Logic::function_control}},
@@ -74,6 +75,15 @@ void Logic::bind_functions()
     {"wait", {exactly({0, 1, 2}), "function_wait takes at most 2 arguments", &Logic::function_wait}},
     {"zoom", {exactly({1, 2}), "function_zoom takes 1 or 2 argument(s)", &Logic::function_zoom}},
   };
+  return table;
+}
+
+std::string Logic::step_fault(const std::string& function, std::size_t count)
+{
+  const auto found = function_table().find(function);
+  if (found == function_table().end())
+    return function + " is not a valid function";
+  return found->second.counts.accept(count) ? "" : found->second.message;
 }
 
 // Flow of actions.
@@ -101,6 +111,9 @@ bool Logic::function_loop(const Arguments&)
 
 bool Logic::function_pause(const Arguments& args)
 {
+  // Refused here, where the step is known, rather than a frame later.
+  check(m_content.request<Component::Animation>(args[0], "image"),
+        "pause " + args[0] + ": " + args[0] + " shows no animation");
   emit(args[0], "pause");
   return true;
 }

@@ -109,9 +109,7 @@ void Logic::skip_step(const Action::Step& step)
 {
   const std::string& name = step.function();
   const Arguments& a = step.args();
-  auto found = m_functions.find(name);
-  check(found != m_functions.end(), name + " is not a valid function");
-  check(found->second.counts.accept(a.size()), found->second.message);
+  entry_of(step);
   const auto first = [&](std::size_t n) { return Arguments(a.begin(), a.begin() + std::ptrdiff_t(std::min(n, a.size()))); };
 
   if (name == "move")

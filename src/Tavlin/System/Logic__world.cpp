@@ -430,6 +430,9 @@ bool Logic::function_add(const Arguments& args)
     return true;
   }
   texts_of(m_content, e).push_back(args[1]);
+  // Its action is read when the number is added.
+  if (e == "phone_numbers")
+    emit(e, "added");
   return true;
 }
 

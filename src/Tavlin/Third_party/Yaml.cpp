@@ -128,6 +128,41 @@ std::optional<T> whole_number(const std::string& text)
   return value;
 }
 
+// Whether the whole text is a decimal number as the game's data write them:
+// an optional sign, digits with an optional fraction (which an integer
+// drops) and, for a real, an optional exponent.
+bool decimal(const std::string& text, bool real)
+{
+  std::size_t i = text.find_first_not_of(" \t");
+  if (i == std::string::npos)
+    return false;
+  if (text[i] == '+' || text[i] == '-')
+    ++i;
+  const auto digits = [&] {
+    const std::size_t start = i;
+    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i])))
+      ++i;
+    return i - start;
+  };
+  std::size_t count = digits();
+  if (i < text.size() && text[i] == '.')
+  {
+    ++i;
+    count += digits();
+  }
+  if (count == 0)
+    return false;
+  if (real && i < text.size() && (text[i] == 'e' || text[i] == 'E'))
+  {
+    ++i;
+    if (i < text.size() && (text[i] == '+' || text[i] == '-'))
+      ++i;
+    if (digits() == 0)
+      return false;
+  }
+  return text.find_first_not_of(" \t", i) == std::string::npos;
+}
+
 } // namespace
 
 // Builds the tree from the parser's events. A container that opens is
@@ -137,11 +172,22 @@ class Yaml_builder
 {
 public:
   using Node = Yaml::Node;
+  using Kind = Node::Kind;
 
-  explicit Yaml_builder(std::shared_ptr<Node>& root)
+  // Every node gets the file and its line; strict for the game's data.
+  Yaml_builder(std::shared_ptr<Node>& root, std::shared_ptr<const std::string> file, bool strict)
     : m_root(root)
+    , m_file(std::move(file))
+    , m_strict(strict)
   {
+    // A document without a mapping at its top keeps this empty root, which
+    // stands for the whole file.
+    m_root = new_node();
+    m_root->m_line = 1;
   }
+
+  // The line of the event about to be built, from libyaml's mark.
+  void at_line(std::size_t line) { m_line = static_cast<std::uint32_t>(line + 1); }
 
   void scalar(const std::string& text)
   {
@@ -149,7 +195,7 @@ public:
     if (m_stack.empty())
       return;
     Node& top = *m_stack.back();
-    if (top.m_kind == 1)
+    if (top.m_kind == Kind::list)
       append(top, scalar_node(text));
     else if (!m_pending_key.empty())
     {
@@ -160,14 +206,14 @@ public:
       m_pending_key = text;
   }
 
-  void start(std::uint8_t kind)
+  void start(Kind kind)
   {
-    auto node = std::make_shared<Node>();
+    auto node = new_node();
     node->m_kind = kind;
     if (!m_stack.empty())
     {
       Node& top = *m_stack.back();
-      const bool into_list = kind == 1 ? top.m_kind == 1 : m_pending_key.empty();
+      const bool into_list = kind == Kind::list ? top.m_kind == Kind::list : m_pending_key.empty();
       if (into_list)
         append(top, node);
       else
@@ -188,14 +234,23 @@ public:
     m_stack.pop_back();
     // Only a mapping at the top level is a root: a document whose top level
     // is a list keeps its empty root.
-    if (m_stack.empty() && node->m_kind == 0)
+    if (m_stack.empty() && node->m_kind == Kind::mapping)
       m_root = std::move(node);
   }
 
 private:
-  static std::shared_ptr<Node> scalar_node(const std::string& text)
+  std::shared_ptr<Node> new_node() const
   {
     auto node = std::make_shared<Node>();
+    node->m_file = m_file;
+    node->m_line = m_line;
+    node->m_strict = m_strict;
+    return node;
+  }
+
+  std::shared_ptr<Node> scalar_node(const std::string& text) const
+  {
+    auto node = new_node();
     node->m_text = text;
     return node;
   }
@@ -216,12 +271,53 @@ private:
   std::shared_ptr<Node>& m_root;
   std::vector<std::shared_ptr<Node>> m_stack;
   std::string m_pending_key;
+  std::shared_ptr<const std::string> m_file;
+  bool m_strict;
+  std::uint32_t m_line = 0;
 };
+
+namespace
+{
+// The innermost reading of game data.
+Yaml::Reading* current_reading = nullptr;
+} // namespace
+
+Yaml::Reading::Reading(std::string what, const Node& node, bool entity)
+  : m_what(std::move(what))
+  , m_node(&node)
+  , m_outer(current_reading)
+  , m_entity(entity)
+{
+  current_reading = this;
+}
+
+Yaml::Reading::~Reading()
+{
+  current_reading = m_outer;
+}
+
+std::string Yaml::Reading::where() const
+{
+  std::string what = m_what;
+  for (const Reading* inner = this; !inner->m_entity && inner->m_outer != nullptr;
+       inner = inner->m_outer)
+    what = inner->m_outer->m_what + ", " + what;
+  return m_node->place() + ", " + what;
+}
+
+bool Yaml::Reading::focus(const Node& node)
+{
+  if (current_reading == nullptr)
+    return false;
+  current_reading->m_node = &node;
+  return true;
+}
 
 const Yaml::Node& Yaml::Node::operator[](const std::string& key) const
 {
   const auto found = m_entries.find(key);
-  check(found != m_entries.end(), "Value " + key + " not found in Yaml input " + m_text);
+  if (found == m_entries.end())
+    fail("Value " + key + " not found in Yaml input " + m_text);
   return *found->second;
 }
 
@@ -232,55 +328,93 @@ const Yaml::Node& Yaml::Node::operator[](const char* key) const
 
 const Yaml::Node& Yaml::Node::operator[](int index) const
 {
-  check(index >= 0, index_message(std::to_string(index)));
+  if (index < 0)
+    fail(index_message(std::to_string(index)));
   return (*this)[static_cast<std::size_t>(index)];
 }
 
 const Yaml::Node& Yaml::Node::operator[](std::size_t index) const
 {
-  check(index < m_items.size(), index_message(std::to_string(index)));
+  if (index >= m_items.size())
+    fail(index_message(std::to_string(index)));
   return *m_items[index];
 }
 
 std::string Yaml::Node::index_message(const std::string& index) const
 {
-  return "Index " + index + " out of range of Yaml input " + (m_name ? *m_name : std::string())
-         + " (" + std::to_string(m_items.size()) + " items)";
+  return "Index " + index + " out of range of Yaml input " + name() + " ("
+         + std::to_string(m_items.size()) + " items)";
 }
 
+std::string Yaml::Node::place() const
+{
+  return (m_file ? *m_file : std::string()) + ":" + std::to_string(m_line);
+}
+
+void Yaml::Node::fail(const std::string& message) const
+{
+  if (Reading::focus(*this))
+    check_impl(__FILE__, __LINE__, message);
+  check_impl(__FILE__, __LINE__, message + " (" + place() + ")");
+}
+
+std::string Yaml::Node::string() const
+{
+  if (m_strict && m_kind != Kind::scalar)
+    fail("Value " + name() + " is a " + (is_list() ? "list" : "mapping") + ", not a text");
+  return m_text;
+}
+
+// A file of the game is named by its text: a fault in loading it is a
+// fault of this node.
 std::string Yaml::Node::string(const std::string& folder, const std::string& extension) const
 {
-  return folder + "/" + m_text + "." + extension;
+  Reading::focus(*this);
+  return folder + "/" + string() + "." + extension;
 }
 
 std::string Yaml::Node::string(const std::string& folder, const std::string& sub,
                                const std::string& extension) const
 {
-  return folder + "/" + sub + "/" + m_text + "." + extension;
+  Reading::focus(*this);
+  return folder + "/" + sub + "/" + string() + "." + extension;
 }
 
 std::string Yaml::Node::nstring() const
 {
-  check(m_entries.size() == 1, "Checking for nstring in non-singular input");
+  if (m_entries.size() != 1)
+    fail("Checking for nstring in non-singular input");
   return m_entries.begin()->first;
+}
+
+const Yaml::Node& Yaml::Node::list() const
+{
+  if (m_strict && !is_list() && !(m_kind == Kind::scalar && m_text.empty()))
+    fail("Value " + name() + " is " + (is_mapping() ? "a mapping" : "the single value " + m_text)
+         + ", not a list");
+  return *this;
 }
 
 std::vector<std::string> Yaml::Node::string_array() const
 {
   std::vector<std::string> texts;
-  texts.reserve(m_items.size());
+  texts.reserve(list().m_items.size());
   for (const auto& item : m_items)
-    texts.push_back(item->m_text);
+    texts.push_back(item->string());
   return texts;
 }
 
 int Yaml::Node::integer() const
 {
+  if (m_strict && !decimal(string(), false))
+    fail("Value " + name() + " is not a number: " + m_text);
   return to_int(m_text);
 }
 
 double Yaml::Node::floating() const
 {
+  if (m_strict && !decimal(string(), true))
+    fail("Value " + name() + " is not a number: " + m_text);
   return to_double(m_text);
 }
 
@@ -317,7 +451,7 @@ bool Yaml::parse()
 {
   if (!m_asset)
     return false;
-  const std::string damage = read_tree();
+  const std::string damage = read_tree(true);
   check(damage.empty(), damage);
   return true;
 }
@@ -326,14 +460,14 @@ Yaml::Parsed Yaml::parse(std::string& damage)
 {
   if (!m_asset)
     return Parsed::missing;
-  damage = read_tree();
+  damage = read_tree(false);
   if (damage.empty())
     return Parsed::read;
   m_root = std::make_shared<Node>();
   return Parsed::damaged;
 }
 
-std::string Yaml::read_tree()
+std::string Yaml::read_tree(bool strict)
 {
   std::vector<unsigned char> text(m_asset.size() + 1, 0);
   if (m_asset.binary_read({text.data(), m_asset.size()}) != m_asset.size())
@@ -341,13 +475,14 @@ std::string Yaml::read_tree()
 
   Parser parser;
   yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
-  Yaml_builder builder(m_root);
+  Yaml_builder builder(m_root, std::make_shared<const std::string>(m_file), strict);
   const auto place = [&] { return "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line) + ")"; };
   for (bool done = false; !done;)
   {
     Event event;
     if (yaml_parser_parse(&parser.parser, &event.event) == 0)
       return place();
+    builder.at_line(event.event.start_mark.line);
     switch (event.event.type)
     {
     case YAML_SCALAR_EVENT:
@@ -360,7 +495,8 @@ std::string Yaml::read_tree()
       // the engine nests anywhere near this deep.
       if (builder.depth() >= max_nesting)
         return place() + ": nested more than " + std::to_string(max_nesting) + " levels deep";
-      builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? 1 : 0);
+      builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? Yaml_builder::Kind::list
+                                                                  : Yaml_builder::Kind::mapping);
       break;
     case YAML_SEQUENCE_END_EVENT:
     case YAML_MAPPING_END_EVENT: builder.end(); break;

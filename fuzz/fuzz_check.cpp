@@ -1,0 +1,49 @@
+// The game check on arbitrary text served as the room data/rooms/fuzz.yaml
+// of the packed rooms and entities test games: every input passes or gives
+// mistakes that each end with their place, "(file:line, ...)".
+#include "support.hpp"
+
+#include <Tavlin/Game_check.hpp>
+#include <Tavlin/System/File_IO.hpp>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <regex>
+#include <string>
+
+namespace
+{
+// A place ends the message; only the room document itself, which nothing
+// of the game names here, goes without one.
+bool located(const std::string& mistake)
+{
+  // Names read from the data may hold line breaks and parentheses.
+  static const std::regex place(R"([\s\S]* \([\s\S]*\.yaml:[0-9]+[\s\S]*\)$)");
+  return std::regex_match(mistake, place) || mistake == "Can't open data/rooms/fuzz.yaml";
+}
+} // namespace
+
+extern "C" int LLVMFuzzerInitialize(int*, char***)
+{
+  Tavlin::Fuzz::open_room_game(TAVLIN_FUZZ_ROOMS_DIR);
+  return 0;
+}
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
+{
+  using namespace Tavlin;
+  Fuzz::adopt_room(std::string(reinterpret_cast<const char*>(data), size));
+  Game_check check;
+  check.read([&](System::File_IO& io) {
+    Fuzz::ready_for_room(check.content(), io);
+    io.read_room("fuzz");
+  });
+  for (const std::string& mistake : check.mistakes())
+    if (!located(mistake))
+    {
+      std::fprintf(stderr, "A mistake without its place: %s\n", mistake.c_str());
+      std::abort();
+    }
+  return 0;
+}
