@@ -127,9 +127,22 @@ std::string base_path()
   return take_path(SDL_GetBasePath(), "the executable's folder");
 }
 
+namespace
+{
+// Until a game names its folder (tools and tests that run no game), the
+// engine's own name.
+const std::string engine_folder = "hollowbrick-quandry";
+std::string game_folder = engine_folder;
+} // namespace
+
+void use_game_folder(const std::string& game_id)
+{
+  game_folder = game_id.empty() ? engine_folder : game_id;
+}
+
 std::string pref_path()
 {
-  return take_path(SDL_GetPrefPath("brennix", "hollowbrick-quandry"), "the per-user folder");
+  return take_path(SDL_GetPrefPath("brennix", game_folder.c_str()), "the per-user folder");
 }
 
 } // namespace Tavlin::Third_party::SDL_file
