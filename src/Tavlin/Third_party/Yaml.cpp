@@ -324,9 +324,10 @@ bool Yaml::parse()
 
 Yaml::Parsed Yaml::parse(std::string& damage)
 {
-  if (!m_asset)
+  if (!m_asset && m_asset.failure().empty())
     return Parsed::missing;
-  damage = read_tree();
+  // A file refused at opening is there, and damaged.
+  damage = m_asset ? read_tree() : m_asset.failure();
   if (damage.empty())
     return Parsed::read;
   m_root = std::make_shared<Node>();
