@@ -122,13 +122,17 @@ std::shared_ptr<Component::Action> Frame_harness::action(const std::string& enti
 
 void Frame_harness::frame(double seconds)
 {
-  m_time.source->advance_ms(seconds * 1000.0);
   if (m_engine)
   {
     check(m_running, "A frame asked of a game that has ended");
+    if (m_frames_run == m_frame_limit)
+      return;
+    m_time.source->advance_ms(seconds * 1000.0);
+    ++m_frames_run;
     m_running = m_engine->run();
     return;
   }
+  m_time.source->advance_ms(seconds * 1000.0);
   for (const auto& added : m_systems)
     added.system->run();
 }
