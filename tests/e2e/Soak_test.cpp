@@ -260,6 +260,8 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
       if (driven() % report_every < sample_every)
         std::printf("soak: frame %lu, resident %.1f MiB, store %zu, pictures %zu, texts %zu, fonts %zu\n",
                     driven(), memory, now.components, now.pictures, now.texts, now.fonts);
+      // Seen as it happens, also through a pipe.
+      std::fflush(stdout);
     }
   }
   catch (const std::exception& fault)
