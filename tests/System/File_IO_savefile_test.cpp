@@ -565,16 +565,16 @@ TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
     std::string folder; // empty: refused with the message
     std::string message;
   };
+  const auto bad_id = [](const std::string& id) {
+    return "The id \"" + id + "\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it";
+  };
   for (const auto& [init, folder, message] : std::vector<Case>{
          {"name: \"Lantern Yard\"\n", "lantern-yard", ""},
          {"name: \" The 2nd  Café: Night!\"\n", "the-2nd-caf-night", ""},
          {"id: Yard_2-b\nname: \"Lantern Yard\"\n", "Yard_2-b", ""},
-         {"id: \"..\"\nname: x\n", "",
-          "The id \"..\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it"},
-         {"id: \"a/b\"\n", "",
-          "The id \"a/b\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it"},
-         {"id: \"\"\n", "",
-          "The id \"\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it"},
+         {"id: \"..\"\nname: x\n", "", bad_id("..")},
+         {"id: \"a/b\"\n", "", bad_id("a/b")},
+         {"id: \"\"\n", "", bad_id("")},
          {"name: \"../..\"\n", "",
           "The name \"../..\" of data/init.yaml gives no folder name: give the game an id of letters, digits, - "
           "and _"},
