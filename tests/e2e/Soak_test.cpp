@@ -186,6 +186,9 @@ private:
 // renderer's work comes and goes in steps of a few MiB, while a leak of a
 // hundred bytes a frame passes it within a long run.
 constexpr double memory_bound_mib = 24;
+// Text pictures that a player can make appear within two sweeps of the
+// text cache, beyond those the warm-up saw.
+constexpr std::size_t texts_in_two_sweeps = 64;
 // Under the address sanitizer freed memory waits in a quarantine of up to
 // 256 MiB: resident memory grows without a leak, which its own leak check
 // finds instead.
@@ -278,7 +281,9 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   const auto bound = [](std::size_t first) { return first + first / 10 + 2; };
   EXPECT_LE(after.components, bound(warm.components)) << "seed " << seed;
   EXPECT_LE(after.pictures, bound(warm.pictures)) << "seed " << seed;
-  EXPECT_LE(after.texts, bound(warm.texts)) << "seed " << seed;
+  // Texts nothing holds stay cached for up to two sweeps: a burst of new
+  // ones (a menu of dates, a row of settings) comes and goes.
+  EXPECT_LE(after.texts, bound(warm.texts) + texts_in_two_sweeps) << "seed " << seed;
   EXPECT_LE(after.fonts, bound(warm.fonts)) << "seed " << seed;
   if (resident_memory_tells)
   {
