@@ -134,6 +134,7 @@ bool Engine::start(const std::string& folder)
                {"Animation", m_animation}, {"Sound", sound},     {"Graphic", m_graphic},
                {"Time", m_time}};
 
+  m_file_io->choose_per_user_folder();
   m_file_io->read_config();
   note("init ", "Graphic");
   m_graphic->init();

@@ -2,6 +2,7 @@
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
 #include "support/image_core.hpp"
+#include "support/package_bytes.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
@@ -27,6 +28,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <map>
 #include <sstream>
 
 using namespace Tavlin;
@@ -507,6 +509,95 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
       EXPECT_TRUE(store.request<Component::Variable>("Game", "new_room")) << name;
     }
   }
+}
+
+// Two games save in the same slot: each keeps its own file, and the slot
+// scan of each finds only its own game there.
+TEST(Per_user_folder, two_games_never_share_a_save)
+{
+  struct Game
+  {
+    std::string pack;
+    std::string room;
+    std::string room_name;
+  };
+  // The ghost room exists only in the rooms game.
+  const std::vector<Game> games = {{"saves", "cellar", "Cellar"}, {"rooms", "ghost", "Haunted"}};
+  const auto enter = [](const Game& game, Content& content) {
+    ASSERT_TRUE(Packaged_asset_manager::init(Tavlin::Test::Frame_harness::fixture_folder(game.pack), false));
+    prepare(content);
+    content.get<Text>("Game", "current_room")->set(game.room);
+    content.get<Text>("Player", "name")->set(game.pack + " hero");
+    System::File_IO(content).choose_per_user_folder();
+  };
+  std::map<std::string, std::string> written;
+  for (const Game& game : games)
+  {
+    Content content;
+    enter(game, content);
+    content.set<Text>("Savegame", "id", "1");
+    ASSERT_TRUE(System::File_IO(content).write_savefile());
+    written[game.pack] = contents(save_path("1"));
+  }
+  for (const Game& game : games)
+  {
+    Content content;
+    enter(game, content);
+    EXPECT_EQ(contents(save_path("1")), written[game.pack]) << game.pack;
+    content.set<Text>("Game", "init_new_room", "hall");
+    System::File_IO(content).read_savefiles(Third_party::Yaml("data/init.yaml"));
+    for (const std::string& slot : Config::save_ids)
+      EXPECT_EQ(exists(content, "Save_" + slot, "info"), slot == "1") << game.pack << " slot " << slot;
+    EXPECT_EQ(std::get<0>(content.value<Save_info>("Save_1", "info")), game.room_name);
+    EXPECT_EQ(content.value<Text>("Player", "name"), game.pack + " hero");
+  }
+  EXPECT_FALSE(fs::exists(save_path("1") + ".damaged"));
+  Third_party::SDL_file::use_game_folder("");
+}
+
+// The init file's id, else its name folded, names the one folder under the
+// organisation's; what would name no folder of its own ends the start.
+TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
+{
+  struct Case
+  {
+    std::string init;
+    std::string folder; // empty: refused with the message
+    std::string message;
+  };
+  const auto bad_id = [](const std::string& id) {
+    return "The id \"" + id + "\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it";
+  };
+  for (const auto& [init, folder, message] : std::vector<Case>{
+         {"name: \"Lantern Yard\"\n", "lantern-yard", ""},
+         {"name: \" The 2nd  Café: Night!\"\n", "the-2nd-caf-night", ""},
+         {"id: Yard_2-b\nname: \"Lantern Yard\"\n", "Yard_2-b", ""},
+         {"id: \"..\"\nname: x\n", "", bad_id("..")},
+         {"id: \"a/b\"\n", "", bad_id("a/b")},
+         {"id: \"\"\n", "", bad_id("")},
+         {"name: \"../..\"\n", "",
+          "The name \"../..\" of data/init.yaml gives no folder name: give the game an id of letters, digits, - "
+          "and _"},
+       })
+  {
+    Packaged_asset_manager::adopt(
+      "mem/", Tavlin::Test::packages_with_general(Tavlin::Test::Package_bytes().plain("data/init.yaml", init).end()));
+    Content content;
+    System::File_IO io(content);
+    Third_party::SDL_file::use_game_folder("before");
+    if (folder.empty())
+    {
+      EXPECT_FATAL(io.choose_per_user_folder(), message);
+      EXPECT_TRUE(Third_party::SDL_file::pref_path().ends_with("/brennix/before/")) << init;
+    }
+    else
+    {
+      io.choose_per_user_folder();
+      EXPECT_TRUE(Third_party::SDL_file::pref_path().ends_with("/brennix/" + folder + "/"))
+        << Third_party::SDL_file::pref_path();
+    }
+  }
+  Third_party::SDL_file::use_game_folder("");
 }
 
 namespace

@@ -89,7 +89,35 @@ TEST(Input_gamepad, a_connected_controller_registers_and_becomes_active)
   EXPECT_FALSE(rig.content().request<Component::Base>(xbox, "is_open"));
   // The identity stays for the configuration and a later reconnection.
   EXPECT_TRUE(rig.content().request<Component::Base>(xbox, "gamepad"));
-  EXPECT_TRUE(rig.content().request<Component::Base>(joystick, "ingame_id"));
+  EXPECT_FALSE(rig.content().request<Component::Base>(joystick, "ingame_id"));
+  EXPECT_FALSE(rig.content().request<Component::Base>(xbox, "joystick_id"));
+}
+
+TEST(Input_gamepad, plugging_in_and_out_leaves_nothing_behind)
+{
+  Gamepad_rig rig(Input_mode::mouse);
+  const auto entries = [&] {
+    std::size_t count = 0;
+    for (const auto& map : rig.content())
+      count += map.size();
+    return count;
+  };
+  // The controller's identity, kept for the configuration, is known as if
+  // read from it.
+  rig.content().set<Component::Simple<Gamepad_info>>(
+    xbox, "gamepad", Gamepad_info("1118:654", Gamepad_labels::XBOX, false));
+  rig.frame();
+  const std::size_t before = entries();
+  for (int i = 0; i < 100; ++i)
+  {
+    Virtual_controller pad;
+    rig.frame();
+    ASSERT_EQ(rig.active(), xbox) << "plug-in " << i;
+    pad.unplug();
+    rig.frame();
+    rig.receive("Input_mode", "changed");
+  }
+  EXPECT_EQ(entries(), before);
 }
 
 TEST(Input_gamepad, a_second_controller_of_one_model_is_refused_and_its_unplugging_ignored)

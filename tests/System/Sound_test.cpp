@@ -171,10 +171,13 @@ TEST_F(Sound_frame, fade_in_resumes_where_the_music_stopped)
   const std::size_t started = asked + onset(recording.side(0, asked, recording.frames()));
   const double played = double(recording.frames() - started) / rate;
   c.emit("Music", "stop");
-  frame_and_listen(2.5); // 0.2 s of the wall clock, the driver running ahead
-  EXPECT_NEAR(resume_at(), played, 0.01);
+  h.frame();
+  EXPECT_NEAR(resume_at(), played, 0.001);
   EXPECT_GT(resume_at(), 1.2);
   EXPECT_LT(resume_at(), 1.8);
+  // The mixer times its fade-out by the clock: it ends when the mixer says.
+  ASSERT_TRUE(recording.mix_until([] { return Mix_Playing(-1) == 0; }));
+  recording.wait_seconds(0.1);
   EXPECT_EQ(level(0), 0);
 
   // The fade ends now: it is heard in full at once, at 880 Hz.

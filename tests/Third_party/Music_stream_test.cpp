@@ -150,26 +150,32 @@ TEST_F(Music_streams, LoopsForeverAndReportsThePositionInTheTrack)
   EXPECT_LT(music->position(), 0.25);
 }
 
+// Waits on what the mixer reports, never on the clock: its pause and resume
+// take effect between two mixes.
 TEST_F(Music_streams, PauseHoldsAndResumeGoesOn)
 {
   auto music = stream("left.ogg");
+  const int channel = Music_stream::first_channel; // the one stream's
   music->set_volume(128);
   music->play(0.0, 0);
   recording.wait_seconds(0.3);
   music->pause();
-  recording.wait_seconds(0.2);
-  double held = music->position();
-  std::size_t paused_from = recording.frames();
+  ASSERT_TRUE(recording.mix_until([&] { return Mix_Paused(channel) == 1; }));
+  const double held = music->position();
+  const std::size_t paused_from = recording.frames();
   recording.wait_seconds(0.5);
   EXPECT_EQ(music->position(), held);
   EXPECT_EQ(peak(recording.side(0, paused_from, recording.frames())), 0);
 
-  // Resuming a track that plays changes nothing; resuming a paused one goes on.
+  // Resuming a track that plays changes nothing; resuming a paused one goes
+  // on from where it was held, with what is mixed from then on.
   music->resume();
   music->resume();
+  ASSERT_TRUE(recording.mix_until([&] { return Mix_Paused(channel) == 0; }));
+  EXPECT_EQ(music->position(), held);
+  const std::size_t resumed_from = recording.frames();
   recording.wait_seconds(0.3);
-  EXPECT_NEAR(music->position(), held + 0.3, 0.15);
-  EXPECT_GT(music->position(), held + 0.1);
+  EXPECT_NEAR(music->position(), held + double(recording.frames() - resumed_from) / rate, 0.001);
   EXPECT_GT(peak(recording.side(0, recording.frames() - rate / 10, recording.frames())), 8000);
 }
 

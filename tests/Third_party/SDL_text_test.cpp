@@ -2,6 +2,8 @@
 
 #include <Tavlin/Utils/splitter.hpp>
 
+#include <memory>
+
 namespace Tavlin::Third_party::Test
 {
 namespace
@@ -90,6 +92,48 @@ TEST_F(Video_text, a_new_font_never_meets_the_texts_of_a_freed_one)
   SDL::Image text = SDL::create_text(serif, "FFFFFF", "Hello");
   EXPECT_NE(text, sans);
   EXPECT_FALSE(same_picture(text, sans));
+}
+
+TEST_F(Video_text, a_reopened_font_finds_the_texts_made_with_it)
+{
+  SDL::Image held = SDL::create_text(font, "FFFFFF", "Hello");
+  const std::size_t cached = Access::images().size();
+  font.reset();
+  SDL::clear_managers();
+  ASSERT_EQ(Access::fonts().size(), 0u);
+  font = SDL::load_font("fonts/sans.ttf", 40);
+  EXPECT_EQ(SDL::create_text(font, "FFFFFF", "Hello"), held);
+  EXPECT_EQ(Access::images().size(), cached);
+}
+
+// Without a room change, what nothing holds and nobody asked for during a
+// whole sweep goes; what is held, or was asked for since, stays.
+TEST_F(Video_text, idle_texts_and_fonts_are_released_without_a_room_change)
+{
+  // Each call sweeps once, whatever the count of frames before.
+  const auto sweep = [] {
+    for (int i = 0; i < SDL::sweep_frames; ++i)
+      SDL::release_idle();
+  };
+  std::weak_ptr<SDL::Image_base> picture = SDL::load_image("images/objects/key.png", false, false);
+  SDL::Image held = SDL::create_text(font, "FFFFFF", "Held");
+  std::weak_ptr<SDL::Image_base> asked = SDL::create_text(font, "FFFFFF", "Asked");
+  std::weak_ptr<SDL::Image_base> idle = SDL::create_text(SDL::load_font("fonts/serif.ttf", 40), "FFFFFF", "Idle");
+  sweep();
+  EXPECT_FALSE(asked.expired());
+  EXPECT_FALSE(idle.expired());
+
+  EXPECT_EQ(SDL::create_text(font, "FFFFFF", "Asked"), asked.lock());
+  sweep();
+  EXPECT_FALSE(asked.expired());
+  EXPECT_TRUE(idle.expired());
+  EXPECT_EQ(Access::fonts().size(), 1u); // the serif font went with its text
+
+  sweep();
+  EXPECT_TRUE(asked.expired());
+  EXPECT_EQ(SDL::create_text(font, "FFFFFF", "Held"), held);
+  // Package pictures wait for the room to change.
+  EXPECT_FALSE(picture.expired());
 }
 
 TEST_F(Video_text, line_feeds_wrap_plain_texts_only)

@@ -6,6 +6,7 @@
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/types.hpp>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -196,6 +197,32 @@ TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
   Yaml missing("no_such_file.yaml", true);
   std::string found;
   EXPECT_EQ(missing.parse(found), Yaml::Parsed::missing);
+}
+
+// Files of the per-user folder are read whole: beyond the limit they are
+// damage, refused before a byte is read (a sparse file of 100 GB, which no
+// memory would hold).
+TEST(Yaml, per_user_files_beyond_the_size_limit_are_damage_left_unread)
+{
+  constexpr std::uintmax_t limit = Tavlin::Packaged_asset_manager::max_pref_size;
+  for (const std::uintmax_t size : {limit, limit + 1, std::uintmax_t(100) << 30})
+  {
+    {
+      std::ofstream(pref_file("huge.yaml"), std::ios::binary) << "a: 1\n";
+    }
+    // Zero bytes up to the size, none of them stored.
+    std::filesystem::resize_file(pref_file("huge.yaml"), size);
+    Yaml document("huge.yaml", true);
+    std::string found;
+    EXPECT_EQ(document.parse(found), Yaml::Parsed::damaged) << size;
+    // At the limit the file is read, and its zero bytes are the damage.
+    if (size == limit)
+      EXPECT_TRUE(found.starts_with("Failed parsing Yaml file (huge.yaml")) << found;
+    else
+      EXPECT_EQ(found, "huge.yaml is larger than 16 MiB");
+    EXPECT_FALSE(document.has("a"));
+  }
+  std::filesystem::remove(pref_file("huge.yaml"));
 }
 
 TEST(Yaml, checked_numbers_take_only_whole_finite_values)

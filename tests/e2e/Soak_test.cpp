@@ -8,7 +8,13 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <array>
 #include <cstdlib>
 #include <memory>
@@ -33,8 +39,17 @@ unsigned long environment(const char* name, unsigned long fallback)
 struct Footprint
 {
   std::size_t components = 0;
-  std::size_t images = 0;
+  std::size_t pictures = 0;
+  std::size_t texts = 0;
   std::size_t fonts = 0;
+
+  void raise_to(const Footprint& other)
+  {
+    components = std::max(components, other.components);
+    pictures = std::max(pictures, other.pictures);
+    texts = std::max(texts, other.texts);
+    fonts = std::max(fonts, other.fonts);
+  }
 };
 
 Footprint footprint(const Content& content)
@@ -42,12 +57,31 @@ Footprint footprint(const Content& content)
   Footprint out;
   for (const auto& map : content)
     out.components += map.size();
-  // The image cache keeps pictures that nothing holds until the next room
-  // loads: only the ones in use count.
+  // Held or not: what the caches keep is memory all the same. Text pictures
+  // are keyed from a zero byte, which no member name holds.
   for (const auto& [key, image] : Third_party::SDL_test_access::images())
-    out.images += image.use_count() > 1 ? 1 : 0;
+    (key.starts_with('\0') ? out.texts : out.pictures) += 1;
   out.fonts = Third_party::SDL_test_access::fonts().size();
   return out;
+}
+
+constexpr double mebibyte = 1024.0 * 1024.0;
+
+// The process's resident memory now, and its peak so far.
+double resident_mib()
+{
+  std::ifstream statm("/proc/self/statm");
+  std::size_t size = 0;
+  std::size_t resident = 0;
+  statm >> size >> resident;
+  return double(resident) * double(sysconf(_SC_PAGESIZE)) / mebibyte;
+}
+
+double peak_resident_mib()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return double(usage.ru_maxrss) * 1024.0 / mebibyte;
 }
 
 // Frames while the game runs: an act may end it (its Quit) half-way.
@@ -148,64 +182,112 @@ private:
   std::mt19937 m_draw;
 };
 
+// Resident memory may rise by this much above the warm-up's highest: the
+// renderer's work comes and goes in steps of a few MiB, while a leak of a
+// hundred bytes a frame passes it within a long run.
+constexpr double memory_bound_mib = 24;
+// Text pictures that a player can make appear within two sweeps of the
+// text cache, beyond those the warm-up saw.
+constexpr std::size_t texts_in_two_sweeps = 64;
+// Under the address sanitizer freed memory waits in a quarantine of up to
+// 256 MiB: resident memory grows without a leak, which its own leak check
+// finds instead.
+#ifdef __SANITIZE_ADDRESS__
+constexpr bool resident_memory_tells = false;
+#else
+constexpr bool resident_memory_tells = true;
+#endif
+
 } // namespace
 
 // The whole engine on the sample game under random input of every kind:
 // no fatal check, a status always there, and nothing piling up once the
-// first room stands. TAVLIN_SOAK_FRAMES and TAVLIN_SOAK_SEED choose the run.
+// game has warmed up: store entries, cached pictures, fonts, resident
+// memory. TAVLIN_SOAK_FRAMES and TAVLIN_SOAK_SEED choose the run; every
+// frame driven counts, those that start the game again included.
 TEST(Soak, random_input_never_breaks_the_sample_game)
 {
   const unsigned long budget = environment("TAVLIN_SOAK_FRAMES", 3000);
   const auto seed = static_cast<unsigned int>(environment("TAVLIN_SOAK_SEED", 29));
   SCOPED_TRACE("replay with: scripts/soak " + std::to_string(budget) + " " + std::to_string(seed));
+  // Long enough for the rooms and menus to have been seen.
+  const unsigned long warm_up = std::min(budget / 2, 10000ul);
+  constexpr unsigned long report_every = 10000;
+  constexpr unsigned long sample_every = 500;
 
-  // The game may end as a player ends it (its Quit): it is then started again.
+  // The game may end as a player ends it (its Quit): it is then started
+  // again, on what is left of the budget.
   std::unique_ptr<Frame_harness> h;
+  unsigned long earlier_runs = 0;
   int starts = 0;
+  const auto driven = [&] { return earlier_runs + (h ? h->frames_run() : 0); };
   const auto start = [&] {
+    earlier_runs = driven();
     h.reset();
     h = std::make_unique<Frame_harness>(Whole_engine{Frame_harness::sample_game().path, seed + starts});
+    h->limit_frames(budget - earlier_runs);
     ++starts;
     resize(*h, 384, 216);
     return h->wait_until(
-      [&] { return !h->content().value<Component::Simple<std::string>>("Game", "current_room", "").empty(); },
-      120);
+             [&] { return !h->content().value<Component::Simple<std::string>>("Game", "current_room", "").empty(); },
+             120)
+           || driven() == budget;
   };
 
   Random_player player(seed);
-  Footprint first_half;
-  Footprint second_half;
-  unsigned long frames = 0;
+  Footprint warm;
+  Footprint after;
+  double warm_memory = 0;
+  double most_memory = 0;
+  unsigned long next_sample = 0;
+  const auto began = std::chrono::steady_clock::now();
   try
   {
     ASSERT_TRUE(start()) << "no first room";
-    while (frames < budget)
+    while (driven() < budget)
     {
-      // Every frame moves the manual clock by 1/60 s.
-      const auto before = h->time().now();
       player.act(*h);
       if (!h->running())
       {
-        ASSERT_TRUE(start()) << "no first room after the game ended at frame " << frames;
+        ASSERT_TRUE(start()) << "no first room after the game ended at frame " << driven();
       }
-      frames += static_cast<unsigned long>((h->time().now() - before) / 16666666);
-      ASSERT_TRUE(h->content().request<Component::Status>("Game", "status")) << "frame " << frames;
-      Footprint& half = frames < budget / 2 ? first_half : second_half;
+      ASSERT_TRUE(h->content().request<Component::Status>("Game", "status")) << "frame " << driven();
       const Footprint now = footprint(h->content());
-      half.components = std::max(half.components, now.components);
-      half.images = std::max(half.images, now.images);
-      half.fonts = std::max(half.fonts, now.fonts);
+      (driven() < warm_up ? warm : after).raise_to(now);
+      if (driven() < next_sample)
+        continue;
+      next_sample += sample_every;
+      const double memory = resident_mib();
+      double& highest = driven() < warm_up ? warm_memory : most_memory;
+      highest = std::max(highest, memory);
+      if (driven() % report_every < sample_every)
+        std::printf("soak: frame %lu, resident %.1f MiB, store %zu, pictures %zu, texts %zu, fonts %zu\n",
+                    driven(), memory, now.components, now.pictures, now.texts, now.fonts);
+      // Seen as it happens, also through a pipe.
+      std::fflush(stdout);
     }
   }
   catch (const std::exception& fault)
   {
-    FAIL() << "seed " << seed << ", frame " << frames << ": " << fault.what();
+    FAIL() << "seed " << seed << ", frame " << driven() << ": " << fault.what();
   }
-  // A leak grows with the frames: the second half would rise well above the
-  // first. Some slack, as a room or menu may first be seen in the second.
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
+  std::printf("soak: seed %u, %lu frames driven, %d restarts, peak resident %.1f MiB, %.0f frames/s\n", seed,
+              driven(), starts - 1, peak_resident_mib(), double(driven()) / seconds);
+  EXPECT_EQ(driven(), budget) << "seed " << seed;
+  // A leak grows with the frames: after the warm-up it would rise well
+  // above what the warm-up reached. Some slack, as a room or menu may first
+  // be seen later.
   const auto bound = [](std::size_t first) { return first + first / 10 + 2; };
-  EXPECT_LE(second_half.components, bound(first_half.components)) << "seed " << seed;
-  EXPECT_LE(second_half.images, bound(first_half.images)) << "seed " << seed;
-  EXPECT_LE(second_half.fonts, bound(first_half.fonts)) << "seed " << seed;
+  EXPECT_LE(after.components, bound(warm.components)) << "seed " << seed;
+  EXPECT_LE(after.pictures, bound(warm.pictures)) << "seed " << seed;
+  // Texts nothing holds stay cached for up to two sweeps: a burst of new
+  // ones (a menu of dates, a row of settings) comes and goes.
+  EXPECT_LE(after.texts, bound(warm.texts) + texts_in_two_sweeps) << "seed " << seed;
+  EXPECT_LE(after.fonts, bound(warm.fonts)) << "seed " << seed;
+  if (resident_memory_tells)
+  {
+    EXPECT_LE(most_memory, warm_memory + memory_bound_mib) << "seed " << seed << ": resident MiB";
+  }
   RecordProperty("starts", starts);
 }

@@ -1,7 +1,7 @@
 // The sample game played from a new game to its end screen through the real
-// engine, with a save, a quit, a second run that resumes the save, and the
-// save loaded back from the Load menu; screenshots at fixed points, checked
-// against colours that the sample's interface drawings have.
+// engine by each input mode, with a save, a quit, a second run that resumes
+// the save, and the save loaded back from the Load menu; screenshots at fixed
+// points, checked against colours that the sample's interface drawings have.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -16,7 +16,9 @@
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -217,28 +219,53 @@ const std::vector<std::filesystem::path> readme_screenshots = [] {
   return shots;
 }();
 
-} // namespace
-
-TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
+Tavlin::Input_mode input_mode(Frame_harness& h)
 {
-  for (const auto& shot : readme_screenshots)
-    std::filesystem::remove(shot);
+  return h.content().value<Tavlin::Component::Simple<Tavlin::Input_mode>>(Tavlin::INTERFACE_INPUT_MODE);
+}
+
+using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
+
+// What one input mode looks at beyond the solution, in the first run: in the
+// first room, and before the save.
+struct Mode_looks
+{
+  std::function<void(Frame_harness&)> first_room;
+  std::function<void(Frame_harness&, Tavlin::Test::Player&, Screen_checks&)> before_saving;
+};
+
+// The sample game won by one player: a save in slot 1 through the menus, a
+// quit, a second run on the same per-user folder that resumes the save,
+// the save loaded back from the Load menu over later play, and the end. The
+// player's own device does it all, menus included: the game stays in its
+// mode throughout.
+void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Mode_looks& looks = {},
+                     bool quick = false)
+{
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
     Frame_harness h(Whole_engine{game, 1, per_user.path});
-    auto mouse = Tavlin::Test::make_mouse_player(h);
+    h.quick_presses(quick);
+    auto player = make(h);
     Screen_checks checks(h);
-    Walkthrough walk(h, *mouse);
+    Walkthrough walk(h, *player);
     walk.on_screen([&](const std::string& point) { checks.look(point); });
     ASSERT_NO_FATAL_FAILURE(walk.opening());
-    ASSERT_NO_FATAL_FAILURE(look_at_the_room_by_mouse(h));
+    if (looks.first_room)
+    {
+      ASSERT_NO_FATAL_FAILURE(looks.first_room(h));
+    }
     ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
     ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
     ASSERT_NO_FATAL_FAILURE(walk.read_notice());
     ASSERT_NO_FATAL_FAILURE(walk.workshop());
-    ASSERT_NO_FATAL_FAILURE(look_at_settings(h, *mouse, checks));
+    if (looks.before_saving)
+    {
+      ASSERT_NO_FATAL_FAILURE(looks.before_saving(h, *player, checks));
+    }
     ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+    EXPECT_EQ(input_mode(h), mode) << "after the Save menu";
     ASSERT_NO_FATAL_FAILURE(walk.quit());
     EXPECT_TRUE(checks.saw("exit_menu"));
     EXPECT_TRUE(checks.saw("dialog_choices"));
@@ -246,9 +273,10 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
 
   // A second run on the same folder resumes the newest save.
   Frame_harness h(Whole_engine{game, 1, per_user.path});
-  auto mouse = Tavlin::Test::make_mouse_player(h);
+  h.quick_presses(quick);
+  auto player = make(h);
   Screen_checks checks(h);
-  Walkthrough walk(h, *mouse);
+  Walkthrough walk(h, *player);
   walk.on_screen([&](const std::string& point) { checks.look(point); });
   const Content& c = h.content();
   ASSERT_NO_FATAL_FAILURE(walk.resume_in("workshop"));
@@ -262,6 +290,7 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
   // Played on, then the save loaded back over it.
   ASSERT_NO_FATAL_FAILURE(walk.fill_can());
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  EXPECT_EQ(input_mode(h), mode) << "after the Load menu";
   EXPECT_EQ(c.value<Text>("Game", "current_room", ""), "workshop");
   EXPECT_EQ(inventory(c), saved_bag);
   EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
@@ -273,43 +302,32 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
-  for (const auto& shot : readme_screenshots)
-    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
-}
-
-namespace
-{
-
-Tavlin::Input_mode input_mode(Frame_harness& h)
-{
-  return h.content().value<Tavlin::Component::Simple<Tavlin::Input_mode>>(Tavlin::INTERFACE_INPUT_MODE);
-}
-
-// A new game played to its end by one player, the game in that player's
-// input mode at the end; quick presses are released within their frame.
-void win_with(std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&), Tavlin::Input_mode mode,
-              bool quick = false)
-{
-  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
-  h.quick_presses(quick);
-  auto player = make(h);
-  Walkthrough walk(h, *player);
-  walk.play_to_the_end();
   EXPECT_EQ(input_mode(h), mode);
 }
 
 } // namespace
 
 // Each mode its own test, so that they run side by side.
-// Every tap lifted before the next frame, as quick as a touchpad's tap.
-TEST(Walkthrough, the_sample_game_is_won_by_touch)
+// The mouse's run also writes the README's screenshots.
+TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
 {
-  win_with(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, true);
+  for (const auto& shot : readme_screenshots)
+    std::filesystem::remove(shot);
+  win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse,
+                  {look_at_the_room_by_mouse, look_at_settings});
+  for (const auto& shot : readme_screenshots)
+    EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
-TEST(Walkthrough, the_sample_game_is_won_by_gamepad)
+// Every tap lifted before the next frame, as quick as a touchpad's tap.
+TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
-  win_with(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad);
+  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, {}, true);
+}
+
+TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
+{
+  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad);
 }
 
 // One game played with the mouse, then the controller, then the touch

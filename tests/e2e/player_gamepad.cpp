@@ -177,7 +177,8 @@ public:
                    "the menu offers nothing to the controller");
     // Down the menu until the item is selected, round once at most.
     const std::string first = selected();
-    while (selected() != item && selected() != item + "_button")
+    const std::vector<std::string> names = menu_item_entities(item);
+    while (std::find(names.begin(), names.end(), selected()) == names.end())
     {
       lean(0, 1);
       m_harness.frame();

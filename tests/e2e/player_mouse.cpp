@@ -279,11 +279,9 @@ public:
   void menu_choose(const std::string& item) override
   {
     require(wait_status(Tavlin::Status::in_menu), "no menu on screen");
-    // A row or a slot is drawn as <item>_button; a box's lone OK button as
-    // <item>_alone_button.
     std::string entity;
     require(m_harness.wait_until([&] {
-              for (const std::string& name : {item, item + "_button", item + "_alone_button"})
+              for (const std::string& name : menu_item_entities(item))
                 if (target_point(name))
                 {
                   entity = name;

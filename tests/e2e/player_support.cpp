@@ -171,6 +171,11 @@ std::optional<Point> tap_point(const Content& content, const std::string& entity
   });
 }
 
+std::vector<std::string> menu_item_entities(const std::string& item)
+{
+  return {item, item + "_button", item + "_alone_button"};
+}
+
 std::optional<Point> nearest_to_middle(const Box& box, double spare,
                                        const std::function<bool(const Point&)>& accept)
 {

@@ -56,6 +56,10 @@ private:
   std::string m_who;
 };
 
+// The entities that may draw a menu item: the item itself, a row or a slot
+// (<item>_button), or a box's lone button (<item>_alone_button).
+std::vector<std::string> menu_item_entities(const std::string& item);
+
 // Which images may take a tap: the handler's filter, by entity name.
 using Accepts = std::function<bool(const std::string& entity)>;
 

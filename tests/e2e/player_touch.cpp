@@ -182,8 +182,16 @@ public:
     m_game.require(m_game.wait_status(Tavlin::Status::in_menu), "no menu on screen");
     auto accepts = [](const std::string& e) { return contains(e, "_button") || contains(e, "_arrow"); };
     auto& c = m_game.content();
-    const std::string entity = c.request<Component::Image>(item, "image") ? item : item + "_button";
-    m_game.require(m_harness.wait_until([&] { return tap_point(c, entity, accepts).has_value(); }),
+    std::string entity;
+    m_game.require(m_harness.wait_until([&] {
+                     for (const std::string& name : menu_item_entities(item))
+                       if (tap_point(c, name, accepts))
+                       {
+                         entity = name;
+                         return true;
+                       }
+                     return false;
+                   }),
                    "the menu item " + item + " is not drawn");
     tap_on(entity, accepts);
   }

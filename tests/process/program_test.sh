@@ -26,7 +26,8 @@ case $mode in
     timeout --preserve-status -s TERM 3 "$program"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
-    [[ -f $XDG_DATA_HOME/brennix/hollowbrick-quandry/config.yaml ]] || fail "no configuration written"
+    # The sample game keeps its files in a folder of its own.
+    [[ -f $XDG_DATA_HOME/brennix/lantern-yard/config.yaml ]] || fail "no configuration written"
     ;;
   empty_data)
     # A data folder beside the program is the game, even without one in it.

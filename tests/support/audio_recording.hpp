@@ -10,6 +10,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <cstdlib>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -99,6 +100,26 @@ public:
     }
     bool reached = m_mixed.wait_for(lock, std::chrono::seconds(60), [&] { return m_samples.size() / 2 >= frames; });
     ASSERT_TRUE(reached) << "the mixer stopped mixing";
+    lock.unlock();
+    // The capture runs before the mixer's post-mix work (where the music
+    // streams carry out what was asked) in the same mix: once that mix has
+    // ended too, what the test asks next waits for the next mix, however
+    // the two threads are scheduled.
+    SDL_LockAudioDevice(m_device);
+    SDL_UnlockAudioDevice(m_device);
+  }
+  // Lets the mixer run one mix at a time until the state it reports (read
+  // between mixes) holds, within limit seconds of sound; whether it held.
+  bool mix_until(const std::function<bool()>& state, double limit = 5.0)
+  {
+    const std::size_t end = frames() + std::size_t(limit * rate);
+    while (!state())
+    {
+      if (frames() >= end)
+        return false;
+      wait_until(frames() + 1);
+    }
+    return true;
   }
   void wait_seconds(double seconds) { wait_until(frames() + std::size_t(seconds * rate)); }
 

@@ -5,6 +5,7 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Engine.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/random.hpp>
 
@@ -84,6 +85,8 @@ Frame_harness::~Frame_harness()
     m_engine.reset();
     Engine::set_trace(nullptr);
     m_sdl.reset();
+    // The next test starts as the process did, before any game.
+    Third_party::SDL_file::use_game_folder("");
     setenv("XDG_DATA_HOME", m_previous_per_user.c_str(), 1);
     if (m_own_per_user)
       std::filesystem::remove_all(m_per_user);
@@ -119,13 +122,17 @@ std::shared_ptr<Component::Action> Frame_harness::action(const std::string& enti
 
 void Frame_harness::frame(double seconds)
 {
-  m_time.source->advance_ms(seconds * 1000.0);
   if (m_engine)
   {
     check(m_running, "A frame asked of a game that has ended");
+    if (m_frames_run == m_frame_limit)
+      return;
+    m_time.source->advance_ms(seconds * 1000.0);
+    ++m_frames_run;
     m_running = m_engine->run();
     return;
   }
+  m_time.source->advance_ms(seconds * 1000.0);
   for (const auto& added : m_systems)
     added.system->run();
 }

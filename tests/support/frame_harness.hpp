@@ -16,6 +16,7 @@
 #include <Tavlin/System/Sound.hpp>
 #include <Tavlin/System/Time.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -96,6 +97,11 @@ public:
 
   // Whole-engine mode: whether the game has not asked to end yet.
   bool running() const { return m_running; }
+  // Whole-engine mode: the turns of the engine's loop run so far, and the
+  // most it may run; frame() runs nothing once they are spent, so that a
+  // run of random input stops on its budget, even in the middle of a deed.
+  std::uint64_t frames_run() const { return m_frames_run; }
+  void limit_frames(std::uint64_t limit) { m_frame_limit = limit; }
   // Ends the game as the engine's loop does (configuration, pending save,
   // shutdown in order); the destructor does it when the test has not.
   void stop();
@@ -214,6 +220,8 @@ private:
   std::unique_ptr<Virtual_controller> m_controller;
   Content* m_store = &m_content;
   bool m_running = true;
+  std::uint64_t m_frames_run = 0;
+  std::uint64_t m_frame_limit = UINT64_MAX;
   std::shared_ptr<int> m_loading_calls = std::make_shared<int>(0);
   std::vector<Added> m_systems;
   std::vector<std::pair<std::string, std::function<void()>>> m_before_run;

@@ -33,6 +33,8 @@ public:
   Packaged_asset(Bytes bytes, std::uint64_t size);
   // A read-only stream over bytes that the caller keeps alive.
   Packaged_asset(const void* data, std::uint64_t size);
+  // A file that was there but not opened for reading; failure() says why.
+  static Packaged_asset refused(const std::string& why);
 
   Packaged_asset(Packaged_asset&& other) noexcept;
   Packaged_asset& operator=(Packaged_asset&& other) noexcept;
@@ -45,7 +47,8 @@ public:
   // (the previous file stays as it was).
   bool close();
   // Why a written file failed to open, write, sync, close or replace the
-  // previous file; empty while nothing failed.
+  // previous file, or why a file was refused for reading; empty while
+  // nothing failed.
   const std::string& failure() const { return m_failure; }
   // Gives up the stream to a library that closes it itself (fonts) and hands
   // over the bytes it reads, which must outlive it; null when the stream

@@ -71,8 +71,10 @@ public:
   // Width, height and pixel format of an image; zeros for other members.
   static std::tuple<int, int, std::uint32_t> image_info(const std::string& name);
   static bool exists(const std::string& name);
-  // A file of the per-user folder.
+  // A file of the per-user folder; for reading, one larger than
+  // max_pref_size is refused (a false handle whose failure() says so).
   static Packaged_asset open_pref(const std::string& name, bool write);
+  static constexpr std::uint64_t max_pref_size = 16 << 20;
   static std::string local_file_name(const std::string& name);
   // The file name of a package in a data folder: "general.data" for 0.
   static std::string package_file_name(std::size_t number);

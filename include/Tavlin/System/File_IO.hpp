@@ -45,6 +45,10 @@ public:
        "dialogs", "characters", "animations", "codes", "actions"};
 
   explicit File_IO(Content& content);
+  // Points the per-user folder at the game's own, named by the init file's
+  // id (else its name), so that two games never share a file. Before any
+  // per-user file is read.
+  void choose_per_user_folder();
   // The settings of the per-user configuration file, or their defaults.
   void read_config();
   // The game description; stores the first room to load in Game:new_room.

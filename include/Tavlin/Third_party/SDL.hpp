@@ -12,6 +12,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -63,9 +64,9 @@ public:
     TTF_Font* plain = nullptr;
     TTF_Font* outline = nullptr;
     Packaged_asset::Bytes bytes;
-    // Distinguishes fonts in text cache keys, even when a freed font's
-    // memory is reused by a new one.
-    std::uint64_t serial = 0;
+    // The font's key in the font cache (member and size): a font opened
+    // again, after the cache released it, finds the texts made with it.
+    std::string key;
   };
 
   struct Font_deleter
@@ -119,6 +120,12 @@ public:
   void begin();
   void end();
   static void clear_managers();
+  // Once a frame. Every sweep_frames frames, the text pictures and fonts
+  // that nothing outside the caches holds and nobody asked for since the
+  // previous sweep are released: the texts a room shows change without end
+  // (times, numbers, a player's input), and a room may last for hours.
+  static void release_idle();
+  static constexpr int sweep_frames = 600;
 
   // Images.
   static Image load_image(const std::string& name, bool with_mask, bool highlight);
@@ -171,6 +178,9 @@ private:
   // window without area (minimised, on some systems), which keeps the view.
   static std::optional<SDL_Point> logical_size(int window_width, int window_height);
   static Image cached_image(const std::string& key, const std::function<Image_base()>& maker);
+  // A text picture's cache entry, noted as asked for.
+  static Image cached_text(const std::string& key, const std::function<Image_base()>& maker);
+  static bool is_text_key(const std::string& key);
   static Image_base load_tiles(const std::string& name);
   static void load_highlights(Image_base& image, const std::string& name);
   static Bitmap_2 load_mask(const std::string& name, int width, int height);
@@ -207,7 +217,9 @@ private:
   static std::uint64_t m_renderer_serial;
   static Cache<Image_base, Image_deleter> m_images;
   static Cache<Font_base, Font_deleter> m_fonts;
-  static std::uint64_t m_font_serial;
+  // Text and font keys asked for since the last sweep.
+  static std::unordered_set<std::string> m_asked;
+  static int m_frames_to_sweep;
   static std::unique_ptr<std::uint8_t[]> m_buffer;
   static std::unique_ptr<std::uint8_t[]> m_hbuffer;
   static std::int32_t m_max_texture_width;

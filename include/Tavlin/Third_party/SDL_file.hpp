@@ -47,5 +47,10 @@ bool try_close(Asset asset);
 // separator; the engine cannot run without them, so their absence is fatal.
 std::string base_path();
 std::string pref_path();
+// Each game keeps its files in a folder of its own under the organisation's:
+// pref_path() names the folder of this id from now on (an empty id: the
+// engine's own, as before any game). The id is one folder name, checked by
+// the caller.
+void use_game_folder(const std::string& game_id);
 
 } // namespace Tavlin::Third_party::SDL_file

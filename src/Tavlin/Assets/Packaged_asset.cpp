@@ -39,6 +39,13 @@ Packaged_asset::Packaged_asset(const void* data, std::uint64_t size)
 {
 }
 
+Packaged_asset Packaged_asset::refused(const std::string& why)
+{
+  Packaged_asset asset;
+  asset.m_failure = why;
+  return asset;
+}
+
 Packaged_asset::Packaged_asset(Packaged_asset&& other) noexcept
   : m_asset(std::exchange(other.m_asset, {}))
   , m_bytes(std::move(other.m_bytes))

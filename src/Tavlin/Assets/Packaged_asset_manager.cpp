@@ -333,7 +333,13 @@ bool Packaged_asset_manager::exists(const std::string& name)
 
 Packaged_asset Packaged_asset_manager::open_pref(const std::string& name, bool write)
 {
-  return Packaged_asset(Third_party::SDL_file::pref_path() + name, write);
+  Packaged_asset asset(Third_party::SDL_file::pref_path() + name, write);
+  // Readers take a file whole into memory: one far larger than the engine
+  // ever writes (a damaged disk, a sparse file) is damage, left unread.
+  if (!write && asset && asset.size() > max_pref_size)
+    return Packaged_asset::refused(name + " is larger than " + std::to_string(max_pref_size >> 20)
+                                   + " MiB");
+  return asset;
 }
 
 std::string Packaged_asset_manager::local_file_name(const std::string& name)

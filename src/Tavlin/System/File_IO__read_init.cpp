@@ -10,10 +10,12 @@
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Version.hpp>
 
+#include <algorithm>
 #include <cctype>
 #include <climits>
 #include <cstdint>
@@ -86,6 +88,32 @@ std::optional<std::int64_t> version_code(const std::string& version)
          + version_part(version.substr(second + 1));
 }
 
+// ASCII only, whatever the process's locale.
+bool is_letter_or_digit(char c)
+{
+  return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+}
+
+bool is_folder_character(char c)
+{
+  return is_letter_or_digit(c) || c == '-' || c == '_';
+}
+
+// The name in lower-case ASCII letters and digits, every run of anything
+// else one "-", none at either end.
+std::string folded(const std::string& name)
+{
+  std::string out;
+  for (char c : name)
+    if (is_letter_or_digit(c))
+      out += c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
+    else if (!out.empty() && out.back() != '-')
+      out += '-';
+  if (!out.empty() && out.back() == '-')
+    out.pop_back();
+  return out;
+}
+
 // Only engine names outlive the clean-up between rooms.
 bool outlives_rooms(const std::string& id)
 {
@@ -93,6 +121,26 @@ bool outlives_rooms(const std::string& id)
          && !startswith(id, "Finishing_");
 }
 } // namespace
+
+void File_IO::choose_per_user_folder()
+{
+  const auto init = open_document(init_file);
+  std::string id;
+  if (init->has("id"))
+  {
+    id = (*init)["id"].string();
+    check(!id.empty() && std::all_of(id.begin(), id.end(), is_folder_character),
+          "The id \"" + id + "\" of " + init_file + " is no folder name: only letters, digits, - and _ may make it");
+  }
+  else
+  {
+    const std::string name = (*init)["name"].string();
+    id = folded(name);
+    check(!id.empty(), "The name \"" + name + "\" of " + init_file
+                         + " gives no folder name: give the game an id of letters, digits, - and _");
+  }
+  Third_party::SDL_file::use_game_folder(id);
+}
 
 void File_IO::read_init()
 {

@@ -87,6 +87,7 @@ void Graphic::apply_window_requests()
 {
   if (receive("Game", "clear_managers"))
     Third_party::SDL::clear_managers();
+  Third_party::SDL::release_idle();
   if (receive("Window", "rescaled"))
     m_sdl.update_view();
   if (receive("Window", "toggle_fullscreen"))

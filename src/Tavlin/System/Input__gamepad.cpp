@@ -114,7 +114,12 @@ void Input::remove_gamepad(int joystick_id)
   if (auto active = m_content.request<Text>("Gamepad", "id"); active && active->value() == name)
     remove("Gamepad", "id");
   m_events.close_gamepad(handle->value());
+  // Every plug-in gets a new joystick id: what it stored under that id goes
+  // with it, or a player who plugs and unplugs fills the store. The identity
+  // (<name>:gamepad) stays for the configuration and a later plug-in.
   remove(entity, "pointer");
+  remove(entity, "ingame_id");
+  remove(name, "joystick_id");
   remove(name, "is_open");
 }
 

@@ -18,7 +18,8 @@ SDL_Renderer* SDL::m_renderer = nullptr;
 std::uint64_t SDL::m_renderer_serial = 0;
 SDL::Cache<SDL::Image_base, SDL::Image_deleter> SDL::m_images;
 SDL::Cache<SDL::Font_base, SDL::Font_deleter> SDL::m_fonts;
-std::uint64_t SDL::m_font_serial = 0;
+std::unordered_set<std::string> SDL::m_asked;
+int SDL::m_frames_to_sweep = SDL::sweep_frames;
 std::unique_ptr<std::uint8_t[]> SDL::m_buffer;
 std::unique_ptr<std::uint8_t[]> SDL::m_hbuffer;
 std::int32_t SDL::m_max_texture_width = -1;
@@ -317,6 +318,22 @@ void SDL::clear_managers()
 {
   drop_unshared(m_images);
   drop_unshared(m_fonts);
+}
+
+void SDL::release_idle()
+{
+  if (--m_frames_to_sweep > 0)
+    return;
+  m_frames_to_sweep = sweep_frames;
+  // Package pictures stay until the room changes: a room holds a bounded
+  // number of them, and may show one again.
+  std::erase_if(m_images.map, [](const auto& entry) {
+    return is_text_key(entry.first) && entry.second.use_count() == 1 && !m_asked.contains(entry.first);
+  });
+  std::erase_if(m_fonts.map, [](const auto& entry) {
+    return entry.second.use_count() == 1 && !m_asked.contains(entry.first);
+  });
+  m_asked.clear();
 }
 
 } // namespace Tavlin::Third_party

@@ -20,6 +20,15 @@ namespace Tavlin::Third_party::SDL_file
 namespace
 {
 
+// A fuzzing build writes thousands of files a second into a folder that
+// nobody keeps: its files need not reach the disk, only be whole to read
+// back, which the flush does.
+#ifdef TAVLIN_FUZZING
+constexpr bool to_disk = false;
+#else
+constexpr bool to_disk = true;
+#endif
+
 Asset sized(SDL_RWops* stream)
 {
   return Asset{stream, stream == nullptr ? 0 : SDL_RWsize(stream)};
@@ -106,7 +115,7 @@ bool sync(Asset asset)
   if (asset.stream->type == SDL_RWOPS_STDFILE)
   {
     FILE* file = asset.stream->hidden.stdio.fp;
-    return (std::fflush(file) == 0 && fsync(fileno(file)) == 0) || failed(std::strerror(errno));
+    return (std::fflush(file) == 0 && (!to_disk || fsync(fileno(file)) == 0)) || failed(std::strerror(errno));
   }
 #endif
   return failed("The stream is no file");
@@ -127,9 +136,22 @@ std::string base_path()
   return take_path(SDL_GetBasePath(), "the executable's folder");
 }
 
+namespace
+{
+// Until a game names its folder (tools and tests that run no game), the
+// engine's own name.
+const std::string engine_folder = "hollowbrick-quandry";
+std::string game_folder = engine_folder;
+} // namespace
+
+void use_game_folder(const std::string& game_id)
+{
+  game_folder = game_id.empty() ? engine_folder : game_id;
+}
+
 std::string pref_path()
 {
-  return take_path(SDL_GetPrefPath("brennix", "hollowbrick-quandry"), "the per-user folder");
+  return take_path(SDL_GetPrefPath("brennix", game_folder.c_str()), "the per-user folder");
 }
 
 } // namespace Tavlin::Third_party::SDL_file

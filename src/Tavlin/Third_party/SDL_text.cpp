@@ -23,11 +23,12 @@ std::string quoted(const std::string& text)
 }
 
 // Text cache keys begin with a zero byte, which no member name holds, and
-// carry the colour's length, so that no two requests share a key.
+// carry the lengths of the font's key and of the colour, so that no two
+// requests share a key.
 std::string text_key(const char* kind, const SDL::Font& font, const std::string& color,
                      const std::string& text)
 {
-  return std::string(1, '\0') + kind + " " + std::to_string(font->serial) + " " +
+  return std::string(1, '\0') + kind + " " + std::to_string(font->key.size()) + " " + font->key + " " +
          std::to_string(color.size()) + " " + color + text;
 }
 
@@ -79,6 +80,17 @@ void SDL::release_fonts()
   m_fonts.map.clear();
 }
 
+bool SDL::is_text_key(const std::string& key)
+{
+  return key.starts_with('\0');
+}
+
+SDL::Image SDL::cached_text(const std::string& key, const std::function<Image_base()>& maker)
+{
+  m_asked.insert(key);
+  return cached_image(key, maker);
+}
+
 SDL_Color SDL::color(const std::string& text)
 {
   auto [r, g, b] = color_from_string(text);
@@ -89,6 +101,7 @@ SDL::Font SDL::load_font(const std::string& name, int size)
 {
   // One member can serve at several sizes.
   std::string key = name + '\0' + std::to_string(size);
+  m_asked.insert(key);
   auto found = m_fonts.map.find(key);
   if (found != m_fonts.map.end())
     return found->second;
@@ -107,7 +120,7 @@ SDL::Font SDL::load_font(const std::string& name, int size)
   check(outline != nullptr, "Cannot load outlined font " + name);
   TTF_SetFontOutline(outline, outline_width);
 
-  Font font(new Font_base{plain, outline, std::move(bytes), ++m_font_serial}, m_fonts.deleter);
+  Font font(new Font_base{plain, outline, std::move(bytes), key}, m_fonts.deleter);
   m_fonts.map.emplace(key, font);
   return font;
 }
@@ -122,14 +135,14 @@ SDL::Image SDL::create_text(const Font& font, const std::string& color, const st
     check(texture != nullptr, "Cannot create texture from text " + quoted(text));
     return share(make_image(texture, nullptr, surface->w, surface->h));
   }
-  return cached_image(text_key("text", font, color, text),
+  return cached_text(text_key("text", font, color, text),
                       [&] { return render_text(font, color, text); });
 }
 
 SDL::Image SDL::create_outlined_text(const Font& font, const std::string& color,
                                      const std::string& text)
 {
-  return cached_image(text_key("outlined", font, color, text),
+  return cached_text(text_key("outlined", font, color, text),
                       [&] { return render_outlined_text(font, color, text); });
 }
 

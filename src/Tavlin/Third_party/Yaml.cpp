@@ -458,9 +458,10 @@ bool Yaml::parse()
 
 Yaml::Parsed Yaml::parse(std::string& damage)
 {
-  if (!m_asset)
+  if (!m_asset && m_asset.failure().empty())
     return Parsed::missing;
-  damage = read_tree(false);
+  // A file refused at opening is there, and damaged.
+  damage = m_asset ? read_tree(false) : m_asset.failure();
   if (damage.empty())
     return Parsed::read;
   m_root = std::make_shared<Node>();
