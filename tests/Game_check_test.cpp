@@ -123,6 +123,10 @@ TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_lin
          {"data/dialogs/keeper_talk.yaml", "goto: code}", "goto: cdoe}",
           "Dialog keeper_talk: no line has the label cdoe (data/dialogs/keeper_talk.yaml:8, dialog "
           "keeper_talk)"},
+         {"data/characters/keeper.yaml", "trigger: [keeper_talk]",
+          "trigger: [keeper_tlak, continue]",
+          "Dialog keeper_tlak not found: trigger keeper_tlak continue goes on with a dialog "
+          "(data/characters/keeper.yaml:31, character keeper, move, step 4)"},
        })
   {
     adopt_damaged(c.member, c.from, c.to);

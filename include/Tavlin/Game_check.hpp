@@ -5,6 +5,7 @@
 
 #include <functional>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -55,11 +56,17 @@ public:
 
 private:
   void note(const std::string& mistake);
+  // The triggers that go on with a dialog the game does not have.
+  void note_lost_dialogs();
 
   Fatal_handler m_previous_handler;
   std::unique_ptr<Content> m_content;
   std::unique_ptr<System::File_IO> m_file_io;
   std::vector<std::string> m_mistakes;
+  // Every dialog of the game, and each trigger step that goes on with a
+  // dialog: its name and its located mistake, should no dialog have it.
+  std::set<std::string> m_dialogs;
+  std::vector<std::pair<std::string, std::string>> m_dialog_triggers;
 };
 
 } // namespace Tavlin

@@ -80,6 +80,35 @@ Game_check::Game_check()
       note(mistake.what());
     }
   };
+  // Whether a trigger's name is a dialog, an action or a menu is known only
+  // when it runs; the driver's own modes make it a dialog trigger. A room
+  // holds only its own dialogs, so the check waits for the whole game.
+  using Third_party::Yaml;
+  auto& read_dialog = m_file_io->section_readers.at("dialogs");
+  read_dialog = [this, read = read_dialog](const std::string& id, const Yaml::Node& node) {
+    m_dialogs.insert(id);
+    read(id, node);
+  };
+  m_file_io->step_seen = [this](const Yaml::Node& node, const Component::Action::Step& step) {
+    const auto& args = step.args();
+    if (step.function() != "trigger" || args.size() < 2
+        || (args[1] != "continue" && args[1] != "no_next_continue"))
+      return;
+    // A named function's own steps hold placeholders, not names.
+    if (startswith(args[0], "ARG"))
+      return;
+    const std::string& name = args[0];
+    m_dialog_triggers.emplace_back(name, node.located("Dialog " + name + " not found: trigger "
+                                                      + name + " " + args[1]
+                                                      + " goes on with a dialog"));
+  };
+}
+
+void Game_check::note_lost_dialogs()
+{
+  for (const auto& [dialog, mistake] : m_dialog_triggers)
+    if (!m_dialogs.contains(dialog))
+      note(mistake);
 }
 
 Game_check::~Game_check()
@@ -123,6 +152,7 @@ std::vector<std::string> Game_check::whole_game()
   for (const auto& document : listed)
     if (check.m_file_io->section_readers.contains(document.first))
       check.read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
+  check.note_lost_dialogs();
   return check.mistakes();
 }
 

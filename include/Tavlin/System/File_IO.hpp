@@ -92,6 +92,11 @@ public:
   using Guard = std::function<void(const std::function<void()>&)>;
   Guard guard;
   void guarded(const std::function<void()>& read) const;
+  // Shown every step read, with its node: the game check looks there for
+  // what only the whole game can tell, such as the dialog a trigger names.
+  using Step_seen
+    = std::function<void(const Third_party::Yaml::Node&, const Component::Action::Step&)>;
+  Step_seen step_seen;
 
   // The common rules of the game-data documents.
 

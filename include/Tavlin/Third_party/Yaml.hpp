@@ -73,9 +73,14 @@ public:
     std::string place() const;
     // Ends the program with the message and the node's place.
     [[noreturn]] void fail(const std::string& message) const;
+    // What fail would give, for a mistake that is only known later; the
+    // reading in progress takes the node as its focus, as fail does.
+    std::string located(const std::string& message) const;
 
   private:
     friend class Yaml_builder;
+
+    std::string focused(const std::string& message) const;
 
     enum class Kind : std::uint8_t
     {

@@ -17,6 +17,9 @@ namespace Tavlin
 using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
 Fatal_handler set_fatal_handler(Fatal_handler handler);
 
+// The message as a fatal check would give it now: with the innermost place.
+std::string placed(const std::string& message);
+
 // While one lives, every fatal message ends with the place it names between
 // parentheses: the readers of game data name the file, line and entity they
 // read, the script runner the action and step it runs, the package reader

@@ -414,6 +414,8 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   if (!fault.empty())
     step.fail(fault);
   action.add(function, args);
+  if (step_seen)
+    step_seen(step, action.last_step());
 }
 
 void File_IO::parse_function(const std::vector<std::string>& args, Component::Action& action) const

@@ -351,11 +351,20 @@ std::string Yaml::Node::place() const
   return (m_file ? *m_file : std::string()) + ":" + std::to_string(m_line);
 }
 
+// Within a reading, the reading names the place; outside, the node itself.
+std::string Yaml::Node::focused(const std::string& message) const
+{
+  return Reading::focus(*this) ? message : message + " (" + place() + ")";
+}
+
 void Yaml::Node::fail(const std::string& message) const
 {
-  if (Reading::focus(*this))
-    check_impl(__FILE__, __LINE__, message);
-  check_impl(__FILE__, __LINE__, message + " (" + place() + ")");
+  check_impl(__FILE__, __LINE__, focused(message));
+}
+
+std::string Yaml::Node::located(const std::string& message) const
+{
+  return placed(focused(message));
 }
 
 std::string Yaml::Node::string() const

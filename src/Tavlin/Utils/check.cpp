@@ -19,10 +19,14 @@ Fatal_handler set_fatal_handler(Fatal_handler handler)
   return previous;
 }
 
+std::string placed(const std::string& message)
+{
+  return innermost != nullptr ? message + " (" + innermost->where() + ")" : message;
+}
+
 void check_impl(const char* file, int line, const std::string& raw_message)
 {
-  const std::string message
-    = innermost != nullptr ? raw_message + " (" + innermost->where() + ")" : raw_message;
+  const std::string message = placed(raw_message);
   if (fatal_handler != nullptr)
     fatal_handler(file, line, message);
   std::fprintf(stderr, "Tavlin: fatal error: %s (%s:%d)\n", message.c_str(), file, line);
