@@ -386,7 +386,10 @@ void Walkthrough::load_slot(const std::string& slot)
   m_harness.frames(30);
   look_at("confirmation");
   player().menu_choose("Ok");
-  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) != Tavlin::Status::in_menu; }, 600));
+  // The menu closes in the frame of a quick tap; the load itself comes in a
+  // later one.
+  ASSERT_TRUE(m_harness.wait_until(
+    [&] { return status(c) != Tavlin::Status::in_menu && !c.signal("Game", "load"); }, 600));
   SETTLE();
 }
 
