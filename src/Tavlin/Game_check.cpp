@@ -179,8 +179,9 @@ int Game_check::run(const std::string& folder)
   }
   set_fatal_handler(previous);
   // Never destroyed: the video wrapper's caches are static members, which
-  // may be gone before it at the program's exit.
-  auto* video = new Third_party::SDL();
+  // may be gone before it at the program's exit. Held by a static, so that
+  // a leak checker sees it still reachable.
+  static auto* const video = new Third_party::SDL();
   int width = Third_party::SDL::logical_width;
   int height = Third_party::SDL::logical_height;
   video->init(width, height, false);
