@@ -250,6 +250,13 @@ void yard_frame(benchmark::State& state, bool walking)
   }
   settle(engine);
   const Tavlin::Content& content = engine.content();
+  // Played by gamepad, or the frames measure the mouse's room instead.
+  if (content.value<Tavlin::Component::Simple<Tavlin::Input_mode>>(Tavlin::INTERFACE_INPUT_MODE)
+      != Tavlin::Input_mode::gamepad)
+  {
+    state.SkipWithError("the controller's presses were not heard");
+    return;
+  }
   double shown = 0;
   long frame = 0;
   const long before = allocations.load();
