@@ -179,6 +179,7 @@ SDL::~SDL()
 
 void SDL::init(int& width, int& height, bool fullscreen)
 {
+  keep_to_visible_drivers();
   check(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != -1,
         "Cannot initialize SDL: (" + sdl_error() + ")");
   check(TTF_Init() != -1, "Cannot initialize SDL TTF");
