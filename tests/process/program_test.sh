@@ -89,6 +89,7 @@ $program|-l fr_FR -h|0|^Usage: tavlin |^$
 $program|--version|0|^tavlin $version|^$
 $program|--frobnicate|2|^$|^tavlin: unknown option --frobnicate.Usage: tavlin
 $program|-l|2|^$|^tavlin: -l needs a language name.Usage: tavlin
+$program|-l fr_FR data|2|^$|^tavlin: unexpected argument data.Usage: tavlin
 $pack|-h|0|^Usage: tavlin-pack .*pack SOURCE DATA.*list DATA|^$
 $pack|--version|0|^tavlin-pack $version|^$
 $pack|pack --frobnicate|2|^$|^tavlin-pack: unknown option --frobnicate.Usage: tavlin-pack

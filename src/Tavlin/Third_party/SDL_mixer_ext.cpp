@@ -46,10 +46,10 @@ bool open_audio()
   return Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
 }
 
-// Without a sound card, ALSA writes eight lines of its own to the standard
-// error stream before SDL gives up on it, where the engine says it in one.
-// While one lives, ALSA's error lines are dropped; SDL's own error text
-// still names the fault.
+// Without a sound card, ALSA writes lines of its own to the standard error
+// stream (eight with Debian's configuration) before SDL gives up on it,
+// where the engine says it in one. While one lives, ALSA's error lines are
+// dropped; SDL's error text still names the fault.
 class Quiet_alsa
 {
 public:
