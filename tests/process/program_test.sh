@@ -20,6 +20,15 @@ fail() {
   exit 1
 }
 
+# A fatal end frees nothing, by design, and a display that does not open
+# leaves what the windowing libraries keep: a sanitizer build's leak check
+# covers the engine in the other tests.
+case $mode in
+  no_display | fatal_place | one_sound_line)
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    ;;
+esac
+
 # Nothing may appear in the per-user folder.
 nothing_written() {
   [[ -z $(ls -A "$XDG_DATA_HOME") ]] || fail "wrote $(find "$XDG_DATA_HOME" -mindepth 1 | head -3)"
