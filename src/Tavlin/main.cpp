@@ -1,12 +1,15 @@
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Game_check.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Version.hpp>
 
 #include <SDL.h>
 
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
+#include <optional>
+#include <string>
 
 #ifndef TAVLIN_FALLBACK_DATA_DIR
 #error "TAVLIN_FALLBACK_DATA_DIR names the second data folder, ending with a separator"
@@ -26,18 +29,101 @@ std::string data_folder()
   return std::filesystem::is_directory(folder_beside()) ? folder_beside()
                                                          : TAVLIN_FALLBACK_DATA_DIR;
 }
-} // namespace
 
-// The program's entry: the game of the data folder, or with --check [DATA]
-// the author's check of a game.
-int SDL_main(int argc, char* argv[])
+std::string usage()
 {
-  if (argc >= 2 && std::strcmp(argv[1], "--check") == 0)
+  return "Usage: tavlin [--locale NAME]\n"
+         "       tavlin --check [DATA]\n"
+         "       tavlin --help | --version\n"
+         "\n"
+         "Plays the game of the data folder data/ beside this program or, when there\n"
+         "is no such folder, of " TAVLIN_FALLBACK_DATA_DIR ".\n"
+         "\n"
+         "  -l, --locale NAME  play in this language (such as fr_FR) while the\n"
+         "                     game's configuration names none\n"
+         "  --check [DATA]     read the whole game of DATA as the engine would, without\n"
+         "                     playing it, and print every mistake with its place;\n"
+         "                     exit with 1 if there is any\n"
+         "  -h, --help         print this help and exit\n"
+         "  --version          print the version and exit\n"
+         "\n"
+         "DATA is a game's data folder: the six packages (general.data and the others)\n"
+         "that tavlin-pack makes of a game's sources. Without it, --check reads the\n"
+         "game that tavlin would play.\n"
+         "\n"
+         "A game keeps its configuration and saves in $XDG_DATA_HOME/brennix/<game id>/\n"
+         "(~/.local/share/brennix/<game id>/ when XDG_DATA_HOME is not set); the game id\n"
+         "is the id of the game's data/init.yaml, else its name in lower case.\n"
+         "\n"
+         "More in README.md, beside the engine's sources.\n";
+}
+
+// What the command line asks for.
+struct Request
+{
+  enum class Kind
   {
-    std::string folder = argc >= 3 ? argv[2] : data_folder();
-    if (!folder.empty() && folder.back() != '/')
-      folder += '/';
-    return Tavlin::Game_check::run(folder);
+    play,
+    check,
+    help,
+    version,
+    wrong
+  };
+  Kind kind = Kind::play;
+  // The folder that --check names, or what is wrong with the command line.
+  std::string text;
+};
+
+// The first of --help, --version or a mistake decides; the language stays
+// on the command line for the engine to read.
+Request read_command_line(int argc, char* argv[])
+{
+  Request request;
+  for (int i = 1; i < argc; ++i)
+  {
+    const std::string argument = argv[i];
+    const bool value_follows = i + 1 < argc;
+    if (argument == "-h" || argument == "--help")
+      return {Request::Kind::help, ""};
+    if (argument == "--version")
+      return {Request::Kind::version, ""};
+    if (argument == "-l" || argument == "--locale")
+    {
+      if (!value_follows)
+        return {Request::Kind::wrong, argument + " needs a language name"};
+      ++i;
+    }
+    else if (argument == "--check")
+    {
+      request.kind = Request::Kind::check;
+      if (value_follows && argv[i + 1][0] != '-')
+        request.text = argv[++i];
+    }
+    else if (argument.size() > 1 && argument[0] == '-')
+      return {Request::Kind::wrong, "unknown option " + argument};
+    else
+      return {Request::Kind::wrong, "unexpected argument " + argument};
+  }
+  return request;
+}
+
+int check_game(std::string folder)
+{
+  if (folder.empty())
+    folder = data_folder();
+  if (folder.back() != '/')
+    folder += '/';
+  return Tavlin::Game_check::run(folder);
+}
+
+int play(int argc, char* argv[])
+{
+  // Before the engine: it writes to the per-user folder when it starts.
+  if (const std::optional<std::string> fault = Tavlin::Third_party::SDL::display_fault())
+  {
+    std::fprintf(stderr, "Tavlin: no display: %s; set DISPLAY or SDL_VIDEODRIVER\n",
+                 fault->c_str());
+    return 1;
   }
   Tavlin::Engine engine(argc, argv);
   const std::string folder = data_folder();
@@ -49,6 +135,31 @@ int SDL_main(int argc, char* argv[])
     std::fprintf(stderr, "Tavlin: no game found: neither %s nor %s holds general.data\n",
                  folder_beside().c_str(), folder.c_str());
   return 1;
+}
+} // namespace
+
+// The program's entry: the game of the data folder, the author's check of a
+// game, or a word about the program itself.
+int SDL_main(int argc, char* argv[])
+{
+  const Request request = read_command_line(argc, argv);
+  switch (request.kind)
+  {
+  case Request::Kind::help:
+    std::fputs(usage().c_str(), stdout);
+    return 0;
+  case Request::Kind::version:
+    std::printf("tavlin %s\n", Tavlin::Version::str(true).c_str());
+    return 0;
+  case Request::Kind::wrong:
+    std::fprintf(stderr, "tavlin: %s\n%s", request.text.c_str(), usage().c_str());
+    return 2;
+  case Request::Kind::check:
+    return check_game(request.text);
+  case Request::Kind::play:
+    break;
+  }
+  return play(argc, argv);
 }
 
 // SDL leaves main alone on this platform.

@@ -394,6 +394,7 @@ TEST_F(Logic_objects, rooms_sounds_and_players)
   c.set<Text>("hero", "state", "player");
   c.set<Text>("dog", "state", "default");
   status()->push(Status::cutscene);
+  game_with_rooms({"cellar"});
   auto action = running("a", {"play bell", "control dog hero", "load cellar door", "message cup", "emit after"});
   c.set<Text>("cup", "text", "Hello");
   h.frame();
@@ -409,6 +410,14 @@ TEST_F(Logic_objects, rooms_sounds_and_players)
   EXPECT_EQ(c.value<Text>("Game", "triggered_menu"), "Message");
   EXPECT_FALSE(took("after")); // a message ends the turn
   EXPECT_TRUE(action->on());
+}
+
+// The room is read a frame later, where the step that named it is gone.
+TEST_F(Logic_objects, a_load_of_a_room_the_game_lacks_names_its_step)
+{
+  game_with_rooms({"cellar"});
+  running("a", {"emit before", "load attic door"});
+  EXPECT_FATAL(h.frame(), "No room attic in the game: data/rooms/attic.yaml is missing (action a, step 2)");
 }
 
 TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achievements_count_whole_seconds)
@@ -836,6 +845,7 @@ TEST_F(Logic_skip, a_skip_settles_motion_and_leaves_the_world_as_the_cutscene_wo
 
 TEST_F(Logic_skip, a_load_in_a_skipped_stretch_enters_its_room)
 {
+  game_with_rooms({"cellar"});
   running("intro", {"cutscene", "wait 5", "load cellar door", "emit loaded"});
   h.frame();
   c.emit("Game", "skip_cutscene");

@@ -3,6 +3,8 @@
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
 
+#include <Packer.hpp>
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -43,6 +45,16 @@ protected:
     auto action = h.action(entity, steps);
     action->launch();
     return action;
+  }
+
+  // A game whose packages hold these rooms, empty: the rooms that a load
+  // step may ask for.
+  static void game_with_rooms(const std::vector<std::string>& rooms)
+  {
+    Pack::Package_set packages;
+    for (const std::string& room : rooms)
+      packages.add_file("data/rooms/" + room + ".yaml", {'{', '}'});
+    Packaged_asset_manager::adopt("logic-rooms/", packages.finish());
   }
 
   // Makes the action the player's.

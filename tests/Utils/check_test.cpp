@@ -10,15 +10,23 @@ TEST(Fatal_check, test_builds_throw_the_message)
   check(true, "never built");
 }
 
-TEST(Fatal_check_death, production_prints_the_message_and_place_then_exits_with_one)
+TEST(Fatal_check_death, production_prints_the_message_then_exits_with_one)
 {
   GTEST_FLAG_SET(death_test_style, "threadsafe");
-  EXPECT_EXIT(
-    {
-      Tavlin::set_fatal_handler(nullptr);
-      Tavlin::check_impl("rooms.cpp", 12, "Cannot find hall:image");
-    },
-    testing::ExitedWithCode(1), "Cannot find hall:image \\(rooms.cpp:12\\)");
+  // The engine's source place only for its developers.
+  for (const auto& [source, expected] :
+       {std::pair{"", "^Tavlin: fatal error: Cannot find hall:image\n$"},
+        std::pair{"1", "^Tavlin: fatal error: Cannot find hall:image \\(rooms.cpp:12\\)\n$"}})
+  {
+    SCOPED_TRACE(source);
+    EXPECT_EXIT(
+      {
+        setenv("TAVLIN_FATAL_SOURCE", source, 1);
+        Tavlin::set_fatal_handler(nullptr);
+        Tavlin::check_impl("rooms.cpp", 12, "Cannot find hall:image");
+      },
+      testing::ExitedWithCode(1), expected);
+  }
 }
 
 namespace

@@ -1,5 +1,10 @@
 #!/usr/bin/env bash
-# Runs the built program headless. Usage: program_test.sh without_game|fallback|empty_data PROGRAM
+# Runs the built program headless.
+# Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
+#        program_test.sh command_line PROGRAM PACK
+#        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
+# (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
+# from which lost_room.sh makes a game that stops on a fatal error)
 set -u
 mode=$1
 program=$2
@@ -7,11 +12,45 @@ program=$2
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ=UTC
 XDG_DATA_HOME=$(mktemp -d)
 export XDG_DATA_HOME
-trap 'rm -rf "$XDG_DATA_HOME"' EXIT
+work=$(mktemp -d)
+trap 'rm -rf "$XDG_DATA_HOME" "$work"' EXIT
 
 fail() {
   echo "FAILED: $*"
   exit 1
+}
+
+# A fatal end frees nothing, by design, and a display that does not open
+# leaves what the windowing libraries keep: a sanitizer build's leak check
+# covers the engine in the other tests.
+case $mode in
+  no_display | fatal_place | one_sound_line)
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    ;;
+esac
+
+# Nothing may appear in the per-user folder.
+nothing_written() {
+  [[ -z $(ls -A "$XDG_DATA_HOME") ]] || fail "wrote $(find "$XDG_DATA_HOME" -mindepth 1 | head -3)"
+}
+
+# run COMMAND...: sets status, out and errors. A program that plays on
+# where it should have ended is stopped.
+run() {
+  timeout 20 "$@" >"$work/out" 2>"$work/errors"
+  status=$?
+  out=$(<"$work/out")
+  errors=$(<"$work/errors")
+}
+
+# Runs the game of lost_room.sh, made from TREE by PACK.
+run_lost_room() {
+  source "$(dirname "$0")/lost_room.sh"
+  [[ -x $work/game/tavlin ]] || {
+    mkdir "$work/game"
+    make_lost_room_game "$work/game" "$program" "$1" "$2" || fail "the game was not made"
+  }
+  run "$work/game/tavlin"
 }
 
 case $mode in
@@ -39,6 +78,63 @@ case $mode in
     rm -rf "$folder"
     [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
     [[ $errors == *"no game found: $folder/data/ holds no general.data"* ]] || fail "message: $errors"
+    ;;
+  command_line)
+    # Drivers that do not exist: a program that tried to play would stop.
+    export SDL_VIDEODRIVER=none-such SDL_AUDIODRIVER=none-such
+    pack=$3
+    version='[0-9]+\.[0-9]+\.[0-9]+[^ ]*$'
+    # Program | arguments | status | pattern of the output | pattern of the errors.
+    while IFS='|' read -r name arguments expected out_pattern errors_pattern; do
+      read -ra words <<<"$arguments"
+      run "$name" "${words[@]}"
+      [[ $status -eq $expected ]] || fail "$name $arguments: exit status $status, expected $expected"
+      [[ $out =~ $out_pattern ]] || fail "$name $arguments: output: $out"
+      [[ $errors =~ $errors_pattern ]] || fail "$name $arguments: errors: $errors"
+      nothing_written
+    done <<EOF
+$program|--help|0|^Usage: tavlin .*--locale NAME.*--check \[DATA\].*DATA is .*brennix/<game id>/.*README|^$
+$program|-l fr_FR -h|0|^Usage: tavlin |^$
+$program|--version|0|^tavlin $version|^$
+$program|--frobnicate|2|^$|^tavlin: unknown option --frobnicate.Usage: tavlin
+$program|-l|2|^$|^tavlin: -l needs a language name.Usage: tavlin
+$program|-l fr_FR data|2|^$|^tavlin: unexpected argument data.Usage: tavlin
+$pack|-h|0|^Usage: tavlin-pack .*pack SOURCE DATA.*list DATA|^$
+$pack|--version|0|^tavlin-pack $version|^$
+$pack|pack --frobnicate|2|^$|^tavlin-pack: unknown option --frobnicate.Usage: tavlin-pack
+EOF
+    ;;
+  no_display)
+    # The caller names no video driver: the game never runs unseen, neither
+    # without a display nor with one that does not open.
+    unset DISPLAY WAYLAND_DISPLAY SDL_VIDEODRIVER
+    run "$program"
+    [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+    [[ $errors == "Tavlin: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; set DISPLAY or SDL_VIDEODRIVER" ]] ||
+      fail "message: $errors"
+    nothing_written
+    DISPLAY=:65535 run "$program"
+    [[ $status -eq 1 ]] || fail "DISPLAY=:65535: exit status $status, expected 1"
+    [[ $errors == *"Tavlin: no display: cannot open the display :65535 ("*"); set DISPLAY or SDL_VIDEODRIVER"* ]] ||
+      fail "DISPLAY=:65535: $errors"
+    nothing_written
+    ;;
+  fatal_place)
+    run_lost_room "$3" "$4"
+    [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+    [[ $errors == "$lost_room_message" ]] || fail "message: $errors"
+    # The engine's own source place, for its developers.
+    TAVLIN_FATAL_SOURCE=1 run_lost_room "$3" "$4"
+    [[ $errors =~ ^"$lost_room_message (".*/src/Tavlin/.*\.cpp:[0-9]+\)$ ]] ||
+      fail "with TAVLIN_FATAL_SOURCE: $errors"
+    ;;
+  one_sound_line)
+    # ALSA as on a machine without a sound card, whatever this one has.
+    export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=$work/asound.conf
+    printf 'pcm.!default {\n  type hw\n  card { @func card_inum card tavlin_no_card }\n}\n' >"$ALSA_CONFIG_PATH"
+    run_lost_room "$3" "$4"
+    [[ $errors == "Tavlin: no sound device ("*"); playing without sound"$'\n'"$lost_room_message" ]] ||
+      fail "not one line about sound: $errors"
     ;;
   *)
     fail "unknown mode $mode"

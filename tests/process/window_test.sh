@@ -1,23 +1,51 @@
 #!/usr/bin/env bash
-# Runs the built program in a virtual X display without a window manager, as
-# a player starts it the first time (no configuration): the picture must be
-# letterboxed into the window the display really gave it, and the pointer
-# must land where it is drawn. Then once more without SDL_AUDIODRIVER, as on
-# a machine whose sound, if any, the engine has to find by itself.
-# Usage: window_test.sh PROGRAM
+# Runs the built program in a virtual X display without a window manager.
+#   play PROGRAM: as a player starts it the first time (no configuration),
+#     the picture must be letterboxed into the window the display really
+#     gave it, and the pointer must land where it is drawn. Then once more
+#     without SDL_AUDIODRIVER, as on a machine whose sound, if any, the
+#     engine has to find by itself.
+#   fatal PROGRAM PACK TREE: a game that stops on a fatal error shows the
+#     message in a box over its window; closing the box ends the program
+#     with status 1 (the game is made as in lost_room.sh).
+# Usage: window_test.sh play PROGRAM | window_test.sh fatal PROGRAM PACK TREE
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
-program=$1
 bound=${WINDOW_TEST_SECONDS:-90}
 
-for tool in xvfb-run xauth import convert xdotool; do
+for tool in xvfb-run xauth import xdotool xwininfo xprop od; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 
-if [[ ${1:-} != --inside ]]; then
-  # Not 16:9, so that the picture has bars.
-  exec xvfb-run -a -s "-screen 0 1280x1024x24" "$0" --inside "$program"
+# The screen: not 16:9, so that the picture has bars.
+width=1280
+height=1024
+
+# xvfb-run -a takes the first display number without a lock file: runs
+# started at the same moment (other tests, other builds on the machine) may
+# take the same one, and all but one of them are handed a display that they
+# may not use. Such a run finds out before it starts the program, and is made
+# again on another display. It says so in a file: xvfb-run may end with
+# status 1 whatever the command's was, when its own server is gone.
+if [[ $1 != --inside ]]; then
+  retry=$(mktemp)
+  trap 'rm -f "$retry"' EXIT
+  for attempt in 1 2 3 4 5; do
+    : >"$retry"
+    WINDOW_TEST_RETRY=$retry xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" --inside "$@"
+    status=$?
+    [[ -s $retry ]] || exit "$status"
+    echo "attempt $attempt: the display was another's; once more"
+  done
+  echo "FAILED: no display of its own in 5 attempts"
+  exit 1
 fi
+shift
+if [[ $(xdotool getdisplaygeometry 2>/dev/null) != "$width $height" ]]; then
+  echo "another's display" >"$WINDOW_TEST_RETRY"
+  exit 1
+fi
+mode=$1
 program=$2
 
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
@@ -28,7 +56,7 @@ export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export TZ=UTC
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
-shot=$work/screen.png
+shot=$work/screen.rgb
 bar="48 48 48"
 
 fail() {
@@ -42,9 +70,8 @@ fail() {
 start() {
   XDG_DATA_HOME=$(mktemp -d -p "$work")
   export XDG_DATA_HOME
-  "$program" 2>"$work/errors" &
+  "$1" 2>"$work/errors" &
   pid=$!
-  deadline=$((SECONDS + bound))
 }
 
 # SDL turns SIGTERM into a quit event, as when the window is closed.
@@ -57,10 +84,17 @@ close() {
   pid=""
 }
 
-# The colour of a screen pixel as "R G B", from the last screenshot.
+# A screenshot as raw RGB bytes, row by row: cheap to take and to read, so
+# that the polling takes little from a busy machine.
+shoot() {
+  import -window root -depth 8 "rgb:$shot" 2>/dev/null
+}
+
+# The colour of a screen pixel as "R G B", from the last screenshot; nothing
+# off the screen.
 pixel() {
-  convert "$shot" -crop "1x1+$1+$2" -depth 8 txt:- 2>/dev/null |
-    sed -n 's/^0,0: *(\([0-9]*\),\([0-9]*\),\([0-9]*\).*/\1 \2 \3/p'
+  (($1 >= 0 && $1 < width && $2 >= 0 && $2 < height)) || return 0
+  od -An -tu1 -j $((($2 * width + $1) * 3)) -N3 "$shot" | awk '{ print $1, $2, $3 }'
 }
 
 # Where the 1920 x 1080 logical screen lies, from the size the program's
@@ -106,41 +140,98 @@ letterboxed() {
 }
 
 # Waits until the condition (a command run on each new screenshot) holds.
+# Each wait has its own bound: on a busy machine every step is slow.
 wait_for() {
-  local what=$1
+  local what=$1 deadline=$((SECONDS + bound))
   shift
   while ((SECONDS < deadline)); do
     kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
-    import -window root "$shot" 2>/dev/null && "$@" && return 0
-    sleep 0.2
+    shoot && "$@" && return 0
+    sleep 0.5
   done
   fail "no $what after ${bound} s"
 }
 
-# Whether the pointer's light fill (art/interface/cursor.svg) shows just below
-# and right of a logical point, where the arrow's body lies.
+# Whether the pointer's light fill (art/interface/cursor.svg, FBF1DC) shows
+# just below and right of a logical point, where the arrow's body lies: in
+# the 16 x 16 pixels from there.
 light_near() {
-  convert "$shot" -crop "16x16+$(screen_x "$1")+$(screen_y "$2")" -depth 8 txt:- 2>/dev/null |
-    grep -q "#FBF1DC"
+  local x y
+  x=$(screen_x "$1")
+  y=$(screen_y "$2")
+  od -An -v -tu1 -w3 -j $((y * width * 3)) -N $((16 * width * 3)) "$shot" |
+    awk -v x="$x" -v w="$width" '
+      { c = (NR - 1) % w }
+      c >= x && c < x + 16 && $1 == 251 && $2 == 241 && $3 == 220 { found = 1; exit }
+      END { exit !found }'
 }
 pointer_at() { light_near "$1" "$2" && ! light_near "$3" "$4"; }
 
-# The first start, with the audio driver the caller chose (dummy in the tests).
-start
-wait_for "letterboxed frame" letterboxed
-# The engine's own pointer, a light arrow with its tip at the mouse, shows
-# once the opening scene has given the player control.
-xdotool mousemove "$(screen_x 1300)" "$(screen_y 700)"
-wait_for "pointer at 1300, 700" pointer_at 1300 700 600 400
-xdotool mousemove "$(screen_x 600)" "$(screen_y 400)"
-wait_for "pointer at 600, 400" pointer_at 600 400 1300 700
-close
-echo "passed: letterboxed in the window $window_box, the pointer where it is drawn"
+play() {
+  # The first start, with the audio driver the caller chose (dummy in the tests).
+  start "$program"
+  wait_for "letterboxed frame" letterboxed
+  # The engine's own pointer, a light arrow with its tip at the mouse, shows
+  # once the opening scene has given the player control.
+  xdotool mousemove "$(screen_x 1300)" "$(screen_y 700)"
+  wait_for "pointer at 1300, 700" pointer_at 1300 700 600 400
+  xdotool mousemove "$(screen_x 600)" "$(screen_y 400)"
+  wait_for "pointer at 600, 400" pointer_at 600 400 1300 700
+  close
+  echo "passed: letterboxed in the window $window_box, the pointer where it is drawn"
 
-# Once more without SDL_AUDIODRIVER: a machine without sound plays silently.
-unset SDL_AUDIODRIVER
-start
-wait_for "letterboxed frame without SDL_AUDIODRIVER" letterboxed
-close
-grep "^Tavlin" "$work/errors"
-echo "passed: without SDL_AUDIODRIVER"
+  # Once more without SDL_AUDIODRIVER: a machine without sound plays silently,
+  # and the terminal hears of it from the engine alone.
+  unset SDL_AUDIODRIVER
+  start "$program"
+  wait_for "letterboxed frame without SDL_AUDIODRIVER" letterboxed
+  close
+  grep -q "^ALSA lib" "$work/errors" && fail "the sound library's own lines"
+  grep "^Tavlin" "$work/errors"
+  echo "passed: without SDL_AUDIODRIVER"
+}
+
+# The box's window, found by its title (whose UTF-8 text xdotool does not
+# read); sets box.
+find_box() {
+  box=$(xwininfo -root -tree 2>/dev/null | awk '/ "Tavlin: fatal error": / { print $1; exit }')
+  [[ -n $box ]]
+}
+
+fatal() {
+  # shellcheck source=lost_room.sh
+  source "$(dirname "$0")/lost_room.sh"
+  make_lost_room_game "$work" "$program" "$3" "$4" || fail "the game was not made"
+  start "$work/tavlin"
+  wait_for "message box" find_box
+  grep -qxF "$lost_room_message" "$work/errors" || fail "not the message on stderr"
+  # The box belongs to the game's window and stands in the middle of it.
+  local X Y WIDTH HEIGHT SCREEN WINDOW box_x box_y window owner
+  window=$(xdotool search --onlyvisible --class tavlin | tail -1)
+  owner=$(xprop -id "$box" WM_TRANSIENT_FOR | sed -n 's/.*window id # //p')
+  [[ -n $owner && $((owner)) -eq $window ]] || fail "the box belongs to window '$owner', not $window"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  box_x=$((X + WIDTH / 2))
+  box_y=$((Y + HEIGHT / 2))
+  eval "$(xdotool getwindowgeometry --shell "$window")"
+  ((box_x > X && box_x < X + WIDTH && box_y > Y && box_y < Y + HEIGHT)) ||
+    fail "the box ($box_x, $box_y) is not over the window at $X, $Y, $WIDTH x $HEIGHT"
+  # Return presses the box's one button; the program then ends.
+  xdotool windowfocus --sync "$box" key Return
+  local deadline=$((SECONDS + bound))
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the program still runs ${bound} s after the box was closed"
+    sleep 0.5
+  done
+  wait "$pid"
+  local status=$?
+  pid=""
+  [[ $status -eq 1 ]] || fail "exit status $status after the box, expected 1"
+  echo "passed: the message in a box over the game's window"
+}
+
+case $mode in
+  play) play ;;
+  fatal) fatal "$@" ;;
+  *) fail "unknown mode $mode" ;;
+esac

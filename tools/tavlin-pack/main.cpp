@@ -1,11 +1,46 @@
 #include "Packer.hpp"
 
+#include <Tavlin/Version.hpp>
+
 #include <cstdio>
 #include <iostream>
 #include <string>
 
+namespace
+{
+const char* const usage = "Usage: tavlin-pack pack SOURCE DATA\n"
+                          "       tavlin-pack list DATA\n"
+                          "       tavlin-pack --help | --version\n"
+                          "\n"
+                          "pack  turns a game's source folder SOURCE (data/*.yaml, images/**.png,\n"
+                          "      fonts/, sounds/, ...) into the six packages of the data folder DATA\n"
+                          "list  prints the index of the packages in DATA\n"
+                          "\n"
+                          "More in README.md, beside the engine's sources.\n";
+
+// The first option decides; there are no others.
+int answer_option(const std::string& option)
+{
+  if (option == "-h" || option == "--help")
+  {
+    std::fputs(usage, stdout);
+    return 0;
+  }
+  if (option == "--version")
+  {
+    std::printf("tavlin-pack %s\n", Tavlin::Version::str(true).c_str());
+    return 0;
+  }
+  std::fprintf(stderr, "tavlin-pack: unknown option %s\n%s", option.c_str(), usage);
+  return 2;
+}
+} // namespace
+
 int main(int argc, char** argv)
 {
+  for (int i = 1; i < argc; ++i)
+    if (argv[i][0] == '-' && argv[i][1] != '\0')
+      return answer_option(argv[i]);
   const std::string command = argc > 1 ? argv[1] : "";
   try
   {
@@ -15,7 +50,7 @@ int main(int argc, char** argv)
       Tavlin::Pack::list(argv[2], std::cout);
     else
     {
-      std::fprintf(stderr, "usage: tavlin-pack pack SOURCE DATA\n       tavlin-pack list DATA\n");
+      std::fputs(usage, stderr);
       return 2;
     }
   }

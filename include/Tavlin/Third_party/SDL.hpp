@@ -110,6 +110,12 @@ public:
   SDL(const SDL&) = delete;
   SDL& operator=(const SDL&) = delete;
 
+  // Why no window of the game could be seen, or nothing. Where no display
+  // opens, SDL falls back on drivers that show nothing (offscreen, dummy)
+  // and the game would run unseen until killed: unless the caller names a
+  // driver with SDL_VIDEODRIVER, a display must be set and open.
+  static std::optional<std::string> display_fault();
+
   // Window, renderer and logical view.
   void init(int& width, int& height, bool fullscreen);
   void update_view();
@@ -171,6 +177,9 @@ private:
     Deleter deleter;
   };
 
+  // Unless the caller names a video driver, SDL may only choose among those
+  // that show a window.
+  static void keep_to_visible_drivers();
   // Gives the window the size and place SDL has in mind for it where the
   // windowing system has left it otherwise.
   void fit_window();

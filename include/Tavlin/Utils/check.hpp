@@ -2,12 +2,18 @@
 
 #include <string>
 
+struct SDL_Window;
+
 namespace Tavlin
 {
 
 // Ends the program with exit status 1 after one line on the standard error
-// stream that names the message and the source place. Destructors of the
-// engine, the systems and the store do not run, so nothing is saved.
+// stream that names the message with the game's place (see Fatal_place);
+// the engine's own source file and line are added only when the environment
+// sets TAVLIN_FATAL_SOURCE, for the engine's developers. Where the game's
+// window is on a screen, the message is then also shown in a box over it,
+// which the player closes. Destructors of the engine, the systems and the
+// store do not run, so nothing is saved.
 [[noreturn]] void check_impl(const char* file, int line, const std::string& message);
 
 // A handler that check_impl calls before it exits. Test programs install one
@@ -16,6 +22,10 @@ namespace Tavlin
 // nullptr to remove it; the previous handler is returned.
 using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
 Fatal_handler set_fatal_handler(Fatal_handler handler);
+
+// The window over which a fatal message is shown, or nullptr while there is
+// none: the video wrapper names its window from creation to destruction.
+void set_fatal_window(SDL_Window* window);
 
 // The message as a fatal check would give it now: with the innermost place.
 std::string placed(const std::string& message);

@@ -1,5 +1,6 @@
 #include <Tavlin/System/Logic.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Conditional.hpp>
@@ -541,6 +542,11 @@ bool Logic::function_stop(const Arguments& args)
 
 bool Logic::function_load(const Arguments& args)
 {
+  // Checked here, where the message names the step that asks for the room:
+  // the room is read in the next frame, when that place is gone.
+  const std::string member = "data/rooms/" + args[0] + ".yaml";
+  check(Packaged_asset_manager::exists(member),
+        "No room " + args[0] + " in the game: " + member + " is missing");
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   if (status()->is(Status::cutscene))

@@ -170,6 +170,7 @@ SDL::~SDL()
   TTF_Quit();
   SDL_DestroyRenderer(m_renderer);
   m_renderer = nullptr;
+  set_fatal_window(nullptr);
   SDL_DestroyWindow(m_window);
   m_window = nullptr;
   m_max_texture_width = -1;
@@ -179,6 +180,7 @@ SDL::~SDL()
 
 void SDL::init(int& width, int& height, bool fullscreen)
 {
+  keep_to_visible_drivers();
   check(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != -1,
         "Cannot initialize SDL: (" + sdl_error() + ")");
   check(TTF_Init() != -1, "Cannot initialize SDL TTF");
@@ -195,6 +197,7 @@ void SDL::init(int& width, int& height, bool fullscreen)
   m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               flags);
   check(m_window != nullptr, "Cannot create SDL Window (" + sdl_error() + ")");
+  set_fatal_window(m_window);
 
   m_renderer = SDL_CreateRenderer(m_window, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);

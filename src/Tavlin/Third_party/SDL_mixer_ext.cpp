@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include <dlfcn.h>
+
 namespace Tavlin::Third_party
 {
 
@@ -44,6 +46,54 @@ bool open_audio()
   return Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
 }
 
+// Without a sound card, ALSA writes lines of its own to the standard error
+// stream (eight with Debian's configuration) before SDL gives up on it,
+// where the engine says it in one. While one lives, ALSA's error lines are
+// dropped; SDL's error text still names the fault.
+class Quiet_alsa
+{
+public:
+  Quiet_alsa()
+    : m_set_handler(handler_setter())
+  {
+    if (m_set_handler != nullptr)
+      m_set_handler(drop);
+  }
+  ~Quiet_alsa()
+  {
+    // Back to ALSA's own handler.
+    if (m_set_handler != nullptr)
+      m_set_handler(nullptr);
+  }
+  Quiet_alsa(const Quiet_alsa&) = delete;
+  Quiet_alsa& operator=(const Quiet_alsa&) = delete;
+
+private:
+  using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+  using Setter = int (*)(Handler);
+
+  static void drop(const char*, int, const char*, int, const char*, ...) {}
+
+  // SDL may load ALSA only when it looks for a device: loading it first
+  // gives the same library, whose handler SDL's calls then meet. Where ALSA
+  // is not installed, it has nothing to say.
+  static Setter handler_setter()
+  {
+    static void* const library = dlopen("libasound.so.2", RTLD_LAZY);
+    return library != nullptr
+             ? reinterpret_cast<Setter>(dlsym(library, "snd_lib_error_set_handler"))
+             : nullptr;
+  }
+
+  Setter m_set_handler;
+};
+
+bool open_sound_device()
+{
+  Quiet_alsa quiet;
+  return open_audio();
+}
+
 // A machine without a sound card or sound server still plays the game: SDL's
 // dummy driver keeps mixing in silence, so that music positions, fades and
 // channels go on exactly as with sound, and nothing else needs to know.
@@ -63,7 +113,7 @@ bool open_silent_audio()
 
 SDL_mixer_ext::SDL_mixer_ext()
 {
-  const bool opened = open_audio() || open_silent_audio();
+  const bool opened = open_sound_device() || open_silent_audio();
   check(opened, "Cannot initialized SDL Mixer (" + std::string(Mix_GetError()) + ")");
   Mix_AllocateChannels(effect_channels);
   for (auto& available : m_available_channels)

@@ -1,10 +1,58 @@
-// The window as the windowing system really has it.
+// The window as the windowing system really has it, and the display it
+// needs.
 #include <Tavlin/Third_party/SDL.hpp>
 
 #include <SDL_syswm.h>
 
+#include <cstdlib>
+
 namespace Tavlin::Third_party
 {
+
+namespace
+{
+// The environment's value, empty when it is not set.
+std::string environment(const char* name)
+{
+  const char* value = std::getenv(name);
+  return value != nullptr ? value : "";
+}
+
+bool driver_chosen()
+{
+  return !environment("SDL_VIDEODRIVER").empty();
+}
+} // namespace
+
+std::optional<std::string> SDL::display_fault()
+{
+  if (driver_chosen())
+    return std::nullopt;
+  const std::string display =
+    !environment("DISPLAY").empty() ? environment("DISPLAY") : environment("WAYLAND_DISPLAY");
+  if (display.empty())
+    return "neither DISPLAY nor WAYLAND_DISPLAY is set";
+  keep_to_visible_drivers();
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
+    return "cannot open the display " + display + " (" + SDL_GetError() + ")";
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  return std::nullopt;
+}
+
+void SDL::keep_to_visible_drivers()
+{
+  if (driver_chosen())
+    return;
+  std::string drivers;
+  for (int i = 0; i < SDL_GetNumVideoDrivers(); ++i)
+  {
+    const std::string name = SDL_GetVideoDriver(i);
+    if (name == "offscreen" || name == "dummy" || name == "evdev")
+      continue;
+    drivers += (drivers.empty() ? "" : ",") + name;
+  }
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, drivers.c_str());
+}
 
 // An X screen without a window manager grants no fullscreen: the window keeps
 // the size it was opened with, while SDL takes it to cover the display and the

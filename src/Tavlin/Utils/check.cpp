@@ -1,7 +1,10 @@
 #include <Tavlin/Utils/check.hpp>
 
+#include <SDL.h>
+
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace Tavlin
 {
@@ -10,13 +13,42 @@ namespace
 {
 Fatal_handler fatal_handler = nullptr;
 Fatal_place* innermost = nullptr;
+SDL_Window* fatal_window = nullptr;
+
+// The engine's source place tells its developers which check failed; a
+// player or an author has the game's place in the message.
+bool with_source_place()
+{
+  const char* value = std::getenv("TAVLIN_FATAL_SOURCE");
+  return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
+
+// A player who started the game from a desktop has no terminal to read: the
+// window would just vanish. The box waits until it is closed. Drivers that
+// show nothing get no box, which nobody could close.
+void show_over_window(const std::string& message)
+{
+  if (fatal_window == nullptr)
+    return;
+  const char* driver = SDL_GetCurrentVideoDriver();
+  if (driver == nullptr || std::strcmp(driver, "dummy") == 0
+      || std::strcmp(driver, "offscreen") == 0)
+    return;
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavlin: fatal error", message.c_str(),
+                           fatal_window);
+}
+} // namespace
 
 Fatal_handler set_fatal_handler(Fatal_handler handler)
 {
   const Fatal_handler previous = fatal_handler;
   fatal_handler = handler;
   return previous;
+}
+
+void set_fatal_window(SDL_Window* window)
+{
+  fatal_window = window;
 }
 
 std::string placed(const std::string& message)
@@ -29,8 +61,12 @@ void check_impl(const char* file, int line, const std::string& raw_message)
   const std::string message = placed(raw_message);
   if (fatal_handler != nullptr)
     fatal_handler(file, line, message);
-  std::fprintf(stderr, "Tavlin: fatal error: %s (%s:%d)\n", message.c_str(), file, line);
+  if (with_source_place())
+    std::fprintf(stderr, "Tavlin: fatal error: %s (%s:%d)\n", message.c_str(), file, line);
+  else
+    std::fprintf(stderr, "Tavlin: fatal error: %s\n", message.c_str());
   std::fflush(stderr);
+  show_over_window(message);
   std::exit(1);
 }
 

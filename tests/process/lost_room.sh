@@ -1,0 +1,24 @@
+# Sourced by the process tests: a game that ends on a fatal error in its
+# first frames, after its window has opened. It is the engine tests' game
+# with the start room's way in leading on to a room that the game lacks.
+
+# make_lost_room_game FOLDER PROGRAM PACK TREE: FOLDER/tavlin beside
+# FOLDER/data, packed by the packer PACK from a copy of TREE (the engine
+# tests' game as staged for packing).
+make_lost_room_game() {
+  local folder=$1 program=$2 pack=$3 tree=$4
+  cp -r "$tree" "$folder/source"
+  cat >"$folder/source/data/rooms/hall.yaml" <<'EOF'
+name: "Hall"
+actions:
+  - id: door
+    effect:
+      - load: [cellar, door]
+EOF
+  "$pack" pack "$folder/source" "$folder/data" >/dev/null || return 1
+  # The program plays the data folder beside it.
+  cp "$program" "$folder/tavlin"
+}
+
+# The message that game ends with: the game's place, not the engine's.
+lost_room_message="Tavlin: fatal error: No room cellar in the game: data/rooms/cellar.yaml is missing (action door, step 1)"
