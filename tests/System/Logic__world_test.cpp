@@ -366,6 +366,12 @@ TEST_F(Logic_objects, set_moves_objects_in_and_out_of_the_inventory)
   running("a", {"set cup floor"});
   h.frame();
   EXPECT_EQ(inventory->size(), 0u);
+
+  // A game may write the whole sentence for an object.
+  c.set<Text>("You_got_cup", "text", "The cup is in your bag.");
+  running("a", {"set cup inventory"});
+  h.frame();
+  EXPECT_EQ(c.value<Text>("Notification_1", "notification"), "The cup is in your bag.");
 }
 
 TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_and_shrink)
