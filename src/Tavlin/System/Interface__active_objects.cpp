@@ -205,8 +205,9 @@ Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
   return m_content.set<Component::Functional_position>(
     o + "_label", "global_position",
     [=](const std::string&) {
-      const Point room = position->value();
-      const double top = View{camera->value(), zoom->value()}.to_screen(Point(room.x(), room.y() - above)).y();
+      const Point base = position->value();
+      const View view{camera->value(), zoom->value()};
+      const double top = view.to_screen(Point(base.x(), base.y() - above)).y();
       const Point pointer = cursor->value();
       return Point(pointer.x(), std::min(pointer.y(), top - 0.7 * label));
     },

@@ -56,7 +56,8 @@ struct Body
   double width;
   double height;
 
-  double half_box() const { return 0.25 * width * scale; }
+  double half_box(double at_scale) const { return 0.25 * width * at_scale; }
+  double half_box() const { return half_box(scale); }
   // Whether this body, were it standing at the point with the scale, would
   // come nearer another than the sum of their hit boxes' half widths times
   // the share, on a level where their pictures overlap.
@@ -64,7 +65,7 @@ struct Body
   {
     const bool level = at.y() - height * at_scale < other.feet.y()
                        && other.feet.y() - other.height * other.scale < at.y();
-    return level && std::abs(at.x() - other.feet.x()) < share * (0.25 * width * at_scale + other.half_box());
+    return level && std::abs(at.x() - other.feet.x()) < share * (half_box(at_scale) + other.half_box());
   }
 };
 
@@ -99,8 +100,8 @@ constexpr double on_top = 1.25;
 // depth, stands clear of every body: looked for on each side of her, from
 // her own body outwards past anyone in the way, on the ground. The side the
 // follower is on wins a tie. None when neither side has ground there.
-std::optional<Point> place_beside(const Component::Ground_map* map, const Body& leader, const Body& follower,
-                                  const std::vector<Body>& bodies, int own_side)
+std::optional<Point> place_beside(const Component::Ground_map* map, const Body& leader,
+                                  const Body& follower, const std::vector<Body>& bodies, int own_side)
 {
   std::optional<Point> best;
   for (const int side : {own_side, -own_side})
@@ -111,7 +112,7 @@ std::optional<Point> place_beside(const Component::Ground_map* map, const Body& 
     // rounding), so there are at most as many steps as bodies.
     for (std::size_t passed = 0; in_the_way && passed <= bodies.size(); ++passed)
     {
-      const double apart = side_by_side * (in_the_way->half_box() + 0.25 * follower.width * leader.scale) + 1;
+      const double apart = side_by_side * (in_the_way->half_box() + follower.half_box(leader.scale)) + 1;
       spot = Point(in_the_way->feet.x() + side * apart, leader.feet.y());
       const auto found = std::find_if(bodies.begin(), bodies.end(), [&](const Body& other) {
         return follower.touches(other, spot, leader.scale, side_by_side);
@@ -221,8 +222,9 @@ void Logic::follow(const std::string& f)
   // It walks to a place beside the player, or to her feet when there is none.
   auto goal = m_content.get<Component::Position>(player + "_body", "position");
   const auto leader = body_of(m_content, player);
+  const int own_side = q.x() < p.x() ? -1 : 1;
   if (own && leader)
-    if (auto spot = place_beside(ground_map_of(m_content, f).get(), *leader, *own, bodies, q.x() < p.x() ? -1 : 1))
+    if (auto spot = place_beside(ground_map_of(m_content, f).get(), *leader, *own, bodies, own_side))
       goal = std::make_shared<Component::Absolute_position>(player, "beside", *spot, false);
   compute_path_from_target(goal, f);
 }
