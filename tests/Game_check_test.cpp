@@ -107,9 +107,9 @@ TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_lin
          {"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, x, 300]",
           "Value coordinates is not a number: x (data/objects/oil_can.yaml:3, object oil_can)"},
          {"data/init.yaml", "load: [yard, start]", "load: [[yard], start]",
-          "Value load is a list, not a text (data/init.yaml:144, init)"},
+          "Value load is a list, not a text (data/init.yaml:151, init)"},
          {"data/init.yaml", "load: [yard, start]", "load: [yrad, start]",
-          "Can't open data/rooms/yrad.yaml (data/init.yaml:144, init)"},
+          "Can't open data/rooms/yrad.yaml (data/init.yaml:151, init)"},
          {"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots",
           "Packaged asset images/scenery/lamp_pots.png not found (data/scenery/lamp_post.yaml:3, "
           "scenery lamp_post)"},

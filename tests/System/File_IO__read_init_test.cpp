@@ -264,6 +264,8 @@ TEST_F(Init_file, cursor_follows_its_state)
 TEST_F(Init_file, interface_and_menu_pictures)
 {
   Content& content = read();
+  // Seen in the source language, which the pictures' plain files draw.
+  content.get<Text>(GAME_CURRENT_LOCALE)->set("fr_FR");
   struct Case
   {
     const char* entity;
@@ -311,16 +313,19 @@ TEST_F(Init_file, interface_and_menu_pictures)
   EXPECT_TRUE(content.request<Component::Sound>("Click", "sound"));
   EXPECT_TRUE(content.request<Component::Sound>("Step", "sound"));
 
-  // Every language has its support picture; the donate button lacks one and stays plain.
+  // Every language has its support picture and its logo; the donate button
+  // lacks one and stays plain.
   ASSERT_TRUE(content.request<Text_conditional>("Support_text", "image"));
-  for (const auto& [locale, file] :
-       {std::pair{"fr_FR", "support"}, std::pair{"en_US", "support.en_US"},
-        std::pair{"de_DE", "support.de_DE"}})
+  ASSERT_TRUE(content.request<Text_conditional>("Menu_logo", "image"));
+  for (const std::string locale : {"fr_FR", "en_US", "de_DE"})
   {
+    const std::string variant = locale == "fr_FR" ? "" : "." + locale;
     content.get<Text>(GAME_CURRENT_LOCALE)->set(locale);
-    EXPECT_EQ(image("Support_text")->core(), picture(file)) << locale;
+    EXPECT_EQ(image("Support_text")->core(), picture("support" + variant)) << locale;
     EXPECT_EQ(image("Support_text")->z(), 1000008);
     EXPECT_FALSE(image("Support_text")->on());
+    EXPECT_EQ(image("Menu_logo")->core(), picture("logo" + variant)) << locale;
+    EXPECT_FALSE(image("Menu_logo")->on());
   }
   EXPECT_FALSE(content.request<Text_conditional>("Support_button", "image"));
 }

@@ -101,6 +101,38 @@ TEST_F(Active_objects, a_mouse_label_changes_sides_at_1870_when_built_and_1895_w
   EXPECT_FALSE(right_of_pointer("lamp"));
 }
 
+// Labels are 50 pixels tall at scale 1.
+TEST_F(Active_objects, a_mouse_label_rides_above_a_small_object_and_on_the_pointer_over_a_tall_one)
+{
+  c().get<Component::Position>(CAMERA_POSITION)->set(Point(300, 40));
+  // The lamp's 40-pixel picture stands on (1000, 340) in the room: its top is
+  // drawn at y 260, and at 520 under a zoom of 2.
+  c().set<Component::Absolute_position>("lamp", "position", Point(1000, 340), false);
+  image("lamp")->set_relative_origin(0.5, 1.0);
+  c().set<Component::Image>("vase", "image", 40, 101, 200, 200, 200, 255)->set_relative_origin(0.5, 1.0);
+  c().set<Component::Absolute_position>("vase", "position", Point(1500, 340), false);
+  struct Case
+  {
+    const char* object;
+    double zoom;
+    Point pointer;
+    double label_y;
+  };
+  for (const Case& test : {Case{"lamp", 1, {700, 280}, 260 - 35}, Case{"lamp", 1, {700, 100}, 100},
+                           Case{"lamp", 2, {700, 540}, 520 - 35}, Case{"vase", 1, {1200, 280}, 280}})
+  {
+    SCOPED_TRACE(std::string(test.object) + " at " + std::to_string(test.pointer.y()));
+    c().get<Component::Simple<double>>(CAMERA_ZOOM)->set(test.zoom);
+    c().get<Component::Position>(CURSOR_POSITION)->set(test.pointer);
+    active(test.object);
+    ui.update_active_objects();
+    EXPECT_DOUBLE_EQ(position(std::string(test.object) + "_label_back").y(), test.label_y);
+    EXPECT_TRUE(right_of_pointer(test.object));
+    c().remove("Interface", "active_object");
+    ui.update_active_objects();
+  }
+}
+
 TEST_F(Active_objects, exit_labels_are_never_moved_by_the_side_check)
 {
   struct Case

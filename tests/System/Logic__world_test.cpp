@@ -145,6 +145,66 @@ TEST_F(Logic_paths, the_follower_walks_beyond_its_limits_once_a_second)
   EXPECT_FATAL(h.frames(130), "Cannot find dog:walking");
 }
 
+// Bodies of 100 x 200 pixels, hit boxes 50 wide: a place beside another
+// body is 1.5 x (25 + 25) + 1 = 76 pixels from it.
+TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
+{
+  auto big = [&](const std::string& character) { c.get<C::Image>(character + "_body", "image")->set_scale(10); };
+  add_character(c, "dog", {0, 0});
+  c.set<Text>("Follower", "name", "dog");
+  big("hero");
+  big("dog");
+  // Following distances of 270 x 120 pixels.
+  c.get<C::Image>("hero_body", "image")->z() = 1500;
+  struct Case
+  {
+    const char* what;
+    Point dog;
+    std::vector<Point> others;
+    std::optional<double> goal; // none: the follower stays
+  };
+  for (const Case& test : {
+         Case{"far behind, nobody else: beside the player on its side", {100, 500}, {}, 424},
+         Case{"its side taken: the other side is nearer", {100, 500}, {{430, 500}}, 576},
+         Case{"both sides taken: past the others, its own side on a tie", {100, 500}, {{430, 500}, {570, 500}}, 354},
+         Case{"a body on the wall above is on another level", {100, 500}, {{430, 250}}, 424},
+         Case{"near but standing on the player", {510, 500}, {}, 576},
+         Case{"near but standing on someone else", {300, 500}, {{310, 500}}, 424},
+         Case{"near and clear of everyone", {350, 500}, {{250, 500}}, std::nullopt},
+       })
+  {
+    SCOPED_TRACE(test.what);
+    std::vector<std::string> others;
+    for (const Point& at : test.others)
+    {
+      others.push_back("other" + std::to_string(others.size()));
+      add_character(c, others.back(), at);
+      big(others.back());
+    }
+    c.get<C::Position>("dog_body", "position")->set(test.dog);
+    c.remove("dog", "path", true);
+    logic.follow("dog");
+    auto path = c.request<C::Path>("dog", "path");
+    EXPECT_EQ(path != nullptr, test.goal.has_value());
+    EXPECT_EQ(took("dog", "stop_walking"), !test.goal);
+    if (path && test.goal)
+    {
+      EXPECT_EQ((*path)[path->size() - 1], Point(*test.goal, 500));
+    }
+    for (const std::string& other : others)
+      c.remove(other, "group");
+  }
+
+  // No ground on the player's left: the follower goes round to her right.
+  Mask mask(2000, 1000);
+  mask.ground(450, 0, 1550, 1000);
+  c.set<C::Ground_map>("background", "ground_map", mask.surface(), 0, 255)->build_graph([] {});
+  c.get<C::Position>("dog_body", "position")->set(Point(1000, 500));
+  logic.follow("dog");
+  auto path = c.get<C::Path>("dog", "path");
+  EXPECT_EQ((*path)[path->size() - 1], Point(576, 500));
+}
+
 TEST_F(Logic_paths, goto_walks_to_points_and_views_and_holds_a_following_wait)
 {
   add_character(c, "dog", {500, 500});
@@ -306,6 +366,12 @@ TEST_F(Logic_objects, set_moves_objects_in_and_out_of_the_inventory)
   running("a", {"set cup floor"});
   h.frame();
   EXPECT_EQ(inventory->size(), 0u);
+
+  // A game may write the whole sentence for an object.
+  c.set<Text>("You_got_cup", "text", "The cup is in your bag.");
+  running("a", {"set cup inventory"});
+  h.frame();
+  EXPECT_EQ(c.value<Text>("Notification_1", "notification"), "The cup is in your bag.");
 }
 
 TEST_F(Logic_objects, values_run_their_actions_within_the_step_and_lists_grow_and_shrink)

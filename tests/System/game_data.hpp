@@ -116,8 +116,9 @@ protected:
   }
 
   // A complete game description: the init file above, three languages, the
-  // pictures it names (each 8 x 8 unless said here) and the support picture
-  // localised for every language, the donate button for English only.
+  // pictures it names (each 8 x 8 unless said here), the support picture and
+  // the menu's logo localised for every language, the donate button for
+  // English only.
   void add_game(const std::map<std::string, std::string>& keys = init_keys())
   {
     add_text("data/init.yaml", init_file(keys));
@@ -151,6 +152,8 @@ protected:
                              "skipping",
                              "menu_background",
                              "logo",
+                             "logo.en_US",
+                             "logo.de_DE",
                              "menu_left",
                              "menu_right",
                              "menu_ok",

@@ -236,6 +236,7 @@ void Walkthrough::workshop()
   SETTLE();
   EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
   EXPECT_TRUE(carries(c, "oil_can"));
+  EXPECT_TRUE(notifications().contains("The oil can is in your bag."));
 
   // The wick lies in the closed toolbox, out of sight.
   EXPECT_EQ(state(c, "wick"), "hidden");

@@ -107,6 +107,7 @@ private:
   // Object labels and the inventory bar.
   void update_single_active_object();
   void check_mouse_label_side();
+  Position_handle mouse_label_anchor(const std::string& object);
   void remove_object_label(const std::string& object);
   double label_back_x(const std::string& object) const;
   double label_back_width(const std::string& object) const;

@@ -70,6 +70,7 @@ public:
   void clear_notifications(bool all);
   void notify_end_achievements();
   std::string push_notification(const std::string& text, double seconds);
+  std::string received_notice(const std::string& object) const;
 
   // Walking, following and the code lock.
   void update_character_path();

@@ -398,12 +398,16 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
     bool highlight;
     Point origin; // relative
   };
+  // Each may have a variant per language, as the game's name on the menu's logo does.
   auto store = [&](const Picture& p) {
     const auto& name = p.index < 0 ? init[p.key] : init[p.key][p.index];
-    auto image
-      = m_content.set<Image>(p.entity, "image", picture(name), p.z, p.collision, p.highlight);
-    image->set_relative_origin(p.origin.x(), p.origin.y());
-    image->on() = false;
+    auto make = [&p](const std::string& file) {
+      auto image = std::make_shared<Image>(p.entity, "image", file, p.z, p.collision, p.highlight);
+      image->set_relative_origin(p.origin.x(), p.origin.y());
+      image->on() = false;
+      return image;
+    };
+    load_locale_dependent_image(p.entity, "image", picture(name), make, true);
   };
   const auto box = Collision_type::BOX;
   const auto unclickable = Collision_type::UNCLICKABLE;

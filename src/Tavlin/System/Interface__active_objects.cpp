@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/view.hpp>
 
 #include <algorithm>
 
@@ -23,6 +24,8 @@ constexpr double mouse_label_slack = 1895;
 constexpr std::uint8_t lit = 255;
 constexpr std::uint8_t dimmed = 192;
 constexpr double inactive_factor = 0.75;
+// A label is drawn this tall at interface scale 1: its 100-pixel back at half size.
+constexpr double label_height = 50;
 
 bool contains(const std::vector<std::string>& list, const std::string& name)
 {
@@ -184,6 +187,33 @@ void Interface::check_mouse_label_side()
     create_object_label(o);
 }
 
+// A mouse label goes with the pointer. Over an object drawn no taller than
+// two labels it rides above the object, its lower edge clear of the
+// object's top, so that it never hides a small thing it names.
+Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
+{
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  auto image = m_content.request<Image>(o, "image");
+  auto position = m_content.request<Component::Position>(o, "position");
+  auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
+  auto zoom = m_content.get<Component::Simple<double>>(CAMERA_ZOOM);
+  const double label = label_height * Config::interface_scale;
+  if (!image || !position || position->is_interface()
+      || image->height() * image->scale() * zoom->value() > 2 * label)
+    return cursor;
+  const double above = image->origin().y() * image->scale();
+  return m_content.set<Component::Functional_position>(
+    o + "_label", "global_position",
+    [=](const std::string&) {
+      const Point base = position->value();
+      const View view{camera->value(), zoom->value()};
+      const double top = view.to_screen(Point(base.x(), base.y() - above)).y();
+      const Point pointer = cursor->value();
+      return Point(pointer.x(), std::min(pointer.y(), top - 0.7 * label));
+    },
+    o, true);
+}
+
 void Interface::create_object_label(const std::string& o)
 {
   const double s = Config::interface_scale;
@@ -216,10 +246,10 @@ void Interface::create_object_label(const std::string& o)
     // An exit leading right keeps its arrow side while nothing is held.
     const bool keep = exit && exit->value()
                       && !m_content.request<Text>("Interface", "source_object");
-    auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+    const auto anchor = mouse_label_anchor(o);
     auto build = [&](Label_type type) {
       create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
-      update_label(id, type, cursor, 1.0);
+      update_label(id, type, anchor, 1.0);
     };
     build(exit_type(Label_type::OPEN_LEFT));
     if (!keep && label_back_x(o) + 0.25 * label_back_width(o) * s > mouse_label_limit)

@@ -376,6 +376,18 @@ void Logic::run_value_action(const std::string& e, int value)
   --m_value_depth;
 }
 
+// What the player reads when an object enters the inventory: the game's own
+// sentence for it, the text You_got_<object>, so that every language can
+// give it an article and its own word order; else the words of You_got,
+// the object's name and a full stop.
+std::string Logic::received_notice(const std::string& object) const
+{
+  const std::string own = "You_got_" + object;
+  if (m_content.request<Text>(own, "text"))
+    return locale_get(own, "text");
+  return locale_get("You_got", "text") + " " + locale_get(object, "name") + ".";
+}
+
 bool Logic::function_set(const Arguments& args)
 {
   const std::string& e = args[0];
@@ -409,7 +421,7 @@ bool Logic::function_set(const Arguments& args)
       while (inventory->next())
         ;
       if (!signal("Game", "in_new_room"))
-        push_notification(locale_get("You_got", "text") + " " + locale_get(e, "name") + ".", 3.0);
+        push_notification(received_notice(e), 3.0);
     }
     auto image = m_content.get<Component::Image>(e, "image");
     image->set_relative_origin(0.5, 0.5);
