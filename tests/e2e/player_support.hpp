@@ -56,6 +56,12 @@ private:
   std::string m_who;
 };
 
+// Nothing plays or talks and the player's character does nothing: the
+// player may act again.
+bool settled(const Content& content);
+// What keeps the game from settling, for a failure's message.
+std::string unsettled(const Content& content);
+
 // The entities that may draw a menu item: the item itself, a row or a slot
 // (<item>_button), or a box's lone button (<item>_alone_button).
 std::vector<std::string> menu_item_entities(const std::string& item);

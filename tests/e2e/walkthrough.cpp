@@ -1,5 +1,7 @@
 #include "e2e/walkthrough.hpp"
 
+#include "e2e/player_support.hpp"
+
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
@@ -86,30 +88,6 @@ Tavlin::Status status(const Content& c)
 {
   return c.get<Component::Status>(GAME_STATUS)->value();
 }
-
-bool player_acts(const Content& c)
-{
-  auto action = c.request<Component::Action>("Character", "action");
-  return action && action->on();
-}
-
-// Nothing plays or talks: the player may act again.
-bool settled(const Content& c)
-{
-  return status(c) == Tavlin::Status::idle && !c.request<Component::Image>("Comment_0", "image") &&
-         !c.request<Component::Base>(c.value<Text>("Player", "name", ""), "path") &&
-         !c.request<Component::Base>("Character", "triggered_action") && !player_acts(c);
-}
-
-// What keeps the game from settling, for a failure's message.
-std::string unsettled(const Content& c)
-{
-  return "status " + std::to_string(int(status(c))) +
-         (c.request<Component::Image>("Comment_0", "image") ? ", someone talks" : "") +
-         (c.request<Component::Base>("Character", "triggered_action") ? ", an action waits" : "") +
-         (player_acts(c) ? ", Mara acts" : "");
-}
-
 } // namespace
 
 Walkthrough::Walkthrough(Frame_harness& harness, Player& player)
