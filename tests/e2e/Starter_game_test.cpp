@@ -4,48 +4,27 @@
 // gardener, the seeds sown and the end menu.
 #include "e2e/player_support.hpp"
 
-#include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cmath>
 #include <memory>
 #include <string>
 
-using namespace Tavlin;
-using Tavlin::Test::Frame_harness;
-using Tavlin::Test::Whole_engine;
-using Text = Component::Simple<std::string>;
+namespace Tavlin::Test
+{
 
 namespace
 {
 
-// Frames a scene may take: talks, walks and room loads included.
-constexpr int scene_limit = 60 * 60;
-
-std::string state(const Content& c, const std::string& entity)
-{
-  return c.value<Text>(entity, "state", "");
-}
-
-bool carried(const Content& c, const std::string& item)
-{
-  const auto& items = c.get<Component::Inventory>("Game", "inventory")->data();
-  return std::find(items.begin(), items.end(), item) != items.end();
-}
-
-std::string room(const Content& c)
-{
-  return c.value<Text>("Game", "current_room", "");
-}
+using Text = Component::Simple<std::string>;
 
 struct Run
 {
   const char* name;
-  std::unique_ptr<Tavlin::Test::Player> (*make)(Frame_harness&);
+  std::unique_ptr<Player> (*make)(Frame_harness&);
   const char* locale;
 };
 
@@ -56,13 +35,15 @@ void play_to_the_end(const Run& run)
   const Content& c = h.content();
   auto player = run.make(h);
   const auto settle = [&] {
-    ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }, scene_limit))
-      << "the game does not settle in " << room(c) << ": " << Tavlin::Test::unsettled(c);
+    ASSERT_TRUE(h.wait_until([&] { return settled(c); }, scene_limit))
+      << "the game does not settle in " << room(c) << ": " << unsettled(c);
   };
-  const auto shot = [&](const std::string& point) { h.screenshot(std::string("starter_") + run.name + "_" + point); };
+  const auto shot = [&](const std::string& point) {
+    h.screenshot(std::string("starter_") + run.name + "_" + point);
+  };
 
   ASSERT_TRUE(h.wait_until([&] { return room(c) == "hall"; }, scene_limit));
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_EQ(c.value<Text>(GAME_CURRENT_LOCALE), run.locale);
   EXPECT_EQ(c.value<Text>("Player", "name", ""), "pip");
   shot("hall");
@@ -70,36 +51,35 @@ void play_to_the_end(const Run& run)
   // Pip walks across the hall.
   const Point start = c.value<Component::Position>("pip", "position");
   player->walk_to(1100, 900);
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_GT(c.value<Component::Position>("pip", "position").x(), start.x() + 400);
 
   player->act("seeds", "take");
-  ASSERT_TRUE(h.wait_until([&] { return carried(c, "seeds"); }, scene_limit));
+  ASSERT_TRUE(h.wait_until([&] { return carries(c, "seeds"); }, scene_limit));
   EXPECT_EQ(state(c, "seeds"), "inventory");
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
 
   player->act("door", "goto");
   ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
-  settle();
-  EXPECT_TRUE(carried(c, "seeds")) << "the bag comes along";
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_TRUE(carries(c, "seeds")) << "the bag comes along";
   shot("garden");
 
   // The dialog: a choice offered until said, then goodbye.
   player->act("gardener", "move");
   player->choose("Who are you?");
-  ASSERT_TRUE(h.wait_until([&] { return c.request<Component::Vector>("Dialog", "choices") != nullptr
-                                        && c.get<Component::Status>(GAME_STATUS)->is(Status::dialog); },
+  ASSERT_TRUE(h.wait_until([&] { return c.get<Component::Status>(GAME_STATUS)->is(Status::dialog); },
                            scene_limit));
   const auto choices = c.value<Component::Vector>("Dialog", "choices");
   EXPECT_EQ(std::count(choices.begin(), choices.end(), "Who are you?"), 0);
   h.frames(30);
   shot("dialog");
   player->choose("Goodbye.");
-  settle();
+  ASSERT_NO_FATAL_FAILURE(settle());
 
   player->use("seeds", "flowerbed");
   ASSERT_TRUE(h.wait_until([&] { return state(c, "flowerbed") == "flowers"; }, scene_limit));
-  EXPECT_FALSE(carried(c, "seeds"));
+  EXPECT_FALSE(carries(c, "seeds"));
   h.frames(30);
   shot("flowers");
   ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit));
@@ -111,15 +91,17 @@ void play_to_the_end(const Run& run)
 
 TEST(Starter_game, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", Tavlin::Test::make_mouse_player, "en_US"});
+  play_to_the_end({"mouse", make_mouse_player, "en_US"});
 }
 
 TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 {
-  play_to_the_end({"touch", Tavlin::Test::make_touch_player, "fr_FR"});
+  play_to_the_end({"touch", make_touch_player, "fr_FR"});
 }
 
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", Tavlin::Test::make_gamepad_player, "fr_FR"});
+  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"});
 }
+
+} // namespace Tavlin::Test

@@ -188,6 +188,22 @@ bool player_acts(const Content& content)
 
 } // namespace
 
+std::string room(const Content& content)
+{
+  return content.value<Text>("Game", "current_room", "");
+}
+
+std::string state(const Content& content, const std::string& entity)
+{
+  return content.value<Text>(entity, "state", "");
+}
+
+bool carries(const Content& content, const std::string& item)
+{
+  const auto& items = content.get<Component::Inventory>("Game", "inventory")->data();
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
 bool settled(const Content& content)
 {
   return status_of(content) == Tavlin::Status::idle && !content.request<Image>("Comment_0", "image") &&

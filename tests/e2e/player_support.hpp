@@ -14,6 +14,8 @@ namespace Tavlin::Test
 
 // Frames a deed may take before a player gives up on it.
 constexpr int deed_limit = 60 * 20;
+// Frames a scene may take: talks, walks and room loads included.
+constexpr int scene_limit = 60 * 60;
 
 // What the players of the touch screen and the controller share: reading the
 // game's state and waiting for it.
@@ -55,6 +57,12 @@ private:
   Frame_harness& m_harness;
   std::string m_who;
 };
+
+// The room the game plays, an entity's state, and whether an item is in
+// the bag.
+std::string room(const Content& content);
+std::string state(const Content& content, const std::string& entity);
+bool carries(const Content& content, const std::string& item);
 
 // Nothing plays or talks and the player's character does nothing: the
 // player may act again.

@@ -4,7 +4,6 @@
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
-#include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -21,25 +20,6 @@ namespace
 
 using Text = Component::Simple<std::string>;
 using Number = Component::Simple<int>;
-
-// Frames a scene may take: talks, walks and room loads included.
-constexpr int scene_limit = 60 * 60;
-
-std::string room(const Content& c)
-{
-  return c.value<Text>("Game", "current_room", "");
-}
-
-std::string state(const Content& c, const std::string& entity)
-{
-  return c.value<Text>(entity, "state", "");
-}
-
-bool carries(const Content& c, const std::string& item)
-{
-  const auto& items = c.get<Component::Inventory>("Game", "inventory")->data();
-  return std::find(items.begin(), items.end(), item) != items.end();
-}
 
 // The music the game plays now.
 std::string music(const Content& c)
