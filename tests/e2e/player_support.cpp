@@ -1,5 +1,6 @@
 #include "e2e/player_support.hpp"
 
+#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -169,6 +170,53 @@ std::optional<Point> tap_point(const Content& content, const std::string& entity
     return reaches(p) && reaches(Point(p.x() - spare, p.y())) && reaches(Point(p.x() + spare, p.y())) &&
            reaches(Point(p.x(), p.y() - spare)) && reaches(Point(p.x(), p.y() + spare));
   });
+}
+
+namespace
+{
+
+Tavlin::Status status_of(const Content& content)
+{
+  return content.get<Component::Status>(GAME_STATUS)->value();
+}
+
+bool player_acts(const Content& content)
+{
+  auto action = content.request<Component::Action>("Character", "action");
+  return action && action->on();
+}
+
+} // namespace
+
+std::string room(const Content& content)
+{
+  return content.value<Text>("Game", "current_room", "");
+}
+
+std::string state(const Content& content, const std::string& entity)
+{
+  return content.value<Text>(entity, "state", "");
+}
+
+bool carries(const Content& content, const std::string& item)
+{
+  const auto& items = content.get<Component::Inventory>("Game", "inventory")->data();
+  return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+bool settled(const Content& content)
+{
+  return status_of(content) == Tavlin::Status::idle && !content.request<Image>("Comment_0", "image") &&
+         !content.request<Component::Base>(content.value<Text>("Player", "name", ""), "path") &&
+         !content.request<Component::Base>("Character", "triggered_action") && !player_acts(content);
+}
+
+std::string unsettled(const Content& content)
+{
+  return "status " + std::to_string(int(status_of(content))) +
+         (content.request<Image>("Comment_0", "image") ? ", someone talks" : "") +
+         (content.request<Component::Base>("Character", "triggered_action") ? ", an action waits" : "") +
+         (player_acts(content) ? ", the player acts" : "");
 }
 
 std::vector<std::string> menu_item_entities(const std::string& item)

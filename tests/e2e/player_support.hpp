@@ -14,6 +14,8 @@ namespace Tavlin::Test
 
 // Frames a deed may take before a player gives up on it.
 constexpr int deed_limit = 60 * 20;
+// Frames a scene may take: talks, walks and room loads included.
+constexpr int scene_limit = 60 * 60;
 
 // What the players of the touch screen and the controller share: reading the
 // game's state and waiting for it.
@@ -55,6 +57,18 @@ private:
   Frame_harness& m_harness;
   std::string m_who;
 };
+
+// The room the game plays, an entity's state, and whether an item is in
+// the bag.
+std::string room(const Content& content);
+std::string state(const Content& content, const std::string& entity);
+bool carries(const Content& content, const std::string& item);
+
+// Nothing plays or talks and the player's character does nothing: the
+// player may act again.
+bool settled(const Content& content);
+// What keeps the game from settling, for a failure's message.
+std::string unsettled(const Content& content);
 
 // The entities that may draw a menu item: the item itself, a row or a slot
 // (<item>_button), or a box's lone button (<item>_alone_button).

@@ -1,8 +1,9 @@
 #include "e2e/walkthrough.hpp"
 
+#include "e2e/player_support.hpp"
+
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
-#include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -19,25 +20,6 @@ namespace
 
 using Text = Component::Simple<std::string>;
 using Number = Component::Simple<int>;
-
-// Frames a scene may take: talks, walks and room loads included.
-constexpr int scene_limit = 60 * 60;
-
-std::string room(const Content& c)
-{
-  return c.value<Text>("Game", "current_room", "");
-}
-
-std::string state(const Content& c, const std::string& entity)
-{
-  return c.value<Text>(entity, "state", "");
-}
-
-bool carries(const Content& c, const std::string& item)
-{
-  const auto& items = c.get<Component::Inventory>("Game", "inventory")->data();
-  return std::find(items.begin(), items.end(), item) != items.end();
-}
 
 // The music the game plays now.
 std::string music(const Content& c)
@@ -86,30 +68,6 @@ Tavlin::Status status(const Content& c)
 {
   return c.get<Component::Status>(GAME_STATUS)->value();
 }
-
-bool player_acts(const Content& c)
-{
-  auto action = c.request<Component::Action>("Character", "action");
-  return action && action->on();
-}
-
-// Nothing plays or talks: the player may act again.
-bool settled(const Content& c)
-{
-  return status(c) == Tavlin::Status::idle && !c.request<Component::Image>("Comment_0", "image") &&
-         !c.request<Component::Base>(c.value<Text>("Player", "name", ""), "path") &&
-         !c.request<Component::Base>("Character", "triggered_action") && !player_acts(c);
-}
-
-// What keeps the game from settling, for a failure's message.
-std::string unsettled(const Content& c)
-{
-  return "status " + std::to_string(int(status(c))) +
-         (c.request<Component::Image>("Comment_0", "image") ? ", someone talks" : "") +
-         (c.request<Component::Base>("Character", "triggered_action") ? ", an action waits" : "") +
-         (player_acts(c) ? ", Mara acts" : "");
-}
-
 } // namespace
 
 Walkthrough::Walkthrough(Frame_harness& harness, Player& player)

@@ -57,13 +57,15 @@ Frame_harness::Frame_harness(const Whole_engine& engine)
   setenv("XDG_DATA_HOME", folder.c_str(), 1);
   m_sdl = std::make_unique<Sdl_input>();
   static char program[] = "tavlin";
-  char* argv[] = {program, nullptr};
+  static char locale_option[] = "--locale";
+  std::string locale = engine.locale;
+  char* argv[] = {program, locale_option, locale.data(), nullptr};
   Engine::set_trace([this](const std::string& event) {
     for (const auto& [system, callback] : m_before_run)
       if (event.size() == system.size() + 4 && event.starts_with("run ") && event.ends_with(system))
         callback();
   });
-  m_engine = std::make_unique<Engine>(1, argv);
+  m_engine = std::make_unique<Engine>(locale.empty() ? 1 : 3, argv);
   seed_random(engine.seed);
   m_store = &m_engine->content();
   check(m_engine->start(engine.folder), "No game in " + engine.folder);

@@ -62,6 +62,8 @@ struct Whole_engine
   // that a later run finds them; empty: a new one of the harness's own,
   // removed at the end.
   std::string per_user = "";
+  // The language asked for on the command line ("--locale"); empty: none.
+  std::string locale = "";
 };
 
 // The engine's frame, one call at a time: a store with the engine's start
@@ -142,6 +144,8 @@ public:
   static std::filesystem::path screenshot_folder();
   // The sample game that the build packs, the engine's fallback game.
   static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }
+  // The starter game of examples/starter_game/, packed by the build.
+  static Folder starter_game() { return {std::string(TAVLIN_BINARY_DIR) + "/starter_game/data/"}; }
 
   // Creates a system on the store and places it in the frame order, whatever
   // the order of the calls; init() is the test's to call.

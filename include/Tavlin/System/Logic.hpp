@@ -107,7 +107,6 @@ public:
   // Steps the runner may still apply in this frame.
   int steps_left() const { return m_steps_left; }
 
-private:
   using Function = bool (Logic::*)(const Arguments&);
 
   // The argument counts a function takes: the flagged exact counts, and
@@ -126,7 +125,11 @@ private:
     Function function;
   };
 
+  // The script functions by the name a step gives them: the one list of
+  // the script language.
   static const std::unordered_map<std::string, Entry>& function_table();
+
+private:
   // The table's entry of a step; an unknown function or a wrong argument
   // count ends the program with the table's message.
   const Entry& entry_of(const Component::Action::Step& step) const;

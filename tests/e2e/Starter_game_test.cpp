@@ -1,0 +1,107 @@
+// The starter game of examples/starter_game/ played from a new game to its
+// end through the real engine by each input mode, in each of its languages:
+// a walk, the seeds taken, the door to the garden, the talk with the
+// gardener, the seeds sown and the end menu.
+#include "e2e/player_support.hpp"
+
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <string>
+
+namespace Tavlin::Test
+{
+
+namespace
+{
+
+using Text = Component::Simple<std::string>;
+
+struct Run
+{
+  const char* name;
+  std::unique_ptr<Player> (*make)(Frame_harness&);
+  const char* locale;
+};
+
+// The whole game, one player, one language; screenshots named after the run.
+void play_to_the_end(const Run& run)
+{
+  Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", run.locale});
+  const Content& c = h.content();
+  auto player = run.make(h);
+  const auto settle = [&] {
+    ASSERT_TRUE(h.wait_until([&] { return settled(c); }, scene_limit))
+      << "the game does not settle in " << room(c) << ": " << unsettled(c);
+  };
+  const auto shot = [&](const std::string& point) {
+    h.screenshot(std::string("starter_") + run.name + "_" + point);
+  };
+
+  ASSERT_TRUE(h.wait_until([&] { return room(c) == "hall"; }, scene_limit));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(c.value<Text>(GAME_CURRENT_LOCALE), run.locale);
+  EXPECT_EQ(c.value<Text>("Player", "name", ""), "pip");
+  shot("hall");
+
+  // Pip walks across the hall.
+  const Point start = c.value<Component::Position>("pip", "position");
+  player->walk_to(1100, 900);
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_GT(c.value<Component::Position>("pip", "position").x(), start.x() + 400);
+
+  player->act("seeds", "take");
+  ASSERT_TRUE(h.wait_until([&] { return carries(c, "seeds"); }, scene_limit));
+  EXPECT_EQ(state(c, "seeds"), "inventory");
+  ASSERT_NO_FATAL_FAILURE(settle());
+
+  player->act("door", "goto");
+  ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_TRUE(carries(c, "seeds")) << "the bag comes along";
+  shot("garden");
+
+  // The dialog: a choice offered until said, then goodbye.
+  player->act("gardener", "move");
+  player->choose("Who are you?");
+  ASSERT_TRUE(h.wait_until([&] { return c.get<Component::Status>(GAME_STATUS)->is(Status::dialog); },
+                           scene_limit));
+  const auto choices = c.value<Component::Vector>("Dialog", "choices");
+  EXPECT_EQ(std::count(choices.begin(), choices.end(), "Who are you?"), 0);
+  h.frames(30);
+  shot("dialog");
+  player->choose("Goodbye.");
+  ASSERT_NO_FATAL_FAILURE(settle());
+
+  player->use("seeds", "flowerbed");
+  ASSERT_TRUE(h.wait_until([&] { return state(c, "flowerbed") == "flowers"; }, scene_limit));
+  EXPECT_FALSE(carries(c, "seeds"));
+  h.frames(30);
+  shot("flowers");
+  ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit));
+  h.frames(60);
+  shot("end");
+}
+
+} // namespace
+
+TEST(Starter_game, is_played_to_its_end_by_mouse_in_english)
+{
+  play_to_the_end({"mouse", make_mouse_player, "en_US"});
+}
+
+TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
+{
+  play_to_the_end({"touch", make_touch_player, "fr_FR"});
+}
+
+TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
+{
+  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"});
+}
+
+} // namespace Tavlin::Test
