@@ -3,6 +3,8 @@
 #include "Third_party/SDL_fixture.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
@@ -12,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace Tavlin::Test
 {
@@ -332,6 +335,70 @@ Screen Frame_harness::screenshot(const std::string& name)
     pixels.save_png((screenshot_folder() / (name + ".png")).string());
   }
   return screen;
+}
+
+namespace
+{
+// A text picture's cache key ends with its text, after the lengths and
+// values of the font's key and the colour.
+std::string text_of_key(const std::string& key)
+{
+  std::size_t at = key.find(' ') + 1;
+  for (int field = 0; field < 2; ++field)
+  {
+    const std::size_t space = key.find(' ', at);
+    at = space + 1 + std::stoul(key.substr(at, space - at)) + (field == 0 ? 1 : 0);
+  }
+  return key.substr(at);
+}
+
+// The box of the pixels that are not clear, in the picture's pixels.
+Box ink_of(const Third_party::SDL::Image& core)
+{
+  check(core->textures.size() == 1, "A text of several tiles");
+  const Third_party::Test::Pixels pixels = Third_party::Test::read_texture(core->textures.front());
+  Box ink{double(pixels.width), double(pixels.height), 0, 0};
+  for (int y = 0; y < pixels.height; ++y)
+    for (int x = 0; x < pixels.width; ++x)
+      if (pixels.at(x, y).a != 0)
+        ink = Box{std::min(ink.xmin, double(x)), std::min(ink.ymin, double(y)),
+                  std::max(ink.xmax, x + 1.0), std::max(ink.ymax, y + 1.0)};
+  return ink;
+}
+} // namespace
+
+std::vector<Drawn_text> Frame_harness::drawn_texts() const
+{
+  const Content& content = *m_store;
+  std::map<const Third_party::SDL::Image_base*, std::string> texts;
+  for (const auto& [key, core] : Third_party::Test::Access::images())
+    if (Third_party::Test::Access::is_text_key(key))
+      texts.emplace(core.get(), text_of_key(key));
+  std::vector<Drawn_text> drawn;
+  for (const auto& handle : content.snapshot("image"))
+  {
+    auto image = Component::cast<Component::Image>(handle);
+    if (!image || !image->on())
+      continue;
+    const auto text = texts.find(image->core().get());
+    auto position = content.request<Component::Position>(handle->entity(), "position");
+    if (text == texts.end() || !position)
+      continue;
+    Point p = position->value();
+    if (!position->is_interface())
+    {
+      const Point camera = content.value<Component::Position>(CAMERA_POSITION);
+      p = Point(p.x() - camera.x(), p.y() - camera.y());
+    }
+    const double s = image->scale();
+    const Box ink = ink_of(image->core());
+    const double left = p.x() - image->origin().x() * s;
+    const double top = p.y() - image->origin().y() * s;
+    drawn.push_back({handle->entity(), text->second,
+                     Box{left + ink.xmin * s, top + ink.ymin * s, left + ink.xmax * s,
+                         top + ink.ymax * s}});
+  }
+  return drawn;
 }
 
 SDL_Color Screen::at(double x, double y) const

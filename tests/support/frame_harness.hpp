@@ -51,6 +51,15 @@ struct Screen
   }
 };
 
+// A text as the next frame draws it: its image's entity, what it says (its
+// lines joined by line feeds) and the box of its ink on the logical screen.
+struct Drawn_text
+{
+  std::string entity;
+  std::string text;
+  Box ink;
+};
+
 // The real engine on a packed game, driven frame by frame.
 struct Whole_engine
 {
@@ -139,6 +148,8 @@ public:
   // The last drawn frame, also written to build/screenshots/<name>.png when
   // a name is given.
   Screen screenshot(const std::string& name = "");
+  // Every text image that is on, where its position puts it.
+  std::vector<Drawn_text> drawn_texts() const;
   static std::filesystem::path screenshot_folder();
   // The sample game that the build packs, the engine's fallback game.
   static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }

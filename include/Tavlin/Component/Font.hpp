@@ -15,6 +15,10 @@ public:
   std::string str_name() const override { return "Font"; }
 
   const Third_party::SDL::Font& core() const { return m_core; }
+  // A text's width on one line, in pixels at the font's size.
+  int width(const std::string& text) const { return Third_party::SDL::text_width(m_core, text); }
+  // The distance between the tops of two lines in a row.
+  int line_skip(bool outlined = false) const { return Third_party::SDL::line_skip(m_core, outlined); }
 
 private:
   Third_party::SDL::Font m_core;
