@@ -10,6 +10,7 @@
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/random.hpp>
+#include <Tavlin/Utils/view.hpp>
 
 #include <algorithm>
 #include <cstdlib>
@@ -352,18 +353,57 @@ std::string text_of_key(const std::string& key)
   return key.substr(at);
 }
 
-// The box of the pixels that are not clear, in the picture's pixels.
-Box ink_of(const Third_party::SDL::Image& core)
+// The ink of a text picture, in its pixels: one box for each run of rows
+// that are not clear, the runs parted by clear rows. A run much lower than
+// the tallest (an accent parted from its capital) belongs to the line under
+// it, or to the one above at the bottom.
+std::vector<Box> ink_lines(const Third_party::SDL::Image& core)
 {
   check(core->textures.size() == 1, "A text of several tiles");
   const Third_party::Test::Pixels pixels = Third_party::Test::read_texture(core->textures.front());
-  Box ink{double(pixels.width), double(pixels.height), 0, 0};
+  std::vector<Box> runs;
+  bool in_run = false;
   for (int y = 0; y < pixels.height; ++y)
+  {
+    int left = pixels.width;
+    int right = -1;
     for (int x = 0; x < pixels.width; ++x)
       if (pixels.at(x, y).a != 0)
-        ink = Box{std::min(ink.xmin, double(x)), std::min(ink.ymin, double(y)),
-                  std::max(ink.xmax, x + 1.0), std::max(ink.ymax, y + 1.0)};
-  return ink;
+      {
+        left = std::min(left, x);
+        right = x;
+      }
+    if (right < 0)
+    {
+      in_run = false;
+      continue;
+    }
+    if (!in_run)
+      runs.push_back(Box{double(left), double(y), right + 1.0, y + 1.0});
+    Box& run = runs.back();
+    run = Box{std::min(run.xmin, double(left)), run.ymin, std::max(run.xmax, right + 1.0), y + 1.0};
+    in_run = true;
+  }
+  auto height = [](const Box& box) { return box.ymax - box.ymin; };
+  double tallest = 0;
+  for (const Box& run : runs)
+    tallest = std::max(tallest, height(run));
+  auto joined = [](const Box& a, const Box& b) {
+    return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax),
+               std::max(a.ymax, b.ymax)};
+  };
+  std::vector<Box> lines;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+  {
+    const bool low = height(runs[i]) < tallest / 3;
+    if (low && i + 1 < runs.size())
+      runs[i + 1] = joined(runs[i], runs[i + 1]);
+    else if (low && !lines.empty())
+      lines.back() = joined(lines.back(), runs[i]);
+    else
+      lines.push_back(runs[i]);
+  }
+  return lines;
 }
 } // namespace
 
@@ -378,25 +418,37 @@ std::vector<Drawn_text> Frame_harness::drawn_texts() const
   for (const auto& handle : content.snapshot("image"))
   {
     auto image = Component::cast<Component::Image>(handle);
-    if (!image || !image->on())
+    if (!image || !image->on() || image->alpha() == 0)
       continue;
     const auto text = texts.find(image->core().get());
     auto position = content.request<Component::Position>(handle->entity(), "position");
     if (text == texts.end() || !position)
       continue;
+    // A text of the room is seen through the camera and its zoom.
     Point p = position->value();
+    double s = image->scale();
     if (!position->is_interface())
     {
-      const Point camera = content.value<Component::Position>(CAMERA_POSITION);
-      p = Point(p.x() - camera.x(), p.y() - camera.y());
+      const View view{content.value<Component::Position>(CAMERA_POSITION),
+                      content.value<Component::Simple<double>>(CAMERA_ZOOM)};
+      p = view.to_screen(p);
+      s *= view.zoom;
     }
-    const double s = image->scale();
-    const Box ink = ink_of(image->core());
     const double left = p.x() - image->origin().x() * s;
     const double top = p.y() - image->origin().y() * s;
-    drawn.push_back({handle->entity(), text->second,
-                     Box{left + ink.xmin * s, top + ink.ymin * s, left + ink.xmax * s,
-                         top + ink.ymax * s}});
+    Drawn_text drawn_text{handle->entity(), text->second, Box{left, top, left, top}, {}};
+    for (const Box& line : ink_lines(image->core()))
+    {
+      drawn_text.lines.push_back(
+        Box{left + line.xmin * s, top + line.ymin * s, left + line.xmax * s, top + line.ymax * s});
+      const Box& on_screen = drawn_text.lines.back();
+      Box& ink = drawn_text.ink;
+      ink = drawn_text.lines.size() == 1
+              ? on_screen
+              : Box{std::min(ink.xmin, on_screen.xmin), std::min(ink.ymin, on_screen.ymin),
+                    std::max(ink.xmax, on_screen.xmax), std::max(ink.ymax, on_screen.ymax)};
+    }
+    drawn.push_back(std::move(drawn_text));
   }
   return drawn;
 }

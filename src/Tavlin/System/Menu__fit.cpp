@@ -22,17 +22,6 @@ constexpr double smallest_share = 0.7;
 constexpr int share_steps = 12;
 const std::string ellipsis = "\u2026";
 
-std::vector<std::string> split(const std::string& text, char separator)
-{
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end = text.find(separator); end != std::string::npos;
-       start = end + 1, end = text.find(separator, start))
-    parts.push_back(text.substr(start, end - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-
 std::string joined(const std::vector<std::string>& lines, std::size_t from, const std::string& glue)
 {
   std::string text;
@@ -41,10 +30,7 @@ std::string joined(const std::vector<std::string>& lines, std::size_t from, cons
   return text;
 }
 
-// Lines of a text within a width (in pixels at the font's size): each line
-// feed starts a line, and a line too wide breaks at the last space that
-// keeps it within the width. A word wider than the width stands alone on
-// its line.
+// The lines of a text within a width, and whether every one keeps to it.
 struct Wrapped
 {
   std::vector<std::string> lines;
@@ -53,36 +39,7 @@ struct Wrapped
 
 Wrapped wrap(const Component::Font& font, const std::string& text, double width)
 {
-  Wrapped wrapped;
-  std::vector<std::string> paragraphs = split(text, '\n');
-  // A text ending with a line feed ends there.
-  if (paragraphs.size() > 1 && paragraphs.back().empty())
-    paragraphs.pop_back();
-  for (const std::string& paragraph : paragraphs)
-  {
-    // A line that fits stays as it is written.
-    if (!paragraph.empty() && font.width(paragraph) <= width)
-    {
-      wrapped.lines.push_back(paragraph);
-      continue;
-    }
-    std::string line;
-    for (const std::string& word : split(paragraph, ' '))
-    {
-      if (word.empty())
-        continue;
-      const std::string longer = line.empty() ? word : line + " " + word;
-      if (line.empty() || font.width(longer) <= width)
-      {
-        line = longer;
-        continue;
-      }
-      wrapped.lines.push_back(line);
-      line = word;
-    }
-    // An empty line keeps its height as a space.
-    wrapped.lines.push_back(line.empty() ? " " : line);
-  }
+  Wrapped wrapped{font.wrapped(text, width)};
   for (const std::string& line : wrapped.lines)
     wrapped.within = wrapped.within && font.width(line) <= width;
   return wrapped;
