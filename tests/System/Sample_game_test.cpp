@@ -539,7 +539,8 @@ void expect_readable(const std::vector<Tavlin::Test::Drawn_text>& texts,
   }
   for (std::size_t i = 0; i < texts.size(); ++i)
     for (std::size_t j = i + 1; j < texts.size(); ++j)
-      EXPECT_FALSE(overlap(texts[i].ink, texts[j].ink)) << described(texts[i]) << " over " << described(texts[j]);
+      EXPECT_FALSE(overlap(texts[i].ink, texts[j].ink))
+        << described(texts[i]) << " over " << described(texts[j]);
 }
 
 // The texts the screen shows some of: the closed bag's, wholly below it,
@@ -586,8 +587,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     c.set<Text>("Gamepad", "id", std::string("Gamepad(1118:654)"));
     c.set<Component::Simple<Gamepad_info>>("Gamepad(1118:654)", "gamepad",
                                            Gamepad_info(0x045e, 0x028e, "Xbox 360 Controller"));
-    auto& menus = harness.add<System::Menu>();
-    menus.init();
+    harness.add<System::Menu>().init();
     auto& logic = harness.add<System::Logic>();
     harness.add<System::Animation>();
     const Shown_texts shown(game.io);
@@ -612,7 +612,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(without_blanks(title[0].text), without_blanks(game.translated("Lantern Yard, at dusk")));
     expect_readable(on_screen(harness.drawn_texts()));
-    ASSERT_TRUE(harness.wait_until([&] { return status->is(Status::idle); }, 3000));
+    ASSERT_TRUE(harness.wait_until([&] { return status->is(Status::idle); }, 300, 0.1));
     auto quiet = [&] { harness.frames(2, 30); };
     quiet();
     keep("room");
@@ -657,7 +657,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
         const std::size_t last = std::min(first + 4, shows.size());
         for (std::size_t i = first; i < last; ++i)
           shows[i]();
-        harness.frames(2);
+        // Faded in.
+        harness.frames(3, 0.2);
         const auto texts = harness.drawn_texts();
         const auto drawn = drawn_from(texts, "Notification_");
         std::string names;
@@ -678,13 +679,14 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       notices.push_back([&, achievement] { run("notify", {achievement}); });
     notices_of(notices, "notices");
     // Each room, entered as the player enters it.
-    for (const auto& [room, arrival] : {std::pair{"workshop", "from_yard"}, std::pair{"lamp_room", "from_yard"},
+    for (const auto& [room, arrival] : {std::pair{"workshop", "from_yard"},
+                                        std::pair{"lamp_room", "from_yard"},
                                         std::pair{"yard", "from_workshop"}})
     {
       SCOPED_TRACE(room);
       run("load", {room, arrival});
       ASSERT_TRUE(harness.wait_until(
-        [&] { return c.value<Text>("Game", "current_room") == room && status->is(Status::idle); }, 3000));
+        [&] { return c.value<Text>("Game", "current_room") == room && status->is(Status::idle); }, 300, 0.1));
       quiet();
       // Every label of the room that the view shows, at once, as the pad
       // offers them (the follower's only where it covers none).
@@ -700,12 +702,11 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
                            .to_screen(label->value());
         const auto image = c.request<Component::Image>(object, "image");
         if (image && image->on() && c.request<Text>(object, "name")
-            && !c.value<Text>(object, "state", "").starts_with("inventory") && object != c.value<Text>("Follower", "name")
-            && inside(Box{at.x(), at.y(), at.x(), at.y()}, screen))
+            && !c.value<Text>(object, "state", "").starts_with("inventory")
+            && object != c.value<Text>("Follower", "name") && inside(Box{at.x(), at.y(), at.x(), at.y()}, screen))
           labelled.push_back(object);
       }
       std::sort(labelled.begin(), labelled.end());
-
       ASSERT_FALSE(labelled.empty());
       c.set<Text>("Interface", "active_object", labelled.front());
       c.set<Component::Vector>("Interface", "active_objects", labelled);
@@ -751,7 +752,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
                                         std::make_tuple(std::string(games[i % 3].first), games[i % 3].second,
                                                         std::int64_t(1700000000)));
     c.emit("Saves", "have_changed");
-    c.set<Component::Vector>("phone_numbers", "list", std::vector<std::string>{"keeper_phone", "guild_phone"});
+    c.set<Component::Vector>("phone_numbers", "list",
+                             std::vector<std::string>{"keeper_phone", "guild_phone"});
     c.set<Component::Variable>("Message", "text", c.get<Text>("guild_message", "text"));
     auto check_menu = [&](const std::string& menu, const std::string& what) {
       SCOPED_TRACE(menu);
@@ -791,13 +793,15 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     check_menu("Save_failed", "Save_failed");
     close("Save_failed");
     // The controls of each way to play.
-    for (const Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad})
+    for (const auto& [mode, name] : {std::pair{Input_mode::mouse, "mouse"},
+                                     std::pair{Input_mode::touchscreen, "touch"},
+                                     std::pair{Input_mode::gamepad, "gamepad"}})
     {
       c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(mode);
       c.emit("Input_mode", "changed");
       harness.frames(2);
       open("Controls");
-      check_menu("Controls", "Controls_" + std::to_string(int(mode)));
+      check_menu("Controls", std::string("Controls_") + name);
       close("Controls");
     }
   }

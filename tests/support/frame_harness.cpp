@@ -152,13 +152,13 @@ void Frame_harness::before_run(const std::string& system, std::function<void()> 
   m_before_run.emplace_back(system, std::move(callback));
 }
 
-bool Frame_harness::wait_until(const std::function<bool()>& condition, int limit)
+bool Frame_harness::wait_until(const std::function<bool()>& condition, int limit, double seconds)
 {
   for (int i = 0; i < limit && m_running; ++i)
   {
     if (condition())
       return true;
-    frame();
+    frame(seconds);
   }
   return condition();
 }

@@ -145,8 +145,9 @@ public:
   // take from the store.
   void before_run(const std::string& system, std::function<void()> callback);
 
-  // Frames until the condition holds, at most limit; whether it held.
-  bool wait_until(const std::function<bool()>& condition, int limit = 600);
+  // Frames of the given seconds until the condition holds, at most limit;
+  // whether it held.
+  bool wait_until(const std::function<bool()>& condition, int limit = 600, double seconds = 1.0 / 60);
 
   // The last drawn frame, also written to build/screenshots/<name>.png when
   // a name is given.

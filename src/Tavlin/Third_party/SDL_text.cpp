@@ -59,6 +59,12 @@ Surface_ptr render(TTF_Font* font, const std::string& text, SDL_Color color, boo
                              : TTF_RenderUTF8_Blended(font, text.c_str(), color));
 }
 
+// From one line's top to the next one's, as the font spaces its lines.
+int line_skip_of(TTF_Font* font)
+{
+  return TTF_FontLineSkip(font);
+}
+
 // A text of several lines: each line drawn alone (one wider than the screen
 // wrapped at its width), one line skip below the one before, in a picture
 // as wide as its widest line.
@@ -78,7 +84,7 @@ Surface_ptr render_lines(TTF_Font* font, const std::string& text, SDL_Color colo
   }
   // A wrapped line takes the lines it was wrapped onto.
   auto advance = [&](const Surface_ptr& line) {
-    return line->h - TTF_FontHeight(font) + TTF_FontLineSkip(font);
+    return line->h - TTF_FontHeight(font) + line_skip_of(font);
   };
   int width = 1;
   int height = 0;
@@ -199,7 +205,7 @@ int SDL::text_width(const Font& font, const std::string& text)
 
 int SDL::line_skip(const Font& font, bool outlined)
 {
-  return TTF_FontLineSkip(font->plain) + (outlined ? 2 * outline_width : 0);
+  return line_skip_of(font->plain) + (outlined ? 2 * outline_width : 0);
 }
 
 SDL::Image_base SDL::render_text(const Font& font, const std::string& color,
