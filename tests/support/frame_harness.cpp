@@ -353,6 +353,13 @@ std::string text_of_key(const std::string& key)
   return key.substr(at);
 }
 
+// The smallest box holding both.
+Box enclosing(const Box& a, const Box& b)
+{
+  return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax),
+             std::max(a.ymax, b.ymax)};
+}
+
 // The ink of a text picture, in its pixels: one box for each run of rows
 // that are not clear, the runs parted by clear rows. A run much lower than
 // the tallest (an accent parted from its capital) belongs to the line under
@@ -378,28 +385,25 @@ std::vector<Box> ink_lines(const Third_party::SDL::Image& core)
       in_run = false;
       continue;
     }
-    if (!in_run)
-      runs.push_back(Box{double(left), double(y), right + 1.0, y + 1.0});
-    Box& run = runs.back();
-    run = Box{std::min(run.xmin, double(left)), run.ymin, std::max(run.xmax, right + 1.0), y + 1.0};
+    const Box row{double(left), double(y), right + 1.0, y + 1.0};
+    if (in_run)
+      runs.back() = enclosing(runs.back(), row);
+    else
+      runs.push_back(row);
     in_run = true;
   }
   auto height = [](const Box& box) { return box.ymax - box.ymin; };
   double tallest = 0;
   for (const Box& run : runs)
     tallest = std::max(tallest, height(run));
-  auto joined = [](const Box& a, const Box& b) {
-    return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax),
-               std::max(a.ymax, b.ymax)};
-  };
   std::vector<Box> lines;
   for (std::size_t i = 0; i < runs.size(); ++i)
   {
     const bool low = height(runs[i]) < tallest / 3;
     if (low && i + 1 < runs.size())
-      runs[i + 1] = joined(runs[i], runs[i + 1]);
+      runs[i + 1] = enclosing(runs[i], runs[i + 1]);
     else if (low && !lines.empty())
-      lines.back() = joined(lines.back(), runs[i]);
+      lines.back() = enclosing(lines.back(), runs[i]);
     else
       lines.push_back(runs[i]);
   }
@@ -442,11 +446,7 @@ std::vector<Drawn_text> Frame_harness::drawn_texts() const
       drawn_text.lines.push_back(
         Box{left + line.xmin * s, top + line.ymin * s, left + line.xmax * s, top + line.ymax * s});
       const Box& on_screen = drawn_text.lines.back();
-      Box& ink = drawn_text.ink;
-      ink = drawn_text.lines.size() == 1
-              ? on_screen
-              : Box{std::min(ink.xmin, on_screen.xmin), std::min(ink.ymin, on_screen.ymin),
-                    std::max(ink.xmax, on_screen.xmax), std::max(ink.ymax, on_screen.ymax)};
+      drawn_text.ink = drawn_text.lines.size() == 1 ? on_screen : enclosing(drawn_text.ink, on_screen);
     }
     drawn.push_back(std::move(drawn_text));
   }

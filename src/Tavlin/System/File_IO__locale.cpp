@@ -9,8 +9,8 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/locales.hpp>
 
 #include <algorithm>
