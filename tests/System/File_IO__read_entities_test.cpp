@@ -439,6 +439,50 @@ TEST_F(Entities, texts_are_drawn_at_their_place_or_kept_as_plain_values)
                "Cannot find Dialog:font");
 }
 
+// Wherever its point, a drawn text stays on the screen, 20 pixels from its
+// edges: moved in from an edge it would pass, wrapped at its spaces when
+// wider than the screen, shrunk when a word alone is.
+TEST_F(Entities, a_drawn_text_keeps_inside_the_screen)
+{
+  std::string sentence;
+  for (int i = 0; i < 40; ++i)
+    sentence += "lantern ";
+  const std::string word(150, 'W');
+  struct Case
+  {
+    std::string text;
+    Point at;
+    bool wrapped;
+    bool shrunk;
+  };
+  for (const Case& c : std::vector<Case>{{"Sortie", {40, 50}, false, false},
+                                         {"Sortie de la cour", {1850, 1070}, false, false},
+                                         {"Sortie", {-300, -40}, false, false},
+                                         {sentence, {960, 500}, true, false},
+                                         {word, {0, 0}, false, true}})
+  {
+    SCOPED_TRACE(c.text);
+    io.read_text("sign", yaml("text: " + c.text + "\ncoordinates: [" + std::to_string(int(c.at.x())) + ", "
+                              + std::to_string(int(c.at.y())) + ", 9]\n"));
+    EXPECT_EQ(point("sign", "position"), c.at);
+    auto sign = get<Component::Image>("sign", "image");
+    const double s = sign->scale();
+    const Point top_left(c.at.x() - sign->origin().x() * s, c.at.y() - sign->origin().y() * s);
+    EXPECT_GE(top_left.x(), 20);
+    EXPECT_GE(top_left.y(), 20);
+    EXPECT_LE(top_left.x() + sign->width() * s, 1900 + 1e-9);
+    EXPECT_LE(top_left.y() + sign->height() * s, 1060 + 1e-9);
+    // Where it fits, from its own point.
+    if (c.at.x() >= 20 && c.at.x() + sign->width() * s <= 1900)
+    {
+      EXPECT_EQ(sign->origin().x(), 0);
+    }
+    const int line = get<Component::Font>("Dialog", "font")->line_skip();
+    EXPECT_EQ(sign->height() > line, c.wrapped);
+    EXPECT_EQ(s < 0.75, c.shrunk);
+  }
+}
+
 TEST_F(Entities, integers_keep_their_value_and_rebuild_their_triggers)
 {
   content.set<Component::Action>("Ring", "function")->add("play", {"ARG0"});

@@ -347,6 +347,37 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   EXPECT_TRUE(c().request<Component::Base>("Default_inventory_label", "group"));
 }
 
+// The pad's hints hang beside the screen's right edge: a label too long for
+// the room there (Continue, in either language) takes the whole cluster in,
+// just far enough, and no further than its anchor otherwise.
+TEST_F(Selector_world, the_pad_hints_move_in_as_far_as_a_long_label_needs)
+{
+  mode(Input_mode::gamepad);
+  pad("Xbox 360 Controller");
+  for (const double scale : {1.0, 1.5})
+    for (const char* language : {"en_US", "fr_FR"})
+    {
+      SCOPED_TRACE(std::string(language) + " at " + std::to_string(scale));
+      Config::interface_scale = scale;
+      c().get<Text>(GAME_CURRENT_LOCALE)->set(language);
+      c().emit("Interface", "force_refresh");
+      set_status(Status::in_menu);
+      ui.update_action_selector();
+      const double sway = 5 * scale;
+      EXPECT_NEAR(edges("okcontinue_Continue_label").second + sway, 1900, sway);
+      const Point hints = position("Gamepad_hints");
+      EXPECT_LT(hints.x(), position("Gamepad_action_selector").x());
+      EXPECT_EQ(hints.y(), position("Gamepad_action_selector").y());
+      EXPECT_NEAR(position("okcontinue_Ok_button", "global_position").x(), hints.x(), 1e-9);
+
+      // Idle, without a target, the hints fit where they hang.
+      set_status(Status::idle);
+      c().remove("Interface", "active_object", true);
+      ui.update_action_selector();
+      EXPECT_EQ(position("Gamepad_hints"), position("Gamepad_action_selector"));
+    }
+}
+
 TEST_F(Selector_world, status_and_mode_choose_the_selector)
 {
   struct Case

@@ -17,6 +17,8 @@
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Config.hpp>
 
+#include <optional>
+
 using namespace Tavlin;
 using namespace Tavlin::Test;
 namespace C = Tavlin::Component;
@@ -680,19 +682,59 @@ TEST_F(Logic_talk, long_texts_are_cut_at_spaces_and_never_inside_a_character)
     EXPECT_NE(static_cast<unsigned char>(line.front()) & 0xC0, 0x80) << line;
 }
 
-TEST_F(Logic_talk, lines_keep_off_the_top_and_the_edges)
+// Lines follow each other one outlined line skip apart, below y = 100 when
+// the anchor is high, and never leave the screen: a text that would pass
+// its bottom rises, one taller than it shrinks.
+TEST_F(Logic_talk, lines_keep_inside_the_screen_a_line_skip_apart)
 {
-  c.get<C::Position>("hero", "label")->set(Point(1900, 250));
-  auto action = c.set<C::Action>("a", "action");
-  action->add("talk", {"hero", std::string(60, 'x') + " " + std::string(60, 'x') + " " + std::string(60, 'x')});
-  action->launch();
-  h.frame();
   const double h_scale = 0.75 * Config::interface_scale;
-  const Point first = c.get<C::Position>("Comment_0", "position")->value();
-  EXPECT_EQ(first.y(), 100);
-  EXPECT_EQ(c.get<C::Position>("Comment_1", "position")->value().y(), int(100 + 70 * h_scale));
-  const double half = c.get<C::Image>("Comment_0", "image")->width() * h_scale * 0.5;
-  EXPECT_LE(first.x() + half, 1870);
+  const double skip = c.get<C::Font>("Dialog", "font")->line_skip(true);
+  std::string words;
+  for (int i = 0; i < 400; ++i)
+    words += "word ";
+  struct Case
+  {
+    Point anchor;
+    std::string text;
+    double first_y; // 0: anywhere inside
+    bool shrunk;
+  };
+  const std::vector<Case> cases = {
+    {{1900, 150}, std::string(60, 'x') + " " + std::string(60, 'x') + " " + std::string(60, 'x'), 100, false},
+    {{960, 500}, words.substr(0, 1535), 0, false},
+    {{960, 500}, words, 0, true},
+  };
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.text.size());
+    c.get<C::Position>("hero", "label")->set(k.anchor);
+    auto action = c.set<C::Action>("a", "action");
+    action->add("talk", {"hero", k.text});
+    action->launch();
+    h.frame();
+    const double t = c.get<C::Image>("Comment_0", "image")->scale() / h_scale;
+    EXPECT_EQ(t < 1, k.shrunk);
+    if (k.first_y != 0)
+    {
+      EXPECT_EQ(c.get<C::Position>("Comment_0", "position")->value().y(), k.first_y);
+    }
+    std::optional<double> previous;
+    for (std::size_t i = 0; auto image = c.request<C::Image>("Comment_" + std::to_string(i), "image"); ++i)
+    {
+      const Point at = c.get<C::Position>("Comment_" + std::to_string(i), "position")->value();
+      const double half_w = image->width() * image->scale() / 2;
+      const double half_h = image->height() * image->scale() / 2;
+      EXPECT_GE(at.x() - half_w, 50);
+      EXPECT_LE(at.x() + half_w, 1870);
+      EXPECT_GE(at.y() - half_h, 20);
+      EXPECT_LE(at.y() + half_h, 1060);
+      if (previous)
+      {
+        EXPECT_NEAR(at.y() - *previous, skip * h_scale * t, 1.0) << i;
+      }
+      previous = at.y();
+    }
+  }
 }
 
 // 103 bytes at scale 6 take two cuts, both nearest to the one space: the
@@ -710,7 +752,8 @@ TEST_F(Logic_talk, two_cuts_near_one_space_give_three_lines_laid_out_below_the_t
   std::vector<double> tops;
   for (const char* line : {"Comment_0", "Comment_1", "Comment_2"})
     tops.push_back(c.value<C::Position>(line, "position").y());
-  EXPECT_EQ(tops, (std::vector<double>{100, 152, 204}));
+  // 250 - 3 lines of 33 pixels: the font's outlined line skip, 44, at 0.75.
+  EXPECT_EQ(tops, (std::vector<double>{151, 184, 217}));
   EXPECT_FALSE(c.request<C::Image>("Comment_3", "image"));
 }
 

@@ -40,17 +40,17 @@ TEST(Menu_controls, tree_by_mode_and_pad)
   const std::string accents = "Manette " + std::string("\xc3\xa9\xc3\xa8") + "tendue "
                               + std::string("\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9");
   const std::vector<Case> cases = {
-    {Input_mode::mouse, std::nullopt, "Click to act.\n", nullptr, nullptr},
-    {Input_mode::mouse, named(pad_31, Gamepad_labels::XBOX, true), "Click to act.\n", nullptr,
+    {Input_mode::mouse, std::nullopt, "Click to act.", nullptr, nullptr},
+    {Input_mode::mouse, named(pad_31, Gamepad_labels::XBOX, true), "Click to act.", nullptr,
      nullptr},
-    {Input_mode::touchscreen, std::nullopt, "Tap to act.\n", nullptr, nullptr},
-    {Input_mode::gamepad, std::nullopt, "Press to act.\n", "Xbox", "Ok_right"},
+    {Input_mode::touchscreen, std::nullopt, "Tap to act.", nullptr, nullptr},
+    {Input_mode::gamepad, std::nullopt, "Press to act.", "Xbox", "Ok_right"},
     {Input_mode::gamepad, named(pad_31, Gamepad_labels::PLAYSTATION, true),
-     "Press to act.\n\n Thirty-one character... (1118:654)", "Playstation", "Ok_down"},
+     "Press to act.\n \nThirty-one character... (1118:654)", "Playstation", "Ok_down"},
     {Input_mode::gamepad, named(pad_20, Gamepad_labels::NINTENDO, false),
-     "Press to act.\n\n Twenty characters!!! (1118:654)", "Nintendo", "Ok_right"},
+     "Press to act.\n \nTwenty characters!!! (1118:654)", "Nintendo", "Ok_right"},
     {Input_mode::gamepad, named(accents, Gamepad_labels::NO_LABEL, true),
-     "Press to act.\n\n Manette \xc3\xa9\xc3\xa8tendue \xc3\xa9\xc3\xa9\xc3\xa9... "
+     "Press to act.\n \nManette \xc3\xa9\xc3\xa8tendue \xc3\xa9\xc3\xa9\xc3\xa9... "
      "(1118:654)",
      "Empty", "Ok_down"},
   };
@@ -130,5 +130,5 @@ TEST(Menu_controls, arrows_change_the_pad_and_mode_changes_rebuild)
     EXPECT_FALSE(image->on()) << image->entity();
   EXPECT_EQ(w.tree("Controls")->nb_children(), 3u);
   EXPECT_TRUE(w.image("Controls_text")->on());
-  EXPECT_TRUE(w.shows(w.image("Controls_text"), "Click to act.\n", "light_font"));
+  EXPECT_TRUE(w.shows(w.image("Controls_text"), "Click to act.", "light_font"));
 }

@@ -118,7 +118,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       record(slot, "Room " + slot);
     }
     records_changed();
-    const std::string used = "2023-11-14, 22:13 (time played = 01:02)";
+    const std::string used = "Time played = 1 h 02 min";
 
     auto save = w.tree("Save");
     ASSERT_EQ(save->nb_children(), k.save_slots.size() + 2) << records;
@@ -134,7 +134,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       EXPECT_EQ(w.text(id, "effect"), id);
       EXPECT_TRUE(w.shows(row[0].image(), slot + ". " + (has_record ? "Room " + slot : "")))
         << records << " " << id;
-      EXPECT_TRUE(w.shows_subtitle(row[1].image(), has_record ? used : "free"))
+      EXPECT_TRUE(w.shows(row[1].image(), has_record ? used : "free", "light_font"))
         << records << " " << id;
     }
     EXPECT_EQ((*save)[k.save_slots.size() + 1].image(), w.image("Ok_alone_button"));
@@ -152,7 +152,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       EXPECT_EQ(w.text(id, "effect"), id);
       const std::string title = (slot == "auto" ? "(Auto) " : slot + ". ") + "Room " + slot;
       EXPECT_TRUE(w.shows(row[0].image(), title)) << records << " " << id;
-      EXPECT_TRUE(w.shows_subtitle(row[1].image(), used)) << records << " " << id;
+      EXPECT_TRUE(w.shows(row[1].image(), used, "light_font")) << records << " " << id;
     }
     if (k.load_slots.empty())
     {
@@ -169,30 +169,27 @@ TEST_F(Loadsave, texts_of_a_record)
     const char* locale;
     const char* room;
     double played;
-    std::int64_t date;
     const char* title;
     const char* subtitle;
   };
   const std::vector<Case> cases = {
-    {"en_US", "Hall", 3725, a_date, "1. Hall", "2023-11-14, 22:13 (time played = 01:02)"},
-    // Ten hours and more need no leading zero.
-    {"en_US", "Hall", 37230, a_date, "1. Hall", "2023-11-14, 22:13 (time played = 10:20)"},
-    // A date no calendar of the C library holds is left out.
-    {"en_US", "Hall", 3725, std::int64_t(1) << 62, "1. Hall", "(time played = 01:02)"},
-    {"fr_FR", "Hall", 3725, a_date, "1. FR Hall", "2023-11-14, 22:13 (FR time played = 01:02)"},
+    {"en_US", "Hall", 3725, "1. Hall", "Time played = 1 h 02 min"},
+    {"en_US", "Hall", 37230, "1. Hall", "Time played = 10 h 20 min"},
+    {"en_US", "Hall", 960, "1. Hall", "Time played = 16 min"},
+    {"fr_FR", "Hall", 3725, "1. FR Hall", "FR time played = 1 h 02 min"},
     // A room the language has no line for is shown as written.
-    {"fr_FR", "Attic", 3725, a_date, "1. Attic", "2023-11-14, 22:13 (FR time played = 01:02)"},
+    {"fr_FR", "Attic", 3725, "1. Attic", "FR time played = 1 h 02 min"},
   };
   for (const Case& k : cases)
   {
     c.get<Text>(GAME_CURRENT_LOCALE)->set(k.locale);
-    record("1", k.room, k.played, k.date);
+    record("1", k.room, k.played);
     records_changed();
     for (const char* menu : {"Save", "Load"})
     {
       auto row = (*w.tree(menu))[1];
       EXPECT_TRUE(w.shows(row[0].image(), k.title)) << menu << " " << k.title;
-      EXPECT_TRUE(w.shows_subtitle(row[1].image(), k.subtitle)) << menu << " " << k.subtitle;
+      EXPECT_TRUE(w.shows(row[1].image(), k.subtitle, "light_font")) << menu << " " << k.subtitle;
     }
   }
 }
@@ -210,8 +207,8 @@ TEST_F(Loadsave, an_autosave_coming_first_moves_every_bar_with_its_row)
   for (std::size_t j = 1; j <= 2; ++j)
   {
     auto row = (*load)[j];
-    // The bar's centre lies 15 pixels below its title's.
-    EXPECT_EQ(row.position()->value().y(), row[0].position()->value().y() + 15) << j;
+    // The bar's centre lies 48 pixels below its title's top.
+    EXPECT_EQ(row.position()->value().y(), row[0].position()->value().y() + 48) << j;
     EXPECT_EQ(row.position()->value().y(), 120 + 135 + 115 * int(j - 1) + 50) << j;
   }
 }
@@ -290,7 +287,9 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
   // The game has no words of its own for it: the engine's stand in.
   EXPECT_EQ(current_menu(), "Save_failed");
   EXPECT_TRUE(w.image("Save_failed_message_0")->on());
-  EXPECT_TRUE(w.shows(w.image("Save_failed_message_0"), "The game could not be saved.", "light_font"));
+  // Wider than the box, the line goes on below.
+  EXPECT_TRUE(w.shows(w.image("Save_failed_message_0"), "The game could not", "light_font"));
+  EXPECT_TRUE(w.shows(w.image("Save_failed_message_1"), "be saved.", "light_font"));
   EXPECT_FALSE(w.image("Saved_0")->on());
   EXPECT_FALSE(c.signal("Saves", "write_failed"));
   EXPECT_FALSE(c.request<Text>("Saves", "failure"));

@@ -71,14 +71,15 @@ TEST(Menu_settings_rows, layout_values_and_stepping)
   EXPECT_EQ(row.image(), w.image("Fullscreen_button"));
   EXPECT_EQ(w.position("Fullscreen_button"), Point(960, 420));
   EXPECT_EQ(row[0].image(), w.image("Fullscreen_setting"));
-  EXPECT_EQ(w.position("Fullscreen_setting"), Point(755, 405));
+  // The title above, the value and its arrows on one line below.
+  EXPECT_EQ(w.position("Fullscreen_setting"), Point(755, 396));
   EXPECT_TRUE(w.shows(w.image("Fullscreen_setting"), "Fullscreen"));
   EXPECT_EQ(row[1].image(), w.image("Fullscreen_Yes"));
   EXPECT_EQ(w.position("Fullscreen_Yes"), Point(755, 445));
   EXPECT_EQ(w.position("Fullscreen_No"), Point(755, 445));
   EXPECT_EQ(row[2].image(), w.image("Fullscreen_left_arrow"));
-  EXPECT_EQ(w.position("Fullscreen_left_arrow"), Point(1105, 430));
-  EXPECT_EQ(w.position("Fullscreen_right_arrow"), Point(1155, 430));
+  EXPECT_EQ(w.position("Fullscreen_left_arrow"), Point(1105, 445));
+  EXPECT_EQ(w.position("Fullscreen_right_arrow"), Point(1155, 445));
   EXPECT_EQ(w.image("Fullscreen_right_arrow")->collision(), Collision_type::BOX);
   EXPECT_EQ(w.image("Fullscreen_No")->collision(), Collision_type::UNCLICKABLE);
   EXPECT_EQ(w.image("Fullscreen_No")->z(), 1000008);
@@ -285,7 +286,7 @@ TEST(Menu_apply_setting, language_steps_rebuild_every_menu_in_the_new_language)
          {"Title_Save", "FR Save"},
          {"Title_Load", "FR Load"}})
     EXPECT_TRUE(w.shows(w.image(image), text)) << image;
-  EXPECT_TRUE(w.shows(w.image("Controls_text"), "FR Click to act.\n", "light_font"));
+  EXPECT_TRUE(w.shows(w.image("Controls_text"), "FR Click to act.", "light_font"));
   EXPECT_TRUE(w.shows(w.image("Interface_scale_Tiny"), "FR Very small", "light_font"));
   w.menu.show_menu("End");
   EXPECT_TRUE(w.shows(w.image("Exit_End_new_game"), "FR Play again"));

@@ -311,6 +311,8 @@ TEST(Menu_rows, body_text_lines)
     {"", {" "}},
   };
   Menu_world w;
+  // Lines one line skip of the font apart, at half its size.
+  const double skip = w.content.get<Component::Font>("Interface", "light_font")->line_skip() * 0.5;
   for (const Case& k : cases)
   {
     w.content.set<Text>("Body", "text", std::string(k.text));
@@ -322,8 +324,23 @@ TEST(Menu_rows, body_text_lines)
       const std::string name = "Body_" + std::to_string(i);
       EXPECT_EQ(tree[i].image(), w.image(name));
       EXPECT_TRUE(w.shows(w.image(name), k.lines[i], "light_font")) << k.text << " line " << i;
-      EXPECT_EQ(w.position(name), Point(755, 340 + 35 * double(i)));
+      EXPECT_EQ(w.position(name), Point(755, 340 + skip * double(i)));
     }
+  }
+
+  // A line wider than the box goes on below, every line at one size.
+  std::string wide;
+  for (int i = 0; i < 12; ++i)
+    wide += "Wide words ";
+  w.content.set<Text>("Body", "text", wide);
+  Component::Menu tree("Body", "menu");
+  w.menu.make_text_menu_text(tree.root(), "Body");
+  EXPECT_GT(tree.nb_children(), 2u);
+  for (std::size_t i = 0; i < tree.nb_children(); ++i)
+  {
+    auto line = tree[i].image();
+    EXPECT_EQ(line->scale(), 0.5);
+    EXPECT_LE(line->width() * line->scale(), 425);
   }
 }
 
@@ -350,14 +367,25 @@ TEST(Menu_rows, list_row_parts)
 {
   Menu_world w;
   const std::string wide(60, 'W');
+  // A list row's title hangs from the row's top, on up to two lines; its
+  // lower line ends at the row's bottom; a setting's title stands above
+  // its value.
   auto [title, title_at] = w.menu.make_settings_title("Row", "slot", 135, wide);
   EXPECT_LE(title->width() * title->scale(), 415);
-  EXPECT_EQ(title_at->value(), Point(755, 290));
+  EXPECT_EQ(title->origin(), Point(0, 0));
+  EXPECT_EQ(title_at->value(), Point(755, 257));
   auto [narrow, narrow_at] = w.menu.make_settings_title("Row", "slot", 135, "Wi");
   EXPECT_EQ(narrow->scale(), 0.5);
+  auto [two, two_at] = w.menu.make_settings_title("Two", "slot", 135, "Wide words\nare here", 0.8);
+  EXPECT_TRUE(w.shows(two, "Wide words\nare here"));
+  EXPECT_DOUBLE_EQ(two->scale(), 0.4);
+  auto [setting, setting_at] = w.menu.make_settings_title("Set", "setting", 135, "Wi");
+  EXPECT_EQ(setting_at->value(), Point(755, 281));
+  EXPECT_DOUBLE_EQ(setting->origin().y(), setting->height() * 0.5);
   auto [sub, sub_at] = w.menu.make_settings_subtitle("Row", "info", 135, wide);
   EXPECT_LE(sub->width() * sub->scale(), 415);
-  EXPECT_EQ(sub_at->value(), Point(755, 330));
+  EXPECT_EQ(sub_at->value(), Point(755, 353));
+  EXPECT_DOUBLE_EQ(sub->origin().y(), sub->height());
 
   // A reused bar and a reused number move to the row asked for.
   auto [bar, bar_at] = w.menu.make_settings_button("Load_1", 135);
@@ -368,65 +396,87 @@ TEST(Menu_rows, list_row_parts)
   auto [number, number_at] = w.menu.make_settings_subtitle("555", "number", 135, "555");
   auto [kept, kept_at] = w.menu.make_settings_subtitle("555", "number", 235, "other");
   EXPECT_EQ(kept, number);
-  EXPECT_EQ(kept_at->value(), Point(755, 430));
+  EXPECT_EQ(kept_at->value(), Point(755, 453));
 }
 
-// A text keeps its scale when it fits, shrinks to no less than 70 % of it,
-// then is cut with "…" after a whole character; lines before the cut part
-// stay whole.
+// A panel's texts share one size, the largest down to 70 % at which each
+// fits in its room on the lines it may take; past that, the last line
+// kept is cut with "…" after a whole character.
 TEST(Menu_rows, texts_fit_the_room_they_have)
 {
   Menu_world w;
+  using Fit = System::Menu::Fit;
+  using Lines = std::vector<std::string>;
   auto font = w.content.get<Component::Font>("Interface", "light_font");
-  auto width = [&](const std::string& text) {
-    return double(Component::Image("Probe", "image", *font, "FFFFFF", text, false).width());
+  const double word = font->width("Wide") * 0.5;
+  const double line = font->line_skip() * 0.5;
+  auto fit = [&](const std::string& text, double room, std::size_t lines = 1) {
+    return Fit{font.get(), text, 0.5, room, lines};
   };
-  const std::string word = "Wide";
-  const double full = width(word) * 0.5;
+  const std::string accents = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
+  const std::string cut = "\u2026";
   struct Case
   {
     const char* what;
-    std::string fixed, text;
-    double room;
-    std::string shown; // "": cut, checked below
-    double scale;      // 0: whatever fits the room
+    std::vector<System::Menu::Fit_row> rows;
+    double low, high; // the share
+    Lines lines;      // of the last row's first text; empty: cut, checked below
   };
-  const std::string accents = "\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9\xc3\xa9";
-  const Case cases[] = {
-    {"fits", "", word, full + 1, word, 0.5},
-    {"shrinks", "", word, full * 0.8, word, 0},
-    {"cut", "", std::string(40, 'W'), full, "", 0},
-    {"cut between characters", "", accents + accents, full, "", 0},
-    {"only the last line is cut", "Hi\n ", std::string(40, 'W'), full, "", 0},
+  const std::vector<Case> cases = {
+    {"fits", {{{fit("Wide", word + 1)}}}, 1, 1, {"Wide"}},
+    {"shrinks", {{{fit("Wide", word * 0.8)}}}, 0.79, 0.8, {"Wide"}},
+    {"takes a second line", {{{fit("Wide Wide", word + 1, 2)}}}, 1, 1, {"Wide", "Wide"}},
+    {"line feeds break; a last one adds nothing", {{{fit("Wide\n\nWide\n", word + 1, 3)}}}, 1, 1,
+     {"Wide", " ", "Wide"}},
+    {"shrinks where the row has no height for a second line",
+     {{{fit("Wide Wide", font->width("Wide Wide") * 0.5 * 0.75, 2), fit("Wide", word + 1)}, 2 * line}},
+     0.749, 0.75, {"Wide Wide"}},
+    {"the panel takes the smallest share its rows need",
+     {{{fit("Wide", word + 1)}}, {{fit("Wide", word * 0.9)}}}, 0.89, 0.9, {"Wide"}},
+    {"cut", {{{fit(std::string(40, 'W'), word)}}}, 0.7, 0.7, {}},
+    {"cut between characters", {{{fit(accents + accents, word)}}}, 0.7, 0.7, {}},
+    {"cut on the last line it may take", {{{fit("Wide Wide " + std::string(40, 'W'), word * 1.2, 2)}}},
+     0.7, 0.7, {}},
   };
   for (const Case& k : cases)
   {
-    auto image = w.menu.fitted_text("Probe", *font, k.fixed, k.text, 0.5, k.room);
     SCOPED_TRACE(k.what);
-    if (k.scale != 0)
-      EXPECT_DOUBLE_EQ(image->scale(), k.scale);
-    else
-      EXPECT_GE(image->scale(), 0.35);
-    EXPECT_LE(image->scale(), 0.5);
-    if (!k.shown.empty())
+    const double share = System::Menu::fitting_share(k.rows);
+    EXPECT_GE(share, k.low);
+    EXPECT_LE(share, k.high);
+    const Fit& text = k.rows.back().texts.front();
+    const Lines lines = System::Menu::fitted_lines(k.rows.back(), share).front();
+    for (const std::string& shown : lines)
+      EXPECT_LE(font->width(shown) * 0.5 * share, text.room + 1e-9) << shown;
+    if (!k.lines.empty())
     {
-      EXPECT_TRUE(w.shows(image, k.fixed + k.shown, "light_font"));
+      EXPECT_EQ(lines, k.lines);
       continue;
     }
-    // Cut: the widest beginning that fits with its "…", at a character's start.
-    std::string kept;
-    bool found = false;
-    for (std::size_t n = k.text.size(); n > 0 && !found; --n)
-      if ((static_cast<unsigned char>(k.text[n]) & 0xC0) != 0x80 || n == k.text.size())
-        if (w.shows(image, k.fixed + k.text.substr(0, n) + "\u2026", "light_font"))
-        {
-          found = true;
-          kept = k.text.substr(0, n);
-          EXPECT_LE(width(kept + "\u2026") * image->scale(), k.room + 1e-9);
-        }
-    EXPECT_TRUE(found);
-    EXPECT_LT(kept.size(), k.text.size());
+    // Cut: the whole lines before it, then the widest beginning of the rest
+    // that fits with its "…", at a character's start.
+    ASSERT_EQ(lines.size(), text.lines);
+    std::string rest = text.text;
+    for (std::size_t i = 0; i + 1 < lines.size(); ++i)
+    {
+      ASSERT_TRUE(rest.starts_with(lines[i] + " ")) << lines[i];
+      rest = rest.substr(lines[i].size() + 1);
+    }
+    ASSERT_TRUE(lines.back().ends_with(cut));
+    const std::string kept = lines.back().substr(0, lines.back().size() - cut.size());
+    ASSERT_TRUE(rest.starts_with(kept));
+    std::size_t next = kept.size();
+    while (rest[next] == ' ')
+      ++next;
+    next += static_cast<unsigned char>(rest[next]) >= 0xC0 ? 2 : 1;
+    EXPECT_GT(font->width(rest.substr(0, next) + cut) * 0.5 * share, text.room) << kept;
   }
+
+  // Alone, a text gets the share it needs, and a "…" alone keeps to its room.
+  EXPECT_TRUE(w.shows(System::Menu::fitted_text("Probe", {{fit("Wide", word * 0.8)}}), "Wide",
+                      "light_font"));
+  auto tiny = System::Menu::fitted_text("Probe", {{fit("Wide", 2)}});
+  EXPECT_LE(tiny->width() * tiny->scale(), 2);
 }
 
 TEST(Menu_phone, rows_names_and_refusals)
@@ -479,7 +529,7 @@ TEST(Menu_end, play_time_and_end_text)
   w.menu.show_menu("End");
   EXPECT_TRUE(w.content.signal("Game", "notify_end_achievements"));
   auto text = w.image("End_message_text");
-  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 01:20", "light_font"));
+  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1 h 20 min", "light_font"));
   EXPECT_EQ((*w.tree("End"))[1].image(), text);
   EXPECT_EQ(w.position("End_message_text"), Point(748, 255));
   EXPECT_EQ(w.position("End_new_game_button"), Point(960, 600));

@@ -7,18 +7,26 @@
 #include "support/frame_harness.hpp"
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Menu.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/view.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -177,6 +185,12 @@ public:
   }
 
   const std::set<std::string>& texts() const { return m_texts; }
+  // Lines said (by a talk step or in a dialog), dialog choices and notices.
+  const std::set<std::string>& said() const { return m_said; }
+  const std::set<std::string>& choices() const { return m_choices; }
+  const std::set<std::string>& notices() const { return m_notices; }
+  // The objects a step puts in the bag, with the state they take there.
+  const std::map<std::string, std::string>& taken() const { return m_taken; }
 
 private:
   const Node& open(const std::string& member)
@@ -184,7 +198,7 @@ private:
     m_documents.push_back(m_io.open_document(member));
     return m_documents.back()->root();
   }
-  void add(const Node& text) { m_texts.insert(text.string()); }
+  const std::string& add(const Node& text) { return *m_texts.insert(text.string()).first; }
 
   void sections(const Node& document)
   {
@@ -226,10 +240,10 @@ private:
       for (std::size_t i = 0; i < lines.size(); ++i)
       {
         if (lines[i].has("line"))
-          add(lines[i]["line"][1]);
+          m_said.insert(add(lines[i]["line"][1]));
         if (lines[i].has("choices"))
           for (std::size_t k = 0; k < lines[i]["choices"].size(); ++k)
-            add(lines[i]["choices"][k]["line"]);
+            m_choices.insert(add(lines[i]["choices"][k]["line"]));
       }
     }
     else if (section == "texts")
@@ -266,9 +280,12 @@ private:
         if (arg.starts_with("ARG") && !call.empty())
           arg = call.at(1 + std::stoul("0" + arg.substr(3)));
       if (function == "talk" && !args.empty())
-        m_texts.insert(args.size() == 1 ? args[0] : args[1]);
+        m_said.insert(*m_texts.insert(args.size() == 1 ? args[0] : args[1]).first);
       else if (function == "notify" && args.size() == 2)
-        m_texts.insert(args[0]);
+        m_notices.insert(*m_texts.insert(args[0]).first);
+      else if (function == "set" && args.size() == 3 && args[2].starts_with("inventory")
+               && !args[1].starts_with("inventory"))
+        m_taken.emplace(args[0], args[2]);
       else if (function == "func")
         effect(*m_functions.at(args.at(0)), args);
     }
@@ -278,6 +295,10 @@ private:
   std::vector<std::unique_ptr<Third_party::Yaml>> m_documents;
   std::map<std::string, const Node*> m_functions;
   std::set<std::string> m_texts;
+  std::set<std::string> m_said;
+  std::set<std::string> m_choices;
+  std::set<std::string> m_notices;
+  std::map<std::string, std::string> m_taken;
 };
 
 } // namespace
@@ -453,5 +474,335 @@ TEST(Sample_game, menu_texts_fit_their_panel_in_french)
     c.set<Text>("Menu", "delete", menu);
     c.get<Component::Status>(GAME_STATUS)->pop();
     game.harness.frame();
+  }
+}
+
+namespace
+{
+
+bool overlap(const Box& a, const Box& b)
+{
+  return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+bool inside(const Box& ink, const Box& room)
+{
+  return ink.xmin >= room.xmin && ink.ymin >= room.ymin && ink.xmax <= room.xmax && ink.ymax <= room.ymax;
+}
+
+// The lines a text is written on, the blank ones left out.
+std::size_t written_lines(const std::string& text)
+{
+  std::size_t lines = 0;
+  std::size_t start = 0;
+  for (std::size_t end = 0; end != std::string::npos; start = end + 1)
+  {
+    end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    lines += line.find_first_not_of(' ') != std::string::npos;
+  }
+  return lines;
+}
+
+std::string without_blanks(std::string text)
+{
+  std::erase_if(text, [](char c) { return c == ' ' || c == '\n'; });
+  return text;
+}
+
+std::string described(const Tavlin::Test::Drawn_text& text)
+{
+  const Box& ink = text.ink;
+  return text.entity + " \"" + text.text + "\" at (" + std::to_string(int(ink.xmin)) + ", "
+         + std::to_string(int(ink.ymin)) + ") to (" + std::to_string(int(ink.xmax)) + ", "
+         + std::to_string(int(ink.ymax)) + ")";
+}
+
+const Box screen{0, 0, 1920, 1080};
+
+// The texts of one screen read whole and apart: each inside the screen, and
+// inside its panel when it is one of the panel's; none cut short with "…";
+// each of its lines parted from the next; no two inked over each other.
+void expect_readable(const std::vector<Tavlin::Test::Drawn_text>& texts,
+                     const std::set<std::string>& in_panel = {}, const Box& panel = screen)
+{
+  for (const auto& text : texts)
+  {
+    SCOPED_TRACE(described(text));
+    EXPECT_TRUE(inside(text.ink, screen));
+    if (in_panel.contains(text.entity))
+    {
+      EXPECT_TRUE(inside(text.ink, panel));
+    }
+    EXPECT_FALSE(text.text.ends_with("\u2026"));
+    EXPECT_EQ(text.lines.size(), written_lines(text.text));
+  }
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    for (std::size_t j = i + 1; j < texts.size(); ++j)
+      EXPECT_FALSE(overlap(texts[i].ink, texts[j].ink))
+        << described(texts[i]) << " over " << described(texts[j]);
+}
+
+// The texts the screen shows some of: the closed bag's, wholly below it,
+// are not seen.
+std::vector<Tavlin::Test::Drawn_text> on_screen(const std::vector<Tavlin::Test::Drawn_text>& texts)
+{
+  std::vector<Tavlin::Test::Drawn_text> kept;
+  std::copy_if(texts.begin(), texts.end(), std::back_inserter(kept),
+               [&](const auto& text) { return overlap(text.ink, screen); });
+  return kept;
+}
+
+std::vector<Tavlin::Test::Drawn_text> drawn_from(const std::vector<Tavlin::Test::Drawn_text>& texts,
+                                                 const std::string& prefix)
+{
+  std::vector<Tavlin::Test::Drawn_text> kept;
+  std::copy_if(texts.begin(), texts.end(), std::back_inserter(kept),
+               [&](const auto& text) { return text.entity.starts_with(prefix); });
+  return kept;
+}
+
+} // namespace
+
+// Every text the sample game shows, in each language, played by gamepad:
+// the opening title, its lines said by the player at either edge of the view
+// and by the hint voice, its notices, the dialog's choices, the labels and
+// hints of the room, and every menu, the lists full of saves. Each reads
+// whole, apart from the others and inside the screen and its panel; the
+// screens are kept as build/screenshots/texts_<language>_<what>.png.
+TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
+{
+  for (const std::string language : {"en_US", "fr_FR"})
+  {
+    SCOPED_TRACE(language);
+    // A new player: the lamp room's autosave of the other language is gone.
+    const std::filesystem::path per_user = std::getenv("XDG_DATA_HOME");
+    std::filesystem::remove_all(per_user);
+    std::filesystem::create_directories(per_user);
+    Sample_game game(language, true);
+    Content& c = game.content;
+    auto& harness = game.harness;
+    harness.add<System::Interface>().init();
+    c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(Input_mode::gamepad);
+    c.set<Text>("Gamepad", "id", std::string("Gamepad(1118:654)"));
+    c.set<Component::Simple<Gamepad_info>>("Gamepad(1118:654)", "gamepad",
+                                           Gamepad_info(0x045e, 0x028e, "Xbox 360 Controller"));
+    harness.add<System::Menu>().init();
+    auto& logic = harness.add<System::Logic>();
+    harness.add<System::Animation>();
+    const Shown_texts shown(game.io);
+    auto status = c.get<Component::Status>(GAME_STATUS);
+    auto keep = [&](const std::string& what) {
+      harness.frame();
+      harness.screenshot("texts_" + language + "_" + what);
+    };
+    auto run = [&](const std::string& function, const std::vector<std::string>& args) {
+      auto action = c.set<Component::Action>("Probe", "action");
+      action->add(function, args);
+      action->launch();
+      logic.run();
+    };
+
+    // The opening scene's title, then the room as the scene leaves it.
+    game.load("yard");
+    ASSERT_TRUE(harness.wait_until([&] { return c.get<Component::Image>("yard_title", "image")->on(); }));
+    harness.frames(10, 0.2);
+    keep("title");
+    const auto title = drawn_from(harness.drawn_texts(), "yard_title");
+    ASSERT_EQ(title.size(), 1u);
+    EXPECT_EQ(without_blanks(title[0].text), without_blanks(game.translated("Lantern Yard, at dusk")));
+    expect_readable(on_screen(harness.drawn_texts()));
+    ASSERT_TRUE(harness.wait_until([&] { return status->is(Status::idle); }, 300, 0.1));
+    auto quiet = [&] { harness.frames(2, 30); };
+    quiet();
+    keep("room");
+    expect_readable(on_screen(harness.drawn_texts()));
+
+    // Speech, whole and line under line, the longest kept on screen.
+    auto player = c.get<Component::Absolute_position>("mara", "position");
+    std::string longest;
+    for (const double x : {60.0, 1860.0})
+    {
+      player->set(Point(x, 950));
+      for (const std::string& line : shown.said())
+        for (const char* who : {"mara", "Hinter"})
+        {
+          SCOPED_TRACE(std::string(who) + " at " + std::to_string(x) + ": " + line);
+          run("talk", {who, line});
+          const auto lines = drawn_from(harness.drawn_texts(), "Comment_");
+          ASSERT_FALSE(lines.empty());
+          std::string joined;
+          for (std::size_t i = 0; i < lines.size(); ++i)
+            joined += drawn_from(lines, "Comment_" + std::to_string(i)).front().text;
+          EXPECT_NE(without_blanks(joined).find(without_blanks(game.translated(line))), std::string::npos)
+            << joined;
+          expect_readable(lines);
+          if (longest.empty() || game.translated(line).size() > game.translated(longest).size())
+            longest = line;
+        }
+    }
+    run("talk", {"mara", longest});
+    keep("speech");
+    quiet();
+
+    // Every notice, with the news of each thing taken in its room, four at
+    // a time as a busy moment brings them.
+    auto notices_of = [&](const std::vector<std::function<void()>>& shows, const std::string& what) {
+      for (std::size_t first = 0; first < shows.size(); first += 4)
+      {
+        // Only those shown for a while go.
+        harness.frame(0.5);
+        c.emit("Game", "clear_notifications");
+        harness.frames(4, 0.5);
+        const std::size_t last = std::min(first + 4, shows.size());
+        for (std::size_t i = first; i < last; ++i)
+          shows[i]();
+        // Faded in.
+        harness.frames(3, 0.2);
+        const auto texts = harness.drawn_texts();
+        const auto drawn = drawn_from(texts, "Notification_");
+        std::string names;
+        for (const auto& notice : drawn)
+          names += described(notice) + "; ";
+        EXPECT_EQ(drawn.size(), last - first) << names;
+        for (const auto& notice : drawn)
+          EXPECT_EQ(notice.text, c.value<Text>(notice.entity, "notification"));
+        expect_readable(on_screen(texts));
+        if (first == 0 && !what.empty())
+          keep(what);
+      }
+    };
+    std::vector<std::function<void()>> notices;
+    for (const std::string& notice : shown.notices())
+      notices.push_back([&, notice] { run("notify", {notice, "30"}); });
+    for (const char* achievement : {"ACH_OIL", "ACH_KEEPER", "ACH_END", "ACH_QUICK"})
+      notices.push_back([&, achievement] { run("notify", {achievement}); });
+    notices_of(notices, "notices");
+    // Each room, entered as the player enters it.
+    for (const auto& [room, arrival] : {std::pair{"workshop", "from_yard"},
+                                        std::pair{"lamp_room", "from_yard"},
+                                        std::pair{"yard", "from_workshop"}})
+    {
+      SCOPED_TRACE(room);
+      run("load", {room, arrival});
+      ASSERT_TRUE(harness.wait_until(
+        [&] { return c.value<Text>("Game", "current_room") == room && status->is(Status::idle); }, 300, 0.1));
+      quiet();
+      // Every label of the room that the view shows, at once, as the pad
+      // offers them (the follower's only where it covers none).
+      std::vector<std::string> labelled;
+      for (const auto& handle : c.snapshot("label"))
+      {
+        const std::string& object = handle->entity();
+        const auto label = Component::cast<Component::Position>(handle);
+        if (!label)
+          continue;
+        const Point at = View{c.value<Component::Position>(CAMERA_POSITION),
+                              c.value<Component::Simple<double>>(CAMERA_ZOOM)}
+                           .to_screen(label->value());
+        const auto image = c.request<Component::Image>(object, "image");
+        if (image && image->on() && c.request<Text>(object, "name")
+            && !c.value<Text>(object, "state", "").starts_with("inventory")
+            && object != c.value<Text>("Follower", "name") && inside(Box{at.x(), at.y(), at.x(), at.y()}, screen))
+          labelled.push_back(object);
+      }
+      std::sort(labelled.begin(), labelled.end());
+      ASSERT_FALSE(labelled.empty());
+      c.set<Text>("Interface", "active_object", labelled.front());
+      c.set<Component::Vector>("Interface", "active_objects", labelled);
+      harness.frames(10, 0.1);
+      keep(std::string("labels_") + room);
+      EXPECT_EQ(drawn_from(harness.drawn_texts(), labelled.front() + "_label").size(), 1u);
+      expect_readable(on_screen(harness.drawn_texts()));
+      c.remove("Interface", "active_objects");
+      c.remove("Interface", "active_object");
+      harness.frames(10, 0.1);
+      std::vector<std::function<void()>> taken;
+      for (const auto& [object, state] : shown.taken())
+        if (!c.value<Text>(object, "state", "inventory").starts_with("inventory"))
+          taken.push_back([&, object, state] { run("set", {object, state}); });
+      notices_of(taken, "");
+    }
+    c.emit("Game", "clear_notifications");
+    harness.frames(4, 0.5);
+
+    // The dialog's choices, all offered at once.
+    c.set<Component::Vector>("Dialog", "choices",
+                             std::vector<std::string>(shown.choices().begin(), shown.choices().end()));
+    status->push(Status::dialog);
+    keep("choices");
+    const auto choices = drawn_from(harness.drawn_texts(), "Dialog_choice_");
+    EXPECT_EQ(choices.size(), shown.choices().size());
+    expect_readable(on_screen(harness.drawn_texts()));
+    status->pop();
+    c.emit("Dialog", "clean");
+    harness.frames(2);
+
+    // Every menu and box, the lists full of saves.
+    const auto panel_image = c.get<Component::Image>("Menu_background", "image");
+    const Point centre = c.get<Component::Position>("Menu_background", "position")->value();
+    const Box panel{centre.x() - panel_image->origin().x() * panel_image->scale(),
+                    centre.y() - panel_image->origin().y() * panel_image->scale(),
+                    centre.x() + (panel_image->width() - panel_image->origin().x()) * panel_image->scale(),
+                    centre.y() + (panel_image->height() - panel_image->origin().y()) * panel_image->scale()};
+    const std::array<std::pair<const char*, double>, 3> games{
+      {{"The Lamp Room", 59}, {"Lantern Yard", 3900}, {"The Workshop", 45000}}};
+    for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
+      c.set<System::File_IO::Save_info>("Save_" + Config::save_ids[i], "info",
+                                        std::make_tuple(std::string(games[i % 3].first), games[i % 3].second,
+                                                        std::int64_t(1700000000)));
+    c.emit("Saves", "have_changed");
+    c.set<Component::Vector>("phone_numbers", "list",
+                             std::vector<std::string>{"keeper_phone", "guild_phone"});
+    c.set<Component::Variable>("Message", "text", c.get<Text>("guild_message", "text"));
+    auto check_menu = [&](const std::string& menu, const std::string& what) {
+      SCOPED_TRACE(menu);
+      ASSERT_EQ(c.value<Text>("Game", "current_menu"), menu);
+      keep(what);
+      std::set<std::string> in_panel;
+      c.get<Component::Menu>(menu, "menu")->apply(
+        [&](const std::shared_ptr<Component::Image>& image) { in_panel.insert(image->entity()); });
+      const auto texts = on_screen(harness.drawn_texts());
+      EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
+                              [&](const auto& text) { return in_panel.contains(text.entity); }));
+      expect_readable(texts, in_panel, panel);
+    };
+    // Opened, once the hints it replaces have faded out.
+    auto open = [&](const std::string& menu) {
+      status->push(Status::in_menu);
+      c.set<Text>("Menu", "create", menu);
+      harness.frames(4, 0.25);
+    };
+    auto close = [&](const std::string& menu) {
+      c.set<Text>("Menu", "delete", menu);
+      status->pop();
+      harness.frames(2);
+    };
+    for (const std::string menu : {"Exit", "Settings", "Save", "Load", "Wanna_save", "Wanna_load", "New_game",
+                                   "Saved", "Phone", "Message", "End"})
+    {
+      open(menu);
+      check_menu(menu, menu);
+      close(menu);
+    }
+    // A save that could not be written, for want of room.
+    open("Saved");
+    c.set<Text>("Saves", "failure", game.io.save_failure_message("No space left on device"));
+    c.emit("Saves", "write_failed");
+    harness.frames(2);
+    check_menu("Save_failed", "Save_failed");
+    close("Save_failed");
+    // The controls of each way to play.
+    for (const auto& [mode, name] : {std::pair{Input_mode::mouse, "mouse"},
+                                     std::pair{Input_mode::touchscreen, "touch"},
+                                     std::pair{Input_mode::gamepad, "gamepad"}})
+    {
+      c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(mode);
+      c.emit("Input_mode", "changed");
+      harness.frames(2);
+      open("Controls");
+      check_menu("Controls", std::string("Controls_") + name);
+      close("Controls");
+    }
   }
 }

@@ -65,13 +65,6 @@ struct Menu_world
                           "FFFFFF", text, false);
     return shown && shown->core() == made.core();
   }
-  // The same for a list row's subtitle, fitted to its row as the menus fit it.
-  bool shows_subtitle(const std::shared_ptr<Component::Image>& shown, const std::string& text) const
-  {
-    auto made = menu.fitted_text("Probe", *content.get<Component::Font>("Interface", "light_font"), "",
-                                 text, 0.45, 415);
-    return shown && shown->core() == made->core();
-  }
   // Opens a menu as the control system does.
   void open(const std::string& name)
   {

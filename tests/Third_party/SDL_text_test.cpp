@@ -146,9 +146,30 @@ TEST_F(Video_text, line_feeds_wrap_plain_texts_only)
   SDL::Image one_line = SDL::create_text(font, "FFFFFF", long_text);
   EXPECT_GT(SDL::width(one_line), 1920);
   EXPECT_LT(SDL::height(one_line), 2 * line);
+  // A line wider than the screen, among others, wraps at its width.
+  SDL::Image wrapped = SDL::create_text(font, "FFFFFF", "Up\n" + std::string(100, 'W') + " W");
+  EXPECT_LE(SDL::width(wrapped), 1920);
+  EXPECT_GE(SDL::height(wrapped), 3 * line);
 
   SDL::Image outlined = SDL::create_outlined_text(font, "FFFFFF", "Up\nDown");
   EXPECT_LT(SDL::height(outlined), 2 * line);
+}
+
+// What the layout of texts relies on: widths measured without drawing, and
+// lines of a wrapped text spaced by the line skip, whose outlined form
+// holds an outlined line whole.
+TEST_F(Video_text, texts_are_measured_as_they_are_drawn)
+{
+  for (const std::string text : {"Hello", "Caf\xc3\xa9 au lait", "W"})
+    EXPECT_EQ(SDL::text_width(font, text), SDL::width(SDL::create_text(font, "FFFFFF", text)))
+      << text;
+  const int skip = SDL::line_skip(font, false);
+  EXPECT_GE(skip, TTF_FontHeight(font->plain));
+  SDL::Image three = SDL::create_text(font, "FFFFFF", "gypsy\n\xc3\x89tat\nWide line");
+  EXPECT_EQ(SDL::height(three), 3 * skip);
+  EXPECT_EQ(SDL::width(three), SDL::text_width(font, "Wide line"));
+  EXPECT_EQ(SDL::line_skip(font, true), skip + 20);
+  EXPECT_LE(SDL::height(SDL::create_outlined_text(font, "FFFFFF", "g\xc3\x89")), SDL::line_skip(font, true));
 }
 
 TEST_F(Video_text, debug_texts_are_wrapped_and_never_cached)

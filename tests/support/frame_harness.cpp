@@ -3,15 +3,19 @@
 #include "Third_party/SDL_fixture.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/random.hpp>
+#include <Tavlin/Utils/view.hpp>
 
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <map>
 
 namespace Tavlin::Test
 {
@@ -150,13 +154,13 @@ void Frame_harness::before_run(const std::string& system, std::function<void()> 
   m_before_run.emplace_back(system, std::move(callback));
 }
 
-bool Frame_harness::wait_until(const std::function<bool()>& condition, int limit)
+bool Frame_harness::wait_until(const std::function<bool()>& condition, int limit, double seconds)
 {
   for (int i = 0; i < limit && m_running; ++i)
   {
     if (condition())
       return true;
-    frame();
+    frame(seconds);
   }
   return condition();
 }
@@ -334,6 +338,121 @@ Screen Frame_harness::screenshot(const std::string& name)
     pixels.save_png((screenshot_folder() / (name + ".png")).string());
   }
   return screen;
+}
+
+namespace
+{
+// A text picture's cache key ends with its text, after the lengths and
+// values of the font's key and the colour.
+std::string text_of_key(const std::string& key)
+{
+  std::size_t at = key.find(' ') + 1;
+  for (int field = 0; field < 2; ++field)
+  {
+    const std::size_t space = key.find(' ', at);
+    at = space + 1 + std::stoul(key.substr(at, space - at)) + (field == 0 ? 1 : 0);
+  }
+  return key.substr(at);
+}
+
+// The smallest box holding both.
+Box enclosing(const Box& a, const Box& b)
+{
+  return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax),
+             std::max(a.ymax, b.ymax)};
+}
+
+// The ink of a text picture, in its pixels: one box for each run of rows
+// that are not clear, the runs parted by clear rows. A run much lower than
+// the tallest (an accent parted from its capital) belongs to the line under
+// it, or to the one above at the bottom.
+std::vector<Box> ink_lines(const Third_party::SDL::Image& core)
+{
+  check(core->textures.size() == 1, "A text of several tiles");
+  const Third_party::Test::Pixels pixels = Third_party::Test::read_texture(core->textures.front());
+  std::vector<Box> runs;
+  bool in_run = false;
+  for (int y = 0; y < pixels.height; ++y)
+  {
+    int left = pixels.width;
+    int right = -1;
+    for (int x = 0; x < pixels.width; ++x)
+      if (pixels.at(x, y).a != 0)
+      {
+        left = std::min(left, x);
+        right = x;
+      }
+    if (right < 0)
+    {
+      in_run = false;
+      continue;
+    }
+    const Box row{double(left), double(y), right + 1.0, y + 1.0};
+    if (in_run)
+      runs.back() = enclosing(runs.back(), row);
+    else
+      runs.push_back(row);
+    in_run = true;
+  }
+  auto height = [](const Box& box) { return box.ymax - box.ymin; };
+  double tallest = 0;
+  for (const Box& run : runs)
+    tallest = std::max(tallest, height(run));
+  std::vector<Box> lines;
+  for (std::size_t i = 0; i < runs.size(); ++i)
+  {
+    const bool low = height(runs[i]) < tallest / 3;
+    if (low && i + 1 < runs.size())
+      runs[i + 1] = enclosing(runs[i], runs[i + 1]);
+    else if (low && !lines.empty())
+      lines.back() = enclosing(lines.back(), runs[i]);
+    else
+      lines.push_back(runs[i]);
+  }
+  return lines;
+}
+} // namespace
+
+std::vector<Drawn_text> Frame_harness::drawn_texts() const
+{
+  const Content& content = *m_store;
+  std::map<const Third_party::SDL::Image_base*, std::string> texts;
+  for (const auto& [key, core] : Third_party::Test::Access::images())
+    if (Third_party::Test::Access::is_text_key(key))
+      texts.emplace(core.get(), text_of_key(key));
+  std::vector<Drawn_text> drawn;
+  for (const auto& handle : content.snapshot("image"))
+  {
+    auto image = Component::cast<Component::Image>(handle);
+    if (!image || !image->on() || image->alpha() == 0)
+      continue;
+    const auto text = texts.find(image->core().get());
+    auto position = content.request<Component::Position>(handle->entity(), "position");
+    if (text == texts.end() || !position)
+      continue;
+    // A text of the room is seen through the camera and its zoom.
+    Point p = position->value();
+    double s = image->scale();
+    if (!position->is_interface())
+    {
+      const View view{content.value<Component::Position>(CAMERA_POSITION),
+                      content.value<Component::Simple<double>>(CAMERA_ZOOM)};
+      p = view.to_screen(p);
+      s *= view.zoom;
+    }
+    const double left = p.x() - image->origin().x() * s;
+    const double top = p.y() - image->origin().y() * s;
+    Drawn_text drawn_text{handle->entity(), text->second, Box{left, top, left, top}, {}};
+    for (const Box& line : ink_lines(image->core()))
+    {
+      drawn_text.lines.push_back(
+        Box{left + line.xmin * s, top + line.ymin * s, left + line.xmax * s, top + line.ymax * s});
+      const Box& on_screen = drawn_text.lines.back();
+      drawn_text.ink = drawn_text.lines.size() == 1 ? on_screen : enclosing(drawn_text.ink, on_screen);
+    }
+    drawn.push_back(std::move(drawn_text));
+  }
+  return drawn;
 }
 
 SDL_Color Screen::at(double x, double y) const

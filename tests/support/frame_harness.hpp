@@ -51,6 +51,18 @@ struct Screen
   }
 };
 
+// A text as the next frame draws it: its image's entity, what it says (its
+// lines joined by line feeds), the box of its ink on the logical screen and
+// the boxes of its lines of ink, top down, each parted from the next by
+// clear rows (a picture of lines that touch has fewer of them).
+struct Drawn_text
+{
+  std::string entity;
+  std::string text;
+  Box ink;
+  std::vector<Box> lines;
+};
+
 // The real engine on a packed game, driven frame by frame.
 struct Whole_engine
 {
@@ -135,12 +147,16 @@ public:
   // take from the store.
   void before_run(const std::string& system, std::function<void()> callback);
 
-  // Frames until the condition holds, at most limit; whether it held.
-  bool wait_until(const std::function<bool()>& condition, int limit = 600);
+  // Frames of the given seconds until the condition holds, at most limit;
+  // whether it held.
+  bool wait_until(const std::function<bool()>& condition, int limit = 600, double seconds = 1.0 / 60);
 
   // The last drawn frame, also written to build/screenshots/<name>.png when
   // a name is given.
   Screen screenshot(const std::string& name = "");
+  // Every text image that is on and not wholly clear, where its position
+  // puts it.
+  std::vector<Drawn_text> drawn_texts() const;
   static std::filesystem::path screenshot_folder();
   // The sample game that the build packs, the engine's fallback game.
   static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }

@@ -3,6 +3,9 @@
 #include <Tavlin/Component/Base.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 
+#include <string>
+#include <vector>
+
 namespace Tavlin::Component
 {
 
@@ -15,6 +18,15 @@ public:
   std::string str_name() const override { return "Font"; }
 
   const Third_party::SDL::Font& core() const { return m_core; }
+  // A text's width on one line, in pixels at the font's size.
+  int width(const std::string& text) const { return Third_party::SDL::text_width(m_core, text); }
+  // The distance between the tops of two lines in a row.
+  int line_skip(bool outlined = false) const { return Third_party::SDL::line_skip(m_core, outlined); }
+  // The lines of a text within a width, in pixels at the font's size: each
+  // line feed starts a line (a last one ends the text), and a line too wide
+  // breaks at the last space that keeps it within the width. A word wider
+  // than the width stands alone on its line; an empty line is a space.
+  std::vector<std::string> wrapped(const std::string& text, double width) const;
 
 private:
   Third_party::SDL::Font m_core;

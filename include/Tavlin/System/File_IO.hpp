@@ -16,6 +16,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,9 +68,11 @@ public:
 
   // The declared languages, their translation tables and the language in use.
   void read_locale();
-  // <id>:image, the text rendered once per declared language.
+  // <id>:image, the text rendered once per declared language; drawn from a
+  // point of the screen, each language's picture keeps inside the screen.
   void create_locale_dependent_text(const std::string& id, std::shared_ptr<Component::Font> font,
-                                    const std::string& colour, const std::string& text, int z);
+                                    const std::string& colour, const std::string& text, int z,
+                                    std::optional<Point> at = std::nullopt);
   // A picture with a variant per declared language when every variant
   // exists (<name>.<locale>.png beside <name>.png), else a plain copy.
   std::shared_ptr<Component::Base> load_locale_dependent_image(

@@ -16,6 +16,7 @@ namespace Tavlin::Component
 {
 class Position;
 class Functional_position;
+class Relative_position;
 template <typename T>
 class Simple;
 } // namespace Tavlin::Component
@@ -101,6 +102,9 @@ private:
   // come to rest, wholly inside the screen; (0, 0) when they are.
   Vector selector_overflow(const std::string& target,
                            const std::array<Button_orientation, 4>& arrangement) const;
+  // Draws the gamepad's hints, hung on this point, in by as much as their
+  // buttons and labels would pass the screen's right margin.
+  void keep_hints_inside(Component::Relative_position& hints) const;
   bool idle_hint_due();
   void highlight_action_under_pointer();
 

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <utility>
+#include <vector>
 
 namespace Tavlin::Component
 {
@@ -50,35 +52,80 @@ public:
   void update_phone_menu();
   void update_end_menu();
 
-  // Row builders: each fills one fresh node of a tree.
-  void make_exit_menu_item(Node node, const std::string& id, int y);
+  // A text of a panel as it is fitted: drawn in a font at a scale, within
+  // a width, on at most so many lines.
+  struct Fit
+  {
+    const Component::Font* font = nullptr;
+    std::string text;
+    double scale = 1;
+    double room = 0;
+    std::size_t lines = 1;
+  };
+  // The texts of one row, stacked, and the height they share (0: any).
+  struct Fit_row
+  {
+    std::vector<Fit> texts;
+    double height = 0;
+  };
+  // A panel draws all its texts at one share of their scales: the largest,
+  // from the whole scale down to 70 % of it, at which every row fits, its
+  // texts wrapped at spaces onto the lines they may take; 70 % when a row
+  // fits at none.
+  static double fitting_share(const std::vector<Fit_row>& rows);
+  // The lines of each text of the row at that share. A text with more lines
+  // than it may take, or a word wider than its room, is cut after a whole
+  // character, with "…", on the last line it has.
+  static std::vector<std::vector<std::string>> fitted_lines(const Fit_row& row, double share);
+  // A row fitted at the share as one image of all its lines, its texts
+  // being of one font and scale; never wider than its room. The image is
+  // not stored.
+  static std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Fit_row& row,
+                                                       double share);
+  // The same, the row being a panel of its own.
+  static std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Fit_row& row);
+
+  // Row builders: each fills one fresh node of a tree; share is the one of
+  // the row's panel.
+  void make_exit_menu_item(Node node, const std::string& id, int y, double share = 1);
   void make_text_menu_title(Node node, const std::string& id);
-  // The lines of <id>:text, translated unless they already are.
+  // The lines of <id>:text, translated unless they already are, wrapped to
+  // the panel at one size.
   void make_text_menu_text(Node node, const std::string& id, bool translated = false);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
   // A setting's row: a bar, the title, one picture per value and two arrows.
-  void make_settings_item(Node node, const std::string& id, int y);
+  void make_settings_item(Node node, const std::string& id, int y, double share = 1);
   Part make_settings_button(const std::string& id, int y);
+  // The upper text of a row: a setting's title over its value and arrows,
+  // or a list row's title on up to two lines from the row's top.
   Part make_settings_title(const std::string& id, const std::string& suffix, int y,
-                           const std::string& text);
+                           const std::string& text, double share = 1);
+  // A list row's lower line, ending at the row's bottom.
   Part make_settings_subtitle(const std::string& id, const std::string& suffix, int y,
-                              const std::string& text);
-
-  // A text made to fit the width it has on screen: shrunk down to 70 % of
-  // its scale, then cut short with "…" at a character boundary. Only the
-  // part after the fixed lines is ever cut. The image is not stored.
-  std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Component::Font& font,
-                                                const std::string& fixed, const std::string& text,
-                                                double scale, double room) const;
-  // The room of a setting row's texts, left of its arrows.
+                              const std::string& text, double share = 1);
+  // How those texts are fitted.
+  Fit exit_fit(const std::string& text) const;
+  Fit title_fit(const std::string& suffix, const std::string& text) const;
+  Fit subtitle_fit(const std::string& text) const;
+  Fit value_fit(const std::string& text) const;
+  // A list row of a title and a lower line, as fitted in its list.
+  Fit_row list_row_fit(const std::string& title, const std::string& subtitle) const;
+  // The share of the panel of these exit entries, or settings' rows.
+  double exit_items_share(std::span<const std::string> ids) const;
+  double settings_share(std::span<const std::string> ids) const;
+  // The room of a setting row's values, left of its arrows.
   double setting_text_room() const;
 
   void apply_setting(const std::string& setting, const std::string& value);
   void init_controls_menu();
   void init_loadsave_menus();
+  // "Time played = 1 h 05 min", as the lists and the end screen show it.
+  std::string played_text(double seconds) const;
 
 private:
+  // The values a setting steps through, each with the text it shows.
+  std::vector<std::pair<std::string, std::string>> setting_values(const std::string& id) const;
   void create_callback(const std::string& menu, const std::string& effect, Callback callback);
   void menu_clicked();
   void highlight();

@@ -150,6 +150,12 @@ public:
   static Image create_text(const Font& font, const std::string& color, const std::string& text);
   static Image create_outlined_text(const Font& font, const std::string& color,
                                     const std::string& text);
+  // The width of a text on one line, in pixels at the font's size, as
+  // create_text draws it; nothing is rendered.
+  static int text_width(const Font& font, const std::string& text);
+  // From one line's top to the next one's, as the font spaces its lines;
+  // outlined lines keep their outlines apart as well.
+  static int line_skip(const Font& font, bool outlined);
 
   // Colours, shapes and composed images.
   static Rgb get_color(const Surface& surface, int x, int y);

@@ -4,12 +4,17 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/locales.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <utility>
 
 namespace Tavlin::System
@@ -23,6 +28,42 @@ namespace
 const std::string locale_file = "data/locale.yaml";
 // The language a game falls back on when the system's preferences match none.
 const std::string fallback_locale = "en_US";
+
+// A drawn text's size, and what it keeps from the screen's edges.
+constexpr double drawn_text_scale = 0.75;
+constexpr double screen_margin = 20;
+
+// A text drawn from a point of the screen, kept inside it: one wider than
+// the screen is wrapped at its spaces (and shrunk, should a word still be
+// too wide or its lines too many); one that would pass an edge from its
+// point is drawn further in. The image is not stored.
+std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Component::Font& font,
+                                                 const std::string& colour, const std::string& text,
+                                                 const Point& at)
+{
+  using SDL = Third_party::SDL;
+  const double room_x = SDL::logical_width - 2 * screen_margin;
+  const double room_y = SDL::logical_height - 2 * screen_margin;
+  auto image = std::make_shared<Component::Image>(id, "image", font, colour, text, false);
+  if (image->width() * drawn_text_scale > room_x)
+  {
+    std::string lines;
+    for (const std::string& line : font.wrapped(text, room_x / drawn_text_scale))
+      lines += (lines.empty() ? "" : "\n") + line;
+    image = std::make_shared<Component::Image>(id, "image", font, colour, lines, false);
+  }
+  const double scale
+    = std::min({drawn_text_scale, room_x / image->width(), room_y / image->height()});
+  image->set_scale(scale);
+  // Where the text starts on the screen, moved in from its point.
+  auto start = [](double from, double size, double screen) {
+    return std::max(screen_margin, std::min(from, screen - screen_margin - size));
+  };
+  const double left = start(at.x(), image->width() * scale, SDL::logical_width);
+  const double top = start(at.y(), image->height() * scale, SDL::logical_height);
+  image->origin() = Point((at.x() - left) / scale, (at.y() - top) / scale);
+  return image;
+}
 
 bool is_declared(const std::vector<std::string>& declared, const std::string& id)
 {
@@ -120,14 +161,20 @@ void File_IO::choose_locale(const std::vector<std::string>& declared)
 void File_IO::create_locale_dependent_text(const std::string& id,
                                            std::shared_ptr<Component::Font> font,
                                            const std::string& colour, const std::string& text,
-                                           int z)
+                                           int z, std::optional<Point> at)
 {
   const std::vector<std::string> declared
     = m_content.value<Component::Vector>("Game", "available_locales");
   auto make = [&](const std::string& line) {
-    auto image = std::make_shared<Component::Image>(id, "image", *font, colour, line, false);
+    std::shared_ptr<Component::Image> image;
+    if (at)
+      image = text_on_screen(id, *font, colour, line, *at);
+    else
+    {
+      image = std::make_shared<Component::Image>(id, "image", *font, colour, line, false);
+      image->set_scale(drawn_text_scale);
+    }
     image->z() = z;
-    image->set_scale(0.75);
     image->set_collision(Collision_type::UNCLICKABLE);
     image->on() = false;
     return image;

@@ -582,8 +582,9 @@ void File_IO::read_text(const std::string& id, const Node& node)
   const std::string colour = node.has("color") ? node["color"].string() : "000000";
   const Node& coordinates = node["coordinates"];
   const int z = coordinates[2].integer();
-  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), true);
-  create_locale_dependent_text(id, font, colour, text, z);
+  const Point at = point_of(coordinates);
+  m_content.set<Component::Absolute_position>(id, "position", at, true);
+  create_locale_dependent_text(id, font, colour, text, z, at);
 }
 
 void File_IO::read_integer(const std::string& id, const Node& node)

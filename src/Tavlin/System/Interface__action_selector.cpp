@@ -65,6 +65,8 @@ constexpr double margin_left = 20;
 constexpr double margin_right = 1900;
 constexpr double margin_top = 20;
 constexpr double margin_bottom = 1060;
+// The wriggle takes labels and buttons this far outwards, at scale 1.
+constexpr double wriggle_sway = 5;
 constexpr double gamepad_hint_idle_seconds = 5;
 constexpr double launch_minute = 60;
 
@@ -210,7 +212,11 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   const O other_place = ok_down ? O::RIGHT_NEAR : O::DOWN_NEAR;
   const Event_value other_button = ok_down ? Event_value::EAST : Event_value::SOUTH;
 
-  auto pad_anchor = m_content.get<Component::Position>("Gamepad_action_selector", "position");
+  // The gamepad's hints follow their anchor, drawn in when a label is too
+  // long for the room beside the screen's edge.
+  auto pad_anchor = m_content.set<Component::Relative_position>(
+    "Gamepad_hints", "position",
+    m_content.get<Component::Position>("Gamepad_action_selector", "position"), Vector(0, 0), 1.0);
   const std::string none;
   switch (type)
   {
@@ -265,6 +271,20 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
     break;
   }
   }
+  if (type != Selector_type::ACTION_CHOICE && type != Selector_type::INVENTORY_CHOICE)
+    keep_hints_inside(*pad_anchor);
+}
+
+void Interface::keep_hints_inside(Component::Relative_position& hints) const
+{
+  const double s = Config::interface_scale;
+  double right = margin_right;
+  for (const std::string& action : m_action_ids)
+    for (const std::string& back : {action + "_label_back", action + "_button_back"})
+      if (auto image = m_content.request<Image>(back, "image"))
+        right = std::max(right, m_content.get<Component::Position>(back, "position")->value().x()
+                                  + image->width() * 0.25 * s + wriggle_sway * s);
+  hints.set(Vector(margin_right - right, 0));
 }
 
 void Interface::build_action_choice(const std::string& target,
@@ -375,8 +395,7 @@ Vector Interface::selector_overflow(const std::string& target,
 {
   static constexpr const char* verbs[] = {"take", "look", "move", "inventory"};
   const double s = Config::interface_scale;
-  // The wriggle takes labels and buttons this far outwards.
-  const double sway = 5 * s;
+  const double sway = wriggle_sway * s;
   const Point centre = m_content.get<Component::Position>("Action_selector", "position")->value();
   Box box{centre.x(), centre.y(), centre.x(), centre.y()};
   auto cover = [&](const std::string& back, const Point& at) {

@@ -21,6 +21,8 @@ namespace
 {
 
 constexpr int comment_depth = 1000004;
+// What a line of speech keeps from the screen's top and bottom edges.
+constexpr double speech_margin = 20;
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 std::string comment(std::size_t i)
@@ -162,9 +164,11 @@ bool Logic::function_talk(const Arguments& args)
 
   const double h = 0.75 * Config::interface_scale;
   const double n = double(lines.size());
+  // Lines follow each other at the font's spacing, outlines included.
+  const double skip = m_content.get<Component::Font>("Dialog", "font")->line_skip(true);
   int x = int(anchor.x());
   const int y0 = int(anchor.y());
-  int top = y0 - int(n * 80 * h);
+  int top = y0 - int(n * skip * h);
   top = std::max(top, 100);
   double t = 1.0;
   for (const auto& line : lines)
@@ -184,16 +188,21 @@ bool Logic::function_talk(const Arguments& args)
       }
     }
   }
+  // A text taller than the screen shrinks; one that would pass its bottom
+  // rises.
+  t = std::min(t, (1080 - 2 * speech_margin) / (n * skip * h));
+  const double step = skip * h * t;
+  top = std::min(top, int(1080 - speech_margin - (n - 0.5) * step));
   if (t != 1.0)
     for (const auto& line : lines)
       line->set_scale(h * t);
 
-  int y = top;
+  double y = top;
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
-    m_content.set<Component::Absolute_position>(comment(i), "position", Point(x, y), true);
+    m_content.set<Component::Absolute_position>(comment(i), "position", Point(x, int(y)), true);
     schedule(m_time + std::max(1.0, shown), lines[i]);
-    y = int(y + 70 * h * t);
+    y += step;
   }
   emit(c, "start_talking");
   schedule(m_time + mouth, std::make_shared<Component::Signal>(c, "stop_talking"));

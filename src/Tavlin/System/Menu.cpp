@@ -90,6 +90,14 @@ void Menu::make_text_box(const std::string& menu, const std::string& title,
   make_oknotok_item((*tree)[2], true);
 }
 
+double Menu::exit_items_share(std::span<const std::string> ids) const
+{
+  std::vector<Fit_row> rows;
+  for (const std::string& id : ids)
+    rows.push_back({{exit_fit(locale(m_content.value<Text>(id, "text")))}});
+  return fitting_share(rows);
+}
+
 void Menu::init()
 {
   auto exit = new_menu("Exit", 10);
@@ -97,8 +105,10 @@ void Menu::init()
     "Menu", "reference", m_content.get<Component::Position>("Menu_background", "position"),
     Vector(-240, -420), 1.0);
   make_exit_menu_item((*exit)[0], "Menu_logo", 130);
+  const double exit_share = exit_items_share(Config::exit_menu_items);
   for (std::size_t k = 1; k <= Config::exit_menu_items.size(); ++k)
-    make_exit_menu_item((*exit)[k], Config::exit_menu_items[k - 1], 220 + 90 * int(k - 1));
+    make_exit_menu_item((*exit)[k], Config::exit_menu_items[k - 1], 220 + 90 * int(k - 1),
+                        exit_share);
   make_oknotok_item((*exit)[8], true);
   make_support_item(exit, 9);
 
@@ -123,8 +133,10 @@ void Menu::init()
 
   auto settings = new_menu("Settings", 8);
   make_text_menu_title((*settings)[0], "Settings");
+  const double share = settings_share(Config::settings_menu_items);
   for (std::size_t k = 1; k <= Config::settings_menu_items.size(); ++k)
-    make_settings_item((*settings)[k], Config::settings_menu_items[k - 1], 135 + 115 * int(k - 1));
+    make_settings_item((*settings)[k], Config::settings_menu_items[k - 1], 135 + 115 * int(k - 1),
+                       share);
   make_oknotok_item((*settings)[7], true);
 
   auto overlay = m_content.set<Component::Image>("Menu_overlay", "image", 1920, 1080, 0, 0, 0,

@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 
+#include <array>
 #include <optional>
 
 namespace Tavlin::System
@@ -21,6 +22,9 @@ constexpr int text_depth = 1000008;
 constexpr std::size_t longest_pad_name = 20;
 // From the text's left edge at x = 28 to the 480-pixel panel's right edge, less a margin.
 constexpr double controls_text_room = 480 - 28 - 20;
+constexpr double controls_text_y = 135;
+constexpr double first_setting_top = 590;
+constexpr double ok_top = 813;
 
 // The name cut after its first characters, never inside a character's bytes.
 std::string shortened(const std::string& name)
@@ -61,32 +65,37 @@ void Menu::init_controls_menu()
   auto reference = m_content.get<Component::Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "light_font");
 
-  std::string text = locale_get(mode == Input_mode::mouse         ? "Controls_mouse"
-                                : mode == Input_mode::touchscreen ? "Controls_touchscreen"
-                                                                  : "Controls_gamepad",
-                                "text");
+  const std::string text = locale_get(mode == Input_mode::mouse         ? "Controls_mouse"
+                                      : mode == Input_mode::touchscreen ? "Controls_touchscreen"
+                                                                        : "Controls_gamepad",
+                                      "text");
+  // The text keeps above the pad's setting rows, or the Ok row.
+  Fit_row row{{{font.get(), text, 0.4, controls_text_room, std::size_t(-1)}},
+              (gamepad ? first_setting_top : ok_top) - controls_text_y};
   std::optional<Gamepad_info> pad;
-  // A controller's name may be long: its line is the one cut short.
-  std::string pad_line;
+  // A controller's name may be long: its line, after a blank one, is the
+  // one cut short.
   if (auto id = m_content.request<Text>("Gamepad", "id"); id && gamepad)
   {
     pad = m_content.value<Component::Simple<Gamepad_info>>(id->value(), "gamepad");
-    text += "\n ";
-    pad_line = shortened(pad->name) + " (" + pad->id + ")";
+    row.texts.push_back(
+      {font.get(), " \n" + shortened(pad->name) + " (" + pad->id + ")", 0.4, controls_text_room, 2});
   }
-  auto image = fitted_text("Controls_text", *font, text, pad_line, 0.4, controls_text_room);
+  auto image = fitted_text("Controls_text", row);
   m_content.set(image);
   image->z() = text_depth;
   image->on() = false;
   image->set_relative_origin(0, 0);
   image->set_collision(Collision_type::UNCLICKABLE);
   (*tree)[1].init(image, m_content.set<Component::Relative_position>(
-                           "Controls_text", "position", reference, Vector(28, 135), 1.0));
+                           "Controls_text", "position", reference, Vector(28, controls_text_y), 1.0));
 
   if (gamepad)
   {
-    make_settings_item((*tree)[2], "Gamepad_style", 595);
-    make_settings_item((*tree)[3], "Gamepad_orient", 710);
+    const std::array<std::string, 2> rows{"Gamepad_style", "Gamepad_orient"};
+    const double share = settings_share(rows);
+    make_settings_item((*tree)[2], rows[0], 595, share);
+    make_settings_item((*tree)[3], rows[1], 710, share);
     if (pad)
     {
       tree->update_setting("Gamepad_style", style_value(pad->labels));

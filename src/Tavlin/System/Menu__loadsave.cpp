@@ -114,30 +114,25 @@ void Menu::back_to_save_menu(const std::string&, const std::string&)
   show_menu("Save");
 }
 
+std::string Menu::played_text(double seconds) const
+{
+  std::string label = locale_get("Game_time", "text");
+  capitalize(label);
+  return label + " = " + time_to_string(seconds);
+}
+
 void Menu::init_loadsave_menus()
 {
   // A record comes from a save file: its room may be one the current
-  // language has no line for, and its date one the C library cannot place.
+  // language has no line for.
   auto room_of = [&](const Save_info& record) {
     return locale_or_line(std::get<0>(record.value()));
   };
-  auto describe = [&](const Save_info& record) {
-    const auto& [room, played, date] = record.value();
-    std::string text = date_to_string(date);
-    if (!text.empty())
-      text += " ";
-    return text + "(" + locale_get("Game_time", "text") + " = " + time_to_string(played) + ")";
-  };
-  auto make_row = [&](Node node, const std::string& id, int y, const std::string& title,
-                      const std::string& subtitle) {
-    const auto [bar, bar_position] = make_settings_button(id, y);
-    node.init(bar, bar_position);
-    m_content.set<Text>(id, "effect", id);
-    node.split(Component::Split_direction::VERTICAL, 2);
-    const auto [upper, upper_position] = make_settings_title(id, "slot", y, title);
-    node[0].init(upper, upper_position);
-    const auto [lower, lower_position] = make_settings_subtitle(id, "info", y, subtitle);
-    node[1].init(lower, lower_position);
+  struct Row
+  {
+    std::string id;
+    std::string title;
+    std::string subtitle;
   };
 
   // The Save menu offers the used slots up to the first free one, and that
@@ -146,44 +141,60 @@ void Menu::init_loadsave_menus()
   std::vector<std::string> numbered;
   std::copy_if(Config::save_ids.begin(), Config::save_ids.end(), std::back_inserter(numbered),
                [](const std::string& slot) { return slot != "auto"; });
-  std::size_t used = 0;
-  while (used < numbered.size() && record_of(m_content, numbered[used]))
-    ++used;
-  const std::size_t save_rows = std::min(used + 1, numbered.size());
-  auto save = new_menu("Save", save_rows + 2);
-  make_text_menu_title((*save)[0], "Save");
-  for (std::size_t i = 1; i <= save_rows; ++i)
+  std::vector<Row> save_rows;
+  for (const std::string& slot : numbered)
   {
-    const std::string& slot = numbered[i - 1];
-    if (i <= used)
-    {
-      const auto record = record_of(m_content, slot);
-      make_row((*save)[i], "Save_" + slot, row_y(i), slot + ". " + room_of(*record),
-               describe(*record));
-    }
+    const auto record = record_of(m_content, slot);
+    if (record)
+      save_rows.push_back({"Save_" + slot, slot + ". " + room_of(*record),
+                           played_text(std::get<1>(record->value()))});
     else
-      make_row((*save)[i], "Save_" + slot, row_y(i), slot + ". ",
-               locale_get("Free_slot", "text"));
+    {
+      save_rows.push_back({"Save_" + slot, slot + ". ", locale_get("Free_slot", "text")});
+      break;
+    }
   }
-  make_oknotok_item((*save)[save_rows + 1], true);
-
   // The Load menu lists every slot with a record, the autosave first; a
   // slot without one (never used, removed, damaged) leaves no hole.
-  std::vector<std::pair<std::string, std::shared_ptr<Save_info>>> records;
+  std::vector<Row> load_rows;
   for (const std::string& slot : Config::save_ids)
     if (auto record = record_of(m_content, slot))
-      records.emplace_back(slot, record);
-  auto load = new_menu("Load", std::max<std::size_t>(records.size(), 1) + 2);
+      load_rows.push_back({"Load_" + slot,
+                           (slot == "auto" ? "(Auto) " : slot + ". ") + room_of(*record),
+                           played_text(std::get<1>(record->value()))});
+
+  // Both lists at one size, as they show the same games.
+  std::vector<Fit_row> fits;
+  for (const auto* rows : {&save_rows, &load_rows})
+    for (const Row& row : *rows)
+      fits.push_back(list_row_fit(row.title, row.subtitle));
+  const double share = fitting_share(fits);
+
+  auto make_row = [&](Node node, const Row& row, int y) {
+    const auto [bar, bar_position] = make_settings_button(row.id, y);
+    node.init(bar, bar_position);
+    m_content.set<Text>(row.id, "effect", row.id);
+    node.split(Component::Split_direction::VERTICAL, 2);
+    const auto [upper, upper_position] = make_settings_title(row.id, "slot", y, row.title, share);
+    node[0].init(upper, upper_position);
+    const auto [lower, lower_position]
+      = make_settings_subtitle(row.id, "info", y, row.subtitle, share);
+    node[1].init(lower, lower_position);
+  };
+
+  auto save = new_menu("Save", save_rows.size() + 2);
+  make_text_menu_title((*save)[0], "Save");
+  for (std::size_t i = 1; i <= save_rows.size(); ++i)
+    make_row((*save)[i], save_rows[i - 1], row_y(i));
+  make_oknotok_item((*save)[save_rows.size() + 1], true);
+
+  auto load = new_menu("Load", std::max<std::size_t>(load_rows.size(), 1) + 2);
   make_text_menu_title((*load)[0], "Load");
-  for (std::size_t j = 1; j <= records.size(); ++j)
-  {
-    const auto& [slot, record] = records[j - 1];
-    const std::string title = (slot == "auto" ? "(Auto) " : slot + ". ") + room_of(*record);
-    make_row((*load)[j], "Load_" + slot, row_y(j), title, describe(*record));
-  }
-  if (records.empty())
+  for (std::size_t j = 1; j <= load_rows.size(); ++j)
+    make_row((*load)[j], load_rows[j - 1], row_y(j));
+  if (load_rows.empty())
     make_text_menu_text((*load)[1], "No_savegame");
-  make_oknotok_item((*load)[std::max<std::size_t>(records.size(), 1) + 1], true);
+  make_oknotok_item((*load)[std::max<std::size_t>(load_rows.size(), 1) + 1], true);
 }
 
 } // namespace Tavlin::System

@@ -25,34 +25,25 @@ namespace
 {
 constexpr int button_depth = 1000007;
 constexpr int text_depth = 1000008;
-// Row titles and subtitles never grow wider than this on screen.
+// Row titles and lower lines never grow wider than this on screen.
 constexpr double widest_row_text = 415;
 // The menu panel, from Menu:reference, and the room a text keeps to its
 // edges and its neighbours.
 constexpr double panel_width = 480;
 constexpr double text_margin = 20;
-// A text shrinks no further than this share of its scale before it is cut.
-constexpr double smallest_text_share = 0.7;
 // Where a row's texts start, and where its left arrow stands.
 constexpr double row_text_x = 35;
 constexpr double left_arrow_x = 385;
 constexpr double exit_text_x = 150;
-
-// The lines of a body text; an empty line keeps its height as a space.
-std::vector<std::string> lines_of(const std::string& text)
-{
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (std::size_t end = text.find('\n'); end != std::string::npos;
-       start = end + 1, end = text.find('\n', start))
-    lines.push_back(text.substr(start, end - start));
-  if (start < text.size() || lines.empty())
-    lines.push_back(text.substr(start));
-  for (std::string& line : lines)
-    if (line.empty())
-      line = " ";
-  return lines;
-}
+// A list row's texts keep between its top and bottom lines, inside the
+// bar: room for two title lines and the lower line at 70 % of their size.
+constexpr double list_row_top = 2;
+constexpr double list_row_bottom = 98;
+// A setting's title stands above its value and arrows, which share a line.
+constexpr double setting_title_y = 26;
+// A text box runs from its first line down to the Ok row.
+constexpr double box_top = 220;
+constexpr double box_bottom = 813;
 
 void make_decoration(Image& image, int z)
 {
@@ -62,59 +53,44 @@ void make_decoration(Image& image, int z)
   image.set_collision(Collision_type::UNCLICKABLE);
 }
 
-// The lengths at which a UTF-8 text can be cut: the starts of its characters.
-std::vector<std::size_t> character_starts(const std::string& text)
+// A text of a row: drawn above the bars, never clicked, off until shown.
+void make_row_text(Image& image, double origin_y)
 {
-  std::vector<std::size_t> starts;
-  for (std::size_t i = 0; i < text.size(); ++i)
-    if ((static_cast<unsigned char>(text[i]) & 0xC0) != 0x80)
-      starts.push_back(i);
-  return starts;
+  image.z() = text_depth;
+  image.on() = false;
+  image.set_relative_origin(0, origin_y);
+  image.set_collision(Collision_type::UNCLICKABLE);
 }
 } // namespace
 
-std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Component::Font& font,
-                                         const std::string& fixed, const std::string& text,
-                                         double scale, double room) const
+Menu::Fit Menu::exit_fit(const std::string& text) const
 {
-  // A text of several lines is drawn as wide as the screen: its lines are
-  // measured one by one.
-  auto width_of = [&](const std::string& shown) {
-    double widest = 1;
-    for (const std::string& line : lines_of(fixed + shown))
-      widest = std::max(widest, double(Image(entity, "image", font, "FFFFFF", line, false).width()));
-    return widest;
-  };
-  const double smallest = smallest_text_share * scale;
-  std::string shown = text;
-  double width = width_of(shown);
-  if (width * smallest > room && !text.empty())
-  {
-    // The longest beginning that fits with its "…" at the smallest scale.
-    auto cut = [&](std::size_t length) {
-      std::string kept = text.substr(0, length);
-      while (!kept.empty() && kept.back() == ' ')
-        kept.pop_back();
-      return kept + "\u2026";
-    };
-    const std::vector<std::size_t> starts = character_starts(text);
-    std::size_t low = 0;
-    std::size_t high = starts.size();
-    while (low + 1 < high)
-    {
-      const std::size_t middle = (low + high) / 2;
-      if (width_of(cut(starts[middle])) * smallest <= room)
-        low = middle;
-      else
-        high = middle;
-    }
-    shown = cut(starts[low]);
-    width = width_of(shown);
-  }
-  auto image = std::make_shared<Image>(entity, "image", font, "FFFFFF", fixed + shown, false);
-  // Fixed lines too wide even alone shrink further: never over a neighbour.
-  image->set_scale(std::min(scale, room / width));
-  return image;
+  return {m_content.get<Component::Font>("Interface", "font").get(), text, 0.5,
+          panel_width - exit_text_x - text_margin, 1};
+}
+
+Menu::Fit Menu::title_fit(const std::string& suffix, const std::string& text) const
+{
+  // A setting's title has one line; a list row's title may take two.
+  return {m_content.get<Component::Font>("Interface", "font").get(), text, 0.5, widest_row_text,
+          std::size_t(suffix == "setting" ? 1 : 2)};
+}
+
+Menu::Fit Menu::subtitle_fit(const std::string& text) const
+{
+  return {m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.45,
+          widest_row_text, 1};
+}
+
+Menu::Fit Menu::value_fit(const std::string& text) const
+{
+  return {m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.45,
+          setting_text_room(), 1};
+}
+
+Menu::Fit_row Menu::list_row_fit(const std::string& title, const std::string& subtitle) const
+{
+  return {{title_fit("slot", title), subtitle_fit(subtitle)}, list_row_bottom - list_row_top};
 }
 
 double Menu::setting_text_room() const
@@ -123,7 +99,7 @@ double Menu::setting_text_room() const
   return left_arrow_x - arrow->width() * arrow->scale() * 0.5 - text_margin - row_text_x;
 }
 
-void Menu::make_exit_menu_item(Node node, const std::string& id, int y)
+void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double share)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   if (id == "Menu_logo")
@@ -136,7 +112,6 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y)
                                             Vector(240, y), 1.0));
     return;
   }
-  auto font = m_content.get<Component::Font>("Interface", "font");
   auto text = m_content.get<Text>(id, "text");
   node.split(Split_direction::SINGLE_CHILD, 1);
   Node row = node[0];
@@ -148,13 +123,9 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y)
   std::shared_ptr<Position> icon_position;
   if (!label)
   {
-    label = fitted_text("Exit_" + id, *font, "", locale(text->value()), 0.5,
-                        panel_width - exit_text_x - text_margin);
+    label = fitted_text("Exit_" + id, {{exit_fit(locale(text->value()))}}, share);
     m_content.set(label);
-    label->z() = text_depth;
-    label->on() = false;
-    label->set_relative_origin(0, 0.5);
-    label->set_collision(Collision_type::UNCLICKABLE);
+    make_row_text(*label, 0.5);
     label_position = m_content.set<Relative>("Exit_" + id, "position", reference,
                                              Vector(exit_text_x, y), 1.0);
     icon_position = m_content.set<Relative>(id + "_icon", "position", reference, Vector(90, y),
@@ -189,9 +160,9 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y)
 void Menu::make_text_menu_title(Node node, const std::string& id)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
-  auto font = m_content.get<Component::Font>("Interface", "font");
-  const std::string& text = locale(m_content.value<Text>(id, "text"));
-  auto title = fitted_text("Title_" + id, *font, "", text, 0.75, panel_width - 2 * text_margin);
+  const Fit fit{m_content.get<Component::Font>("Interface", "font").get(),
+                locale(m_content.value<Text>(id, "text")), 0.75, panel_width - 2 * text_margin, 1};
+  auto title = fitted_text("Title_" + id, {{fit}});
   // Titles are shared between menus (Save titles three of them): the one
   // stored stays while its text does, so that every tree holding it shows
   // a picture that is still in the store.
@@ -214,19 +185,21 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
   // A conditional text names its lines after the entity it selects.
   auto text = m_content.get<Text>(id, "text");
   const std::string& entity = text->entity();
-  const std::vector<std::string> lines = lines_of(translated ? text->value() : locale(text->value()));
+  const Fit fit{font.get(), translated ? text->value() : locale(text->value()), 0.5,
+                panel_width - row_text_x - text_margin, std::size_t(-1)};
+  const Fit_row box{{fit}, box_bottom - box_top};
+  const double share = fitting_share({box});
+  const std::vector<std::string> lines = fitted_lines(box, share).front();
+  const double scale = fit.scale * share;
   node.split(Split_direction::VERTICAL, lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
     const std::string name = entity + "_" + std::to_string(i);
-    auto line = fitted_text(name, *font, "", lines[i], 0.5, panel_width - row_text_x - text_margin);
-    m_content.set(line);
-    line->z() = text_depth;
-    line->on() = false;
-    line->set_relative_origin(0, 0);
-    line->set_collision(Collision_type::UNCLICKABLE);
-    node[i].init(line, m_content.set<Relative>(name, "position", reference,
-                                               Vector(row_text_x, 220 + 35 * int(i)), 1.0));
+    auto line = m_content.set<Image>(name, "image", *font, "FFFFFF", lines[i], false);
+    line->set_scale(scale);
+    make_row_text(*line, 0);
+    const double y = box_top + double(i) * font->line_skip() * scale;
+    node[i].init(line, m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y), 1.0));
   }
 }
 
@@ -320,32 +293,26 @@ Menu::Part Menu::make_settings_button(const std::string& id, int y)
 }
 
 Menu::Part Menu::make_settings_title(const std::string& id, const std::string& suffix, int y,
-                                     const std::string& text)
+                                     const std::string& text, double share)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
-  auto font = m_content.get<Component::Font>("Interface", "font");
   const std::string name = id + "_" + suffix;
   if (auto image = m_content.request<Image>(id, "image"))
     return {image, m_content.get<Position>(name, "position")};
-  // Setting rows have arrows on the right; list rows do not.
-  const double room = suffix == "setting" ? setting_text_room() : widest_row_text;
-  auto title = fitted_text(name, *font, "", text, 0.5, room);
+  const bool setting = suffix == "setting";
+  auto title = fitted_text(name, {{title_fit(suffix, text)}}, share);
   m_content.set(title);
-  title->z() = text_depth;
-  title->on() = false;
-  title->set_relative_origin(0, 0.5);
-  title->set_collision(Collision_type::UNCLICKABLE);
-  return {title,
-          m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y + 35), 1.0)};
+  make_row_text(*title, setting ? 0.5 : 0);
+  const Vector offset(row_text_x, y + (setting ? setting_title_y : list_row_top));
+  return {title, m_content.set<Relative>(name, "position", reference, offset, 1.0)};
 }
 
 Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string& suffix, int y,
-                                        const std::string& text)
+                                        const std::string& text, double share)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
-  auto font = m_content.get<Component::Font>("Interface", "light_font");
   const std::string name = id + "_" + suffix;
-  const Vector offset(row_text_x, y + 75);
+  const Vector offset(row_text_x, y + list_row_bottom);
   // A phone number is made once; it moves with its row.
   if (auto number = m_content.request<Image>(id + "_number", "image"))
   {
@@ -353,12 +320,9 @@ Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string
     position->set(offset);
     return {number, position};
   }
-  auto subtitle = fitted_text(name, *font, "", text, 0.45, widest_row_text);
+  auto subtitle = fitted_text(name, {{subtitle_fit(text)}}, share);
   m_content.set(subtitle);
-  subtitle->z() = text_depth;
-  subtitle->on() = false;
-  subtitle->set_relative_origin(0, 0.5);
-  subtitle->set_collision(Collision_type::UNCLICKABLE);
+  make_row_text(*subtitle, 1);
   return {subtitle, m_content.set<Relative>(name, "position", reference, offset, 1.0)};
 }
 

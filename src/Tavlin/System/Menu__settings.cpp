@@ -28,6 +28,8 @@ using Relative = Component::Relative_position;
 namespace
 {
 constexpr int text_depth = 1000008;
+// A setting's value, and its arrows, below the title.
+constexpr int setting_value_y = 75;
 
 // The values of each setting, in the order the arrows step through them;
 // the language's come from the game.
@@ -62,18 +64,8 @@ Gamepad_labels labels_of(const std::string& value)
 }
 } // namespace
 
-void Menu::make_settings_item(Node node, const std::string& id, int y)
+std::vector<std::pair<std::string, std::string>> Menu::setting_values(const std::string& id) const
 {
-  auto reference = m_content.get<Position>("Menu", "reference");
-  auto font = m_content.get<Component::Font>("Interface", "light_font");
-  const auto [bar, bar_position] = make_settings_button(id, y);
-  node.init(bar, bar_position);
-  m_content.set<Text>(id, "effect", id);
-  node.split(Component::Split_direction::HORIZONTAL, 4);
-
-  const auto [title, title_position] = make_settings_title(id, "setting", y, locale_get(id, "text"));
-  node[0].init(title, title_position);
-
   std::vector<std::string> values;
   if (id == "Language")
   {
@@ -84,29 +76,63 @@ void Menu::make_settings_item(Node node, const std::string& id, int y)
   else if (auto found = value_table().find(id); found != value_table().end())
     values = found->second;
 
-  // Every value stands at the row's one value position, named after the
-  // setting so that the tree finds the row by it.
-  auto position = m_content.set<Relative>(id, "position", reference, Vector(35, y + 75), 1.0);
-  Node value_node = node[1];
-  for (std::size_t i = 0; i < values.size(); ++i)
+  std::vector<std::pair<std::string, std::string>> shown;
+  for (const std::string& value : values)
   {
-    const std::string& value = values[i];
-    std::string shown = value;
     if (m_content.request<Text>(value, "text"))
-      shown = locale_get(value, "text");
+      shown.emplace_back(value, locale_get(value, "text"));
     else if (all_digits(value))
-      shown = value + " %";
-    auto image = fitted_text(id + "_" + value, *font, "", shown, 0.45, setting_text_room());
+      shown.emplace_back(value, value + " %");
+    else
+      shown.emplace_back(value, value);
+  }
+  return shown;
+}
+
+double Menu::settings_share(std::span<const std::string> ids) const
+{
+  std::vector<Fit_row> rows;
+  for (const std::string& id : ids)
+  {
+    rows.push_back({{title_fit("setting", locale_get(id, "text"))}});
+    for (const auto& [value, shown] : setting_values(id))
+      rows.push_back({{value_fit(shown)}});
+  }
+  return fitting_share(rows);
+}
+
+void Menu::make_settings_item(Node node, const std::string& id, int y, double share)
+{
+  auto reference = m_content.get<Position>("Menu", "reference");
+  const auto [bar, bar_position] = make_settings_button(id, y);
+  node.init(bar, bar_position);
+  m_content.set<Text>(id, "effect", id);
+  node.split(Component::Split_direction::HORIZONTAL, 4);
+
+  const auto [title, title_position]
+    = make_settings_title(id, "setting", y, locale_get(id, "text"), share);
+  node[0].init(title, title_position);
+
+  // Every value stands at the row's one value position, named after the
+  // setting so that the tree finds the row by it; the arrows share its line.
+  const int value_y = y + setting_value_y;
+  auto position = m_content.set<Relative>(id, "position", reference, Vector(35, value_y), 1.0);
+  Node value_node = node[1];
+  bool first = true;
+  for (const auto& [value, shown] : setting_values(id))
+  {
+    auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share);
     m_content.set(image);
     image->z() = text_depth;
     image->on() = false;
     image->set_relative_origin(0, 0.5);
     image->set_collision(Collision_type::UNCLICKABLE);
     m_content.set<Component::Variable>(id + "_" + value, "position", position);
-    if (i == 0)
+    if (first)
       value_node.init(image, position);
     else
       value_node.add(image);
+    first = false;
   }
 
   auto arrow = [&](Node target, const std::string& side, int x) {
@@ -116,7 +142,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y)
     image->set_relative_origin(0.5, 0.5);
     image->set_collision(Collision_type::BOX);
     target.init(image, m_content.set<Relative>(id + "_" + side + "_arrow", "position", reference,
-                                               Vector(x, y + 60), 1.0));
+                                               Vector(x, value_y), 1.0));
   };
   arrow(node[2], "left", 385);
   arrow(node[3], "right", 435);

@@ -9,6 +9,9 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <array>
+#include <vector>
+
 namespace Tavlin::System
 {
 
@@ -18,6 +21,12 @@ using Integer = Component::Simple<int>;
 namespace
 {
 constexpr int text_depth = 1000008;
+// The end screen's text: from its left edge to the panel's right edge less a
+// margin, and down to the entries below it.
+constexpr double end_text_x = 28;
+constexpr double end_text_y = 135;
+constexpr double end_text_room = 480 - end_text_x - 20;
+constexpr double end_entries_top = 425;
 } // namespace
 
 void Menu::show_menu(const std::string& menu)
@@ -133,24 +142,35 @@ void Menu::update_phone_menu()
   if (up_to_date)
     return;
 
+  // Each label is a name, a space and the number.
+  std::vector<std::pair<std::string, std::string>> labels;
+  std::vector<Fit_row> fits;
+  for (const std::string& id : list)
+  {
+    const std::string label = locale_get(id, "label");
+    const std::size_t space = label.rfind(' ');
+    check(space != std::string::npos, "Warning: ill-formed number " + label);
+    labels.emplace_back(label.substr(0, space), label.substr(space + 1));
+    fits.push_back(list_row_fit(labels.back().first, labels.back().second));
+  }
+  const double share = fitting_share(fits);
+
   tree = new_menu("Phone", list.size() + 2);
   make_text_menu_title((*tree)[0], "Phone");
   for (std::size_t k = 1; k <= list.size(); ++k)
   {
     const std::string& id = list[k - 1];
     const int y = 135 + 100 * int(k - 1);
-    const std::string label = locale_get(id, "label");
-    const std::size_t space = label.rfind(' ');
-    check(space != std::string::npos, "Warning: ill-formed number " + label);
+    const auto& [name_text, number_text] = labels[k - 1];
     Node node = (*tree)[k];
     const auto [button, button_position] = make_settings_button(id, y);
     node.init(button, button_position);
     m_content.set<Text>(id, "effect", id);
     node.split(Component::Split_direction::VERTICAL, 2);
-    const auto [name, name_position] = make_settings_title(id, "name", y, label.substr(0, space));
+    const auto [name, name_position] = make_settings_title(id, "name", y, name_text, share);
     node[0].init(name, name_position);
     const auto [number, number_position]
-      = make_settings_subtitle(id, "number", y, label.substr(space + 1));
+      = make_settings_subtitle(id, "number", y, number_text, share);
     node[1].init(number, number_position);
   }
   make_oknotok_item((*tree)[list.size() + 1], true);
@@ -164,24 +184,23 @@ void Menu::update_end_menu()
   const double played = m_content.value<Seconds>(CLOCK_SAVED_TIME)
                         + m_content.value<Seconds>(CLOCK_TIME)
                         - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
-  std::string label = locale_get("Game_time", "text");
-  capitalize(label);
-  const std::string text
-    = locale_get("End_message", "text") + "\n" + label + " = " + time_to_string(played);
-  auto image = m_content.set<Component::Image>(
-    "End_message_text", "image", *m_content.get<Component::Font>("Interface", "light_font"),
-    "FFFFFF", text, false);
+  const std::string text = locale_get("End_message", "text") + "\n" + played_text(played);
+  const Fit fit{m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.4,
+                end_text_room, std::size_t(-1)};
+  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_y});
+  m_content.set(image);
   image->z() = text_depth;
   image->on() = false;
-  image->set_scale(0.4);
   image->set_relative_origin(0, 0);
   image->set_collision(Collision_type::UNCLICKABLE);
   auto position = m_content.set<Component::Relative_position>(
     "End_message_text", "position", m_content.get<Component::Position>("Menu", "reference"),
-    Vector(28, 135), 1.0);
+    Vector(end_text_x, end_text_y), 1.0);
   (*tree)[1].init(image, position);
-  make_exit_menu_item((*tree)[2], "End_new_game", 480);
-  make_exit_menu_item((*tree)[3], "End_quit", 595);
+  const std::array<std::string, 2> entries{"End_new_game", "End_quit"};
+  const double share = exit_items_share(entries);
+  make_exit_menu_item((*tree)[2], entries[0], 480, share);
+  make_exit_menu_item((*tree)[3], entries[1], 595, share);
 }
 
 } // namespace Tavlin::System

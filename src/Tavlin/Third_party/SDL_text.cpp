@@ -6,6 +6,9 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
+#include <vector>
+
 namespace Tavlin::Third_party
 {
 
@@ -54,6 +57,53 @@ Surface_ptr render(TTF_Font* font, const std::string& text, SDL_Color color, boo
     return empty_line(font);
   return Surface_ptr(wrapped ? TTF_RenderUTF8_Blended_Wrapped(font, text.c_str(), color, wrap_width)
                              : TTF_RenderUTF8_Blended(font, text.c_str(), color));
+}
+
+// From one line's top to the next one's, as the font spaces its lines.
+int line_skip_of(TTF_Font* font)
+{
+  return TTF_FontLineSkip(font);
+}
+
+// A text of several lines: each line drawn alone (one wider than the screen
+// wrapped at its width), one line skip below the one before, in a picture
+// as wide as its widest line.
+Surface_ptr render_lines(TTF_Font* font, const std::string& text, SDL_Color color)
+{
+  std::vector<Surface_ptr> lines;
+  std::size_t start = 0;
+  for (std::size_t end = 0; end != std::string::npos; start = end + 1)
+  {
+    end = text.find('\n', start);
+    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
+    int width = 0;
+    TTF_SizeUTF8(font, line.c_str(), &width, nullptr);
+    lines.push_back(render(font, line, color, width > int(wrap_width)));
+    if (lines.back() == nullptr)
+      return nullptr;
+  }
+  // A wrapped line takes the lines it was wrapped onto.
+  auto advance = [&](const Surface_ptr& line) {
+    return line->h - TTF_FontHeight(font) + line_skip_of(font);
+  };
+  int width = 1;
+  int height = 0;
+  for (const Surface_ptr& line : lines)
+  {
+    width = std::max(width, line->w);
+    height += advance(line);
+  }
+  Surface_ptr picture(SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, SDL_PIXELFORMAT_ARGB8888));
+  if (picture == nullptr)
+    return nullptr;
+  SDL_Rect place{0, 0, 0, 0};
+  for (const Surface_ptr& line : lines)
+  {
+    SDL_SetSurfaceBlendMode(line.get(), SDL_BLENDMODE_NONE);
+    SDL_BlitSurface(line.get(), nullptr, picture.get(), &place);
+    place.y += advance(line);
+  }
+  return picture;
 }
 
 } // namespace
@@ -146,10 +196,23 @@ SDL::Image SDL::create_outlined_text(const Font& font, const std::string& color,
                       [&] { return render_outlined_text(font, color, text); });
 }
 
+int SDL::text_width(const Font& font, const std::string& text)
+{
+  int width = 0;
+  TTF_SizeUTF8(font->plain, text.c_str(), &width, nullptr);
+  return width;
+}
+
+int SDL::line_skip(const Font& font, bool outlined)
+{
+  return line_skip_of(font->plain) + (outlined ? 2 * outline_width : 0);
+}
+
 SDL::Image_base SDL::render_text(const Font& font, const std::string& color,
                                  const std::string& text)
 {
-  Surface_ptr surface = render(font->plain, text, SDL::color(color), contains(text, "\n"));
+  Surface_ptr surface = contains(text, "\n") ? render_lines(font->plain, text, SDL::color(color))
+                                              : render(font->plain, text, SDL::color(color), false);
   check(surface != nullptr, "Cannot create text " + quoted(text));
   return surface_to_image(surface.get(), text, true);
 }

@@ -99,11 +99,16 @@ std::string to_string(bool flag)
 
 std::string time_to_string(double seconds)
 {
-  long long s = static_cast<long long>(seconds);
-  long long hours = s / 3600;
-  long long minutes = (s / 60) % 60;
-  std::string out = (s < 36000 ? "0" : "") + std::to_string(hours) + ":";
-  return out + (minutes < 10 ? "0" : "") + std::to_string(minutes);
+  // A save file may hold any number: nothing below zero, nothing beyond what
+  // the count holds.
+  const double kept = seconds > 0 ? std::min(seconds, 1e15) : 0;
+  const auto s = static_cast<long long>(kept);
+  const long long hours = s / 3600;
+  const long long minutes = (s / 60) % 60;
+  if (hours == 0)
+    return std::to_string(minutes) + " min";
+  return std::to_string(hours) + " h " + (minutes < 10 ? "0" : "") + std::to_string(minutes) +
+         " min";
 }
 
 std::string date_to_string(std::int64_t time_stamp)
