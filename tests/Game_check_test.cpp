@@ -1,10 +1,14 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_check.hpp>
+#include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -76,6 +80,27 @@ TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
   const Game_check::Report report = Game_check::whole_game();
   EXPECT_EQ(report.mistakes, std::vector<std::string>{});
   EXPECT_EQ(report.read, "3 rooms, 15 objects, 1 dialog, 2 locales");
+}
+
+TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  Third_party::Yaml init("data/init.yaml");
+  ASSERT_TRUE(init.parse());
+  std::set<std::string> ids;
+  std::set<std::string> icons;
+  for (std::size_t i = 0; i < init["text"].size(); ++i)
+  {
+    std::string id = init["text"][i]["id"].string();
+    capitalize(id);
+    ids.insert(id);
+    if (init["text"][i].has("icon"))
+      icons.insert(id);
+  }
+  EXPECT_EQ(ids, std::set<std::string>(interface_text_ids().begin(), interface_text_ids().end()));
+  EXPECT_EQ(icons, std::set<std::string>(interface_icon_ids().begin(), interface_icon_ids().end()));
+  for (const std::string_view id : optional_interface_text_ids())
+    EXPECT_TRUE(ids.contains(std::string(id))) << id;
 }
 
 TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)

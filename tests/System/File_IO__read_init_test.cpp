@@ -7,11 +7,15 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/random.hpp>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 using namespace Tavlin;
 using Text = Component::Simple<std::string>;
@@ -74,6 +78,19 @@ Point position(const Content& content, const std::string& entity)
   return content.get<Component::Absolute_position>(entity, "position")->value();
 }
 } // namespace
+
+TEST_F(Init_file, the_readers_read_the_listed_init_keys_and_no_other)
+{
+  const Third_party::Yaml::Key_record keys;
+  read();
+  reader->file_io.choose_per_user_folder();
+  Third_party::SDL_file::use_game_folder("");
+  std::set<std::string> listed;
+  for (const Init_key& key : Tavlin::init_keys())
+    listed.emplace(key.key);
+  const std::vector<std::string> asked = keys.asked_at_top("data/init.yaml");
+  EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), listed);
+}
 
 TEST_F(Init_file, general_settings)
 {

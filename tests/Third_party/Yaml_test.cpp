@@ -362,3 +362,34 @@ TEST(Yaml, ill_formed_utf8_still_reads_back)
   for (std::size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(in["t" + std::to_string(i)].string(), cases[i].second);
 }
+
+TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
+{
+  const Yaml::Key_record record;
+  const std::string text = "name: Bell\n"
+                           "lable: [1, 2]\n"
+                           "states:\n"
+                           "  - {id: a, skni: bell}\n"
+                           "odd: {x: 1}\n";
+  // Two parses of one document, each read in part: what either reading
+  // looks up is known.
+  const auto first = parsed(text);
+  first->has("name");
+  first->has("label");
+  (*first)["states"][0]["id"];
+  (*first)["states"][0].has("skin");
+  const auto second = parsed(text);
+  (*second)["states"];
+  {
+    // Not a reader of the engine.
+    const Yaml::Key_record::Pause pause;
+    second->has("odd");
+  }
+  std::vector<std::string> messages;
+  for (const auto& unread : record.unread())
+    messages.push_back(unread.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{"lable: unknown key; did you mean label? (read.yaml:2)",
+                                                "odd: unknown key (read.yaml:5)",
+                                                "skni: unknown key; did you mean skin? (read.yaml:4)"}));
+  EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "label", "states"}));
+}

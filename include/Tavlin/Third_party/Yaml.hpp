@@ -144,6 +144,9 @@ public:
     // Over every parse of a document while the record lived, the keys of
     // each mapping that no reader looked up, with the nearest known key.
     std::vector<Unread> unread() const;
+    // The keys looked up in the top mapping of a document, over every parse
+    // of it while the record lived, in the order first looked up.
+    std::vector<std::string> asked_at_top(const std::string& file) const;
 
   private:
     using Asked = std::map<std::string, std::vector<std::string>>;

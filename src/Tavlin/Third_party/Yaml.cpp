@@ -661,6 +661,17 @@ void Yaml::Key_record::find_unread(const Node& node, const std::string& path, co
     find_unread(*node.m_items[i], path + "/" + std::to_string(i), asked, unread);
 }
 
+std::vector<std::string> Yaml::Key_record::asked_at_top(const std::string& file) const
+{
+  std::vector<std::string> asked;
+  for (const auto& root : recorded)
+    if (root->m_file && *root->m_file == file)
+      for (const std::string& key : root->m_asked)
+        if (std::find(asked.begin(), asked.end(), key) == asked.end())
+          asked.push_back(key);
+  return asked;
+}
+
 std::vector<Yaml::Key_record::Unread> Yaml::Key_record::unread() const
 {
   std::map<std::string, std::vector<const Node*>> parses;
