@@ -175,8 +175,11 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
            "(data/codes/tower_lock.yaml:18, code tower_lock, step 2)"}},
-         {{{"data/init.yaml", "functions:\n", "functions:\n  - id: leave\n    effect:\n      - load: [ARG0, ARG1]\n"},
-           {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [leave, gardn, from_tower]"},
+         // Named functions: what a call gives them is checked where it calls.
+         {{{"data/init.yaml", "functions:\n",
+            "functions:\n  - id: leave\n    effect:\n      - load: [ARG0, ARG1]\n"
+            "  - id: climb_down\n    effect:\n      - func: [leave, ARG0, from_tower]\n"},
+           {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [climb_down, gardn]"},
            {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
           {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
            "(data/objects/ladder.yaml:14, object ladder, goto, step 2)",
@@ -207,6 +210,9 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/locale.yaml", "  - en_US: \"Bag\"\n    fr_FR: \"Sac\"\n", ""}},
           {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (data/init.yaml:127, default, "
            "inventory)"}},
+         {{{"data/locale.yaml", "  - en_US: \"Tick. Tock. Dark it is.\"\n    fr_FR: \"Tic. Tac. Éteinte, oui.\"\n", ""}},
+          {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
+           "(data/rooms/yard.yaml:52, action start, step 28)"}},
          {{{"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", ""}},
           {"fr_FR: required key missing; found en_US (data/locale.yaml:7, locale)"}},
          // What only the start of a game shows.

@@ -84,9 +84,8 @@ private:
     std::vector<std::string> args;
     // Whether the argument is checked here: in a named function's own
     // steps, those the data write, not its placeholders; in the steps of a
-    // call, those the call fills in.
+    // call, those the call fills in with a value.
     std::vector<bool> written;
-    bool expanded;
     // " (data/rooms/yard.yaml:42, action start, step 4)"
     std::string place;
   };

@@ -21,7 +21,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
-#include <filesystem>
 #include <optional>
 #include <stdexcept>
 
@@ -119,6 +118,18 @@ std::string joined(const std::vector<std::string>& words)
   for (const std::string& word : words)
     text += (text.empty() ? "" : ", ") + word;
   return text;
+}
+
+bool is_scalar(const Node& node)
+{
+  return !node.is_list() && !node.is_mapping();
+}
+
+// Whether a step's argument is a value, not a placeholder "ARG<n>" of a
+// named function that its calls fill in.
+bool is_value(const std::string& argument)
+{
+  return !startswith(argument, "ARG");
 }
 
 // The kinds whose names depend on the step's first argument.
@@ -220,10 +231,11 @@ void Game_check::install_hooks()
       }
     };
   m_file_io->step_seen = [this](const Node& node, const Step& step, const Step* written) {
-    Seen_step seen{step.function(), step.args(), {}, written != nullptr, node.located("")};
+    Seen_step seen{step.function(), step.args(), {}, node.located("")};
+    // A call checks the values it gives; a function's own steps, the rest.
     for (std::size_t i = 0; i < step.args().size(); ++i)
-      seen.written.push_back(written != nullptr ? startswith(written->args()[i], "ARG")
-                                                : !startswith(step.args()[i], "ARG"));
+      seen.written.push_back(is_value(step.args()[i])
+                             && (written == nullptr || !is_value(written->args()[i])));
     m_steps.push_back(std::move(seen));
   };
   m_file_io->line_seen = [this](const Node& node) {
@@ -248,7 +260,7 @@ void Game_check::record_states(const std::string& section, const std::string& id
   {
     const Node& state = list[i];
     const Node* name = state.is_mapping() ? (state.has("id") ? &state["id"] : nullptr) : &state;
-    if (name != nullptr && !name->is_list() && !name->is_mapping())
+    if (name != nullptr && is_scalar(*name))
       states.push_back(name->string());
   }
 }
@@ -293,10 +305,10 @@ void Game_check::check_init()
         continue;
       const Node& value = root[name];
       const Third_party::Yaml::Key_record::Pause pause;
-      for (std::size_t i = 0; i < std::max<std::size_t>(value.size(), 1); ++i)
+      for (std::size_t i = 0; i < (value.is_list() ? value.size() : 1); ++i)
       {
         const Node& picture = value.is_list() ? value[i] : value;
-        if (picture.is_list() || picture.is_mapping() || is_number(picture.string()))
+        if (!is_scalar(picture) || is_number(picture.string()))
           continue;
         // As the reader finds it missing, with the same message.
         read([&](System::File_IO&) {
@@ -308,13 +320,11 @@ void Game_check::check_init()
     // The first room's load, checked as a load step of a script.
     const Third_party::Yaml::Key_record::Pause pause;
     if (root.has("load") && root["load"].is_list() && root["load"].size() == 2
-        && !root["load"][0].is_list() && !root["load"][0].is_mapping()
-        && !root["load"][1].is_list() && !root["load"][1].is_mapping())
+        && is_scalar(root["load"][0]) && is_scalar(root["load"][1]))
     {
       const Reading reading("init", root);
       const Node& load = root["load"];
-      m_steps.push_back({"load", {load[0].string(), load[1].string()}, {true, true}, false,
-                         load.located("")});
+      m_steps.push_back({"load", {load[0].string(), load[1].string()}, {true, true}, load.located("")});
     }
     check_interface_texts(root);
   });
@@ -331,15 +341,14 @@ void Game_check::check_interface_texts(const Node& root)
   for (std::size_t i = 0; i < texts.size(); ++i)
   {
     const Node& entry = texts[i];
-    if (!entry.is_mapping() || !entry.has("id") || entry["id"].is_list() || entry["id"].is_mapping())
+    if (!entry.is_mapping() || !entry.has("id") || !is_scalar(entry["id"]))
       continue;
     std::string id = entry["id"].string();
     capitalize(id);
     ids.insert(id);
-    if (entry.has("icon"))
-      icons.insert(id);
-    else
+    if (!entry.has("icon"))
       continue;
+    icons.insert(id);
     read([&](System::File_IO&) {
       const Reading reading("init", root);
       Packaged_asset_manager::image_info(entry["icon"].string("images/interface", "png"));
@@ -367,7 +376,6 @@ void Game_check::check_interface_texts(const Node& root)
 
 void Game_check::collect_names()
 {
-  const Third_party::Yaml::Key_record::Pause pause;
   for (const auto& [component, kind] : std::initializer_list<std::pair<const char*, const char*>>{
          {"action", "action"}, {"dialog", "dialog"}, {"sound", "sound"}, {"color", "character"},
          {"image", "shown"}, {"group", "shown"}, {"position", "thing"}, {"view", "viewed"},
@@ -384,7 +392,7 @@ void Game_check::collect_names()
       for (const auto& source : music->sources())
         m_sources[stored->entity()].insert(source.first);
     }
-  // The narrator of the phone calls, whom the engine gives every game.
+  // The narrator, whom the engine gives every game.
   m_names["character"].insert("Hinter");
   if (auto achievements = m_content->request<Component::Vector>("Achievements", "list"))
     m_names["achievement"].insert(achievements->value().begin(), achievements->value().end());
@@ -523,10 +531,11 @@ void Game_check::check_steps()
       {
         const std::string& kinds = words[std::min(i, words.size() - 1)];
         const std::vector<std::string> choices = alternatives(kinds);
-        // A placeholder of a named function is checked where it is called.
+        // A name that depends on the first argument is checked with it.
         const bool dependent = std::any_of(choices.begin(), choices.end(), depends_on_first);
-        if (!(step.written[i] || (dependent && step.expanded && step.written[0]))
-            || (dependent && !step.expanded && !step.written[0]))
+        if (!(dependent ? is_value(step.args[i]) && is_value(step.args[0])
+                            && (step.written[i] || step.written[0])
+                        : step.written[i]))
           continue;
         std::optional<std::string> first;
         bool fits = false;
@@ -542,6 +551,10 @@ void Game_check::check_steps()
       }
       if (!found)
       {
+        // The lines the step shows, for the locale check.
+        for (std::size_t k = 0; k < count; ++k)
+          if (words[std::min(k, words.size() - 1)] == "line" && step.written[k])
+            m_values.push_back({step.args[k], "line", step.place, step.function + ": "});
         fault.reset();
         break;
       }
@@ -553,13 +566,6 @@ void Game_check::check_steps()
     }
     if (fault)
       note(step.function + ": " + *fault + step.place);
-    // The lines a step shows, for the locale check.
-    if (!fault && (step.function == "talk" || (step.function == "notify" && count == 2)))
-    {
-      const std::size_t line = step.function == "talk" && count >= 2 ? 1 : 0;
-      if (step.written[line])
-        m_values.push_back({step.args[line], "line", step.place, step.function + ": "});
-    }
   }
 }
 
@@ -668,38 +674,6 @@ private:
   std::int64_t m_now = 1000000000000;
 };
 
-// A per-user folder of the trial's own while it lives: the player's
-// configuration and saves are neither read nor written.
-class Trial_folder
-{
-public:
-  Trial_folder()
-  {
-    if (const char* previous = std::getenv("XDG_DATA_HOME"))
-      m_previous = previous;
-    std::string folder = (std::filesystem::temp_directory_path() / "tavlin-check-XXXXXX").string();
-    check(mkdtemp(folder.data()) != nullptr, "Cannot make a per-user folder for the trial start");
-    m_folder = folder;
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
-  }
-  ~Trial_folder()
-  {
-    Third_party::SDL_file::use_game_folder("");
-    if (m_previous)
-      setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(m_folder, ignored);
-  }
-  Trial_folder(const Trial_folder&) = delete;
-  Trial_folder& operator=(const Trial_folder&) = delete;
-
-private:
-  std::optional<std::string> m_previous;
-  std::filesystem::path m_folder;
-};
-
 // How long the trial waits for the player's control, and how far one frame
 // moves its clock: three ticks of the animations, so that the minute takes
 // at most 240 frames; walks, which take a step a frame, take more game time
@@ -792,11 +766,16 @@ std::vector<std::string> Game_check::trial_start(const std::vector<std::string>&
   const Fatal_handler previous = set_fatal_handler(throw_mistake);
   for (const std::string& locale : locales)
   {
-    const Trial_folder folder;
-    auto clock = std::make_shared<Trial_clock>();
-    set_time_source(clock);
-    const std::optional<std::string> fault = start_in(locale, *clock);
-    set_time_source(nullptr);
+    // The player's configuration and saves are neither read nor written.
+    std::optional<std::string> fault;
+    {
+      const Third_party::SDL_file::Fresh_per_user_folder folder;
+      auto clock = std::make_shared<Trial_clock>();
+      set_time_source(clock);
+      fault = start_in(locale, *clock);
+      set_time_source(nullptr);
+    }
+    Third_party::SDL_file::use_game_folder("");
     if (fault)
       found.push_back(*fault);
   }

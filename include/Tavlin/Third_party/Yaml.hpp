@@ -106,7 +106,6 @@ public:
       mapping
     };
 
-
     Kind m_kind = Kind::scalar;
     // Game data: wrong kinds end the program.
     bool m_strict = false;
@@ -148,16 +147,6 @@ public:
     // of it while the record lived, in the order first looked up.
     std::vector<std::string> asked_at_top(const std::string& file) const;
 
-  private:
-    using Asked = std::map<std::string, std::vector<std::string>>;
-    // Adds the keys looked up in each mapping under the node, by path.
-    static void gather(const Node& node, const std::string& path, Asked& asked);
-    // The keys under the node that the paths' look-ups never asked for.
-    static void find_unread(const Node& node, const std::string& path, const Asked& asked,
-                            std::vector<Unread>& unread);
-
-  public:
-
     // Look-ups made while one lives are not noted: for a reader of the
     // data that is not the engine's.
     class Pause
@@ -171,6 +160,14 @@ public:
     private:
       bool m_was;
     };
+
+  private:
+    using Asked = std::map<std::string, std::vector<std::string>>;
+    // Adds the keys looked up in each mapping under the node, by path.
+    static void gather(const Node& node, const std::string& path, Asked& asked);
+    // The keys under the node that the paths' look-ups never asked for.
+    static void find_unread(const Node& node, const std::string& path, const Asked& asked,
+                            std::vector<Unread>& unread);
   };
 
   // What the readers of game data read now, the place that ends their fatal

@@ -414,11 +414,11 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   auto place = std::make_shared<const std::string>(step.place());
   if (function == "func")
   {
-    const std::size_t first = action.size();
-    const Component::Action& written = parse_function(args, action, place);
+    const auto first = std::ptrdiff_t(action.size());
+    const Component::Action& function = parse_function(args, action, place);
     if (step_seen)
-      for (std::size_t i = 0; i < written.size(); ++i)
-        step_seen(step, *(action.begin() + std::ptrdiff_t(first + i)), &*(written.begin() + std::ptrdiff_t(i)));
+      for (auto written = function.begin(); written != function.end(); ++written)
+        step_seen(step, *(action.begin() + first + (written - function.begin())), &*written);
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
