@@ -73,7 +73,7 @@ public:
   // engine on the dummy drivers, a per-user folder of its own and a clock
   // that the check moves, with no input, until the player has control or a
   // minute of the game has passed. A fatal error on the way is a mistake,
-  // and so is a start that leaves no character to the player.
+  // and so is a start whose characters are none of them the player.
   static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
 
 private:

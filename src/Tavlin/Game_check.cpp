@@ -614,6 +614,7 @@ std::string Game_check::read_summary() const
 Game_check::Report Game_check::whole_game()
 {
   Report report;
+  std::vector<std::string> locales;
   {
     Third_party::SDL video;
     int width = Third_party::SDL::logical_width;
@@ -651,10 +652,11 @@ Game_check::Report Game_check::whole_game()
         check.note(unread.message);
     report.mistakes = check.mistakes();
     report.read = check.read_summary();
-    // The locales the start is tried in.
-    if (report.mistakes.empty())
-      report.mistakes = trial_start(check.m_locales);
+    locales = check.m_locales;
   }
+  // The engine opens the outputs anew.
+  if (report.mistakes.empty())
+    report.mistakes = trial_start(locales);
   return report;
 }
 
@@ -748,14 +750,21 @@ std::optional<std::string> start_in(const std::string& locale, Trial_clock& cloc
     if (startswith(*fault, no_player))
       fault = control + fault->substr(no_player.size());
   }
-  if (!fault)
+  // A system that is no script names no place: the start does.
+  if (fault && !has_place(*fault))
+    *fault += " (" + start_place(content) + ")";
+  // The engine's own shutdown order, after a fault too: the sound output
+  // closes before the musics that it plays go.
+  try
   {
     engine.stop();
-    return std::nullopt;
   }
-  // A system that is no script names no place: the start does.
-  if (!has_place(*fault))
-    *fault += " (" + start_place(content) + ")";
+  catch (const Mistake&)
+  {
+    // What the start got wrong is told already; the rest goes with the engine.
+  }
+  if (!fault)
+    return std::nullopt;
   return "Starting a new game in " + locale + ": " + *fault;
 }
 } // namespace
