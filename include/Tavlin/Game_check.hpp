@@ -69,14 +69,15 @@ public:
   // or when the folder holds no game.
   static int run(const std::string& folder);
 
+private:
   // The start of a new game in each locale on the packages open now: the
-  // engine on the dummy drivers, a per-user folder of its own and a clock
-  // that the check moves, with no input, until the player has control or a
-  // minute of the game has passed. A fatal error on the way is a mistake,
-  // and so is a start whose characters are none of them the player.
+  // engine on the drivers the environment names, a per-user folder of its
+  // own and a clock that the check moves, with no input, until the player
+  // has control or a minute of the game has passed. A fatal error on the way
+  // is a mistake, and so is a start whose characters are none of them the
+  // player.
   static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
 
-private:
   // A step read, with what the check needs of it once the whole game is known.
   struct Seen_step
   {
@@ -99,6 +100,8 @@ private:
     std::string key;
   };
 
+  // Every part of the game, then what only the whole game can tell.
+  void read_whole_game();
   void note(const std::string& mistake);
   void install_hooks();
   void record_states(const std::string& section, const std::string& id,

@@ -611,6 +611,34 @@ std::string Game_check::read_summary() const
          + counted(of("dialogs"), "dialog") + ", " + counted(m_locales.size(), "locale");
 }
 
+void Game_check::read_whole_game()
+{
+  check_init();
+  read([](System::File_IO& io) { io.read_init(); });
+  m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
+  collect_names();
+  const auto listed = documents();
+  for (const auto& document : listed)
+    if (document.first == "rooms")
+    {
+      m_rooms.push_back(document.second);
+      m_room = document.second;
+      read([&](System::File_IO& io) { io.read_room(document.second); });
+      collect_names();
+    }
+  m_room.clear();
+  // Documents that no room lists: inventory objects, phone numbers'
+  // actions, what a script triggers. Mistakes found through a room are
+  // found again here, and noted once.
+  for (const auto& document : listed)
+    if (m_file_io->section_readers.contains(document.first))
+      read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
+  collect_names();
+  check_steps();
+  check_names();
+  check_lines();
+}
+
 Game_check::Report Game_check::whole_game()
 {
   Report report;
@@ -623,30 +651,7 @@ Game_check::Report Game_check::whole_game()
     const Third_party::SDL_mixer_ext mixer;
     const Third_party::Yaml::Key_record keys;
     Game_check check;
-    check.check_init();
-    check.read([](System::File_IO& io) { io.read_init(); });
-    check.m_locales = check.m_content->value<Component::Vector>("Game", "available_locales", {});
-    check.collect_names();
-    const auto listed = documents();
-    for (const auto& document : listed)
-      if (document.first == "rooms")
-      {
-        check.m_rooms.push_back(document.second);
-        check.m_room = document.second;
-        check.read([&](System::File_IO& io) { io.read_room(document.second); });
-        check.collect_names();
-      }
-    check.m_room.clear();
-    // Documents that no room lists: inventory objects, phone numbers'
-    // actions, what a script triggers. Mistakes found through a room are
-    // found again here, and noted once.
-    for (const auto& document : listed)
-      if (check.m_file_io->section_readers.contains(document.first))
-        check.read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
-    check.collect_names();
-    check.check_steps();
-    check.check_names();
-    check.check_lines();
+    check.read_whole_game();
     for (const auto& unread : keys.unread())
       if (!check.m_cut_files.contains(unread.file))
         check.note(unread.message);
