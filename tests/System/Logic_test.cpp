@@ -8,6 +8,8 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <functional>
+#include <set>
+#include <sstream>
 
 using namespace Tavlin;
 using namespace Tavlin::Test;
@@ -307,6 +309,40 @@ TEST_F(Logic_filter, a_skip_request_cuts_talk_short_after_a_quarter_second)
     EXPECT_FALSE(c.signal("bell", "signal"));
     EXPECT_EQ(action->scheduled().size(), test.cut ? 1u : 3u);
     action->reset_scheduled();
+  }
+}
+
+TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
+{
+  const std::set<std::string> kinds = {
+    "any", "number", "truth", "line", "character", "room", "origin", "target", "action",
+    "dialog", "sound", "music", "source", "animation", "stateful", "state", "text",
+    "achievement", "shown", "thing", "viewed", "timer"};
+  for (const auto& [name, entry] : System::Logic::function_table())
+  {
+    SCOPED_TRACE(name);
+    // The counts the forms write, and from which count on a form repeats.
+    std::set<std::size_t> written;
+    std::size_t repeated_from = SIZE_MAX;
+    for (const std::string_view form : entry.forms)
+    {
+      std::istringstream words{std::string(form)};
+      std::size_t count = 0;
+      for (std::string word; words >> word; ++count)
+      {
+        if (word.ends_with("..."))
+        {
+          repeated_from = std::min(repeated_from, count);
+          word.resize(word.size() - 3);
+        }
+        std::istringstream choices(word);
+        for (std::string kind; std::getline(choices, kind, '|');)
+          EXPECT_TRUE(kind.starts_with("=") || kinds.contains(kind)) << form;
+      }
+      written.insert(count);
+    }
+    for (std::size_t count = 0; count < 8; ++count)
+      EXPECT_EQ(entry.counts.accept(count), written.contains(count) || count >= repeated_from) << count;
   }
 }
 
