@@ -1,9 +1,8 @@
 #pragma once
 
+#include <Tavlin/Third_party/SDL_file.hpp>
+
 #include <cstdlib>
-#include <filesystem>
-#include <optional>
-#include <string>
 
 namespace Tavlin::Bench
 {
@@ -20,36 +19,5 @@ inline const bool headless = [] {
   return true;
 }();
 
-// A new, empty per-user folder while it lives: a configuration or a save
-// that an earlier program left behind would change what the engine does
-// (a save makes it start in that save's room). Removed with what the
-// engine wrote there; the earlier folder is put back.
-class Fresh_per_user_folder
-{
-public:
-  Fresh_per_user_folder()
-  {
-    if (const char* previous = std::getenv("XDG_DATA_HOME"))
-      m_previous = previous;
-    m_path = (std::filesystem::temp_directory_path() / "tavlin-bench-XXXXXX").string();
-    if (mkdtemp(m_path.data()) == nullptr)
-      std::abort();
-    setenv("XDG_DATA_HOME", m_path.c_str(), 1);
-  }
-  ~Fresh_per_user_folder()
-  {
-    if (m_previous)
-      setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
-    else
-      unsetenv("XDG_DATA_HOME");
-    std::error_code ignored;
-    std::filesystem::remove_all(m_path, ignored);
-  }
-  Fresh_per_user_folder(const Fresh_per_user_folder&) = delete;
-  Fresh_per_user_folder& operator=(const Fresh_per_user_folder&) = delete;
-
-private:
-  std::string m_path;
-  std::optional<std::string> m_previous;
-};
+using Third_party::SDL_file::Fresh_per_user_folder;
 } // namespace Tavlin::Bench

@@ -86,13 +86,15 @@ TEST(Authoring_reference, describes_every_init_key_as_required_or_not)
 {
   const std::string init = chapter(reference(), "data/init.yaml");
   ASSERT_FALSE(init.empty()) << "docs/authoring.md has no chapter \"data/init.yaml\"";
-  for (const auto& [key, required] : Tavlin::init_keys())
+  for (const Tavlin::Init_key& init_key : Tavlin::init_keys())
   {
+    const std::string_view key = init_key.key;
     const auto row = row_naming(init, key);
     ASSERT_TRUE(row) << key << " is not described";
     // Key, kind, required, ...
     ASSERT_GE(row->size(), 3u) << key;
-    EXPECT_EQ((*row)[2].starts_with("yes"), required) << key << ": required is \"" << (*row)[2] << "\"";
+    EXPECT_EQ((*row)[2].starts_with("yes"), init_key.required)
+      << key << ": required is \"" << (*row)[2] << "\"";
   }
 }
 

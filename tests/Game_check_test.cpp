@@ -1,13 +1,14 @@
-#include "Third_party/SDL_fixture.hpp"
-
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_check.hpp>
-#include <Tavlin/Third_party/SDL_mixer_ext.hpp>
+#include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <gtest/gtest.h>
 
 #include <fstream>
 #include <iterator>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -41,99 +42,191 @@ std::string member_text(const std::string& name)
   return text;
 }
 
-// The sample game with one document changed: its record goes first, and
-// the first record of a name is the one the index keeps.
-void adopt_damaged(const std::string& member, const std::string& from, const std::string& to)
+// A change of one document: its first occurrence of a text replaced.
+struct Edit
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  std::string text = member_text(member);
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << member << ": " << from;
-  text.replace(at, from.size(), to);
+  std::string member;
+  std::string from;
+  std::string to;
+};
+
+// The sample game with some documents changed: a changed record goes first,
+// and the first record of a name is the one the index keeps.
+void adopt_damaged(const std::vector<Edit>& edits)
+{
   Packaged_asset_manager::Packages packages = sample_packages();
-  std::vector<std::uint8_t> record{static_cast<std::uint8_t>(member.size())};
-  record.insert(record.end(), member.begin(), member.end());
-  for (int shift = 0; shift < 32; shift += 8)
-    record.push_back(static_cast<std::uint8_t>(text.size() >> shift));
-  record.insert(record.end(), text.begin(), text.end());
-  packages[0].insert(packages[0].begin(), record.begin(), record.end());
+  for (const Edit& edit : edits)
+  {
+    Packaged_asset_manager::adopt("sample/", packages);
+    std::string text = member_text(edit.member);
+    const std::size_t at = text.find(edit.from);
+    ASSERT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
+    text.replace(at, edit.from.size(), edit.to);
+    std::vector<std::uint8_t> record{static_cast<std::uint8_t>(edit.member.size())};
+    record.insert(record.end(), edit.member.begin(), edit.member.end());
+    for (int shift = 0; shift < 32; shift += 8)
+      record.push_back(static_cast<std::uint8_t>(text.size() >> shift));
+    record.insert(record.end(), text.begin(), text.end());
+    packages[0].insert(packages[0].begin(), record.begin(), record.end());
+  }
   Packaged_asset_manager::adopt("sample/", std::move(packages));
 }
 
-class Game_check_sample : public Third_party::Test::Video
-{
-protected:
-  Third_party::SDL_mixer_ext mixer;
-};
-
 } // namespace
 
-TEST_F(Game_check_sample, the_sample_game_checks_clean)
+TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
 {
   Packaged_asset_manager::adopt("sample/", sample_packages());
-  EXPECT_EQ(Game_check::whole_game(), std::vector<std::string>{});
+  const Game_check::Report report = Game_check::whole_game();
+  EXPECT_EQ(report.mistakes, std::vector<std::string>{});
+  EXPECT_EQ(report.read, "3 rooms, 15 objects, 1 dialog, 2 locales");
 }
 
-TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_line)
+TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  Third_party::Yaml init("data/init.yaml");
+  ASSERT_TRUE(init.parse());
+  std::set<std::string> ids;
+  std::set<std::string> icons;
+  for (std::size_t i = 0; i < init["text"].size(); ++i)
+  {
+    std::string id = init["text"][i]["id"].string();
+    capitalize(id);
+    // An item's own sentence as it enters the bag is the game's, not the engine's.
+    if (id.starts_with("You_got_"))
+      continue;
+    ids.insert(id);
+    if (init["text"][i].has("icon"))
+      icons.insert(id);
+  }
+  EXPECT_EQ(ids, std::set<std::string>(interface_text_ids().begin(), interface_text_ids().end()));
+  EXPECT_EQ(icons, std::set<std::string>(interface_icon_ids().begin(), interface_icon_ids().end()));
+  for (const std::string_view id : optional_interface_text_ids())
+    EXPECT_TRUE(ids.contains(std::string(id))) << id;
+}
+
+TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)
 {
   struct Case
   {
-    std::string member;
-    std::string from;
-    std::string to;
-    std::string expected;
+    std::vector<Edit> edits;
+    std::vector<std::string> expected;
   };
   for (const Case& c : std::vector<Case>{
-         {"data/objects/oil_can.yaml", "view: [720, 880]\n", "",
-          "Value view not found in Yaml input  (data/objects/oil_can.yaml:2, object oil_can)"},
-         {"data/rooms/yard.yaml", "      - play: [flag]\n", "      - {play: [flag], wait: []}\n",
-          "Checking for nstring in non-singular input (data/rooms/yard.yaml:29, action start, step "
-          "5)"},
-         {"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - plya: [fireflies]\n",
-          "plya is not a valid function (data/rooms/yard.yaml:30, action start, step 6)"},
-         {"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: [fireflies, 1, 2, 3]\n",
-          "function_play takes 1, 2 or 3 arguments (data/rooms/yard.yaml:30, action start, step 6)"},
-         {"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: fireflies\n",
-          "Value play is the single value fireflies, not a list (data/rooms/yard.yaml:30, action "
-          "start, step 6)"},
-         {"data/rooms/yard.yaml", "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth]",
-          "objects: tower_door",
-          "Value objects is the single value tower_door, not a list (data/rooms/yard.yaml:8, room "
-          "yard)"},
-         {"data/rooms/yard.yaml", "characters: [mara, tock, keeper, whisk]", "characters: {mara: 1}",
-          "Value characters is a mapping, not a list (data/rooms/yard.yaml:9, room yard)"},
-         {"data/rooms/yard.yaml", "front_z: 3240", "front_z: high",
-          "Value front_z is not a number: high (data/rooms/yard.yaml:6, room yard)"},
-         {"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, x, 300]",
-          "Value coordinates is not a number: x (data/objects/oil_can.yaml:3, object oil_can)"},
-         {"data/init.yaml", "load: [yard, start]", "load: [[yard], start]",
-          "Value load is a list, not a text (data/init.yaml:151, init)"},
-         {"data/init.yaml", "load: [yard, start]", "load: [yrad, start]",
-          "Can't open data/rooms/yrad.yaml (data/init.yaml:151, init)"},
-         {"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots",
-          "Packaged asset images/scenery/lamp_pots.png not found (data/scenery/lamp_post.yaml:3, "
-          "scenery lamp_post)"},
-         {"data/sounds/pour.yaml", "sound: pour", "sound: puor",
-          "Cannot load sound sounds/effects/puor.ogg (data/sounds/pour.yaml:2, sound pour)"},
-         {"data/locale.yaml", "en_US: \"Lantern Yard, at dusk\"", "en_US: \"Lantern Yard at dusk\"",
-          "Line Lantern Yard, at dusk not found in locale Locale(Game:locale) "
-          "(data/texts/yard_title.yaml:2, text yard_title)"},
-         {"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", "",
-          "Value fr_FR not found in Yaml input  (data/locale.yaml:7, locale)"},
-         {"data/dialogs/keeper_talk.yaml", "goto: code}", "goto: cdoe}",
-          "Dialog keeper_talk: no line has the label cdoe (data/dialogs/keeper_talk.yaml:8, dialog "
-          "keeper_talk)"},
-         {"data/characters/keeper.yaml", "trigger: [keeper_talk]",
-          "trigger: [keeper_tlak, continue]",
-          "Dialog keeper_tlak not found: trigger keeper_tlak continue goes on with a dialog "
-          "(data/characters/keeper.yaml:31, character keeper, move, step 4)"},
+         // Keys and the shapes of values.
+         {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
+          {"view: required key missing; found box_collision, combine, coordinates, inventory, label, "
+           "look, name, reach_factor, states, take, use (data/objects/oil_can.yaml:2, object oil_can)"}},
+         {{{"data/objects/oil_can.yaml", "coordinates:", "cordinates:"}},
+          {"coordinates: required key missing; found box_collision, combine, cordinates, inventory, "
+           "label, look, name, reach_factor, states, take, use, view (cordinates: did you mean "
+           "coordinates?) (data/objects/oil_can.yaml:2, object oil_can)"}},
+         {{{"data/objects/oil_can.yaml", "label: [+0, -136]", "lable: [+0, -136]"}},
+          {"lable: unknown key; did you mean label? (data/objects/oil_can.yaml:5)"}},
+         {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: 900"}},
+          {"coordinates: expected a list of 3 numbers, found 900 (data/objects/oil_can.yaml:3, object "
+           "oil_can)"}},
+         {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, x, 300]"}},
+          {"coordinates: expected a number, found x (data/objects/oil_can.yaml:3, object oil_can)"}},
+         {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [-150, 360]"}},
+          {"size: expected a width and a height above 0, found [-150, 360] "
+           "(data/objects/tower_door.yaml:9, object tower_door, state locked)"}},
+         {{{"data/rooms/yard.yaml", "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth]",
+            "objects: tower_door"}},
+          {"objects: expected a list, found tower_door (data/rooms/yard.yaml:8, room yard)"}},
+         {{{"data/rooms/yard.yaml", "characters: [mara, tock, keeper, whisk]", "characters: {mara: 1}"}},
+          {"characters: expected a list, found {mara: 1} (data/rooms/yard.yaml:9, room yard)"}},
+         {{{"data/rooms/yard.yaml", "front_z: 3240", "front_z: high"}},
+          {"front_z: expected a number, found high (data/rooms/yard.yaml:6, room yard)"}},
+         {{{"data/init.yaml", "load: [yard, start]", "load: [[yard], start]"}},
+          {"load: expected a text, found [yard] (data/init.yaml:151, init)"}},
+         // The init file: every missing key, picture and interface text at once.
+         {{{"data/init.yaml", "click_sound: click\nstep_sound: step\n", ""}},
+          {"click_sound: required key missing; found achievement_notif, achievements, actions, characters, "
+           "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
+           "dialog_font and 22 more (data/init.yaml:4, init)",
+           "step_sound: required key missing; found achievement_notif, achievements, actions, characters, "
+           "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
+           "dialog_font and 22 more (data/init.yaml:4, init)"}},
+         {{{"data/init.yaml", "cursor: [cursor, cursor_object, goto_left, goto_right]",
+            "cursor: [cursr, cursor_object, goto_left, goto_rigth]"}},
+          {"Packaged asset images/interface/cursr.png not found (data/init.yaml:21, init)",
+           "Packaged asset images/interface/goto_rigth.png not found (data/init.yaml:21, init)"}},
+         {{{"data/init.yaml", "  - {id: Switch_target, value: \"Switch\"}\n", ""},
+           {"data/init.yaml", "  - {id: Quit, value: \"Quit\", icon: icon_quit}", "  - {id: Quit, value: \"Quit\"}"}},
+          {"text: the engine shows the texts Switch_target, which the list gives no value: add {id: "
+           "..., value: ...} for each (data/init.yaml:49, init)",
+           "text: the menus show the texts Quit with an icon, which the list gives none: add icon: "
+           "<picture> to each (data/init.yaml:49, init)"}},
+         // Steps and the functions of scripts.
+         {{{"data/rooms/yard.yaml", "      - play: [flag]\n", "      - {play: [flag], wait: []}\n"}},
+          {"A step names one function and its arguments, as play: [bell]; found {play: [flag], wait: "
+           "[]} (data/rooms/yard.yaml:29, action start, step 5)"}},
+         {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - plya: [fireflies]\n"}},
+          {"plya is not a script function; did you mean play? (data/rooms/yard.yaml:30, action start, "
+           "step 6)"}},
+         {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: [fireflies, 1, 2, 3]\n"}},
+          {"play takes 1, 2 or 3 arguments (data/rooms/yard.yaml:30, action start, step 6)"}},
+         {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: fireflies\n"}},
+          {"play: expected a list, found fireflies (data/rooms/yard.yaml:30, action start, step 6)"}},
+         // Names of the game's things, in steps and in documents.
+         {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
+            "talk: [\"Tick. Tock. Dark it is.\", tock]"}},
+          {"talk: Tick. Tock. Dark it is. is no character of the game (data/rooms/yard.yaml:52, action "
+           "start, step 28)"}},
+         {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
+          {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
+           "(data/codes/tower_lock.yaml:18, code tower_lock, step 2)"}},
+         // Named functions: what a call gives them is checked where it calls.
+         {{{"data/init.yaml", "functions:\n",
+            "functions:\n  - id: leave\n    effect:\n      - load: [ARG0, ARG1]\n"
+            "  - id: climb_down\n    effect:\n      - func: [leave, ARG0, from_tower]\n"},
+           {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [climb_down, gardn]"},
+           {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
+          {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
+           "(data/objects/ladder.yaml:14, object ladder, goto, step 2)",
+           "load: from_workshp is no action read with the room yard; did you mean from_workshop? "
+           "(data/objects/yard_door.yaml:16, object yard_door, goto, step 4)"}},
+         {{{"data/init.yaml", "load: [yard, start]", "load: [yrad, start]"}},
+          {"load: yrad is no room of the game (no data/rooms/yrad.yaml); did you mean yard? "
+           "(data/init.yaml:151, init)"}},
+         {{{"data/objects/oil_can.yaml", "  - object: wick\n", "  - object: wikc\n"}},
+          {"object: wikc is no object of the game; did you mean wick? (data/objects/oil_can.yaml:36, "
+           "object oil_can, inventory)"}},
+         {{{"data/characters/keeper.yaml", "trigger: [keeper_talk]", "trigger: [keeper_tlak, continue]"}},
+          {"trigger: keeper_tlak is no dialog of the game; did you mean keeper_talk? "
+           "(data/characters/keeper.yaml:31, character keeper, move, step 4)"}},
+         {{{"data/dialogs/keeper_talk.yaml", "goto: code}", "goto: cdoe}"}},
+          {"Dialog keeper_talk: no line has the label cdoe (data/dialogs/keeper_talk.yaml:8, dialog "
+           "keeper_talk)"}},
+         // Files the documents name.
+         {{{"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots"}},
+          {"Packaged asset images/scenery/lamp_pots.png not found (data/scenery/lamp_post.yaml:3, "
+           "scenery lamp_post)"}},
+         {{{"data/sounds/pour.yaml", "sound: pour", "sound: puor"}},
+          {"Cannot load sound sounds/effects/puor.ogg (data/sounds/pour.yaml:2, sound pour)"}},
+         // Lines in every locale.
+         {{{"data/locale.yaml", "en_US: \"Lantern Yard, at dusk\"", "en_US: \"Lantern Yard at dusk\""}},
+          {"Line \"Lantern Yard, at dusk\" has no fr_FR translation in data/locale.yaml "
+           "(data/texts/yard_title.yaml:2, text yard_title)"}},
+         {{{"data/locale.yaml", "  - en_US: \"Bag\"\n    fr_FR: \"Sac\"\n", ""}},
+          {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (data/init.yaml:133, default, "
+           "inventory)"}},
+         {{{"data/locale.yaml", "  - en_US: \"Tick. Tock. Dark it is.\"\n    fr_FR: \"Tic. Tac. Éteinte, oui.\"\n", ""}},
+          {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
+           "(data/rooms/yard.yaml:52, action start, step 28)"}},
+         {{{"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", ""}},
+          {"fr_FR: required key missing; found en_US (data/locale.yaml:7, locale)"}},
+         // What only the start of a game shows.
+         {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},
+          {"Starting a new game in en_US: no character is the player yet: a step control: "
+           "[<character>] must come first (data/rooms/yard.yaml:25, action start)",
+           "Starting a new game in fr_FR: no character is the player yet: a step control: "
+           "[<character>] must come first (data/rooms/yard.yaml:25, action start)"}},
        })
   {
-    adopt_damaged(c.member, c.from, c.to);
-    const std::vector<std::string> found = Game_check::whole_game();
-    ASSERT_FALSE(found.empty()) << c.member << ": " << c.to;
-    // A missing locale line of its own also leaves the texts that need it.
-    EXPECT_EQ(found.front(), c.expected) << c.member << ": " << c.to;
-    EXPECT_TRUE(found.size() == 1 || c.member == "data/locale.yaml") << found.back();
+    adopt_damaged(c.edits);
+    EXPECT_EQ(Game_check::whole_game().mistakes, c.expected) << c.edits.front().member << ": " << c.edits.front().to;
   }
 }

@@ -47,6 +47,8 @@ public:
   // folder holds no game); stop() writes the configuration and a pending
   // save, then releases the systems in order. stop() does nothing twice.
   bool start(const std::string& folder);
+  // start() on the packages already open.
+  void open_game();
   void stop();
 
   Content& content() { return m_content; }

@@ -117,6 +117,12 @@ bool Engine::start(const std::string& folder)
 {
   if (!Packaged_asset_manager::init(folder, false))
     return false;
+  open_game();
+  return true;
+}
+
+void Engine::open_game()
+{
   store_start_components(m_content);
 
   m_file_io = create<System::File_IO>("File_IO");
@@ -161,7 +167,6 @@ bool Engine::start(const std::string& folder)
     note("init ", name);
     system->init();
   }
-  return true;
 }
 
 void Engine::stop()

@@ -12,21 +12,21 @@ const std::vector<Init_key>& init_keys()
     {"min_tavlin_version", true},
     {"name", true},
     {"no_menu", false},
-    {"icon", true},
-    {"loading_spin", true},
-    {"code_results", true},
+    {"icon", true, "images/interface"},
+    {"loading_spin", true, "images/interface"},
+    {"code_results", true, "images/interface"},
     {"debug_font", true},
     {"interface_font", true},
     {"interface_light_font", true},
     {"dialog_font", true},
     {"achievements", false},
     // Required with achievements.
-    {"achievement_notif", false},
-    {"cursor", true},
-    {"hand", true},
-    {"circle", true},
-    {"inventory_arrows", true},
-    {"inventory_chamfer", true},
+    {"achievement_notif", false, "images/interface"},
+    {"cursor", true, "images/interface"},
+    {"hand", true, "images/interface"},
+    {"circle", true, "images/interface"},
+    {"inventory_arrows", true, "images/interface"},
+    {"inventory_chamfer", true, "images/interface"},
     {"functions", false},
     {"sounds", false},
     {"scenery", false},
@@ -45,14 +45,14 @@ const std::vector<Init_key>& init_keys()
     {"load", true},
     {"click_sound", true},
     {"step_sound", true},
-    {"playstation", true},
-    {"fast_forward", true},
-    {"menu_background", true},
-    {"menu_logo", true},
-    {"menu_arrows", true},
-    {"menu_oknotok", true},
-    {"menu_buttons", true},
-    {"menu_support", true},
+    {"playstation", true, "images/interface"},
+    {"fast_forward", true, "images/interface"},
+    {"menu_background", true, "images/interface"},
+    {"menu_logo", true, "images/interface"},
+    {"menu_arrows", true, "images/interface"},
+    {"menu_oknotok", true, "images/interface"},
+    {"menu_buttons", true, "images/interface"},
+    {"menu_support", true, "images/interface"},
   };
   return keys;
 }
@@ -69,6 +69,16 @@ const std::vector<std::string_view>& interface_text_ids()
     "Gamepad_orient", "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume",
     "Sound_volume", "Yes", "No", "Tiny", "Small", "Large", "Huge", "Slow", "Medium_speed", "Fast",
     "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down",
+  };
+  return ids;
+}
+
+const std::vector<std::string_view>& optional_interface_text_ids()
+{
+  static const std::vector<std::string_view> ids = {
+    "Save_failed", "Save_failed_space", "Save_failed_permission", "Yes", "No", "Tiny", "Small",
+    "Large", "Huge", "Slow", "Medium_speed", "Fast", "Xbox", "Nintendo", "Playstation", "Empty",
+    "Ok_right", "Ok_down",
   };
   return ids;
 }

@@ -8,7 +8,7 @@ using Tavlin::Component::Locale;
 
 TEST(Locale, first_translation_of_a_line_is_kept)
 {
-  Locale french("fr", "locale");
+  Locale french("fr", "locale", "fr_FR");
   french.add("Hello", "Bonjour");
   french.add("Hello", "Salut");
   french.add("", "vide");
@@ -16,15 +16,15 @@ TEST(Locale, first_translation_of_a_line_is_kept)
   EXPECT_EQ(french.get(""), "vide");
 }
 
-TEST(Locale, missing_line_is_fatal_and_names_the_table)
+TEST(Locale, missing_line_is_fatal_and_names_the_language)
 {
-  Locale french("fr", "locale");
-  EXPECT_FATAL(french.get("Goodbye"), "Line Goodbye not found in locale Locale(fr:locale)");
+  Locale french("fr", "locale", "fr_FR");
+  EXPECT_FATAL(french.get("Goodbye"), "Line \"Goodbye\" has no fr_FR translation in data/locale.yaml");
 }
 
 TEST(Locale, request_reports_a_missing_line)
 {
-  Locale french("fr", "locale");
+  Locale french("fr", "locale", "fr_FR");
   french.add("Hello", "Bonjour");
   ASSERT_NE(french.request("Hello"), nullptr);
   EXPECT_EQ(*french.request("Hello"), "Bonjour");

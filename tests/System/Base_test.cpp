@@ -31,7 +31,7 @@ struct System_base : testing::Test
   {
     auto current = content.set<C::Simple<std::string>>(Tavlin::GAME_CURRENT_LOCALE, "Game",
                                                       "current_locale", "fr");
-    auto french = std::make_shared<C::Locale>("Locale", "fr");
+    auto french = std::make_shared<C::Locale>("Locale", "fr", "fr_FR");
     french->add("Hello", "Bonjour");
     auto conditional = content.set<C::Simple_conditional<std::string>>(Tavlin::GAME_LOCALE, "Game",
                                                                        "locale", current);
@@ -51,7 +51,7 @@ TEST_F(System_base, locale_follows_the_current_language)
 {
   auto current = install_locale();
   EXPECT_EQ(system.locale("Hello"), "Bonjour");
-  EXPECT_FATAL(system.locale("Bye"), "Line Bye not found in locale Locale(Locale:fr)");
+  EXPECT_FATAL(system.locale("Bye"), "Line \"Bye\" has no fr_FR translation in data/locale.yaml");
   current->set("en");
   EXPECT_EQ(system.locale("Bye"), "Bye");
 }

@@ -165,11 +165,11 @@ TEST_F(Locale_file, damaged_locale_files_end_the_program_naming_what_is_missing)
   for (const auto& [file, message] : std::vector<Case>{
          {std::nullopt, "Can't open data/locale.yaml"},
          {"locales: []\nlines: []\n", "No locale declared in the list locales of data/locale.yaml (data/locale.yaml:1, locale)"},
-         {"lines: []\n", "Value locales not found in Yaml input  (data/locale.yaml:1, locale)"},
-         {"locales:\n  - {id: fr_FR}\nlines: []\n", "Value description not found in Yaml input  (data/locale.yaml:2, locale)"},
-         {"locales: [{id: fr_FR, description: F}]\n", "Value lines not found in Yaml input  (data/locale.yaml:1, locale)"},
+         {"lines: []\n", "locales: required key missing; found lines (data/locale.yaml:1, locale)"},
+         {"locales:\n  - {id: fr_FR}\nlines: []\n", "description: required key missing; found id (data/locale.yaml:2, locale)"},
+         {"locales: [{id: fr_FR, description: F}]\n", "lines: required key missing; found locales (data/locale.yaml:1, locale)"},
          {Tavlin::Test::locale_file({"fr_FR", "en_US"}, {{"Oui", "Yes"}}) + "  - fr_FR: \"Non\"\n",
-          "Value en_US not found in Yaml input  (data/locale.yaml:7, locale)"},
+          "en_US: required key missing; found fr_FR (data/locale.yaml:7, locale)"},
        })
   {
     if (file)
@@ -278,7 +278,7 @@ TEST_F(Localised_builders, several_languages_give_one_text_per_language)
 
   EXPECT_FATAL(
     reader->file_io.create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
-    "Line Au revoir not found in locale Locale(Game:locale)");
+    "Line \"Au revoir\" has no en_US translation in data/locale.yaml");
 }
 
 TEST_F(Localised_builders, a_picture_is_localised_for_every_language_or_for_none)

@@ -349,7 +349,7 @@ TEST_F(Entities, animation_frames_outside_the_sheet_empty_or_countless_are_refus
          {"[-1]", "Animation fire: frame entry -1 is outside its sheet of 4 x 2 cells"},
          {"[2x8]", "Animation fire: frame entry 2x8 is outside its sheet of 4 x 2 cells"},
          {"[]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
-         {"none", "Value frames is the single value none, not a list (entity.yaml:5)"},
+         {"none", "frames: expected a list, found none (entity.yaml:5)"},
          {"[0x1, -2x3]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
          {"[65536x1]", "Animation fire: frame entry 65536x1 repeats more than 65535 times"},
          {"[5000000000x1]", "Animation fire: frame entry 5000000000x1 repeats more than 65535 times"},
@@ -533,7 +533,7 @@ TEST_F(Entities, sounds_and_musics_with_general_and_positional_sources)
   EXPECT_EQ(std::make_pair(song->mix(0), song->mix(1)), std::make_pair(0.25, 1.25));
 
   EXPECT_FATAL(io.read_music("song", yaml("tracks: [left, right]\nsources:\n  - {id: a, mix: [1]}\n")),
-               "Index 1 out of range of Yaml input mix (1 items) (entity.yaml:3)");
+               "mix: expected at least 2 items, found [1] (entity.yaml:3)");
 }
 
 TEST_F(Entities, the_music_now_playing_is_kept_as_it_is)
@@ -867,9 +867,9 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
                  "F6 -> F7 -> F8 -> F9 -> F10 -> F11 -> F12 -> F13 -> F14 -> F15 -> F16 "
                  "(entity.yaml:18, " + nested + "function F16)"},
          {"functions:\n  - {id: a, effect: [{tlak: [x]}]}\n",
-          "tlak is not a valid function (entity.yaml:2, function A, step 1)"},
+          "tlak is not a script function; did you mean talk? (entity.yaml:2, function A, step 1)"},
          {"functions:\n  - {id: a, effect: [{func: [ghost]}]}\n",
-          "Cannot find Ghost:function (entity.yaml:2, function A, step 1)"},
+          "func: ghost is no function of the list functions of data/init.yaml (entity.yaml:2, function A, step 1)"},
        })
   {
     yaml(c.functions);

@@ -7,11 +7,15 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/random.hpp>
 
 #include <gtest/gtest.h>
 
 #include <optional>
+#include <set>
 
 using namespace Tavlin;
 using Text = Component::Simple<std::string>;
@@ -74,6 +78,19 @@ Point position(const Content& content, const std::string& entity)
   return content.get<Component::Absolute_position>(entity, "position")->value();
 }
 } // namespace
+
+TEST_F(Init_file, the_readers_read_the_listed_init_keys_and_no_other)
+{
+  const Third_party::Yaml::Key_record keys;
+  read();
+  reader->file_io.choose_per_user_folder();
+  Third_party::SDL_file::use_game_folder("");
+  std::set<std::string> listed;
+  for (const Init_key& key : Tavlin::init_keys())
+    listed.emplace(key.key);
+  const std::vector<std::string> asked = keys.asked_at_top("data/init.yaml");
+  EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), listed);
+}
 
 TEST_F(Init_file, general_settings)
 {
@@ -451,7 +468,7 @@ TEST_F(Init_file, a_verb_missing_from_the_defaults_ends_at_that_verb)
   std::map<std::string, std::string> keys = with(
     "default", "{look: {label: L}, move: {label: M}, take: {label: T}, inventory: {label: I}, "
                "use: {label: U}, goto: {label: G}}");
-  EXPECT_FATAL(read(keys), "Value combine not found in Yaml input  (data/init.yaml:10, default)");
+  EXPECT_FATAL(read(keys), "combine: required key missing; found goto, inventory, look, move, take, use (data/init.yaml:10, default)");
   EXPECT_EQ(reader->content.value<Text>("Default_use", "label"), "U");
   EXPECT_FALSE(reader->content.request<Text>("Default_combine", "label"));
 }
@@ -500,7 +517,7 @@ TEST_F(Init_file, achievements_and_inventory_pictures)
   EXPECT_TRUE(image("Star"));
   auto keys = with("achievements", "[]");
   keys.erase("achievement_notif");
-  EXPECT_FATAL(read(keys), "Value achievement_notif not found in Yaml input  (data/init.yaml:1, init)");
+  EXPECT_FATAL(read(keys), "achievement_notif: required key missing; found achievements, circle, click_sound, code_results, cursor, data_variant, data_version, debug_font, default, dialog_font, fast_forward, functions and 19 more (data/init.yaml:1, init)");
 }
 
 TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
@@ -513,32 +530,32 @@ TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
   };
   for (
     const auto& [key, value, message] : std::vector<Case>{
-      {"loading_spin", "[spinner]", "Index 1 out of range of Yaml input loading_spin (1 items) (data/init.yaml:21, init)"},
+      {"loading_spin", "[spinner]", "loading_spin: expected a list of 2 items (a picture and its number of frames), found [spinner] (data/init.yaml:21, init)"},
       {"loading_spin", "[spinner, 0]",
        "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1 (data/init.yaml:21, init)"},
-      {"code_results", "[success]", "Index 1 out of range of Yaml input code_results (1 items) (data/init.yaml:5, init)"},
-      {"achievements", "[[Lonely]]", "Index 1 out of range of Yaml input achievements (1 items) (data/init.yaml:2, init)"},
+      {"code_results", "[success]", "code_results: expected a list of 2 pictures, found [success] (data/init.yaml:5, init)"},
+      {"achievements", "[[Lonely]]", "achievements: expected at least 2 items, found [Lonely] (data/init.yaml:2, init)"},
       {"achievement_notif", "[notif_left, notif_right]",
-       "Index 2 out of range of Yaml input achievement_notif (2 items) (data/init.yaml:1, init)"},
+       "achievement_notif: expected a list of 3 pictures, found [notif_left, notif_right] (data/init.yaml:1, init)"},
       {"cursor", "[arrow, target, walk_left]",
-       "Index 3 out of range of Yaml input cursor (3 items) (data/init.yaml:6, init)"},
+       "cursor: expected a list of 4 pictures, found [arrow, target, walk_left] (data/init.yaml:6, init)"},
       {"circle", "[circle_left, circle_right]",
-       "Index 2 out of range of Yaml input circle (2 items) (data/init.yaml:3, init)"},
+       "circle: expected a list of 5 pictures, found [circle_left, circle_right] (data/init.yaml:3, init)"},
       {"circle", "[circle_left, circle_right, selected, white_left]",
-       "Index 4 out of range of Yaml input circle (4 items) (data/init.yaml:3, init)"},
+       "circle: expected a list of 5 pictures, found [circle_left, circle_right, selected, white_left] (data/init.yaml:3, init)"},
       {"inventory_arrows", "[inventory_left]",
-       "Index 1 out of range of Yaml input inventory_arrows (1 items) (data/init.yaml:18, init)"},
-      {"load", "[street]", "Index 1 out of range of Yaml input load (1 items) (data/init.yaml:20, init)"},
+       "inventory_arrows: expected a list of 2 pictures, found [inventory_left] (data/init.yaml:18, init)"},
+      {"load", "[street]", "load: expected a list of 2 names (a room and the action that enters it), found [street] (data/init.yaml:20, init)"},
       {"playstation", "[ps_triangle, ps_square, ps_cross]",
-       "Index 3 out of range of Yaml input playstation (3 items) (data/init.yaml:30, init)"},
-      {"fast_forward", "[faster]", "Index 1 out of range of Yaml input fast_forward (1 items) (data/init.yaml:12, init)"},
-      {"menu_arrows", "[menu_left]", "Index 1 out of range of Yaml input menu_arrows (1 items) (data/init.yaml:22, init)"},
-      {"menu_oknotok", "[menu_ok]", "Index 1 out of range of Yaml input menu_oknotok (1 items) (data/init.yaml:26, init)"},
+       "playstation: expected a list of 4 pictures, found [ps_triangle, ps_square, ps_cross] (data/init.yaml:30, init)"},
+      {"fast_forward", "[faster]", "fast_forward: expected a list of 2 pictures, found [faster] (data/init.yaml:12, init)"},
+      {"menu_arrows", "[menu_left]", "menu_arrows: expected a list of 2 pictures, found [menu_left] (data/init.yaml:22, init)"},
+      {"menu_oknotok", "[menu_ok]", "menu_oknotok: expected a list of 2 pictures, found [menu_ok] (data/init.yaml:26, init)"},
       {"menu_buttons", "[main_button]",
-       "Index 1 out of range of Yaml input menu_buttons (1 items) (data/init.yaml:24, init)"},
-      {"menu_support", "[support]", "Index 1 out of range of Yaml input menu_support (1 items) (data/init.yaml:27, init)"},
-      {"data_version", "", "Value data_version not found in Yaml input  (data/init.yaml:1, init)"},
-      {"menu_logo", "", "Value menu_logo not found in Yaml input  (data/init.yaml:1, init)"},
+       "menu_buttons: expected a list of 2 pictures, found [main_button] (data/init.yaml:24, init)"},
+      {"menu_support", "[support]", "menu_support: expected a list of 2 pictures, found [support] (data/init.yaml:27, init)"},
+      {"data_version", "", "data_version: required key missing; found achievement_notif, achievements, circle, click_sound, code_results, cursor, data_variant, debug_font, default, dialog_font, fast_forward, functions and 19 more (data/init.yaml:1, init)"},
+      {"menu_logo", "", "menu_logo: required key missing; found achievement_notif, achievements, circle, click_sound, code_results, cursor, data_variant, data_version, debug_font, default, dialog_font, fast_forward and 19 more (data/init.yaml:1, init)"},
       {"min_tavlin_version", "\"1.6\"",
        "Value min_tavlin_version of data/init.yaml is not three numbers joined by dots: 1.6 (data/init.yaml:1, init)"},
     })

@@ -101,7 +101,7 @@ TEST_F(Common_rules, a_section_reads_named_and_inline_entities_with_progress)
   // A map without "id", or the empty name, is an inline entity without id.
   auto door = io.open_document("data/objects/door.yaml");
   EXPECT_FATAL(io.read_section("objects", (*door)["use"], false),
-               "Value id not found in Yaml input  (data/objects/door.yaml:20)");
+               "id: required key missing; found effect, label, state (data/objects/door.yaml:20)");
 }
 
 TEST_F(Common_rules, anchored_points_follow_the_entity_only_when_the_first_value_is_signed)
@@ -545,6 +545,9 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
   io.read_action("door", io.open_document("data/actions/door.yaml")->root());
   EXPECT_EQ(text("door", "label"), "Knock");
   EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"talk:[door, Knock knock.]"});
+  // Where the data write it, for the messages of the running step.
+  EXPECT_EQ(*content.get<Component::Action>("door", "action")->first_step().place(),
+            "data/actions/door.yaml:3");
 
   // States win over modes; the first state is stored as a change.
   io.read_action("chest", io.open_document("data/actions/chest.yaml")->root());
@@ -606,7 +609,7 @@ TEST_F(Actions, function_calls_and_their_arguments)
          {{"open_door", "creak"}, "Function Open_door has no value for ARG1"},
          {{"back", "x"}, "Function Back has no value for ARG-1"},
          {{"far", "x"}, "Function Far has no value for ARG4294967296"},
-         {{"ghost"}, "Cannot find Ghost:function"},
+         {{"ghost"}, "func: ghost is no function of the list functions of data/init.yaml"},
          {{}, "A func step names no function"},
        })
   {

@@ -57,7 +57,7 @@ TEST_F(Logic_console, a_line_waits_for_the_full_pass_and_checks_its_counts)
   EXPECT_TRUE(c.request<C::Base>("Test", "console_action"));
   status()->pop();
   // Two blanks: an empty argument before "door".
-  EXPECT_FATAL(h.frame(), "function_emit takes 1 argument (action Console, step 1)");
+  EXPECT_FATAL(h.frame(), "emit takes 1 argument (action Console, step 1)");
 }
 
 // The overlay is text rendered with the game's font on the headless video.

@@ -8,6 +8,8 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <functional>
+#include <set>
+#include <sstream>
 
 using namespace Tavlin;
 using namespace Tavlin::Test;
@@ -181,11 +183,16 @@ TEST_F(Logic_runner, an_action_triggered_again_is_queued_twice_and_runs_twice_wh
 TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
 {
   auto action = running("door", {"fly away"});
-  EXPECT_FATAL(h.frame(), "fly is not a valid function (action door, step 1)");
+  EXPECT_FATAL(h.frame(), "fly is not a script function (action door, step 1)");
   // A step that fails in its function names its action and step too.
   c.set<C::Image>("rock", "image", image_core(4, 4), 0, Collision_type::BOX);
   running("door", {"emit bell", "pause rock"});
   EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (action door, step 2)");
+  // A step read from the game's data names its place first.
+  action = h.action("door", {});
+  action->add("pause", {"rock"}, std::make_shared<const std::string>("data/rooms/yard.yaml:42"));
+  action->launch();
+  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (data/rooms/yard.yaml:42, action door, step 1)");
 }
 
 // Items of an action that no frame pass runs, filtered at the time 1.
@@ -305,6 +312,40 @@ TEST_F(Logic_filter, a_skip_request_cuts_talk_short_after_a_quarter_second)
   }
 }
 
+TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
+{
+  const std::set<std::string> kinds = {
+    "any", "number", "truth", "line", "character", "room", "origin", "target", "action",
+    "dialog", "sound", "music", "source", "animation", "stateful", "state", "text",
+    "achievement", "shown", "thing", "viewed", "timer"};
+  for (const auto& [name, entry] : System::Logic::function_table())
+  {
+    SCOPED_TRACE(name);
+    // The counts the forms write, and from which count on a form repeats.
+    std::set<std::size_t> written;
+    std::size_t repeated_from = SIZE_MAX;
+    for (const std::string_view form : entry.forms)
+    {
+      std::istringstream words{std::string(form)};
+      std::size_t count = 0;
+      for (std::string word; words >> word; ++count)
+      {
+        if (word.ends_with("..."))
+        {
+          repeated_from = std::min(repeated_from, count);
+          word.resize(word.size() - 3);
+        }
+        std::istringstream choices(word);
+        for (std::string kind; std::getline(choices, kind, '|');)
+          EXPECT_TRUE(kind.starts_with("=") || kinds.contains(kind)) << form;
+      }
+      written.insert(count);
+    }
+    for (std::size_t count = 0; count < 8; ++count)
+      EXPECT_EQ(entry.counts.accept(count), written.contains(count) || count >= repeated_from) << count;
+  }
+}
+
 TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
 {
   const std::vector<std::string> names = {
@@ -325,37 +366,37 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
     const char* message;
   };
   const std::vector<Refused> refused = {
-    {"add", 1, "function_add takes 2 arguments"},
-    {"camera", 4, "function_camera takes 1, 2 or 3 arguments"},
-    {"control", 0, "function_control takes 1 or 2 arguments"},
-    {"emit", 2, "function_emit takes 1 argument"},
-    {"fadein", 2, "function_fadein takes 1 or 3 arguments"},
-    {"fadeout", 0, "function_fadeout takes 1 or 3 arguments"},
-    {"goto", 4, "function_goto takes at most 3 arguments"},
-    {"hide", 0, "function_hide takes 1 argument"},
-    {"load", 3, "function_load takes 2 arguments"},
-    {"look", 3, "function_look takes at most 2 argument"},
-    {"message", 2, "function_message takes 1 argument"},
-    {"move", 3, "function_move takes 4 or 5 arguments"},
-    {"move60fps", 6, "function_move60fps takes 4 or 5 arguments"},
-    {"notify", 3, "function_notify takes 1 or 2 arguments"},
-    {"pause", 0, "function_pause takes 1 argument"},
-    {"play", 0, "function_play takes 1, 2 or 3 arguments"},
-    {"randomize", 1, "function_randomize takes more than 1 argument"},
-    {"receive", 4, "function_receive takes 1, 2 or 3 argument"},
-    {"remove", 3, "function_remove takes 2 arguments"},
-    {"rescale", 1, "function_rescale takes 2 or 3 arguments"},
-    {"rescale60fps", 2, "function_rescale60fps takes 3 arguments"},
-    {"set", 4, "function_set takes 2 or 3 arguments"},
-    {"set12fps", 3, "function_set12fps takes 2 arguments"},
-    {"shake", 3, "function_shake takes 2 arguments"},
-    {"show", 2, "function_show takes 1 argument"},
-    {"stop", 0, "function_stop takes 1 argument"},
-    {"talk", 4, "function_talk takes 1, 2 or 3 arguments"},
-    {"timer", 0, "function_timer takes 1 argument"},
-    {"trigger", 0, "function_trigger takes at least 1 argument"},
-    {"wait", 3, "function_wait takes at most 2 arguments"},
-    {"zoom", 3, "function_zoom takes 1 or 2 argument(s)"},
+    {"add", 1, "add takes 2 arguments"},
+    {"camera", 4, "camera takes 1, 2 or 3 arguments"},
+    {"control", 0, "control takes 1 or 2 arguments"},
+    {"emit", 2, "emit takes 1 argument"},
+    {"fadein", 2, "fadein takes 1 or 3 arguments"},
+    {"fadeout", 0, "fadeout takes 1 or 3 arguments"},
+    {"goto", 4, "goto takes at most 3 arguments"},
+    {"hide", 0, "hide takes 1 argument"},
+    {"load", 3, "load takes 2 arguments"},
+    {"look", 3, "look takes at most 2 arguments"},
+    {"message", 2, "message takes 1 argument"},
+    {"move", 3, "move takes 4 or 5 arguments"},
+    {"move60fps", 6, "move60fps takes 4 or 5 arguments"},
+    {"notify", 3, "notify takes 1 or 2 arguments"},
+    {"pause", 0, "pause takes 1 argument"},
+    {"play", 0, "play takes 1, 2 or 3 arguments"},
+    {"randomize", 1, "randomize takes more than 1 argument"},
+    {"receive", 4, "receive takes 1, 2 or 3 arguments"},
+    {"remove", 3, "remove takes 2 arguments"},
+    {"rescale", 1, "rescale takes 2 or 3 arguments"},
+    {"rescale60fps", 2, "rescale60fps takes 3 arguments"},
+    {"set", 4, "set takes 2 or 3 arguments"},
+    {"set12fps", 3, "set12fps takes 2 arguments"},
+    {"shake", 3, "shake takes 2 arguments"},
+    {"show", 2, "show takes 1 argument"},
+    {"stop", 0, "stop takes 1 argument"},
+    {"talk", 4, "talk takes 1, 2 or 3 arguments"},
+    {"timer", 0, "timer takes 1 argument"},
+    {"trigger", 0, "trigger takes at least 1 argument"},
+    {"wait", 3, "wait takes at most 2 arguments"},
+    {"zoom", 3, "zoom takes 1 or 2 arguments"},
   };
   const auto step = [&](const std::string& name, std::size_t count) {
     auto action = c.set<C::Action>("x", "action");

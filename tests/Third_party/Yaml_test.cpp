@@ -73,7 +73,7 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_TRUE(yaml["empty"].string_array().empty());
   EXPECT_EQ(yaml["open"].string(), "first");
   EXPECT_EQ(yaml["one"].nstring(), "open");
-  EXPECT_FATAL(yaml["two"].nstring(), "Checking for nstring in non-singular input (read.yaml:9)");
+  EXPECT_FATAL(yaml["two"].nstring(), "two: expected a mapping of one key, found {a: 1, b: 2} (read.yaml:9)");
   EXPECT_EQ(yaml["list"].size(), 3u);
   EXPECT_EQ(yaml["list"][std::size_t{1}].string(), "b");
   EXPECT_EQ(yaml["list"][2]["c"].integer(), 3);
@@ -82,10 +82,10 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_EQ(yaml["cursor"].string("images", "interface", "png"), "images/interface/cursor.png");
   EXPECT_EQ(yaml["cursor"].string("fonts", "ttf"), "fonts/cursor.ttf");
   EXPECT_FALSE(yaml.has("x"));
-  EXPECT_FATAL(yaml["x"], "Value x not found in Yaml input  (read.yaml:1)");
-  EXPECT_FATAL(yaml["cursor"]["x"], "Value x not found in Yaml input cursor (read.yaml:15)");
-  EXPECT_FATAL(yaml["list"][3], "Index 3 out of range of Yaml input list (3 items) (read.yaml:11)");
-  EXPECT_FATAL(yaml["list"][-1], "Index -1 out of range of Yaml input list (3 items) (read.yaml:11)");
+  EXPECT_FATAL(yaml["x"], "x: required key missing; found count, cursor, empty, flags, list, mixed, one, open, shift, two, volume (read.yaml:1)");
+  EXPECT_FATAL(yaml["cursor"]["x"], "cursor: expected a mapping with the key x, found cursor (read.yaml:15)");
+  EXPECT_FATAL(yaml["list"][3], "list: expected at least 4 items, found [a, b, {c: 3}] (read.yaml:11)");
+  EXPECT_FATAL(yaml["list"][-1], "list: no item has the index -1 (read.yaml:11)");
 }
 
 TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
@@ -101,15 +101,15 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
                                "speed: [1e3, .5, -2.]\n"
                                "empty:\n");
   const Yaml& yaml = *document;
-  EXPECT_FATAL(yaml["mixed"].integer(), "Value mixed is not a number: 12abc (read.yaml:1)");
-  EXPECT_FATAL(yaml["at"][1].integer(), "Value at is not a number: x (read.yaml:2)");
-  EXPECT_FATAL(yaml["depth"].floating(), "Value depth is not a number: high (read.yaml:3)");
-  EXPECT_FATAL(yaml["empty"].integer(), "Value empty is not a number:  (read.yaml:10)");
-  EXPECT_FATAL(yaml["objects"].list(), "Value objects is the single value door, not a list (read.yaml:4)");
-  EXPECT_FATAL(yaml["states"].list(), "Value states is a mapping, not a list (read.yaml:5)");
-  EXPECT_FATAL(yaml["states"].string_array(), "Value states is a mapping, not a list (read.yaml:5)");
-  EXPECT_FATAL(yaml["room"].string(), "Value room is a list, not a text (read.yaml:6)");
-  EXPECT_FATAL(yaml["steps"].string_array(), "Value steps is a list, not a text (read.yaml:7)");
+  EXPECT_FATAL(yaml["mixed"].integer(), "mixed: expected a number, found 12abc (read.yaml:1)");
+  EXPECT_FATAL(yaml["at"][1].integer(), "at: expected a number, found x (read.yaml:2)");
+  EXPECT_FATAL(yaml["depth"].floating(), "depth: expected a number, found high (read.yaml:3)");
+  EXPECT_FATAL(yaml["empty"].integer(), "empty: expected a number, found nothing (read.yaml:10)");
+  EXPECT_FATAL(yaml["objects"].list(), "objects: expected a list, found door (read.yaml:4)");
+  EXPECT_FATAL(yaml["states"].list(), "states: expected a list, found {a: 1} (read.yaml:5)");
+  EXPECT_FATAL(yaml["states"].string_array(), "states: expected a list, found {a: 1} (read.yaml:5)");
+  EXPECT_FATAL(yaml["room"].string(), "room: expected a text, found [yard] (read.yaml:6)");
+  EXPECT_FATAL(yaml["steps"].string_array(), "steps: expected a text, found [nested] (read.yaml:7)");
   EXPECT_EQ(yaml["fine"][0].integer() + yaml["fine"][1].integer() + yaml["fine"][2].integer()
               + yaml["fine"][3].integer(),
             10);
@@ -121,7 +121,7 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
   Yaml::Reading object("object bell", yaml.root());
   {
     Yaml::Reading step("step 2", yaml["at"]);
-    EXPECT_FATAL(yaml["at"][1].integer(), "Value at is not a number: x (read.yaml:2, object bell, step 2)");
+    EXPECT_FATAL(yaml["at"][1].integer(), "at: expected a number, found x (read.yaml:2, object bell, step 2)");
     EXPECT_FATAL(check(false, "Cannot find bell:state"), "Cannot find bell:state (read.yaml:2, object bell, step 2)");
   }
   EXPECT_FATAL(yaml["depth"].string("images", "png"); check(false, "Cannot load"),
@@ -361,4 +361,35 @@ TEST(Yaml, ill_formed_utf8_still_reads_back)
   ASSERT_TRUE(in.parse());
   for (std::size_t i = 0; i < cases.size(); ++i)
     EXPECT_EQ(in["t" + std::to_string(i)].string(), cases[i].second);
+}
+
+TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
+{
+  const Yaml::Key_record record;
+  const std::string text = "name: Bell\n"
+                           "lable: [1, 2]\n"
+                           "states:\n"
+                           "  - {id: a, skni: bell}\n"
+                           "odd: {x: 1}\n";
+  // Two parses of one document, each read in part: what either reading
+  // looks up is known.
+  const auto first = parsed(text);
+  first->has("name");
+  first->has("label");
+  (*first)["states"][0]["id"];
+  (*first)["states"][0].has("skin");
+  const auto second = parsed(text);
+  (*second)["states"];
+  {
+    // Not a reader of the engine.
+    const Yaml::Key_record::Pause pause;
+    second->has("odd");
+  }
+  std::vector<std::string> messages;
+  for (const auto& unread : record.unread())
+    messages.push_back(unread.message);
+  EXPECT_EQ(messages, (std::vector<std::string>{"lable: unknown key; did you mean label? (read.yaml:2)",
+                                                "odd: unknown key (read.yaml:5)",
+                                                "skni: unknown key; did you mean skin? (read.yaml:4)"}));
+  EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "label", "states"}));
 }

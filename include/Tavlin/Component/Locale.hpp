@@ -12,8 +12,12 @@ namespace Tavlin::Component
 class Locale : public Base
 {
 public:
-  using Base::Base;
+  // The id of the language, "fr_FR", names it in messages.
+  Locale(const std::string& entity, const std::string& component, std::string id);
   std::string str_name() const override { return "Locale"; }
+
+  // What a line without a translation in this language gives as fatal message.
+  static std::string missing(const std::string& line, const std::string& id);
 
   void add(const std::string& line, const std::string& translation);
   const std::string& get(const std::string& line) const;
@@ -21,6 +25,7 @@ public:
   const std::string* request(const std::string& line) const;
 
 private:
+  std::string m_id;
   std::unordered_map<std::string, std::string> m_lines;
 };
 

@@ -97,9 +97,18 @@ public:
   void guarded(const std::function<void()>& read) const;
   // Shown every step read, with its node: the game check looks there for
   // what only the whole game can tell, such as the dialog a trigger names.
-  using Step_seen
-    = std::function<void(const Third_party::Yaml::Node&, const Component::Action::Step&)>;
+  // A step of a named function comes with the func step's node and the
+  // function's own step, whose "ARG<n>" arguments the call filled in.
+  using Step_seen = std::function<void(const Third_party::Yaml::Node&, const Component::Action::Step&,
+                                       const Component::Action::Step* written)>;
   Step_seen step_seen;
+  // Shown every text of the data that the game shows translated (a name, a
+  // label, a line of a dialog), and every value that names something of the
+  // game of a kind (an inventory reaction's "object"), for the game check.
+  using Line_seen = std::function<void(const Third_party::Yaml::Node&)>;
+  Line_seen line_seen;
+  using Name_seen = std::function<void(const Third_party::Yaml::Node&, const std::string& kind)>;
+  Name_seen name_seen;
 
   // The common rules of the game-data documents.
 
@@ -156,8 +165,11 @@ public:
                      const Third_party::Yaml::Node& entry);
   void read_action(const std::string& id, const Third_party::Yaml::Node& node);
   // Appends the steps of the named function args[0] to the action, its
-  // "ARG<n>" arguments replaced by args[n + 1].
-  void parse_function(const std::vector<std::string>& args, Component::Action& action) const;
+  // "ARG<n>" arguments replaced by args[n + 1], at the place of the call
+  // when one is given; returns the function.
+  const Component::Action& parse_function(const std::vector<std::string>& args,
+                                          Component::Action& action,
+                                          const std::shared_ptr<const std::string>& place = nullptr) const;
 
   // The other entities of a room: characters, animations, scenery, windows,
   // sounds, musics, dialogs, code locks, texts and integers.
@@ -242,6 +254,10 @@ private:
 
   // Calls Game:loading_callback.
   void loading_progress() const;
+  // The translated text of the node, and the name of something of the game
+  // of a kind, shown to the game check.
+  std::string line(const Third_party::Yaml::Node& node) const;
+  std::string name(const Third_party::Yaml::Node& node, const std::string& kind) const;
   // The steps of an effect list appended to the action, "func" steps expanded.
   void read_effect(const Third_party::Yaml::Node& effect, Component::Action& action) const;
   // One step, checked against the script functions, or the steps of the

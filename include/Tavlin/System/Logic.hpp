@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -123,6 +124,16 @@ public:
     Counts counts;
     std::string message;
     Function function;
+    // The ways of writing the step's arguments, one form each: the kind of
+    // each argument, alternatives joined by "|", "=word" for the word
+    // itself, a last kind ending in "..." standing for any number of them.
+    // The kinds: any, number, truth (true or false), line (a text shown
+    // translated), character, room, origin (an action of that room), target
+    // (a dialog, an action or a menu), action, dialog, sound, music, source
+    // (of that music), animation, stateful (an entity with a state or a
+    // value), state (of that entity), text, achievement, shown (a picture),
+    // thing (placed in a room), viewed (with a view point) and timer.
+    std::vector<std::string_view> forms;
   };
 
   // The script functions by the name a step gives them: the one list of

@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 // The one layer through which the engine touches files and byte streams.
@@ -52,5 +53,22 @@ std::string pref_path();
 // engine's own, as before any game). The id is one folder name, checked by
 // the caller.
 void use_game_folder(const std::string& game_id);
+
+// A new, empty per-user folder while it lives (XDG_DATA_HOME points there):
+// a configuration or a save that an earlier run left behind would change
+// what the engine does (a save makes it start in that save's room). Removed
+// with what the engine wrote there; the earlier folder is put back.
+class Fresh_per_user_folder
+{
+public:
+  Fresh_per_user_folder();
+  ~Fresh_per_user_folder();
+  Fresh_per_user_folder(const Fresh_per_user_folder&) = delete;
+  Fresh_per_user_folder& operator=(const Fresh_per_user_folder&) = delete;
+
+private:
+  std::string m_path;
+  std::optional<std::string> m_previous;
+};
 
 } // namespace Tavlin::Third_party::SDL_file

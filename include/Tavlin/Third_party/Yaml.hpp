@@ -21,6 +21,9 @@ namespace Tavlin::Third_party
 class Yaml
 {
 public:
+  class Key_record;
+  class Reading;
+
   class Node
   {
   public:
@@ -39,7 +42,9 @@ public:
     const Node& operator[](std::size_t index) const;
 
     std::size_t size() const { return m_items.size(); }
-    bool has(const std::string& key) const { return m_entries.contains(key); }
+    bool has(const std::string& key) const;
+    // The keys of a mapping, sorted.
+    std::vector<std::string> keys() const;
 
     // A scalar's text.
     std::string string() const;
@@ -54,6 +59,9 @@ public:
     // The node itself, which must be a list; an empty value (the key line
     // alone) is the empty list.
     const Node& list() const;
+    // The node itself, which must be a list of exactly count items; what
+    // names them in the message, "numbers" in "expected a list of 3 numbers".
+    const Node& items(std::size_t count, const std::string& what) const;
     // A decimal number, optionally signed; an integer drops the fraction.
     int integer() const;
     double floating() const;
@@ -69,6 +77,11 @@ public:
     bool boolean() const;
     bool is_relative() const;
 
+    // The value as a message shows it: the text, or a short flow form of a
+    // list or a mapping.
+    std::string shown() const;
+    // "coordinates: " before a message about this node; empty at the top.
+    std::string prefix() const;
     // "data/rooms/yard.yaml:42": the file and the line where the node begins.
     std::string place() const;
     // Ends the program with the message and the node's place.
@@ -79,8 +92,12 @@ public:
 
   private:
     friend class Yaml_builder;
+    friend class Key_record;
+    friend class Reading;
 
     std::string focused(const std::string& message) const;
+    // Notes a key that a reader looked up, while a Key_record lives.
+    void ask(const std::string& key) const;
 
     enum class Kind : std::uint8_t
     {
@@ -88,10 +105,6 @@ public:
       list,
       mapping
     };
-
-    std::string index_message(const std::string& index) const;
-    // The key that leads to the node, for messages.
-    std::string name() const { return m_name ? *m_name : std::string(); }
 
     Kind m_kind = Kind::scalar;
     // Game data: wrong kinds end the program.
@@ -105,6 +118,56 @@ public:
     // The key that leads to this node, or to the outermost list that holds
     // it, for messages; shared, so that nested lists do not copy it.
     std::shared_ptr<const std::string> m_name;
+    // The keys looked up in this mapping while a Key_record lives.
+    mutable std::vector<std::string> m_asked;
+  };
+
+  // While one lives, the game-data documents parsed remember which keys
+  // their readers look up, so that a key no reader knows can be told. One
+  // lives at a time.
+  class Key_record
+  {
+  public:
+    Key_record();
+    ~Key_record();
+    Key_record(const Key_record&) = delete;
+    Key_record& operator=(const Key_record&) = delete;
+
+    // A key that no reading of its document looked up.
+    struct Unread
+    {
+      std::string file;
+      // "lable: unknown key; did you mean label? (data/objects/can.yaml:5)"
+      std::string message;
+    };
+    // Over every parse of a document while the record lived, the keys of
+    // each mapping that no reader looked up, with the nearest known key.
+    std::vector<Unread> unread() const;
+    // The keys looked up in the top mapping of a document, over every parse
+    // of it while the record lived, in the order first looked up.
+    std::vector<std::string> asked_at_top(const std::string& file) const;
+
+    // Look-ups made while one lives are not noted: for a reader of the
+    // data that is not the engine's.
+    class Pause
+    {
+    public:
+      Pause();
+      ~Pause();
+      Pause(const Pause&) = delete;
+      Pause& operator=(const Pause&) = delete;
+
+    private:
+      bool m_was;
+    };
+
+  private:
+    using Asked = std::map<std::string, std::vector<std::string>>;
+    // Adds the keys looked up in each mapping under the node, by path.
+    static void gather(const Node& node, const std::string& path, Asked& asked);
+    // The keys under the node that the paths' look-ups never asked for.
+    static void find_unread(const Node& node, const std::string& path, const Asked& asked,
+                            std::vector<Unread>& unread);
   };
 
   // What the readers of game data read now, the place that ends their fatal
@@ -123,6 +186,9 @@ public:
     std::string where() const override;
     // Puts the node in focus of the innermost reading, if any; true then.
     static bool focus(const Node& node);
+    // The file of the node in focus of the innermost reading; empty when no
+    // reading runs.
+    static std::string file_in_focus();
 
   private:
     std::string m_what;

@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <tuple>
+#include <vector>
 
 namespace Tavlin
 {
@@ -43,5 +44,11 @@ bool contains(std::initializer_list<const char*> list, const char* text);
 bool startswith(const std::string& text, const std::string& prefix);
 bool endswith(const std::string& text, const std::string& suffix);
 void capitalize(std::string& text);
+
+// Of the known words, the one a slip of the keyboard most likely made into
+// the word: at most two letters changed, added, dropped or swapped (one
+// for a word of up to four letters), the first such on a tie; empty when
+// none is that near.
+std::string nearest_word(const std::string& word, const std::vector<std::string>& known);
 
 } // namespace Tavlin

@@ -4,9 +4,11 @@
 namespace Tavlin::Component
 {
 
-Action::Step::Step(const std::string& function, const std::vector<std::string>& args)
+Action::Step::Step(const std::string& function, const std::vector<std::string>& args,
+                   std::shared_ptr<const std::string> place)
   : m_function(function)
   , m_args(args)
+  , m_place(std::move(place))
 {
 }
 
@@ -31,9 +33,10 @@ std::string Action::str_value() const
   return out;
 }
 
-void Action::add(const std::string& function, const std::vector<std::string>& args)
+void Action::add(const std::string& function, const std::vector<std::string>& args,
+                 std::shared_ptr<const std::string> place)
 {
-  m_steps.emplace_back(function, args);
+  m_steps.emplace_back(function, args, std::move(place));
 }
 
 void Action::launch()

@@ -5,6 +5,17 @@
 namespace Tavlin::Component
 {
 
+Locale::Locale(const std::string& entity, const std::string& component, std::string id)
+  : Base(entity, component)
+  , m_id(std::move(id))
+{
+}
+
+std::string Locale::missing(const std::string& line, const std::string& id)
+{
+  return "Line \"" + line + "\" has no " + id + " translation in data/locale.yaml";
+}
+
 void Locale::add(const std::string& line, const std::string& translation)
 {
   m_lines.emplace(line, translation);
@@ -13,7 +24,7 @@ void Locale::add(const std::string& line, const std::string& translation)
 const std::string& Locale::get(const std::string& line) const
 {
   auto found = m_lines.find(line);
-  check(found != m_lines.end(), "Line " + line + " not found in locale " + str());
+  check(found != m_lines.end(), missing(line, m_id));
   return found->second;
 }
 

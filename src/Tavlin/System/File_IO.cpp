@@ -144,6 +144,7 @@ void File_IO::read_document_entity(const std::string& section, const std::string
 std::shared_ptr<Component::Position> File_IO::read_anchored_point(
   const std::string& entity, const std::string& component, const Third_party::Yaml::Node& point)
 {
+  point.items(2, "numbers");
   const int a = point[0].integer();
   const int b = point[1].integer();
   std::shared_ptr<Component::Position> position;
@@ -163,6 +164,20 @@ std::shared_ptr<Text> File_IO::entity_state(const std::string& entity)
   if (auto state = m_content.request<Text>(entity, "state"))
     return state;
   return m_content.set<Text>(entity, "state", "");
+}
+
+std::string File_IO::line(const Third_party::Yaml::Node& node) const
+{
+  if (line_seen)
+    line_seen(node);
+  return node.string();
+}
+
+std::string File_IO::name(const Third_party::Yaml::Node& node, const std::string& kind) const
+{
+  if (name_seen)
+    name_seen(node, kind);
+  return node.string();
 }
 
 void File_IO::loading_progress() const

@@ -114,7 +114,7 @@ void File_IO::read_locale()
       tables->add(id, nullptr);
     else
     {
-      auto table = std::make_shared<Component::Locale>("Game", "locale");
+      auto table = std::make_shared<Component::Locale>("Game", "locale", id);
       translations.emplace_back(id, table);
       tables->add(id, table);
     }
@@ -124,11 +124,11 @@ void File_IO::read_locale()
 
   const auto& lines = file["lines"].list();
   for (std::size_t i = 0; i < lines.size(); ++i)
-  {
-    const std::string source = lines[i][declared.front()].string();
-    for (const auto& [id, table] : translations)
-      table->add(source, lines[i][id].string());
-  }
+    guarded([&] {
+      const std::string source = lines[i][declared.front()].string();
+      for (const auto& [id, table] : translations)
+        table->add(source, lines[i][id].string());
+    });
 
   // A configured language stands only while the game still declares it.
   if (!is_declared(declared, current->value()))

@@ -129,7 +129,7 @@ void read_character_anchor(Content& content, const std::string& id, const Node& 
 {
   if (!node.has(anchor))
     return;
-  const Node& list = node[anchor];
+  const Node& list = node[anchor].items(2, "numbers");
   const Point point = point_of(list);
   if (!list[0].is_relative())
   {
@@ -165,7 +165,7 @@ void add_frames(Component::Animation& animation, const std::string& entry, int d
 
 void File_IO::read_character(const std::string& id, const Node& node)
 {
-  const Point start = point_of(node["coordinates"]);
+  const Point start = point_of(node["coordinates"].items(2, "numbers"));
   std::shared_ptr<Component::Position> position =
     m_content.request<Component::Position>(id, "position");
   if (!position)
@@ -177,7 +177,7 @@ void File_IO::read_character(const std::string& id, const Node& node)
   else
     m_content.set<Component::Variable>(id, "view", position);
 
-  m_content.set<Text>(id, "name", node["name"].string());
+  m_content.set<Text>(id, "name", line(node["name"]));
   m_content.set<Text>(id, "color", node["color"].string());
   const bool second_map =
     node.has("uses_secondary_ground_map") && node["uses_secondary_ground_map"].boolean();
@@ -311,7 +311,7 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
 
 void File_IO::read_animation(const std::string& id, const Node& node)
 {
-  const Node& coordinates = node["coordinates"];
+  const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int z = coordinates[2].integer();
   const Node& length = node["length"];
   const bool grid = length.size() != 0;
@@ -340,7 +340,7 @@ void File_IO::read_animation(const std::string& id, const Node& node)
 
 void File_IO::read_scenery(const std::string& id, const Node& node)
 {
-  const Node& coordinates = node["coordinates"];
+  const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int z = coordinates[2].integer();
   m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), false);
   auto make = [id, z](const std::string& file) {
@@ -414,8 +414,8 @@ void File_IO::read_music(const std::string& id, const Node& node)
       mix.push_back(levels[j].floating());
     if (source.has("radius"))
     {
-      const Point place = point_of(source["coordinates"]);
-      const Point radius = point_of(source["radius"]);
+      const Point place = point_of(source["coordinates"].items(2, "numbers"));
+      const Point radius = point_of(source["radius"].items(2, "numbers"));
       music->add_source(source_id, mix, place.x(), place.y(), radius.x(), radius.y());
     }
     else
@@ -443,7 +443,7 @@ struct Jump
 
 void File_IO::read_dialog(const std::string& id, const Node& node)
 {
-  const std::string end = node.has("end") ? node["end"].string() : "";
+  const std::string end = node.has("end") ? name(node["end"], "action") : "";
   auto dialog = m_content.set<Component::Dialog>(id, "dialog", end);
 
   Vertex_handle previous = dialog->vertex_in();
@@ -473,7 +473,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
       for (std::size_t c = 0; c < choices.size(); ++c)
       {
         const Node& choice = choices[c];
-        const std::string line = choice["line"].string();
+        const std::string line = File_IO::line(choice["line"]);
         const bool unless = !choice.has("if") && choice.has("unless");
         const std::string condition =
           choice.has("if") ? choice["if"].string() : unless ? choice["unless"].string() : "";
@@ -489,7 +489,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
     {
       const Node& said = item["line"];
       const std::string signal = said.size() == 3 ? said[2].string() : "";
-      const Vertex_handle vertex = dialog->add_vertex(said[0].string(), said[1].string(), signal);
+      const Vertex_handle vertex = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal);
       chain(vertex);
       previous = vertex;
     }
@@ -534,7 +534,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
   };
   read_states(*state, node["states"], false, first, [&](const std::string& state_id,
                                                         const Node& entry) {
-    const Node& skin = entry["skin"];
+    const Node& skin = entry["skin"].items(2, "pictures");
     auto picture = std::make_shared<Component::Image>(
       id, "conditional_image", skin[0].string("images", "windows", "png"), window_depth,
       Collision_type::BOX, false);
@@ -555,7 +555,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
   {
     const Node& button = button_list[i];
     const std::string value = button["value"].string();
-    const Node& box = button["coordinates"];
+    const Node& box = button["coordinates"].items(4, "numbers");
     code->add_button(value, box[0].integer(), box[1].integer(), box[2].integer(),
                      box[3].integer());
   }
@@ -572,7 +572,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
 
 void File_IO::read_text(const std::string& id, const Node& node)
 {
-  const std::string text = node["text"].string();
+  const std::string text = line(node["text"]);
   if (!node.has("coordinates"))
   {
     m_content.set<Text>(id, "text", text);
@@ -580,7 +580,7 @@ void File_IO::read_text(const std::string& id, const Node& node)
   }
   auto font = m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = node.has("color") ? node["color"].string() : "000000";
-  const Node& coordinates = node["coordinates"];
+  const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int z = coordinates[2].integer();
   const Point at = point_of(coordinates);
   m_content.set<Component::Absolute_position>(id, "position", at, true);

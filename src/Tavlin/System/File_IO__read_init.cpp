@@ -170,7 +170,7 @@ void File_IO::read_init()
 
 void File_IO::read_init_start_room(const Third_party::Yaml& init)
 {
-  const auto& load = init["load"];
+  const auto& load = init["load"].items(2, "names (a room and the action that enters it)");
   m_content.set<Text>("Game", "init_new_room", load[0].string());
   m_content.set<Text>("Game", "init_new_room_origin", load[1].string());
 }
@@ -191,12 +191,12 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
   m_content.set<Text>("Version", "string",
                       "v" + Version::str(false) + "-d" + data_version + "-" + data_variant);
 
-  m_content.set<Text>("Game", "name", init["name"].string());
+  m_content.set<Text>("Game", "name", line(init["name"]));
   emit("Game", "name_changed");
   m_content.set<Text>("Icon", "filename", picture(init["icon"]));
   read_loading_spin(init);
 
-  const auto& code_results = init["code_results"];
+  const auto& code_results = init["code_results"].items(2, "pictures");
   for (const auto& [entity, index] : {std::pair{"Code_success", 0}, std::pair{"Code_failure", 1}})
   {
     auto image = m_content.set<Image>(entity, "image", picture(code_results[index]),
@@ -210,7 +210,7 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
 
 void File_IO::read_loading_spin(const Third_party::Yaml& init)
 {
-  const auto& entry = init["loading_spin"];
+  const auto& entry = init["loading_spin"].items(2, "items (a picture and its number of frames)");
   auto spinner = m_content.set<Component::Animation>(
     LOADING_SPIN_IMAGE, "Loading_spin", "image", picture(entry[0]), loading_spin_depth,
     entry[1].integer(), 1, true, Collision_type::BOX, false);
@@ -258,13 +258,13 @@ void File_IO::read_init_achievement(const Third_party::Yaml& init)
       item[0].fail("Achievement id " + id + " of " + init_file
                    + " must begin with a letter from A to Z and not with Comment or Finishing_");
     ids.push_back(id);
-    m_content.set<Text>(id, "text", item[1].string());
+    m_content.set<Text>(id, "text", line(item[1]));
     if (item.size() == 3)
       m_content.set<Component::Simple<int>>(id, "value", item[2].integer());
   }
   m_content.set<Component::Vector>("Achievements", "list", ids);
 
-  const auto& frame = init["achievement_notif"];
+  const auto& frame = init["achievement_notif"].items(3, "pictures");
   for (const auto& [entity, index] : {std::pair{"Yellow_left_circle", 0},
                                       std::pair{"Yellow_right_circle", 1}, std::pair{"Star", 2}})
   {
@@ -286,7 +286,7 @@ void File_IO::read_init_cursor(const Third_party::Yaml& init)
   auto walk_copy = [&](const std::string& entity, const Image& image) {
     m_content.set<Image>(entity, "image", image)->on() = false;
   };
-  const auto& cursor = init["cursor"];
+  const auto& cursor = init["cursor"].items(4, "pictures");
   auto normal = pointer(cursor[0], 0.1, 0.1);
   auto object = pointer(cursor[1], 0.5, 0.5);
   auto goto_left = pointer(cursor[2], 1, 0.5);
@@ -304,7 +304,7 @@ void File_IO::read_init_cursor(const Third_party::Yaml& init)
   images->add("fake_touchscreen", hand);
   m_content.set<Component::Absolute_position>(CURSOR_POSITION, "Cursor", "position", Point(0, 0),
                                               true);
-  images->add("selected", pointer(init["circle"][2], 0.5, 0.5));
+  images->add("selected", pointer(init["circle"].items(5, "pictures")[2], 0.5, 0.5));
 }
 
 void File_IO::read_init_inventory(const Third_party::Yaml& init)
@@ -315,7 +315,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
                                       Collision_type::PIXEL_PERFECT, false);
     image->set_relative_origin(fx, 0.5);
   };
-  const auto& arrows = init["inventory_arrows"];
+  const auto& arrows = init["inventory_arrows"].items(2, "pictures");
   arrow("Left_arrow", arrows[0], 0);
   arrow("Right_arrow", arrows[1], 1);
   m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), chamfer_depth,
@@ -343,7 +343,7 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
     check(outlives_rooms(id),
           "Text id " + written + " of " + init_file
             + " must begin with a letter from a to z and not with Comment or Finishing_");
-    m_content.set<Text>(id, "text", item["value"].string());
+    m_content.set<Text>(id, "text", line(item["value"]));
     if (item.has("icon"))
     {
       auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), icon_depth,
@@ -363,7 +363,7 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
     const auto& entry = defaults[verb];
     Third_party::Yaml::Reading verb_reading(verb, entry);
     const std::string entity = "Default_" + verb;
-    m_content.set<Text>(entity, "label", entry["label"].string());
+    m_content.set<Text>(entity, "label", line(entry["label"]));
     if (!entry.has("effect"))
       continue;
     const auto& effect = entry["effect"].list();
@@ -377,7 +377,7 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
       reactions->add(action);
     }
   }
-  m_content.set<Text>("Inventory", "label", defaults["inventory"]["label"].string());
+  m_content.set<Text>("Inventory", "label", line(defaults["inventory"]["label"]));
 }
 
 void File_IO::read_init_interface(const Third_party::Yaml& init)
@@ -393,6 +393,7 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
     const char* entity;
     const char* key;
     int index; // -1: the key names one picture
+    std::size_t count; // the pictures the key lists
     int z;
     Collision_type collision;
     bool highlight;
@@ -400,7 +401,7 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
   };
   // Each may have a variant per language, as the game's name on the menu's logo does.
   auto store = [&](const Picture& p) {
-    const auto& name = p.index < 0 ? init[p.key] : init[p.key][p.index];
+    const auto& name = p.index < 0 ? init[p.key] : init[p.key].items(p.count, "pictures")[p.index];
     auto make = [&p](const std::string& file) {
       auto image = std::make_shared<Image>(p.entity, "image", file, p.z, p.collision, p.highlight);
       image->set_relative_origin(p.origin.x(), p.origin.y());
@@ -412,35 +413,35 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
   const auto box = Collision_type::BOX;
   const auto unclickable = Collision_type::UNCLICKABLE;
   for (const auto& p : {
-         Picture{"Left_circle", "circle", 0, 1, box, true, {0, 0}},
-         Picture{"Right_circle", "circle", 1, 1, box, true, {0, 0}},
-         Picture{"White_left_circle", "circle", 3, 1, box, true, {0, 0}},
-         Picture{"White_right_circle", "circle", 4, 1, box, true, {0, 0}},
-         Picture{"Playstation_triangle", "playstation", 0, 1, unclickable, true, {0, 0}},
-         Picture{"Playstation_square", "playstation", 1, 1, unclickable, true, {0, 0}},
-         Picture{"Playstation_cross", "playstation", 2, 1, unclickable, true, {0, 0}},
-         Picture{"Playstation_circle", "playstation", 3, 1, unclickable, true, {0, 0}},
+         Picture{"Left_circle", "circle", 0, 5, 1, box, true, {0, 0}},
+         Picture{"Right_circle", "circle", 1, 5, 1, box, true, {0, 0}},
+         Picture{"White_left_circle", "circle", 3, 5, 1, box, true, {0, 0}},
+         Picture{"White_right_circle", "circle", 4, 5, 1, box, true, {0, 0}},
+         Picture{"Playstation_triangle", "playstation", 0, 4, 1, unclickable, true, {0, 0}},
+         Picture{"Playstation_square", "playstation", 1, 4, 1, unclickable, true, {0, 0}},
+         Picture{"Playstation_cross", "playstation", 2, 4, 1, unclickable, true, {0, 0}},
+         Picture{"Playstation_circle", "playstation", 3, 4, 1, unclickable, true, {0, 0}},
        })
     store(p);
 
   read_fast_forward(init);
 
-  store({"Menu_background", "menu_background", -1, menu_background_depth, unclickable, false,
+  store({"Menu_background", "menu_background", -1, 1, menu_background_depth, unclickable, false,
          {0.5, 0.5}});
   m_content.set<Component::Absolute_position>("Menu_background", "position", screen_centre(), true);
   for (const auto& p : {
-         Picture{"Menu_logo", "menu_logo", -1, 0, unclickable, false, {0, 0}},
-         Picture{"Menu_left_arrow", "menu_arrows", 0, 0, unclickable, false, {0, 0.5}},
-         Picture{"Menu_right_arrow", "menu_arrows", 1, 0, unclickable, false, {1, 0.5}},
-         Picture{"Menu_ok", "menu_oknotok", 0, 0, unclickable, false, {0.5, 0.5}},
+         Picture{"Menu_logo", "menu_logo", -1, 1, 0, unclickable, false, {0, 0}},
+         Picture{"Menu_left_arrow", "menu_arrows", 0, 2, 0, unclickable, false, {0, 0.5}},
+         Picture{"Menu_right_arrow", "menu_arrows", 1, 2, 0, unclickable, false, {1, 0.5}},
+         Picture{"Menu_ok", "menu_oknotok", 0, 2, 0, unclickable, false, {0.5, 0.5}},
          // Spelled so: the menus look it up under this name.
-         Picture{"Menu_canel", "menu_oknotok", 1, 0, unclickable, false, {0.5, 0.5}},
-         Picture{"Menu_main_button", "menu_buttons", 0, 1, box, false, {0.5, 0.5}},
-         Picture{"Menu_settings_button", "menu_buttons", 1, 1, box, false, {0.5, 0.5}},
+         Picture{"Menu_canel", "menu_oknotok", 1, 2, 0, unclickable, false, {0.5, 0.5}},
+         Picture{"Menu_main_button", "menu_buttons", 0, 2, 1, box, false, {0.5, 0.5}},
+         Picture{"Menu_settings_button", "menu_buttons", 1, 2, 1, box, false, {0.5, 0.5}},
        })
     store(p);
 
-  const auto& support = init["menu_support"];
+  const auto& support = init["menu_support"].items(2, "pictures");
   load_locale_dependent_image("Support_text", "image", picture(support[0]), make_support_text,
                               true);
   load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button,
@@ -449,7 +450,7 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
 
 void File_IO::read_fast_forward(const Third_party::Yaml& init)
 {
-  const auto& fast_forward = init["fast_forward"];
+  const auto& fast_forward = init["fast_forward"].items(2, "pictures");
   std::shared_ptr<Image> speeds[2];
   for (int i = 0; i < 2; ++i)
   {

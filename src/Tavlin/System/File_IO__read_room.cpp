@@ -47,6 +47,8 @@ void File_IO::read_room(const std::string& room)
   m_content.set<Text>("Game", "current_room", room);
   {
     Third_party::Yaml::Reading reading("room " + room, document->root());
+    // Shown as written where the locale file has no line for it: no line
+    // the check asks for.
     m_content.set<Text>("Game", "current_room_name", (*document)["name"].string());
     read_room_background(*document);
   }
@@ -156,8 +158,8 @@ void File_IO::read_init_global_items(const Third_party::Yaml& init)
 void File_IO::read_object(const std::string& id, const Node& node)
 {
   auto state = entity_state(id);
-  const std::string name = node["name"].string();
-  const Node& coordinates = node["coordinates"];
+  const std::string name = line(node["name"]);
+  const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int x = coordinates[0].integer();
   const int y = coordinates[1].integer();
   const int z = coordinates[2].integer();
@@ -261,9 +263,12 @@ std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::st
   else if (file.empty())
   {
     // A hit zone of that size, drawn invisible.
-    const Node& size = node["size"];
-    image = std::make_shared<Component::Image>(id, "conditional_image", size[0].integer(),
-                                               size[1].integer(), 0, 0, 0, 0);
+    const Node& size = node["size"].items(2, "numbers");
+    const int width = size[0].integer();
+    const int height = size[1].integer();
+    if (width <= 0 || height <= 0)
+      size.fail("size: expected a width and a height above 0, found " + size.shown());
+    image = std::make_shared<Component::Image>(id, "conditional_image", width, height, 0, 0, 0, 0);
     image->z() = z;
   }
   else
@@ -308,10 +313,10 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
   }
 
   const std::string action_owner
-    = entry.has("object") ? owner + "_" + entry["object"].string() : owner;
+    = entry.has("object") ? owner + "_" + name(entry["object"], "object") : owner;
   std::shared_ptr<Component::Base> label;
   if (entry.has("label"))
-    label = std::make_shared<Text>(owner, "label", entry["label"].string());
+    label = std::make_shared<Text>(owner, "label", line(entry["label"]));
   if (entry.has("right"))
     m_content.set<Component::Boolean>(owner, "right", entry["right"].boolean());
   std::shared_ptr<Component::Base> action;
@@ -351,7 +356,7 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
 void File_IO::read_action(const std::string& id, const Node& node)
 {
   if (node.has("label"))
-    m_content.set<Text>(id, "label", node["label"].string());
+    m_content.set<Text>(id, "label", line(node["label"]));
   if (node.has("states"))
   {
     auto state = entity_state(id);
@@ -401,29 +406,39 @@ void File_IO::read_effect(const Node& effect, Component::Action& action) const
 
 void File_IO::read_step(const Node& step, Component::Action& action) const
 {
+  if (!step.is_mapping() || step.keys().size() != 1)
+    step.fail("A step names one function and its arguments, as play: [bell]; found " + step.shown());
   const std::string function = step.nstring();
   const Node& arguments = step[function];
   std::vector<std::string> args = arguments.string_array();
+  auto place = std::make_shared<const std::string>(step.place());
   if (function == "func")
   {
-    parse_function(args, action);
+    const auto first = std::ptrdiff_t(action.size());
+    const Component::Action& function = parse_function(args, action, place);
+    if (step_seen)
+      for (auto written = function.begin(); written != function.end(); ++written)
+        step_seen(step, *(action.begin() + first + (written - function.begin())), &*written);
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
   const std::string fault = System::Logic::step_fault(function, args.size());
   if (!fault.empty())
     step.fail(fault);
-  action.add(function, args);
+  action.add(function, args, std::move(place));
   if (step_seen)
-    step_seen(step, action.last_step());
+    step_seen(step, action.last_step(), nullptr);
 }
 
-void File_IO::parse_function(const std::vector<std::string>& args, Component::Action& action) const
+const Component::Action& File_IO::parse_function(const std::vector<std::string>& args,
+                                                 Component::Action& action,
+                                                 const std::shared_ptr<const std::string>& place) const
 {
   check(!args.empty() && !args[0].empty(), "A func step names no function");
   std::string name = args[0];
   capitalize(name);
-  auto function = m_content.get<Component::Action>(name, "function");
+  auto function = m_content.request<Component::Action>(name, "function");
+  check(function, "func: " + args[0] + " is no function of the list functions of data/init.yaml");
   const std::size_t values = args.size() - 1;
   for (const auto& step : *function)
   {
@@ -438,8 +453,9 @@ void File_IO::parse_function(const std::vector<std::string>& args, Component::Ac
             "Function " + name + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
-    action.add(step.function(), step_args);
+    action.add(step.function(), step_args, place ? place : step.place());
   }
+  return *function;
 }
 
 namespace
@@ -450,6 +466,8 @@ constexpr std::size_t max_function_depth = 16;
 
 void File_IO::read_init_functions(const Third_party::Yaml& init)
 {
+  if (!init.has("functions"))
+    return;
   const Node& functions = init["functions"].list();
   std::map<std::string, const Node*> written;
   for (std::size_t i = 0; i < functions.size(); ++i)

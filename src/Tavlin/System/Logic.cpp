@@ -125,26 +125,29 @@ void Logic::run()
 
 namespace
 {
-// The step that runs, named in the fatal messages of its function. Taken
-// after the step is handed out: the function may restart its action.
+// The step that runs, named in the fatal messages of its function, with the
+// place the game's data write it. Taken after the step is handed out: the
+// function may restart its action.
 class Running_step : public Fatal_place
 {
 public:
-  explicit Running_step(const Action& action)
+  Running_step(const Action& action, const Action::Step& step)
     : m_action(action)
     , m_number(action.cursor())
+    , m_place(step.place())
   {
   }
   std::string where() const override
   {
     const std::string& component = m_action.component();
-    return "action " + m_action.entity() + (component == "action" ? "" : ":" + component)
-           + ", step " + std::to_string(m_number);
+    return (m_place ? *m_place + ", " : "") + "action " + m_action.entity()
+           + (component == "action" ? "" : ":" + component) + ", step " + std::to_string(m_number);
   }
 
 private:
   const Action& m_action;
   std::size_t m_number;
+  std::shared_ptr<const std::string> m_place;
 };
 } // namespace
 
@@ -316,7 +319,7 @@ bool Logic::apply_next_step(const Action_handle& action)
   --m_steps_left;
   // A copy: the dialog driver refills the very action whose step runs.
   const Action::Step step = action->next_step();
-  const Running_step place(*action);
+  const Running_step place(*action, step);
   return (this->*entry_of(step).function)(step.args());
 }
 

@@ -6,6 +6,7 @@
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
 #include <initializer_list>
 
 namespace Tavlin::System
@@ -37,43 +38,81 @@ const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
   const Logic::Counts any = at_least(0);
 
   static const std::unordered_map<std::string, Entry> table = {
-    {"add", {exactly({2}), "function_add takes 2 arguments", &Logic::function_add}},
-    {"camera", {exactly({1, 2, 3}), "function_camera takes 1, 2 or 3 arguments", &Logic::function_camera}},
-    {"control", {exactly({1, 2}), "function_control takes 1 or 2 arguments", &Logic::function_control}},
-    {"cutscene", {any, "", &Logic::function_cutscene}},
-    {"emit", {exactly({1}), "function_emit takes 1 argument", &Logic::function_emit}},
-    {"exit", {any, "", &Logic::function_exit}},
-    {"fadein", {exactly({1, 3}), "function_fadein takes 1 or 3 arguments", &Logic::function_fadein}},
-    {"fadeout", {exactly({1, 3}), "function_fadeout takes 1 or 3 arguments", &Logic::function_fadeout}},
-    {"goto", {exactly({0, 1, 2, 3}), "function_goto takes at most 3 arguments", &Logic::function_goto}},
-    {"hide", {exactly({1}), "function_hide takes 1 argument", &Logic::function_hide}},
-    {"load", {exactly({2}), "function_load takes 2 arguments", &Logic::function_load}},
-    {"lock", {any, "", &Logic::function_lock}},
-    {"look", {exactly({0, 1, 2}), "function_look takes at most 2 argument", &Logic::function_look}},
-    {"loop", {any, "", &Logic::function_loop}},
-    {"message", {exactly({1}), "function_message takes 1 argument", &Logic::function_message}},
-    {"move", {exactly({4, 5}), "function_move takes 4 or 5 arguments", &Logic::function_move}},
-    {"move60fps", {exactly({4, 5}), "function_move60fps takes 4 or 5 arguments", &Logic::function_move60fps}},
-    {"notify", {exactly({1, 2}), "function_notify takes 1 or 2 arguments", &Logic::function_notify}},
-    {"pause", {exactly({1}), "function_pause takes 1 argument", &Logic::function_pause}},
-    {"play", {exactly({1, 2, 3}), "function_play takes 1, 2 or 3 arguments", &Logic::function_play}},
-    {"randomize", {at_least(2), "function_randomize takes more than 1 argument", &Logic::function_randomize}},
-    {"receive", {exactly({1, 2, 3}), "function_receive takes 1, 2 or 3 argument", &Logic::function_receive}},
-    {"remove", {exactly({2}), "function_remove takes 2 arguments", &Logic::function_remove}},
-    {"rescale", {exactly({2, 3}), "function_rescale takes 2 or 3 arguments", &Logic::function_rescale}},
-    {"rescale60fps", {exactly({3}), "function_rescale60fps takes 3 arguments", &Logic::function_rescale60fps}},
-    {"save", {any, "", &Logic::function_save}},
-    {"set", {exactly({2, 3}), "function_set takes 2 or 3 arguments", &Logic::function_set}},
-    {"set12fps", {exactly({2}), "function_set12fps takes 2 arguments", &Logic::function_set12fps}},
-    {"shake", {exactly({2}), "function_shake takes 2 arguments", &Logic::function_shake}},
-    {"show", {exactly({1}), "function_show takes 1 argument", &Logic::function_show}},
-    {"stop", {exactly({1}), "function_stop takes 1 argument", &Logic::function_stop}},
-    {"talk", {exactly({1, 2, 3}), "function_talk takes 1, 2 or 3 arguments", &Logic::function_talk}},
-    {"timer", {exactly({1}), "function_timer takes 1 argument", &Logic::function_timer}},
-    {"trigger", {at_least(1), "function_trigger takes at least 1 argument", &Logic::function_trigger}},
-    {"unlock", {any, "", &Logic::function_unlock}},
-    {"wait", {exactly({0, 1, 2}), "function_wait takes at most 2 arguments", &Logic::function_wait}},
-    {"zoom", {exactly({1, 2}), "function_zoom takes 1 or 2 argument(s)", &Logic::function_zoom}},
+    {"add", {exactly({2}), "add takes 2 arguments", &Logic::function_add,
+      {"any any"}}},
+    {"camera", {exactly({1, 2, 3}), "camera takes 1, 2 or 3 arguments", &Logic::function_camera,
+      {"number", "number number", "number number number"}}},
+    {"control", {exactly({1, 2}), "control takes 1 or 2 arguments", &Logic::function_control,
+      {"character", "character character"}}},
+    {"cutscene", {any, "", &Logic::function_cutscene,
+      {"any..."}}},
+    {"emit", {exactly({1}), "emit takes 1 argument", &Logic::function_emit,
+      {"any"}}},
+    {"exit", {any, "", &Logic::function_exit,
+      {"any..."}}},
+    {"fadein", {exactly({1, 3}), "fadein takes 1 or 3 arguments", &Logic::function_fadein,
+      {"number", "music source number"}}},
+    {"fadeout", {exactly({1, 3}), "fadeout takes 1 or 3 arguments", &Logic::function_fadeout,
+      {"number", "music source number"}}},
+    {"goto", {exactly({0, 1, 2, 3}), "goto takes at most 3 arguments", &Logic::function_goto,
+      {"", "viewed|character", "character viewed", "number number", "character number number"}}},
+    {"hide", {exactly({1}), "hide takes 1 argument", &Logic::function_hide,
+      {"shown"}}},
+    {"load", {exactly({2}), "load takes 2 arguments", &Logic::function_load,
+      {"room origin"}}},
+    {"lock", {any, "", &Logic::function_lock,
+      {"any..."}}},
+    {"look", {exactly({0, 1, 2}), "look takes at most 2 arguments", &Logic::function_look,
+      {"", "viewed|=Default", "character viewed|=Default"}}},
+    {"loop", {any, "", &Logic::function_loop,
+      {"any..."}}},
+    {"message", {exactly({1}), "message takes 1 argument", &Logic::function_message,
+      {"text"}}},
+    {"move", {exactly({4, 5}), "move takes 4 or 5 arguments", &Logic::function_move,
+      {"character number number truth", "character number number number truth",
+       "thing number number number", "thing number number number number"}}},
+    {"move60fps", {exactly({4, 5}), "move60fps takes 4 or 5 arguments", &Logic::function_move60fps,
+      {"thing number number number", "thing number number number number"}}},
+    {"notify", {exactly({1, 2}), "notify takes 1 or 2 arguments", &Logic::function_notify,
+      {"achievement", "line number"}}},
+    {"pause", {exactly({1}), "pause takes 1 argument", &Logic::function_pause,
+      {"animation"}}},
+    {"play", {exactly({1, 2, 3}), "play takes 1, 2 or 3 arguments", &Logic::function_play,
+      {"sound|music|animation", "any number", "character any number"}}},
+    {"randomize", {at_least(2), "randomize takes more than 1 argument", &Logic::function_randomize,
+      {"stateful state state..."}}},
+    {"receive", {exactly({1, 2, 3}), "receive takes 1, 2 or 3 arguments", &Logic::function_receive,
+      {"any", "any action", "any action action"}}},
+    {"remove", {exactly({2}), "remove takes 2 arguments", &Logic::function_remove,
+      {"any any"}}},
+    {"rescale", {exactly({2, 3}), "rescale takes 2 or 3 arguments", &Logic::function_rescale,
+      {"thing number", "thing number number"}}},
+    {"rescale60fps", {exactly({3}), "rescale60fps takes 3 arguments", &Logic::function_rescale60fps,
+      {"thing number number"}}},
+    {"save", {any, "", &Logic::function_save,
+      {"any..."}}},
+    {"set", {exactly({2, 3}), "set takes 2 or 3 arguments", &Logic::function_set,
+      {"stateful state", "stateful state state"}}},
+    {"set12fps", {exactly({2}), "set12fps takes 2 arguments", &Logic::function_set12fps,
+      {"stateful state"}}},
+    {"shake", {exactly({2}), "shake takes 2 arguments", &Logic::function_shake,
+      {"number number"}}},
+    {"show", {exactly({1}), "show takes 1 argument", &Logic::function_show,
+      {"shown"}}},
+    {"stop", {exactly({1}), "stop takes 1 argument", &Logic::function_stop,
+      {"animation|character|=music|=Player"}}},
+    {"talk", {exactly({1, 2, 3}), "talk takes 1, 2 or 3 arguments", &Logic::function_talk,
+      {"line", "character line", "character line number"}}},
+    {"timer", {exactly({1}), "timer takes 1 argument", &Logic::function_timer,
+      {"any"}}},
+    {"trigger", {at_least(1), "trigger takes at least 1 argument", &Logic::function_trigger,
+      {"target", "dialog =continue|=no_next_continue", "target any..."}}},
+    {"unlock", {any, "", &Logic::function_unlock,
+      {"any..."}}},
+    {"wait", {exactly({0, 1, 2}), "wait takes at most 2 arguments", &Logic::function_wait,
+      {"", "number", "timer number"}}},
+    {"zoom", {exactly({1, 2}), "zoom takes 1 or 2 arguments", &Logic::function_zoom,
+      {"number", "number number"}}},
   };
   return table;
 }
@@ -82,7 +121,15 @@ std::string Logic::step_fault(const std::string& function, std::size_t count)
 {
   const auto found = function_table().find(function);
   if (found == function_table().end())
-    return function + " is not a valid function";
+  {
+    std::vector<std::string> names;
+    for (const auto& entry : function_table())
+      names.push_back(entry.first);
+    // The table's order is the hash's: the nearest name must not depend on it.
+    std::sort(names.begin(), names.end());
+    const std::string near = nearest_word(function, names);
+    return function + " is not a script function" + (near.empty() ? "" : "; did you mean " + near + "?");
+  }
   return found->second.counts.accept(count) ? "" : found->second.message;
 }
 

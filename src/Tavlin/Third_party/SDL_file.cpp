@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
@@ -152,6 +153,26 @@ void use_game_folder(const std::string& game_id)
 std::string pref_path()
 {
   return take_path(SDL_GetPrefPath("brennix", game_folder.c_str()), "the per-user folder");
+}
+
+Fresh_per_user_folder::Fresh_per_user_folder()
+{
+  if (const char* previous = std::getenv("XDG_DATA_HOME"))
+    m_previous = previous;
+  m_path = (std::filesystem::temp_directory_path() / "tavlin-XXXXXX").string();
+  check(mkdtemp(m_path.data()) != nullptr, "Cannot make a fresh per-user folder in "
+                                               + std::filesystem::temp_directory_path().string());
+  setenv("XDG_DATA_HOME", m_path.c_str(), 1);
+}
+
+Fresh_per_user_folder::~Fresh_per_user_folder()
+{
+  if (m_previous)
+    setenv("XDG_DATA_HOME", m_previous->c_str(), 1);
+  else
+    unsetenv("XDG_DATA_HOME");
+  std::error_code ignored;
+  std::filesystem::remove_all(m_path, ignored);
 }
 
 } // namespace Tavlin::Third_party::SDL_file

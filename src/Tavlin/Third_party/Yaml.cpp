@@ -5,10 +5,12 @@
 
 #include <yaml.h>
 
+#include <algorithm>
 #include <cctype>
 #include <charconv>
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <string_view>
 
 namespace Tavlin::Third_party
@@ -280,6 +282,14 @@ namespace
 {
 // The innermost reading of game data.
 Yaml::Reading* current_reading = nullptr;
+
+// Whether look-ups are noted, and the documents parsed while they are.
+bool recording = false;
+std::vector<std::shared_ptr<const Yaml::Node>> recorded;
+
+// How much of a value a message shows, and how many of a mapping's keys.
+constexpr std::size_t shown_length = 60;
+constexpr std::size_t listed_keys = 12;
 } // namespace
 
 Yaml::Reading::Reading(std::string what, const Node& node, bool entity)
@@ -313,12 +323,84 @@ bool Yaml::Reading::focus(const Node& node)
   return true;
 }
 
+std::string Yaml::Reading::file_in_focus()
+{
+  return current_reading != nullptr && current_reading->m_node->m_file ? *current_reading->m_node->m_file
+                                                                       : std::string();
+}
+
+void Yaml::Node::ask(const std::string& key) const
+{
+  if (recording && std::find(m_asked.begin(), m_asked.end(), key) == m_asked.end())
+    m_asked.push_back(key);
+}
+
+bool Yaml::Node::has(const std::string& key) const
+{
+  ask(key);
+  return m_entries.contains(key);
+}
+
+std::vector<std::string> Yaml::Node::keys() const
+{
+  std::vector<std::string> keys;
+  for (const auto& entry : m_entries)
+    keys.push_back(entry.first);
+  return keys;
+}
+
+std::string Yaml::Node::prefix() const
+{
+  return m_name ? *m_name + ": " : std::string();
+}
+
+std::string Yaml::Node::shown() const
+{
+  std::string text;
+  if (m_kind == Kind::scalar)
+    text = m_text.empty() ? "nothing" : m_text;
+  else if (m_kind == Kind::list)
+  {
+    text = "[";
+    for (std::size_t i = 0; i < m_items.size() && text.size() < shown_length; ++i)
+      text += (i == 0 ? "" : ", ") + (m_items[i]->m_kind == Kind::scalar ? m_items[i]->m_text : m_items[i]->shown());
+    text += "]";
+  }
+  else
+  {
+    text = "{";
+    for (const auto& [key, value] : m_entries)
+    {
+      if (text.size() >= shown_length)
+        break;
+      text += (text.size() == 1 ? "" : ", ") + key + ": " + value->shown();
+    }
+    text += "}";
+  }
+  return text.size() > shown_length ? text.substr(0, shown_length) + "..." : text;
+}
+
 const Yaml::Node& Yaml::Node::operator[](const std::string& key) const
 {
+  ask(key);
   const auto found = m_entries.find(key);
-  if (found == m_entries.end())
-    fail("Value " + key + " not found in Yaml input " + m_text);
-  return *found->second;
+  if (found != m_entries.end())
+    return *found->second;
+  if (m_kind != Kind::mapping && !(m_kind == Kind::scalar && m_text.empty()))
+    fail(prefix() + "expected a mapping with the key " + key + ", found " + shown());
+  std::string message = key + ": required key missing; found ";
+  if (m_entries.empty())
+    fail(message + "no keys");
+  const std::vector<std::string> found_keys = keys();
+  for (std::size_t i = 0; i < found_keys.size() && i < listed_keys; ++i)
+    message += (i == 0 ? "" : ", ") + found_keys[i];
+  if (found_keys.size() > listed_keys)
+    message += " and " + std::to_string(found_keys.size() - listed_keys) + " more";
+  // A key written wrong is the likeliest cause.
+  for (const std::string& written : found_keys)
+    if (nearest_word(written, {key}) == key)
+      fail(message + " (" + written + ": did you mean " + key + "?)");
+  fail(message);
 }
 
 const Yaml::Node& Yaml::Node::operator[](const char* key) const
@@ -329,21 +411,24 @@ const Yaml::Node& Yaml::Node::operator[](const char* key) const
 const Yaml::Node& Yaml::Node::operator[](int index) const
 {
   if (index < 0)
-    fail(index_message(std::to_string(index)));
+    fail(prefix() + "no item has the index " + std::to_string(index));
   return (*this)[static_cast<std::size_t>(index)];
 }
 
 const Yaml::Node& Yaml::Node::operator[](std::size_t index) const
 {
-  if (index >= m_items.size())
-    fail(index_message(std::to_string(index)));
-  return *m_items[index];
+  if (index < m_items.size())
+    return *m_items[index];
+  if (m_strict && !is_list())
+    fail(prefix() + "expected a list, found " + shown());
+  fail(prefix() + "expected at least " + std::to_string(index + 1) + " items, found " + shown());
 }
 
-std::string Yaml::Node::index_message(const std::string& index) const
+const Yaml::Node& Yaml::Node::items(std::size_t count, const std::string& what) const
 {
-  return "Index " + index + " out of range of Yaml input " + name() + " ("
-         + std::to_string(m_items.size()) + " items)";
+  if (!is_list() || m_items.size() != count)
+    fail(prefix() + "expected a list of " + std::to_string(count) + " " + what + ", found " + shown());
+  return *this;
 }
 
 std::string Yaml::Node::place() const
@@ -370,7 +455,7 @@ std::string Yaml::Node::located(const std::string& message) const
 std::string Yaml::Node::string() const
 {
   if (m_strict && m_kind != Kind::scalar)
-    fail("Value " + name() + " is a " + (is_list() ? "list" : "mapping") + ", not a text");
+    fail(prefix() + "expected a text, found " + shown());
   return m_text;
 }
 
@@ -392,15 +477,14 @@ std::string Yaml::Node::string(const std::string& folder, const std::string& sub
 std::string Yaml::Node::nstring() const
 {
   if (m_entries.size() != 1)
-    fail("Checking for nstring in non-singular input");
+    fail(prefix() + "expected a mapping of one key, found " + shown());
   return m_entries.begin()->first;
 }
 
 const Yaml::Node& Yaml::Node::list() const
 {
   if (m_strict && !is_list() && !(m_kind == Kind::scalar && m_text.empty()))
-    fail("Value " + name() + " is " + (is_mapping() ? "a mapping" : "the single value " + m_text)
-         + ", not a list");
+    fail(prefix() + "expected a list, found " + shown());
   return *this;
 }
 
@@ -416,14 +500,14 @@ std::vector<std::string> Yaml::Node::string_array() const
 int Yaml::Node::integer() const
 {
   if (m_strict && !decimal(string(), false))
-    fail("Value " + name() + " is not a number: " + m_text);
+    fail(prefix() + "expected a number, found " + shown());
   return to_int(m_text);
 }
 
 double Yaml::Node::floating() const
 {
   if (m_strict && !decimal(string(), true))
-    fail("Value " + name() + " is not a number: " + m_text);
+    fail(prefix() + "expected a number, found " + shown());
   return to_double(m_text);
 }
 
@@ -462,6 +546,8 @@ bool Yaml::parse()
     return false;
   const std::string damage = read_tree(true);
   check(damage.empty(), damage);
+  if (recording)
+    recorded.push_back(m_root);
   return true;
 }
 
@@ -515,6 +601,91 @@ std::string Yaml::read_tree(bool strict)
     }
   }
   return {};
+}
+
+Yaml::Key_record::Key_record()
+{
+  recording = true;
+}
+
+Yaml::Key_record::~Key_record()
+{
+  recording = false;
+  recorded.clear();
+}
+
+Yaml::Key_record::Pause::Pause()
+  : m_was(recording)
+{
+  recording = false;
+}
+
+Yaml::Key_record::Pause::~Pause()
+{
+  recording = m_was;
+}
+
+void Yaml::Key_record::gather(const Node& node, const std::string& path, Asked& asked)
+{
+  if (node.is_mapping())
+  {
+    auto& keys = asked[path];
+    keys.insert(keys.end(), node.m_asked.begin(), node.m_asked.end());
+  }
+  for (const auto& [key, child] : node.m_entries)
+    gather(*child, path + "/" + key, asked);
+  for (std::size_t i = 0; i < node.m_items.size(); ++i)
+    gather(*node.m_items[i], path + "/" + std::to_string(i), asked);
+}
+
+void Yaml::Key_record::find_unread(const Node& node, const std::string& path, const Asked& asked,
+                                   std::vector<Unread>& unread)
+{
+  static const std::vector<std::string> none;
+  const auto found = asked.find(path);
+  const std::vector<std::string>& known = found != asked.end() ? found->second : none;
+  for (const auto& [key, child] : node.m_entries)
+  {
+    if (std::find(known.begin(), known.end(), key) != known.end())
+    {
+      find_unread(*child, path + "/" + key, asked, unread);
+      continue;
+    }
+    // What lies under an unknown key is not looked into.
+    std::string message = key + ": unknown key";
+    if (const std::string near = nearest_word(key, known); !near.empty())
+      message += "; did you mean " + near + "?";
+    unread.push_back({*child->m_file, message + " (" + child->place() + ")"});
+  }
+  for (std::size_t i = 0; i < node.m_items.size(); ++i)
+    find_unread(*node.m_items[i], path + "/" + std::to_string(i), asked, unread);
+}
+
+std::vector<std::string> Yaml::Key_record::asked_at_top(const std::string& file) const
+{
+  std::vector<std::string> asked;
+  for (const auto& root : recorded)
+    if (root->m_file && *root->m_file == file)
+      for (const std::string& key : root->m_asked)
+        if (std::find(asked.begin(), asked.end(), key) == asked.end())
+          asked.push_back(key);
+  return asked;
+}
+
+std::vector<Yaml::Key_record::Unread> Yaml::Key_record::unread() const
+{
+  std::map<std::string, std::vector<const Node*>> parses;
+  for (const auto& root : recorded)
+    parses[root->m_file ? *root->m_file : std::string()].push_back(root.get());
+  std::vector<Unread> unread;
+  for (const auto& [file, roots] : parses)
+  {
+    Asked asked;
+    for (const Node* root : roots)
+      gather(*root, "", asked);
+    find_unread(*roots.front(), "", asked, unread);
+  }
+  return unread;
 }
 
 std::string Yaml::text_form(double value)

@@ -169,4 +169,46 @@ void capitalize(std::string& text)
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
+namespace
+{
+// Letters changed, added, dropped or swapped with their neighbour that turn
+// one text into the other.
+std::size_t edit_distance(const std::string& a, const std::string& b)
+{
+  const std::size_t n = a.size();
+  const std::size_t m = b.size();
+  std::vector<std::vector<std::size_t>> d(n + 1, std::vector<std::size_t>(m + 1));
+  for (std::size_t i = 0; i <= n; ++i)
+    d[i][0] = i;
+  for (std::size_t j = 0; j <= m; ++j)
+    d[0][j] = j;
+  for (std::size_t i = 1; i <= n; ++i)
+    for (std::size_t j = 1; j <= m; ++j)
+    {
+      const std::size_t change = a[i - 1] == b[j - 1] ? 0 : 1;
+      d[i][j] = std::min({d[i - 1][j] + 1, d[i][j - 1] + 1, d[i - 1][j - 1] + change});
+      if (i > 1 && j > 1 && a[i - 1] == b[j - 2] && a[i - 2] == b[j - 1])
+        d[i][j] = std::min(d[i][j], d[i - 2][j - 2] + 1);
+    }
+  return d[n][m];
+}
+} // namespace
+
+std::string nearest_word(const std::string& word, const std::vector<std::string>& known)
+{
+  const std::size_t limit = word.size() <= 4 ? 1 : 2;
+  std::string best;
+  std::size_t best_distance = limit + 1;
+  for (const std::string& candidate : known)
+  {
+    const std::size_t distance = edit_distance(word, candidate);
+    if (distance > 0 && distance < best_distance)
+    {
+      best = candidate;
+      best_distance = distance;
+    }
+  }
+  return best;
+}
+
 } // namespace Tavlin
