@@ -1,4 +1,5 @@
 #include "Third_party/SDL_fixture.hpp"
+#include "support/ogg_pages.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_check.hpp>
@@ -41,15 +42,10 @@ std::string member_text(const std::string& name)
   return text;
 }
 
-// The sample game with one document changed: its record goes first, and
-// the first record of a name is the one the index keeps.
-void adopt_damaged(const std::string& member, const std::string& from, const std::string& to)
+// The sample game with one member's bytes replaced: its record goes first,
+// and the first record of a name is the one the index keeps.
+void adopt_replaced(const std::string& member, const std::string& text)
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  std::string text = member_text(member);
-  const std::size_t at = text.find(from);
-  ASSERT_NE(at, std::string::npos) << member << ": " << from;
-  text.replace(at, from.size(), to);
   Packaged_asset_manager::Packages packages = sample_packages();
   std::vector<std::uint8_t> record{static_cast<std::uint8_t>(member.size())};
   record.insert(record.end(), member.begin(), member.end());
@@ -58,6 +54,17 @@ void adopt_damaged(const std::string& member, const std::string& from, const std
   record.insert(record.end(), text.begin(), text.end());
   packages[0].insert(packages[0].begin(), record.begin(), record.end());
   Packaged_asset_manager::adopt("sample/", std::move(packages));
+}
+
+// The sample game with one document changed.
+void adopt_damaged(const std::string& member, const std::string& from, const std::string& to)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  std::string text = member_text(member);
+  const std::size_t at = text.find(from);
+  ASSERT_NE(at, std::string::npos) << member << ": " << from;
+  text.replace(at, from.size(), to);
+  adopt_replaced(member, text);
 }
 
 class Game_check_sample : public Third_party::Test::Video
@@ -123,6 +130,12 @@ TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_lin
          {"data/dialogs/keeper_talk.yaml", "goto: code}", "goto: cdoe}",
           "Dialog keeper_talk: no line has the label cdoe (data/dialogs/keeper_talk.yaml:8, dialog "
           "keeper_talk)"},
+         {"data/init.yaml", "name: \"Lantern Yard\"", "id: \"..\"\nname: \"Lantern Yard\"",
+          "The id \"..\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it "
+          "(data/init.yaml:7, init)"},
+         {"data/init.yaml", "name: \"Lantern Yard\"", "name: \"* * *\"",
+          "The name \"* * *\" of data/init.yaml gives no folder name: give the game an id of letters, digits, "
+          "- and _ (data/init.yaml:7, init)"},
          {"data/characters/keeper.yaml", "trigger: [keeper_talk]",
           "trigger: [keeper_tlak, continue]",
           "Dialog keeper_tlak not found: trigger keeper_tlak continue goes on with a dialog "
@@ -135,5 +148,34 @@ TEST_F(Game_check_sample, each_damaged_copy_gives_its_one_line_with_file_and_lin
     // A missing locale line of its own also leaves the texts that need it.
     EXPECT_EQ(found.front(), c.expected) << c.member << ": " << c.to;
     EXPECT_TRUE(found.size() == 1 || c.member == "data/locale.yaml") << found.back();
+  }
+}
+
+// What the game opens only when it needs it is opened or decoded by the
+// check: a flipped byte half-way through a font, a sound or a music track
+// is a mistake naming the package and the member.
+TEST_F(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
+{
+  struct Case
+  {
+    std::string member;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum"},
+         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte "},
+         {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte "},
+       })
+  {
+    Packaged_asset_manager::adopt("sample/", sample_packages());
+    std::string bytes = member_text(c.member);
+    const std::size_t half = bytes.size() / 2;
+    bytes[half] = static_cast<char>(bytes[half] ^ 0x5A);
+    adopt_replaced(c.member, bytes);
+    const std::string page = c.expected.ends_with("byte ")
+                               ? std::to_string(Tavlin::Test::ogg_page_start(bytes, half)) + " is damaged"
+                               : "";
+    EXPECT_EQ(Game_check::whole_game(), std::vector<std::string>{c.expected + page + " (package sample/general.data, member "
+                                                                 + c.member + ")"});
   }
 }

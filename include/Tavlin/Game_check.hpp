@@ -56,6 +56,12 @@ public:
 
 private:
   void note(const std::string& mistake);
+  // The engine's rule for the id that names the game's per-user folder.
+  void check_game_id();
+  // Every font opened and every sound and music track decoded, as the game
+  // does when it first uses them; a damaged member is a mistake naming its
+  // package.
+  void check_media_members();
   // The triggers that go on with a dialog the game does not have.
   void note_lost_dialogs();
 

@@ -132,6 +132,7 @@ void Game_check::note(const std::string& mistake)
 std::vector<std::string> Game_check::whole_game()
 {
   Game_check check;
+  check.check_game_id();
   check.read([](System::File_IO& io) { io.read_init(); });
   // A new game starts there; the engine only finds it missing then.
   check.read([](System::File_IO& io) {
@@ -153,6 +154,7 @@ std::vector<std::string> Game_check::whole_game()
     if (check.m_file_io->section_readers.contains(document.first))
       check.read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
   check.note_lost_dialogs();
+  check.check_media_members();
   return check.mistakes();
 }
 

@@ -184,6 +184,11 @@ TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
          {"a: 1\nb: [1, 2\n", Yaml::Parsed::damaged, "Failed parsing Yaml file (damage.yaml:2)"},
          {"a: " + std::string(2000, '[') + "\n", Yaml::Parsed::damaged,
           "Failed parsing Yaml file (damage.yaml:1): nested more than 1000 levels deep"},
+         // The reader decodes ahead of the parser: the line is that of the bytes.
+         {"a: 1\nb: 2\nc: \"x\xff\"\n", Yaml::Parsed::damaged,
+          "Failed parsing Yaml file (damage.yaml:3): invalid leading UTF-8 octet"},
+         {"a: 1\n\nc: \"\x01\"\n", Yaml::Parsed::damaged,
+          "Failed parsing Yaml file (damage.yaml:3): control characters are not allowed"},
        })
   {
     std::ofstream(pref_file("damage.yaml"), std::ios::binary) << text;

@@ -42,4 +42,13 @@ bool startswith(const std::string& text, const std::string& prefix);
 bool endswith(const std::string& text, const std::string& suffix);
 void capitalize(std::string& text);
 
+// The text as it stands between double quotes in YAML or a message: bytes
+// that form no UTF-8 character, control and other unprintable characters,
+// '"' and '\' are escaped (\x01, \n, \u2028), so that the
+// result is printable and reads back unchanged.
+std::string escaped(const std::string& text);
+// Whether the text is well-formed UTF-8 of printable characters only (no
+// control character, no line break).
+bool is_printable_text(const std::string& text);
+
 } // namespace Tavlin
