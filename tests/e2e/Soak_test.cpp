@@ -47,11 +47,11 @@ struct Footprint
   std::size_t texts = 0;
   std::size_t fonts = 0;
 
+  // The texts, which come and go in bursts, are judged by their level.
   void raise_to(const Footprint& other)
   {
     components = std::max(components, other.components);
     pictures = std::max(pictures, other.pictures);
-    texts = std::max(texts, other.texts);
     fonts = std::max(fonts, other.fonts);
   }
 };
@@ -97,21 +97,41 @@ double heap_mib()
   return double(heap.uordblks + heap.hblkhd) / mebibyte;
 }
 
-// Samples of the heap, by frame.
-class Heap_samples
+// The pixels of the cached pictures, which the software renderer keeps on
+// the heap: most of it, and what changes with the room shown (the yard's
+// pictures take 20 MiB more than the workshop's). Their number is checked
+// on its own.
+double picture_mib()
+{
+  double bytes = 0;
+  for (const auto& [key, image] : Third_party::SDL_test_access::images())
+    for (const auto* textures : {&image->textures, &image->highlights})
+      for (SDL_Texture* texture : *textures)
+      {
+        Uint32 format = 0;
+        int width = 0;
+        int height = 0;
+        if (texture != nullptr && SDL_QueryTexture(texture, &format, nullptr, &width, &height) == 0)
+          bytes += double(width) * height * SDL_BYTESPERPIXEL(format);
+      }
+  return bytes / mebibyte;
+}
+
+// A measure taken now and then, by frame.
+class Samples
 {
 public:
-  void add(unsigned long frame, double mib) { m_samples.emplace_back(frame, mib); }
+  void add(unsigned long frame, double value) { m_samples.emplace_back(frame, value); }
 
-  // The level the heap comes back to between frames [from, to): the lower
-  // quartile of its samples there. Room loads, menus and restarts lift it
-  // or drop it for a while; a leak lifts it for good.
+  // The level the measure comes back to between frames [from, to): the
+  // lower quartile of its samples there. Room loads, menus and restarts
+  // lift it or drop it for a while; a leak lifts it for good.
   double level(unsigned long from, unsigned long to) const
   {
     std::vector<double> found;
-    for (const auto& [frame, mib] : m_samples)
+    for (const auto& [frame, value] : m_samples)
       if (frame >= from && frame < to)
-        found.push_back(mib);
+        found.push_back(value);
     if (found.empty())
       return 0;
     const auto quartile = found.begin() + long(found.size() / 4);
@@ -221,11 +241,12 @@ private:
   std::mt19937 m_draw;
 };
 
-// The heap's level at the end of the run may lie this much above its level
-// late in the warm-up. A healthy game's level moves by up to about 9 MiB from
-// one part of a run to another (which rooms and menus each part saw); a
-// leak of 4 KiB a frame lifts it by about 20 MiB within 10,000 frames.
-constexpr double heap_rise_bound_mib = 12;
+// The level of the heap besides the pictures at the end of the run may lie
+// this much above its level late in the warm-up. In 40 runs of 100,000
+// frames it moved by at most 0.6 MiB from the one to the other, and by at
+// most 1.1 MiB between any two parts 5,000 frames apart; a leak of 4 KiB a
+// frame lifts it by about 20 MiB within 10,000 frames.
+constexpr double heap_rise_bound_mib = 4;
 // Text pictures that a player can make appear within two sweeps of the
 // text cache, beyond those the warm-up saw.
 constexpr std::size_t texts_in_two_sweeps = 64;
@@ -285,7 +306,8 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   Random_player player(seed);
   Footprint warm;
   Footprint after;
-  Heap_samples heap;
+  Samples heap;
+  Samples texts;
   unsigned long next_sample = 0;
   const auto began = std::chrono::steady_clock::now();
   try
@@ -304,11 +326,14 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
       if (driven() < next_sample)
         continue;
       next_sample += sample_every;
-      heap.add(driven(), heap_mib());
+      const double pictures = picture_mib();
+      heap.add(driven(), heap_mib() - pictures);
+      texts.add(driven(), double(now.texts));
       if (driven() % report_every < sample_every)
-        std::printf("soak: frame %lu, resident %.1f MiB, heap %.1f MiB, store %zu, pictures %zu, texts %zu, "
-                    "fonts %zu\n",
-                    driven(), resident_mib(), heap_mib(), now.components, now.pictures, now.texts, now.fonts);
+        std::printf("soak: frame %lu, resident %.1f MiB, heap %.1f MiB of which pictures %.1f MiB, store %zu, "
+                    "pictures %zu, texts %zu, fonts %zu\n",
+                    driven(), resident_mib(), heap_mib(), pictures, now.components, now.pictures, now.texts,
+                    now.fonts);
       // Seen as it happens, also through a pipe.
       std::fflush(stdout);
     }
@@ -318,12 +343,14 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
     FAIL() << "seed " << seed << ", frame " << driven() << ": " << fault.what();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  // The level late in the warm-up, once the game plays, against the level
-  // of the run's last quarter.
-  const double warm_heap = heap.level(warm_up / 2, warm_up);
-  const double end_heap = heap.level(budget - budget / 4, budget);
-  std::printf("soak: seed %u, %lu frames driven, %d restarts, peak resident %.1f MiB, heap level %.1f MiB "
-              "after the warm-up and %.1f MiB at the end, %.0f frames/s\n",
+  // Levels late in the warm-up, once the game plays, against the levels of
+  // the run's last quarter.
+  const auto late_in_warm_up = [&](const Samples& samples) { return samples.level(warm_up / 2, warm_up); };
+  const auto at_the_end = [&](const Samples& samples) { return samples.level(budget - budget / 4, budget); };
+  const double warm_heap = late_in_warm_up(heap);
+  const double end_heap = at_the_end(heap);
+  std::printf("soak: seed %u, %lu frames driven, %d restarts, peak resident %.1f MiB, heap besides the "
+              "pictures %.1f MiB late in the warm-up and %.1f MiB at the end, %.0f frames/s\n",
               seed, driven(), starts - 1, peak_resident_mib(), warm_heap, end_heap, double(driven()) / seconds);
   EXPECT_EQ(driven(), budget) << "seed " << seed;
   // A leak grows with the frames: after the warm-up it would rise well
@@ -333,13 +360,16 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   EXPECT_LE(after.components, bound(warm.components)) << "seed " << seed;
   EXPECT_LE(after.pictures, bound(warm.pictures)) << "seed " << seed;
   // Texts nothing holds stay cached for up to two sweeps: a burst of new
-  // ones (a menu of dates, a row of settings) comes and goes.
-  EXPECT_LE(after.texts, bound(warm.texts) + texts_in_two_sweeps) << "seed " << seed;
+  // ones (a menu of dates, a row of settings) comes and goes, as high as
+  // it may, and what counts is the level they come back to.
+  EXPECT_LE(at_the_end(texts), double(bound(std::size_t(late_in_warm_up(texts))) + texts_in_two_sweeps))
+    << "seed " << seed << ": cached texts";
   EXPECT_LE(after.fonts, bound(warm.fonts)) << "seed " << seed;
   if (heap_tells)
   {
     EXPECT_LE(end_heap - warm_heap, heap_rise_bound_mib)
-      << "seed " << seed << ": the heap's level rose from " << warm_heap << " to " << end_heap << " MiB";
+      << "seed " << seed << ": the heap's level besides the pictures rose from " << warm_heap << " to "
+      << end_heap << " MiB";
   }
   RecordProperty("starts", starts);
 }
