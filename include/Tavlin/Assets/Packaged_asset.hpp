@@ -18,9 +18,10 @@ namespace Tavlin
 // replaces the file only when close() finds that the open and every write
 // succeeded and the data reached the disk, so that an interrupted or failed
 // write leaves the previous file whole; the folder is synced after the
-// rename, so that the new file is the one found after a power cut. Failures of a written file are
-// returned, never fatal: a full disk must not end the game. A written handle
-// destroyed or replaced without close() drops its temporary file.
+// rename, so that the new file is the one found after a power cut. Failures
+// of a written file are returned, never fatal: a full disk must not end the
+// game. A written handle destroyed or replaced without close() drops its
+// temporary file.
 class Packaged_asset
 {
 public:

@@ -92,11 +92,6 @@ bool audio_open()
   return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
 }
 
-} // namespace
-
-namespace
-{
-
 const char* vorbis_fault(int code)
 {
   switch (code)
