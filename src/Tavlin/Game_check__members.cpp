@@ -133,8 +133,8 @@ void Game_check::check_media_members()
       if (startswith(name, kind.folder) && endswith(name, kind.extension))
         members.emplace_back(name, &kind);
   std::sort(members.begin(), members.end());
-  for (const auto& [name, kind] : members)
-    m_file_io->guarded([&] { kind->read(name); });
+  for (const auto& member : members)
+    m_file_io->guarded([&] { member.second->read(member.first); });
 }
 
 } // namespace Tavlin

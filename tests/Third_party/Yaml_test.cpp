@@ -186,9 +186,9 @@ TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
           "Failed parsing Yaml file (damage.yaml:1): nested more than 1000 levels deep"},
          // The reader decodes ahead of the parser: the line is that of the bytes.
          {"a: 1\nb: 2\nc: \"x\xff\"\n", Yaml::Parsed::damaged,
-          "Failed parsing Yaml file (damage.yaml:3): invalid leading UTF-8 octet"},
+          "Failed parsing Yaml file: invalid leading UTF-8 octet (damage.yaml:3)"},
          {"a: 1\n\nc: \"\x01\"\n", Yaml::Parsed::damaged,
-          "Failed parsing Yaml file (damage.yaml:3): control characters are not allowed"},
+          "Failed parsing Yaml file: control characters are not allowed (damage.yaml:3)"},
        })
   {
     std::ofstream(pref_file("damage.yaml"), std::ios::binary) << text;

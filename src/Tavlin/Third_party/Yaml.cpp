@@ -110,8 +110,8 @@ std::string undecodable(const std::string& file, const yaml_parser_t& parser,
 {
   const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(parser.problem_offset, text.size()));
   const auto line = 1 + std::count(text.begin(), end, '\n');
-  return "Failed parsing Yaml file (" + file + ":" + std::to_string(line) + "): "
-         + (parser.problem != nullptr ? parser.problem : "no text");
+  return std::string("Failed parsing Yaml file: ") + (parser.problem != nullptr ? parser.problem : "no text")
+         + " (" + file + ":" + std::to_string(line) + ")";
 }
 
 } // namespace
