@@ -222,7 +222,7 @@ TEST(Yaml, per_user_files_beyond_the_size_limit_are_damage_left_unread)
     EXPECT_EQ(document.parse(found), Yaml::Parsed::damaged) << size;
     // At the limit the file is read, and its zero bytes are the damage.
     if (size == limit)
-      EXPECT_TRUE(found.starts_with("Failed parsing Yaml file (huge.yaml")) << found;
+      EXPECT_EQ(found, "Failed parsing Yaml file: control characters are not allowed (huge.yaml:2)");
     else
       EXPECT_EQ(found, "huge.yaml is larger than 16 MiB");
     EXPECT_FALSE(document.has("a"));
