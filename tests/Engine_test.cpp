@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -67,6 +70,14 @@ struct Recorder
 std::string pref_file(const std::string& name)
 {
   return Third_party::SDL_file::pref_path() + name;
+}
+
+std::vector<std::string> synced_folders;
+
+bool record_folder_sync(const std::string& folder)
+{
+  synced_folders.push_back(folder);
+  return true;
 }
 } // namespace
 
@@ -203,12 +214,82 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
       engine.content().emit("Game", "exit");
     }
   };
+  const auto previous = Third_party::SDL_file::set_folder_sync(record_folder_sync);
   ASSERT_TRUE(engine.run(game_folder));
+  Third_party::SDL_file::set_folder_sync(previous);
   EXPECT_TRUE(std::filesystem::exists(pref_file("config.yaml")));
+  // Each file's rename reached the disk with its folder.
+  const std::string folder = std::filesystem::path(pref_file("config.yaml")).parent_path().string();
+  EXPECT_EQ(synced_folders, (std::vector<std::string>{folder, folder}));
   std::ifstream save(pref_file("save_2.yaml"));
   std::string first_line;
   std::getline(save, first_line);
   EXPECT_EQ(first_line.rfind("date: ", 0), 0u) << first_line;
+}
+
+// What a crash, a kill or a person may leave in the per-user folder: pipes
+// where the files go, whose ordinary open would wait for a writer forever,
+// and the temporary files of writes cut short. The start waits on nothing
+// and loses nothing: the pipes are damage, told and set aside as damaged
+// files are; the engine's own temporary files go, and only those.
+TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
+{
+  Third_party::SDL_file::use_game_folder("engine-test");
+  const std::string folder = Third_party::SDL_file::pref_path();
+  Third_party::SDL_file::use_game_folder("");
+  // What earlier tests of this program wrote there.
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+  const std::string save = "date: 1700000000\ntime: 5.0\nroom: \"hall\"\nplayer: \"hero\"\ncamera: 0\n"
+                           "inventory:\ncharacters:\nstates:\nsignals:\npositions:\nintegers:\nhidden:\n"
+                           "active_animations:\n";
+  std::ofstream(folder + "save_1.yaml") << save;
+  for (const char* pipe : {"config.yaml", "save_2.yaml"})
+    ASSERT_EQ(mkfifo((folder + pipe).c_str(), 0600), 0) << pipe;
+  const std::vector<std::string> stale = {"config.yaml.tmp", "save_1.yaml.tmp", "save_auto.yaml.tmp"};
+  const std::vector<std::string> foreign = {"notes.tmp", "save_9.yaml.tmp", "save_1.yaml.damaged"};
+  for (const auto& names : {stale, foreign})
+    for (const std::string& name : names)
+      std::ofstream(folder + name) << "half a fi";
+  std::filesystem::create_directory(folder + "save_3.yaml.tmp");
+
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  bool slot_1 = false;
+  bool slot_2 = true;
+  recorder.on_event = [&](const std::string& event) {
+    if (event == "run Time")
+    {
+      slot_1 = engine.content().request<Component::Base>("Save_1", "info") != nullptr;
+      slot_2 = engine.content().request<Component::Base>("Save_2", "info") != nullptr;
+      engine.content().emit("Game", "exit");
+    }
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(engine.run(game_folder));
+  const std::string told = testing::internal::GetCapturedStderr();
+
+  for (const std::string& name : stale)
+    EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
+  for (const std::string& name : foreign)
+    EXPECT_TRUE(std::filesystem::is_regular_file(folder + name)) << name;
+  EXPECT_TRUE(std::filesystem::is_directory(folder + "save_3.yaml.tmp"));
+  std::ifstream kept(folder + "save_1.yaml");
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), save);
+  EXPECT_TRUE(slot_1);
+  EXPECT_FALSE(slot_2);
+  EXPECT_TRUE(std::filesystem::is_fifo(folder + "save_2.yaml"));
+  // The settings' pipe is set aside, and the settings written anew at the end.
+  EXPECT_TRUE(std::filesystem::is_fifo(folder + "config.yaml.damaged"));
+  EXPECT_TRUE(std::filesystem::is_regular_file(folder + "config.yaml"));
+  for (const char* line : {"config.yaml: damaged (config.yaml is a pipe, not a regular file); the default "
+                           "settings hold, the file is kept as config.yaml.damaged\n",
+                           "save_2.yaml: damaged (save_2.yaml is a pipe, not a regular file); the slot is "
+                           "shown as free and the file kept\n"})
+    EXPECT_NE(told.find(folder + line), std::string::npos) << told;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
 }
 
 TEST(Engine, loading_callback_advances_the_spinner_once_per_animation_tick)

@@ -1,3 +1,5 @@
+#include "support/ogg_pages.hpp"
+
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
@@ -42,6 +44,27 @@ std::string member_text(const std::string& name)
   return text;
 }
 
+// The general package with a record of the member holding the text put
+// first: the first record of a name is the one the index keeps.
+void prepend_record(Packaged_asset_manager::Packages& packages, const std::string& member,
+                    const std::string& text)
+{
+  std::vector<std::uint8_t> record{static_cast<std::uint8_t>(member.size())};
+  record.insert(record.end(), member.begin(), member.end());
+  for (int shift = 0; shift < 32; shift += 8)
+    record.push_back(static_cast<std::uint8_t>(text.size() >> shift));
+  record.insert(record.end(), text.begin(), text.end());
+  packages[0].insert(packages[0].begin(), record.begin(), record.end());
+}
+
+// The sample game with one member's bytes replaced.
+void adopt_replaced(const std::string& member, const std::string& text)
+{
+  Packaged_asset_manager::Packages packages = sample_packages();
+  prepend_record(packages, member, text);
+  Packaged_asset_manager::adopt("sample/", std::move(packages));
+}
+
 // A change of one document: its first occurrence of a text replaced.
 struct Edit
 {
@@ -50,8 +73,8 @@ struct Edit
   std::string to;
 };
 
-// The sample game with some documents changed: a changed record goes first,
-// and the first record of a name is the one the index keeps.
+// The sample game with some documents changed, each edit on what the ones
+// before it left.
 void adopt_damaged(const std::vector<Edit>& edits)
 {
   Packaged_asset_manager::Packages packages = sample_packages();
@@ -62,12 +85,7 @@ void adopt_damaged(const std::vector<Edit>& edits)
     const std::size_t at = text.find(edit.from);
     ASSERT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
     text.replace(at, edit.from.size(), edit.to);
-    std::vector<std::uint8_t> record{static_cast<std::uint8_t>(edit.member.size())};
-    record.insert(record.end(), edit.member.begin(), edit.member.end());
-    for (int shift = 0; shift < 32; shift += 8)
-      record.push_back(static_cast<std::uint8_t>(text.size() >> shift));
-    record.insert(record.end(), text.begin(), text.end());
-    packages[0].insert(packages[0].begin(), record.begin(), record.end());
+    prepend_record(packages, edit.member, text);
   }
   Packaged_asset_manager::adopt("sample/", std::move(packages));
 }
@@ -224,9 +242,46 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "[<character>] must come first (data/rooms/yard.yaml:25, action start)",
            "Starting a new game in fr_FR: no character is the player yet: a step control: "
            "[<character>] must come first (data/rooms/yard.yaml:25, action start)"}},
+         // The game's id names its per-user folder.
+         {{{"data/init.yaml", "name: \"Lantern Yard\"", "id: \"..\"\nname: \"Lantern Yard\""}},
+          {"The id \"..\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it "
+           "(data/init.yaml:7, init)"}},
+         {{{"data/init.yaml", "name: \"Lantern Yard\"", "name: \"* * *\""}},
+          {"The name \"* * *\" of data/init.yaml gives no folder name: give the game an id of letters, "
+           "digits, - and _ (data/init.yaml:7, init)",
+           "Line \"* * *\" has no fr_FR translation in data/locale.yaml (data/init.yaml:7, init)"}},
        })
   {
     adopt_damaged(c.edits);
     EXPECT_EQ(Game_check::whole_game().mistakes, c.expected) << c.edits.front().member << ": " << c.edits.front().to;
+  }
+}
+
+// What the game opens only when it needs it is opened or decoded by the
+// check: a flipped byte half-way through a font, a sound or a music track
+// is a mistake naming the package and the member.
+TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
+{
+  struct Case
+  {
+    std::string member;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum"},
+         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte "},
+         {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte "},
+       })
+  {
+    Packaged_asset_manager::adopt("sample/", sample_packages());
+    std::string bytes = member_text(c.member);
+    const std::size_t half = bytes.size() / 2;
+    bytes[half] = static_cast<char>(bytes[half] ^ 0x5A);
+    adopt_replaced(c.member, bytes);
+    const std::string page = c.expected.ends_with("byte ")
+                               ? std::to_string(Tavlin::Test::ogg_page_start(bytes, half)) + " is damaged"
+                               : "";
+    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{c.expected + page + " (package sample/general.data, member "
+                                                                 + c.member + ")"});
   }
 }

@@ -123,6 +123,12 @@ private:
                                            const std::vector<std::string>& args,
                                            std::size_t index) const;
   std::string read_summary() const;
+  // The engine's rule for the id that names the game's per-user folder.
+  void check_game_id();
+  // Every font opened and every sound and music track decoded, as the game
+  // does when it first uses them; a damaged member is a mistake naming its
+  // package.
+  void check_media_members();
 
   Fatal_handler m_previous_handler;
   std::unique_ptr<Content> m_content;

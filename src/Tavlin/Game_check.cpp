@@ -613,6 +613,7 @@ std::string Game_check::read_summary() const
 
 void Game_check::read_whole_game()
 {
+  check_game_id();
   check_init();
   read([](System::File_IO& io) { io.read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
@@ -637,6 +638,7 @@ void Game_check::read_whole_game()
   check_steps();
   check_names();
   check_lines();
+  check_media_members();
 }
 
 Game_check::Report Game_check::whole_game()

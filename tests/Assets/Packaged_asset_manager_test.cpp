@@ -175,6 +175,9 @@ TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
      "Broken package mem/general.data: c has an empty LZ4 block"},
     {Package_bytes().plain("a.txt", "a").u8(0).u8(7).bytes,
      "Broken package mem/general.data: data after the final zero byte at byte 12"},
+    // Damaged header bytes read as a name: shown escaped, never cut at a zero.
+    {Package_bytes().plain("a.txt", "a").plain("b.txt", "b").name(std::string("c\x01\0\xff\n", 5)).u32(1).bytes,
+     "Broken package mem/general.data: record 3 of general.data: name is not text: \"c\\x01\\0\\xFF\\n\""},
     {Package_bytes().name("k.sdl_surface.lz4").u16(1).u16(1).u32(0x12345678).u8(0).bytes,
      "Broken package mem/general.data: k.png has the unknown pixel format 0x12345678"},
     {Package_bytes().name("images/masks/m.sdl_surface.lz4").u16(1).u16(1).u32(SDL_PIXELFORMAT_RGBA32)

@@ -4,6 +4,7 @@
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <csignal>
@@ -11,6 +12,8 @@
 #include <fstream>
 #include <sstream>
 #include <type_traits>
+#include <utility>
+#include <vector>
 
 using Tavlin::Packaged_asset;
 namespace fs = std::filesystem;
@@ -41,26 +44,58 @@ void put(const std::string& path, const std::string& text)
 static_assert(!std::is_copy_constructible_v<Packaged_asset>);
 static_assert(!std::is_copy_assignable_v<Packaged_asset>);
 
-TEST(Packaged_asset, missing_file_folder_or_pipe_is_a_false_handle_that_closes_quietly)
+// Nothing but a regular file is opened, and nothing waits: a named pipe
+// would block an ordinary open until a writer came. A link to a regular
+// file is followed.
+TEST(Packaged_asset, only_regular_files_open_and_nothing_waits_on_a_pipe)
 {
   fs::create_directories(pref_file("folder.yaml"));
-  // A pipe cannot tell its size.
+  fs::remove(pref_file("fifo.yaml"));
+  ASSERT_EQ(mkfifo(pref_file("fifo.yaml").c_str(), 0600), 0);
+  put(pref_file("target.yaml"), "linked");
+  fs::remove(pref_file("link.yaml"));
+  fs::create_symlink(pref_file("target.yaml"), pref_file("link.yaml"));
+  // An unnamed pipe with data waiting cannot tell its size either.
   int pipe_ends[2];
   ASSERT_EQ(::pipe(pipe_ends), 0);
   ASSERT_EQ(::write(pipe_ends[1], "abc", 3), 3);
-  const std::string pipe_path = "/proc/self/fd/" + std::to_string(pipe_ends[0]);
-  for (const std::string& path : {pref_file("missing.txt"), pref_file("folder.yaml"), pipe_path})
+  const std::string pipe_name = std::to_string(pipe_ends[0]);
+  struct Case
+  {
+    std::string path;
+    std::string failure;
+    std::string text;
+  };
+  for (const auto& [path, failure, text] : std::vector<Case>{
+         {pref_file("missing.txt"), "", ""},
+         {pref_file("folder.yaml"), "folder.yaml is a folder, not a regular file", ""},
+         {pref_file("fifo.yaml"), "fifo.yaml is a pipe, not a regular file", ""},
+         {"/proc/self/fd/" + pipe_name, pipe_name + " is a pipe, not a regular file", ""},
+         {"/dev/null", "null is a device, not a regular file", ""},
+         {pref_file("link.yaml"), "", "linked"},
+       })
   {
     Packaged_asset asset(path, false);
-    EXPECT_FALSE(asset) << path;
-    EXPECT_EQ(asset.size(), 0u) << path;
-    char byte;
-    EXPECT_EQ(asset.read(&byte, 1), 0u);
+    EXPECT_EQ(static_cast<bool>(asset), !text.empty()) << path;
+    EXPECT_EQ(asset.failure(), failure);
+    EXPECT_EQ(asset.size(), text.size()) << path;
+    std::string read(text.size() + 1, '\0');
+    EXPECT_EQ(asset.read(read.data(), read.size()), text.size()) << path;
+    EXPECT_EQ(read.substr(0, text.size()), text);
     asset.close();
     asset.close();
   }
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
+  // Nor does a write wait for a reader of a pipe where its temporary file goes.
+  fs::rename(pref_file("fifo.yaml"), pref_file("written.yaml.tmp"));
+  Packaged_asset written(pref_file("written.yaml"), true);
+  EXPECT_FALSE(written.close());
+  EXPECT_TRUE(written.failure().starts_with("Can't open " + pref_file("written.yaml.tmp") + ", "))
+    << written.failure();
+  EXPECT_FALSE(fs::exists(pref_file("written.yaml")));
+  for (const char* name : {"folder.yaml", "written.yaml.tmp", "link.yaml", "target.yaml"})
+    fs::remove(pref_file(name));
 }
 
 TEST(Packaged_asset, moved_handle_owns_the_stream_alone)
@@ -93,6 +128,45 @@ TEST(Packaged_asset, written_file_replaces_the_previous_only_on_close)
   EXPECT_EQ(asset.failure(), "");
   EXPECT_EQ(contents(path), "newkept");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
+}
+
+namespace
+{
+// The folder syncs asked for, each with the written file's content then.
+std::vector<std::pair<std::string, std::string>> folder_syncs;
+bool sync_succeeds = true;
+
+bool record_folder_sync(const std::string& folder)
+{
+  folder_syncs.emplace_back(folder, contents(folder + "/durable.yaml"));
+  return sync_succeeds || SDL_SetError("Input/output error") == 0;
+}
+} // namespace
+
+// The rename that makes the new file the file lives in the folder: the
+// folder is synced after it, or a power cut could bring the old file back.
+TEST(Packaged_asset, the_folder_is_synced_after_the_rename)
+{
+  namespace SDL_file = Tavlin::Third_party::SDL_file;
+  const SDL_file::Folder_sync previous = SDL_file::set_folder_sync(record_folder_sync);
+  const std::string path = pref_file("durable.yaml");
+  const std::string folder = fs::path(path).parent_path().string();
+  for (const bool succeeds : {true, false})
+  {
+    folder_syncs.clear();
+    sync_succeeds = succeeds;
+    Packaged_asset asset(path, true);
+    asset.write(succeeds ? "first" : "second");
+    EXPECT_EQ(asset.close(), succeeds);
+    const std::string written = succeeds ? "first" : "second";
+    EXPECT_EQ(folder_syncs, (std::vector<std::pair<std::string, std::string>>{{folder, written}}));
+    // Renamed already: what failed is the promise that it lasts.
+    EXPECT_EQ(asset.failure(), succeeds ? "" : "Can't sync the folder of " + path + ", Input/output error");
+    EXPECT_EQ(contents(path), written);
+    EXPECT_FALSE(fs::exists(path + ".tmp"));
+  }
+  SDL_file::set_folder_sync(previous);
+  fs::remove(path);
 }
 
 TEST(Packaged_asset, written_file_left_without_close_keeps_the_previous_file)

@@ -36,7 +36,8 @@ TEST_F(Scene_sounds, a_sound_is_decoded_at_its_first_play)
 {
   // No sound at all: the load goes through, the first play ends the game.
   C::Sound broken("Click", "sound", "fonts/DejaVuSans.ttf");
-  EXPECT_FATAL(broken.core(), "Cannot load sound fonts/DejaVuSans.ttf");
+  EXPECT_FATAL(broken.core(), "Cannot load sound fonts/DejaVuSans.ttf: Unrecognized audio format (package "
+                             "scene-fixture/general.data, member fonts/DejaVuSans.ttf)");
 }
 
 TEST_F(Scene_sounds, music_tracks_stream_from_the_packages)

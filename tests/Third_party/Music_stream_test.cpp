@@ -1,14 +1,18 @@
 #include <Tavlin/Third_party/Music_stream.hpp>
 
 #include "support/audio_recording.hpp"
+#include "support/ogg_pages.hpp"
 
 #include <gtest/gtest.h>
 
 #include <SDL_mixer.h>
 
 #include <cmath>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 using Tavlin::Test::Audio_recording;
 using Tavlin::Test::frequency;
@@ -58,8 +62,9 @@ protected:
   std::unique_ptr<Music_stream> stream(const std::string& name)
   {
     sources.push_back(tone(name));
-    auto music = Music_stream::open(sources.back().get());
-    EXPECT_NE(music, nullptr) << name;
+    std::string fault;
+    auto music = Music_stream::open(sources.back().get(), fault);
+    EXPECT_NE(music, nullptr) << name << ": " << fault;
     return music;
   }
 
@@ -229,11 +234,51 @@ TEST_F(Music_streams, OtherRatesAndChannelCountsAreConverted)
   }
 }
 
-TEST_F(Music_streams, OnlyOggVorbisOpens)
+// A damaged page, wherever it lies, ends the stream before the end of the
+// bytes, which the opening finds without decoding a sample.
+TEST_F(Music_streams, OnlyWholeOggVorbisStreamsOpen)
 {
-  Source wave = tone("beep.wav");
-  EXPECT_EQ(Music_stream::open(wave.get()), nullptr);
-  EXPECT_EQ(Music_stream::open(nullptr), nullptr);
+  const auto bytes = [](const std::string& name) {
+    std::ifstream file(std::string(TAVLIN_TEST_SOUNDS) + "/" + name, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  };
+  const std::string whole = bytes("left.ogg");
+  const auto page_at = [&](std::size_t at) {
+    return "its Ogg page at byte " + std::to_string(Tavlin::Test::ogg_page_start(whole, at)) + " is damaged";
+  };
+  const auto flipped = [&](std::size_t at) {
+    std::string damaged = whole;
+    damaged[at] = static_cast<char>(damaged[at] ^ 0x5A);
+    return damaged;
+  };
+  struct Case
+  {
+    std::string bytes;
+    std::string fault; // starts with
+  };
+  for (const auto& [data, fault] : std::vector<Case>{
+         {whole, ""},
+         {bytes("beep.wav"), "it is no Ogg Vorbis stream"},
+         {flipped(100), "its Vorbis headers are damaged"},
+         {flipped(whole.size() / 2), page_at(whole.size() / 2)},
+         {flipped(whole.size() - 10), page_at(whole.size() - 10)},
+         {whole + "tail", "its Ogg page at byte " + std::to_string(whole.size()) + " is damaged"},
+       })
+  {
+    Source source(SDL_RWFromConstMem(data.data(), int(data.size())));
+    std::string found = "untouched";
+    const auto music = Music_stream::open(source.get(), found);
+    EXPECT_EQ(music == nullptr, !fault.empty()) << found;
+    EXPECT_TRUE(found.starts_with(fault) && found.empty() == fault.empty()) << found;
+    // The check of a sound finds the same, and leaves the bytes to be read
+    // from their start; the bytes of another codec are not its to judge.
+    SDL_RWseek(source.get(), 7, RW_SEEK_SET);
+    EXPECT_EQ(Music_stream::fault(source.get()), fault.starts_with("it is no Ogg") ? "" : found);
+    EXPECT_EQ(SDL_RWtell(source.get()), 0);
+  }
+  std::string fault;
+  EXPECT_EQ(Music_stream::open(nullptr, fault), nullptr);
+  EXPECT_EQ(fault, "no bytes to read");
 }
 
 TEST_F(Music_streams, DestroyingAPlayingTrackStopsItsChannel)

@@ -2,6 +2,7 @@
 
 #include "support/audio_recording.hpp"
 #include "support/fatal.hpp"
+#include "support/ogg_pages.hpp"
 #include "support/scene_packages.hpp"
 
 #include <Packer.hpp>
@@ -40,6 +41,10 @@ void adopt_sound_packages()
   for (const char* sound : {"beep.wav", "long.wav"})
     packages.add_file(std::string("sounds/") + sound, tone_bytes(sound));
   packages.add_file("sounds/notes.txt", {'n', 'o', 't', 'e', 's'});
+  // A flipped byte half-way through: the mixer alone would decode up to it.
+  std::vector<std::uint8_t> damaged = tone_bytes("left.ogg");
+  damaged[damaged.size() / 2] ^= 0x5A;
+  packages.add_file("sounds/damaged.ogg", damaged);
   Packaged_asset_manager::adopt("sound-fixture/", packages.finish());
 }
 
@@ -121,9 +126,20 @@ TEST(Sound_output_device, WithoutADeviceItSaysSoAndMixesInSilence)
 TEST_F(Sound_output, MissingOrUndecodableMembersAreFatal)
 {
   EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/musics/missing.ogg"), "Cannot load music sounds/musics/missing.ogg");
-  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/beep.wav"), "Cannot load music sounds/beep.wav");
+  // A member that is there but cannot be decoded is named with its package.
+  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/beep.wav"),
+               "Cannot load music sounds/beep.wav: it is no Ogg Vorbis stream (package sound-fixture/sounds.data, "
+               "member sounds/beep.wav)");
   EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/missing.wav"), "Cannot load sound sounds/missing.wav");
-  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/notes.txt"), "Cannot load sound sounds/notes.txt");
+  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/notes.txt"),
+               "Cannot load sound sounds/notes.txt: Couldn't read first 12 bytes of audio data (package "
+               "sound-fixture/sounds.data, member sounds/notes.txt)");
+  const std::vector<std::uint8_t> tone = tone_bytes("left.ogg");
+  const std::string damage = " sounds/damaged.ogg: its Ogg page at byte "
+                             + std::to_string(Tavlin::Test::ogg_page_start(tone, tone.size() / 2))
+                             + " is damaged (package sound-fixture/sounds.data, member sounds/damaged.ogg)";
+  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/damaged.ogg"), "Cannot load music" + damage);
+  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/damaged.ogg"), "Cannot load sound" + damage);
 }
 
 TEST_F(Sound_output, EffectsTakeTheFirstFreeChannel)

@@ -30,7 +30,9 @@ TEST_F(Video_font, one_font_per_member_and_size)
 TEST_F(Video_font, fonts_that_cannot_be_opened_are_fatal)
 {
   EXPECT_FATAL(SDL::load_font("fonts/none.ttf", 20), "Cannot load font fonts/none.ttf");
-  EXPECT_FATAL(SDL::load_font("data/notes.txt", 20), "Cannot load font data/notes.txt");
+  EXPECT_FATAL(SDL::load_font("data/notes.txt", 20),
+               "Cannot load font data/notes.txt: Couldn't load font file (package mem/general.data, member "
+               "data/notes.txt)");
   EXPECT_TRUE(Access::fonts().empty());
 }
 

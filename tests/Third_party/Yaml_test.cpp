@@ -184,6 +184,11 @@ TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
          {"a: 1\nb: [1, 2\n", Yaml::Parsed::damaged, "Failed parsing Yaml file (damage.yaml:2)"},
          {"a: " + std::string(2000, '[') + "\n", Yaml::Parsed::damaged,
           "Failed parsing Yaml file (damage.yaml:1): nested more than 1000 levels deep"},
+         // The reader decodes ahead of the parser: the line is that of the bytes.
+         {"a: 1\nb: 2\nc: \"x\xff\"\n", Yaml::Parsed::damaged,
+          "Failed parsing Yaml file: invalid leading UTF-8 octet (damage.yaml:3)"},
+         {"a: 1\n\nc: \"\x01\"\n", Yaml::Parsed::damaged,
+          "Failed parsing Yaml file: control characters are not allowed (damage.yaml:3)"},
        })
   {
     std::ofstream(pref_file("damage.yaml"), std::ios::binary) << text;
@@ -217,7 +222,7 @@ TEST(Yaml, per_user_files_beyond_the_size_limit_are_damage_left_unread)
     EXPECT_EQ(document.parse(found), Yaml::Parsed::damaged) << size;
     // At the limit the file is read, and its zero bytes are the damage.
     if (size == limit)
-      EXPECT_TRUE(found.starts_with("Failed parsing Yaml file (huge.yaml")) << found;
+      EXPECT_EQ(found, "Failed parsing Yaml file: control characters are not allowed (huge.yaml:2)");
     else
       EXPECT_EQ(found, "huge.yaml is larger than 16 MiB");
     EXPECT_FALSE(document.has("a"));

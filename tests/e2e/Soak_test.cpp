@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <sys/resource.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -17,9 +18,12 @@
 #include <fstream>
 #include <array>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
+#include <utility>
+#include <vector>
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
@@ -43,11 +47,11 @@ struct Footprint
   std::size_t texts = 0;
   std::size_t fonts = 0;
 
+  // The texts, which come and go in bursts, are judged by their level.
   void raise_to(const Footprint& other)
   {
     components = std::max(components, other.components);
     pictures = std::max(pictures, other.pictures);
-    texts = std::max(texts, other.texts);
     fonts = std::max(fonts, other.fonts);
   }
 };
@@ -83,6 +87,61 @@ double peak_resident_mib()
   getrusage(RUSAGE_SELF, &usage);
   return double(usage.ru_maxrss) * 1024.0 / mebibyte;
 }
+
+// What the program holds of the heap now: the bytes allocated and not yet
+// freed. Unlike resident memory, it does not keep the high-water mark of
+// what the allocator once took from the system.
+double heap_mib()
+{
+  const struct mallinfo2 heap = mallinfo2();
+  return double(heap.uordblks + heap.hblkhd) / mebibyte;
+}
+
+// The pixels of the cached pictures, which the software renderer keeps on
+// the heap: most of it, and what changes with the room shown (the yard's
+// pictures take 20 MiB more than the workshop's). Their number is checked
+// on its own.
+double picture_mib()
+{
+  double bytes = 0;
+  for (const auto& [key, image] : Third_party::SDL_test_access::images())
+    for (const auto* textures : {&image->textures, &image->highlights})
+      for (SDL_Texture* texture : *textures)
+      {
+        Uint32 format = 0;
+        int width = 0;
+        int height = 0;
+        if (texture != nullptr && SDL_QueryTexture(texture, &format, nullptr, &width, &height) == 0)
+          bytes += double(width) * height * SDL_BYTESPERPIXEL(format);
+      }
+  return bytes / mebibyte;
+}
+
+// A measure taken now and then, by frame.
+class Samples
+{
+public:
+  void add(unsigned long frame, double value) { m_samples.emplace_back(frame, value); }
+
+  // The level the measure comes back to between frames [from, to): the
+  // lower quartile of its samples there. Room loads, menus and restarts
+  // lift it or drop it for a while; a leak lifts it for good.
+  double level(unsigned long from, unsigned long to) const
+  {
+    std::vector<double> found;
+    for (const auto& [frame, value] : m_samples)
+      if (frame >= from && frame < to)
+        found.push_back(value);
+    if (found.empty())
+      return 0;
+    const auto quartile = found.begin() + long(found.size() / 4);
+    std::nth_element(found.begin(), quartile, found.end());
+    return *quartile;
+  }
+
+private:
+  std::vector<std::pair<unsigned long, double>> m_samples;
+};
 
 // Frames while the game runs: an act may end it (its Quit) half-way.
 void play(Frame_harness& h, int count)
@@ -182,29 +241,32 @@ private:
   std::mt19937 m_draw;
 };
 
-// Resident memory may rise by this much above the warm-up's highest: the
-// renderer's work comes and goes in steps of a few MiB, while a leak of a
-// hundred bytes a frame passes it within a long run.
-constexpr double memory_bound_mib = 24;
+// The level of the heap besides the pictures at the end of the run may lie
+// this much above its level late in the warm-up. In 40 runs of 100,000
+// frames it moved by at most 0.6 MiB from the one to the other, and by at
+// most 1.1 MiB between any two parts 5,000 frames apart; a leak of 4 KiB a
+// frame lifts it by about 20 MiB within 10,000 frames.
+constexpr double heap_rise_bound_mib = 4;
 // Text pictures that a player can make appear within two sweeps of the
 // text cache, beyond those the warm-up saw.
 constexpr std::size_t texts_in_two_sweeps = 64;
-// Under the address sanitizer freed memory waits in a quarantine of up to
-// 256 MiB: resident memory grows without a leak, which its own leak check
-// finds instead.
+// Under the address sanitizer the heap is the sanitizer's, which this
+// program does not see; its own leak check stands in.
 #ifdef __SANITIZE_ADDRESS__
-constexpr bool resident_memory_tells = false;
+constexpr bool heap_tells = false;
 #else
-constexpr bool resident_memory_tells = true;
+constexpr bool heap_tells = true;
 #endif
 
 } // namespace
 
 // The whole engine on the sample game under random input of every kind:
 // no fatal check, a status always there, and nothing piling up once the
-// game has warmed up: store entries, cached pictures, fonts, resident
-// memory. TAVLIN_SOAK_FRAMES and TAVLIN_SOAK_SEED choose the run; every
-// frame driven counts, those that start the game again included.
+// game has warmed up: store entries, cached pictures, fonts, the heap.
+// TAVLIN_SOAK_FRAMES and TAVLIN_SOAK_SEED choose the run; every frame driven
+// counts, those that start the game again included. TAVLIN_SOAK_LEAK_KIB
+// makes the run itself hold that much more memory every frame, the leak
+// that the check must catch.
 TEST(Soak, random_input_never_breaks_the_sample_game)
 {
   const unsigned long budget = environment("TAVLIN_SOAK_FRAMES", 3000);
@@ -213,7 +275,9 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   // Long enough for the rooms and menus to have been seen.
   const unsigned long warm_up = std::min(budget / 2, 10000ul);
   constexpr unsigned long report_every = 10000;
-  constexpr unsigned long sample_every = 500;
+  constexpr unsigned long sample_every = 100;
+  const unsigned long leak_bytes = environment("TAVLIN_SOAK_LEAK_KIB", 0) * 1024;
+  std::vector<std::unique_ptr<char[]>> leaked;
 
   // The game may end as a player ends it (its Quit): it is then started
   // again, on what is left of the budget.
@@ -226,6 +290,11 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
     h.reset();
     h = std::make_unique<Frame_harness>(Whole_engine{Frame_harness::sample_game().path, seed + starts});
     h->limit_frames(budget - earlier_runs);
+    if (leak_bytes > 0)
+      h->before_run("Time", [&] {
+        leaked.push_back(std::make_unique_for_overwrite<char[]>(leak_bytes));
+        std::memset(leaked.back().get(), 1, leak_bytes);
+      });
     ++starts;
     resize(*h, 384, 216);
     return h->wait_until(
@@ -237,8 +306,8 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   Random_player player(seed);
   Footprint warm;
   Footprint after;
-  double warm_memory = 0;
-  double most_memory = 0;
+  Samples heap;
+  Samples texts;
   unsigned long next_sample = 0;
   const auto began = std::chrono::steady_clock::now();
   try
@@ -257,12 +326,14 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
       if (driven() < next_sample)
         continue;
       next_sample += sample_every;
-      const double memory = resident_mib();
-      double& highest = driven() < warm_up ? warm_memory : most_memory;
-      highest = std::max(highest, memory);
+      const double pictures = picture_mib();
+      heap.add(driven(), heap_mib() - pictures);
+      texts.add(driven(), double(now.texts));
       if (driven() % report_every < sample_every)
-        std::printf("soak: frame %lu, resident %.1f MiB, store %zu, pictures %zu, texts %zu, fonts %zu\n",
-                    driven(), memory, now.components, now.pictures, now.texts, now.fonts);
+        std::printf("soak: frame %lu, resident %.1f MiB, heap %.1f MiB of which pictures %.1f MiB, store %zu, "
+                    "pictures %zu, texts %zu, fonts %zu\n",
+                    driven(), resident_mib(), heap_mib(), pictures, now.components, now.pictures, now.texts,
+                    now.fonts);
       // Seen as it happens, also through a pipe.
       std::fflush(stdout);
     }
@@ -272,8 +343,15 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
     FAIL() << "seed " << seed << ", frame " << driven() << ": " << fault.what();
   }
   const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - began).count();
-  std::printf("soak: seed %u, %lu frames driven, %d restarts, peak resident %.1f MiB, %.0f frames/s\n", seed,
-              driven(), starts - 1, peak_resident_mib(), double(driven()) / seconds);
+  // Levels late in the warm-up, once the game plays, against the levels of
+  // the run's last quarter.
+  const auto late_in_warm_up = [&](const Samples& samples) { return samples.level(warm_up / 2, warm_up); };
+  const auto at_the_end = [&](const Samples& samples) { return samples.level(budget - budget / 4, budget); };
+  const double warm_heap = late_in_warm_up(heap);
+  const double end_heap = at_the_end(heap);
+  std::printf("soak: seed %u, %lu frames driven, %d restarts, peak resident %.1f MiB, heap besides the "
+              "pictures %.1f MiB late in the warm-up and %.1f MiB at the end, %.0f frames/s\n",
+              seed, driven(), starts - 1, peak_resident_mib(), warm_heap, end_heap, double(driven()) / seconds);
   EXPECT_EQ(driven(), budget) << "seed " << seed;
   // A leak grows with the frames: after the warm-up it would rise well
   // above what the warm-up reached. Some slack, as a room or menu may first
@@ -282,12 +360,16 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   EXPECT_LE(after.components, bound(warm.components)) << "seed " << seed;
   EXPECT_LE(after.pictures, bound(warm.pictures)) << "seed " << seed;
   // Texts nothing holds stay cached for up to two sweeps: a burst of new
-  // ones (a menu of dates, a row of settings) comes and goes.
-  EXPECT_LE(after.texts, bound(warm.texts) + texts_in_two_sweeps) << "seed " << seed;
+  // ones (a menu of dates, a row of settings) comes and goes, as high as
+  // it may, and what counts is the level they come back to.
+  EXPECT_LE(at_the_end(texts), double(bound(std::size_t(late_in_warm_up(texts))) + texts_in_two_sweeps))
+    << "seed " << seed << ": cached texts";
   EXPECT_LE(after.fonts, bound(warm.fonts)) << "seed " << seed;
-  if (resident_memory_tells)
+  if (heap_tells)
   {
-    EXPECT_LE(most_memory, warm_memory + memory_bound_mib) << "seed " << seed << ": resident MiB";
+    EXPECT_LE(end_heap - warm_heap, heap_rise_bound_mib)
+      << "seed " << seed << ": the heap's level besides the pictures rose from " << warm_heap << " to "
+      << end_heap << " MiB";
   }
   RecordProperty("starts", starts);
 }

@@ -17,17 +17,20 @@ namespace Tavlin
 // A file opened for writing is written to a temporary file beside it, which
 // replaces the file only when close() finds that the open and every write
 // succeeded and the data reached the disk, so that an interrupted or failed
-// write leaves the previous file whole. Failures of a written file are
-// returned, never fatal: a full disk must not end the game. A written handle
-// destroyed or replaced without close() drops its temporary file.
+// write leaves the previous file whole; the folder is synced after the
+// rename, so that the new file is the one found after a power cut. Failures
+// of a written file are returned, never fatal: a full disk must not end the
+// game. A written handle destroyed or replaced without close() drops its
+// temporary file.
 class Packaged_asset
 {
 public:
   using Bytes = std::unique_ptr<std::uint8_t[]>;
 
   Packaged_asset() = default;
-  // A file, for reading (false when missing) or writing (false when the
-  // temporary file cannot be created; failure() tells why).
+  // A file, for reading (false when missing, or when the path names no
+  // regular file: failure() then says what it names) or writing (false when
+  // the temporary file cannot be created; failure() tells why).
   Packaged_asset(const std::string& path, bool write);
   // A read-only stream over bytes that the handle owns.
   Packaged_asset(Bytes bytes, std::uint64_t size);
@@ -35,6 +38,8 @@ public:
   Packaged_asset(const void* data, std::uint64_t size);
   // A file that was there but not opened for reading; failure() says why.
   static Packaged_asset refused(const std::string& why);
+  // The file that a written file goes to until close() renames it.
+  static std::string temporary_name(const std::string& path);
 
   Packaged_asset(Packaged_asset&& other) noexcept;
   Packaged_asset& operator=(Packaged_asset&& other) noexcept;

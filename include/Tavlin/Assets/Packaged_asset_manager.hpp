@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 #include <SDL.h>
 
@@ -79,6 +80,19 @@ public:
   // The file name of a package in a data folder: "general.data" for 0.
   static std::string package_file_name(std::size_t number);
   static const std::unordered_map<std::string, Packaged_asset_info>& asset_map();
+
+  // While one lives, fatal messages end with the package that holds the
+  // member and the member: "(package data/sounds.data, member
+  // sounds/effects/bell.ogg)". The name must outlive the place.
+  class Member_place : public Fatal_place
+  {
+  public:
+    explicit Member_place(const std::string& member);
+    std::string where() const override;
+
+  private:
+    const std::string& m_member;
+  };
 
   // Images under these folders carry highlight tiles and a collision mask.
   static bool is_highlighted(const std::string& image_name);

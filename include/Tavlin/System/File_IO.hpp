@@ -50,6 +50,14 @@ public:
   // id (else its name), so that two games never share a file. Before any
   // per-user file is read.
   void choose_per_user_folder();
+  // The id that names the game's per-user folder: the init file's id, else
+  // its name folded to lower-case ASCII letters and digits joined by "-".
+  // One that names no folder of its own ends the program.
+  std::string game_id() const;
+  // Removes the temporary files of the configuration and the saves that a
+  // write cut short (a crash, a kill) left in the per-user folder; nothing
+  // else there is touched.
+  void remove_stale_temporary_files() const;
   // The settings of the per-user configuration file, or their defaults.
   void read_config();
   // The game description; stores the first room to load in Game:new_room.

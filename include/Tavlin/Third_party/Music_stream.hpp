@@ -4,6 +4,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 
 namespace Tavlin::Third_party
 {
@@ -22,8 +23,14 @@ class Music_stream
 {
 public:
   // A decoder over the bytes of source, which must stay open and unchanged
-  // until the stream is destroyed; null when they are not Ogg Vorbis.
-  static std::unique_ptr<Music_stream> open(SDL_RWops* source);
+  // until the stream is destroyed; null when they are not one whole Ogg
+  // Vorbis stream (a page that fails its checksum, bytes that make no page),
+  // and fault then says why.
+  static std::unique_ptr<Music_stream> open(SDL_RWops* source, std::string& fault);
+  // Why Ogg Vorbis bytes are not one whole stream, as open() finds it; empty
+  // when they are, and for bytes of another kind. The source is read from
+  // its start, and left there.
+  static std::string fault(SDL_RWops* source);
   // Stops the track; nothing reads the source afterwards.
   ~Music_stream();
   Music_stream(const Music_stream&) = delete;

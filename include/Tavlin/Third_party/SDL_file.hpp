@@ -20,10 +20,13 @@ struct Asset
   explicit operator bool() const { return stream != nullptr; }
 };
 
-// For reading, a missing file gives a false asset; for writing ("w": the
-// file is created or emptied) so does a file that cannot be created
-// (SDL_GetError holds the reason).
-Asset open(const std::string& path, bool write);
+// For reading, a missing file gives a false asset; for writing (the file is
+// created or emptied) so does a file that cannot be created (SDL_GetError
+// holds the reason). Either way, a path that names no regular file (a
+// folder, a named pipe, a socket, a device) gives a false asset at once,
+// never waiting on the other end of a pipe, and refused says what it is
+// ("a pipe"); it stays untouched otherwise.
+Asset open(const std::string& path, bool write, std::string& refused);
 // A read-only stream over memory the caller keeps alive; false for no bytes.
 Asset open(const void* data, std::uint64_t size);
 
@@ -40,6 +43,14 @@ void close(Asset asset);
 // system onto the disk; false, with SDL_GetError holding the reason, when
 // that fails or the stream is no file.
 bool sync(Asset asset);
+// Pushes a folder's entries onto the disk, so that a file renamed into it
+// stays renamed after a power cut; false, with SDL_GetError holding the
+// reason, when that fails.
+bool sync_folder(const std::string& folder);
+// What sync_folder calls: tests record the calls here. Null puts back the
+// platform's own; the previous one is returned.
+using Folder_sync = bool (*)(const std::string& folder);
+Folder_sync set_folder_sync(Folder_sync sync);
 // Closes and tells whether the platform reported no error (SDL_GetError
 // holds the reason otherwise).
 bool try_close(Asset asset);

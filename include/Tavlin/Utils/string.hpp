@@ -50,5 +50,13 @@ void capitalize(std::string& text);
 // for a word of up to four letters), the first such on a tie; empty when
 // none is that near.
 std::string nearest_word(const std::string& word, const std::vector<std::string>& known);
+// The text as it stands between double quotes in YAML or a message: bytes
+// that form no UTF-8 character, control and other unprintable characters,
+// '"' and '\' are escaped (\x01, \n, \u2028), so that the
+// result is printable and reads back unchanged.
+std::string escaped(const std::string& text);
+// Whether the text is well-formed UTF-8 of printable characters only (no
+// control character, no line break).
+bool is_printable_text(const std::string& text);
 
 } // namespace Tavlin

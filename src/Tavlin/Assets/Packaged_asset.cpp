@@ -10,22 +10,20 @@ namespace Tavlin
 
 namespace SDL_file = Third_party::SDL_file;
 
-namespace
-{
-
-std::string temporary_name(const std::string& path)
+std::string Packaged_asset::temporary_name(const std::string& path)
 {
   return path + ".tmp";
 }
 
-} // namespace
-
 Packaged_asset::Packaged_asset(const std::string& path, bool write)
-  : m_asset(SDL_file::open(write ? temporary_name(path) : path, write))
-  , m_target(write ? path : std::string())
+  : m_target(write ? path : std::string())
 {
+  std::string refused;
+  m_asset = SDL_file::open(write ? temporary_name(path) : path, write, refused);
   if (write && !m_asset)
     fail("Can't open " + temporary_name(path) + ", " + SDL_GetError());
+  else if (!refused.empty())
+    m_failure = std::filesystem::path(path).filename().string() + " is " + refused + ", not a regular file";
 }
 
 Packaged_asset::Packaged_asset(Bytes bytes, std::uint64_t size)
@@ -103,6 +101,11 @@ bool Packaged_asset::close()
     std::filesystem::rename(temporary_name(target), target, failure);
   if (failure)
     fail("Can't replace " + target + ", " + failure.message());
+  // The rename itself lives in the folder: until the folder reaches the
+  // disk, a power cut may bring the previous file back.
+  const std::string folder = std::filesystem::path(target).parent_path().string();
+  if (m_failure.empty() && !SDL_file::sync_folder(folder.empty() ? "." : folder))
+    fail("Can't sync the folder of " + target + ", " + SDL_GetError());
   if (m_failure.empty())
     m_target.clear();
   else

@@ -49,7 +49,13 @@ public:
       const std::uint8_t length = u8();
       if (length == 0)
         break;
-      read_record(text(length));
+      ++m_record;
+      std::string name = text(length);
+      // A damaged header reads as a name of stray bytes: show them, escaped,
+      // rather than print control bytes or stop at a zero.
+      check(is_printable_text(name), "Broken package " + m_path + ": record " + std::to_string(m_record)
+                                       + " of " + file_name() + ": name is not text: \"" + escaped(name) + "\"");
+      read_record(std::move(name));
     }
     check(m_position == m_bytes.size(), "Broken package " + m_path
                                           + ": data after the final zero byte at byte "
@@ -195,11 +201,15 @@ private:
     return std::string(reinterpret_cast<const char*>(m_bytes.data() + start), length);
   }
 
+  std::string file_name() const { return Packaged_asset_manager::package_file_name(m_package); }
+
   const std::string& m_path;
   const std::uint64_t m_package;
   const std::vector<std::uint8_t>& m_bytes;
   Index& m_index;
   std::uint64_t m_position = 0;
+  // Counted from 1, as the messages name them.
+  std::uint64_t m_record = 0;
 };
 
 std::vector<std::uint8_t> read_package(const std::string& path)
@@ -211,34 +221,25 @@ std::vector<std::uint8_t> read_package(const std::string& path)
   return bytes;
 }
 
-// The member that a decompression reads, named in its fatal message.
-class Member_place : public Fatal_place
-{
-public:
-  Member_place(const std::string& folder, std::size_t package, const std::string& member)
-    : m_folder(folder)
-    , m_package(package)
-    , m_member(member)
-  {
-  }
-  std::string where() const override;
-
-private:
-  const std::string& m_folder;
-  std::size_t m_package;
-  const std::string& m_member;
-};
-
 std::string package_path(const std::string& folder, std::size_t number)
 {
   return folder + Packaged_asset_manager::package_file_name(number);
 }
 
-std::string Member_place::where() const
-{
-  return "package " + package_path(m_folder, m_package) + ", member " + m_member;
-}
 } // namespace
+
+Packaged_asset_manager::Member_place::Member_place(const std::string& member)
+  : m_member(member)
+{
+}
+
+std::string Packaged_asset_manager::Member_place::where() const
+{
+  const auto found = package_asset_map.find(m_member);
+  if (found == package_asset_map.end())
+    return "member " + m_member;
+  return "package " + package_path(folder_name, found->second.package) + ", member " + m_member;
+}
 
 bool Packaged_asset_manager::init(const std::string& folder, bool local)
 {
@@ -277,7 +278,7 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   if (info.compressed_size == 0)
     return Packaged_asset(bytes, info.size);
   auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
-  const Member_place place(folder_name, info.package, name);
+  const Member_place place(name);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
   return Packaged_asset(std::move(decompressed), info.size);
 }
@@ -313,7 +314,7 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
           + std::to_string(info.height) + ", " + std::to_string(info.size)
           + " bytes) does not fit its destination (" + std::to_string(destination->w) + " x "
           + std::to_string(destination->h) + ", " + std::to_string(capacity) + " bytes)");
-  const Member_place place(folder_name, info.package, key);
+  const Member_place place(key);
   Third_party::lz4_decompress_buffer(buffers[info.package].data() + info.offset,
                                      info.compressed_size, destination->pixels, info.size);
 }

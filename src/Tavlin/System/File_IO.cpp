@@ -1,5 +1,6 @@
 #include <Tavlin/System/File_IO.hpp>
 
+#include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
@@ -319,6 +320,22 @@ void File_IO::move_aside(const std::string& name)
   std::filesystem::rename(path, path + ".damaged", failure);
   if (failure)
     std::fprintf(stderr, "Tavlin: cannot move %s aside: %s\n", path.c_str(), failure.message().c_str());
+}
+
+void File_IO::remove_stale_temporary_files() const
+{
+  std::vector<std::string> written = {config_file_name()};
+  for (const std::string& slot : Config::save_ids)
+    written.push_back(savefile_name(slot));
+  for (const std::string& name : written)
+  {
+    // Only what the writer itself makes: a regular file, never what a link
+    // points to.
+    const std::string path = Packaged_asset::temporary_name(Third_party::SDL_file::pref_path() + name);
+    std::error_code failure;
+    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, failure)))
+      std::filesystem::remove(path, failure);
+  }
 }
 
 bool File_IO::write_config()

@@ -122,24 +122,30 @@ bool outlives_rooms(const std::string& id)
 }
 } // namespace
 
-void File_IO::choose_per_user_folder()
+std::string File_IO::game_id() const
 {
   const auto init = open_document(init_file);
-  std::string id;
   if (init->has("id"))
   {
-    id = (*init)["id"].string();
+    const Third_party::Yaml::Node& node = (*init)["id"];
+    const std::string id = node.string();
+    Third_party::Yaml::Reading::focus(node);
     check(!id.empty() && std::all_of(id.begin(), id.end(), is_folder_character),
           "The id \"" + id + "\" of " + init_file + " is no folder name: only letters, digits, - and _ may make it");
+    return id;
   }
-  else
-  {
-    const std::string name = (*init)["name"].string();
-    id = folded(name);
-    check(!id.empty(), "The name \"" + name + "\" of " + init_file
-                         + " gives no folder name: give the game an id of letters, digits, - and _");
-  }
-  Third_party::SDL_file::use_game_folder(id);
+  const Third_party::Yaml::Node& node = (*init)["name"];
+  const std::string name = node.string();
+  const std::string id = folded(name);
+  Third_party::Yaml::Reading::focus(node);
+  check(!id.empty(), "The name \"" + name + "\" of " + init_file
+                       + " gives no folder name: give the game an id of letters, digits, - and _");
+  return id;
+}
+
+void File_IO::choose_per_user_folder()
+{
+  Third_party::SDL_file::use_game_folder(game_id());
 }
 
 void File_IO::read_init()

@@ -3,12 +3,14 @@
 #include <SDL_mixer.h>
 
 #define OV_EXCLUDE_STATIC_CALLBACKS
+#include <ogg/ogg.h>
 #include <vorbis/vorbisfile.h>
 
 #include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <string>
 #include <vector>
 
 namespace Tavlin::Third_party
@@ -90,19 +92,82 @@ bool audio_open()
   return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
 }
 
-} // namespace
-
-std::unique_ptr<Music_stream> Music_stream::open(SDL_RWops* source)
+const char* vorbis_fault(int code)
 {
-  if (source == nullptr)
-    return nullptr;
-  auto decoder = std::make_unique<Decoder>();
+  switch (code)
+  {
+  case OV_EREAD: return "it cannot be read";
+  case OV_ENOTVORBIS: return "it is no Ogg Vorbis stream";
+  case OV_EVERSION: return "its Vorbis version is unknown";
+  case OV_EBADHEADER: return "its Vorbis headers are damaged";
+  default: return "it cannot be decoded";
+  }
+}
+
+// Where the first Ogg page of source that is not whole begins, or -1 when
+// whole pages fill its bytes: libogg verifies every page's checksum. The
+// decoder itself would take a damaged page for the end of the stream, or
+// decode around it, and say nothing. The source keeps its position.
+Sint64 first_broken_page(SDL_RWops* source)
+{
+  const Sint64 kept = SDL_RWtell(source);
+  const Sint64 size = SDL_RWsize(source);
+  ogg_sync_state sync;
+  ogg_sync_init(&sync);
+  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
+  SDL_RWseek(source, 0, RW_SEEK_SET);
+  const std::size_t read = buffer != nullptr ? SDL_RWread(source, buffer, 1, std::size_t(size)) : 0;
+  ogg_sync_wrote(&sync, static_cast<long>(read));
+  Sint64 whole = 0;
+  ogg_page page;
+  for (long step = 0; (step = ogg_sync_pageseek(&sync, &page)) > 0;)
+    whole += step;
+  ogg_sync_clear(&sync);
+  SDL_RWseek(source, kept, RW_SEEK_SET);
+  return whole == size ? -1 : whole;
+}
+
+// Opens the decoder over the bytes of source; why they are not one whole Ogg
+// Vorbis stream, or empty, and the library's code.
+std::string open_decoder(SDL_RWops* source, OggVorbis_File& file, int& code)
+{
   ov_callbacks callbacks = {read_source, seek_source, nullptr, tell_source};
   // On failure the library has already cleared the file.
-  if (ov_open_callbacks(source, &decoder->file, nullptr, 0, callbacks) != 0)
+  code = ov_open_callbacks(source, &file, nullptr, 0, callbacks);
+  if (code != 0)
+    return vorbis_fault(code);
+  if (const Sint64 broken = first_broken_page(source); broken >= 0)
+    return "its Ogg page at byte " + std::to_string(broken) + " is damaged";
+  return {};
+}
+
+} // namespace
+
+std::unique_ptr<Music_stream> Music_stream::open(SDL_RWops* source, std::string& fault)
+{
+  if (source == nullptr)
+  {
+    fault = "no bytes to read";
+    return nullptr;
+  }
+  auto decoder = std::make_unique<Decoder>();
+  int code = 0;
+  fault = open_decoder(source, decoder->file, code);
+  if (!fault.empty())
     return nullptr;
   decoder->length = std::max(0.0, ov_time_total(&decoder->file, -1));
   return std::unique_ptr<Music_stream>(new Music_stream(std::move(decoder)));
+}
+
+std::string Music_stream::fault(SDL_RWops* source)
+{
+  Decoder decoder;
+  int code = 0;
+  SDL_RWseek(source, 0, RW_SEEK_SET);
+  std::string found = open_decoder(source, decoder.file, code);
+  SDL_RWseek(source, 0, RW_SEEK_SET);
+  // An Ogg stream of another codec is for its own decoder to judge.
+  return code == OV_ENOTVORBIS ? std::string() : found;
 }
 
 Music_stream::Music_stream(std::unique_ptr<Decoder> decoder)

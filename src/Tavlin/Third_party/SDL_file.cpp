@@ -4,6 +4,8 @@
 #ifdef _WIN32
 #include <windows.h>
 #else
+#include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 #endif
 
@@ -46,24 +48,73 @@ std::string take_path(char* path, const char* what)
 
 } // namespace
 
-Asset open(const std::string& path, bool write)
+#ifdef _WIN32
+Asset open(const std::string& path, bool write, std::string& refused)
 {
-  // A folder opens for reading on Linux, claiming a size of 2^63 - 1 bytes
-  // and reading none: it is no file to read.
+  // A folder opens for reading, claiming a size of 2^63 - 1 bytes and
+  // reading none: it is no file to read.
   std::error_code ignored;
   if (!write && std::filesystem::is_directory(path, ignored))
-    return Asset{};
-  SDL_RWops* stream = SDL_RWFromFile(path.c_str(), write ? "w" : "r");
-  const Asset asset = sized(stream);
-  // Readers size their buffers by the file: a stream that cannot tell its
-  // size (a pipe, a terminal) is no file to read either.
-  if (!write && asset && asset.size < 0)
   {
-    SDL_RWclose(asset.stream);
+    refused = "a folder";
     return Asset{};
   }
-  return asset;
+  return sized(SDL_RWFromFile(path.c_str(), write ? "w" : "r"));
 }
+#else
+namespace
+{
+
+// What a path names when it is no regular file.
+const char* kind(mode_t mode)
+{
+  if (S_ISDIR(mode))
+    return "a folder";
+  if (S_ISFIFO(mode))
+    return "a pipe";
+  if (S_ISSOCK(mode))
+    return "a socket";
+  if (S_ISCHR(mode) || S_ISBLK(mode))
+    return "a device";
+  return "no regular file";
+}
+
+} // namespace
+
+Asset open(const std::string& path, bool write, std::string& refused)
+{
+  // Opened without waiting: a named pipe would block the open until some
+  // other program opened its other end. Only a regular file goes on; a
+  // symbolic link to one is followed, as a player may keep files elsewhere.
+  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  const int descriptor = ::open(path.c_str(), flags, 0666);
+  if (descriptor < 0)
+  {
+    SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
+    return Asset{};
+  }
+  struct stat status{};
+  if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
+  {
+    refused = kind(status.st_mode);
+    SDL_SetError("%s is %s, not a regular file", path.c_str(), refused.c_str());
+    ::close(descriptor);
+    return Asset{};
+  }
+  fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  FILE* file = fdopen(descriptor, write ? "wb" : "rb");
+  if (file == nullptr)
+  {
+    SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
+    ::close(descriptor);
+    return Asset{};
+  }
+  SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
+  if (stream == nullptr)
+    std::fclose(file);
+  return sized(stream);
+}
+#endif
 
 Asset open(const void* data, std::uint64_t size)
 {
@@ -120,6 +171,45 @@ bool sync(Asset asset)
   }
 #endif
   return failed("The stream is no file");
+}
+
+namespace
+{
+
+bool sync_folder_to_disk(const std::string& folder)
+{
+#ifdef _WIN32
+  // Windows makes a rename durable with the file's own flush.
+  (void)folder;
+  return true;
+#else
+  if (!to_disk)
+    return true;
+  const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (descriptor < 0)
+    return SDL_SetError("%s", std::strerror(errno)) == 0;
+  // Some file systems have nothing to sync in a folder, and say so.
+  const bool synced = fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
+  const int error = errno;
+  ::close(descriptor);
+  return synced || SDL_SetError("%s", std::strerror(error)) == 0;
+#endif
+}
+
+Folder_sync folder_sync = sync_folder_to_disk;
+
+} // namespace
+
+bool sync_folder(const std::string& folder)
+{
+  return folder_sync(folder);
+}
+
+Folder_sync set_folder_sync(Folder_sync sync)
+{
+  const Folder_sync previous = folder_sync;
+  folder_sync = sync != nullptr ? sync : sync_folder_to_disk;
+  return previous;
 }
 
 bool try_close(Asset asset)

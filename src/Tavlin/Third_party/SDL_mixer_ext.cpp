@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 #include <dlfcn.h>
 
@@ -134,18 +135,29 @@ SDL_mixer_ext::~SDL_mixer_ext()
 SDL_mixer_ext::Music SDL_mixer_ext::load_music(const std::string& name)
 {
   Music music{Packaged_asset_manager::open(name), nullptr};
-  if (music.asset)
-    music.stream = Music_stream::open(music.asset.base());
-  check(music.stream != nullptr, "Cannot load music " + name);
+  check(music.asset, "Cannot load music " + name);
+  // The member is there: a fault of its bytes is told with its package.
+  const Packaged_asset_manager::Member_place place(name);
+  std::string fault;
+  music.stream = Music_stream::open(music.asset.base(), fault);
+  check(music.stream != nullptr, "Cannot load music " + name + ": " + fault);
   return music;
 }
 
 SDL_mixer_ext::Sound SDL_mixer_ext::load_sound(const std::string& name)
 {
   Packaged_asset asset = Packaged_asset_manager::open(name);
-  Sound sound = asset ? Mix_LoadWAV_RW(asset.base(), 0) : nullptr;
-  asset.close();
-  check(sound != nullptr, "Cannot load sound " + name);
+  check(asset, "Cannot load sound " + name);
+  const Packaged_asset_manager::Member_place place(name);
+  // The mixer decodes an Ogg stream as far as its pages are whole, and says
+  // nothing of the rest.
+  char magic[4] = {};
+  const bool ogg = asset.read(magic, 4) == 4 && std::string_view(magic, 4) == "OggS";
+  asset.seek(0);
+  const std::string fault = ogg ? Music_stream::fault(asset.base()) : std::string();
+  check(fault.empty(), "Cannot load sound " + name + ": " + fault);
+  Sound sound = Mix_LoadWAV_RW(asset.base(), 0);
+  check(sound != nullptr, "Cannot load sound " + name + ": " + Mix_GetError());
   return sound;
 }
 

@@ -157,9 +157,12 @@ SDL::Font SDL::load_font(const std::string& name, int size)
     return found->second;
 
   Packaged_asset asset = Packaged_asset_manager::open(name, false);
+  check(asset, "Cannot load font " + name);
+  // The member is there: a fault of its bytes is told with its package.
+  const Packaged_asset_manager::Member_place place(name);
   SDL_RWops* stream = asset.base();
-  TTF_Font* plain = stream != nullptr ? TTF_OpenFontRW(stream, 0, size) : nullptr;
-  check(plain != nullptr, "Cannot load font " + name);
+  TTF_Font* plain = TTF_OpenFontRW(stream, 0, size);
+  check(plain != nullptr, "Cannot load font " + name + ": " + TTF_GetError());
 
   SDL_RWseek(stream, 0, RW_SEEK_SET);
   // From here the outline font owns the stream; the bytes stay with the font.
@@ -167,7 +170,7 @@ SDL::Font SDL::load_font(const std::string& name, int size)
   TTF_Font* outline = TTF_OpenFontRW(stream, 1, size);
   if (outline == nullptr)
     TTF_CloseFont(plain); // the failed open closed the stream itself
-  check(outline != nullptr, "Cannot load outlined font " + name);
+  check(outline != nullptr, "Cannot load outlined font " + name + ": " + TTF_GetError());
   TTF_SetFontOutline(outline, outline_width);
 
   Font font(new Font_base{plain, outline, std::move(bytes), key}, m_fonts.deleter);

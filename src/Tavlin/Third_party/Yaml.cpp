@@ -37,67 +37,6 @@ struct Event
   yaml_event_t event{};
 };
 
-// Whether a code point may stand unescaped between double quotes: printable
-// and not one of the line breaks that YAML would fold.
-bool printable(std::uint32_t code)
-{
-  return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xD7FF && code != 0x2028 && code != 0x2029)
-         || (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
-}
-
-struct Code_point
-{
-  std::uint32_t code;
-  std::size_t length;
-  // False for bytes that form no Unicode character (a stray or cut byte, an
-  // overlong form, a surrogate, a code beyond Unicode): the reader refuses
-  // them raw, so the first byte goes out escaped on its own.
-  bool valid;
-};
-
-// The code point of the UTF-8 sequence at text[i]; an ill-formed sequence
-// gives its first byte, length 1.
-Code_point code_point(const std::string& text, std::size_t i)
-{
-  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
-  const unsigned char first = byte(i);
-  const Code_point stray{first, 1, false};
-  const std::size_t length = first < 0x80         ? 1
-                             : first >> 5 == 0x6  ? 2
-                             : first >> 4 == 0xE  ? 3
-                             : first >> 3 == 0x1E ? 4
-                                                  : 0;
-  if (length == 0 || i + length > text.size())
-    return stray;
-  std::uint32_t code = length == 1 ? first : first & (0x7F >> length);
-  for (std::size_t k = 1; k < length; ++k)
-  {
-    if (byte(i + k) >> 6 != 0x2)
-      return stray;
-    code = code << 6 | (byte(i + k) & 0x3F);
-  }
-  constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
-  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
-    return stray;
-  return {code, length, true};
-}
-
-std::string escape(std::uint32_t code)
-{
-  switch (code)
-  {
-  case '"': return "\\\"";
-  case '\\': return "\\\\";
-  case '\n': return "\\n";
-  case '\t': return "\\t";
-  case '\r': return "\\r";
-  case 0: return "\\0";
-  }
-  char text[12];
-  std::snprintf(text, sizeof text, code <= 0xFF ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(code));
-  return text;
-}
-
 constexpr std::size_t max_nesting = 1000;
 
 bool plain_safe(const std::string& text)
@@ -163,6 +102,17 @@ bool decimal(const std::string& text, bool real)
       return false;
   }
   return text.find_first_not_of(" \t", i) == std::string::npos;
+}
+
+// The reader decodes ahead of the parser, whose place then says nothing of
+// where the bytes that are no text lie: the line is counted up to them.
+std::string undecodable(const std::string& file, const yaml_parser_t& parser,
+                        const std::vector<unsigned char>& text)
+{
+  const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(parser.problem_offset, text.size()));
+  const auto line = 1 + std::count(text.begin(), end, '\n');
+  return std::string("Failed parsing Yaml file: ") + (parser.problem != nullptr ? parser.problem : "no text")
+         + " (" + file + ":" + std::to_string(line) + ")";
 }
 
 } // namespace
@@ -577,7 +527,7 @@ std::string Yaml::read_tree(bool strict)
   {
     Event event;
     if (yaml_parser_parse(&parser.parser, &event.event) == 0)
-      return place();
+      return parser.parser.error == YAML_READER_ERROR ? undecodable(m_file, parser.parser, text) : place();
     builder.at_line(event.event.start_mark.line);
     switch (event.event.type)
     {
@@ -697,17 +647,7 @@ std::string Yaml::text_form(double value)
 
 std::string Yaml::quoted(const std::string& text)
 {
-  std::string result = "\"";
-  for (std::size_t i = 0; i < text.size();)
-  {
-    const auto [code, length, valid] = code_point(text, i);
-    if (!valid || code == '"' || code == '\\' || !printable(code))
-      result += escape(code);
-    else
-      result.append(text, i, length);
-    i += length;
-  }
-  return result + "\"";
+  return "\"" + escaped(text) + "\"";
 }
 
 std::string Yaml::bare(const std::string& text)

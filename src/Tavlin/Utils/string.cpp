@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <limits>
@@ -27,6 +28,67 @@ std::size_t number_start(const std::string& text, bool& negative)
 bool is_digit(char c)
 {
   return c >= '0' && c <= '9';
+}
+
+// Whether a code point may stand unescaped between double quotes: printable
+// and not one of the line breaks that YAML would fold.
+bool printable(std::uint32_t code)
+{
+  return (code >= 0x20 && code <= 0x7E) || (code >= 0xA0 && code <= 0xD7FF && code != 0x2028 && code != 0x2029)
+         || (code >= 0xE000 && code <= 0xFFFD) || code >= 0x10000;
+}
+
+struct Code_point
+{
+  std::uint32_t code;
+  std::size_t length;
+  // False for bytes that form no Unicode character (a stray or cut byte, an
+  // overlong form, a surrogate, a code beyond Unicode): the reader refuses
+  // them raw, so the first byte goes out escaped on its own.
+  bool valid;
+};
+
+// The code point of the UTF-8 sequence at text[i]; an ill-formed sequence
+// gives its first byte, length 1.
+Code_point code_point(const std::string& text, std::size_t i)
+{
+  const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
+  const unsigned char first = byte(i);
+  const Code_point stray{first, 1, false};
+  const std::size_t length = first < 0x80         ? 1
+                             : first >> 5 == 0x6  ? 2
+                             : first >> 4 == 0xE  ? 3
+                             : first >> 3 == 0x1E ? 4
+                                                  : 0;
+  if (length == 0 || i + length > text.size())
+    return stray;
+  std::uint32_t code = length == 1 ? first : first & (0x7F >> length);
+  for (std::size_t k = 1; k < length; ++k)
+  {
+    if (byte(i + k) >> 6 != 0x2)
+      return stray;
+    code = code << 6 | (byte(i + k) & 0x3F);
+  }
+  constexpr std::uint32_t smallest[] = {0, 0, 0x80, 0x800, 0x10000};
+  if (code < smallest[length] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF))
+    return stray;
+  return {code, length, true};
+}
+
+std::string escape(std::uint32_t code)
+{
+  switch (code)
+  {
+  case '"': return "\\\"";
+  case '\\': return "\\\\";
+  case '\n': return "\\n";
+  case '\t': return "\\t";
+  case '\r': return "\\r";
+  case 0: return "\\0";
+  }
+  char text[12];
+  std::snprintf(text, sizeof text, code <= 0xFF ? "\\x%02X" : "\\u%04X", static_cast<unsigned>(code));
+  return text;
 }
 } // namespace
 
@@ -209,6 +271,33 @@ std::string nearest_word(const std::string& word, const std::vector<std::string>
     }
   }
   return best;
+}
+
+std::string escaped(const std::string& text)
+{
+  std::string result;
+  for (std::size_t i = 0; i < text.size();)
+  {
+    const auto [code, length, valid] = code_point(text, i);
+    if (!valid || code == '"' || code == '\\' || !printable(code))
+      result += escape(code);
+    else
+      result.append(text, i, length);
+    i += length;
+  }
+  return result;
+}
+
+bool is_printable_text(const std::string& text)
+{
+  for (std::size_t i = 0; i < text.size();)
+  {
+    const auto [code, length, valid] = code_point(text, i);
+    if (!valid || !printable(code))
+      return false;
+    i += length;
+  }
+  return true;
 }
 
 } // namespace Tavlin
