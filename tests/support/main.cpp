@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/sdl_memory.hpp"
 
 #include <Tavlin/Utils/check.hpp>
 
@@ -41,6 +42,7 @@ std::filesystem::path fresh_per_user_folder()
 
 int main(int argc, char** argv)
 {
+  Tavlin::Test::keep_sdl_large_blocks();
   set_headless_environment();
   // A death test's child runs in its parent's folder.
   bool death_test_child = false;
