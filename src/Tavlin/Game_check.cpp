@@ -153,28 +153,7 @@ const std::set<std::string>& script_menus()
 // The words of a form of a function's arguments.
 std::vector<std::string> words_of(std::string_view form)
 {
-  std::vector<std::string> words;
-  std::size_t start = 0;
-  while (start < form.size())
-  {
-    const std::size_t end = std::min(form.find(' ', start), form.size());
-    words.emplace_back(form.substr(start, end - start));
-    start = end + 1;
-  }
-  return words;
-}
-
-std::vector<std::string> alternatives(const std::string& kinds)
-{
-  std::vector<std::string> found;
-  std::size_t start = 0;
-  while (start <= kinds.size())
-  {
-    const std::size_t end = std::min(kinds.find('|', start), kinds.size());
-    found.push_back(kinds.substr(start, end - start));
-    start = end + 1;
-  }
-  return found;
+  return form.empty() ? std::vector<std::string>{} : split(std::string(form), ' ');
 }
 
 } // namespace
@@ -530,7 +509,7 @@ void Game_check::check_steps()
       for (; i < count && !found; ++i)
       {
         const std::string& kinds = words[std::min(i, words.size() - 1)];
-        const std::vector<std::string> choices = alternatives(kinds);
+        const std::vector<std::string> choices = split(kinds, '|');
         // A name that depends on the first argument is checked with it.
         const bool dependent = std::any_of(choices.begin(), choices.end(), depends_on_first);
         if (!(dependent ? is_value(step.args[i]) && is_value(step.args[0])

@@ -44,6 +44,9 @@ bool contains(std::initializer_list<const char*> list, const char* text);
 bool startswith(const std::string& text, const std::string& prefix);
 bool endswith(const std::string& text, const std::string& suffix);
 void capitalize(std::string& text);
+// The parts between separators, empty ones too: one part for a text
+// without any.
+std::vector<std::string> split(const std::string& text, char separator);
 
 // Of the known words, the one a slip of the keyboard most likely made into
 // the word: at most two letters changed, added, dropped or swapped (one

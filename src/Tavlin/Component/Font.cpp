@@ -1,21 +1,8 @@
 #include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 namespace Tavlin::Component
 {
-
-namespace
-{
-std::vector<std::string> split(const std::string& text, char separator)
-{
-  std::vector<std::string> parts;
-  std::size_t start = 0;
-  for (std::size_t end = text.find(separator); end != std::string::npos;
-       start = end + 1, end = text.find(separator, start))
-    parts.push_back(text.substr(start, end - start));
-  parts.push_back(text.substr(start));
-  return parts;
-}
-} // namespace
 
 Font::Font(const std::string& entity, const std::string& component, const std::string& file_name,
            int size)

@@ -71,11 +71,8 @@ int line_skip_of(TTF_Font* font)
 Surface_ptr render_lines(TTF_Font* font, const std::string& text, SDL_Color color)
 {
   std::vector<Surface_ptr> lines;
-  std::size_t start = 0;
-  for (std::size_t end = 0; end != std::string::npos; start = end + 1)
+  for (const std::string& line : split(text, '\n'))
   {
-    end = text.find('\n', start);
-    const std::string line = text.substr(start, end == std::string::npos ? end : end - start);
     int width = 0;
     TTF_SizeUTF8(font, line.c_str(), &width, nullptr);
     lines.push_back(render(font, line, color, width > int(wrap_width)));

@@ -231,6 +231,17 @@ void capitalize(std::string& text)
   text[0] = static_cast<char>(std::toupper(static_cast<unsigned char>(text[0])));
 }
 
+std::vector<std::string> split(const std::string& text, char separator)
+{
+  std::vector<std::string> parts;
+  std::size_t start = 0;
+  for (std::size_t end = text.find(separator); end != std::string::npos;
+       start = end + 1, end = text.find(separator, start))
+    parts.push_back(text.substr(start, end - start));
+  parts.push_back(text.substr(start));
+  return parts;
+}
+
 namespace
 {
 // Letters changed, added, dropped or swapped with their neighbour that turn
