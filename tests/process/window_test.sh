@@ -17,9 +17,12 @@ for tool in xvfb-run xauth import xdotool xwininfo xprop od; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
 
-# The screen: not 16:9, so that the picture has bars.
+# The screen: not 16:9, so that the picture has bars. Each mode has a height
+# of its own, so that a run handed the other test's display tells it from
+# its own.
+[[ $1 == --inside ]] && mode_asked=$2 || mode_asked=$1
 width=1280
-height=1024
+[[ $mode_asked == fatal ]] && height=960 || height=1024
 
 # xvfb-run -a takes the first display number without a lock file: runs
 # started at the same moment (other tests, other builds on the machine) may
