@@ -84,6 +84,8 @@ TEST(Text_functions, tests_on_texts)
   EXPECT_TRUE(endswith("abc", "bc"));
   EXPECT_EQ(to_string(true), "true");
   EXPECT_EQ(to_string(false), "false");
+  EXPECT_EQ(joined(split(",a,", ','), ", "), ", a, ");
+  EXPECT_EQ(joined(std::vector<std::string>{}, ", "), "");
 }
 
 TEST(Text_functions, capitalize)

@@ -2,7 +2,9 @@
 
 #include <cstdint>
 #include <initializer_list>
+#include <span>
 #include <string>
+#include <string_view>
 #include <tuple>
 #include <vector>
 
@@ -47,6 +49,8 @@ void capitalize(std::string& text);
 // The parts between separators, empty ones too: one part for a text
 // without any.
 std::vector<std::string> split(const std::string& text, char separator);
+// The parts with the separator between each two: "a, b, c".
+std::string joined(std::span<const std::string> parts, std::string_view separator);
 
 // Of the known words, the one a slip of the keyboard most likely made into
 // the word: at most two letters changed, added, dropped or swapped (one

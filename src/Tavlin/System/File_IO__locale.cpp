@@ -12,6 +12,7 @@
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/locales.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <optional>
@@ -47,9 +48,7 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
   auto image = std::make_shared<Component::Image>(id, "image", font, colour, text, false);
   if (image->width() * drawn_text_scale > room_x)
   {
-    std::string lines;
-    for (const std::string& line : font.wrapped(text, room_x / drawn_text_scale))
-      lines += (lines.empty() ? "" : "\n") + line;
+    const std::string lines = joined(font.wrapped(text, room_x / drawn_text_scale), "\n");
     image = std::make_shared<Component::Image>(id, "image", font, colour, lines, false);
   }
   const double scale

@@ -5,9 +5,11 @@
 
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 namespace Tavlin::System
 {
@@ -21,14 +23,6 @@ constexpr double smallest_share = 0.7;
 // Steps of the search for the largest share: finer than a pixel of any row.
 constexpr int share_steps = 12;
 const std::string ellipsis = "\u2026";
-
-std::string joined(const std::vector<std::string>& lines, std::size_t from, const std::string& glue)
-{
-  std::string text;
-  for (std::size_t i = from; i < lines.size(); ++i)
-    text += (i == from ? "" : glue) + lines[i];
-  return text;
-}
 
 // The lines of a text within a width, and whether every one keeps to it.
 struct Wrapped
@@ -145,7 +139,7 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
       // a word too wide for any line.
       if (lines.size() + 1 == most || text.font->width(wrapped[i]) > width)
       {
-        lines.push_back(cut(*text.font, joined(wrapped, i, " "), width));
+        lines.push_back(cut(*text.font, joined(std::span(wrapped).subspan(i), " "), width));
         break;
       }
       lines.push_back(wrapped[i]);
@@ -164,7 +158,7 @@ std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_ro
   for (const std::vector<std::string>& text : fitted_lines(row, share))
     lines.insert(lines.end(), text.begin(), text.end());
   const Fit& first = row.texts.front();
-  auto image = std::make_shared<Image>(entity, "image", *first.font, "FFFFFF", joined(lines, 0, "\n"),
+  auto image = std::make_shared<Image>(entity, "image", *first.font, "FFFFFF", joined(lines, "\n"),
                                        false);
   // A "…" alone wider than the room still keeps to it.
   image->set_scale(std::min(first.scale * share, first.room / std::max(1, image->width())));

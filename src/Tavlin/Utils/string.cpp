@@ -242,6 +242,14 @@ std::vector<std::string> split(const std::string& text, char separator)
   return parts;
 }
 
+std::string joined(std::span<const std::string> parts, std::string_view separator)
+{
+  std::string text;
+  for (std::size_t i = 0; i < parts.size(); ++i)
+    text.append(i == 0 ? std::string_view() : separator).append(parts[i]);
+  return text;
+}
+
 namespace
 {
 // Letters changed, added, dropped or swapped with their neighbour that turn
