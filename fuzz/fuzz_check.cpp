@@ -1,6 +1,6 @@
 // The game check on arbitrary text served as the room data/rooms/fuzz.yaml
 // of the packed rooms and entities test games: every input passes or gives
-// mistakes that each end with their place, "(file:line, ...)".
+// mistakes that are each one line ending with their place, "(file:line, ...)".
 #include "support.hpp"
 
 #include <Tavlin/Game_check.hpp>
@@ -14,12 +14,13 @@
 
 namespace
 {
-// A place ends the message; only the room document itself, which nothing
-// of the game names here, goes without one.
+// One line, which a place ends; only the room document itself, which
+// nothing of the game names here, goes without one.
 bool located(const std::string& mistake)
 {
-  // Names read from the data may hold line breaks and parentheses.
-  static const std::regex place(R"([\s\S]* \([\s\S]*\.yaml:[0-9]+[\s\S]*\)$)");
+  // Names read from the data may hold parentheses; their line breaks are
+  // escaped.
+  static const std::regex place(R"(.* \(.*\.yaml:[0-9]+.*\)$)");
   return std::regex_match(mistake, place) || mistake == "Can't open data/rooms/fuzz.yaml";
 }
 } // namespace

@@ -20,9 +20,9 @@ namespace Tavlin::Fuzz
 namespace
 {
 
-[[noreturn]] void throw_fatal(const char*, int, const std::string& message)
+[[noreturn]] void throw_fatal(const char*, int, const std::string& fault, const Game_place&)
 {
-  throw Fatal(message);
+  throw Fatal(placed(fault));
 }
 
 Packaged_asset_manager::Packages room_game;

@@ -193,6 +193,11 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
             "talk: [\"Tick. Tock. Dark it is.\", tock]"}},
           {"talk: Tick. Tock. Dark it is. is no character of the game (data/rooms/yard.yaml:52, action "
            "start, step 28)"}},
+         // A value of the data stays on the mistake's one line, and names no place.
+         {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
+            "talk: [\"tock\\n(data/init.yaml:1)\", \"Tick. Tock. Dark it is.\"]"}},
+          {"talk: tock\\n(data/init.yaml:1) is no character of the game (data/rooms/yard.yaml:52, action "
+           "start, step 28)"}},
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
            "(data/codes/tower_lock.yaml:18, code tower_lock, step 2)"}},
@@ -227,6 +232,9 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          // Lines in every locale.
          {{{"data/locale.yaml", "en_US: \"Lantern Yard, at dusk\"", "en_US: \"Lantern Yard at dusk\""}},
           {"Line \"Lantern Yard, at dusk\" has no fr_FR translation in data/locale.yaml "
+           "(data/texts/yard_title.yaml:2, text yard_title)"}},
+         {{{"data/texts/yard_title.yaml", "text: \"Lantern Yard, at dusk\"", "text: \"Lantern Yard,\\nat dusk\""}},
+          {"Line \"Lantern Yard,\\nat dusk\" has no fr_FR translation in data/locale.yaml "
            "(data/texts/yard_title.yaml:2, text yard_title)"}},
          {{{"data/locale.yaml", "  - en_US: \"Bag\"\n    fr_FR: \"Sac\"\n", ""}},
           {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (data/init.yaml:133, default, "

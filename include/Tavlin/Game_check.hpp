@@ -9,7 +9,9 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <stdexcept>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace Tavlin
@@ -28,6 +30,14 @@ class File_IO;
 // looked up among the keys the readers know; and when that finds nothing, a
 // new game started in each language. A mistake ends the reading of its part
 // only, so that one check finds them all.
+//
+// Its parts: Game_check.cpp reads (the hooks on the readers, the whole
+// game), Game_check__init.cpp checks the init file, Game_check__names.cpp
+// looks names up by their kind, Game_check__forms.cpp matches the steps'
+// arguments to the forms of their function, Game_check__lines.cpp the lines
+// to the locale file, Game_check__members.cpp opens the fonts and sounds,
+// Game_check__trial.cpp starts a new game, Game_check__command.cpp is
+// tavlin --check.
 class Game_check
 {
 public:
@@ -44,7 +54,7 @@ public:
   // go on past it where a game has more than one entity.
   void read(const std::function<void(System::File_IO&)>& part);
   Content& content() { return *m_content; }
-  // Each mistake once, in the order found, each with its place.
+  // Each mistake once, in the order found, each on one line with its place.
   const std::vector<std::string>& mistakes() const { return m_mistakes; }
 
   // What the configuration and the other systems leave in the store for
@@ -65,11 +75,70 @@ public:
   // tavlin --check: the game of the data folder (ending with a separator)
   // on the dummy video and sound drivers, so that no window opens and no
   // sound plays. Prints each mistake on its own line on the standard output,
-  // then one line of what was read; 0 when there is no mistake, 1 otherwise
-  // or when the folder holds no game.
+  // then one line of what was read; 0 when there is no mistake, 1 otherwise.
+  // A folder whose game cannot be read gets one line on the error stream
+  // that says why, and 1.
   static int run(const std::string& folder);
 
+  // A kind of value: one that the forms of the script functions give an
+  // argument (System::Logic::Entry::forms), or that a document gives a name
+  // of ("object"). A value of a kind fits by its text alone, or is one of
+  // the game's names of some sets; the check's mistake when it does not
+  // fills in {value}, the step's {first} argument and the {names} it may be.
+  struct Kind
+  {
+    // Whether a value fits by its text; null for a kind of names.
+    bool (*fits)(const std::string& value) = nullptr;
+    // The sets of the game's names that a value must be one of: "action",
+    // "dialog", "menu" (those a script may open), "object" and "animation"
+    // (entities read in those sections), "room", "timer" (those a timer
+    // step starts), and each kind of thing the store holds.
+    std::vector<std::string_view> names;
+    // Whether the names are those of the thing that the step's first
+    // argument names (the states of an entity, the sources of a music, the
+    // actions read with a room); none are checked for a thing the check
+    // never read.
+    bool of_first = false;
+    // The kind of the value instead when the first argument names an
+    // integer, not a thing.
+    std::string_view of_integer;
+    // What is wrong with a value that is not of the kind: "{value} is no
+    // room of the game".
+    std::string_view mistake;
+  };
+  // The kinds by the names the forms give them; "=word" in a form is the
+  // word itself, no kind of this table.
+  static const std::map<std::string, Kind, std::less<>>& kinds();
+
 private:
+  // A mistake of the game: the fatal check throws it while the game check
+  // reads, so that the reading goes on with the next part. It keeps the
+  // fault and its place apart, and names the document whose reading it cut
+  // short.
+  struct Mistake : std::runtime_error
+  {
+    Mistake(const std::string& fault, const Game_place& place, std::string document);
+    std::string fault;
+    Game_place place;
+    std::string document;
+  };
+  // While one lives, a fatal check throws a Mistake; the handler before it
+  // comes back after.
+  class Mistakes_thrown
+  {
+  public:
+    Mistakes_thrown();
+    ~Mistakes_thrown();
+    Mistakes_thrown(const Mistakes_thrown&) = delete;
+    Mistakes_thrown& operator=(const Mistakes_thrown&) = delete;
+
+  private:
+    Fatal_handler m_previous;
+  };
+  // The line of a mistake: its fault, then its place between parentheses,
+  // with the data's unprintable characters escaped.
+  static std::string line_of(const std::string& fault, const Game_place& place);
+
   // The start of a new game in each locale on the packages open now: the
   // engine on the drivers the environment names, a per-user folder of its
   // own and a clock that the check moves, with no input, until the player
@@ -77,18 +146,22 @@ private:
   // is a mistake, and so is a start whose characters are none of them the
   // player.
   static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
+  class Trial_clock;
+  // The start in one locale; what went wrong, if anything, with its place.
+  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock);
+  static bool has_characters(const Content& content);
 
   // A step read, with what the check needs of it once the whole game is known.
   struct Seen_step
   {
     std::string function;
     std::vector<std::string> args;
-    // Whether the argument is checked here: in a named function's own
-    // steps, those the data write, not its placeholders; in the steps of a
-    // call, those the call fills in with a value.
-    std::vector<bool> written;
-    // " (data/rooms/yard.yaml:42, action start, step 4)"
-    std::string place;
+    // Whether the check looks at the argument here: in a named function's
+    // own steps, the values written there, not its placeholders; in the
+    // steps of a call, those the call fills in with a value.
+    std::vector<bool> checked;
+    // "data/rooms/yard.yaml:42, action start, step 4"
+    Game_place place;
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -96,14 +169,24 @@ private:
   {
     std::string value;
     std::string kind;
-    std::string place;
+    Game_place place;
     std::string key;
   };
 
+  // Whether a step's argument is a value, not a placeholder "ARG<n>" of a
+  // named function that its calls fill in.
+  static bool is_value(const std::string& argument);
+  // The components stored under the name.
+  static std::vector<Content::Handle> stored_as(const Content& content, const std::string& name);
+  // "1 room", "3 rooms".
+  static std::string counted(std::size_t count, const std::string& thing);
+
   // Every part of the game, then what only the whole game can tell.
   void read_whole_game();
-  void note(const std::string& mistake);
-  void install_hooks();
+  // Notes a mistake once: one fault found by two readings, which describe
+  // its place each in their own words, is one mistake.
+  void note(const std::string& fault, const Game_place& place);
+  void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
   // Every required key, interface picture, interface text and icon of the
@@ -112,16 +195,25 @@ private:
   void check_interface_texts(const Third_party::Yaml::Node& root);
   // The names the store holds after a part of the game was read.
   void collect_names();
+  // The names that only the whole game gives: its rooms, timers, objects
+  // and animations, and the menus a script may open.
+  void collect_names_of_whole_game();
   // The mistakes that only the whole game can tell.
   void check_steps();
   void check_names();
   void check_lines();
-  // What is wrong with the argument at the index as a name of the kind (a
-  // kind of the function table's forms, or "object"); none when it names
-  // one.
-  std::optional<std::string> fault_of_kind(const std::string& kind,
-                                           const std::vector<std::string>& args,
+  // What is wrong with the step's arguments, by the form of its function
+  // that fails last (the first such on a tie); none when one fits. The
+  // lines that the fitting form shows go to the locale check.
+  std::optional<std::string> fault_of_forms(const Seen_step& step,
+                                            const std::vector<std::string_view>& forms);
+  // What is wrong with the argument at the index as a value of the kind;
+  // none when it is one.
+  std::optional<std::string> fault_of_kind(std::string_view kind, const std::vector<std::string>& args,
                                            std::size_t index) const;
+  // The names a value of the kind must be one of, with the step's first
+  // argument; none when they are not known.
+  std::optional<std::vector<std::string>> names_of_kind(const Kind& kind, const std::string& first) const;
   std::string read_summary() const;
   // The engine's rule for the id that names the game's per-user folder.
   void check_game_id();
@@ -130,29 +222,27 @@ private:
   // package.
   void check_media_members();
 
-  Fatal_handler m_previous_handler;
+  Mistakes_thrown m_mistakes_thrown;
   std::unique_ptr<Content> m_content;
   std::unique_ptr<System::File_IO> m_file_io;
   std::vector<std::string> m_mistakes;
-  // The faults already noted, by message and file:line: one fault found by
-  // two readings is noted once.
+  // The faults already noted, by fault and file:line.
   std::set<std::string> m_faults;
   // Documents whose reading a mistake cut short: their keys are not all
   // known to have been looked up.
-  std::set<std::string> m_cut_files;
+  std::set<std::string> m_cut_documents;
 
   std::vector<std::string> m_rooms;
-  std::string m_room;
-  // The entities read by section, those whose reading a mistake cut short,
-  // and the states each entity declares.
-  std::map<std::string, std::set<std::string>> m_sections;
-  std::set<std::string> m_broken;
-  std::map<std::string, std::vector<std::string>> m_states;
-  // Names by kind, as the store held them after each part of the game.
-  std::map<std::string, std::set<std::string>> m_names;
-  // The actions read with each room, and the sources of each music.
-  std::map<std::string, std::set<std::string>> m_room_actions;
-  std::map<std::string, std::set<std::string>> m_sources;
+  // The room whose document is read now; empty between rooms.
+  std::string m_room_read;
+  // The ids of the entities read, by section, and those whose reading a
+  // mistake cut short.
+  std::map<std::string, std::set<std::string>> m_entities_read;
+  std::set<std::string> m_entities_cut;
+  // The game's names by set, and the names of each thing by set: "state"
+  // -> tower_door -> locked, open. See Kind::names.
+  std::map<std::string, std::set<std::string>, std::less<>> m_names;
+  std::map<std::string, std::map<std::string, std::vector<std::string>>, std::less<>> m_names_of;
   std::vector<std::string> m_locales;
 
   std::vector<Seen_step> m_steps;

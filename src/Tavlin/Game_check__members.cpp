@@ -1,6 +1,6 @@
 // The game check's reading of what a game only opens when it needs it: the
-// per-user folder's name, and the fonts, sounds and music tracks of the
-// packages, each opened or decoded as the game opens or decodes it.
+// fonts, sounds and music tracks of the packages, each opened or decoded as
+// the game opens or decodes it.
 #include <Tavlin/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -104,15 +104,6 @@ void check_music(const std::string& name)
 }
 
 } // namespace
-
-void Game_check::check_game_id()
-{
-  read([](System::File_IO& io) {
-    const auto init = io.open_document("data/init.yaml");
-    const Third_party::Yaml::Reading reading("init", init->root());
-    io.game_id();
-  });
-}
 
 void Game_check::check_media_members()
 {

@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Game_check.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -314,10 +315,7 @@ TEST_F(Logic_filter, a_skip_request_cuts_talk_short_after_a_quarter_second)
 
 TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
 {
-  const std::set<std::string> kinds = {
-    "any", "number", "truth", "line", "character", "room", "origin", "target", "action",
-    "dialog", "sound", "music", "source", "animation", "stateful", "state", "text",
-    "achievement", "shown", "thing", "viewed", "timer"};
+  const auto& kinds = Game_check::kinds();
   for (const auto& [name, entry] : System::Logic::function_table())
   {
     SCOPED_TRACE(name);

@@ -392,7 +392,7 @@ TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
   }
   std::vector<std::string> messages;
   for (const auto& unread : record.unread())
-    messages.push_back(unread.message);
+    messages.push_back(unread.fault + " (" + unread.file_line + ")");
   EXPECT_EQ(messages, (std::vector<std::string>{"lable: unknown key; did you mean label? (read.yaml:2)",
                                                 "odd: unknown key (read.yaml:5)",
                                                 "skni: unknown key; did you mean skin? (read.yaml:4)"}));

@@ -86,6 +86,8 @@ TEST(Text_functions, tests_on_texts)
   EXPECT_EQ(to_string(false), "false");
   EXPECT_EQ(joined(split(",a,", ','), ", "), ", a, ");
   EXPECT_EQ(joined(std::vector<std::string>{}, ", "), "");
+  // Quotes stay; what would break the line does not.
+  EXPECT_EQ(on_one_line("\"a\\b\"\nc\td\xC3"), "\"a\\b\"\\nc\\td\\xC3");
 }
 
 TEST(Text_functions, capitalize)

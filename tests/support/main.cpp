@@ -12,9 +12,10 @@
 namespace
 {
 
-[[noreturn]] void throw_fatal(const char* file, int line, const std::string& message)
+[[noreturn]] void throw_fatal(const char* file, int line, const std::string& fault,
+                             const Tavlin::Game_place&)
 {
-  throw Tavlin::Test::Fatal_error(file, line, message);
+  throw Tavlin::Test::Fatal_error(file, line, Tavlin::placed(fault));
 }
 
 // Headless defaults; what the caller set wins.

@@ -108,7 +108,7 @@ public:
   // A step of a named function comes with the func step's node and the
   // function's own step, whose "ARG<n>" arguments the call filled in.
   using Step_seen = std::function<void(const Third_party::Yaml::Node&, const Component::Action::Step&,
-                                       const Component::Action::Step* written)>;
+                                       const Component::Action::Step* function_step)>;
   Step_seen step_seen;
   // Shown every text of the data that the game shows translated (a name, a
   // label, a line of a dialog), and every value that names something of the

@@ -127,12 +127,10 @@ public:
     // The ways of writing the step's arguments, one form each: the kind of
     // each argument, alternatives joined by "|", "=word" for the word
     // itself, a last kind ending in "..." standing for any number of them.
-    // The kinds: any, number, truth (true or false), line (a text shown
-    // translated), character, room, origin (an action of that room), target
-    // (a dialog, an action or a menu), action, dialog, sound, music, source
-    // (of that music), animation, stateful (an entity with a state or a
-    // value), state (of that entity), text, achievement, shown (a picture),
-    // thing (placed in a room), viewed (with a view point) and timer.
+    // The kinds are those of the game check's table (Game_check::kinds):
+    // line is a text shown translated; origin, source and state are an
+    // action read with the room, a source of the music and a state of the
+    // entity that the first argument names.
     std::vector<std::string_view> forms;
   };
 

@@ -74,6 +74,7 @@ public:
     // alone reads as a scalar, which is no list.
     bool is_list() const { return m_kind == Kind::list; }
     bool is_mapping() const { return m_kind == Kind::mapping; }
+    bool is_scalar() const { return m_kind == Kind::scalar; }
     bool boolean() const;
     bool is_relative() const;
 
@@ -86,9 +87,10 @@ public:
     std::string place() const;
     // Ends the program with the message and the node's place.
     [[noreturn]] void fail(const std::string& message) const;
-    // What fail would give, for a mistake that is only known later; the
-    // reading in progress takes the node as its focus, as fail does.
-    std::string located(const std::string& message) const;
+    // The place that fail would name, for a mistake that is only known
+    // later: the reading in progress takes the node as its focus, as fail
+    // does; outside any reading, the node's own place.
+    Game_place fatal_place() const;
 
   private:
     friend class Yaml_builder;
@@ -137,8 +139,9 @@ public:
     struct Unread
     {
       std::string file;
-      // "lable: unknown key; did you mean label? (data/objects/can.yaml:5)"
-      std::string message;
+      // "lable: unknown key; did you mean label?", at "data/objects/can.yaml:5"
+      std::string fault;
+      std::string file_line;
     };
     // Over every parse of a document while the record lived, the keys of
     // each mapping that no reader looked up, with the nearest known key.
@@ -184,6 +187,7 @@ public:
     Reading(std::string what, const Node& node, bool entity = false);
     ~Reading() override;
     std::string where() const override;
+    std::string file_line() const override;
     // Puts the node in focus of the innermost reading, if any; true then.
     static bool focus(const Node& node);
     // The file of the node in focus of the innermost reading; empty when no

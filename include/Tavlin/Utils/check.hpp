@@ -16,17 +16,32 @@ namespace Tavlin
 // store do not run, so nothing is saved.
 [[noreturn]] void check_impl(const char* file, int line, const std::string& message);
 
-// A handler that check_impl calls before it exits. Test programs install one
-// that throws, so that a test can assert the exact message; the game check
-// installs one to go on past a mistake; a game played never does. Pass
-// nullptr to remove it; the previous handler is returned.
-using Fatal_handler = void (*)(const char* file, int line, const std::string& message);
+// A place of the game as a fatal message names it: its words, which end the
+// message between parentheses ("data/rooms/yard.yaml:42, object bell"), and
+// the file and line of the game's data among them ("data/rooms/yard.yaml:42");
+// each empty when there is none.
+struct Game_place
+{
+  std::string words;
+  std::string file_line;
+};
+
+// A handler that check_impl calls before it exits, with the fault and its
+// place apart (placed(fault) gives the message as printed). Test programs
+// install one that throws, so that a test can assert the exact message; the
+// game check installs one to go on past a mistake, keeping the place of
+// each; a game played never does. Pass nullptr to remove it; the previous
+// handler is returned.
+using Fatal_handler = void (*)(const char* file, int line, const std::string& fault,
+                               const Game_place& place);
 Fatal_handler set_fatal_handler(Fatal_handler handler);
 
 // The window over which a fatal message is shown, or nullptr while there is
 // none: the video wrapper names its window from creation to destruction.
 void set_fatal_window(SDL_Window* window);
 
+// The place that a fatal message would name now: the innermost one.
+Game_place current_place();
 // The message as a fatal check would give it now: with the innermost place.
 std::string placed(const std::string& message);
 
@@ -45,6 +60,9 @@ public:
 
   // Must not end the program itself.
   virtual std::string where() const = 0;
+  // The file and line of the game's data that where() names ("data/rooms/
+  // yard.yaml:42"); empty for a place that names none.
+  virtual std::string file_line() const { return {}; }
 
 private:
   Fatal_place* m_outer;

@@ -21,6 +21,9 @@ double to_double(const std::string& text);
 bool to_bool(const std::string& text);
 // An optional minus sign and at least one digit, nothing else.
 bool is_int(const std::string& text);
+// A decimal number as the data write it: an optional sign, digits and an
+// optional fraction, nothing else.
+bool is_number(const std::string& text);
 bool is_relative(const std::string& text);
 
 using Color_bytes = std::tuple<std::uint8_t, std::uint8_t, std::uint8_t>;
@@ -62,6 +65,10 @@ std::string nearest_word(const std::string& word, const std::vector<std::string>
 // '"' and '\' are escaped (\x01, \n, \u2028), so that the
 // result is printable and reads back unchanged.
 std::string escaped(const std::string& text);
+// The text with its unprintable characters escaped as escaped() does, its
+// quotes and backslashes left as they are: a message that holds values of
+// the data stays on one line.
+std::string on_one_line(const std::string& text);
 // Whether the text is well-formed UTF-8 of printable characters only (no
 // control character, no line break).
 bool is_printable_text(const std::string& text);

@@ -1,6 +1,7 @@
 #include <Tavlin/Component/Locale.hpp>
 
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 namespace Tavlin::Component
 {
@@ -13,7 +14,7 @@ Locale::Locale(const std::string& entity, const std::string& component, std::str
 
 std::string Locale::missing(const std::string& line, const std::string& id)
 {
-  return "Line \"" + line + "\" has no " + id + " translation in data/locale.yaml";
+  return "Line \"" + escaped(line) + "\" has no " + id + " translation in data/locale.yaml";
 }
 
 void Locale::add(const std::string& line, const std::string& translation)

@@ -131,14 +131,14 @@ std::string File_IO::game_id() const
     const std::string id = node.string();
     Third_party::Yaml::Reading::focus(node);
     check(!id.empty() && std::all_of(id.begin(), id.end(), is_folder_character),
-          "The id \"" + id + "\" of " + init_file + " is no folder name: only letters, digits, - and _ may make it");
+          "The id \"" + escaped(id) + "\" of " + init_file + " is no folder name: only letters, digits, - and _ may make it");
     return id;
   }
   const Third_party::Yaml::Node& node = (*init)["name"];
   const std::string name = node.string();
   const std::string id = folded(name);
   Third_party::Yaml::Reading::focus(node);
-  check(!id.empty(), "The name \"" + name + "\" of " + init_file
+  check(!id.empty(), "The name \"" + escaped(name) + "\" of " + init_file
                        + " gives no folder name: give the game an id of letters, digits, - and _");
   return id;
 }

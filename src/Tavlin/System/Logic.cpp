@@ -143,6 +143,7 @@ public:
     return (m_place ? *m_place + ", " : "") + "action " + m_action.entity()
            + (component == "action" ? "" : ":" + component) + ", step " + std::to_string(m_number);
   }
+  std::string file_line() const override { return m_place ? *m_place : std::string(); }
 
 private:
   const Action& m_action;

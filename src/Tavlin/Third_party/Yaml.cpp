@@ -265,6 +265,11 @@ std::string Yaml::Reading::where() const
   return m_node->place() + ", " + what;
 }
 
+std::string Yaml::Reading::file_line() const
+{
+  return m_node->place();
+}
+
 bool Yaml::Reading::focus(const Node& node)
 {
   if (current_reading == nullptr)
@@ -397,9 +402,11 @@ void Yaml::Node::fail(const std::string& message) const
   check_impl(__FILE__, __LINE__, focused(message));
 }
 
-std::string Yaml::Node::located(const std::string& message) const
+Game_place Yaml::Node::fatal_place() const
 {
-  return placed(focused(message));
+  if (Reading::focus(*this))
+    return current_place();
+  return {place(), place()};
 }
 
 std::string Yaml::Node::string() const
@@ -605,7 +612,7 @@ void Yaml::Key_record::find_unread(const Node& node, const std::string& path, co
     std::string message = key + ": unknown key";
     if (const std::string near = nearest_word(key, known); !near.empty())
       message += "; did you mean " + near + "?";
-    unread.push_back({*child->m_file, message + " (" + child->place() + ")"});
+    unread.push_back({*child->m_file, message, child->place()});
   }
   for (std::size_t i = 0; i < node.m_items.size(); ++i)
     find_unread(*node.m_items[i], path + "/" + std::to_string(i), asked, unread);

@@ -51,16 +51,23 @@ void set_fatal_window(SDL_Window* window)
   fatal_window = window;
 }
 
+Game_place current_place()
+{
+  if (innermost == nullptr)
+    return {};
+  return {innermost->where(), innermost->file_line()};
+}
+
 std::string placed(const std::string& message)
 {
   return innermost != nullptr ? message + " (" + innermost->where() + ")" : message;
 }
 
-void check_impl(const char* file, int line, const std::string& raw_message)
+void check_impl(const char* file, int line, const std::string& fault)
 {
-  const std::string message = placed(raw_message);
   if (fatal_handler != nullptr)
-    fatal_handler(file, line, message);
+    fatal_handler(file, line, fault, current_place());
+  const std::string message = placed(fault);
   if (with_source_place())
     std::fprintf(stderr, "Tavlin: fatal error: %s (%s:%d)\n", message.c_str(), file, line);
   else

@@ -136,6 +136,21 @@ bool is_int(const std::string& text)
   return true;
 }
 
+bool is_number(const std::string& text)
+{
+  std::size_t i = !text.empty() && (text[0] == '+' || text[0] == '-') ? 1 : 0;
+  bool digits = false;
+  bool point = false;
+  for (; i < text.size(); ++i)
+    if (is_digit(text[i]))
+      digits = true;
+    else if (text[i] == '.' && !point)
+      point = true;
+    else
+      return false;
+  return digits;
+}
+
 bool is_relative(const std::string& text)
 {
   return !text.empty() && (text[0] == '+' || text[0] == '-');
@@ -292,19 +307,32 @@ std::string nearest_word(const std::string& word, const std::vector<std::string>
   return best;
 }
 
-std::string escaped(const std::string& text)
+namespace
+{
+std::string escaped(const std::string& text, bool quotes)
 {
   std::string result;
   for (std::size_t i = 0; i < text.size();)
   {
     const auto [code, length, valid] = code_point(text, i);
-    if (!valid || code == '"' || code == '\\' || !printable(code))
+    if (!valid || (quotes && (code == '"' || code == '\\')) || !printable(code))
       result += escape(code);
     else
       result.append(text, i, length);
     i += length;
   }
   return result;
+}
+} // namespace
+
+std::string escaped(const std::string& text)
+{
+  return escaped(text, true);
+}
+
+std::string on_one_line(const std::string& text)
+{
+  return escaped(text, false);
 }
 
 bool is_printable_text(const std::string& text)

@@ -1,0 +1,103 @@
+// The game check's reading of the steps' arguments: each step against the
+// forms of its function in the function table, each argument as a value of
+// the kind that its form gives it.
+#include <Tavlin/Game_check.hpp>
+
+#include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+
+namespace Tavlin
+{
+
+namespace
+{
+// A form of a function's arguments: the kinds of each, "sound|music" for
+// either, the last one repeated when the form writes it "kind...".
+struct Form
+{
+  explicit Form(std::string_view text)
+  {
+    for (std::string& word : text.empty() ? std::vector<std::string>{} : split(std::string(text), ' '))
+      kinds.push_back(split(word, '|'));
+    repeated = !kinds.empty() && endswith(kinds.back().back(), "...");
+    if (repeated)
+      kinds.back().back().resize(kinds.back().back().size() - 3);
+  }
+  bool takes(std::size_t count) const { return repeated ? count + 1 >= kinds.size() : count == kinds.size(); }
+  const std::vector<std::string>& kinds_of(std::size_t argument) const
+  {
+    return kinds[std::min(argument, kinds.size() - 1)];
+  }
+
+  std::vector<std::vector<std::string>> kinds;
+  bool repeated = false;
+};
+} // namespace
+
+void Game_check::check_steps()
+{
+  const auto& table = System::Logic::function_table();
+  for (const Seen_step& step : m_steps)
+    if (const auto entry = table.find(step.function); entry != table.end())
+      if (const auto fault = fault_of_forms(step, entry->second.forms))
+        note(step.function + ": " + *fault, step.place);
+}
+
+std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
+                                                      const std::vector<std::string_view>& forms)
+{
+  const std::size_t count = step.args.size();
+  std::optional<std::string> fault;
+  // How many arguments the form that fails last read, up to its fault.
+  std::size_t reached = 0;
+  for (const std::string_view text : forms)
+  {
+    const Form form(text);
+    if (!form.takes(count))
+      continue;
+    std::optional<std::string> found;
+    std::size_t i = 0;
+    for (; i < count && !found; ++i)
+    {
+      const std::vector<std::string>& choices = form.kinds_of(i);
+      // A name that depends on the first argument is checked with it.
+      const bool of_first = std::any_of(choices.begin(), choices.end(), [](const std::string& kind) {
+        const auto found_kind = kinds().find(kind);
+        return found_kind != kinds().end() && found_kind->second.of_first;
+      });
+      if (!(of_first ? is_value(step.args[i]) && is_value(step.args[0]) && (step.checked[i] || step.checked[0])
+                     : step.checked[i]))
+        continue;
+      // The first choice names the fault of an argument that fits none.
+      std::optional<std::string> first;
+      bool fits = false;
+      for (const std::string& kind : choices)
+      {
+        const auto kind_fault = fault_of_kind(kind, step.args, i);
+        fits = fits || !kind_fault;
+        if (!first)
+          first = kind_fault;
+      }
+      if (!fits)
+        found = first;
+    }
+    if (!found)
+    {
+      // The lines the step shows, for the locale check.
+      for (std::size_t k = 0; k < count; ++k)
+        if (form.kinds_of(k) == std::vector<std::string>{"line"} && step.checked[k])
+          m_values.push_back({step.args[k], "line", step.place, step.function + ": "});
+      return std::nullopt;
+    }
+    if (!fault || i > reached)
+    {
+      fault = found;
+      reached = i;
+    }
+  }
+  return fault;
+}
+
+} // namespace Tavlin

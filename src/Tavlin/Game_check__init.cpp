@@ -1,0 +1,119 @@
+// The game check's reading of the init file: what the engine's reader stops
+// at first, the check finds all at once.
+#include <Tavlin/Game_check.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+
+namespace Tavlin
+{
+
+namespace
+{
+using Node = Third_party::Yaml::Node;
+using Reading = Third_party::Yaml::Reading;
+} // namespace
+
+void Game_check::check_game_id()
+{
+  read([](System::File_IO& io) {
+    const auto init = io.open_document("data/init.yaml");
+    const Reading reading("init", init->root());
+    io.game_id();
+  });
+}
+
+void Game_check::check_init()
+{
+  read([&](System::File_IO& io) {
+    const auto init = io.open_document("data/init.yaml");
+    const Node& root = init->root();
+    // Asked for, so that every key the engine reads is a known key.
+    for (const Init_key& key : init_keys())
+      root.has(std::string(key.key));
+    for (const Init_key& key : init_keys())
+    {
+      const std::string name(key.key);
+      if (key.required && !root.has(name))
+        read([&](System::File_IO&) {
+          const Reading reading("init", root);
+          root[name];
+        });
+      if (key.pictures.empty() || !root.has(name))
+        continue;
+      const Node& value = root[name];
+      const Third_party::Yaml::Key_record::Pause pause;
+      for (std::size_t i = 0; i < (value.is_list() ? value.size() : 1); ++i)
+      {
+        const Node& picture = value.is_list() ? value[i] : value;
+        if (!picture.is_scalar() || is_number(picture.string()))
+          continue;
+        // As the reader finds it missing, with the same message.
+        read([&](System::File_IO&) {
+          const Reading reading("init", root);
+          Packaged_asset_manager::image_info(picture.string(std::string(key.pictures), "png"));
+        });
+      }
+    }
+    // The first room's load, checked as a load step of a script.
+    const Third_party::Yaml::Key_record::Pause pause;
+    if (root.has("load") && root["load"].is_list() && root["load"].size() == 2
+        && root["load"][0].is_scalar() && root["load"][1].is_scalar())
+    {
+      const Reading reading("init", root);
+      const Node& load = root["load"];
+      m_steps.push_back({"load", {load[0].string(), load[1].string()}, {true, true}, load.fatal_place()});
+    }
+    check_interface_texts(root);
+  });
+}
+
+void Game_check::check_interface_texts(const Node& root)
+{
+  if (!root.has("text") || !root["text"].is_list())
+    return;
+  const Third_party::Yaml::Key_record::Pause pause;
+  const Node& texts = root["text"];
+  std::set<std::string> ids;
+  std::set<std::string> icons;
+  for (std::size_t i = 0; i < texts.size(); ++i)
+  {
+    const Node& entry = texts[i];
+    if (!entry.is_mapping() || !entry.has("id") || !entry["id"].is_scalar())
+      continue;
+    std::string id = entry["id"].string();
+    capitalize(id);
+    ids.insert(id);
+    if (!entry.has("icon"))
+      continue;
+    icons.insert(id);
+    read([&](System::File_IO&) {
+      const Reading reading("init", root);
+      Packaged_asset_manager::image_info(entry["icon"].string("images/interface", "png"));
+    });
+  }
+  std::vector<std::string> missing;
+  std::vector<std::string> without_icon;
+  const auto& optional = optional_interface_text_ids();
+  for (const std::string_view id : interface_text_ids())
+    if (!ids.contains(std::string(id)) && std::find(optional.begin(), optional.end(), id) == optional.end())
+      missing.emplace_back(id);
+  for (const std::string_view id : interface_icon_ids())
+    if (ids.contains(std::string(id)) && !icons.contains(std::string(id)))
+      without_icon.emplace_back(id);
+  const Reading reading("init", root);
+  if (!missing.empty())
+    note("text: the engine shows the texts " + joined(missing, ", ")
+           + ", which the list gives no value: add {id: ..., value: ...} for each",
+         texts.fatal_place());
+  if (!without_icon.empty())
+    note("text: the menus show the texts " + joined(without_icon, ", ")
+           + " with an icon, which the list gives none: add icon: <picture> to each",
+         texts.fatal_place());
+}
+
+} // namespace Tavlin

@@ -1,0 +1,146 @@
+// The game check's trial start: a new game in each language, on a clock of
+// the check's own, until the player has control.
+#include <Tavlin/Game_check.hpp>
+
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Engine.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Utils/clock.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+namespace Tavlin
+{
+
+// The trial's clock: it moves when the trial says so, and a sleep passes at once.
+class Game_check::Trial_clock : public Time_source
+{
+public:
+  std::int64_t now() override { return m_now; }
+  void sleep(std::int64_t nanoseconds) override { m_now += nanoseconds; }
+  void advance(double seconds) { m_now += std::int64_t(seconds * 1e9); }
+
+private:
+  std::int64_t m_now = 1000000000000;
+};
+
+namespace
+{
+using Text = Component::Simple<std::string>;
+
+// How long the trial waits for the player's control, and how far one frame
+// moves its clock: three ticks of the animations, so that the minute takes
+// at most 240 frames; walks, which take a step a frame, take more game time
+// than they would in play.
+constexpr double trial_seconds = 60;
+constexpr double trial_frame = 1.0 / 4;
+
+bool player_has_control(const Content& content)
+{
+  const auto status = content.get<Component::Status>(GAME_STATUS);
+  return content.request<Text>("Player", "name") && status && status->is(Status::idle);
+}
+
+// The action that starts a new game, where the data write it.
+std::string start_place(const Content& content)
+{
+  const std::string room = content.value<Text>("Game", "init_new_room", "");
+  const std::string origin = content.value<Text>("Game", "init_new_room_origin", "");
+  const auto action = content.request<Component::Action>(origin, "action");
+  const bool placed_in_data = action && action->size() > 0 && action->first_step().place();
+  return (placed_in_data ? *action->first_step().place() : "data/rooms/" + room + ".yaml") + ", action "
+         + origin;
+}
+} // namespace
+
+// Whether the characters of a game stand in the store, other than the
+// narrator that the engine gives every game: a game without characters
+// needs no player.
+bool Game_check::has_characters(const Content& content)
+{
+  for (const auto& stored : stored_as(content, "color"))
+    if (stored->entity() != "Hinter")
+      return true;
+  return false;
+}
+
+std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock)
+{
+  static char program[] = "tavlin";
+  static char option[] = "--locale";
+  std::string language = locale;
+  char* argv[] = {program, option, language.data(), nullptr};
+  Engine engine(3, argv);
+  Content& content = engine.content();
+  // The fault most starts meet, in words that say what to write.
+  const std::string no_player = "Cannot find Player:name";
+  const std::string control = "no character is the player yet: a step control: [<character>] must come first";
+  std::optional<std::string> fault;
+  Game_place place;
+  try
+  {
+    engine.open_game();
+    for (double played = 0; played < trial_seconds && !player_has_control(content);
+         played += trial_frame)
+    {
+      clock.advance(trial_frame);
+      if (!engine.run())
+        break;
+    }
+    if (!content.request<Text>("Player", "name") && has_characters(content))
+      fault = control;
+  }
+  catch (const Mistake& mistake)
+  {
+    fault = startswith(mistake.fault, no_player) ? control + mistake.fault.substr(no_player.size())
+                                                 : mistake.fault;
+    place = mistake.place;
+  }
+  // A system that is no script names no place in the game's data: the
+  // start does, after any place of its own.
+  if (fault && place.file_line.empty())
+  {
+    if (!place.words.empty())
+      *fault += " (" + place.words + ")";
+    place = {start_place(content), ""};
+  }
+  // The engine's own shutdown order, after a fault too: the sound output
+  // closes before the musics that it plays go.
+  try
+  {
+    engine.stop();
+  }
+  catch (const Mistake&)
+  {
+    // What the start got wrong is told already; the rest goes with the engine.
+  }
+  if (!fault)
+    return std::nullopt;
+  return line_of("Starting a new game in " + locale + ": " + *fault, place);
+}
+
+std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales)
+{
+  std::vector<std::string> found;
+  const Mistakes_thrown thrown;
+  for (const std::string& locale : locales)
+  {
+    // The player's configuration and saves are neither read nor written.
+    std::optional<std::string> fault;
+    {
+      const Third_party::SDL_file::Fresh_per_user_folder folder;
+      auto clock = std::make_shared<Trial_clock>();
+      set_time_source(clock);
+      fault = start_in(locale, *clock);
+      set_time_source(nullptr);
+    }
+    Third_party::SDL_file::use_game_folder("");
+    if (fault)
+      found.push_back(*fault);
+  }
+  return found;
+}
+
+} // namespace Tavlin
