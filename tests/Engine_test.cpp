@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -290,6 +291,72 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
     EXPECT_NE(told.find(folder + line), std::string::npos) << told;
   for (const auto& entry : std::filesystem::directory_iterator(folder))
     std::filesystem::remove_all(entry.path());
+}
+
+// Links where the engine keeps its own files, to files outside the
+// per-user folder: nothing is read or written through them. A stale
+// temporary link goes; a link at a file's own name is damage, told and set
+// aside as a pipe is, and the file is written anew in its place; the files
+// outside stay byte for byte.
+TEST(Engine, reads_and_writes_no_per_user_file_through_a_link)
+{
+  Third_party::SDL_file::use_game_folder("engine-test");
+  const std::string folder = Third_party::SDL_file::pref_path();
+  Third_party::SDL_file::use_game_folder("");
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+  std::string outside = (std::filesystem::temp_directory_path() / "tavlin-outside-XXXXXX").string();
+  ASSERT_NE(mkdtemp(outside.data()), nullptr);
+  const std::map<std::string, std::string> kept = {
+    {"config.yaml", "locale: \"fr_FR\"\nmusic_volume: 3\n"},
+    {"save.yaml", "date: 1700000000\ntime: 5.0\nroom: \"hall\"\nplayer: \"hero\"\ncamera: 0\n"},
+    {"other.txt", "not the engine's"}};
+  for (const auto& [name, text] : kept)
+    std::ofstream(outside + "/" + name) << text;
+  for (const auto& [link, target] : std::vector<std::pair<std::string, std::string>>{
+         {"config.yaml", "config.yaml"}, {"config.yaml.tmp", "other.txt"},
+         {"save_1.yaml", "save.yaml"}, {"save_1.yaml.tmp", "other.txt"}})
+    std::filesystem::create_symlink(outside + "/" + target, folder + link);
+
+  Recorder recorder;
+  Arguments arguments({});
+  Engine engine(arguments.argc(), arguments.argv());
+  bool slot_1 = true;
+  recorder.on_event = [&](const std::string& event) {
+    if (event == "run Graphic")
+    {
+      slot_1 = engine.content().request<Component::Base>("Save_1", "info") != nullptr;
+      engine.content().set<Text>("Game", "current_room_name", "Hall");
+      engine.content().set<Text>("Player", "name", "hero");
+      engine.content().set<Text>("Savegame", "id", "1");
+      engine.content().emit("Game", "save");
+      engine.content().emit("Game", "exit");
+    }
+  };
+  testing::internal::CaptureStderr();
+  ASSERT_TRUE(engine.run(game_folder));
+  const std::string told = testing::internal::GetCapturedStderr();
+
+  for (const auto& [name, text] : kept)
+  {
+    std::ifstream file(outside + "/" + name);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), text) << name;
+  }
+  EXPECT_FALSE(slot_1);
+  for (const char* name : {"config.yaml", "save_1.yaml"})
+  {
+    EXPECT_TRUE(std::filesystem::is_regular_file(std::filesystem::symlink_status(folder + name))) << name;
+    EXPECT_TRUE(std::filesystem::is_symlink(folder + name + ".damaged")) << name;
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder + name + ".tmp"))) << name;
+  }
+  for (const char* line : {"config.yaml: damaged (config.yaml is a link, not a regular file); the default "
+                           "settings hold, the file is kept as config.yaml.damaged\n",
+                           "save_1.yaml: damaged (save_1.yaml is a link, not a regular file); the slot is "
+                           "shown as free and the file kept\n"})
+    EXPECT_NE(told.find(folder + line), std::string::npos) << told;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+  std::filesystem::remove_all(outside);
 }
 
 TEST(Engine, loading_callback_advances_the_spinner_once_per_animation_tick)

@@ -46,7 +46,7 @@ static_assert(!std::is_copy_assignable_v<Packaged_asset>);
 
 // Nothing but a regular file is opened, and nothing waits: a named pipe
 // would block an ordinary open until a writer came. A link to a regular
-// file is followed.
+// file is followed, unless the file is one the engine writes.
 TEST(Packaged_asset, only_regular_files_open_and_nothing_waits_on_a_pipe)
 {
   fs::create_directories(pref_file("folder.yaml"));
@@ -87,15 +87,52 @@ TEST(Packaged_asset, only_regular_files_open_and_nothing_waits_on_a_pipe)
   }
   ::close(pipe_ends[0]);
   ::close(pipe_ends[1]);
-  // Nor does a write wait for a reader of a pipe where its temporary file goes.
+  // The engine's own files are never read through a link.
+  Packaged_asset own(pref_file("link.yaml"), false, false);
+  EXPECT_FALSE(own);
+  EXPECT_EQ(own.failure(), "link.yaml is a link, not a regular file");
+  // Nor does a write wait for a reader of a pipe where its temporary file
+  // goes: the file is made new in the pipe's place. A folder there stays,
+  // and the write fails.
   fs::rename(pref_file("fifo.yaml"), pref_file("written.yaml.tmp"));
   Packaged_asset written(pref_file("written.yaml"), true);
-  EXPECT_FALSE(written.close());
-  EXPECT_TRUE(written.failure().starts_with("Can't open " + pref_file("written.yaml.tmp") + ", "))
-    << written.failure();
-  EXPECT_FALSE(fs::exists(pref_file("written.yaml")));
-  for (const char* name : {"folder.yaml", "written.yaml.tmp", "link.yaml", "target.yaml"})
+  written.write("whole");
+  EXPECT_TRUE(written.close()) << written.failure();
+  EXPECT_EQ(contents(pref_file("written.yaml")), "whole");
+  fs::rename(pref_file("folder.yaml"), pref_file("written.yaml.tmp"));
+  Packaged_asset blocked(pref_file("written.yaml"), true);
+  EXPECT_FALSE(blocked.close());
+  EXPECT_TRUE(blocked.failure().starts_with("Can't open " + pref_file("written.yaml.tmp") + ", "))
+    << blocked.failure();
+  EXPECT_EQ(contents(pref_file("written.yaml")), "whole");
+  for (const char* name : {"written.yaml", "written.yaml.tmp", "link.yaml", "target.yaml"})
     fs::remove(pref_file(name));
+}
+
+// A write goes through no link, neither one at its temporary file's name
+// nor one at its own: the file that the link points to, outside the
+// per-user folder, stays byte for byte, and the written file takes the
+// link's place.
+TEST(Packaged_asset, a_write_goes_through_no_link)
+{
+  std::string outside_folder = (fs::temp_directory_path() / "tavlin-outside-XXXXXX").string();
+  ASSERT_NE(mkdtemp(outside_folder.data()), nullptr);
+  const std::string outside = outside_folder + "/kept.yaml";
+  put(outside, "kept");
+  for (const char* link : {"linked.yaml.tmp", "linked.yaml"})
+  {
+    SCOPED_TRACE(link);
+    fs::create_symlink(outside, pref_file(link));
+    Packaged_asset asset(pref_file("linked.yaml"), true);
+    asset.write("new");
+    EXPECT_TRUE(asset.close()) << asset.failure();
+    EXPECT_EQ(contents(outside), "kept");
+    EXPECT_FALSE(fs::is_symlink(pref_file("linked.yaml")));
+    EXPECT_EQ(contents(pref_file("linked.yaml")), "new");
+    EXPECT_FALSE(fs::exists(fs::symlink_status(pref_file("linked.yaml.tmp"))));
+    fs::remove(pref_file("linked.yaml"));
+  }
+  fs::remove_all(outside_folder);
 }
 
 TEST(Packaged_asset, moved_handle_owns_the_stream_alone)

@@ -30,8 +30,11 @@ public:
   Packaged_asset() = default;
   // A file, for reading (false when missing, or when the path names no
   // regular file: failure() then says what it names) or writing (false when
-  // the temporary file cannot be created; failure() tells why).
-  Packaged_asset(const std::string& path, bool write);
+  // the temporary file cannot be created; failure() tells why). A file read
+  // through a symbolic link at its name is read where the link points,
+  // unless follow_link is false: the engine's own files, which it writes,
+  // are never links.
+  Packaged_asset(const std::string& path, bool write, bool follow_link = true);
   // A read-only stream over bytes that the handle owns.
   Packaged_asset(Bytes bytes, std::uint64_t size);
   // A read-only stream over bytes that the caller keeps alive.

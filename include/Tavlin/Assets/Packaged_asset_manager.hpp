@@ -72,8 +72,9 @@ public:
   // Width, height and pixel format of an image; zeros for other members.
   static std::tuple<int, int, std::uint32_t> image_info(const std::string& name);
   static bool exists(const std::string& name);
-  // A file of the per-user folder; for reading, one larger than
-  // max_pref_size is refused (a false handle whose failure() says so).
+  // A file of the per-user folder; for reading, a symbolic link at its name
+  // and a file larger than max_pref_size are refused (a false handle whose
+  // failure() says so).
   static Packaged_asset open_pref(const std::string& name, bool write);
   static constexpr std::uint64_t max_pref_size = 16 << 20;
   static std::string local_file_name(const std::string& name);

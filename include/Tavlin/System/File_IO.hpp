@@ -55,8 +55,9 @@ public:
   // One that names no folder of its own ends the program.
   std::string game_id() const;
   // Removes the temporary files of the configuration and the saves that a
-  // write cut short (a crash, a kill) left in the per-user folder; nothing
-  // else there is touched.
+  // write cut short (a crash, a kill) left in the per-user folder, and a
+  // link lying at their names (the link itself); nothing else there is
+  // touched.
   void remove_stale_temporary_files() const;
   // The settings of the per-user configuration file, or their defaults.
   void read_config();

@@ -20,13 +20,16 @@ struct Asset
   explicit operator bool() const { return stream != nullptr; }
 };
 
-// For reading, a missing file gives a false asset; for writing (the file is
-// created or emptied) so does a file that cannot be created (SDL_GetError
-// holds the reason). Either way, a path that names no regular file (a
-// folder, a named pipe, a socket, a device) gives a false asset at once,
-// never waiting on the other end of a pipe, and refused says what it is
-// ("a pipe"); it stays untouched otherwise.
-Asset open(const std::string& path, bool write, std::string& refused);
+// For reading, a missing file gives a false asset; so does, for writing, a
+// file that cannot be created (SDL_GetError holds the reason). A written
+// file is always created new: what lies at its name is removed first (a
+// symbolic link itself, never what it points to), and the file is made
+// where nothing else can lie then. A path read that names no regular file
+// (a folder, a named pipe, a socket, a device; a symbolic link too unless
+// follow_link) gives a false asset at once, never waiting on the other end
+// of a pipe, and refused says what it is ("a pipe"); it stays untouched
+// otherwise.
+Asset open(const std::string& path, bool write, bool follow_link, std::string& refused);
 // A read-only stream over memory the caller keeps alive; false for no bytes.
 Asset open(const void* data, std::uint64_t size);
 

@@ -15,11 +15,11 @@ std::string Packaged_asset::temporary_name(const std::string& path)
   return path + ".tmp";
 }
 
-Packaged_asset::Packaged_asset(const std::string& path, bool write)
+Packaged_asset::Packaged_asset(const std::string& path, bool write, bool follow_link)
   : m_target(write ? path : std::string())
 {
   std::string refused;
-  m_asset = SDL_file::open(write ? temporary_name(path) : path, write, refused);
+  m_asset = SDL_file::open(write ? temporary_name(path) : path, write, follow_link, refused);
   if (write && !m_asset)
     fail("Can't open " + temporary_name(path) + ", " + SDL_GetError());
   else if (!refused.empty())

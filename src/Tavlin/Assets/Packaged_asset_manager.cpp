@@ -334,7 +334,7 @@ bool Packaged_asset_manager::exists(const std::string& name)
 
 Packaged_asset Packaged_asset_manager::open_pref(const std::string& name, bool write)
 {
-  Packaged_asset asset(Third_party::SDL_file::pref_path() + name, write);
+  Packaged_asset asset(Third_party::SDL_file::pref_path() + name, write, false);
   // Readers take a file whole into memory: one far larger than the engine
   // ever writes (a damaged disk, a sparse file) is damage, left unread.
   if (!write && asset && asset.size() > max_pref_size)

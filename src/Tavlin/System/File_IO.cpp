@@ -329,11 +329,12 @@ void File_IO::remove_stale_temporary_files() const
     written.push_back(savefile_name(slot));
   for (const std::string& name : written)
   {
-    // Only what the writer itself makes: a regular file, never what a link
-    // points to.
+    // What the writer itself makes, a regular file, and a link that a
+    // write must not go through: the link itself, never what it points to.
     const std::string path = Packaged_asset::temporary_name(Third_party::SDL_file::pref_path() + name);
     std::error_code failure;
-    if (std::filesystem::is_regular_file(std::filesystem::symlink_status(path, failure)))
+    const auto status = std::filesystem::symlink_status(path, failure);
+    if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
       std::filesystem::remove(path, failure);
   }
 }

@@ -49,7 +49,7 @@ std::string take_path(char* path, const char* what)
 } // namespace
 
 #ifdef _WIN32
-Asset open(const std::string& path, bool write, std::string& refused)
+Asset open(const std::string& path, bool write, bool, std::string& refused)
 {
   // A folder opens for reading, claiming a size of 2^63 - 1 bytes and
   // reading none: it is no file to read.
@@ -59,6 +59,8 @@ Asset open(const std::string& path, bool write, std::string& refused)
     refused = "a folder";
     return Asset{};
   }
+  if (write)
+    std::filesystem::remove(path, ignored);
   return sized(SDL_RWFromFile(path.c_str(), write ? "w" : "r"));
 }
 #else
@@ -76,24 +78,36 @@ const char* kind(mode_t mode)
     return "a socket";
   if (S_ISCHR(mode) || S_ISBLK(mode))
     return "a device";
+  if (S_ISLNK(mode))
+    return "a link";
   return "no regular file";
 }
 
 } // namespace
 
-Asset open(const std::string& path, bool write, std::string& refused)
+Asset open(const std::string& path, bool write, bool follow_link, std::string& refused)
 {
   // Opened without waiting: a named pipe would block the open until some
-  // other program opened its other end. Only a regular file goes on; a
-  // symbolic link to one is followed, as a player may keep files elsewhere.
-  const int flags = (write ? O_WRONLY | O_CREAT | O_TRUNC : O_RDONLY) | O_NONBLOCK | O_CLOEXEC;
+  // other program opened its other end. Only a regular file goes on. A
+  // written file is made new: writing through a link that lay at its name
+  // would change the file it points to, anywhere.
+  if (write)
+    ::unlink(path.c_str());
+  const int flags = (write ? O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDONLY)
+                    | (follow_link ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC;
   const int descriptor = ::open(path.c_str(), flags, 0666);
+  struct stat status{};
+  if (descriptor < 0 && errno == ELOOP && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
+  {
+    refused = kind(status.st_mode);
+    SDL_SetError("%s is %s, not a regular file", path.c_str(), refused.c_str());
+    return Asset{};
+  }
   if (descriptor < 0)
   {
     SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
     return Asset{};
   }
-  struct stat status{};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
   {
     refused = kind(status.st_mode);
