@@ -16,6 +16,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/view.hpp>
@@ -24,7 +25,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -575,10 +575,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
   for (const std::string language : {"en_US", "fr_FR"})
   {
     SCOPED_TRACE(language);
-    // A new player: the lamp room's autosave of the other language is gone.
-    const std::filesystem::path per_user = std::getenv("XDG_DATA_HOME");
-    std::filesystem::remove_all(per_user);
-    std::filesystem::create_directories(per_user);
+    // A new player, without the lamp room's autosave of the other language.
+    const Third_party::SDL_file::Fresh_per_user_folder per_user;
     Sample_game game(language, true);
     Content& c = game.content;
     auto& harness = game.harness;

@@ -182,8 +182,9 @@ protected:
   void SetUp() override
   {
     Video::SetUp();
-    folder = std::filesystem::temp_directory_path() / ("tavlin-browse-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder);
+    std::string made = (std::filesystem::temp_directory_path() / "tavlin-browse-XXXXXX").string();
+    ASSERT_NE(mkdtemp(made.data()), nullptr);
+    folder = made;
     fifo = folder / "opened";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << fifo.string()
@@ -197,7 +198,8 @@ protected:
   {
     setenv("PATH", old_path.c_str(), 1);
     ::close(reader);
-    std::filesystem::remove_all(folder);
+    if (!folder.empty())
+      std::filesystem::remove_all(folder);
     Video::TearDown();
   }
   // What the opener received, once one has run and closed the pipe.

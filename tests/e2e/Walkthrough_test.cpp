@@ -10,6 +10,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 #include <gtest/gtest.h>
 
@@ -39,7 +40,7 @@ struct Per_user_folder
   Per_user_folder()
   {
     std::string folder = (std::filesystem::temp_directory_path() / "tavlin-walk-XXXXXX").string();
-    EXPECT_NE(mkdtemp(folder.data()), nullptr);
+    check(mkdtemp(folder.data()) != nullptr, "Cannot make a per-user folder");
     path = folder;
   }
   ~Per_user_folder() { std::filesystem::remove_all(path); }

@@ -5,9 +5,13 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <system_error>
 
 namespace
 {
@@ -29,12 +33,25 @@ void set_headless_environment()
 }
 
 // Every test program (ctest runs one per test, in parallel) gets a per-user
-// folder of its own, removed when it ends.
+// folder of its own, removed when it ends. The tests write and remove files
+// there: without a folder of its own, the program stops before any test
+// rather than run in the caller's, which may be a player's.
 std::filesystem::path fresh_per_user_folder()
 {
-  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-tests-XXXXXX").string();
-  if (mkdtemp(folder.data()) == nullptr)
-    return {};
+  std::error_code failure;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
+  std::string folder = (temporary / "tavlin-tests-XXXXXX").string();
+  if (failure || mkdtemp(folder.data()) == nullptr)
+  {
+    const std::string why = failure ? failure.message() : std::strerror(errno);
+    const char* named = std::getenv("TMPDIR");
+    const std::string where = !temporary.empty() ? temporary.string()
+                              : named != nullptr  ? named
+                                                  : "the temporary folder";
+    std::fprintf(stderr, "tavlin_tests: cannot make a per-user folder of its own in %s: %s\n",
+                 where.c_str(), why.c_str());
+    std::exit(1);
+  }
   setenv("XDG_DATA_HOME", folder.c_str(), 1);
   return folder;
 }
