@@ -21,6 +21,7 @@
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/view.hpp>
 
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -543,13 +544,15 @@ void expect_readable(const std::vector<Tavlin::Test::Drawn_text>& texts,
         << described(texts[i]) << " over " << described(texts[j]);
 }
 
-// The texts the screen shows some of: the closed bag's, wholly below it,
-// are not seen.
+// The texts the screen shows: all but the closed bag's label, which waits
+// wholly below the screen until the bag opens. Any other text there is one
+// the player cannot read.
 std::vector<Tavlin::Test::Drawn_text> on_screen(const std::vector<Tavlin::Test::Drawn_text>& texts)
 {
   std::vector<Tavlin::Test::Drawn_text> kept;
-  std::copy_if(texts.begin(), texts.end(), std::back_inserter(kept),
-               [&](const auto& text) { return overlap(text.ink, screen); });
+  std::copy_if(texts.begin(), texts.end(), std::back_inserter(kept), [&](const auto& text) {
+    return text.entity != "Inventory_label" || overlap(text.ink, screen);
+  });
   return kept;
 }
 
@@ -563,6 +566,17 @@ std::vector<Tavlin::Test::Drawn_text> drawn_from(const std::vector<Tavlin::Test:
 }
 
 } // namespace
+
+// The reading of a screen's texts: a text wholly off the screen is no text
+// the player reads, the closed bag's label aside.
+TEST(Screen_texts, a_text_wholly_off_the_screen_is_not_readable)
+{
+  const Box below{10, 1090, 90, 1120};
+  EXPECT_TRUE(on_screen({{"Inventory_label", "Bag", below, {below}}}).empty());
+  EXPECT_NONFATAL_FAILURE(expect_readable(on_screen({{"Settings_title", "Settings", Box{10, 1090, 90, 1120},
+                                                      {Box{10, 1090, 90, 1120}}}})),
+                          "inside(text.ink, screen)");
+}
 
 // Every text the sample game shows, in each language, played by gamepad:
 // the opening title, its lines said by the player at either edge of the view
