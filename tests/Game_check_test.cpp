@@ -1,3 +1,4 @@
+#include "support/fatal.hpp"
 #include "support/ogg_pages.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -8,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -292,4 +295,29 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
     EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{c.expected + page + " (package sample/general.data, member "
                                                                  + c.member + ")"});
   }
+}
+
+// The command's early exits, no game and a damaged one, give the fatal
+// check back as they found it, and tell why on the error stream.
+TEST(Game_check_command, gives_the_fatal_check_back_after_an_early_exit)
+{
+  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-check-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr);
+  folder += "/";
+  for (const bool damaged : {false, true})
+  {
+    SCOPED_TRACE(damaged);
+    if (damaged)
+      for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
+        std::ofstream(folder + Packaged_asset_manager::package_file_name(i), std::ios::binary)
+          << (i == 0 ? std::string("\x05gen") : std::string(1, '\0'));
+    testing::internal::CaptureStdout();
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Game_check::run(folder), 1);
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(errors.starts_with("Tavlin: no game to check in " + folder + ": ")) << errors;
+    EXPECT_FATAL(check(false, "the test's own"), "the test's own");
+  }
+  std::filesystem::remove_all(folder);
 }

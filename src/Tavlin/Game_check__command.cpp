@@ -1,32 +1,69 @@
-// tavlin --check: the game check as a command of the program.
+// tavlin --check: the game check as a command of the program. The game's
+// mistakes and what was read go to the standard output; what keeps the
+// command from checking at all goes to the error stream.
 #include <Tavlin/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 
 namespace Tavlin
 {
+
+namespace
+{
+// What keeps a package file from being read, in words for the game's
+// author; empty when nothing does.
+std::string package_fault(const std::string& path)
+{
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found)
+    return "is missing";
+  if (error)
+    return "cannot be read (" + error.message() + ")";
+  if (std::filesystem::is_directory(status))
+    return "is a folder, not a file";
+  // A pipe would keep the open waiting.
+  if (!std::filesystem::is_regular_file(status))
+    return "is no regular file";
+  if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+  {
+    std::fclose(file);
+    return {};
+  }
+  return std::string("cannot be read (") + std::strerror(errno) + ")";
+}
+} // namespace
 
 int Game_check::run(const std::string& folder)
 {
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
-  try
+  for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
   {
-    const Mistakes_thrown thrown;
-    if (!Packaged_asset_manager::init(folder, false))
+    const std::string name = Packaged_asset_manager::package_file_name(i);
+    if (const std::string fault = package_fault(folder + name); !fault.empty())
     {
-      std::fprintf(stderr, "Tavlin: no game in %s: general.data is missing\n", folder.c_str());
+      std::fprintf(stderr, "Tavlin: no game to check in %s: %s %s\n", folder.c_str(), name.c_str(),
+                   fault.c_str());
       return 1;
     }
   }
+  try
+  {
+    const Mistakes_thrown thrown;
+    Packaged_asset_manager::init(folder, false);
+  }
   catch (const Mistake& mistake)
   {
-    // A damaged or missing package.
-    std::printf("%s\n", mistake.what());
+    // A damaged package: nothing of the game can be read.
+    std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), mistake.what());
     return 1;
   }
   const Report report = whole_game();

@@ -3,8 +3,10 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
+#        program_test.sh check PROGRAM PACK STARTER
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
-# from which lost_room.sh makes a game that stops on a fatal error)
+# from which lost_room.sh makes a game that stops on a fatal error; STARTER:
+# the starter game as staged for packing)
 set -u
 mode=$1
 program=$2
@@ -135,6 +137,45 @@ EOF
     run_lost_room "$3" "$4"
     [[ $errors == "Tavlin: no sound device ("*"); playing without sound"$'\n'"$lost_room_message" ]] ||
       fail "not one line about sound: $errors"
+    ;;
+  check)
+    pack=$3
+    # The starter game with one mistake: its door leads to a room it lacks.
+    cp -r "$4" "$work/source"
+    door=$work/source/data/objects/door.yaml
+    line=$(grep -n 'load: \[garden, from_hall\]' "$door" | cut -d: -f1)
+    [[ -n $line ]] || fail "no load step in $door"
+    sed -i 's/load: \[garden, from_hall\]/load: [gardn, from_hall]/' "$door"
+    "$pack" pack "$work/source" "$work/game" >/dev/null || fail "the game was not packed"
+    rooms=$(find "$work/source/data/rooms" -name '*.yaml' | wc -l)
+    run "$program" --check "$work/game"
+    [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
+    mapfile -t lines <<<"$out"
+    [[ ${#lines[@]} -eq 2 ]] || fail "output: $out"
+    [[ ${lines[0]} == "load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean garden? (data/objects/door.yaml:$line, "* ]] ||
+      fail "mistake: ${lines[0]}"
+    [[ ${lines[1]} =~ ^checked\ $rooms\ rooms,\ .*:\ 1\ mistake$ ]] || fail "summary: ${lines[1]}"
+    [[ -z $errors ]] || fail "errors: $errors"
+    nothing_written
+    # What keeps the check from reading a game at all: one line on the
+    # error stream, none on the output.
+    mkdir -p "$work/empty" "$work/folder/general.data" "$work/unreadable"
+    cp "$work/game/"*.data "$work/unreadable/"
+    # A link to itself, which no one can read.
+    rm "$work/unreadable/sounds.data"
+    ln -s sounds.data "$work/unreadable/sounds.data"
+    while IFS='|' read -r folder fault; do
+      run "$program" --check "$work/$folder"
+      [[ $status -eq 1 ]] || fail "$folder: exit status $status, expected 1"
+      [[ -z $out ]] || fail "$folder: output: $out"
+      [[ $errors == "Tavlin: no game to check in $work/$folder/: $fault"* && $errors != *$'\n'* ]] ||
+        fail "$folder: errors: $errors"
+      nothing_written
+    done <<EOF
+empty|general.data is missing
+folder|general.data is a folder, not a file
+unreadable|sounds.data cannot be read (
+EOF
     ;;
   *)
     fail "unknown mode $mode"
