@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -93,6 +94,85 @@ void adopt_damaged(const std::vector<Edit>& edits)
   Packaged_asset_manager::adopt("sample/", std::move(packages));
 }
 
+// The line, from 1, of the first line of the text that holds the part.
+std::size_t line_of(const std::string& text, const std::string& part)
+{
+  const std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  return at == std::string::npos ? 0 : std::count(text.begin(), text.begin() + at, '\n') + 1;
+}
+
+// The number, from 1, of the item that the line begins in its list: the
+// step of an action. The items before it are the lines above it indented
+// as far, up to the key that holds the list.
+std::size_t item_of(const std::string& text, std::size_t line)
+{
+  const std::vector<std::string> lines = split(text, '\n');
+  const auto indent = [](const std::string& l) { return l.find_first_not_of(' '); };
+  const std::size_t own = indent(lines[line - 1]);
+  std::size_t item = 1;
+  for (std::size_t i = line - 1; i-- > 0;)
+  {
+    const std::size_t other = indent(lines[i]);
+    if (other == std::string::npos || lines[i][other] == '#' || other > own)
+      continue;
+    if (other < own)
+      break;
+    item += lines[i].compare(other, 2, "- ") == 0;
+  }
+  return item;
+}
+
+// The expected mistake with the places and counts of the sample game as a
+// case left it: "@{member|text}@" is the member and the line that first
+// holds the text, "@step{member|text}@" the number of the step that this
+// line begins, and "@more{member}@" the number of top keys of the member
+// beyond the 12 that a message lists.
+std::string worked_out(std::string expected)
+{
+  for (std::size_t start = expected.find('@'); start != std::string::npos; start = expected.find('@', start))
+  {
+    const std::size_t open = expected.find('{', start);
+    const std::size_t close = expected.find("}@", open);
+    const std::string what = expected.substr(start + 1, open - start - 1);
+    const std::vector<std::string> args = split(expected.substr(open + 1, close - open - 1), '|');
+    const std::string text = member_text(args[0]);
+    std::string value;
+    if (what == "more")
+    {
+      Third_party::Yaml document(args[0]);
+      EXPECT_TRUE(document.parse());
+      value = std::to_string(document.root().keys().size() - 12);
+    }
+    else if (what == "step")
+      value = std::to_string(item_of(text, line_of(text, args[1])));
+    else
+      value = args[0] + ":" + std::to_string(line_of(text, args[1]));
+    expected.replace(start, close + 2 - start, value);
+    start += value.size();
+  }
+  return expected;
+}
+
+// The entities of a section that the sample game holds: its documents, and
+// those that a room's list writes whole.
+std::size_t held(const std::string& section)
+{
+  std::set<std::string> names;
+  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+    if (member.starts_with("data/" + section + "/") && member.ends_with(".yaml"))
+      names.insert(std::filesystem::path(member).stem().string());
+    else if (member.starts_with("data/rooms/"))
+    {
+      Third_party::Yaml room(member);
+      EXPECT_TRUE(room.parse());
+      for (std::size_t i = 0; room.has(section) && i < room[section].size(); ++i)
+        if (room[section][i].is_mapping())
+          names.insert(room[section][i]["id"].string());
+    }
+  return names.size();
+}
+
 } // namespace
 
 TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
@@ -100,7 +180,13 @@ TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
   Packaged_asset_manager::adopt("sample/", sample_packages());
   const Game_check::Report report = Game_check::whole_game();
   EXPECT_EQ(report.mistakes, std::vector<std::string>{});
-  EXPECT_EQ(report.read, "3 rooms, 15 objects, 1 dialog, 2 locales");
+  Third_party::Yaml locale("data/locale.yaml");
+  ASSERT_TRUE(locale.parse());
+  const auto counted = [](std::size_t count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+  };
+  EXPECT_EQ(report.read, counted(held("rooms"), "room") + ", " + counted(held("objects"), "object") + ", "
+                           + counted(held("dialogs"), "dialog") + ", " + counted(locale["locales"].size(), "locale"));
 }
 
 TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
@@ -138,72 +224,77 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          // Keys and the shapes of values.
          {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
           {"view: required key missing; found box_collision, combine, coordinates, inventory, label, "
-           "look, name, reach_factor, states, take, use (data/objects/oil_can.yaml:2, object oil_can)"}},
+           "look, name, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "coordinates:", "cordinates:"}},
           {"coordinates: required key missing; found box_collision, combine, cordinates, inventory, "
            "label, look, name, reach_factor, states, take, use, view (cordinates: did you mean "
-           "coordinates?) (data/objects/oil_can.yaml:2, object oil_can)"}},
+           "coordinates?) (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "label: [+0, -136]", "lable: [+0, -136]"}},
-          {"lable: unknown key; did you mean label? (data/objects/oil_can.yaml:5)"}},
+          {"lable: unknown key; did you mean label? (@{data/objects/oil_can.yaml|lable:}@)"}},
          {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: 900"}},
-          {"coordinates: expected a list of 3 numbers, found 900 (data/objects/oil_can.yaml:3, object "
+          {"coordinates: expected a list of 3 numbers, found 900 (@{data/objects/oil_can.yaml|coordinates:}@, object "
            "oil_can)"}},
          {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, x, 300]"}},
-          {"coordinates: expected a number, found x (data/objects/oil_can.yaml:3, object oil_can)"}},
+          {"coordinates: expected a number, found x (@{data/objects/oil_can.yaml|coordinates:}@, object oil_can)"}},
          {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [-150, 360]"}},
           {"size: expected a width and a height above 0, found [-150, 360] "
-           "(data/objects/tower_door.yaml:9, object tower_door, state locked)"}},
+           "(@{data/objects/tower_door.yaml|size: [-150, 360]}@, object tower_door, state locked)"}},
          {{{"data/rooms/yard.yaml", "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth]",
             "objects: tower_door"}},
-          {"objects: expected a list, found tower_door (data/rooms/yard.yaml:8, room yard)"}},
+          {"objects: expected a list, found tower_door (@{data/rooms/yard.yaml|objects: tower_door}@, room yard)"}},
          {{{"data/rooms/yard.yaml", "characters: [mara, tock, keeper, whisk]", "characters: {mara: 1}"}},
-          {"characters: expected a list, found {mara: 1} (data/rooms/yard.yaml:9, room yard)"}},
+          {"characters: expected a list, found {mara: 1} (@{data/rooms/yard.yaml|characters: {mara: 1}}@, room yard)"}},
          {{{"data/rooms/yard.yaml", "front_z: 3240", "front_z: high"}},
-          {"front_z: expected a number, found high (data/rooms/yard.yaml:6, room yard)"}},
+          {"front_z: expected a number, found high (@{data/rooms/yard.yaml|front_z: high}@, room yard)"}},
          {{{"data/init.yaml", "load: [yard, start]", "load: [[yard], start]"}},
-          {"load: expected a text, found [yard] (data/init.yaml:151, init)"}},
+          {"load: expected a text, found [yard] (@{data/init.yaml|load: [[yard], start]}@, init)"}},
          // The init file: every missing key, picture and interface text at once.
          {{{"data/init.yaml", "click_sound: click\nstep_sound: step\n", ""}},
           {"click_sound: required key missing; found achievement_notif, achievements, actions, characters, "
            "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
-           "dialog_font and 22 more (data/init.yaml:4, init)",
+           "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)",
            "step_sound: required key missing; found achievement_notif, achievements, actions, characters, "
            "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
-           "dialog_font and 22 more (data/init.yaml:4, init)"}},
+           "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)"}},
          {{{"data/init.yaml", "cursor: [cursor, cursor_object, goto_left, goto_right]",
             "cursor: [cursr, cursor_object, goto_left, goto_rigth]"}},
-          {"Packaged asset images/interface/cursr.png not found (data/init.yaml:21, init)",
-           "Packaged asset images/interface/goto_rigth.png not found (data/init.yaml:21, init)"}},
+          {"Packaged asset images/interface/cursr.png not found (@{data/init.yaml|cursor: [cursr}@, init)",
+           "Packaged asset images/interface/goto_rigth.png not found (@{data/init.yaml|cursor: [cursr}@, init)"}},
          {{{"data/init.yaml", "  - {id: Switch_target, value: \"Switch\"}\n", ""},
            {"data/init.yaml", "  - {id: Quit, value: \"Quit\", icon: icon_quit}", "  - {id: Quit, value: \"Quit\"}"}},
           {"text: the engine shows the texts Switch_target, which the list gives no value: add {id: "
-           "..., value: ...} for each (data/init.yaml:49, init)",
+           "..., value: ...} for each (@{data/init.yaml|- {id: Ok,}@, init)",
            "text: the menus show the texts Quit with an icon, which the list gives none: add icon: "
-           "<picture> to each (data/init.yaml:49, init)"}},
+           "<picture> to each (@{data/init.yaml|- {id: Ok,}@, init)"}},
          // Steps and the functions of scripts.
          {{{"data/rooms/yard.yaml", "      - play: [flag]\n", "      - {play: [flag], wait: []}\n"}},
           {"A step names one function and its arguments, as play: [bell]; found {play: [flag], wait: "
-           "[]} (data/rooms/yard.yaml:29, action start, step 5)"}},
+           "[]} (@{data/rooms/yard.yaml|- {play: [flag], wait: []}}@, action start, "
+           "step @step{data/rooms/yard.yaml|- {play: [flag], wait: []}}@)"}},
          {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - plya: [fireflies]\n"}},
-          {"plya is not a script function; did you mean play? (data/rooms/yard.yaml:30, action start, "
-           "step 6)"}},
+          {"plya is not a script function; did you mean play? (@{data/rooms/yard.yaml|- plya:}@, action start, "
+           "step @step{data/rooms/yard.yaml|- plya:}@)"}},
          {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: [fireflies, 1, 2, 3]\n"}},
-          {"play takes 1, 2 or 3 arguments (data/rooms/yard.yaml:30, action start, step 6)"}},
+          {"play takes 1, 2 or 3 arguments (@{data/rooms/yard.yaml|- play: [fireflies, 1}@, action start, "
+           "step @step{data/rooms/yard.yaml|- play: [fireflies, 1}@)"}},
          {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: fireflies\n"}},
-          {"play: expected a list, found fireflies (data/rooms/yard.yaml:30, action start, step 6)"}},
+          {"play: expected a list, found fireflies (@{data/rooms/yard.yaml|- play: fireflies}@, action start, "
+           "step @step{data/rooms/yard.yaml|- play: fireflies}@)"}},
          // Names of the game's things, in steps and in documents.
          {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
             "talk: [\"Tick. Tock. Dark it is.\", tock]"}},
-          {"talk: Tick. Tock. Dark it is. is no character of the game (data/rooms/yard.yaml:52, action "
-           "start, step 28)"}},
+          {"talk: Tick. Tock. Dark it is. is no character of the game "
+           "(@{data/rooms/yard.yaml|- talk: [\"Tick}@, action "
+           "start, step @step{data/rooms/yard.yaml|- talk: [\"Tick}@)"}},
          // A value of the data stays on the mistake's one line, and names no place.
          {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
             "talk: [\"tock\\n(data/init.yaml:1)\", \"Tick. Tock. Dark it is.\"]"}},
-          {"talk: tock\\n(data/init.yaml:1) is no character of the game (data/rooms/yard.yaml:52, action "
-           "start, step 28)"}},
+          {"talk: tock\\n(data/init.yaml:1) is no character of the game "
+           "(@{data/rooms/yard.yaml|- talk: [\"tock}@, action "
+           "start, step @step{data/rooms/yard.yaml|- talk: [\"tock}@)"}},
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
-           "(data/codes/tower_lock.yaml:18, code tower_lock, step 2)"}},
+           "(@{data/codes/tower_lock.yaml|opne]}@, code tower_lock, step @step{data/codes/tower_lock.yaml|opne]}@)"}},
          // Named functions: what a call gives them is checked where it calls.
          {{{"data/init.yaml", "functions:\n",
             "functions:\n  - id: leave\n    effect:\n      - load: [ARG0, ARG1]\n"
@@ -211,60 +302,66 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [climb_down, gardn]"},
            {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
           {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
-           "(data/objects/ladder.yaml:14, object ladder, goto, step 2)",
+           "(@{data/objects/ladder.yaml|- func:}@, object ladder, goto, step @step{data/objects/ladder.yaml|- func:}@)",
            "load: from_workshp is no action read with the room yard; did you mean from_workshop? "
-           "(data/objects/yard_door.yaml:16, object yard_door, goto, step 4)"}},
+           "(@{data/objects/yard_door.yaml|- func:}@, object yard_door, goto, "
+           "step @step{data/objects/yard_door.yaml|- func:}@)"}},
          {{{"data/init.yaml", "load: [yard, start]", "load: [yrad, start]"}},
           {"load: yrad is no room of the game (no data/rooms/yrad.yaml); did you mean yard? "
-           "(data/init.yaml:151, init)"}},
+           "(@{data/init.yaml|load: [yrad, start]}@, init)"}},
          {{{"data/objects/oil_can.yaml", "  - object: wick\n", "  - object: wikc\n"}},
-          {"object: wikc is no object of the game; did you mean wick? (data/objects/oil_can.yaml:36, "
+          {"object: wikc is no object of the game; did you mean wick? (@{data/objects/oil_can.yaml|- object: wikc}@, "
            "object oil_can, inventory)"}},
          {{{"data/characters/keeper.yaml", "trigger: [keeper_talk]", "trigger: [keeper_tlak, continue]"}},
           {"trigger: keeper_tlak is no dialog of the game; did you mean keeper_talk? "
-           "(data/characters/keeper.yaml:31, character keeper, move, step 4)"}},
+           "(@{data/characters/keeper.yaml|- trigger: [keeper_tlak}@, character keeper, move, "
+           "step @step{data/characters/keeper.yaml|- trigger: [keeper_tlak}@)"}},
          {{{"data/dialogs/keeper_talk.yaml", "goto: code}", "goto: cdoe}"}},
-          {"Dialog keeper_talk: no line has the label cdoe (data/dialogs/keeper_talk.yaml:8, dialog "
+          {"Dialog keeper_talk: no line has the label cdoe (@{data/dialogs/keeper_talk.yaml|goto: cdoe}@, dialog "
            "keeper_talk)"}},
          // Files the documents name.
          {{{"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots"}},
-          {"Packaged asset images/scenery/lamp_pots.png not found (data/scenery/lamp_post.yaml:3, "
+          {"Packaged asset images/scenery/lamp_pots.png not found (@{data/scenery/lamp_post.yaml|skin: lamp_pots}@, "
            "scenery lamp_post)"}},
          {{{"data/sounds/pour.yaml", "sound: pour", "sound: puor"}},
-          {"Cannot load sound sounds/effects/puor.ogg (data/sounds/pour.yaml:2, sound pour)"}},
+          {"Cannot load sound sounds/effects/puor.ogg (@{data/sounds/pour.yaml|sound: puor}@, sound pour)"}},
          // Lines in every locale.
          {{{"data/locale.yaml", "en_US: \"Lantern Yard, at dusk\"", "en_US: \"Lantern Yard at dusk\""}},
           {"Line \"Lantern Yard, at dusk\" has no fr_FR translation in data/locale.yaml "
-           "(data/texts/yard_title.yaml:2, text yard_title)"}},
+           "(@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
          {{{"data/texts/yard_title.yaml", "text: \"Lantern Yard, at dusk\"", "text: \"Lantern Yard,\\nat dusk\""}},
           {"Line \"Lantern Yard,\\nat dusk\" has no fr_FR translation in data/locale.yaml "
-           "(data/texts/yard_title.yaml:2, text yard_title)"}},
+           "(@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
          {{{"data/locale.yaml", "  - en_US: \"Bag\"\n    fr_FR: \"Sac\"\n", ""}},
-          {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (data/init.yaml:133, default, "
+          {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|\"Bag\"}@, default, "
            "inventory)"}},
          {{{"data/locale.yaml", "  - en_US: \"Tick. Tock. Dark it is.\"\n    fr_FR: \"Tic. Tac. Éteinte, oui.\"\n", ""}},
           {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
-           "(data/rooms/yard.yaml:52, action start, step 28)"}},
+           "(@{data/rooms/yard.yaml|- talk: [tock, \"Tick}@, action start, "
+           "step @step{data/rooms/yard.yaml|- talk: [tock, \"Tick}@)"}},
          {{{"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", ""}},
-          {"fr_FR: required key missing; found en_US (data/locale.yaml:7, locale)"}},
+          {"fr_FR: required key missing; found en_US (@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
          // What only the start of a game shows.
          {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},
           {"Starting a new game in en_US: no character is the player yet: a step control: "
-           "[<character>] must come first (data/rooms/yard.yaml:25, action start)",
+           "[<character>] must come first (@{data/rooms/yard.yaml|- cutscene:}@, action start)",
            "Starting a new game in fr_FR: no character is the player yet: a step control: "
-           "[<character>] must come first (data/rooms/yard.yaml:25, action start)"}},
+           "[<character>] must come first (@{data/rooms/yard.yaml|- cutscene:}@, action start)"}},
          // The game's id names its per-user folder.
          {{{"data/init.yaml", "name: \"Lantern Yard\"", "id: \"..\"\nname: \"Lantern Yard\""}},
           {"The id \"..\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it "
-           "(data/init.yaml:7, init)"}},
+           "(@{data/init.yaml|id: \"..\"}@, init)"}},
          {{{"data/init.yaml", "name: \"Lantern Yard\"", "name: \"* * *\""}},
           {"The name \"* * *\" of data/init.yaml gives no folder name: give the game an id of letters, "
-           "digits, - and _ (data/init.yaml:7, init)",
-           "Line \"* * *\" has no fr_FR translation in data/locale.yaml (data/init.yaml:7, init)"}},
+           "digits, - and _ (@{data/init.yaml|name: \"* * *\"}@, init)",
+           "Line \"* * *\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|name: \"* * *\"}@, init)"}},
        })
   {
     adopt_damaged(c.edits);
-    EXPECT_EQ(Game_check::whole_game().mistakes, c.expected) << c.edits.front().member << ": " << c.edits.front().to;
+    std::vector<std::string> expected;
+    for (const std::string& mistake : c.expected)
+      expected.push_back(worked_out(mistake));
+    EXPECT_EQ(Game_check::whole_game().mistakes, expected) << c.edits.front().member << ": " << c.edits.front().to;
   }
 }
 
