@@ -228,6 +228,21 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
   EXPECT_EQ(first_line.rfind("date: ", 0), 0u) << first_line;
 }
 
+namespace
+{
+// The per-user folder of the engine tests' game, emptied of what earlier
+// tests of this program wrote there.
+std::string emptied_game_folder()
+{
+  Third_party::SDL_file::use_game_folder("engine-test");
+  const std::string folder = Third_party::SDL_file::pref_path();
+  Third_party::SDL_file::use_game_folder("");
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    std::filesystem::remove_all(entry.path());
+  return folder;
+}
+} // namespace
+
 // What a crash, a kill or a person may leave in the per-user folder: pipes
 // where the files go, whose ordinary open would wait for a writer forever,
 // and the temporary files of writes cut short. The start waits on nothing
@@ -235,12 +250,7 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
 // files are; the engine's own temporary files go, and only those.
 TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
 {
-  Third_party::SDL_file::use_game_folder("engine-test");
-  const std::string folder = Third_party::SDL_file::pref_path();
-  Third_party::SDL_file::use_game_folder("");
-  // What earlier tests of this program wrote there.
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    std::filesystem::remove_all(entry.path());
+  const std::string folder = emptied_game_folder();
   const std::string save = "date: 1700000000\ntime: 5.0\nroom: \"hall\"\nplayer: \"hero\"\ncamera: 0\n"
                            "inventory:\ncharacters:\nstates:\nsignals:\npositions:\nintegers:\nhidden:\n"
                            "active_animations:\n";
@@ -289,8 +299,7 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
                            "save_2.yaml: damaged (save_2.yaml is a pipe, not a regular file); the slot is "
                            "shown as free and the file kept\n"})
     EXPECT_NE(told.find(folder + line), std::string::npos) << told;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    std::filesystem::remove_all(entry.path());
+  emptied_game_folder();
 }
 
 // Links where the engine keeps its own files, to files outside the
@@ -300,11 +309,7 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
 // outside stay byte for byte.
 TEST(Engine, reads_and_writes_no_per_user_file_through_a_link)
 {
-  Third_party::SDL_file::use_game_folder("engine-test");
-  const std::string folder = Third_party::SDL_file::pref_path();
-  Third_party::SDL_file::use_game_folder("");
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    std::filesystem::remove_all(entry.path());
+  const std::string folder = emptied_game_folder();
   std::string outside = (std::filesystem::temp_directory_path() / "tavlin-outside-XXXXXX").string();
   ASSERT_NE(mkdtemp(outside.data()), nullptr);
   const std::map<std::string, std::string> kept = {
@@ -354,8 +359,7 @@ TEST(Engine, reads_and_writes_no_per_user_file_through_a_link)
                            "save_1.yaml: damaged (save_1.yaml is a link, not a regular file); the slot is "
                            "shown as free and the file kept\n"})
     EXPECT_NE(told.find(folder + line), std::string::npos) << told;
-  for (const auto& entry : std::filesystem::directory_iterator(folder))
-    std::filesystem::remove_all(entry.path());
+  emptied_game_folder();
   std::filesystem::remove_all(outside);
 }
 
