@@ -207,6 +207,11 @@ private:
   // lines that the fitting form shows go to the locale check.
   std::optional<std::string> fault_of_forms(const Seen_step& step,
                                             const std::vector<std::string_view>& forms);
+  // What is wrong with the step's argument at the index as a value of one
+  // of the kinds, in the words of the first; none when it is of one, or
+  // when the check does not look at it here.
+  std::optional<std::string> fault_of_argument(const Seen_step& step, std::size_t index,
+                                               const std::vector<std::string>& choices) const;
   // What is wrong with the argument at the index as a value of the kind;
   // none when it is one.
   std::optional<std::string> fault_of_kind(std::string_view kind, const std::vector<std::string>& args,

@@ -60,29 +60,7 @@ std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
     std::optional<std::string> found;
     std::size_t i = 0;
     for (; i < count && !found; ++i)
-    {
-      const std::vector<std::string>& choices = form.kinds_of(i);
-      // A name that depends on the first argument is checked with it.
-      const bool of_first = std::any_of(choices.begin(), choices.end(), [](const std::string& kind) {
-        const auto found_kind = kinds().find(kind);
-        return found_kind != kinds().end() && found_kind->second.of_first;
-      });
-      if (!(of_first ? is_value(step.args[i]) && is_value(step.args[0]) && (step.checked[i] || step.checked[0])
-                     : step.checked[i]))
-        continue;
-      // The first choice names the fault of an argument that fits none.
-      std::optional<std::string> first;
-      bool fits = false;
-      for (const std::string& kind : choices)
-      {
-        const auto kind_fault = fault_of_kind(kind, step.args, i);
-        fits = fits || !kind_fault;
-        if (!first)
-          first = kind_fault;
-      }
-      if (!fits)
-        found = first;
-    }
+      found = fault_of_argument(step, i, form.kinds_of(i));
     if (!found)
     {
       // The lines the step shows, for the locale check.
@@ -98,6 +76,26 @@ std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
     }
   }
   return fault;
+}
+
+std::optional<std::string> Game_check::fault_of_argument(const Seen_step& step, std::size_t index,
+                                                         const std::vector<std::string>& choices) const
+{
+  // A name that depends on the first argument is checked with it.
+  const bool of_first = std::any_of(choices.begin(), choices.end(), [](const std::string& kind) {
+    const auto found = kinds().find(kind);
+    return found != kinds().end() && found->second.of_first;
+  });
+  const bool checked_here = of_first ? is_value(step.args[index]) && is_value(step.args[0])
+                                         && (step.checked[index] || step.checked[0])
+                                     : step.checked[index];
+  if (!checked_here)
+    return std::nullopt;
+  for (const std::string& kind : choices)
+    if (!fault_of_kind(kind, step.args, index))
+      return std::nullopt;
+  // The first choice names the fault.
+  return fault_of_kind(choices.front(), step.args, index);
 }
 
 } // namespace Tavlin
