@@ -104,7 +104,7 @@ const std::vector<Room_case> rooms = {
     "workshop_save:action", "mara_mouth:image"},
    {"background:2nd_ground_map", "keeper:name", "bell:name"}},
   {"lamp_room",
-   {{"en_US", "The Lamp Room"}, {"fr_FR", "La Chambre de la lanterne"}},
+   {{"en_US", "The Lamp Room"}, {"fr_FR", "Le Haut de la tour"}},
    {"background:image", "great_lantern_inventory_matches:action", "ladder_goto:right", "sparks:image",
     "from_yard:action", "lantern_lit:action", "lamp_room_save:action"},
    {"background:ground_map", "oil_can:name"}},
