@@ -821,7 +821,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
           }
       }
       // A list's rows: each title over its lower line, the two nearer each
-      // other than to the next row, at the same place on every bar.
+      // other than to the next row.
       std::vector<std::pair<Box, Box>> rows;
       for (const auto& row : drawn_from(texts, menu + "_"))
         if (row.entity.ends_with("_slot"))
