@@ -439,7 +439,7 @@ TEST_F(Entities, texts_are_drawn_at_their_place_or_kept_as_plain_values)
                "Cannot find Dialog:font");
 }
 
-// Wherever its point, a drawn text stays on the screen, 20 pixels from its
+// Wherever its point, a drawn text stays on the screen, 24 pixels from its
 // edges: moved in from an edge it would pass, wrapped at its spaces when
 // wider than the screen, shrunk when a word alone is.
 TEST_F(Entities, a_drawn_text_keeps_inside_the_screen)
@@ -468,12 +468,12 @@ TEST_F(Entities, a_drawn_text_keeps_inside_the_screen)
     auto sign = get<Component::Image>("sign", "image");
     const double s = sign->scale();
     const Point top_left(c.at.x() - sign->origin().x() * s, c.at.y() - sign->origin().y() * s);
-    EXPECT_GE(top_left.x(), 20);
-    EXPECT_GE(top_left.y(), 20);
-    EXPECT_LE(top_left.x() + sign->width() * s, 1900 + 1e-9);
-    EXPECT_LE(top_left.y() + sign->height() * s, 1060 + 1e-9);
+    EXPECT_GE(top_left.x(), 24);
+    EXPECT_GE(top_left.y(), 24);
+    EXPECT_LE(top_left.x() + sign->width() * s, 1896 + 1e-9);
+    EXPECT_LE(top_left.y() + sign->height() * s, 1056 + 1e-9);
     // Where it fits, from its own point.
-    if (c.at.x() >= 20 && c.at.x() + sign->width() * s <= 1900)
+    if (c.at.x() >= 24 && c.at.x() + sign->width() * s <= 1896)
     {
       EXPECT_EQ(sign->origin().x(), 0);
     }

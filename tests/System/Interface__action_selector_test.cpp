@@ -277,7 +277,8 @@ TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cr
 TEST_F(Selector_world, inventory_choice_stays_on_the_bar_at_both_ends)
 {
   c().get<Component::Position>("Inventory", "origin")->set(Point(0, 980));
-  const double tab = position("Chamfer").x() + 50;
+  // Clear of the chamfer, with room for the wriggle.
+  const double tab = position("Chamfer").x() + image("Chamfer")->width() + 20;
   c().get<Component::Position>("coin", "position")->set(Point(30, 1030));
   c().set<Text>("Interface", "action_choice_target", "coin");
   set_status(Status::inventory_action);

@@ -31,17 +31,18 @@ protected:
   void lit(int n) { c().set<Component::Simple<int>>("Interface", "active_dialog_item", n); }
 };
 
+// The lines keep 24 pixels from the screen's edges and from the band's top.
 TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
 {
   ui.update_dialog_choices();
   ASSERT_TRUE(band());
-  int y = 1070;
+  int y = 1056;
   for (int n = 2; n >= 0; --n)
   {
     SCOPED_TRACE(n);
     for (const char* version : {"_off", "_on"})
     {
-      EXPECT_EQ(position("Dialog_choice_" + std::to_string(n) + version), Point(10, y));
+      EXPECT_EQ(position("Dialog_choice_" + std::to_string(n) + version), Point(24, y));
       EXPECT_EQ(line(n, version)->scale(), 0.75);
       EXPECT_EQ(line(n, version)->z(), 1000004);
       EXPECT_EQ(line(n, version)->collision(), Collision_type::BOX);
@@ -52,7 +53,7 @@ TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
     y = int(y - row(n));
   }
   // Drawn at full size, whatever size the rectangle is kept at.
-  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - y, 1);
+  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - y + 24, 1);
   EXPECT_NEAR(band()->width() * band()->scale(), 1920, 1);
   EXPECT_EQ(position("Dialog_choice_background"), Point(0, 1080));
 
@@ -80,7 +81,7 @@ TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_dow
   c().get<Component::Status>(GAME_STATUS)->pop();
   ui.update_dialog_choices();
   EXPECT_TRUE(band()->on());
-  EXPECT_EQ(position("Dialog_choice_2_off"), Point(10, 1070));
+  EXPECT_EQ(position("Dialog_choice_2_off"), Point(24, 1056));
 
   c().emit("Dialog", "clean");
   set_status(Status::idle);
@@ -96,13 +97,13 @@ TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_dow
   EXPECT_FALSE(c().signal("Dialog", "clean"));
 }
 
-TEST_F(Dialog_lines, long_lines_fit_1900_pixels_and_no_choice_leaves_a_thin_band)
+TEST_F(Dialog_lines, long_lines_fit_between_the_margins_and_no_choice_leaves_a_thin_band)
 {
   choose({std::string(100, 'W')});
   Config::interface_scale = 1.5;
   ui.update_dialog_choices();
-  EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1900, 1e-9);
-  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(1070 - row(0)), 1);
+  EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1872, 1e-9);
+  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(1056 - row(0)) + 24, 1);
 
   // The answer is said outside the dialog status; then the next node.
   c().emit("Dialog", "clean");

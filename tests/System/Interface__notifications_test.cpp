@@ -126,6 +126,25 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
   EXPECT_EQ(text->scale(), back->scale());
   EXPECT_DOUBLE_EQ(position("Notification_0").x(), 20 + 940);
+
+  // Over a menu, a notification ends 24 pixels left of its panel; one
+  // built before the panel was shown keeps its size.
+  auto panel = c().set<Component::Image>("Menu_background", "image", 560, 960, 0, 0, 0, 255);
+  panel->set_relative_origin(0.5, 0.5);
+  panel->on() = true;
+  c().set<Component::Absolute_position>("Menu_background", "position", Point(960, 540), true);
+  post(1, std::string(30, 'W'));
+  ui.update_notifications();
+  const auto beside = image("Notification_1_back");
+  EXPECT_NEAR(beside->width() * beside->scale(), 680 - 24 - 20, 1);
+  EXPECT_EQ(image("Notification_1")->scale(), beside->scale());
+  EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
+  // Without a panel, the same text has its own size.
+  panel->on() = false;
+  post(2, std::string(30, 'W'));
+  ui.update_notifications();
+  EXPECT_EQ(image("Notification_2_back")->scale(), 0.5);
+  EXPECT_GT(image("Notification_2_back")->width() * 0.5, 680 - 24 - 20);
 }
 
 TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)

@@ -137,10 +137,13 @@ TEST_F(Scene_gallery, the_dialog_band_with_a_lit_line)
   c().set<Component::Simple<int>>("Interface", "active_dialog_item", 1);
   set_status(Status::dialog);
   const Pixels pixels = settled("dialog");
-  // The band darkens the room below the top line.
+  // The band darkens the room from 24 pixels above the top line down.
   const SDL_Color band = pixels.at(1900, 1075);
   EXPECT_LT(band.r, backdrop.r);
-  EXPECT_TRUE(is_backdrop(pixels.at(1900, int(position("Dialog_choice_0_off").y()) - 80)));
+  const auto top_line = image("Dialog_choice_0_off");
+  const double band_top = position("Dialog_choice_0_off").y() - top_line->height() * top_line->scale() - 24;
+  EXPECT_TRUE(is_backdrop(pixels.at(1900, int(band_top) - 4)));
+  EXPECT_LT(pixels.at(1900, int(band_top) + 4).r, backdrop.r);
   EXPECT_TRUE(image("Dialog_choice_1_on")->on());
 }
 

@@ -207,8 +207,11 @@ TEST_F(Loadsave, an_autosave_coming_first_moves_every_bar_with_its_row)
   for (std::size_t j = 1; j <= 2; ++j)
   {
     auto row = (*load)[j];
-    // The bar's centre lies 48 pixels below its title's top.
-    EXPECT_EQ(row.position()->value().y(), row[0].position()->value().y() + 48) << j;
+    // The bar's centre lies halfway between its title's top and its lower
+    // line's bottom.
+    EXPECT_DOUBLE_EQ(row.position()->value().y(),
+                     (row[0].position()->value().y() + row[1].position()->value().y()) / 2)
+      << j;
     EXPECT_EQ(row.position()->value().y(), 120 + 135 + 115 * int(j - 1) + 50) << j;
   }
 }

@@ -228,7 +228,7 @@ TEST(Menu_show, version_text_background_and_settings)
   Content& c = w.content;
   w.open("Exit");
   ASSERT_TRUE(w.image("Game_info"));
-  EXPECT_EQ(w.position("Game_info"), Point(1915, 1075));
+  EXPECT_EQ(w.position("Game_info"), Point(1896, 1056));
   EXPECT_EQ(w.image("Game_info")->scale(), 0.5);
   EXPECT_TRUE(w.image("Menu_background")->on());
   EXPECT_TRUE(w.image("Menu_overlay")->on());
@@ -367,13 +367,11 @@ TEST(Menu_rows, list_row_parts)
 {
   Menu_world w;
   const std::string wide(60, 'W');
-  // A list row's title hangs from the row's top, on up to two lines; its
-  // lower line ends at the row's bottom; a setting's title stands above
-  // its value.
+  // A list row's title takes up to two lines and its lower line one, each
+  // within 415 pixels; a setting's title stands above its value.
   auto [title, title_at] = w.menu.make_settings_title("Row", "slot", 135, wide);
   EXPECT_LE(title->width() * title->scale(), 415);
   EXPECT_EQ(title->origin(), Point(0, 0));
-  EXPECT_EQ(title_at->value(), Point(755, 257));
   auto [narrow, narrow_at] = w.menu.make_settings_title("Row", "slot", 135, "Wi");
   EXPECT_EQ(narrow->scale(), 0.5);
   auto [two, two_at] = w.menu.make_settings_title("Two", "slot", 135, "Wide words\nare here", 0.8);
@@ -384,19 +382,42 @@ TEST(Menu_rows, list_row_parts)
   EXPECT_DOUBLE_EQ(setting->origin().y(), setting->height() * 0.5);
   auto [sub, sub_at] = w.menu.make_settings_subtitle("Row", "info", 135, wide);
   EXPECT_LE(sub->width() * sub->scale(), 415);
-  EXPECT_EQ(sub_at->value(), Point(755, 353));
   EXPECT_DOUBLE_EQ(sub->origin().y(), sub->height());
 
-  // A reused bar and a reused number move to the row asked for.
-  auto [bar, bar_at] = w.menu.make_settings_button("Load_1", 135);
-  EXPECT_EQ(bar_at->value(), Point(960, 305));
-  auto [again, again_at] = w.menu.make_settings_button("Load_1", 250);
-  EXPECT_EQ(again, bar);
-  EXPECT_EQ(again_at->value(), Point(960, 420));
-  auto [number, number_at] = w.menu.make_settings_subtitle("555", "number", 135, "555");
-  auto [kept, kept_at] = w.menu.make_settings_subtitle("555", "number", 235, "other");
-  EXPECT_EQ(kept, number);
-  EXPECT_EQ(kept_at->value(), Point(755, 453));
+  // A whole row: its title and lower line stand as one block centred on
+  // its bar, however many lines the title has; the bar reused by the next
+  // build moves to the row asked for, and so does a phone number, which is
+  // made once.
+  auto tree = std::make_shared<Component::Menu>("Rows", "menu");
+  tree->split(Component::Split_direction::VERTICAL, 3);
+  w.menu.make_list_row((*tree)[0], "Load_1", 135, {"slot", "1. Yard", "info", "Time = 1 min"}, 1);
+  w.menu.make_list_row((*tree)[1], "Load_2", 250, {"slot", "2. Lamp\nroom", "info", "Time = 2 min"}, 1);
+  for (const auto& [id, y] : {std::pair{"Load_1", 135}, std::pair{"Load_2", 250}})
+  {
+    SCOPED_TRACE(id);
+    auto upper = w.image(std::string(id) + "_slot");
+    auto lower = w.image(std::string(id) + "_info");
+    const double top = w.position(std::string(id) + "_slot").y();
+    const double bottom = w.position(std::string(id) + "_info").y();
+    EXPECT_DOUBLE_EQ(bottom - lower->height() * lower->scale(), top + upper->height() * upper->scale());
+    EXPECT_DOUBLE_EQ((top + bottom) / 2, w.position(std::string(id) + "_button").y());
+    EXPECT_EQ(w.position(std::string(id) + "_button"), Point(960, 120 + y + 50));
+  }
+  EXPECT_EQ(w.content.value<Text>("Load_2", "effect"), "Load_2");
+  auto bar = w.image("Load_1_button");
+  auto again = std::make_shared<Component::Menu>("Again", "menu");
+  again->split(Component::Split_direction::VERTICAL, 2);
+  w.menu.make_list_row((*again)[0], "Load_1", 250, {"slot", "1. Yard", "info", "Time = 1 min"}, 1);
+  EXPECT_EQ(w.image("Load_1_button"), bar);
+  EXPECT_EQ(w.position("Load_1_button"), Point(960, 420));
+  w.menu.make_list_row((*again)[1], "555", 135, {"name", "Keeper", "number", "555"}, 1);
+  auto number = w.image("555_number");
+  const Point first = w.position("555_number");
+  auto kept = std::make_shared<Component::Menu>("Kept", "menu");
+  kept->split(Component::Split_direction::VERTICAL, 1);
+  w.menu.make_list_row((*kept)[0], "555", 235, {"name", "Keeper", "number", "other"}, 1);
+  EXPECT_EQ(w.image("555_number"), number);
+  EXPECT_EQ(w.position("555_number"), Point(first.x(), first.y() + 100));
 }
 
 // A panel's texts share one size, the largest down to 70 % at which each

@@ -105,7 +105,7 @@ const std::vector<Room_case> rooms = {
     "workshop_save:action", "mara_mouth:image"},
    {"background:2nd_ground_map", "keeper:name", "bell:name"}},
   {"lamp_room",
-   {{"en_US", "The Lamp Room"}, {"fr_FR", "La Chambre de la lanterne"}},
+   {{"en_US", "The Lamp Room"}, {"fr_FR", "Le Haut de la tour"}},
    {"background:image", "great_lantern_inventory_matches:action", "ladder_goto:right", "sparks:image",
     "from_yard:action", "lantern_lit:action", "lamp_room_save:action"},
    {"background:ground_map", "oil_can:name"}},
@@ -520,6 +520,24 @@ std::string described(const Tavlin::Test::Drawn_text& text)
 }
 
 const Box screen{0, 0, 1920, 1080};
+// What a panel's texts keep from the screen's edges and from their frames.
+constexpr double margin = 24;
+
+Box deflated(const Box& box, double by)
+{
+  return Box{box.xmin + by, box.ymin + by, box.xmax - by, box.ymax - by};
+}
+
+// Where an image of the store is drawn on the screen.
+Box drawn_box(const Content& c, const std::string& entity)
+{
+  auto image = c.get<Component::Image>(entity, "image");
+  const Point p = c.get<Component::Position>(entity, "position")->value();
+  const double s = image->scale();
+  const double left = p.x() - image->origin().x() * s;
+  const double top = p.y() - image->origin().y() * s;
+  return Box{left, top, left + image->width() * s, top + image->height() * s};
+}
 
 // The texts of one screen read whole and apart: each inside the screen, and
 // inside its panel when it is one of the panel's; none cut short with "…";
@@ -623,6 +641,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     const auto title = drawn_from(harness.drawn_texts(), "yard_title");
     ASSERT_EQ(title.size(), 1u);
     EXPECT_EQ(without_blanks(title[0].text), without_blanks(game.translated("Lantern Yard, at dusk")));
+    EXPECT_TRUE(inside(title[0].ink, deflated(screen, margin))) << described(title[0]);
     expect_readable(on_screen(harness.drawn_texts()));
     ASSERT_TRUE(harness.wait_until([&] { return status->is(Status::idle); }, 300, 0.1));
     auto quiet = [&] { harness.frames(2, 30); };
@@ -745,6 +764,12 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     keep("choices");
     const auto choices = drawn_from(harness.drawn_texts(), "Dialog_choice_");
     EXPECT_EQ(choices.size(), shown.choices().size());
+    const Box band = drawn_box(c, "Dialog_choice_background");
+    for (const auto& choice : choices)
+    {
+      EXPECT_TRUE(inside(choice.ink, deflated(screen, margin))) << described(choice);
+      EXPECT_GE(choice.ink.ymin, band.ymin + margin) << described(choice);
+    }
     expect_readable(on_screen(harness.drawn_texts()));
     status->pop();
     c.emit("Dialog", "clean");
@@ -767,17 +792,67 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     c.set<Component::Vector>("phone_numbers", "list",
                              std::vector<std::string>{"keeper_phone", "guild_phone"});
     c.set<Component::Variable>("Message", "text", c.get<Text>("guild_message", "text"));
+    // The panel's frame is drawn 14 pixels in from its edge, a bar's 4.
+    const Box panel_frame = deflated(panel, 14);
     auto check_menu = [&](const std::string& menu, const std::string& what) {
       SCOPED_TRACE(menu);
       ASSERT_EQ(c.value<Text>("Game", "current_menu"), menu);
       keep(what);
       std::set<std::string> in_panel;
-      c.get<Component::Menu>(menu, "menu")->apply(
-        [&](const std::shared_ptr<Component::Image>& image) { in_panel.insert(image->entity()); });
+      std::vector<Box> bars;
+      c.get<Component::Menu>(menu, "menu")->apply([&](const std::shared_ptr<Component::Image>& image) {
+        in_panel.insert(image->entity());
+        if (image->entity().ends_with("_button") && image->width() == 480)
+          bars.push_back(drawn_box(c, image->entity()));
+      });
       const auto texts = on_screen(harness.drawn_texts());
       EXPECT_TRUE(std::any_of(texts.begin(), texts.end(),
                               [&](const auto& text) { return in_panel.contains(text.entity); }));
       expect_readable(texts, in_panel, panel);
+      for (const auto& text : texts)
+      {
+        SCOPED_TRACE(described(text));
+        // The bag's tab hangs on the screen's corner; it is no panel.
+        if (text.entity == "Inventory_label")
+          continue;
+        if (text.entity.starts_with("Notification_"))
+        {
+          // Clear of the panel, by as much as a text keeps from a frame.
+          EXPECT_LE(drawn_box(c, text.entity + "_back").xmax, panel.xmin - margin);
+          continue;
+        }
+        EXPECT_TRUE(inside(text.ink, deflated(screen, margin)));
+        if (!in_panel.contains(text.entity))
+          continue;
+        EXPECT_TRUE(inside(text.ink, deflated(panel_frame, margin)));
+        const Point middle((text.ink.xmin + text.ink.xmax) / 2, (text.ink.ymin + text.ink.ymax) / 2);
+        for (const Box& bar : bars)
+          if (inside(Box{middle.x(), middle.y(), middle.x(), middle.y()}, bar))
+          {
+            EXPECT_TRUE(inside(text.ink, Box{bar.xmin + 4 + margin, bar.ymin, bar.xmax - 4 - margin, bar.ymax}));
+          }
+      }
+      // A list's rows: each title over its lower line, the two nearer each
+      // other than to the next row.
+      std::vector<std::pair<Box, Box>> rows;
+      for (const auto& row : drawn_from(texts, menu + "_"))
+        if (row.entity.ends_with("_slot"))
+        {
+          const std::string id = row.entity.substr(0, row.entity.size() - 5);
+          const auto lower = drawn_from(texts, id + "_info");
+          ASSERT_EQ(lower.size(), 1u) << id;
+          rows.emplace_back(row.ink, lower.front().ink);
+        }
+      std::sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first.ymin < b.first.ymin; });
+      for (std::size_t i = 0; i + 1 < rows.size(); ++i)
+      {
+        SCOPED_TRACE("row " + std::to_string(i));
+        const auto& [title, lower] = rows[i];
+        const double within = lower.ymin - title.ymax;
+        const double between = rows[i + 1].first.ymin - lower.ymax;
+        EXPECT_GT(within, 0);
+        EXPECT_LT(2 * within, between);
+      }
     };
     // Opened, once the hints it replaces have faded out.
     auto open = [&](const std::string& menu) {
@@ -816,5 +891,52 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       check_menu("Controls", std::string("Controls_") + name);
       close("Controls");
     }
+
+    // At the normal and the Large size: the bag open by mouse with its first
+    // item's verbs up, their labels clear of the bag's tab; and the end
+    // panel with two achievements beside it.
+    c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(Input_mode::mouse);
+    c.emit("Input_mode", "changed");
+    const std::vector<std::string> bag = c.get<Component::Inventory>("Game", "inventory")->data();
+    ASSERT_FALSE(bag.empty());
+    for (const int size : {6, 9})
+    {
+      SCOPED_TRACE(size);
+      Config::interface_scale = size / 6.0;
+      c.emit("Interface", "reinit");
+      c.emit("Interface", "force_refresh");
+      // The bag opened, then its first item clicked.
+      status->push(Status::in_inventory);
+      harness.frames(4, 0.25);
+      c.set<Text>("Interface", "action_choice_target", bag.front());
+      status->push(Status::inventory_action);
+      harness.frames(4, 0.25);
+      keep("bag_" + std::to_string(size));
+      for (const char* verb : {"combine", "look", "use"})
+        for (const char* tab : {"Inventory_label_background", "Chamfer"})
+          EXPECT_FALSE(overlap(drawn_box(c, bag.front() + "_" + verb + "_label_back"), drawn_box(c, tab)))
+            << verb << " over " << tab;
+      expect_readable(on_screen(harness.drawn_texts()));
+      status->pop();
+      status->pop();
+      harness.frames(4, 0.25);
+
+      // Whatever notice is up ends first: the two below are built at this size.
+      for (const auto& notice : c.snapshot("notification"))
+        c.emit(notice->entity(), "end_notification");
+      harness.frames(4, 0.5);
+      open("End");
+      for (const char* achievement : {"ACH_END", "ACH_QUICK"})
+      {
+        const std::string e = "Notification_" + std::to_string(achievement == std::string("ACH_END") ? 0 : 1);
+        c.set<Text>(e, "notification", game.translated("Achievement:") + " "
+                                          + game.translated(c.value<Text>(achievement, "text")));
+        c.emit(e, "is_achievement");
+      }
+      harness.frames(3, 0.2);
+      check_menu("End", "End_" + std::to_string(size));
+      close("End");
+    }
+    Config::interface_scale = 1.0;
   }
 }

@@ -132,9 +132,9 @@ public:
     }
     else if (point == "code_lock")
     {
-      // The lock's frame and its dark display (art/windows/lock_shut.svg).
-      expect_colour(screen, on_image(c, "tower_lock", 0.025, 0.5), "6a6070", "the lock's frame");
-      expect_colour(screen, on_image(c, "tower_lock", 0.5, 0.13), "1e1a22", "the lock's display");
+      // The lock's case and its brass plate (art/windows/lock_shut.svg).
+      expect_colour(screen, on_image(c, "tower_lock", 0.025, 0.5), "6a6070", "the lock's case");
+      expect_colour(screen, on_image(c, "tower_lock", 0.34, 0.13), "c9a35a", "the lock's plate");
     }
     else if (point == "settings")
       expect_colour(screen, on_image(c, a_settings_row(c), 0.05), "34406e", "a settings row");

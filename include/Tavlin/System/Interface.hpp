@@ -118,6 +118,8 @@ private:
   void show_held_object(const std::string& held,
                         const std::shared_ptr<Component::Simple<std::string>>& state);
   void build_notification(const std::string& e);
+  // The widest a notification may be drawn now: clear of a menu panel shown.
+  double widest_beside_panel() const;
   void slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
              const Point& target);
   // Sets <entity>:position to the value in place when the store holds a

@@ -98,12 +98,25 @@ public:
   void make_settings_item(Node node, const std::string& id, int y, double share = 1);
   Part make_settings_button(const std::string& id, int y);
   // The upper text of a row: a setting's title over its value and arrows,
-  // or a list row's title on up to two lines from the row's top.
+  // or a list row's title on up to two lines.
   Part make_settings_title(const std::string& id, const std::string& suffix, int y,
                            const std::string& text, double share = 1);
-  // A list row's lower line, ending at the row's bottom.
+  // A list row's lower line.
   Part make_settings_subtitle(const std::string& id, const std::string& suffix, int y,
                               const std::string& text, double share = 1);
+  // The texts of a list row (a save slot, a phone number) and the suffixes
+  // of their entities.
+  struct List_texts
+  {
+    std::string title_suffix;
+    std::string title;
+    std::string lower_suffix;
+    std::string lower;
+  };
+  // A list row whose effect is its id: a bar, a title of up to two lines
+  // and a lower line under it, the two centred on the bar.
+  void make_list_row(Node node, const std::string& id, int y, const List_texts& texts,
+                     double share);
   // How those texts are fitted.
   Fit exit_fit(const std::string& text) const;
   Fit title_fit(const std::string& suffix, const std::string& text) const;

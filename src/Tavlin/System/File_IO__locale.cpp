@@ -32,7 +32,7 @@ const std::string fallback_locale = "en_US";
 
 // A drawn text's size, and what it keeps from the screen's edges.
 constexpr double drawn_text_scale = 0.75;
-constexpr double screen_margin = 20;
+constexpr double screen_margin = 24;
 
 // A text drawn from a point of the screen, kept inside it: one wider than
 // the screen is wrapped at its spaces (and shrunk, should a word still be

@@ -67,6 +67,9 @@ constexpr double margin_top = 20;
 constexpr double margin_bottom = 1060;
 // The wriggle takes labels and buttons this far outwards, at scale 1.
 constexpr double wriggle_sway = 5;
+// The room a bag's verb keeps from the bag's tab, beyond its wriggle, at
+// scale 1.
+constexpr double tab_gap = 15;
 constexpr double gamepad_hint_idle_seconds = 5;
 constexpr double launch_minute = 60;
 
@@ -447,10 +450,12 @@ void Interface::build_inventory_choice(const std::string& target)
 
   auto combine = [&] { generate_action(target, "combine", O::LEFT_NEAR, "", anchor, Style::POP); };
   auto look = [&] { generate_action(target, "look", O::RIGHT_NEAR, "", anchor, Style::POP); };
-  // The labels stay on the bar: right of the caption's tab, left of the edge.
+  // The labels stay on the bar: clear of the caption's tab and its chamfer
+  // however they wriggle, left of the edge.
   combine();
-  const double tab_end
-    = m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50;
+  auto chamfer = m_content.get<Image>("Chamfer", "image");
+  const double tab_end = m_content.get<Component::Position>("Chamfer", "position")->value().x()
+                         + chamfer->width() * chamfer->scale() + (wriggle_sway + tab_gap) * s;
   if (const double d = edges("combine").first - tab_end; d < 0)
   {
     shift(-d);

@@ -16,9 +16,11 @@ using Text = Component::Simple<std::string>;
 using Absolute = Component::Absolute_position;
 
 constexpr int dialog_line_depth = 1000004;
-constexpr double widest_line = 1900;
-// The lowest line's bottom edge; the band reaches 10 pixels further down.
-constexpr int lowest_line = 1070;
+// The lines keep this far from the screen's edges and from the band's top.
+constexpr int line_margin = 24;
+constexpr double widest_line = 1920 - 2 * line_margin;
+// The lowest line's bottom edge.
+constexpr int lowest_line = 1080 - line_margin;
 constexpr int empty_band_height = 30;
 
 std::string line(std::size_t n, const char* version)
@@ -77,7 +79,7 @@ void Interface::update_dialog_choices()
       }
       y = next_y(y, n);
     }
-    const int height = count == 0 ? empty_band_height : 1080 - y;
+    const int height = count == 0 ? empty_band_height : 1080 - y + line_margin;
     auto band = m_content.set<Image>("Dialog_choice_background", "image", 1920, height, 0, 0, 0, 192);
     band->set_relative_origin(0, 1);
     m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, 1080), true);
@@ -98,7 +100,7 @@ void Interface::update_dialog_choices()
   int y = lowest_line;
   for (std::size_t n = count; n-- > 0;)
   {
-    const Point p(10, y);
+    const Point p(line_margin, y);
     for (const char* version : {"_off", "_on"})
       place<Absolute>(line(n, version), p, [](const Absolute&) { return true; }, p, true);
     y = next_y(y, n);

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
 #include <vector>
 
 namespace Tavlin::System
@@ -21,8 +22,12 @@ using Absolute = Component::Absolute_position;
 constexpr int notification_depth = 1000011;
 constexpr int notification_back_depth = 1000010;
 constexpr int back_height = 100;
+// Notifications stand this far from the screen's left edge.
+constexpr double notification_x = 20;
 // The widest a notification is drawn.
 constexpr double widest_notification = 1880;
+// How far a notification keeps from the menu panel shown beside it.
+constexpr double panel_gap = 24;
 
 struct Look
 {
@@ -66,6 +71,17 @@ void Interface::update_notifications()
     remove(notification);
   // An end without its notification does not outlive the frame.
   components("end_notification").clear();
+}
+
+double Interface::widest_beside_panel() const
+{
+  // Over a menu (the end screen's achievements), left of its panel.
+  auto panel = m_content.request<Image>("Menu_background", "image");
+  if (!panel || !panel->on())
+    return widest_notification;
+  const double left = m_content.get<Component::Position>("Menu_background", "position")->value().x()
+                      - panel->origin().x() * panel->scale();
+  return std::min(widest_notification, left - panel_gap - notification_x);
 }
 
 void Interface::build_notification(const std::string& e)
@@ -112,9 +128,10 @@ void Interface::build_notification(const std::string& e)
   group->add(back);
 
   double k = 0.5 * s;
-  if (back->width() * back->scale() > widest_notification)
+  const double widest = widest_beside_panel();
+  if (back->width() * back->scale() > widest)
   {
-    k = widest_notification / back->width();
+    k = widest / back->width();
     for (const auto& image : {back, text_image, star})
       if (image)
         image->set_scale(k);
@@ -125,16 +142,16 @@ void Interface::build_notification(const std::string& e)
   const int y = status()->is(Status::cutscene)
                   ? int(1080 - 20 * (n + 1) - 50 * (n + 1) * s)
                   : int(20 * (n + 1) + 50 * n * s);
-  m_content.set<Absolute>(e + "_back", "position", Point(20, y), true);
+  m_content.set<Absolute>(e + "_back", "position", Point(notification_x, y), true);
   const double middle = y + back->height() * k / 2;
   if (star)
   {
-    const double star_x = 20 + k * (star->width() + 40) / 2;
+    const double star_x = notification_x + k * (star->width() + 40) / 2;
     m_content.set<Absolute>(e + "_star", "position", Point(star_x, middle), true);
     m_content.set<Absolute>(e, "position", Point(star_x + k * (wt + 120) / 2, middle), true);
   }
   else
-    m_content.set<Absolute>(e, "position", Point(20 + back->width() * k / 2, middle), true);
+    m_content.set<Absolute>(e, "position", Point(notification_x + back->width() * k / 2, middle), true);
   animate_label(e, Animation_style::FADE, false, Point(0, 0));
 }
 

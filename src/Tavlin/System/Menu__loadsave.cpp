@@ -171,15 +171,7 @@ void Menu::init_loadsave_menus()
   const double share = fitting_share(fits);
 
   auto make_row = [&](Node node, const Row& row, int y) {
-    const auto [bar, bar_position] = make_settings_button(row.id, y);
-    node.init(bar, bar_position);
-    m_content.set<Text>(row.id, "effect", row.id);
-    node.split(Component::Split_direction::VERTICAL, 2);
-    const auto [upper, upper_position] = make_settings_title(row.id, "slot", y, row.title, share);
-    node[0].init(upper, upper_position);
-    const auto [lower, lower_position]
-      = make_settings_subtitle(row.id, "info", y, row.subtitle, share);
-    node[1].init(lower, lower_position);
+    make_list_row(node, row.id, y, {"slot", row.title, "info", row.subtitle}, share);
   };
 
   auto save = new_menu("Save", save_rows.size() + 2);

@@ -31,14 +31,18 @@ constexpr double widest_row_text = 415;
 // edges and its neighbours.
 constexpr double panel_width = 480;
 constexpr double text_margin = 20;
+// A text on a bar keeps 24 pixels inside the frame drawn a few pixels in
+// from the bar's edge.
+constexpr double bar_text_margin = 28;
 // Where a row's texts start, and where its left arrow stands.
 constexpr double row_text_x = 35;
 constexpr double left_arrow_x = 385;
 constexpr double exit_text_x = 150;
-// A list row's texts keep between its top and bottom lines, inside the
-// bar: room for two title lines and the lower line at 70 % of their size.
-constexpr double list_row_top = 2;
-constexpr double list_row_bottom = 98;
+// A list row's texts stand as one block centred on its bar, which runs
+// from 5 pixels above the row to 105 below it; the block has the height of
+// two title lines and the lower line at 70 % of their size.
+constexpr double list_row_middle = 50;
+constexpr double list_row_height = 96;
 // A setting's title stands above its value and arrows, which share a line.
 constexpr double setting_title_y = 26;
 // A text box runs from its first line down to the Ok row.
@@ -66,7 +70,7 @@ void make_row_text(Image& image, double origin_y)
 Menu::Fit Menu::exit_fit(const std::string& text) const
 {
   return {m_content.get<Component::Font>("Interface", "font").get(), text, 0.5,
-          panel_width - exit_text_x - text_margin, 1};
+          panel_width - exit_text_x - bar_text_margin, 1};
 }
 
 Menu::Fit Menu::title_fit(const std::string& suffix, const std::string& text) const
@@ -90,7 +94,7 @@ Menu::Fit Menu::value_fit(const std::string& text) const
 
 Menu::Fit_row Menu::list_row_fit(const std::string& title, const std::string& subtitle) const
 {
-  return {{title_fit("slot", title), subtitle_fit(subtitle)}, list_row_bottom - list_row_top};
+  return {{title_fit("slot", title), subtitle_fit(subtitle)}, list_row_height};
 }
 
 double Menu::setting_text_room() const
@@ -303,7 +307,8 @@ Menu::Part Menu::make_settings_title(const std::string& id, const std::string& s
   auto title = fitted_text(name, {{title_fit(suffix, text)}}, share);
   m_content.set(title);
   make_row_text(*title, setting ? 0.5 : 0);
-  const Vector offset(row_text_x, y + (setting ? setting_title_y : list_row_top));
+  // A list row's title is placed with its lower line (make_list_row).
+  const Vector offset(row_text_x, y + (setting ? setting_title_y : 0));
   return {title, m_content.set<Relative>(name, "position", reference, offset, 1.0)};
 }
 
@@ -312,18 +317,36 @@ Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   const std::string name = id + "_" + suffix;
-  const Vector offset(row_text_x, y + list_row_bottom);
-  // A phone number is made once; it moves with its row.
+  // Placed with its title (make_list_row); a phone number is made once.
   if (auto number = m_content.request<Image>(id + "_number", "image"))
-  {
-    auto position = m_content.get<Relative>(name, "position");
-    position->set(offset);
-    return {number, position};
-  }
+    return {number, m_content.get<Relative>(name, "position")};
   auto subtitle = fitted_text(name, {{subtitle_fit(text)}}, share);
   m_content.set(subtitle);
   make_row_text(*subtitle, 1);
-  return {subtitle, m_content.set<Relative>(name, "position", reference, offset, 1.0)};
+  return {subtitle, m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y), 1.0)};
+}
+
+void Menu::make_list_row(Node node, const std::string& id, int y, const List_texts& texts,
+                         double share)
+{
+  const auto [bar, bar_position] = make_settings_button(id, y);
+  node.init(bar, bar_position);
+  m_content.set<Text>(id, "effect", id);
+  node.split(Split_direction::VERTICAL, 2);
+  const auto [title, title_position]
+    = make_settings_title(id, texts.title_suffix, y, texts.title, share);
+  node[0].init(title, title_position);
+  const auto [lower, lower_position]
+    = make_settings_subtitle(id, texts.lower_suffix, y, texts.lower, share);
+  node[1].init(lower, lower_position);
+
+  // The title's lines and the lower line read as one block, centred on the
+  // bar: apart from the rows above and below, whatever lines the title has.
+  const double title_height = title->height() * title->scale();
+  const double block = title_height + lower->height() * lower->scale();
+  const double top = y + list_row_middle - block / 2;
+  Component::cast<Relative>(title_position)->set(Vector(row_text_x, top));
+  Component::cast<Relative>(lower_position)->set(Vector(row_text_x, top + block));
 }
 
 } // namespace Tavlin::System

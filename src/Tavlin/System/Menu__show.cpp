@@ -85,7 +85,8 @@ void Menu::show_menu(const std::string& menu)
     version->z() = text_depth;
     version->set_relative_origin(1, 1);
     version->set_scale(0.5);
-    m_content.set<Component::Absolute_position>("Game_info", "position", Point(1915, 1075), true);
+    // In the bottom-right corner, as far from both edges as a panel's texts.
+    m_content.set<Component::Absolute_position>("Game_info", "position", Point(1896, 1056), true);
   }
 }
 
@@ -161,17 +162,8 @@ void Menu::update_phone_menu()
   {
     const std::string& id = list[k - 1];
     const int y = 135 + 100 * int(k - 1);
-    const auto& [name_text, number_text] = labels[k - 1];
-    Node node = (*tree)[k];
-    const auto [button, button_position] = make_settings_button(id, y);
-    node.init(button, button_position);
-    m_content.set<Text>(id, "effect", id);
-    node.split(Component::Split_direction::VERTICAL, 2);
-    const auto [name, name_position] = make_settings_title(id, "name", y, name_text, share);
-    node[0].init(name, name_position);
-    const auto [number, number_position]
-      = make_settings_subtitle(id, "number", y, number_text, share);
-    node[1].init(number, number_position);
+    const auto& [name, number] = labels[k - 1];
+    make_list_row((*tree)[k], id, y, {"name", name, "number", number}, share);
   }
   make_oknotok_item((*tree)[list.size() + 1], true);
 }
