@@ -564,18 +564,6 @@ std::vector<Tavlin::Test::Drawn_text> drawn_from(const std::vector<Tavlin::Test:
   return kept;
 }
 
-// The picture of an entity as drawn on the screen.
-Box drawn_box(const Content& c, const std::string& entity)
-{
-  auto image = c.get<Component::Image>(entity, "image");
-  const View view{c.value<Component::Position>(CAMERA_POSITION), c.value<Component::Simple<double>>(CAMERA_ZOOM)};
-  const Point p = view.to_screen(c.value<Component::Position>(entity, "position"));
-  const double s = image->scale() * view.zoom;
-  const double left = p.x() - image->origin().x() * s;
-  const double top = p.y() - image->origin().y() * s;
-  return Box{left, top, left + image->width() * s, top + image->height() * s};
-}
-
 void expect_faces_and_names_clear(const Content& c, const std::string& when)
 {
   for (const auto& covered : Tavlin::Test::faces_and_names_covered(c))
@@ -659,7 +647,9 @@ void expect_faces_and_names_clear_in_room(Sample_game& game, System::Logic& logi
       c.remove("Interface", "active_objects");
 
       play_by(Input_mode::mouse);
-      const Box box = drawn_box(c, thing);
+      const auto image = c.get<Component::Image>(thing, "image");
+      const Box box = Tavlin::Test::Drawn_place(c, *image, *c.get<Component::Position>(thing, "position"))
+                        .rectangle(*image);
       for (const auto& [fx, fy] : {std::pair{0.5, 0.5}, {0.2, 0.2}, {0.8, 0.2}, {0.2, 0.8}, {0.8, 0.8}})
       {
         c.get<Component::Position>(CURSOR_POSITION)->set(

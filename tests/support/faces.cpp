@@ -1,9 +1,9 @@
 #include "support/faces.hpp"
 
+#include "support/frame_harness.hpp"
+
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
-#include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Utils/view.hpp>
 
 #include <optional>
 
@@ -21,18 +21,7 @@ std::optional<Box> box_of(const Content& content, const std::string& entity, boo
   auto position = content.request<Component::Position>(entity, "position");
   if (!image || !position || (shown_only && (!image->on() || image->alpha() == 0)))
     return std::nullopt;
-  Point p = position->value();
-  double s = image->scale();
-  if (!position->is_interface())
-  {
-    const View view{content.value<Component::Position>(CAMERA_POSITION),
-                    content.value<Component::Simple<double>>(CAMERA_ZOOM)};
-    p = view.to_screen(p);
-    s *= view.zoom;
-  }
-  const double left = p.x() - image->origin().x() * s;
-  const double top = p.y() - image->origin().y() * s;
-  return Box{left, top, left + image->width() * s, top + image->height() * s};
+  return Drawn_place(content, *image, *position).rectangle(*image);
 }
 
 bool overlap(const Box& a, const Box& b)
