@@ -133,6 +133,55 @@ TEST_F(Active_objects, a_mouse_label_rides_above_a_small_object_and_on_the_point
   }
 }
 
+// A character whose head is drawn as the box, in the room.
+void place_head(Content& c, const Box& head)
+{
+  c.set<Component::Group>("ann", "group");
+  c.set<Component::Image>("ann_body", "image", 10, 10, 0, 0, 0, 255);
+  c.set<Component::Absolute_position>("ann_body", "position", Point(0, 1070), false);
+  c.set<Component::Image>("ann_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0, 0, 0, 255);
+  c.set<Component::Absolute_position>("ann_head", "position", Point(head.xmin, head.ymin), false);
+}
+
+// The label, 50 pixels tall, on the pointer at y = 500: over a head it goes
+// up or down, the shorter way that stays on the screen, 5 pixels clear, and
+// back to the pointer once the head has gone.
+TEST_F(Active_objects, a_mouse_label_makes_way_for_a_head_the_shorter_way)
+{
+  cursor(900);
+  active("lamp");
+  ui.update_active_objects();
+  struct Case
+  {
+    const char* what;
+    Box head;
+    double y;
+  };
+  for (const Case& k : {Case{"down", {920, 440, 1020, 540}, 570}, Case{"up", {920, 480, 1020, 580}, 450},
+                        Case{"down: no room above", {920, 0, 1020, 510}, 540},
+                        Case{"gone", {920, 1000, 1020, 1010}, 500}})
+  {
+    SCOPED_TRACE(k.what);
+    place_head(c(), k.head);
+    EXPECT_NEAR(position("lamp_label_back").y(), k.y, 1e-9);
+  }
+}
+
+// Touch labels on their points, each bobbing by 2.5 pixels: the lamp's,
+// over a head, takes the shorter way past it and past the vase's, which
+// stays where it is.
+TEST_F(Active_objects, a_label_over_a_head_moves_past_the_labels_in_place)
+{
+  mode(Input_mode::touchscreen);
+  c().set<Component::Absolute_position>("vase", "label", Point(600, 320), false);
+  place_head(c(), {550, 390, 650, 490});
+  listed({"lamp", "vase"});
+  ui.update_active_objects();
+  // Up past the head and the vase's label would be 135 pixels, down 120.
+  EXPECT_NEAR(position("lamp_label_back").y(), 520, 2.5);
+  EXPECT_NEAR(position("vase_label_back").y(), 320, 2.5);
+}
+
 TEST_F(Active_objects, exit_labels_are_never_moved_by_the_side_check)
 {
   struct Case

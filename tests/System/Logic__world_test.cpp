@@ -757,6 +757,51 @@ TEST_F(Logic_talk, two_cuts_near_one_space_give_three_lines_laid_out_below_the_t
   EXPECT_FALSE(c.request<C::Image>("Comment_3", "image"));
 }
 
+// A line that would cover a character's head moves off it the shortest way
+// that stays within the margins, 5 pixels clear: up, left or right, never
+// down onto the speaker; with no way open it stays. The hero's anchor is
+// (960, 500): "hello" stands around (960, 467), about 45 pixels wide.
+TEST_F(Logic_talk, a_line_moves_off_a_head_the_shortest_open_way)
+{
+  c.set<C::Group>("ann", "group");
+  c.set<C::Image>("ann_body", "image", 10, 10, 0, 0, 0, 255);
+  c.set<C::Absolute_position>("ann_body", "position", Point(0, 1070), false);
+  auto say = [&](const Box& head) {
+    c.set<C::Image>("ann_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0, 0, 0, 255);
+    c.set<C::Absolute_position>("ann_head", "position", Point(head.xmin, head.ymin), false);
+    auto action = c.set<C::Action>("a", "action");
+    action->add("talk", {"hero", "hello"});
+    action->launch();
+    h.frame();
+    auto image = c.get<C::Image>("Comment_0", "image");
+    const Point at = c.value<C::Position>("Comment_0", "position");
+    const double w = image->width() * image->scale() / 2;
+    const double hh = image->height() * image->scale() / 2;
+    return Box{at.x() - w, at.y() - hh, at.x() + w, at.y() + hh};
+  };
+  const Box free = say(Box{0, 1000, 10, 1010});
+  ASSERT_NEAR(free.ymin, 450, 3);
+
+  const Box under = Box{940, 470, 980, 570};
+  Box line = say(under);
+  EXPECT_NEAR(line.ymax, under.ymin - 5, 1) << "up";
+  EXPECT_EQ(line.xmin, free.xmin);
+
+  const Box tall = Box{910, 300, 1030, 480};
+  line = say(tall);
+  EXPECT_NEAR(line.xmax, tall.xmin - 5, 1) << "left, nearer than right";
+  EXPECT_EQ(line.ymin, free.ymin);
+
+  const Box right_of_margin = Box{60, 300, 990, 480};
+  line = say(right_of_margin);
+  EXPECT_NEAR(line.xmin, right_of_margin.xmax + 5, 1) << "right: left would pass the margin";
+
+  const Box across = Box{0, 100, 1920, 480};
+  line = say(across);
+  EXPECT_EQ(line.xmin, free.xmin) << "no way open";
+  EXPECT_EQ(line.ymin, free.ymin);
+}
+
 TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)
 {
   auto dialog = c.set<C::Dialog>("chat", "dialog", "");

@@ -4,6 +4,7 @@
 // saved game of it loads back.
 #include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
+#include "support/faces.hpp"
 #include "support/frame_harness.hpp"
 
 #include <Tavlin/Component/Action.hpp>
@@ -12,6 +13,7 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Menu.hpp>
+#include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -583,6 +585,128 @@ std::vector<Tavlin::Test::Drawn_text> drawn_from(const std::vector<Tavlin::Test:
   return kept;
 }
 
+void expect_faces_and_names_clear(const Content& c, const std::string& when)
+{
+  for (const auto& covered : Tavlin::Test::faces_and_names_covered(c))
+    ADD_FAILURE() << covered.described() << " " << when;
+}
+
+// Nothing covers a face or a name where the player can stand in the room
+// shown, at the normal and the largest interface size. Mara stands at the
+// view point of each thing she can use there, Tock beside her as he
+// follows: the touch screen's labels of the things near her, the pointer
+// over that thing at five points of its picture, and, at the largest size,
+// the line said by each character of the room. At the largest size the
+// first of them are kept as build/screenshots/faces_<language>_<room>_<what>.png.
+void expect_faces_and_names_clear_in_room(Sample_game& game, System::Logic& logic, const std::string& line)
+{
+  Content& c = game.content;
+  auto& harness = game.harness;
+  const std::string room = c.value<Text>("Game", "current_room");
+  const auto room_width = double(c.get<Component::Image>("background", "image")->width());
+  std::vector<std::string> things;
+  std::vector<std::string> speakers;
+  for (const auto& handle : c.snapshot("view"))
+  {
+    const std::string& e = handle->entity();
+    const auto image = c.request<Component::Image>(e, "image");
+    if (!c.request<Component::Base>(e, "label"))
+      continue;
+    if (c.request<Component::Base>(e, "group"))
+      speakers.push_back(e);
+    if (image && image->on() && e != "mara" && e != "tock"
+        && !c.value<Text>(e, "state", "").starts_with("inventory"))
+      things.push_back(e);
+  }
+  const auto mode = c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  const Input_mode played = mode->value();
+  auto play_by = [&](Input_mode device) {
+    mode->set(device);
+    c.emit("Input_mode", "changed");
+    harness.frame();
+  };
+  auto mara = c.get<Component::Position>("mara", "position");
+  const Point arrival = mara->value();
+  for (const double scale : {1.0, 2.0})
+  {
+    Config::interface_scale = scale;
+    c.set<Component::Simple<int>>("Interface", "scale", int(6 * scale));
+    c.emit("Interface", "force_refresh");
+    harness.frame();
+    for (const std::string& thing : things)
+    {
+      const std::string at = "with Mara at the view of " + thing + " at interface scale " + std::to_string(scale);
+      const bool kept = scale == 2.0 && thing == things.front();
+      auto keep = [&](const std::string& what) {
+        if (kept)
+          harness.screenshot("faces_" + c.value<Text>(GAME_CURRENT_LOCALE) + "_" + room + "_" + what);
+      };
+      const Point view = c.value<Component::Position>(thing, "view");
+      c.get<Component::Position>(CAMERA_POSITION)->set(Point(std::clamp(view.x() - 960, 0.0, room_width - 1920), 0));
+      mara->set(view);
+      harness.frame();
+      logic.follow("tock");
+      if (auto path = c.request<Component::Path>("tock", "path"))
+      {
+        c.get<Component::Position>("tock", "position")->set((*path)[path->size() - 1]);
+        c.remove("tock", "path");
+      }
+
+      std::vector<std::string> near;
+      for (const std::string& other : things)
+      {
+        const Vector apart(view, c.value<Component::Position>(other, "view"));
+        const double reach = c.value<Component::Simple<double>>(other, "reach_factor", 1.0);
+        if (std::abs(apart.x()) <= 250 * reach && std::abs(apart.y()) <= 100 * reach)
+          near.push_back(other);
+      }
+      play_by(Input_mode::touchscreen);
+      c.set<Component::Vector>("Interface", "active_objects", near);
+      harness.frames(3, 0.1);
+      expect_faces_and_names_clear(c, "as the touch screen offers them " + at);
+      keep("near");
+      c.remove("Interface", "active_objects");
+
+      play_by(Input_mode::mouse);
+      const auto image = c.get<Component::Image>(thing, "image");
+      const Box box = Tavlin::Test::Drawn_place(c, *image, *c.get<Component::Position>(thing, "position"))
+                        .rectangle(*image);
+      for (const auto& [fx, fy] : {std::pair{0.5, 0.5}, {0.2, 0.2}, {0.8, 0.2}, {0.2, 0.8}, {0.8, 0.8}})
+      {
+        c.get<Component::Position>(CURSOR_POSITION)->set(
+          Point(box.xmin + fx * (box.xmax - box.xmin), box.ymin + fy * (box.ymax - box.ymin)));
+        c.set<Text>("Interface", "active_object", thing);
+        harness.frame();
+        expect_faces_and_names_clear(c, "under the pointer " + at);
+        if (fx == 0.5)
+          keep("pointer");
+      }
+      c.remove("Interface", "active_object");
+      harness.frame();
+
+      if (scale == 1.0)
+        continue;
+      for (const std::string& speaker : speakers)
+      {
+        auto action = c.set<Component::Action>("Probe", "action");
+        action->add("talk", {speaker, line});
+        action->launch();
+        logic.run();
+        harness.frame();
+        expect_faces_and_names_clear(c, "said by " + speaker + " " + at);
+        keep("said_by_" + speaker);
+      }
+      for (int i = 0; c.remove("Comment_" + std::to_string(i), "image", true); ++i)
+        ;
+    }
+  }
+  Config::interface_scale = 1.0;
+  c.set<Component::Simple<int>>("Interface", "scale", 6);
+  c.emit("Interface", "force_refresh");
+  mara->set(arrival);
+  play_by(played);
+}
+
 } // namespace
 
 // The reading of a screen's texts: a text wholly off the screen is no text
@@ -745,6 +869,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       keep(std::string("labels_") + room);
       EXPECT_EQ(drawn_from(harness.drawn_texts(), labelled.front() + "_label").size(), 1u);
       expect_readable(on_screen(harness.drawn_texts()));
+      expect_faces_and_names_clear(c, "as the pad offers them");
       c.remove("Interface", "active_objects");
       c.remove("Interface", "active_object");
       harness.frames(10, 0.1);
@@ -753,6 +878,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
         if (!c.value<Text>(object, "state", "inventory").starts_with("inventory"))
           taken.push_back([&, object, state] { run("set", {object, state}); });
       notices_of(taken, "");
+      expect_faces_and_names_clear_in_room(game, logic, longest);
     }
     c.emit("Game", "clear_notifications");
     harness.frames(4, 0.5);

@@ -2,6 +2,9 @@
 // engine by each input mode, with a save, a quit, a second run that resumes
 // the save, and the save loaded back from the Load menu; screenshots at fixed
 // points, checked against colours that the sample's interface drawings have.
+// Mouse and touch play in English, the controller in French; in every frame
+// no object label or line of talk covers a character's head or a label, and
+// no feet stand in the furniture.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -227,6 +230,14 @@ Tavlin::Input_mode input_mode(Frame_harness& h)
 
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
+// No object label and no line of speech was seen over a character's head,
+// no object label over another, and no feet in the furniture.
+void expect_nothing_out_of_place(const Walkthrough& walk)
+{
+  for (const auto& [what, seen] : walk.out_of_place())
+    ADD_FAILURE() << seen;
+}
+
 // What one input mode looks at beyond the solution, in the first run: in the
 // first room, and before the save.
 struct Mode_looks
@@ -241,18 +252,22 @@ struct Mode_looks
 // player's own device does it all, menus included: the game stays in its
 // mode throughout.
 void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Mode_looks& looks = {},
-                     bool quick = false)
+                     bool quick = false, const std::string& locale = "")
 {
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
-    Frame_harness h(Whole_engine{game, 1, per_user.path});
+    Frame_harness h(Whole_engine{game, 1, per_user.path, locale});
     h.quick_presses(quick);
     auto player = make(h);
     Screen_checks checks(h);
     Walkthrough walk(h, *player);
     walk.on_screen([&](const std::string& point) { checks.look(point); });
     ASSERT_NO_FATAL_FAILURE(walk.opening());
+    if (!locale.empty())
+    {
+      EXPECT_EQ(h.content().value<Text>(Tavlin::GAME_CURRENT_LOCALE), locale);
+    }
     if (looks.first_room)
     {
       ASSERT_NO_FATAL_FAILURE(looks.first_room(h));
@@ -268,12 +283,13 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Mode_looks
     ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
     EXPECT_EQ(input_mode(h), mode) << "after the Save menu";
     ASSERT_NO_FATAL_FAILURE(walk.quit());
+    expect_nothing_out_of_place(walk);
     EXPECT_TRUE(checks.saw("exit_menu"));
     EXPECT_TRUE(checks.saw("dialog_choices"));
   }
 
   // A second run on the same folder resumes the newest save.
-  Frame_harness h(Whole_engine{game, 1, per_user.path});
+  Frame_harness h(Whole_engine{game, 1, per_user.path, locale});
   h.quick_presses(quick);
   auto player = make(h);
   Screen_checks checks(h);
@@ -303,6 +319,7 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Mode_looks
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
+  expect_nothing_out_of_place(walk);
   EXPECT_EQ(input_mode(h), mode);
 }
 
@@ -326,17 +343,18 @@ TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_lo
   win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, {}, true);
 }
 
+// In French: the other language's labels and lines have their own widths.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad);
+  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, {}, false, "fr_FR");
 }
 
 // One game played with the mouse, then the controller, then the touch
-// screen: the game follows the device in the player's hand.
+// screen: the game follows the device in the player's hand. In French.
 TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
 {
   using Tavlin::Input_mode;
-  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, "", "fr_FR"});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   auto gamepad = Tavlin::Test::make_gamepad_player(h);
   auto touch = Tavlin::Test::make_touch_player(h);
@@ -360,6 +378,7 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
+  expect_nothing_out_of_place(walk);
 }
 
 // A slot whose file went away is refused on loading: the game goes on, and

@@ -1,10 +1,13 @@
 #include "e2e/walkthrough.hpp"
 
 #include "e2e/player_support.hpp"
+#include "support/faces.hpp"
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 
@@ -68,6 +71,24 @@ Tavlin::Status status(const Content& c)
 {
   return c.get<Component::Status>(GAME_STATUS)->value();
 }
+
+// A line of the game as the language played shows it.
+std::string shown(const Content& c, const std::string& line)
+{
+  const auto table = c.request<Component::Locale>("Game", "locale");
+  return table ? table->get(line) : line;
+}
+
+// Where no feet may stand: the floor under the yard's bench and the Keeper
+// seated on it (art/backgrounds/yard.svg), from the wall to its front legs.
+struct Furniture
+{
+  const char* room;
+  const char* what;
+  Box floor;
+};
+const Furniture furniture[] = {{"yard", "the bench and the Keeper", Box{560, 770, 860, 944}}};
+const char* const walkers[] = {"mara", "tock"};
 } // namespace
 
 Walkthrough::Walkthrough(Frame_harness& harness, Player& player)
@@ -88,6 +109,19 @@ void Walkthrough::watch()
   for (const auto& handle : c.snapshot("notification"))
     if (auto text = Component::cast<Text>(handle))
       m_notifications.insert(text->value());
+  for (const auto& covered : Test::faces_and_names_covered(c))
+    m_out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
+  for (const Furniture& piece : furniture)
+    if (room(c) == piece.room)
+      for (const char* walker : walkers)
+      {
+        const Point feet = c.value<Component::Position>(std::string(walker) + "_body", "position");
+        const Box& f = piece.floor;
+        if (feet.x() > f.xmin && feet.x() < f.xmax && feet.y() > f.ymin && feet.y() < f.ymax)
+          m_out_of_place.try_emplace(std::string(walker) + " in " + piece.what,
+                                std::string(walker) + "'s feet at (" + std::to_string(int(feet.x())) + ", "
+                                  + std::to_string(int(feet.y())) + ") in " + piece.what);
+      }
 }
 
 #define SETTLE()                                                                                   \
@@ -177,7 +211,7 @@ void Walkthrough::read_notice()
   player().act("notice_board", "look");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_window; }, scene_limit));
   EXPECT_TRUE(knows_number(c, "guild_phone"));
-  EXPECT_TRUE(notifications().contains("A new number is in your phone."));
+  EXPECT_TRUE(notifications().contains(shown(c, "A new number is in your phone.")));
   player().dismiss_window();
   SETTLE();
 }
@@ -194,7 +228,7 @@ void Walkthrough::workshop()
   SETTLE();
   EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
   EXPECT_TRUE(carries(c, "oil_can"));
-  EXPECT_TRUE(notifications().contains("The oil can is in your bag."));
+  EXPECT_TRUE(notifications().contains(shown(c, "The oil can is in your bag.")));
 
   // The wick lies in the closed toolbox, out of sight.
   EXPECT_EQ(state(c, "wick"), "hidden");
@@ -224,7 +258,7 @@ void Walkthrough::fill_can()
   SETTLE();
   EXPECT_EQ(state(c, "oil_can"), "inventory_full");
   EXPECT_TRUE(c.signal("ACH_OIL", "done"));
-  EXPECT_TRUE(notifications().contains("Achievement: Filled the oil can"));
+  EXPECT_TRUE(notifications().contains(shown(c, "Achievement:") + " " + shown(c, "Filled the oil can")));
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "pour"), m_sounds.end());
 }
 

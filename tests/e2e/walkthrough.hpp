@@ -3,6 +3,7 @@
 #include "e2e/player.hpp"
 
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,6 +63,10 @@ public:
   // What the engine was seen doing so far.
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
+  // The object labels and lines of speech seen over a character's head, the
+  // object labels seen over another, and the feet of Mara or Tock seen in
+  // a piece of furniture: each once, as first seen.
+  const std::map<std::string, std::string>& out_of_place() const { return m_out_of_place; }
 
 private:
   Content& content() { return m_harness.content(); }
@@ -78,6 +83,7 @@ private:
   std::function<void(const std::string&)> m_look;
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
+  std::map<std::string, std::string> m_out_of_place;
 };
 
 } // namespace Tavlin::Test

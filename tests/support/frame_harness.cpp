@@ -413,6 +413,27 @@ std::vector<Box> ink_lines(const Third_party::SDL::Image& core)
 }
 } // namespace
 
+Drawn_place::Drawn_place(const Content& content, const Component::Image& image,
+                         const Component::Position& position)
+{
+  Point p = position.value();
+  scale = image.scale();
+  if (!position.is_interface())
+  {
+    const View view{content.value<Component::Position>(CAMERA_POSITION),
+                    content.value<Component::Simple<double>>(CAMERA_ZOOM)};
+    p = view.to_screen(p);
+    scale *= view.zoom;
+  }
+  left = p.x() - image.origin().x() * scale;
+  top = p.y() - image.origin().y() * scale;
+}
+
+Box Drawn_place::rectangle(const Component::Image& image) const
+{
+  return Box{left, top, left + image.width() * scale, top + image.height() * scale};
+}
+
 std::vector<Drawn_text> Frame_harness::drawn_texts() const
 {
   const Content& content = *m_store;
@@ -430,18 +451,7 @@ std::vector<Drawn_text> Frame_harness::drawn_texts() const
     auto position = content.request<Component::Position>(handle->entity(), "position");
     if (text == texts.end() || !position)
       continue;
-    // A text of the room is seen through the camera and its zoom.
-    Point p = position->value();
-    double s = image->scale();
-    if (!position->is_interface())
-    {
-      const View view{content.value<Component::Position>(CAMERA_POSITION),
-                      content.value<Component::Simple<double>>(CAMERA_ZOOM)};
-      p = view.to_screen(p);
-      s *= view.zoom;
-    }
-    const double left = p.x() - image->origin().x() * s;
-    const double top = p.y() - image->origin().y() * s;
+    const auto [left, top, s] = Drawn_place(content, *image, *position);
     Drawn_text drawn_text{handle->entity(), text->second, Box{left, top, left, top}, {}};
     for (const Box& line : ink_lines(image->core()))
     {

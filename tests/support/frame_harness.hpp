@@ -51,6 +51,20 @@ struct Screen
   }
 };
 
+// Where a picture is drawn on the logical screen: the top-left corner of its
+// rectangle and its scale there. A picture of the room is seen through the
+// camera and its zoom.
+struct Drawn_place
+{
+  double left;
+  double top;
+  double scale;
+
+  Drawn_place(const Content& content, const Component::Image& image, const Component::Position& position);
+  // The picture's rectangle there.
+  Box rectangle(const Component::Image& image) const;
+};
+
 // A text as the next frame draws it: its image's entity, what it says (its
 // lines joined by line feeds), the box of its ink on the logical screen and
 // the boxes of its lines of ink, top down, each parted from the next by

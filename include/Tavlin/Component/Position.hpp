@@ -62,6 +62,7 @@ public:
   void set(const Point& point) override;
   // Replaces the offset without marking the position altered.
   void set(const Tavlin::Vector& offset) { m_offset = offset; }
+  const Tavlin::Vector& offset() const { return m_offset; }
   Point value() const override;
   bool is_interface() const override { return m_reference->is_interface(); }
 

@@ -6,6 +6,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -58,6 +59,12 @@ protected:
 
   // The camera and zoom of this frame.
   View view() const;
+
+  // The heads of the characters drawn in the room, as rectangles of the
+  // screen: each head picture as drawn, and where it stands while the
+  // walking sheet draws the whole figure. Into the caller's vector, which
+  // keeps its room from one call to the next.
+  static void head_boxes(const Content& content, std::vector<Box>& heads);
 
   // The translation of a line into the current language, or the line itself
   // while no translation table is stored.

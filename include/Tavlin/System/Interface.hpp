@@ -112,6 +112,7 @@ private:
   void update_single_active_object();
   void check_mouse_label_side();
   Position_handle mouse_label_anchor(const std::string& object);
+  Position_handle clear_of_heads(const std::string& id, const Position_handle& base);
   void remove_object_label(const std::string& object);
   double label_back_x(const std::string& object) const;
   double label_back_width(const std::string& object) const;
@@ -137,6 +138,10 @@ private:
 
   std::string m_active_object;
   std::vector<std::string> m_active_objects;
+  // The object labels shown over the room, laid out together so that they
+  // make way for the characters' heads without covering one another.
+  struct Room_labels;
+  std::shared_ptr<Room_labels> m_room_labels;
   std::array<std::string, 4> m_action_ids;
   Selector_type m_selector_type = Selector_type::NO_SELECTOR;
   std::string m_selector_target;

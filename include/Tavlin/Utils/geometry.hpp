@@ -2,10 +2,12 @@
 
 #include <Tavlin/Utils/check.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
 #include <utility>
+#include <vector>
 
 // Plane geometry in logical pixels. Every comparison here is exact on
 // purpose: the walkable ground's path finder relies on the very same tests
@@ -262,6 +264,58 @@ inline Point intersection(const Segment& s1, const Segment& s2)
 inline bool intersect(const Box& b1, const Box& b2)
 {
   return !(b1.xmax < b2.xmin || b2.xmax < b1.xmin || b1.ymax < b2.ymin || b1.ymin > b2.ymax);
+}
+
+// The side towards which a box is moved out of the way of others.
+enum class Side
+{
+  up,
+  down,
+  left,
+  right
+};
+
+// How far the box must move towards the side to leave every obstacle, each
+// widened by the gap on all sides, behind it: 0 when it overlaps none. The
+// box passes one obstacle at each step, the farthest-reaching of those it
+// overlaps, so that it ends touching the last one passed and never overlaps
+// an obstacle it has passed again.
+inline double clearance(const Box& box, const std::vector<Box>& obstacles, double gap, Side side)
+{
+  Box moved = box;
+  double distance = 0;
+  for (;;)
+  {
+    double step = 0;
+    for (const Box& o : obstacles)
+    {
+      if (!(moved.xmin < o.xmax + gap && o.xmin - gap < moved.xmax && moved.ymin < o.ymax + gap
+            && o.ymin - gap < moved.ymax))
+        continue;
+      switch (side)
+      {
+      case Side::up:
+        step = std::max(step, moved.ymax - (o.ymin - gap));
+        break;
+      case Side::down:
+        step = std::max(step, o.ymax + gap - moved.ymin);
+        break;
+      case Side::left:
+        step = std::max(step, moved.xmax - (o.xmin - gap));
+        break;
+      case Side::right:
+        step = std::max(step, o.xmax + gap - moved.xmin);
+        break;
+      }
+    }
+    if (step <= 0)
+      return distance;
+    distance += step;
+    const bool vertical = side == Side::up || side == Side::down;
+    const double signed_step = side == Side::up || side == Side::left ? -step : step;
+    (vertical ? moved.ymin : moved.xmin) += signed_step;
+    (vertical ? moved.ymax : moved.xmax) += signed_step;
+  }
 }
 
 inline std::string to_string(const Point& p)

@@ -8,6 +8,7 @@
 #include <Tavlin/Utils/view.hpp>
 
 #include <algorithm>
+#include <optional>
 
 namespace Tavlin::System
 {
@@ -26,6 +27,10 @@ constexpr std::uint8_t dimmed = 192;
 constexpr double inactive_factor = 0.75;
 // A label is drawn this tall at interface scale 1: its 100-pixel back at half size.
 constexpr double label_height = 50;
+// What a label moved off a head keeps from it at interface scale 1: more
+// than the bob of a wriggling label, and some air.
+constexpr double head_gap = 5;
+constexpr double screen_height = 1080;
 
 bool contains(const std::vector<std::string>& list, const std::string& name)
 {
@@ -33,10 +38,93 @@ bool contains(const std::vector<std::string>& list, const std::string& name)
 }
 } // namespace
 
+// The labels of the room's objects, each on its base point: one that would
+// cover a character's head or a label placed before it moves up or down,
+// the shorter way that keeps it on the screen, clear of the heads and of
+// every label that stays; it stays on its base when neither way is open.
+// Labels move in the order they were placed, each past those moved before
+// it. The layout is made again whenever a label's position is read, so
+// that labels make way for a head walking by at once.
+struct Interface::Room_labels
+{
+  struct Entry
+  {
+    std::string id;
+    std::string back;
+    Position_handle base;
+  };
+  std::vector<Entry> entries;
+  // Kept from one layout to the next, so that a frame allocates nothing.
+  std::vector<Box> heads;
+  std::vector<Box> obstacles;
+  std::vector<std::optional<Box>> boxes;
+  std::vector<bool> stays;
+
+  void place(const std::string& id, const Position_handle& base)
+  {
+    auto same = [&](const Entry& entry) { return entry.id == id; };
+    std::erase_if(entries, same);
+    entries.push_back({id, id + "_back", base});
+  }
+  void remove(const std::string& id)
+  {
+    std::erase_if(entries, [&](const Entry& entry) { return entry.id == id; });
+  }
+
+  // The label's back around its base, unmoved; none before it is built.
+  static std::optional<Box> back_box(const Content& content, const Entry& entry)
+  {
+    auto back = content.request<Image>(entry.back, "image");
+    auto placed = content.request<Component::Relative_position>(entry.back, "position");
+    if (!back || !placed)
+      return std::nullopt;
+    const Point p = entry.base->value();
+    const double half_width = back->width() * back->scale() / 2;
+    const double half_height = back->height() * back->scale() / 2;
+    const double x = p.x() + placed->offset().x();
+    return Box{x - half_width, p.y() - half_height, x + half_width, p.y() + half_height};
+  }
+
+  // How far down the label of this id moves from its base (up: negative).
+  double move(const Content& content, const std::string& id, double gap)
+  {
+    head_boxes(content, heads);
+    boxes.clear();
+    stays.clear();
+    obstacles = heads;
+    for (const Entry& entry : entries)
+    {
+      boxes.push_back(back_box(content, entry));
+      stays.push_back(!boxes.back() || clearance(*boxes.back(), obstacles, gap, Side::up) == 0);
+      if (stays.back() && boxes.back())
+        obstacles.push_back(*boxes.back());
+      if (stays.back() && entry.id == id)
+        return 0;
+    }
+    for (std::size_t i = 0; i < entries.size(); ++i)
+    {
+      if (stays[i])
+        continue;
+      const Box& box = *boxes[i];
+      const double up = clearance(box, obstacles, gap, Side::up);
+      const double down = clearance(box, obstacles, gap, Side::down);
+      const bool up_open = box.ymin - up >= 0;
+      const bool down_open = box.ymax + down <= screen_height;
+      const double moved = up_open && (!down_open || up <= down) ? -up : down_open ? down : 0;
+      obstacles.push_back(Box{box.xmin, box.ymin + moved, box.xmax, box.ymax + moved});
+      if (entries[i].id == id)
+        return moved;
+    }
+    return 0;
+  }
+};
+
 void Interface::remove_object_label(const std::string& object)
 {
   highlight_object(object, 0);
   delete_label(object + "_label", true);
+  if (m_room_labels)
+    m_room_labels->remove(object + "_label");
 }
 
 double Interface::label_back_x(const std::string& object) const
@@ -214,6 +302,19 @@ Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
     o, true);
 }
 
+Interface::Position_handle Interface::clear_of_heads(const std::string& id, const Position_handle& base)
+{
+  if (!m_room_labels)
+    m_room_labels = std::make_shared<Room_labels>();
+  m_room_labels->place(id, base);
+  const Content& content = m_content;
+  const double gap = head_gap * Config::interface_scale;
+  auto clear = [&content, labels = m_room_labels, id, base, gap](const std::string&) {
+    return base->value() + Vector(0, labels->move(content, id, gap));
+  };
+  return std::make_shared<Component::Functional_position>(id, "clear_position", clear, id, true);
+}
+
 void Interface::create_object_label(const std::string& o)
 {
   const double s = Config::interface_scale;
@@ -246,7 +347,7 @@ void Interface::create_object_label(const std::string& o)
     // An exit leading right keeps its arrow side while nothing is held.
     const bool keep = exit && exit->value()
                       && !m_content.request<Text>("Interface", "source_object");
-    const auto anchor = mouse_label_anchor(o);
+    const auto anchor = clear_of_heads(id, mouse_label_anchor(o));
     auto build = [&](Label_type type) {
       create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
       update_label(id, type, anchor, 1.0);
@@ -265,7 +366,7 @@ void Interface::create_object_label(const std::string& o)
     if (!active)
       if (auto image = m_content.request<Image>(id, "image"))
         image->set_alpha(dimmed);
-    auto base = on_screen(id, m_content.get<Component::Position>(o, "label"));
+    auto base = clear_of_heads(id, on_screen(id, m_content.get<Component::Position>(o, "label")));
     auto anchor = wriggly_position(id, "global_position", base, Vector(0, 0),
                                    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
                                    true, true);

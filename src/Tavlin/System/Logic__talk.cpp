@@ -23,6 +23,13 @@ namespace
 constexpr int comment_depth = 1000004;
 // What a line of speech keeps from the screen's top and bottom edges.
 constexpr double speech_margin = 20;
+// Where lines of speech may stand: the highest top line and the left and
+// right ends of the lines.
+constexpr int speech_top = 100;
+constexpr double speech_left = 50;
+constexpr double speech_right = 1870;
+// What lines moved off a head keep from it at interface scale 1.
+constexpr double speech_gap = 5;
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 std::string comment(std::size_t i)
@@ -126,6 +133,41 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   }
 }
 
+// Lines that would cover a character's head (another's, or the speaker's
+// own when its anchor sits too low) move up, left or right, whichever is the
+// shortest way that keeps them within the screen's margins; they stay where
+// they are when no way is open. Down is never a way: the speaker stands there.
+void Logic::keep_clear_of_heads(const std::vector<std::shared_ptr<Component::Image>>& lines, double scale,
+                                double step, int& x, int& top) const
+{
+  double widest = 0;
+  for (const auto& line : lines)
+    widest = std::max(widest, line->width() * scale);
+  const Box block{x - widest / 2, top - lines.front()->height() * scale / 2, x + widest / 2,
+                  top + double(lines.size() - 1) * step + lines.back()->height() * scale / 2};
+  std::vector<Box> heads;
+  head_boxes(m_content, heads);
+  const double gap = speech_gap * Config::interface_scale;
+  const double up = clearance(block, heads, gap, Side::up);
+  if (up == 0)
+    return;
+  const double left = clearance(block, heads, gap, Side::left);
+  const double right = clearance(block, heads, gap, Side::right);
+  const double none = std::numeric_limits<double>::infinity();
+  const double rise = top - up >= speech_top ? up : none;
+  const double to_left = block.xmin - left >= speech_left ? left : none;
+  const double to_right = block.xmax + right <= speech_right ? right : none;
+  const double shortest = std::min({rise, to_left, to_right});
+  if (shortest == none)
+    return;
+  if (shortest == rise)
+    top -= int(std::ceil(up));
+  else if (shortest == to_left)
+    x -= int(std::ceil(left));
+  else
+    x += int(std::ceil(right));
+}
+
 bool Logic::function_talk(const Arguments& args)
 {
   const std::string player = m_content.value<Text>("Player", "name");
@@ -169,22 +211,22 @@ bool Logic::function_talk(const Arguments& args)
   int x = int(anchor.x());
   const int y0 = int(anchor.y());
   int top = y0 - int(n * skip * h);
-  top = std::max(top, 100);
+  top = std::max(top, speech_top);
   double t = 1.0;
   for (const auto& line : lines)
   {
     const double half = line->width() * h * 0.5;
     const double right = x + half;
-    if (right > 1870)
-      x = int(1870 - half);
-    if (x - half < 50)
+    if (right > speech_right)
+      x = int(speech_right - half);
+    if (x - half < speech_left)
     {
-      if (right <= 1870)
-        x = int(half + 50);
+      if (right <= speech_right)
+        x = int(half + speech_left);
       else
       {
         x = 960;
-        t = std::min(t, 1870 / (line->width() * h));
+        t = std::min(t, speech_right / (line->width() * h));
       }
     }
   }
@@ -196,6 +238,7 @@ bool Logic::function_talk(const Arguments& args)
   if (t != 1.0)
     for (const auto& line : lines)
       line->set_scale(h * t);
+  keep_clear_of_heads(lines, h * t, step, x, top);
 
   double y = top;
   for (std::size_t i = 0; i < lines.size(); ++i)
