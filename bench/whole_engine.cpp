@@ -6,17 +6,29 @@
 // room. Every engine runs on a per-user folder of its own, empty.
 //
 // Start to first frame: from the engine's construction to the end of the
-// frame that drew the first room, with a fresh per-user folder each time
-// and the page cache warmed by a start that is not counted. Its baseline,
-// taken in the same repetition: reading the six package files plus
-// decompressing and uploading the first room's pictures and decompressing
-// its ground maps (room_pictures.hpp).
-// How to read it: start_ms and baseline_ms are medians of the repetitions,
-// start/baseline the median of each repetition's own ratio, _min and _max
-// the spread; thread_start_ms and thread_start/baseline are the same
-// figures in the main thread's processor time, which a machine busy with
-// other work disturbs far less. Aim for the sample game: start_ms under 250
-// and start/baseline under 3.
+// frame that drew the first room, with a fresh per-user folder each time.
+// A start that is not counted comes first and warms the page cache, and the
+// process keeps the memory it frees: every counted start and baseline runs
+// on pages that the process holds already. The baseline, taken in the same
+// repetition with the engine up, is the reading, decoding and uploading
+// that the start did, as the package reader told it, and nothing more: the
+// six package files read, the package pictures the start uploaded (the
+// interface's and menus' as well as the first room's) decompressed and
+// uploaded anew, and every other member or tile it took out of the packages
+// (ground maps, fonts, masks, documents, the window's icon) decompressed
+// anew. What the start spends beyond it is the engine's own: the window and
+// renderer, systems, documents parsed, fonts opened, texts drawn, the room
+// built and drawn. window_ms is SDL doing no more than open the window and
+// renderer (video and controllers, the font library, the window, the
+// renderer, one frame presented), taken in the same repetition before the
+// engine starts: the floor of that part. pictures and decoded count the
+// pictures uploaded and the members and tiles taken out.
+// How to read it: start_ms, baseline_ms and window_ms are medians of the
+// repetitions, start/baseline the median of each repetition's own ratio,
+// _min and _max the spread; thread_start_ms and thread_start/baseline are
+// the same figures in the main thread's processor time, which a machine
+// busy with other work disturbs far less. Aim for the sample game: start_ms
+// under 250 and start/baseline under 3.
 //
 // Instructions per frame: every measured frame goes through measured_frame(),
 // so that callgrind can count it alone:
@@ -30,14 +42,19 @@
 #include "room_pictures.hpp"
 #include "support/input_events.hpp"
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
+#include <Tavlin/Utils/splitter.hpp>
 
+#include <SDL.h>
+#include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
@@ -45,12 +62,33 @@
 #include <functional>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <vector>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace
 {
 using namespace Tavlin::Bench;
 
 std::atomic<long> allocations{0};
+
+// The process keeps the memory it frees instead of handing large blocks
+// back to the system: the starts after the first and their baselines then
+// all run on pages that the process holds already. Otherwise which side
+// gets the pages of the last start's freed textures and which side gets
+// fresh ones from the system is the allocator's chance, and a fresh page
+// can cost more than filling it: a baseline on fresh pages once took five
+// times as long as the start it was the floor of.
+const bool memory_kept = [] {
+#if defined(__GLIBC__)
+  mallopt(M_MMAP_MAX, 0);
+  mallopt(M_TRIM_THRESHOLD, -1);
+#endif
+  return true;
+}();
 
 const std::string sample_game = TAVLIN_SAMPLE_GAME_DIR;
 const std::string least_game = TAVLIN_LEAST_GAME_DIR;
@@ -132,43 +170,137 @@ Spent read_packages(const std::string& folder)
   return stopwatch.spent();
 }
 
-// The start's time, and the first room's pictures with the engine up.
+// What a start did before its first frame: its time, every member and tile
+// it took out of the packages, and the package pictures it uploaded (the
+// interface's, the menus' and the first room's).
 struct Started
 {
   Spent spent;
-  std::string room;
+  std::vector<std::string> decoded;
   std::vector<Loaded_image> pictures;
 };
 
-// From nothing to the first frame drawn in the game's first room. The
-// pictures that the start itself loads are noted between the start and the
-// first frame, outside the time.
+// From nothing to the end of the first frame drawn in the game's first room.
 bool start_once(const std::string& folder, Started& started,
                 const std::function<void()>& with_engine_up)
 {
-  const Stopwatch to_start;
-  Tavlin::Engine engine(1, arguments);
-  if (!engine.start(folder))
-    return false;
-  started.spent = to_start.spent();
   const Cache_snapshot before = snapshot();
-  const Stopwatch to_first_frame;
-  while (!in_a_room(engine))
+  started.decoded.clear();
+  Tavlin::Packaged_asset_manager::set_decode_trace(
+    [&](const std::string& key) { started.decoded.push_back(key); });
+  const Stopwatch stopwatch;
+  Tavlin::Engine engine(1, arguments);
+  const bool opened = engine.start(folder);
+  while (opened && !in_a_room(engine))
     engine.run();
-  started.spent += to_first_frame.spent();
+  started.spent = stopwatch.spent();
+  Tavlin::Packaged_asset_manager::set_decode_trace(nullptr);
+  if (!opened)
+    return false;
   started.pictures = loaded_since(before);
-  started.room = engine.content().value<Text>("Game", "current_room", "");
   with_engine_up();
   engine.stop();
   return true;
 }
 
+// The members and tiles that the start took out of the packages and did not
+// upload (ground maps, the window's icon, masks, fonts, documents),
+// decompressed or copied again into one buffer, made before the clock starts
+// as large as the largest of them.
+class Decoded_again
+{
+public:
+  explicit Decoded_again(const Started& started)
+  {
+    std::unordered_map<std::string, int> uploaded;
+    for (const Loaded_image& picture : started.pictures)
+    {
+      auto [width, height, format] = Tavlin::Packaged_asset_manager::image_info(picture.name);
+      for (const Tavlin::Splitter::Tile& tile : Tavlin::Splitter::tiles(width, height))
+        for (bool highlight : {false, true})
+          if (!highlight || picture.highlights)
+            ++uploaded[Tavlin::Packaged_asset_manager::tile_key(picture.name, tile.x, tile.y,
+                                                                 highlight)];
+    }
+    std::uint64_t largest = 0;
+    for (const std::string& key : started.decoded)
+    {
+      // A tile that was decompressed once and uploaded is the upload's.
+      if (auto found = uploaded.find(key); found != uploaded.end() && found->second > 0)
+      {
+        --found->second;
+        continue;
+      }
+      m_keys.push_back(key);
+      largest = std::max(largest, Tavlin::Packaged_asset_manager::asset_map().at(key).size);
+    }
+    m_buffer.resize(largest);
+  }
+
+  Spent run()
+  {
+    const Stopwatch stopwatch;
+    for (const std::string& key : m_keys)
+      Tavlin::Packaged_asset_manager::read(key, m_buffer);
+    return stopwatch.spent();
+  }
+
+private:
+  std::vector<std::string> m_keys;
+  std::vector<std::uint8_t> m_buffer;
+};
+
+// The reading, decoding and uploading that the start did, done again with the
+// engine up: the six package files read, the pictures it uploaded decompressed
+// and uploaded anew, everything else it took out of the packages decompressed
+// anew.
+Spent redo_the_work(const std::string& folder, const Started& started)
+{
+  Decoded_again decoded(started);
+  std::size_t tiles = 0;
+  Spent spent = read_packages(folder);
+  spent += decompress_and_upload(started.pictures, tiles);
+  spent += decoded.run();
+  return spent;
+}
+
+// SDL's own start of what the engine opens first, bare: the video and
+// controller subsystems, the font library, a window of the engine's default
+// size and its renderer with the engine's flags, one cleared frame presented;
+// all closed again before the engine starts.
+Spent open_window()
+{
+  const Stopwatch stopwatch;
+  SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER);
+  TTF_Init();
+  SDL_DisplayMode mode{};
+  SDL_GetCurrentDisplayMode(0, &mode);
+  const int height = int(mode.h * 0.8);
+  SDL_Window* window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                        int(height * 1.6), height, SDL_WINDOW_RESIZABLE);
+  SDL_Renderer* renderer
+    = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  SDL_RenderClear(renderer);
+  SDL_RenderPresent(renderer);
+  const Spent spent = stopwatch.spent();
+  SDL_DestroyRenderer(renderer);
+  SDL_DestroyWindow(window);
+  TTF_Quit();
+  SDL_Quit();
+  return spent;
+}
+
 void start_to_first_frame(benchmark::State& state, const std::string& folder)
 {
   Started started;
+  Spent baseline;
+  const auto redo = [&] { baseline = redo_the_work(folder, started); };
+  // Not counted: warms the page cache, and the memory that the starts and
+  // their baselines take after it.
   {
     Fresh_per_user_folder warm_up;
-    if (!start_once(folder, started, [] {}))
+    open_window();
+    if (!start_once(folder, started, redo))
     {
       state.SkipWithError("the game is not packed");
       return;
@@ -177,19 +309,14 @@ void start_to_first_frame(benchmark::State& state, const std::string& folder)
   Samples start_ms;
   Samples baseline_ms;
   Samples ratio;
+  Samples window_ms;
   Samples thread_start_ms;
   Samples thread_ratio;
   for (auto _ : state)
   {
     Fresh_per_user_folder per_user;
-    Spent baseline;
-    start_once(folder, started, [&] {
-      std::size_t tiles = 0;
-      Ground_maps maps(started.room);
-      baseline = read_packages(folder);
-      baseline += decompress_and_upload(started.pictures, tiles);
-      baseline += maps.decompress();
-    });
+    window_ms.add(open_window().wall_ms);
+    start_once(folder, started, redo);
     state.SetIterationTime(started.spent.wall_ms / 1e3);
     start_ms.add(started.spent.wall_ms);
     baseline_ms.add(baseline.wall_ms);
@@ -197,9 +324,12 @@ void start_to_first_frame(benchmark::State& state, const std::string& folder)
     thread_start_ms.add(started.spent.thread_ms);
     thread_ratio.add(started.spent.thread_ms / baseline.thread_ms);
   }
+  state.counters["pictures"] = double(started.pictures.size());
+  state.counters["decoded"] = double(started.decoded.size());
   start_ms.report(state, "start_ms");
   baseline_ms.report(state, "baseline_ms");
   ratio.report(state, "start/baseline");
+  window_ms.report(state, "window_ms");
   thread_start_ms.report(state, "thread_start_ms");
   thread_ratio.report(state, "thread_start/baseline");
 }

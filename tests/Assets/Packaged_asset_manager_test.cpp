@@ -149,6 +149,33 @@ TEST(Packaged_asset_manager, reads_members_straight_into_the_callers_buffer)
                "Packaged asset sounds/door.ogg (19 bytes) does not fit its destination (4 bytes)");
 }
 
+TEST(Packaged_asset_manager, the_decode_trace_hears_what_is_taken_out_and_not_what_is_served_in_place)
+{
+  Packaged_asset_manager::adopt("mem/", packages_with_general(
+                                          Package_bytes()
+                                            .plain("data/init.yaml", "init")
+                                            .compressed("sounds/door.ogg.lz4", "door door door door")
+                                            .image("images/objects/key.png", 600, 520)
+                                            .end()));
+  std::vector<std::string> heard;
+  Packaged_asset_manager::set_decode_trace([&](const std::string& key) { heard.push_back(key); });
+  std::uint8_t buffer[600 * 520 / 8 + 1];
+  const SDL_Rect r = Tavlin::Splitter::rect(600, 520, 1, 0);
+  Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
+
+  Packaged_asset_manager::open("data/init.yaml");
+  Packaged_asset_manager::open("sounds/door.ogg");
+  Packaged_asset_manager::read("data/init.yaml", buffer);
+  Packaged_asset_manager::read("images/objects/key.png.mask", buffer);
+  Packaged_asset_manager::open("images/objects/key.png", tile.get(), 1, 0, true);
+  Packaged_asset_manager::set_decode_trace(nullptr);
+  Packaged_asset_manager::open("sounds/door.ogg");
+
+  EXPECT_EQ(heard, (std::vector<std::string>{"sounds/door.ogg", "data/init.yaml",
+                                             "images/objects/key.png.mask",
+                                             "images/objects/key.png.1x0.HL"}));
+}
+
 TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
 {
   const std::vector<std::uint8_t> door = Package_bytes().compressed("door.ogg.lz4", "door").end();

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <string>
@@ -82,6 +83,12 @@ public:
   static std::string package_file_name(std::size_t number);
   static const std::unordered_map<std::string, Packaged_asset_info>& asset_map();
 
+  // Benchmark seam: told the index key of every member and tile taken out
+  // of the packages, decompressed or copied, as it is taken; members served
+  // in place are not told. The start benchmark redoes exactly that work.
+  using Decode_trace = std::function<void(const std::string& key)>;
+  static void set_decode_trace(Decode_trace trace);
+
   // While one lives, fatal messages end with the package that holds the
   // member and the member: "(package data/sounds.data, member
   // sounds/effects/bell.ogg)". The name must outlive the place.
@@ -107,6 +114,7 @@ private:
   static std::string folder_name;
   static Packages buffers;
   static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;
+  static Decode_trace decode_trace;
 };
 
 } // namespace Tavlin

@@ -19,6 +19,7 @@ const std::array<const char*, Packaged_asset_manager::nb_packages>
 std::string Packaged_asset_manager::folder_name;
 Packaged_asset_manager::Packages Packaged_asset_manager::buffers;
 std::unordered_map<std::string, Packaged_asset_info> Packaged_asset_manager::package_asset_map;
+Packaged_asset_manager::Decode_trace Packaged_asset_manager::decode_trace;
 
 namespace
 {
@@ -277,6 +278,8 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   const std::uint8_t* bytes = buffers[info.package].data() + info.offset;
   if (info.compressed_size == 0)
     return Packaged_asset(bytes, info.size);
+  if (decode_trace)
+    decode_trace(name);
   auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
   const Member_place place(name);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
@@ -294,6 +297,8 @@ std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& nam
                                            + " bytes) does not fit its destination ("
                                            + std::to_string(destination.size()) + " bytes)");
   const std::uint8_t* bytes = buffers[info.package].data() + info.offset;
+  if (decode_trace)
+    decode_trace(name);
   if (info.compressed_size == 0)
     std::copy_n(bytes, info.size, destination.data());
   else
@@ -314,6 +319,8 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
           + std::to_string(info.height) + ", " + std::to_string(info.size)
           + " bytes) does not fit its destination (" + std::to_string(destination->w) + " x "
           + std::to_string(destination->h) + ", " + std::to_string(capacity) + " bytes)");
+  if (decode_trace)
+    decode_trace(key);
   const Member_place place(key);
   Third_party::lz4_decompress_buffer(buffers[info.package].data() + info.offset,
                                      info.compressed_size, destination->pixels, info.size);
@@ -356,6 +363,11 @@ std::string Packaged_asset_manager::package_file_name(std::size_t number)
 const std::unordered_map<std::string, Packaged_asset_info>& Packaged_asset_manager::asset_map()
 {
   return package_asset_map;
+}
+
+void Packaged_asset_manager::set_decode_trace(Decode_trace trace)
+{
+  decode_trace = std::move(trace);
 }
 
 bool Packaged_asset_manager::is_highlighted(const std::string& image_name)
