@@ -189,11 +189,13 @@ TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
   c.set<C::Image>("rock", "image", image_core(4, 4), 0, Collision_type::BOX);
   running("door", {"emit bell", "pause rock"});
   EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (action door, step 2)");
-  // A step read from the game's data names its place first.
-  action = h.action("door", {});
-  action->add("pause", {"rock"}, std::make_shared<const std::string>("data/rooms/yard.yaml:42"));
+  // A step read from the game's data is named as its reading named it,
+  // whatever its number among the steps a named function's call gave.
+  action = h.action("door", {"emit bell"});
+  action->add("pause", {"rock"},
+              std::make_shared<const std::string>("data/rooms/yard.yaml:42, object door, look, step 1"));
   action->launch();
-  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (data/rooms/yard.yaml:42, action door, step 1)");
+  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (data/rooms/yard.yaml:42, object door, look, step 1)");
 }
 
 // Items of an action that no frame pass runs, filtered at the time 1.

@@ -21,8 +21,9 @@ public:
   class Step
   {
   public:
-    // The place is where the game's data write the step,
-    // "data/rooms/yard.yaml:42"; none for a step made by the engine.
+    // The place is where the game's data write the step, as the readers
+    // name it, "data/rooms/yard.yaml:42, action start, step 4"; none for a
+    // step made by the engine.
     Step(const std::string& function, const std::vector<std::string>& args,
          std::shared_ptr<const std::string> place = nullptr);
 

@@ -190,6 +190,9 @@ private:
   void schedule(double time, const std::shared_ptr<Component::Base>& component);
   void rumble(double strength, double seconds);
   bool gamepad_mode() const;
+  // The action that enters the room just read, named by the load that
+  // asked for the room; a missing one ends the program at that step.
+  Action_handle arrival(const std::string& origin);
   // Puts a walker of a skipped goto step where the walk would have ended.
   void skip_goto(const Arguments& args);
 

@@ -411,7 +411,8 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   const std::string function = step.nstring();
   const Node& arguments = step[function];
   std::vector<std::string> args = arguments.string_array();
-  auto place = std::make_shared<const std::string>(step.place());
+  // Named the way the game check names it, in the fatal messages of play.
+  auto place = std::make_shared<const std::string>(step.location());
   if (function == "func")
   {
     const auto first = std::ptrdiff_t(action.size());
@@ -429,6 +430,22 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   if (step_seen)
     step_seen(step, action.last_step(), nullptr);
 }
+
+namespace
+{
+// A step of a named function as the call runs it: the call's place, then
+// the step's place within the function, "data/rooms/yard.yaml:42, action
+// start, step 4, function arrive, step 2".
+std::shared_ptr<const std::string> called_at(const std::string& call, const Component::Action::Step& step)
+{
+  if (!step.place())
+    return std::make_shared<const std::string>(call);
+  const std::string& own = *step.place();
+  const std::size_t file_end = own.find(", ");
+  return std::make_shared<const std::string>(
+    file_end == std::string::npos ? call : call + own.substr(file_end));
+}
+} // namespace
 
 const Component::Action& File_IO::parse_function(const std::vector<std::string>& args,
                                                  Component::Action& action,
@@ -453,7 +470,7 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
             "Function " + name + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
-    action.add(step.function(), step_args, place ? place : step.place());
+    action.add(step.function(), step_args, place ? called_at(*place, step) : step.place());
   }
   return *function;
 }

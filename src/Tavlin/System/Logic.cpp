@@ -125,9 +125,11 @@ void Logic::run()
 
 namespace
 {
-// The step that runs, named in the fatal messages of its function, with the
-// place the game's data write it. Taken after the step is handed out: the
-// function may restart its action.
+// The step that runs, named in the fatal messages of its function: where the
+// game's data write it, as the game check names it ("data/rooms/yard.yaml:42,
+// action start, step 4"), or for a step the engine made, its action and its
+// number there. Taken after the step is handed out: the function may restart
+// its action.
 class Running_step : public Fatal_place
 {
 public:
@@ -139,9 +141,11 @@ public:
   }
   std::string where() const override
   {
+    if (m_place)
+      return *m_place;
     const std::string& component = m_action.component();
-    return (m_place ? *m_place + ", " : "") + "action " + m_action.entity()
-           + (component == "action" ? "" : ":" + component) + ", step " + std::to_string(m_number);
+    return "action " + m_action.entity() + (component == "action" ? "" : ":" + component) + ", step "
+           + std::to_string(m_number);
   }
   std::string file_line() const override { return m_place ? *m_place : std::string(); }
 
@@ -154,7 +158,7 @@ private:
 
 void Logic::new_room_origin(const std::string& origin)
 {
-  auto action = m_content.get<Action>(origin, "action");
+  auto action = arrival(origin);
   if (origin == "Saved_game")
   {
     // The save brought back the view it was made with.
@@ -165,9 +169,41 @@ void Logic::new_room_origin(const std::string& origin)
     if (m_content.request<Action>(room + "_save", "action"))
       action->add("trigger", {room + "_save"});
   }
+  // "data/rooms/yard.yaml:25, action start": what a fault of the room met
+  // outside any step names.
+  if (action->size() > 0 && action->first_step().place())
+  {
+    const std::string& first = *action->first_step().place();
+    m_content.set<Text>("Game", "arrival_place", first.substr(0, first.find(", step ")));
+  }
+  else
+    remove("Game", "arrival_place", true);
   launch(action);
   remove("Game", "new_room_origin");
   emit("Game", "new_room_loaded");
+}
+
+Logic::Action_handle Logic::arrival(const std::string& origin)
+{
+  auto action = m_content.request<Action>(origin, "action");
+  if (!action)
+  {
+    // Told as the game check tells it, at the load step that asked for it,
+    // else at the room.
+    const std::string room = m_content.value<Text>("Game", "current_room", "");
+    const Fixed_place place(m_content.value<Text>(
+      "Game", "new_room_place", room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room));
+    std::vector<std::string> actions;
+    for (const auto& stored : m_content.snapshot("action"))
+      if (stored->component() == "action")
+        actions.push_back(stored->entity());
+    std::sort(actions.begin(), actions.end());
+    const std::string near = nearest_word(origin, actions);
+    check(false, "load: " + origin + " is no action read with the room " + room
+                   + (near.empty() ? "" : "; did you mean " + near + "?"));
+  }
+  remove("Game", "new_room_place", true);
+  return action;
 }
 
 void Logic::stored_actions(std::initializer_list<const char*> except,
@@ -446,7 +482,7 @@ void Logic::update_action(const Action_handle& action)
   if (action->size() > 0 && endswith(action->entity(), "_goto")
       && action->first_step().function() == "goto" && action->last_step().function() == "load")
   {
-    const std::string player = m_content.value<Text>("Player", "name");
+    const std::string player = player_name();
     const Point from = m_content.get<Component::Position>(player, "position")->value();
     const Point to = m_content.get<Component::Position>(action->target_entity(), "position")->value();
     if (std::abs(from.X() - to.X()) <= 74 && std::abs(from.Y() - to.Y()) <= 29)
@@ -474,7 +510,7 @@ void Logic::cancel_action()
   player_action->stop();
   remove("Character", "action");
 
-  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string player = player_name();
   remove(player, "path", true);
   emit(player, "stop_walking");
 }

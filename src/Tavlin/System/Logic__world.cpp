@@ -97,7 +97,7 @@ bool Logic::function_goto(const Arguments& args)
       m_content.set<Component::Base>(c, "nofollow");
   }
   else
-    c = m_content.value<Text>("Player", "name");
+    c = player_name();
 
   std::shared_ptr<Component::Position> target;
   if (rest.size() == 2)
@@ -214,7 +214,7 @@ bool Logic::function_rescale60fps(const Arguments& args)
 
 bool Logic::function_look(const Arguments& args)
 {
-  std::string c = args.size() == 2 ? args[0] : m_content.value<Text>("Player", "name");
+  std::string c = args.size() == 2 ? args[0] : player_name();
   const std::string target = args.empty() ? m_current_action->target_entity() : args.back();
   if (target == "Default")
     return true;
@@ -525,7 +525,7 @@ bool Logic::function_play(const Arguments& args)
   if (args.size() >= 2)
   {
     const bool player = args.size() == 2;
-    const std::string c = player ? m_content.value<Text>("Player", "name") : args[0];
+    const std::string c = player ? player_name() : args[0];
     const double duration = to_double(args[player ? 1 : 2]);
     m_content.set<Text>(c, "start_animation", args[player ? 0 : 1]);
     emit(c, "stop_walking");
@@ -548,7 +548,7 @@ bool Logic::function_stop(const Arguments& args)
   if (args[0] == "music")
     emit("Music", "stop");
   else
-    emit(args[0] == "Player" ? m_content.value<Text>("Player", "name") : args[0], "stop_animation");
+    emit(args[0] == "Player" ? player_name() : args[0], "stop_animation");
   return true;
 }
 
@@ -561,6 +561,9 @@ bool Logic::function_load(const Arguments& args)
         "No room " + args[0] + " in the game: " + member + " is missing");
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
+  // The arrival is looked up once the room is read, when this step's place
+  // is gone: kept for a message about it.
+  m_content.set<Text>("Game", "new_room_place", current_place());
   if (status()->is(Status::cutscene))
     status()->pop();
   status()->push(Status::locked);
