@@ -4,17 +4,26 @@
 namespace Tavlin::Component
 {
 
-Dialog::Dialog(const std::string& entity, const std::string& component, const std::string& end)
+namespace
+{
+std::shared_ptr<const std::string> shared_place(const std::string& place)
+{
+  return place.empty() ? nullptr : std::make_shared<const std::string>(place);
+}
+} // namespace
+
+Dialog::Dialog(const std::string& entity, const std::string& component, const std::string& end,
+               const std::string& end_place)
   : Base(entity, component)
   , m_vertex_in(m_graph.add_vertex({"", "IN", ""}))
-  , m_vertex_out(m_graph.add_vertex({end, "OUT", ""}))
+  , m_vertex_out(m_graph.add_vertex({end, "OUT", "", shared_place(end_place)}))
 {
 }
 
 Dialog::Vertex_handle Dialog::add_vertex(const std::string& character, const std::string& line,
-                                         const std::string& signal)
+                                         const std::string& signal, const std::string& place)
 {
-  return m_graph.add_vertex({character, line, signal});
+  return m_graph.add_vertex({character, line, signal, shared_place(place)});
 }
 
 Dialog::Edge_handle Dialog::add_edge(Vertex_handle source, Vertex_handle target,

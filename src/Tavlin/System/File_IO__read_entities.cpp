@@ -444,7 +444,10 @@ struct Jump
 void File_IO::read_dialog(const std::string& id, const Node& node)
 {
   const std::string end = node.has("end") ? name(node["end"], "action") : "";
-  auto dialog = m_content.set<Component::Dialog>(id, "dialog", end);
+  // The places of the end and of the lines name them in the fatal messages
+  // of play.
+  auto dialog = m_content.set<Component::Dialog>(id, "dialog", end,
+                                                 node.has("end") ? node["end"].location() : "");
 
   Vertex_handle previous = dialog->vertex_in();
   std::optional<std::string> pending_label;
@@ -489,7 +492,8 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
     {
       const Node& said = item["line"];
       const std::string signal = said.size() == 3 ? said[2].string() : "";
-      const Vertex_handle vertex = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal);
+      const Vertex_handle vertex
+        = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal, said.location());
       chain(vertex);
       previous = vertex;
     }
