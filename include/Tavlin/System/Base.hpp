@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/view.hpp>
@@ -66,6 +67,13 @@ protected:
   // As locale(), but a line the table lacks is given back as written: for
   // texts that come from outside the game data (a save's room name).
   const std::string& locale_or_line(const std::string& line) const;
+
+  // The player's character, as `control` named it, and where its body
+  // stands in the room. A game that names none yet, or a room that lacks
+  // it, ends the program in the words of the game check, at the step that
+  // runs, else at the room.
+  const std::string& player_name() const;
+  std::shared_ptr<Component::Position> player_body() const;
 
   Content& m_content;
 };

@@ -3,6 +3,7 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 namespace Tavlin::System
 {
@@ -30,7 +31,58 @@ const std::string& Base::locale_or_line(const std::string& line) const
 
 const std::string& Base::locale_get(std::string_view entity, std::string_view component) const
 {
-  return locale(m_content.value<Component::Simple<std::string>>(entity, component));
+  using Text = Component::Simple<std::string>;
+  auto text = m_content.request<Text>(entity, component);
+  if (!text && component == "text")
+  {
+    // A text the engine shows itself: the game's list of them lacks it.
+    // Told at the list, unless a step asked for it.
+    const std::string id(entity);
+    const Fixed_place list(current_place().empty()
+                             ? m_content.value<Text>("Interface_texts", "place", "data/init.yaml")
+                             : "");
+    check(false, "Cannot find the text " + id + ": add {id: " + id
+                   + ", value: ...} to the list text of data/init.yaml");
+  }
+  return locale(m_content.value<Text>(entity, component));
+}
+
+namespace
+{
+// For a fault of the game met outside any step: the action that entered the
+// room, else the room.
+std::string room_place(const Content& content)
+{
+  using Text = Component::Simple<std::string>;
+  if (!current_place().empty())
+    return "";
+  const std::string room = content.value<Text>("Game", "current_room", "");
+  return content.value<Text>("Game", "arrival_place", room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room);
+}
+} // namespace
+
+const std::string& Base::player_name() const
+{
+  auto name = m_content.request<Component::Simple<std::string>>("Player", "name");
+  if (!name)
+  {
+    const Fixed_place place(room_place(m_content));
+    check(false, "no character is the player yet: a step control: [<character>] must come first");
+  }
+  return name->value();
+}
+
+std::shared_ptr<Component::Position> Base::player_body() const
+{
+  const std::string& player = player_name();
+  auto body = m_content.request<Component::Position>(player + "_body", "position");
+  if (!body)
+  {
+    const Fixed_place place(room_place(m_content));
+    check(false, "The player's character " + player + " has no body in this room: list it, with a "
+                   "skin, in the room's characters or among the characters of data/init.yaml");
+  }
+  return body;
 }
 
 } // namespace Tavlin::System

@@ -404,7 +404,7 @@ const std::vector<std::string>& Control::detect_active_objects() const
   const std::string player = m_content.value<Text>("Player", "name", "");
   if (player.empty())
     return found;
-  const Point body = m_content.value<Component::Position>(player + "_body", "position");
+  const Point body = player_body()->value();
 
   // A handful of names at most: a walk of the list beats building a set.
   auto previous = m_content.request<Component::Vector>("Interface", "active_objects");

@@ -337,6 +337,11 @@ void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
 void File_IO::read_text_items(const Third_party::Yaml& init)
 {
   const auto& texts = init["text"].list();
+  {
+    // Where a text that the engine shows and the list lacks is told.
+    Third_party::Yaml::Reading reading("init", init.root());
+    m_content.set<Text>("Interface_texts", "place", texts.location());
+  }
   for (std::size_t i = 0; i < texts.size(); ++i)
   {
     const auto& item = texts[i];

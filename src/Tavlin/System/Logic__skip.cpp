@@ -80,7 +80,7 @@ bool Logic::skip_cutscene()
 
 void Logic::skip_goto(const Arguments& args)
 {
-  std::string c = m_content.value<Text>("Player", "name");
+  std::string c = player_name();
   Arguments rest = args;
   if (!args.empty() && present(args[0] + "_head", "image"))
   {

@@ -128,7 +128,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
 
 bool Logic::function_talk(const Arguments& args)
 {
-  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string player = player_name();
   const std::string c = args.size() == 1 ? player : args[0];
   std::string text = locale(args.size() == 1 ? args[0] : args[1]);
   if (c == "Hinter")
