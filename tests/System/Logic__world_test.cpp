@@ -140,11 +140,10 @@ TEST_F(Logic_paths, the_follower_walks_beyond_its_limits_once_a_second)
   EXPECT_FALSE(c.request<C::Path>("dog", "path"));
   h.frames(2);
   EXPECT_TRUE(c.request<C::Path>("dog", "path"));
-  c.remove("dog", "walking");
+  c.remove("dog", "path", true);
   c.set<C::Base>("dog", "nofollow");
   h.frames(130);
-  c.remove("dog", "nofollow");
-  EXPECT_FATAL(h.frames(130), "Cannot find dog:walking");
+  EXPECT_FALSE(c.request<C::Path>("dog", "path"));
 }
 
 // Bodies of 100 x 200 pixels, hit boxes 50 wide: a place beside another
