@@ -235,10 +235,15 @@ Packaged_asset_manager::Member_place::Member_place(const std::string& member)
 
 std::string Packaged_asset_manager::Member_place::where() const
 {
+  std::string user;
+  for (const Fatal_place* place = outer(); place != nullptr && user.empty(); place = place->outer())
+    user = place->where();
   const auto found = package_asset_map.find(m_member);
-  if (found == package_asset_map.end())
-    return "member " + m_member;
-  return "package " + package_path(folder_name, found->second.package) + ", member " + m_member;
+  const std::string member = found == package_asset_map.end()
+                               ? "member " + m_member
+                               : "package " + package_path(folder_name, found->second.package)
+                                   + ", member " + m_member;
+  return user.empty() ? member : user + "; " + member;
 }
 
 bool Packaged_asset_manager::init(const std::string& folder, bool local)
