@@ -547,7 +547,7 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
   EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"talk:[door, Knock knock.]"});
   // Where the data write it, as the reading names it, for the messages of
   // the running step.
-  EXPECT_EQ(*content.get<Component::Action>("door", "action")->first_step().place(),
+  EXPECT_EQ(content.get<Component::Action>("door", "action")->first_step().place()->words,
             "data/actions/door.yaml:3, step 1");
 
   // States win over modes; the first state is stored as a change.

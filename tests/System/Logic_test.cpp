@@ -193,7 +193,8 @@ TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
   // whatever its number among the steps a named function's call gave.
   action = h.action("door", {"emit bell"});
   action->add("pause", {"rock"},
-              std::make_shared<const std::string>("data/rooms/yard.yaml:42, object door, look, step 1"));
+              std::make_shared<const Game_place>(
+                Game_place{"data/rooms/yard.yaml:42, object door, look, step 1", "data/rooms/yard.yaml:42"}));
   action->launch();
   EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (data/rooms/yard.yaml:42, object door, look, step 1)");
 }

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Base.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/graph.hpp>
 
 #include <memory>
@@ -30,7 +31,7 @@ public:
     // Where the game's data write the line, or the exit's action: "data/
     // dialogs/chat.yaml:5, dialog chat"; none for a vertex the data do not
     // write.
-    std::shared_ptr<const std::string> place = nullptr;
+    std::shared_ptr<const Game_place> place = nullptr;
   };
 
   struct Edge
@@ -49,12 +50,12 @@ public:
   // The end text is what the exit vertex gives as its character; the place
   // is where the data write it.
   Dialog(const std::string& entity, const std::string& component, const std::string& end,
-         const std::string& end_place = "");
+         const Game_place& end_place = {});
 
   std::string str_name() const override { return "Dialog"; }
 
   Vertex_handle add_vertex(const std::string& character, const std::string& line,
-                           const std::string& signal, const std::string& place = "");
+                           const std::string& signal, const Game_place& place = {});
   Edge_handle add_edge(Vertex_handle source, Vertex_handle target, const std::string& line,
                        const std::string& condition, bool unless, bool displayed);
 

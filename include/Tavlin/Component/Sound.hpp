@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Base.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 namespace Tavlin::Component
 {
@@ -28,7 +29,7 @@ public:
 private:
   std::string m_file_name;
   // "data/sounds/bell.yaml:2, sound bell"; empty when none was known.
-  std::string m_place;
+  Game_place m_place;
   mutable Third_party::SDL_mixer_ext::Sound m_core = nullptr;
 };
 

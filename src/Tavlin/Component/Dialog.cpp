@@ -6,14 +6,14 @@ namespace Tavlin::Component
 
 namespace
 {
-std::shared_ptr<const std::string> shared_place(const std::string& place)
+std::shared_ptr<const Game_place> shared_place(const Game_place& place)
 {
-  return place.empty() ? nullptr : std::make_shared<const std::string>(place);
+  return place.words.empty() ? nullptr : std::make_shared<const Game_place>(place);
 }
 } // namespace
 
 Dialog::Dialog(const std::string& entity, const std::string& component, const std::string& end,
-               const std::string& end_place)
+               const Game_place& end_place)
   : Base(entity, component)
   , m_vertex_in(m_graph.add_vertex({"", "IN", ""}))
   , m_vertex_out(m_graph.add_vertex({end, "OUT", "", shared_place(end_place)}))
@@ -21,7 +21,7 @@ Dialog::Dialog(const std::string& entity, const std::string& component, const st
 }
 
 Dialog::Vertex_handle Dialog::add_vertex(const std::string& character, const std::string& line,
-                                         const std::string& signal, const std::string& place)
+                                         const std::string& signal, const Game_place& place)
 {
   return m_graph.add_vertex({character, line, signal, shared_place(place)});
 }

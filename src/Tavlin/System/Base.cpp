@@ -38,9 +38,10 @@ const std::string& Base::locale_get(std::string_view entity, std::string_view co
     // A text the engine shows itself: the game's list of them lacks it.
     // Told at the list, unless a step asked for it.
     const std::string id(entity);
-    const Fixed_place list(current_place().empty()
-                             ? m_content.value<Text>("Interface_texts", "place", "data/init.yaml")
-                             : "");
+    const Fixed_place list(current_place().words.empty()
+                             ? m_content.value<Component::Simple<Game_place>>("Interface_texts", "place",
+                                                                              {"data/init.yaml", ""})
+                             : Game_place{});
     check(false, "Cannot find the text " + id + ": add {id: " + id
                    + ", value: ...} to the list text of data/init.yaml");
   }
@@ -51,13 +52,13 @@ namespace
 {
 // For a fault of the game met outside any step: the action that entered the
 // room, else the room.
-std::string room_place(const Content& content)
+Game_place room_place(const Content& content)
 {
-  using Text = Component::Simple<std::string>;
-  if (!current_place().empty())
-    return "";
-  const std::string room = content.value<Text>("Game", "current_room", "");
-  return content.value<Text>("Game", "arrival_place", room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room);
+  if (!current_place().words.empty())
+    return {};
+  const std::string room = content.value<Component::Simple<std::string>>("Game", "current_room", "");
+  return content.value<Component::Simple<Game_place>>(
+    "Game", "arrival_place", {room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room, ""});
 }
 } // namespace
 

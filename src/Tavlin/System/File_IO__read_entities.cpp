@@ -447,7 +447,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
   // The places of the end and of the lines name them in the fatal messages
   // of play.
   auto dialog = m_content.set<Component::Dialog>(id, "dialog", end,
-                                                 node.has("end") ? node["end"].location() : "");
+                                                 node.has("end") ? node["end"].fatal_place() : Game_place{});
 
   Vertex_handle previous = dialog->vertex_in();
   std::optional<std::string> pending_label;
@@ -493,7 +493,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
       const Node& said = item["line"];
       const std::string signal = said.size() == 3 ? said[2].string() : "";
       const Vertex_handle vertex
-        = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal, said.location());
+        = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal, said.fatal_place());
       chain(vertex);
       previous = vertex;
     }

@@ -340,7 +340,7 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
   {
     // Where a text that the engine shows and the list lacks is told.
     Third_party::Yaml::Reading reading("init", init.root());
-    m_content.set<Text>("Interface_texts", "place", texts.location());
+    m_content.set<Component::Simple<Game_place>>("Interface_texts", "place", texts.fatal_place());
   }
   for (std::size_t i = 0; i < texts.size(); ++i)
   {

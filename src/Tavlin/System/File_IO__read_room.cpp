@@ -412,7 +412,7 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   const Node& arguments = step[function];
   std::vector<std::string> args = arguments.string_array();
   // Named the way the game check names it, in the fatal messages of play.
-  auto place = std::make_shared<const std::string>(step.location());
+  auto place = std::make_shared<const Game_place>(step.fatal_place());
   if (function == "func")
   {
     const auto first = std::ptrdiff_t(action.size());
@@ -436,20 +436,21 @@ namespace
 // A step of a named function as the call runs it: the call's place, then
 // the step's place within the function, "data/rooms/yard.yaml:42, action
 // start, step 4, function arrive, step 2".
-std::shared_ptr<const std::string> called_at(const std::string& call, const Component::Action::Step& step)
+std::shared_ptr<const Game_place> called_at(const std::shared_ptr<const Game_place>& call,
+                                            const Component::Action::Step& step)
 {
-  if (!step.place())
-    return std::make_shared<const std::string>(call);
-  const std::string& own = *step.place();
-  const std::size_t file_end = own.find(", ");
-  return std::make_shared<const std::string>(
-    file_end == std::string::npos ? call : call + own.substr(file_end));
+  const Game_place* own = step.place().get();
+  // The function's own place begins with its file and line.
+  if (own == nullptr || !startswith(own->words, own->file_line))
+    return call;
+  return std::make_shared<const Game_place>(
+    Game_place{call->words + own->words.substr(own->file_line.size()), call->file_line});
 }
 } // namespace
 
 const Component::Action& File_IO::parse_function(const std::vector<std::string>& args,
                                                  Component::Action& action,
-                                                 const std::shared_ptr<const std::string>& place) const
+                                                 const std::shared_ptr<const Game_place>& place) const
 {
   check(!args.empty() && !args[0].empty(), "A func step names no function");
   std::string name = args[0];
@@ -470,7 +471,7 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
             "Function " + name + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
-    action.add(step.function(), step_args, place ? called_at(*place, step) : step.place());
+    action.add(step.function(), step_args, place ? called_at(place, step) : step.place());
   }
   return *function;
 }

@@ -142,17 +142,17 @@ public:
   std::string where() const override
   {
     if (m_place)
-      return *m_place;
+      return m_place->words;
     const std::string& component = m_action.component();
     return "action " + m_action.entity() + (component == "action" ? "" : ":" + component) + ", step "
            + std::to_string(m_number);
   }
-  std::string file_line() const override { return m_place ? *m_place : std::string(); }
+  std::string file_line() const override { return m_place ? m_place->file_line : std::string(); }
 
 private:
   const Action& m_action;
   std::size_t m_number;
-  std::shared_ptr<const std::string> m_place;
+  std::shared_ptr<const Game_place> m_place;
 };
 } // namespace
 
@@ -173,8 +173,9 @@ void Logic::new_room_origin(const std::string& origin)
   // outside any step names.
   if (action->size() > 0 && action->first_step().place())
   {
-    const std::string& first = *action->first_step().place();
-    m_content.set<Text>("Game", "arrival_place", first.substr(0, first.find(", step ")));
+    const std::string& file_line = action->first_step().place()->file_line;
+    m_content.set<Component::Simple<Game_place>>("Game", "arrival_place",
+                                                 Game_place{file_line + ", action " + origin, file_line});
   }
   else
     remove("Game", "arrival_place", true);
@@ -191,8 +192,8 @@ Logic::Action_handle Logic::arrival(const std::string& origin)
     // Told as the game check tells it, at the load step that asked for it,
     // else at the room.
     const std::string room = m_content.value<Text>("Game", "current_room", "");
-    const Fixed_place place(m_content.value<Text>(
-      "Game", "new_room_place", room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room));
+    const Fixed_place place(m_content.value<Component::Simple<Game_place>>(
+      "Game", "new_room_place", Game_place{room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room, ""}));
     std::vector<std::string> actions;
     for (const auto& stored : m_content.snapshot("action"))
       if (stored->component() == "action")

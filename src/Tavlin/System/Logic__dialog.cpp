@@ -84,7 +84,7 @@ bool Logic::subfunction_trigger_dialog(const Arguments& args)
     if (!exit.character.empty())
     {
       auto end = m_content.request<Action>(exit.character, "action");
-      const Fixed_place place(exit.place ? *exit.place : "");
+      const Fixed_place place(exit.place ? *exit.place : Game_place{});
       check(end, "end: " + exit.character + " is no action of the game");
       launch_and_queue(end);
       return false;

@@ -563,7 +563,7 @@ bool Logic::function_load(const Arguments& args)
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   // The arrival is looked up once the room is read, when this step's place
   // is gone: kept for a message about it.
-  m_content.set<Text>("Game", "new_room_place", current_place());
+  m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", current_place());
   if (status()->is(Status::cutscene))
     status()->pop();
   status()->push(Status::locked);
