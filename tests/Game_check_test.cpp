@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -63,6 +64,15 @@ void adopt_replaced(const std::string& member, const std::string& text)
   Packaged_asset_manager::Packages packages = sample_packages();
   prepend_record(packages, member, text);
   Packaged_asset_manager::adopt("sample/", std::move(packages));
+}
+
+// "data/sounds/bell.yaml:2": where the text first stands in the member.
+std::string line_of(const std::string& member, const std::string& text)
+{
+  const std::string whole = member_text(member);
+  const std::size_t at = whole.find(text);
+  EXPECT_NE(at, std::string::npos) << member << ": " << text;
+  return member + ":" + std::to_string(1 + std::count(whole.begin(), whole.begin() + std::ptrdiff_t(at), '\n'));
 }
 
 // A change of one document: its first occurrence of a text replaced.
@@ -267,18 +277,23 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
 
 // What the game opens only when it needs it is opened or decoded by the
 // check: a flipped byte half-way through a font, a sound or a music track
-// is a mistake naming the package and the member.
+// is a mistake naming the package and the member, once, after the document
+// that uses it where one does.
 TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
 {
+  Packaged_asset_manager::adopt("sample/", sample_packages());
   struct Case
   {
     std::string member;
     std::string expected;
+    std::string user;
   };
   for (const Case& c : std::vector<Case>{
-         {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum"},
-         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte "},
-         {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte "},
+         {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum", ""},
+         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte ",
+          line_of("data/sounds/bell_ring.yaml", "sound:") + ", sound bell_ring; "},
+         {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte ",
+          line_of("data/musics/yard_theme.yaml", "tracks:") + ", music yard_theme; "},
        })
   {
     Packaged_asset_manager::adopt("sample/", sample_packages());
@@ -289,7 +304,8 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
     const std::string page = c.expected.ends_with("byte ")
                                ? std::to_string(Tavlin::Test::ogg_page_start(bytes, half)) + " is damaged"
                                : "";
-    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{c.expected + page + " (package sample/general.data, member "
-                                                                 + c.member + ")"});
+    EXPECT_EQ(Game_check::whole_game().mistakes,
+              std::vector<std::string>{c.expected + page + " (" + c.user + "package sample/general.data, member "
+                                       + c.member + ")"});
   }
 }

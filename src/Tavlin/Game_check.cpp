@@ -189,6 +189,12 @@ void Game_check::read(const std::function<void(System::File_IO&)>& part)
 
 void Game_check::note(const std::string& fault, const Game_place& place)
 {
+  // Found again without a place in the data (a member decoded alone), a
+  // fault already told at a document that uses it is the same mistake.
+  if (!place.file_line.empty())
+    m_faults_in_data.insert(fault);
+  else if (m_faults_in_data.contains(fault))
+    return;
   if (m_faults.insert(fault + "\n" + (place.file_line.empty() ? place.words : place.file_line)).second)
     m_mistakes.push_back(line_of(fault, place));
 }
@@ -210,6 +216,7 @@ void Game_check::read_whole_game()
   read([](System::File_IO& io) { io.read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   collect_names();
+  decode_sounds_read();
   const auto listed = documents();
   for (const auto& document : listed)
     if (document.first == "rooms")
@@ -218,6 +225,7 @@ void Game_check::read_whole_game()
       m_room_read = document.second;
       read([&](System::File_IO& io) { io.read_room(document.second); });
       collect_names();
+      decode_sounds_read();
     }
   m_room_read.clear();
   // Documents that no room lists: inventory objects, phone numbers'
@@ -225,8 +233,17 @@ void Game_check::read_whole_game()
   // found again here, and noted once.
   for (const auto& document : listed)
     if (m_file_io->section_readers.contains(document.first))
+    {
+      // A document that is no YAML names nothing: the names that only it
+      // would give are no mistakes of their own.
+      std::string damage;
+      if (Third_party::Yaml("data/" + document.first + "/" + document.second + ".yaml").parse(damage)
+          == Third_party::Yaml::Parsed::damaged)
+        m_entities_cut.insert(document.second);
       read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
+    }
   collect_names();
+  decode_sounds_read();
   collect_names_of_whole_game();
   check_steps();
   check_names();

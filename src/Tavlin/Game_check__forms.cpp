@@ -14,13 +14,18 @@ namespace Tavlin
 namespace
 {
 // A form of a function's arguments: the kinds of each, "sound|music" for
-// either, the last one repeated when the form writes it "kind...".
+// either, the last one repeated when the form writes it "kind...", and the
+// role a number plays, "number:duration".
 struct Form
 {
   explicit Form(std::string_view text)
   {
     for (std::string& word : text.empty() ? std::vector<std::string>{} : split(std::string(text), ' '))
-      kinds.push_back(split(word, '|'));
+    {
+      const std::size_t colon = word.find(':');
+      roles.push_back(colon == std::string::npos ? "" : word.substr(colon + 1));
+      kinds.push_back(split(word.substr(0, colon), '|'));
+    }
     repeated = !kinds.empty() && endswith(kinds.back().back(), "...");
     if (repeated)
       kinds.back().back().resize(kinds.back().back().size() - 3);
@@ -30,8 +35,10 @@ struct Form
   {
     return kinds[std::min(argument, kinds.size() - 1)];
   }
+  const std::string& role_of(std::size_t argument) const { return roles[std::min(argument, roles.size() - 1)]; }
 
   std::vector<std::vector<std::string>> kinds;
+  std::vector<std::string> roles;
   bool repeated = false;
 };
 } // namespace
@@ -75,7 +82,7 @@ std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
       bool fits = false;
       for (const std::string& kind : choices)
       {
-        const auto kind_fault = fault_of_kind(kind, step.args, i);
+        const auto kind_fault = fault_of_kind(kind, step.args, i, form.role_of(i));
         fits = fits || !kind_fault;
         if (!first)
           first = kind_fault;

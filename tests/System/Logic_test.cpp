@@ -331,6 +331,9 @@ TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
       std::size_t count = 0;
       for (std::string word; words >> word; ++count)
       {
+        // A number names its role in the mistake of a word written there.
+        const std::size_t colon = word.find(':');
+        word.resize(std::min(colon, word.size()));
         if (word.ends_with("..."))
         {
           repeated_from = std::min(repeated_from, count);
@@ -338,7 +341,12 @@ TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
         }
         std::istringstream choices(word);
         for (std::string kind; std::getline(choices, kind, '|');)
-          EXPECT_TRUE(kind.starts_with("=") || kinds.contains(kind)) << form;
+        {
+          const auto known = kinds.find(kind);
+          EXPECT_TRUE(kind.starts_with("=") || known != kinds.end()) << form;
+          const bool numeric = known != kinds.end() && (kind == "number" || known->second.of_integer == "number");
+          EXPECT_TRUE(!numeric || colon != std::string::npos) << form << ": " << word << " names no role";
+        }
       }
       written.insert(count);
     }

@@ -91,6 +91,8 @@ public:
   public:
     explicit Member_place(const std::string& member);
     std::string where() const override;
+    // The file and line of the document that uses the member, if known.
+    std::string file_line() const override;
 
   private:
     const std::string& m_member;

@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -153,6 +154,25 @@ private:
   const Action& m_action;
   std::size_t m_number;
   std::shared_ptr<const Game_place> m_place;
+};
+
+// Names the function of the step that runs while it lives; the one it ran
+// inside, a step whose value ran steps of its own, gets its name back.
+class Running_function
+{
+public:
+  Running_function(std::string& running, const std::string& function)
+    : m_running(running)
+    , m_outer(std::exchange(running, function))
+  {
+  }
+  ~Running_function() { m_running = std::move(m_outer); }
+  Running_function(const Running_function&) = delete;
+  Running_function& operator=(const Running_function&) = delete;
+
+private:
+  std::string& m_running;
+  std::string m_outer;
 };
 } // namespace
 
@@ -313,6 +333,8 @@ bool Logic::fast_forward(const Action_handle& action)
     else
     {
       m_current_action = action;
+      const Running_step place(*action, step);
+      const Running_function running(m_running_function, step.function());
       skip_step(step);
       stopped = step.function() == "load";
     }
@@ -358,6 +380,7 @@ bool Logic::apply_next_step(const Action_handle& action)
   // A copy: the dialog driver refills the very action whose step runs.
   const Action::Step step = action->next_step();
   const Running_step place(*action, step);
+  const Running_function running(m_running_function, step.function());
   return (this->*entry_of(step).function)(step.args());
 }
 

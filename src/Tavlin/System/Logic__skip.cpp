@@ -89,7 +89,7 @@ void Logic::skip_goto(const Arguments& args)
   }
   Point to;
   if (rest.size() == 2)
-    to = Point(to_int(rest[0]), to_int(rest[1]));
+    to = Point(integer(rest, 0), integer(rest, 1));
   else
   {
     std::string entity;

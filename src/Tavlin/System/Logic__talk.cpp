@@ -139,7 +139,7 @@ bool Logic::function_talk(const Arguments& args)
   const double length = double(text.size());
   const double mouth = 0.05 * length;
   const double shown = args.size() == 3
-                         ? to_double(args[2])
+                         ? number(args, 2)
                          : m_content.value<Number>("Dialog", "speed") / 12.0 * (1.5 + 0.05 * length);
 
   // Where the text is anchored, on screen.
