@@ -114,6 +114,8 @@ public:
   // a number ("duration"). The engine says the same when it meets such a
   // value in play.
   static std::string mistake_of(std::string_view kind, const std::map<std::string_view, std::string>& words);
+  // The menus a script may open with trigger.
+  static const std::set<std::string>& script_menus();
 
 private:
   // A mistake of the game: the fatal check throws it while the game check

@@ -30,14 +30,6 @@ void add_once(std::vector<std::string>& names, const std::string& name)
     names.push_back(name);
 }
 
-// The menus a script may open.
-std::set<std::string> script_menus()
-{
-  std::set<std::string> names(Config::exit_menu_items.begin(), Config::exit_menu_items.end());
-  names.insert({"Exit", "End", "Message", "Saved", "Wanna_save", "Wanna_load", "Save_failed"});
-  return names;
-}
-
 // The rows of the table of kinds.
 Game_check::Kind by_text(bool (*fits)(const std::string&), std::string_view mistake)
 {
@@ -73,6 +65,16 @@ std::string filled(std::string_view mistake, const std::map<std::string_view, st
   return text;
 }
 } // namespace
+
+const std::set<std::string>& Game_check::script_menus()
+{
+  static const std::set<std::string> names = [] {
+    std::set<std::string> menus(Config::exit_menu_items.begin(), Config::exit_menu_items.end());
+    menus.insert({"Exit", "End", "Message", "Saved", "Wanna_save", "Wanna_load", "Save_failed"});
+    return menus;
+  }();
+  return names;
+}
 
 const std::map<std::string, Game_check::Kind, std::less<>>& Game_check::kinds()
 {

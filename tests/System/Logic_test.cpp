@@ -469,7 +469,7 @@ TEST_F(Logic_runner, flow_functions_steer_other_actions)
     {"receive alone takes the signal", true, {"receive bell"}, {},
      {{"bell", "signal"}, {"yes_ran", "signal"}}},
     {"receive alone without it", false, {"receive bell yes"}, {}, {{"yes_ran", "signal"}}},
-    {"trigger of a menu", false, {"trigger options"}, {{"Show", "menu"}}, {}},
+    {"trigger of a menu", false, {"trigger Settings"}, {{"Show", "menu"}}, {}},
   };
   for (const Case& test : cases)
   {
@@ -483,7 +483,10 @@ TEST_F(Logic_runner, flow_functions_steer_other_actions)
     for (const auto& [entity, component] : test.absent)
       EXPECT_FALSE(took(entity, component)) << entity;
   }
-  EXPECT_EQ(c.value<Text>("Game", "triggered_menu"), "options");
+  EXPECT_EQ(c.value<Text>("Game", "triggered_menu"), "Settings");
+  // A name that is none of them ends the game here, not in the menus.
+  running("flow", {"trigger fisher_farewell"});
+  EXPECT_FATAL(h.frame(), "trigger: fisher_farewell is no dialog, action or menu of the game (action flow, step 1)");
 }
 
 TEST_F(Logic_runner, a_trigger_of_the_player_hands_the_player_over_unless_it_says_more)

@@ -200,6 +200,18 @@ private:
   // at the step: the engine never reads it as 0.
   double number(const Arguments& args, std::size_t index) const;
   int integer(const Arguments& args, std::size_t index) const;
+  // The component that a step's argument names; a name the game lacks ends
+  // the program in the check's words for a value of that kind ("text",
+  // "action", Game_check::kinds), at the step.
+  template <typename T>
+  std::shared_ptr<T> named(std::string_view kind, const std::string& entity, std::string_view component) const
+  {
+    auto found = m_content.request<T>(entity, component);
+    if (!found)
+      missing(kind, entity);
+    return found;
+  }
+  [[noreturn]] void missing(std::string_view kind, const std::string& value) const;
   // The action that enters the room just read, named by the load that
   // asked for the room; a missing one ends the program at that step.
   Action_handle arrival(const std::string& origin);

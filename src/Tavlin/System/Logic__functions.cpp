@@ -160,6 +160,13 @@ double Logic::number(const Arguments& args, std::size_t index) const
   return to_double(text);
 }
 
+void Logic::missing(std::string_view kind, const std::string& value) const
+{
+  check_impl(__FILE__, __LINE__,
+             (m_running_function.empty() ? "" : m_running_function + ": ")
+               + Game_check::mistake_of(kind, {{"value", value}}));
+}
+
 int Logic::integer(const Arguments& args, std::size_t index) const
 {
   number(args, index);
@@ -239,16 +246,16 @@ bool Logic::function_receive(const Arguments& args)
   if (receive(args[0], "signal"))
   {
     if (args.size() >= 2)
-      launch_and_queue(m_content.get<Action>(args[1], "action"));
+      launch_and_queue(named<Action>("action", args[1], "action"));
   }
   else if (args.size() == 3)
-    launch_and_queue(m_content.get<Action>(args[2], "action"));
+    launch_and_queue(named<Action>("action", args[2], "action"));
   return true;
 }
 
 bool Logic::function_randomize(const Arguments& args)
 {
-  auto state = m_content.get<Text>(args[0], "state");
+  auto state = named<Text>("stateful", args[0], "state");
   state->set(args[std::size_t(random_int(1, int(args.size())))]);
   return true;
 }
@@ -288,6 +295,10 @@ bool Logic::function_trigger(const Arguments& args)
       m_content.set<Component::Variable>("Character", "action", action);
     return true;
   }
+  // Anything else is a menu: one that no menu is would end the game in the
+  // menus, far from this step.
+  if (!Game_check::script_menus().contains(name))
+    missing("target", name);
   m_content.set<Text>("Game", "triggered_menu", name);
   emit("Show", "menu");
   return true;

@@ -145,8 +145,8 @@ bool Logic::function_move(const Arguments& args)
   }
 
   const int depth = integer(args, 3);
-  auto position = m_content.get<Component::Position>(e, "position");
-  auto image = m_content.get<Component::Image>(e, "image");
+  auto position = named<Component::Position>("thing", e, "position");
+  auto image = named<Component::Image>("thing", e, "image");
   if (args.size() == 4)
   {
     position->set(to);
@@ -166,7 +166,7 @@ bool Logic::function_move60fps(const Arguments& args)
 {
   const std::string& e = args[0];
   const Point to(integer(args, 1), integer(args, 2));
-  auto position = m_content.get<Component::Position>(e, "position");
+  auto position = named<Component::Position>("thing", e, "position");
   // Without a duration there is nothing to slide over: the object is placed.
   if (args.size() == 4)
   {
@@ -185,7 +185,7 @@ bool Logic::function_rescale(const Arguments& args)
 {
   const std::string& e = args[0];
   const double scale = number(args, 1);
-  auto image = m_content.get<Component::Image>(e, "image");
+  auto image = named<Component::Image>("thing", e, "image");
   if (args.size() == 2)
   {
     image->set_scale(scale);
@@ -203,7 +203,7 @@ bool Logic::function_rescale(const Arguments& args)
 bool Logic::function_rescale60fps(const Arguments& args)
 {
   const std::string& e = args[0];
-  auto image = m_content.get<Component::Image>(e, "image");
+  auto image = named<Component::Image>("thing", e, "image");
   const double t1 = m_time + number(args, 2);
   schedule(t1, new_signal("Dummy", "event"));
   auto rescale = m_content.set<Request::Rescale_60fps>(
@@ -260,7 +260,7 @@ bool Logic::fade_screen_or_source(const Arguments& args, bool fade_in)
 {
   if (args.size() == 1)
     return subfunction_fade(fade_in, number(args, 0));
-  auto music = m_content.get<Component::Music>(args[0], "music");
+  auto music = named<Component::Music>("music", args[0], "music");
   if (fade_in)
     music->enable_source(args[1], m_time, number(args, 2));
   else
@@ -466,7 +466,7 @@ bool Logic::function_show(const Arguments& args)
     emit(e, "set_visible");
     return true;
   }
-  auto image = m_content.get<Component::Image>(e, "image");
+  auto image = named<Component::Image>("shown", e, "image");
   if (image->z() != window_depth)
   {
     image->on() = true;
@@ -490,7 +490,7 @@ bool Logic::function_hide(const Arguments& args)
   if (present(e, "group"))
     emit(e, "set_hidden");
   else
-    m_content.get<Component::Image>(e, "image")->on() = false;
+    named<Component::Image>("shown", e, "image")->on() = false;
   return true;
 }
 
@@ -534,7 +534,8 @@ bool Logic::function_play(const Arguments& args)
       schedule(m_time + duration, new_signal(c, "stop_animation"));
     return true;
   }
-  auto animation = m_content.get<Component::Animation>(e, "image");
+  // None of a sound, a music and an animation: the check names the first.
+  auto animation = named<Component::Animation>("sound", e, "image");
   emit(e, "start_animation");
   if (animation->loop())
     m_content.set<Text>(e, "state", "Dummy");
@@ -588,7 +589,7 @@ bool Logic::function_control(const Arguments& args)
   }
   else
     m_content.set<Text>("Player", "name", c);
-  m_content.get<Text>(c, "state")->set("player");
+  named<Text>("character", c, "state")->set("player");
   if (args.size() == 2)
     m_content.set<Text>("Follower", "name", args[1]);
   else
@@ -598,7 +599,7 @@ bool Logic::function_control(const Arguments& args)
 
 bool Logic::function_message(const Arguments& args)
 {
-  m_content.set<Component::Variable>("Message", "text", m_content.get<Text>(args[0], "text"));
+  m_content.set<Component::Variable>("Message", "text", named<Text>("text", args[0], "text"));
   m_content.set<Text>("Game", "triggered_menu", "Message");
   emit("Show", "menu");
   return false;
