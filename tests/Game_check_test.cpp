@@ -218,9 +218,10 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [climb_down, gardn]"},
            {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
           {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
-           "(data/objects/ladder.yaml:14, object ladder, goto, step 2)",
+           "(data/objects/ladder.yaml:14, object ladder, goto, step 2, function Climb_down, step 1, function "
+           "Leave, step 1)",
            "load: from_workshp is no action read with the room yard; did you mean from_workshop? "
-           "(data/objects/yard_door.yaml:16, object yard_door, goto, step 4)"}},
+           "(data/objects/yard_door.yaml:16, object yard_door, goto, step 4, function Leave, step 1)"}},
          {{{"data/init.yaml", "load: [yard, start]", "load: [yrad, start]"}},
           {"load: yrad is no room of the game (no data/rooms/yrad.yaml); did you mean yard? "
            "(data/init.yaml:151, init)"}},

@@ -143,7 +143,9 @@ void Game_check::install_reading_hooks()
       }
     };
   m_file_io->step_seen = [this](const Node& node, const Step& step, const Step* function_step) {
-    Seen_step seen{step.function(), step.args(), {}, node.fatal_place()};
+    // The step's place as the engine names it in play: a step that a call
+    // gives names the call, then its step in the function.
+    Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place()};
     // A call checks the values it gives; a function's own steps, the rest.
     for (std::size_t i = 0; i < step.args().size(); ++i)
       seen.checked.push_back(is_value(step.args()[i])

@@ -69,8 +69,8 @@ TEST_F(System_base, locale_get_needs_the_text_component)
 {
   // Told at the game's list of them, or at its first line while none was read.
   EXPECT_FATAL(system.locale_get("Skip_cutscene", "text"),
-               "Cannot find the text Skip_cutscene: add {id: Skip_cutscene, value: ...} to the list "
-               "text of data/init.yaml (data/init.yaml)");
+               "text: the engine shows the texts Skip_cutscene, which the list gives no value: add {id: "
+               "..., value: ...} for each (data/init.yaml)");
   install_locale();
   content.set<C::Simple<std::string>>("Greeting", "text", "Hello");
   EXPECT_EQ(system.locale_get("Greeting", "text"), "Bonjour");

@@ -484,7 +484,7 @@ TEST_F(Logic_objects, a_load_of_a_room_the_game_lacks_names_its_step)
 {
   game_with_rooms({"cellar"});
   running("a", {"emit before", "load attic door"});
-  EXPECT_FATAL(h.frame(), "No room attic in the game: data/rooms/attic.yaml is missing (action a, step 2)");
+  EXPECT_FATAL(h.frame(), "load: attic is no room of the game (no data/rooms/attic.yaml) (action a, step 2)");
 }
 
 TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achievements_count_whole_seconds)

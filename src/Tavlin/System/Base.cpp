@@ -36,14 +36,15 @@ const std::string& Base::locale_get(std::string_view entity, std::string_view co
   if (!text && component == "text")
   {
     // A text the engine shows itself: the game's list of them lacks it.
-    // Told at the list, unless a step asked for it.
+    // Told at the list, as the game check tells it, unless a step asked
+    // for it.
     const std::string id(entity);
     const Fixed_place list(current_place().words.empty()
                              ? m_content.value<Component::Simple<Game_place>>("Interface_texts", "place",
                                                                               {"data/init.yaml", ""})
                              : Game_place{});
-    check(false, "Cannot find the text " + id + ": add {id: " + id
-                   + ", value: ...} to the list text of data/init.yaml");
+    check(false, "text: the engine shows the texts " + id
+                   + ", which the list gives no value: add {id: ..., value: ...} for each");
   }
   return locale(m_content.value<Text>(entity, component));
 }

@@ -179,6 +179,8 @@ void File_IO::read_init_start_room(const Third_party::Yaml& init)
   const auto& load = init["load"].items(2, "names (a room and the action that enters it)");
   m_content.set<Text>("Game", "init_new_room", load[0].string());
   m_content.set<Text>("Game", "init_new_room_origin", load[1].string());
+  // Where a first room without that action is told.
+  m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", load.fatal_place());
 }
 
 void File_IO::read_init_general(const Third_party::Yaml& init)

@@ -434,17 +434,17 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
 namespace
 {
 // A step of a named function as the call runs it: the call's place, then
-// the step's place within the function, "data/rooms/yard.yaml:42, action
-// start, step 4, function arrive, step 2".
+// the step's place within the function called, "data/rooms/yard.yaml:42,
+// action start, step 4, function Arrive, step 2". The function's own place
+// may also name the functions that were read around it.
 std::shared_ptr<const Game_place> called_at(const std::shared_ptr<const Game_place>& call,
-                                            const Component::Action::Step& step)
+                                            const std::string& function, const Component::Action::Step& step)
 {
   const Game_place* own = step.place().get();
-  // The function's own place begins with its file and line.
-  if (own == nullptr || !startswith(own->words, own->file_line))
+  const std::size_t within = own == nullptr ? std::string::npos : own->words.find(", function " + function + ", ");
+  if (within == std::string::npos)
     return call;
-  return std::make_shared<const Game_place>(
-    Game_place{call->words + own->words.substr(own->file_line.size()), call->file_line});
+  return std::make_shared<const Game_place>(Game_place{call->words + own->words.substr(within), call->file_line});
 }
 } // namespace
 
@@ -471,7 +471,7 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
             "Function " + name + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
-    action.add(step.function(), step_args, place ? called_at(place, step) : step.place());
+    action.add(step.function(), step_args, place ? called_at(place, name, step) : step.place());
   }
   return *function;
 }

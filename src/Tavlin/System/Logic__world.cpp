@@ -557,9 +557,8 @@ bool Logic::function_load(const Arguments& args)
 {
   // Checked here, where the message names the step that asks for the room:
   // the room is read in the next frame, when that place is gone.
-  const std::string member = "data/rooms/" + args[0] + ".yaml";
-  check(Packaged_asset_manager::exists(member),
-        "No room " + args[0] + " in the game: " + member + " is missing");
+  if (!Packaged_asset_manager::exists("data/rooms/" + args[0] + ".yaml"))
+    missing("room", args[0]);
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   // The arrival is looked up once the room is read, when this step's place
@@ -589,7 +588,10 @@ bool Logic::function_control(const Arguments& args)
   }
   else
     m_content.set<Text>("Player", "name", c);
-  named<Text>("character", c, "state")->set("player");
+  auto state = m_content.request<Text>(c, "state");
+  check(state, "control: " + escaped(c) + " is no character of this room: list it in the room's characters, "
+                 "or among the characters of data/init.yaml");
+  state->set("player");
   if (args.size() == 2)
     m_content.set<Text>("Follower", "name", args[1]);
   else
