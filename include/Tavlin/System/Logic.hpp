@@ -211,7 +211,13 @@ private:
       missing(kind, entity);
     return found;
   }
-  [[noreturn]] void missing(std::string_view kind, const std::string& value) const;
+  // The names given are those the value may have been meant as: the
+  // nearest is suggested; first is the step's first argument, for a kind
+  // of names that it chooses.
+  [[noreturn]] void missing(std::string_view kind, const std::string& value,
+                            const std::vector<std::string>& names = {}, const std::string& first = "") const;
+  // The rooms of the game, sorted.
+  static std::vector<std::string> room_names();
   // The action that enters the room just read, named by the load that
   // asked for the room; a missing one ends the program at that step.
   Action_handle arrival(const std::string& origin);

@@ -31,22 +31,27 @@ const std::string& Base::locale_or_line(const std::string& line) const
 
 const std::string& Base::locale_get(std::string_view entity, std::string_view component) const
 {
-  using Text = Component::Simple<std::string>;
-  auto text = m_content.request<Text>(entity, component);
-  if (!text && component == "text")
+  if (component == "text")
+    return locale(interface_text(entity)->value());
+  return locale(m_content.value<Component::Simple<std::string>>(entity, component));
+}
+
+std::shared_ptr<Component::Simple<std::string>> Base::interface_text(std::string_view id) const
+{
+  auto text = m_content.request<Component::Simple<std::string>>(id, "text");
+  if (!text)
   {
     // A text the engine shows itself: the game's list of them lacks it.
     // Told at the list, as the game check tells it, unless a step asked
     // for it.
-    const std::string id(entity);
     const Fixed_place list(current_place().words.empty()
                              ? m_content.value<Component::Simple<Game_place>>("Interface_texts", "place",
                                                                               {"data/init.yaml", ""})
                              : Game_place{});
-    check(false, "text: the engine shows the texts " + id
+    check(false, "text: the engine shows the texts " + std::string(id)
                    + ", which the list gives no value: add {id: ..., value: ...} for each");
   }
-  return locale(m_content.value<Text>(entity, component));
+  return text;
 }
 
 namespace

@@ -219,9 +219,8 @@ Logic::Action_handle Logic::arrival(const std::string& origin)
       if (stored->component() == "action")
         actions.push_back(stored->entity());
     std::sort(actions.begin(), actions.end());
-    const std::string near = nearest_word(origin, actions);
-    check(false, "load: " + origin + " is no action read with the room " + room
-                   + (near.empty() ? "" : "; did you mean " + near + "?"));
+    const Running_function running(m_running_function, "load");
+    missing("origin", origin, actions, room);
   }
   remove("Game", "new_room_place", true);
   return action;

@@ -160,11 +160,14 @@ double Logic::number(const Arguments& args, std::size_t index) const
   return to_double(text);
 }
 
-void Logic::missing(std::string_view kind, const std::string& value) const
+void Logic::missing(std::string_view kind, const std::string& value, const std::vector<std::string>& names,
+                    const std::string& first) const
 {
+  const std::string near = nearest_word(value, names);
   check_impl(__FILE__, __LINE__,
              (m_running_function.empty() ? "" : m_running_function + ": ")
-               + Game_check::mistake_of(kind, {{"value", value}}));
+               + Game_check::mistake_of(kind, {{"value", value}, {"first", first}})
+               + (near.empty() ? "" : "; did you mean " + escaped(near) + "?"));
 }
 
 int Logic::integer(const Arguments& args, std::size_t index) const

@@ -558,7 +558,7 @@ bool Logic::function_load(const Arguments& args)
   // Checked here, where the message names the step that asks for the room:
   // the room is read in the next frame, when that place is gone.
   if (!Packaged_asset_manager::exists("data/rooms/" + args[0] + ".yaml"))
-    missing("room", args[0]);
+    missing("room", args[0], room_names());
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   // The arrival is looked up once the room is read, when this step's place
@@ -568,6 +568,16 @@ bool Logic::function_load(const Arguments& args)
     status()->pop();
   status()->push(Status::locked);
   return true;
+}
+
+std::vector<std::string> Logic::room_names()
+{
+  std::vector<std::string> rooms;
+  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+    if (startswith(member, "data/rooms/") && endswith(member, ".yaml"))
+      rooms.push_back(member.substr(11, member.size() - 16));
+  std::sort(rooms.begin(), rooms.end());
+  return rooms;
 }
 
 bool Logic::function_save(const Arguments&)
