@@ -224,6 +224,13 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
             "talk: [\"tock\\n(data/init.yaml:1)\", \"Tick. Tock. Dark it is.\"]"}},
           {"talk: tock\\n(data/init.yaml:1) is no character of the game (data/rooms/yard.yaml:52, action "
            "start, step 28)"}},
+         // Arguments read as numbers, by the role their function gives them.
+         {{{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, one]"}},
+          {"add: expected a number for the amount, found one (data/objects/bell.yaml:21, object bell, move, step 5)"}},
+         // A follower walks: its skin has a walk sheet.
+         {{{"data/rooms/yard.yaml", "control: [mara, tock]", "control: [mara, keeper]"}},
+          {"control: keeper is no character whose skin walks (skin: walk), to follow the player "
+           "(data/rooms/yard.yaml:25, action start, step 1)"}},
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
            "(data/codes/tower_lock.yaml:18, code tower_lock, step 2)"}},

@@ -92,7 +92,8 @@ public:
     // The sets of the game's names that a value must be one of: "action",
     // "dialog", "menu" (those a script may open), "object" and "animation"
     // (entities read in those sections), "room", "timer" (those a timer
-    // step starts), and each kind of thing the store holds.
+    // step starts), "walker" (characters whose skin walks), and each kind
+    // of thing the store holds.
     std::vector<std::string_view> names;
     // Whether the names are those of the thing that the step's first
     // argument names (the states of an entity, the sources of a music, the
@@ -196,6 +197,8 @@ private:
   void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
+  // A character whose skin walks: one that can follow the player.
+  void record_walker(const std::string& id, const Third_party::Yaml::Node& node);
   // Every required key, interface picture, interface text and icon of the
   // init file, all found missing in one run.
   void check_init();

@@ -131,6 +131,8 @@ void Game_check::install_reading_hooks()
     reader = [this, section = section, read = reader](const std::string& id, const Node& node) {
       m_entities_read[section].insert(id);
       record_states(section, id, node);
+      if (section == "characters")
+        record_walker(id, node);
       try
       {
         read(id, node);
@@ -182,6 +184,13 @@ void Game_check::record_states(const std::string& section, const std::string& id
     m_names_of["state"].erase(id);
   else
     m_names_of["state"][id] = std::move(states);
+}
+
+void Game_check::record_walker(const std::string& id, const Node& node)
+{
+  const Third_party::Yaml::Key_record::Pause pause;
+  if (node.has("skin") && node["skin"].is_mapping() && node["skin"].has("walk"))
+    m_names["walker"].insert(id);
 }
 
 void Game_check::read(const std::function<void(System::File_IO&)>& part)

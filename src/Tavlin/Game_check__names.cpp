@@ -104,6 +104,7 @@ const std::map<std::string, Game_check::Kind, std::less<>>& Game_check::kinds()
     {"thing", one_of({"thing"}, "{value} is no thing placed in a room")},
     {"timer", one_of({"timer"}, "{value} is no timer that a timer step starts")},
     {"viewed", one_of({"viewed"}, "{value} is no thing with a view point")},
+    {"walker", one_of({"walker"}, "{value} is no character whose skin walks (skin: walk), to follow the player")},
   };
   return table;
 }

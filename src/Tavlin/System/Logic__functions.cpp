@@ -44,7 +44,7 @@ const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
     {"camera", {exactly({1, 2, 3}), "camera takes 1, 2 or 3 arguments", &Logic::function_camera,
       {"number:x", "number:x number:y", "number:x number:y number:duration"}}},
     {"control", {exactly({1, 2}), "control takes 1 or 2 arguments", &Logic::function_control,
-      {"character", "character character"}}},
+      {"character", "character walker"}}},
     {"cutscene", {any, "", &Logic::function_cutscene,
       {"any..."}}},
     {"emit", {exactly({1}), "emit takes 1 argument", &Logic::function_emit,
