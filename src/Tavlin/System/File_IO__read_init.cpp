@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -187,7 +188,7 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
 {
   const std::string data_version = init["data_version"].string();
   const std::string data_variant = init["data_variant"].string();
-  if (init.has("no_menu") && init["no_menu"].boolean())
+  if (init.has("no_menu") ? init["no_menu"].boolean() : Key_defaults::no_menu)
     emit("Game", "no_menu");
 
   const std::string version = init["min_tavlin_version"].string();
