@@ -40,6 +40,20 @@ std::string chapter(const std::string& text, const std::string& title)
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The cells of a table row, trimmed.
+std::vector<std::string> cells_of(const std::string& line)
+{
+  std::vector<std::string> cells;
+  std::istringstream row(line.substr(1));
+  for (std::string cell; std::getline(row, cell, '|');)
+  {
+    const std::size_t first = cell.find_first_not_of(' ');
+    const std::size_t last = cell.find_last_not_of(' ');
+    cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+  }
+  return cells;
+}
+
 // The cells of the first table row of the chapter whose first cell names
 // the name as code (`name`), trimmed; none when no row does.
 std::optional<std::vector<std::string>> row_naming(const std::string& chapter, std::string_view name)
@@ -50,14 +64,7 @@ std::optional<std::vector<std::string>> row_naming(const std::string& chapter, s
   {
     if (!line.starts_with("| "))
       continue;
-    std::vector<std::string> cells;
-    std::istringstream row(line.substr(1));
-    for (std::string cell; std::getline(row, cell, '|');)
-    {
-      const std::size_t first = cell.find_first_not_of(' ');
-      const std::size_t last = cell.find_last_not_of(' ');
-      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
-    }
+    const std::vector<std::string> cells = cells_of(line);
     if (!cells.empty() && cells[0].find(code) != std::string::npos)
       return cells;
   }
@@ -140,14 +147,7 @@ std::vector<std::array<std::string, 3>> documented_defaults(const std::string& t
       column = 0;
       continue;
     }
-    std::vector<std::string> cells;
-    std::istringstream row(line.substr(1));
-    for (std::string cell; std::getline(row, cell, '|');)
-    {
-      const std::size_t first = cell.find_first_not_of(' ');
-      const std::size_t last = cell.find_last_not_of(' ');
-      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
-    }
+    const std::vector<std::string> cells = cells_of(line);
     const auto header = std::find(cells.begin(), cells.end(), "Default");
     if (cells.front() == "Key" && header != cells.end())
       column = std::size_t(header - cells.begin());
