@@ -464,6 +464,11 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           "control: pip is no character of this room: list it in the room's characters, or among the characters "
           "of data/init.yaml (" + start_step("control:", 1) + ")",
           {both + "=", in_french + "="}},
+         {"a line of a character that the room does not list",
+          {{hall, fade, "      - talk: [gardener, \"There must be something to plant around here.\"]\n"}}, "",
+          "talk: gardener is no character of this room: list it in the room's characters, or among the "
+          "characters of data/init.yaml (" + third + ")",
+          {both + "=", in_french + "="}},
          {"a document of an entity that the game lacks", {{hall, "objects: [seeds, door]", "objects: [seeds, door, lamp]"}}, "",
           "Can't open data/objects/lamp.yaml (" + line_of(hall, "objects:") + ", object lamp)", {"="}},
          {"a document that is no YAML", {{"data/objects/seeds.yaml", "2500]", "2500"}}, "",

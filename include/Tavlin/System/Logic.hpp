@@ -216,6 +216,8 @@ private:
   // of names that it chooses.
   [[noreturn]] void missing(std::string_view kind, const std::string& value,
                             const std::vector<std::string>& names = {}, const std::string& first = "") const;
+  // A character that a step names and the room lacks.
+  [[noreturn]] void absent_character(const std::string& character) const;
   // The rooms of the game, sorted.
   static std::vector<std::string> room_names();
   // The action that enters the room just read, named by the load that

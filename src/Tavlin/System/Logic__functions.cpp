@@ -170,6 +170,14 @@ void Logic::missing(std::string_view kind, const std::string& value, const std::
                + (near.empty() ? "" : "; did you mean " + escaped(near) + "?"));
 }
 
+void Logic::absent_character(const std::string& character) const
+{
+  check_impl(__FILE__, __LINE__,
+             (m_running_function.empty() ? "" : m_running_function + ": ") + escaped(character)
+               + " is no character of this room: list it in the room's characters, or among the characters of "
+                 "data/init.yaml");
+}
+
 int Logic::integer(const Arguments& args, std::size_t index) const
 {
   number(args, index);

@@ -130,6 +130,8 @@ bool Logic::function_talk(const Arguments& args)
 {
   const std::string player = player_name();
   const std::string c = args.size() == 1 ? player : args[0];
+  if (!present(c, "color"))
+    absent_character(c);
   std::string text = locale(args.size() == 1 ? args[0] : args[1]);
   if (c == "Hinter")
     text = "*" + text + "*";

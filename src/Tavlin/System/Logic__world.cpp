@@ -599,8 +599,8 @@ bool Logic::function_control(const Arguments& args)
   else
     m_content.set<Text>("Player", "name", c);
   auto state = m_content.request<Text>(c, "state");
-  check(state, "control: " + escaped(c) + " is no character of this room: list it in the room's characters, "
-                 "or among the characters of data/init.yaml");
+  if (!state)
+    absent_character(c);
   state->set("player");
   if (args.size() == 2)
     m_content.set<Text>("Follower", "name", args[1]);
