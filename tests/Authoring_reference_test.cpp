@@ -1,15 +1,19 @@
 // docs/authoring.md, the author's reference, describes everything a game
 // gives the engine by name. A script function, a key of data/init.yaml or an
 // interface text that the engine reads and the reference leaves out (or
-// describes as required when it is not) fails here.
+// describes as required when it is not), or a default that is not the
+// engine's, fails here.
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/System/Logic.hpp>
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <fstream>
+#include <map>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -36,6 +40,20 @@ std::string chapter(const std::string& text, const std::string& title)
   return text.substr(start, end == std::string::npos ? std::string::npos : end - start);
 }
 
+// The cells of a table row, trimmed.
+std::vector<std::string> cells_of(const std::string& line)
+{
+  std::vector<std::string> cells;
+  std::istringstream row(line.substr(1));
+  for (std::string cell; std::getline(row, cell, '|');)
+  {
+    const std::size_t first = cell.find_first_not_of(' ');
+    const std::size_t last = cell.find_last_not_of(' ');
+    cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
+  }
+  return cells;
+}
+
 // The cells of the first table row of the chapter whose first cell names
 // the name as code (`name`), trimmed; none when no row does.
 std::optional<std::vector<std::string>> row_naming(const std::string& chapter, std::string_view name)
@@ -46,14 +64,7 @@ std::optional<std::vector<std::string>> row_naming(const std::string& chapter, s
   {
     if (!line.starts_with("| "))
       continue;
-    std::vector<std::string> cells;
-    std::istringstream row(line.substr(1));
-    for (std::string cell; std::getline(row, cell, '|');)
-    {
-      const std::size_t first = cell.find_first_not_of(' ');
-      const std::size_t last = cell.find_last_not_of(' ');
-      cells.push_back(first == std::string::npos ? "" : cell.substr(first, last - first + 1));
-    }
+    const std::vector<std::string> cells = cells_of(line);
     if (!cells.empty() && cells[0].find(code) != std::string::npos)
       return cells;
   }
@@ -112,4 +123,106 @@ TEST(Authoring_reference, describes_every_interface_text_with_its_icon)
     const bool icon = std::find(icons.begin(), icons.end(), id) != icons.end();
     EXPECT_EQ((*row)[2] == "yes", icon) << id << ": icon is \"" << (*row)[2] << "\"";
   }
+}
+
+namespace
+{
+
+// The defaults that the reference's tables give: chapter, the key's cell
+// and the default's cell, for each row whose table has a column "Default"
+// and whose default is not empty.
+std::vector<std::array<std::string, 3>> documented_defaults(const std::string& text)
+{
+  std::vector<std::array<std::string, 3>> found;
+  std::istringstream lines(text);
+  std::string chapter;
+  // The column of the defaults in the table being read; none outside one.
+  std::size_t column = 0;
+  for (std::string line; std::getline(lines, line);)
+  {
+    if (line.starts_with("## "))
+      chapter = line.substr(3);
+    if (!line.starts_with("|"))
+    {
+      column = 0;
+      continue;
+    }
+    const std::vector<std::string> cells = cells_of(line);
+    const auto header = std::find(cells.begin(), cells.end(), "Default");
+    if (cells.front() == "Key" && header != cells.end())
+      column = std::size_t(header - cells.begin());
+    else if (column > 0 && column < cells.size() && !cells[column].empty() && !cells[column].starts_with("---"))
+      found.push_back({chapter, cells.front(), cells[column]});
+  }
+  return found;
+}
+
+std::string written(bool value)
+{
+  return value ? "true" : "false";
+}
+
+std::string written(double value)
+{
+  std::string text = std::to_string(value);
+  text.erase(text.find_last_not_of('0') + 1);
+  return text.ends_with('.') ? text + "0" : text;
+}
+
+} // namespace
+
+// Every default that the reference gives is the one the engine takes: a
+// value, as the engine's own constant for it; or the key's absence, in the
+// words the reference uses for it.
+TEST(Authoring_reference, every_default_it_gives_is_the_engine_s)
+{
+  namespace D = Tavlin::Key_defaults;
+  using Key = std::pair<std::string, std::string>;
+  const std::map<Key, std::string> values = {
+    {{"data/init.yaml", "`no_menu`"}, written(D::no_menu)},
+    {{"Objects", "`reach_factor`"}, written(D::reach_factor)},
+    {{"Characters", "`uses_secondary_ground_map`"}, written(D::uses_secondary_ground_map)},
+    {{"Characters", "`states`"}, "`[" + std::string(D::character_state) + "]`"},
+    {{"Characters", "`mouth`"}, "`size` " + std::to_string(D::mouth_size)},
+    {{"Characters", "`walk`"}, "`steps` " + std::to_string(D::walk_steps)},
+    {{"Characters", "`head_move_radius`"}, std::to_string(D::head_move_radius)},
+    {{"Dialogs", "`displayed`"}, written(D::choice_displayed)},
+    {{"Texts", "`color`"}, "`" + std::string(D::text_color) + "`"},
+    {{"Animations", "`duration`"}, std::to_string(D::frame_duration)},
+  };
+  // Keys whose absence is the default: nothing is read, built or drawn.
+  const std::map<Key, std::string> absences = {
+    {{"data/init.yaml", "`id`"}, "the `name`, in lower-case ASCII letters and digits with `-` between words"},
+    {{"data/init.yaml", "`achievements`"}, "none"},
+    {{"data/init.yaml", "`functions`"}, "none"},
+    {{"data/init.yaml", "`actions`, `animations`, `characters`, `codes`, `dialogs`, `integers`, `musics`, "
+                        "`objects`, `scenery`, `sounds`, `texts`, `windows`"},
+     "none"},
+    {{"Rooms", "`background`"}, "none"},
+    {{"Rooms", "`ground_map`"}, "no ground"},
+    {{"Rooms", "`objects`, `characters`, `actions`, `dialogs`, `codes`, `texts`, `integers`, `animations`, "
+               "`scenery`, `windows`, `sounds`, `musics`"},
+     "none"},
+    {{"Objects", "`label`"}, "none"},
+    {{"Characters", "`label`"}, "none"},
+    {{"Characters", "`view`"}, "its position"},
+    {{"Characters", "`skin`"}, "none"},
+    {{"Animations", "`frames`"}, "every cell, row by row"},
+  };
+  std::set<Key> seen;
+  for (const auto& [chapter, key, value] : documented_defaults(reference()))
+  {
+    const Key at{chapter, key};
+    seen.insert(at);
+    if (const auto found = values.find(at); found != values.end())
+      EXPECT_EQ(value, found->second) << chapter << ": " << key;
+    else if (const auto absent = absences.find(at); absent != absences.end())
+      EXPECT_EQ(value, absent->second) << chapter << ": " << key;
+    else
+      ADD_FAILURE() << chapter << ": " << key << " has the default \"" << value
+                    << "\", which no constant of the engine gives";
+  }
+  for (const auto& table : {values, absences})
+    for (const auto& [at, value] : table)
+      EXPECT_TRUE(seen.contains(at)) << at.first << ": " << at.second << " gives no default";
 }

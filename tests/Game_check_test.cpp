@@ -1,9 +1,12 @@
 #include "support/fatal.hpp"
+#include "support/manual_time.hpp"
 #include "support/ogg_pages.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Engine.hpp>
 #include <Tavlin/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -23,20 +26,30 @@ using namespace Tavlin;
 namespace
 {
 
-// The packed sample game, read once.
+// The packages of a game that the build packed into the folder.
+Packaged_asset_manager::Packages packed(const std::string& folder)
+{
+  Packaged_asset_manager::Packages read;
+  for (std::size_t i = 0; i < read.size(); ++i)
+  {
+    std::ifstream file(std::string(TAVLIN_BINARY_DIR) + "/" + folder + "/data/"
+                         + Packaged_asset_manager::package_file_name(i),
+                       std::ios::binary);
+    read[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+  }
+  return read;
+}
+
+// The packed sample and starter games, each read once.
 const Packaged_asset_manager::Packages& sample_packages()
 {
-  static const Packaged_asset_manager::Packages packages = [] {
-    Packaged_asset_manager::Packages read;
-    for (std::size_t i = 0; i < read.size(); ++i)
-    {
-      std::ifstream file(std::string(TAVLIN_BINARY_DIR) + "/game/data/"
-                           + Packaged_asset_manager::package_file_name(i),
-                         std::ios::binary);
-      read[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    }
-    return read;
-  }();
+  static const Packaged_asset_manager::Packages packages = packed("game");
+  return packages;
+}
+
+const Packaged_asset_manager::Packages& starter_packages()
+{
+  static const Packaged_asset_manager::Packages packages = packed("starter_game");
   return packages;
 }
 
@@ -69,6 +82,15 @@ void adopt_replaced(const std::string& member, const std::string& text)
   Packaged_asset_manager::adopt("sample/", std::move(packages));
 }
 
+// "data/sounds/bell.yaml:2": where the text first stands in the member.
+std::string line_of(const std::string& member, const std::string& text)
+{
+  const std::string whole = member_text(member);
+  const std::size_t at = whole.find(text);
+  EXPECT_NE(at, std::string::npos) << member << ": " << text;
+  return member + ":" + std::to_string(1 + std::count(whole.begin(), whole.begin() + std::ptrdiff_t(at), '\n'));
+}
+
 // A change of one document: its first occurrence of a text replaced.
 struct Edit
 {
@@ -77,21 +99,23 @@ struct Edit
   std::string to;
 };
 
-// The sample game with some documents changed, each edit on what the ones
-// before it left.
-void adopt_damaged(const std::vector<Edit>& edits)
+// A game with some documents changed, each edit on what the ones before it
+// left: the sample game, unless another is given.
+void adopt_damaged(const std::vector<Edit>& edits,
+                   const Packaged_asset_manager::Packages& game = sample_packages(),
+                   const std::string& folder = "sample/")
 {
-  Packaged_asset_manager::Packages packages = sample_packages();
+  Packaged_asset_manager::Packages packages = game;
   for (const Edit& edit : edits)
   {
-    Packaged_asset_manager::adopt("sample/", packages);
+    Packaged_asset_manager::adopt(folder, packages);
     std::string text = member_text(edit.member);
     const std::size_t at = text.find(edit.from);
     ASSERT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
     text.replace(at, edit.from.size(), edit.to);
     prepend_record(packages, edit.member, text);
   }
-  Packaged_asset_manager::adopt("sample/", std::move(packages));
+  Packaged_asset_manager::adopt(folder, std::move(packages));
 }
 
 // The line, from 1, of the first line of the text that holds the part.
@@ -292,6 +316,15 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"talk: tock\\n(data/init.yaml:1) is no character of the game "
            "(@{data/rooms/yard.yaml|- talk: [\"tock}@, action "
            "start, step @step{data/rooms/yard.yaml|- talk: [\"tock}@)"}},
+         // Arguments read as numbers, by the role their function gives them.
+         {{{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, one]"}},
+          {"add: expected a number for the amount, found one (@{data/objects/bell.yaml|add: [bell_rings, one]}@, "
+           "object bell, move, step @step{data/objects/bell.yaml|add: [bell_rings, one]}@)"}},
+         // A follower walks: its skin has a walk sheet.
+         {{{"data/rooms/yard.yaml", "control: [mara, tock]", "control: [mara, keeper]"}},
+          {"control: keeper is no character whose skin walks (skin: walk), to follow the player "
+           "(@{data/rooms/yard.yaml|control: [mara, keeper]}@, action start, "
+           "step @step{data/rooms/yard.yaml|control: [mara, keeper]}@)"}},
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
            "(@{data/codes/tower_lock.yaml|opne]}@, code tower_lock, step @step{data/codes/tower_lock.yaml|opne]}@)"}},
@@ -302,10 +335,11 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [climb_down, gardn]"},
            {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
           {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
-           "(@{data/objects/ladder.yaml|- func:}@, object ladder, goto, step @step{data/objects/ladder.yaml|- func:}@)",
+           "(@{data/objects/ladder.yaml|- func:}@, object ladder, goto, step @step{data/objects/ladder.yaml|- func:}@, "
+           "function Climb_down, step 1, function Leave, step 1)",
            "load: from_workshp is no action read with the room yard; did you mean from_workshop? "
            "(@{data/objects/yard_door.yaml|- func:}@, object yard_door, goto, "
-           "step @step{data/objects/yard_door.yaml|- func:}@)"}},
+           "step @step{data/objects/yard_door.yaml|- func:}@, function Leave, step 1)"}},
          {{{"data/init.yaml", "load: [yard, start]", "load: [yrad, start]"}},
           {"load: yrad is no room of the game (no data/rooms/yrad.yaml); did you mean yard? "
            "(@{data/init.yaml|load: [yrad, start]}@, init)"}},
@@ -367,18 +401,23 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
 
 // What the game opens only when it needs it is opened or decoded by the
 // check: a flipped byte half-way through a font, a sound or a music track
-// is a mistake naming the package and the member.
+// is a mistake naming the package and the member, once, after the document
+// that uses it where one does.
 TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
 {
+  Packaged_asset_manager::adopt("sample/", sample_packages());
   struct Case
   {
     std::string member;
     std::string expected;
+    std::string user;
   };
   for (const Case& c : std::vector<Case>{
-         {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum"},
-         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte "},
-         {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte "},
+         {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum", ""},
+         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte ",
+          line_of("data/sounds/bell_ring.yaml", "sound:") + ", sound bell_ring; "},
+         {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte ",
+          line_of("data/musics/yard_theme.yaml", "tracks:") + ", music yard_theme; "},
        })
   {
     Packaged_asset_manager::adopt("sample/", sample_packages());
@@ -389,8 +428,173 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
     const std::string page = c.expected.ends_with("byte ")
                                ? std::to_string(Tavlin::Test::ogg_page_start(bytes, half)) + " is damaged"
                                : "";
-    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{c.expected + page + " (package sample/general.data, member "
-                                                                 + c.member + ")"});
+    EXPECT_EQ(Game_check::whole_game().mistakes,
+              std::vector<std::string>{c.expected + page + " (" + c.user + "package sample/general.data, member "
+                                       + c.member + ")"});
+  }
+}
+
+namespace
+{
+
+// A new game of the packages open now, played with no input for a minute
+// of the game: the fatal error that ends it, with its place; empty when none
+// does.
+std::string fatal_in_play()
+{
+  const Third_party::SDL_file::Fresh_per_user_folder per_user;
+  const Test::Manual_time time;
+  std::string fatal;
+  {
+    static char program[] = "tavlin";
+    char* argv[] = {program, nullptr};
+    Engine engine(1, argv);
+    try
+    {
+      engine.open_game();
+      for (int frame = 0; frame < 240 && engine.run(); ++frame)
+        time.source->advance_ms(250);
+    }
+    catch (const Test::Fatal_error& error)
+    {
+      fatal = error.what();
+    }
+    try
+    {
+      engine.stop();
+    }
+    catch (const Test::Fatal_error&)
+    {
+      // The fault is told; the rest goes with the engine.
+    }
+  }
+  Third_party::SDL_file::use_game_folder("");
+  return fatal;
+}
+
+// The starter game with the byte in the middle of a member flipped; the Ogg
+// page that holds it, for a sound.
+std::size_t damage_middle(Packaged_asset_manager::Packages& packages, const std::string& member)
+{
+  Packaged_asset_manager::adopt("starter/", packages);
+  std::string bytes = member_text(member);
+  const std::size_t half = bytes.size() / 2;
+  bytes[half] = static_cast<char>(bytes[half] ^ 0x5A);
+  prepend_record(packages, member, bytes);
+  return Tavlin::Test::ogg_page_start(bytes, half);
+}
+
+} // namespace
+
+// Every way in which game data stops the engine, met in play by a new game
+// that nobody plays, and by the check: each names the document and line of
+// what it was running or reading, the action and step counted as the data
+// write them, and what it looked for in an author's words; the check tells
+// the same where it can know it without playing, and its start of a new
+// game the same where it cannot.
+TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_the_check)
+{
+  const std::string hall = "data/rooms/hall.yaml";
+  const std::string init = "data/init.yaml";
+  const std::string fade = "      - fadein: [\"1\"]\n";
+  Packaged_asset_manager::adopt("starter/", starter_packages());
+  // The start action's steps where the data write them.
+  // Where the text stands in the hall, lines before it taken out or put in.
+  const auto hall_line = [&](const std::string& text, int shift = 0) {
+    const std::string place = line_of(hall, text);
+    return hall + ":" + std::to_string(std::stoi(place.substr(place.rfind(':') + 1)) + shift);
+  };
+  const auto start_step = [&](const std::string& text, int number, int shift = 0) {
+    return hall_line(text, shift) + ", action start, step " + std::to_string(number);
+  };
+  const std::string third = start_step("fadein:", 3);
+  const std::string seeds_coordinates = line_of("data/objects/seeds.yaml", "coordinates:");
+  const std::string text_list = line_of(init, "{id: Switch_target");
+  const std::string load = line_of(init, "load: [hall, start]");
+  const std::string sound = line_of(hall, "sound: door_creak");
+  const std::string seeds = member_text("data/objects/seeds.yaml");
+  const std::size_t after_coordinates = seeds.find('\n', seeds.find("coordinates:")) + 1;
+  const std::string next_line = seeds.substr(after_coordinates, seeds.find('\n', after_coordinates) - after_coordinates);
+  const std::string opened_at = std::to_string(seeds.find('[', seeds.find("coordinates:")) - seeds.rfind('\n', seeds.find("coordinates:")));
+  const std::string both = "Starting a new game in en_US: ";
+  const std::string in_french = "Starting a new game in fr_FR: ";
+
+  struct Case
+  {
+    const char* what;
+    std::vector<Edit> edits;
+    // A sound whose member is damaged: the edits play it.
+    std::string damaged;
+    std::string in_play;
+    // The check's mistakes, "=" for the one in play alone.
+    std::vector<std::string> in_check;
+  };
+  const std::string farewell = "fisher_farewell";
+  for (const Case& c : std::vector<Case>{
+         {"a word where a number belongs", {{hall, fade, "      - fadein: [one]\n"}}, "",
+          "fadein: expected a number for the duration, found one (" + third + ")", {"="}},
+         {"a room that the game lacks, given to a named function",
+          {{init, "functions:\n", "functions:\n  - id: leave\n    effect:\n      - wait: [\"0\"]\n      - load: [ARG0, from_garden]\n"},
+           {hall, fade, "      - func: [leave, gardn]\n"}},
+          "", "load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean garden? (" + third
+                + ", function Leave, step 2)",
+          {"="}},
+         {"a trigger of a name that is no dialog, action or menu",
+          {{hall, fade, "      - trigger: [" + farewell + "]\n"}}, "",
+          "trigger: " + farewell + " is no dialog, action or menu of the game (" + third + ")", {"="}},
+         {"a message of a text that the game lacks", {{hall, fade, "      - message: [" + farewell + "]\n"}}, "",
+          "message: " + farewell + " is no text of the game (" + third + ")", {"="}},
+         {"a dialog that ends with an action that the game lacks",
+          {{hall, "characters: [pip]", "characters: [pip]\ndialogs:\n  - id: hello\n    end: " + farewell
+                                         + "\n    lines:\n      - line: [pip, \"There must be something to plant around here.\"]"
+                                         + "\n      - goto: end"},
+           {hall, fade, "      - trigger: [hello]\n"}},
+          "", "end: " + farewell + " is no action of the game (" + hall_line("characters: [pip]", 3) + ", dialog hello)", {"="}},
+         {"the first room's arrival that the room lacks", {{init, "load: [hall, start]", "load: [hall, strat]"}}, "",
+          "load: strat is no action read with the room hall; did you mean start? (" + load + ", init)", {"="}},
+         {"an interface text that the list lacks", {{init, "  - {id: Saved, value: \"The game is saved.\\n\"}\n", ""}}, "",
+          "text: the engine shows the texts Saved, which the list gives no value: add {id: ..., value: ...} for "
+          "each (" + text_list + ", init)",
+          {"="}},
+         {"a step that needs the player before control gives one", {{hall, "      - control: [pip]\n", ""}}, "",
+          "no character is the player yet: a step control: [<character>] must come first ("
+            + start_step("talk:", 3, -1) + ")",
+          {both + "=", in_french + "="}},
+         {"a player's character that the room does not list", {{hall, "characters: [pip]", "characters: []"}}, "",
+          "control: pip is no character of this room: list it in the room's characters, or among the characters "
+          "of data/init.yaml (" + start_step("control:", 1) + ")",
+          {both + "=", in_french + "="}},
+         {"a line of a character that the room does not list",
+          {{hall, fade, "      - talk: [gardener, \"There must be something to plant around here.\"]\n"}}, "",
+          "talk: gardener is no character of this room: list it in the room's characters, or among the "
+          "characters of data/init.yaml (" + third + ")",
+          {both + "=", in_french + "="}},
+         {"a document of an entity that the game lacks", {{hall, "objects: [seeds, door]", "objects: [seeds, door, lamp]"}}, "",
+          "Can't open data/objects/lamp.yaml (" + line_of(hall, "objects:") + ", object lamp)", {"="}},
+         {"a document that is no YAML", {{"data/objects/seeds.yaml", "2500]", "2500"}}, "",
+          "Failed parsing Yaml file: did not find expected ',' or ']' while parsing a flow sequence from line "
+            + seeds_coordinates.substr(seeds_coordinates.rfind(':') + 1) + ", column " + opened_at
+            + " (data/objects/seeds.yaml:" + std::to_string(std::stoi(seeds_coordinates.substr(seeds_coordinates.rfind(':') + 1)) + 1)
+            + ", column " + std::to_string(next_line.find(':') + 1) + ")",
+          {"="}},
+         {"a damaged sound", {{hall, fade, "      - play: [door_creak]\n"}}, "sounds/effects/door_creak.ogg",
+          "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte PAGE is damaged (" + sound
+            + ", sound door_creak; package starter/general.data, member sounds/effects/door_creak.ogg)",
+          {"="}},
+       })
+  {
+    SCOPED_TRACE(c.what);
+    Packaged_asset_manager::Packages packages = starter_packages();
+    std::string in_play = c.in_play;
+    if (!c.damaged.empty())
+      in_play.replace(in_play.find("PAGE"), 4, std::to_string(damage_middle(packages, c.damaged)));
+    adopt_damaged(c.edits, packages, "starter/");
+    std::vector<std::string> in_check = c.in_check;
+    for (std::string& mistake : in_check)
+      if (mistake.ends_with("="))
+        mistake = mistake.substr(0, mistake.size() - 1) + in_play;
+    EXPECT_EQ(fatal_in_play(), in_play);
+    EXPECT_EQ(Game_check::whole_game().mistakes, in_check);
   }
 }
 

@@ -92,7 +92,8 @@ public:
     // The sets of the game's names that a value must be one of: "action",
     // "dialog", "menu" (those a script may open), "object" and "animation"
     // (entities read in those sections), "room", "timer" (those a timer
-    // step starts), and each kind of thing the store holds.
+    // step starts), "walker" (characters whose skin walks), and each kind
+    // of thing the store holds.
     std::vector<std::string_view> names;
     // Whether the names are those of the thing that the step's first
     // argument names (the states of an entity, the sources of a music, the
@@ -109,6 +110,13 @@ public:
   // The kinds by the names the forms give them; "=word" in a form is the
   // word itself, no kind of this table.
   static const std::map<std::string, Kind, std::less<>>& kinds();
+  // The mistake of a value that is not of the kind, its words filled in
+  // and escaped: {value}, {first}, {names}, and the {role} that a form gives
+  // a number ("duration"). The engine says the same when it meets such a
+  // value in play.
+  static std::string mistake_of(std::string_view kind, const std::map<std::string_view, std::string>& words);
+  // The menus a script may open with trigger.
+  static const std::set<std::string>& script_menus();
 
 private:
   // A mistake of the game: the fatal check throws it while the game check
@@ -189,6 +197,8 @@ private:
   void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
+  // A character whose skin walks: one that can follow the player.
+  void record_walker(const std::string& id, const Third_party::Yaml::Node& node);
   // Every required key, interface picture, interface text and icon of the
   // init file, all found missing in one run.
   void check_init();
@@ -208,14 +218,15 @@ private:
   std::optional<std::string> fault_of_forms(const Seen_step& step,
                                             const std::vector<std::string_view>& forms);
   // What is wrong with the step's argument at the index as a value of one
-  // of the kinds, in the words of the first; none when it is of one, or
-  // when the check does not look at it here.
+  // of the kinds, in the words of the first, with the role its form names;
+  // none when it is of one, or when the check does not look at it here.
   std::optional<std::string> fault_of_argument(const Seen_step& step, std::size_t index,
-                                               const std::vector<std::string>& choices) const;
-  // What is wrong with the argument at the index as a value of the kind;
-  // none when it is one.
+                                               const std::vector<std::string>& choices,
+                                               const std::string& role) const;
+  // What is wrong with the argument at the index as a value of the kind,
+  // whose role the form names; none when it is one.
   std::optional<std::string> fault_of_kind(std::string_view kind, const std::vector<std::string>& args,
-                                           std::size_t index) const;
+                                           std::size_t index, const std::string& role = "") const;
   // The names a value of the kind must be one of, with the step's first
   // argument; none when they are not known.
   std::optional<std::vector<std::string>> names_of_kind(const Kind& kind, const std::string& first) const;
@@ -224,15 +235,20 @@ private:
   void check_game_id();
   // Every font opened and every sound and music track decoded, as the game
   // does when it first uses them; a damaged member is a mistake naming its
-  // package.
+  // package, after the document that uses it where one does.
   void check_media_members();
+  // The sounds that the part of the game just read holds, decoded as their
+  // first play decodes them: a damaged one names the document that uses it.
+  void decode_sounds_read();
 
   Mistakes_thrown m_mistakes_thrown;
   std::unique_ptr<Content> m_content;
   std::unique_ptr<System::File_IO> m_file_io;
   std::vector<std::string> m_mistakes;
-  // The faults already noted, by fault and file:line.
+  // The faults already noted, by fault and file:line, and those noted with
+  // a place in the data.
   std::set<std::string> m_faults;
+  std::set<std::string> m_faults_in_data;
   // Documents whose reading a mistake cut short: their keys are not all
   // known to have been looked up.
   std::set<std::string> m_cut_documents;

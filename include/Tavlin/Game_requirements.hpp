@@ -34,4 +34,26 @@ const std::vector<std::string_view>& optional_interface_text_ids();
 // The text ids among them whose `icon` the menus show beside the text.
 const std::vector<std::string_view>& interface_icon_ids();
 
+// What the engine takes for an optional key that a document leaves out; the
+// author's reference gives each in its tables.
+namespace Key_defaults
+{
+// data/init.yaml
+inline constexpr bool no_menu = false;
+// Objects
+inline constexpr double reach_factor = 1.0;
+// Characters and their skins
+inline constexpr bool uses_secondary_ground_map = false;
+inline constexpr std::string_view character_state = "default";
+inline constexpr int mouth_size = 11;
+inline constexpr int walk_steps = 8;
+inline constexpr int head_move_radius = 4;
+// Dialog choices
+inline constexpr bool choice_displayed = true;
+// Drawn texts
+inline constexpr std::string_view text_color = "000000";
+// Animations: ticks of 1/12 s a frame lasts
+inline constexpr int frame_duration = 1;
+} // namespace Key_defaults
+
 } // namespace Tavlin

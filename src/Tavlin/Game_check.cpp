@@ -131,6 +131,8 @@ void Game_check::install_reading_hooks()
     reader = [this, section = section, read = reader](const std::string& id, const Node& node) {
       m_entities_read[section].insert(id);
       record_states(section, id, node);
+      if (section == "characters")
+        record_walker(id, node);
       try
       {
         read(id, node);
@@ -143,7 +145,9 @@ void Game_check::install_reading_hooks()
       }
     };
   m_file_io->step_seen = [this](const Node& node, const Step& step, const Step* function_step) {
-    Seen_step seen{step.function(), step.args(), {}, node.fatal_place()};
+    // The step's place as the engine names it in play: a step that a call
+    // gives names the call, then its step in the function.
+    Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place()};
     // A call checks the values it gives; a function's own steps, the rest.
     for (std::size_t i = 0; i < step.args().size(); ++i)
       seen.checked.push_back(is_value(step.args()[i])
@@ -182,6 +186,13 @@ void Game_check::record_states(const std::string& section, const std::string& id
     m_names_of["state"][id] = std::move(states);
 }
 
+void Game_check::record_walker(const std::string& id, const Node& node)
+{
+  const Third_party::Yaml::Key_record::Pause pause;
+  if (node.has("skin") && node["skin"].is_mapping() && node["skin"].has("walk"))
+    m_names["walker"].insert(id);
+}
+
 void Game_check::read(const std::function<void(System::File_IO&)>& part)
 {
   m_file_io->guarded([&] { part(*m_file_io); });
@@ -189,6 +200,12 @@ void Game_check::read(const std::function<void(System::File_IO&)>& part)
 
 void Game_check::note(const std::string& fault, const Game_place& place)
 {
+  // Found again without a place in the data (a member decoded alone), a
+  // fault already told at a document that uses it is the same mistake.
+  if (!place.file_line.empty())
+    m_faults_in_data.insert(fault);
+  else if (m_faults_in_data.contains(fault))
+    return;
   if (m_faults.insert(fault + "\n" + (place.file_line.empty() ? place.words : place.file_line)).second)
     m_mistakes.push_back(line_of(fault, place));
 }
@@ -210,6 +227,7 @@ void Game_check::read_whole_game()
   read([](System::File_IO& io) { io.read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   collect_names();
+  decode_sounds_read();
   const auto listed = documents();
   for (const auto& document : listed)
     if (document.first == "rooms")
@@ -218,6 +236,7 @@ void Game_check::read_whole_game()
       m_room_read = document.second;
       read([&](System::File_IO& io) { io.read_room(document.second); });
       collect_names();
+      decode_sounds_read();
     }
   m_room_read.clear();
   // Documents that no room lists: inventory objects, phone numbers'
@@ -225,8 +244,17 @@ void Game_check::read_whole_game()
   // found again here, and noted once.
   for (const auto& document : listed)
     if (m_file_io->section_readers.contains(document.first))
+    {
+      // A document that is no YAML names nothing: the names that only it
+      // would give are no mistakes of their own.
+      std::string damage;
+      if (Third_party::Yaml("data/" + document.first + "/" + document.second + ".yaml").parse(damage)
+          == Third_party::Yaml::Parsed::damaged)
+        m_entities_cut.insert(document.second);
       read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
+    }
   collect_names();
+  decode_sounds_read();
   collect_names_of_whole_game();
   check_steps();
   check_names();

@@ -14,13 +14,18 @@ namespace Tavlin
 namespace
 {
 // A form of a function's arguments: the kinds of each, "sound|music" for
-// either, the last one repeated when the form writes it "kind...".
+// either, the last one repeated when the form writes it "kind...", and the
+// role a number plays, "number:duration".
 struct Form
 {
   explicit Form(std::string_view text)
   {
     for (std::string& word : text.empty() ? std::vector<std::string>{} : split(std::string(text), ' '))
-      kinds.push_back(split(word, '|'));
+    {
+      const std::size_t colon = word.find(':');
+      roles.push_back(colon == std::string::npos ? "" : word.substr(colon + 1));
+      kinds.push_back(split(word.substr(0, colon), '|'));
+    }
     repeated = !kinds.empty() && endswith(kinds.back().back(), "...");
     if (repeated)
       kinds.back().back().resize(kinds.back().back().size() - 3);
@@ -30,8 +35,10 @@ struct Form
   {
     return kinds[std::min(argument, kinds.size() - 1)];
   }
+  const std::string& role_of(std::size_t argument) const { return roles[std::min(argument, roles.size() - 1)]; }
 
   std::vector<std::vector<std::string>> kinds;
+  std::vector<std::string> roles;
   bool repeated = false;
 };
 } // namespace
@@ -60,7 +67,7 @@ std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
     std::optional<std::string> found;
     std::size_t i = 0;
     for (; i < count && !found; ++i)
-      found = fault_of_argument(step, i, form.kinds_of(i));
+      found = fault_of_argument(step, i, form.kinds_of(i), form.role_of(i));
     if (!found)
     {
       // The lines the step shows, for the locale check.
@@ -79,7 +86,8 @@ std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
 }
 
 std::optional<std::string> Game_check::fault_of_argument(const Seen_step& step, std::size_t index,
-                                                         const std::vector<std::string>& choices) const
+                                                         const std::vector<std::string>& choices,
+                                                         const std::string& role) const
 {
   // A name that depends on the first argument is checked with it.
   const bool of_first = std::any_of(choices.begin(), choices.end(), [](const std::string& kind) {
@@ -92,10 +100,10 @@ std::optional<std::string> Game_check::fault_of_argument(const Seen_step& step, 
   if (!checked_here)
     return std::nullopt;
   for (const std::string& kind : choices)
-    if (!fault_of_kind(kind, step.args, index))
+    if (!fault_of_kind(kind, step.args, index, role))
       return std::nullopt;
   // The first choice names the fault.
-  return fault_of_kind(choices.front(), step.args, index);
+  return fault_of_kind(choices.front(), step.args, index, role);
 }
 
 } // namespace Tavlin

@@ -4,6 +4,7 @@
 #include <Tavlin/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
@@ -104,6 +105,13 @@ void check_music(const std::string& name)
 }
 
 } // namespace
+
+void Game_check::decode_sounds_read()
+{
+  for (const auto& stored : stored_as(*m_content, "sound"))
+    if (auto sound = Component::cast<Component::Sound>(stored))
+      m_file_io->guarded([&] { sound->core(); });
+}
 
 void Game_check::check_media_members()
 {

@@ -30,14 +30,6 @@ void add_once(std::vector<std::string>& names, const std::string& name)
     names.push_back(name);
 }
 
-// The menus a script may open.
-std::set<std::string> script_menus()
-{
-  std::set<std::string> names(Config::exit_menu_items.begin(), Config::exit_menu_items.end());
-  names.insert({"Exit", "End", "Message", "Saved", "Wanna_save", "Wanna_load", "Save_failed"});
-  return names;
-}
-
 // The rows of the table of kinds.
 Game_check::Kind by_text(bool (*fits)(const std::string&), std::string_view mistake)
 {
@@ -74,12 +66,24 @@ std::string filled(std::string_view mistake, const std::map<std::string_view, st
 }
 } // namespace
 
+const std::set<std::string>& Game_check::script_menus()
+{
+  static const std::set<std::string> names = [] {
+    std::set<std::string> menus(Config::exit_menu_items.begin(), Config::exit_menu_items.end());
+    menus.insert({"Exit", "End", "Message", "Saved", "Wanna_save", "Wanna_load", "Save_failed"});
+    return menus;
+  }();
+  return names;
+}
+
 const std::map<std::string, Game_check::Kind, std::less<>>& Game_check::kinds()
 {
   static const std::map<std::string, Kind, std::less<>> table = {
     {"any", by_text(anything, "")},
     {"line", by_text(anything, "")},
-    {"number", by_text(is_number, "{value} is no number")},
+    {"number", by_text(is_number, "expected a number for the {role}, found {value}")},
+    // A text added to a list, or a number added to an integer.
+    {"added", {anything, {}, false, "number", ""}},
     {"truth", by_text(is_truth, "{value} is neither true nor false")},
     {"achievement", one_of({"achievement"}, "{value} is no achievement of the game")},
     {"action", one_of({"action"}, "{value} is no action of the game")},
@@ -100,6 +104,7 @@ const std::map<std::string, Game_check::Kind, std::less<>>& Game_check::kinds()
     {"thing", one_of({"thing"}, "{value} is no thing placed in a room")},
     {"timer", one_of({"timer"}, "{value} is no timer that a timer step starts")},
     {"viewed", one_of({"viewed"}, "{value} is no thing with a view point")},
+    {"walker", one_of({"walker"}, "{value} is no character whose skin walks (skin: walk), to follow the player")},
   };
   return table;
 }
@@ -163,28 +168,37 @@ std::optional<std::vector<std::string>> Game_check::names_of_kind(const Kind& ki
   return std::vector<std::string>(known.begin(), known.end());
 }
 
+std::string Game_check::mistake_of(std::string_view kind, const std::map<std::string_view, std::string>& words)
+{
+  std::map<std::string_view, std::string> shown;
+  for (const auto& [word, text] : words)
+    shown[word] = escaped(text);
+  // A number that no form names is a value.
+  if (shown["role"].empty())
+    shown["role"] = "value";
+  return filled(kinds().find(kind)->second.mistake, shown);
+}
+
 std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, const std::vector<std::string>& args,
-                                                     std::size_t index) const
+                                                     std::size_t index, const std::string& role) const
 {
   const std::string& value = args[index];
   if (kind.starts_with('='))
     return value == kind.substr(1) ? std::nullopt
                                    : std::optional(escaped(value) + " is not " + std::string(kind.substr(1)));
   const Kind& of = kinds().find(kind)->second;
-  if (of.fits)
-    return of.fits(value) ? std::nullopt : std::optional(filled(of.mistake, {{"value", escaped(value)}}));
-  if (m_entities_cut.contains(value))
-    return std::nullopt;
   const std::string& first = args[0];
   if (!of.of_integer.empty())
     if (const auto integers = m_names.find("integer"); integers != m_names.end() && integers->second.contains(first))
-      return fault_of_kind(of.of_integer, args, index);
+      return fault_of_kind(of.of_integer, args, index, role);
+  if (of.fits)
+    return of.fits(value) ? std::nullopt : std::optional(mistake_of(kind, {{"value", value}, {"role", role}}));
+  if (m_entities_cut.contains(value))
+    return std::nullopt;
   const std::optional<std::vector<std::string>> known = names_of_kind(of, first);
   if (!known || std::find(known->begin(), known->end(), value) != known->end())
     return std::nullopt;
-  std::string fault = filled(of.mistake, {{"value", escaped(value)},
-                                          {"first", escaped(first)},
-                                          {"names", escaped(joined(*known, ", "))}});
+  std::string fault = mistake_of(kind, {{"value", value}, {"first", first}, {"names", joined(*known, ", ")}});
   if (const std::string near = nearest_word(value, *known); !near.empty())
     fault += "; did you mean " + escaped(near) + "?";
   return fault;

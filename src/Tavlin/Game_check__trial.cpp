@@ -50,8 +50,8 @@ std::string start_place(const Content& content)
   const std::string origin = content.value<Text>("Game", "init_new_room_origin", "");
   const auto action = content.request<Component::Action>(origin, "action");
   const bool placed_in_data = action && action->size() > 0 && action->first_step().place();
-  return (placed_in_data ? *action->first_step().place() : "data/rooms/" + room + ".yaml") + ", action "
-         + origin;
+  return (placed_in_data ? action->first_step().place()->file_line : "data/rooms/" + room + ".yaml")
+         + ", action " + origin;
 }
 } // namespace
 
@@ -74,8 +74,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   char* argv[] = {program, option, language.data(), nullptr};
   Engine engine(3, argv);
   Content& content = engine.content();
-  // The fault most starts meet, in words that say what to write.
-  const std::string no_player = "Cannot find Player:name";
+  // The fault most starts meet, in the words the engine gives it.
   const std::string control = "no character is the player yet: a step control: [<character>] must come first";
   std::optional<std::string> fault;
   Game_place place;
@@ -94,8 +93,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   }
   catch (const Mistake& mistake)
   {
-    fault = startswith(mistake.fault, no_player) ? control + mistake.fault.substr(no_player.size())
-                                                 : mistake.fault;
+    fault = mistake.fault;
     place = mistake.place;
   }
   // A system that is no script names no place in the game's data: the

@@ -67,7 +67,10 @@ TEST_F(System_base, locale_or_line_gives_a_missing_line_as_written)
 
 TEST_F(System_base, locale_get_needs_the_text_component)
 {
-  EXPECT_FATAL(system.locale_get("Skip_cutscene", "text"), "Cannot find Skip_cutscene:text");
+  // Told at the game's list of them, or at its first line while none was read.
+  EXPECT_FATAL(system.locale_get("Skip_cutscene", "text"),
+               "text: the engine shows the texts Skip_cutscene, which the list gives no value: add {id: "
+               "..., value: ...} for each (data/init.yaml)");
   install_locale();
   content.set<C::Simple<std::string>>("Greeting", "text", "Hello");
   EXPECT_EQ(system.locale_get("Greeting", "text"), "Bonjour");

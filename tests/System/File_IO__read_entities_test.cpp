@@ -842,8 +842,14 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
        "  - {id: knock_twice, effect: [{func: [knock, ARG0]}, {func: [knock, ARG0]}]}\n"
        "  - {id: knock, effect: [{play: [ARG0]}, {wait: []}]}\n");
   io.read_init_functions(*document);
-  EXPECT_EQ(steps_of(*get<Component::Action>("Knock_twice", "function")),
-            (std::vector<std::string>{"play:[ARG0]", "wait:[]", "play:[ARG0]", "wait:[]"}));
+  const auto& knocks = *get<Component::Action>("Knock_twice", "function");
+  EXPECT_EQ(steps_of(knocks), (std::vector<std::string>{"play:[ARG0]", "wait:[]", "play:[ARG0]", "wait:[]"}));
+  // A step a call gives is named by the call, then by its step in the
+  // function called: the numbers of the steps as written, never of the
+  // steps expanded.
+  EXPECT_EQ((knocks.begin() + 2)->place()->words,
+            "entity.yaml:2, function Knock_twice, step 2, function Knock, step 1");
+  EXPECT_EQ((knocks.begin() + 2)->place()->file_line, "entity.yaml:2");
 
   std::string chain = "functions:\n";
   for (int i = 0; i < 20; ++i)

@@ -569,5 +569,8 @@ TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
   EXPECT_FATAL(fresh.file_io.read_init(), "Can't open data/init.yaml");
   add_text("data/init.yaml", "name: [unclosed\n");
   open();
-  EXPECT_FATAL(fresh.file_io.read_init(), "Failed parsing Yaml file (data/init.yaml:1)");
+  // Where the parser stopped, once, in its own words.
+  EXPECT_FATAL(fresh.file_io.read_init(), "Failed parsing Yaml file: did not find expected ',' or ']' "
+                                          "while parsing a flow sequence from line 1, column 7 "
+                                          "(data/init.yaml:2, column 1)");
 }

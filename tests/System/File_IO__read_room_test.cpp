@@ -545,9 +545,10 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
   io.read_action("door", io.open_document("data/actions/door.yaml")->root());
   EXPECT_EQ(text("door", "label"), "Knock");
   EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"talk:[door, Knock knock.]"});
-  // Where the data write it, for the messages of the running step.
-  EXPECT_EQ(*content.get<Component::Action>("door", "action")->first_step().place(),
-            "data/actions/door.yaml:3");
+  // Where the data write it, as the reading names it, for the messages of
+  // the running step.
+  EXPECT_EQ(content.get<Component::Action>("door", "action")->first_step().place()->words,
+            "data/actions/door.yaml:3, step 1");
 
   // States win over modes; the first state is stored as a change.
   io.read_action("chest", io.open_document("data/actions/chest.yaml")->root());

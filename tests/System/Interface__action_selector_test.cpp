@@ -115,7 +115,8 @@ TEST_F(Selector_world, verb_texts_in_their_order_and_dimmed_placeholders)
   EXPECT_FALSE(image("Default_move_button")->on());
   EXPECT_EQ(image("Default_move_button_back")->alpha(), 128);
   EXPECT_FATAL(ui.generate_action("lamp", "Jump", O::UP_NEAR, "", a, Style::NONE),
-               "Cannot find Jump:text");
+               "text: the engine shows the texts Jump, which the list gives no value: add {id: ..., value: "
+               "...} for each (data/init.yaml:20, init)");
   EXPECT_FATAL(ui.generate_action("lamp", "dance", O::UP_NEAR, "", a, Style::NONE),
                "Cannot find Default_dance:label");
 

@@ -90,7 +90,8 @@ TEST_F(Init, reinit_comes_before_the_passes_and_a_refresh_lasts_one_frame)
 TEST_F(Init, a_missing_switcher_text_is_fatal)
 {
   c().remove("Switch_target", "text");
-  EXPECT_FATAL(ui.init(), "Cannot find Switch_target:text");
+  EXPECT_FATAL(ui.init(), "text: the engine shows the texts Switch_target, which the list gives no value: "
+                          "add {id: ..., value: ...} for each (data/init.yaml:20, init)");
 }
 
 } // namespace

@@ -231,7 +231,7 @@ TEST_F(Logic_player, a_loaded_save_resumes_the_room_save_action)
 TEST_F(Logic_player, an_origin_that_is_no_action_is_fatal)
 {
   c.set<Text>("Game", "new_room_origin", "nowhere");
-  EXPECT_FATAL(h.frame(), "Cannot find nowhere:action");
+  EXPECT_FATAL(h.frame(), "load: nowhere is no action read with the room ");
 }
 
 // Scripts that never wait end their turn when the pass has applied its

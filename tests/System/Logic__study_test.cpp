@@ -157,4 +157,34 @@ TEST_F(Logic_study, a_look_walks_talks_sets_a_state_and_leads_through_a_dialog_a
   EXPECT_FALSE(c.request<C::Action>("Character", "action") && c.get<C::Action>("Character", "action")->on());
 }
 
+// A room that does not list the follower plays without it; the next room
+// that does has it follow again from where it last stood.
+TEST_F(Logic_study, the_follower_stays_behind_in_a_room_without_it_and_follows_again_in_one_with_it)
+{
+  const auto enter = [&](const std::string& room, const std::string& origin) {
+    c.set<Text>("Game", "new_room", room);
+    c.set<Text>("Game", "new_room_origin", origin);
+    h.frame();
+    ASSERT_EQ(c.value<Text>("Game", "current_room"), room);
+  };
+  const auto walk_to = [&](int x) {
+    c.set<C::Variable>("Character", "triggered_action", h.action("stroll", {"goto " + std::to_string(x) + " 900"}));
+    h.frame();
+  };
+  const Point left_behind = at("dog");
+
+  enter("cellar", "stairs");
+  EXPECT_TRUE(c.receive("down", "signal"));
+  walk_to(1500);
+  ASSERT_TRUE(until([&] { return !c.request<C::Path>("hero", "path"); }));
+  h.frames(150);
+  EXPECT_FALSE(c.request<C::Image>("dog_body", "image"));
+  EXPECT_EQ(at("dog"), left_behind);
+
+  enter("study", "up");
+  EXPECT_TRUE(c.receive("up", "signal"));
+  EXPECT_EQ(at("dog"), left_behind);
+  ASSERT_TRUE(until([&] { return at("dog").x() > 900; }));
+}
+
 } // namespace

@@ -140,11 +140,10 @@ TEST_F(Logic_paths, the_follower_walks_beyond_its_limits_once_a_second)
   EXPECT_FALSE(c.request<C::Path>("dog", "path"));
   h.frames(2);
   EXPECT_TRUE(c.request<C::Path>("dog", "path"));
-  c.remove("dog", "walking");
+  c.remove("dog", "path", true);
   c.set<C::Base>("dog", "nofollow");
   h.frames(130);
-  c.remove("dog", "nofollow");
-  EXPECT_FATAL(h.frames(130), "Cannot find dog:walking");
+  EXPECT_FALSE(c.request<C::Path>("dog", "path"));
 }
 
 // Bodies of 100 x 200 pixels, hit boxes 50 wide: a place beside another
@@ -485,7 +484,7 @@ TEST_F(Logic_objects, a_load_of_a_room_the_game_lacks_names_its_step)
 {
   game_with_rooms({"cellar"});
   running("a", {"emit before", "load attic door"});
-  EXPECT_FATAL(h.frame(), "No room attic in the game: data/rooms/attic.yaml is missing (action a, step 2)");
+  EXPECT_FATAL(h.frame(), "load: attic is no room of the game (no data/rooms/attic.yaml) (action a, step 2)");
 }
 
 TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achievements_count_whole_seconds)

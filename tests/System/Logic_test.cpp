@@ -189,11 +189,14 @@ TEST_F(Logic_runner, a_step_of_no_function_is_fatal)
   c.set<C::Image>("rock", "image", image_core(4, 4), 0, Collision_type::BOX);
   running("door", {"emit bell", "pause rock"});
   EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (action door, step 2)");
-  // A step read from the game's data names its place first.
-  action = h.action("door", {});
-  action->add("pause", {"rock"}, std::make_shared<const std::string>("data/rooms/yard.yaml:42"));
+  // A step read from the game's data is named as its reading named it,
+  // whatever its number among the steps a named function's call gave.
+  action = h.action("door", {"emit bell"});
+  action->add("pause", {"rock"},
+              std::make_shared<const Game_place>(
+                Game_place{"data/rooms/yard.yaml:42, object door, look, step 1", "data/rooms/yard.yaml:42"}));
   action->launch();
-  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (data/rooms/yard.yaml:42, action door, step 1)");
+  EXPECT_FATAL(h.frame(), "pause rock: rock shows no animation (data/rooms/yard.yaml:42, object door, look, step 1)");
 }
 
 // Items of an action that no frame pass runs, filtered at the time 1.
@@ -328,6 +331,9 @@ TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
       std::size_t count = 0;
       for (std::string word; words >> word; ++count)
       {
+        // A number names its role in the mistake of a word written there.
+        const std::size_t colon = word.find(':');
+        word.resize(std::min(colon, word.size()));
         if (word.ends_with("..."))
         {
           repeated_from = std::min(repeated_from, count);
@@ -335,7 +341,12 @@ TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
         }
         std::istringstream choices(word);
         for (std::string kind; std::getline(choices, kind, '|');)
-          EXPECT_TRUE(kind.starts_with("=") || kinds.contains(kind)) << form;
+        {
+          const auto known = kinds.find(kind);
+          EXPECT_TRUE(kind.starts_with("=") || known != kinds.end()) << form;
+          const bool numeric = known != kinds.end() && (kind == "number" || known->second.of_integer == "number");
+          EXPECT_TRUE(!numeric || colon != std::string::npos) << form << ": " << word << " names no role";
+        }
       }
       written.insert(count);
     }
@@ -458,7 +469,7 @@ TEST_F(Logic_runner, flow_functions_steer_other_actions)
     {"receive alone takes the signal", true, {"receive bell"}, {},
      {{"bell", "signal"}, {"yes_ran", "signal"}}},
     {"receive alone without it", false, {"receive bell yes"}, {}, {{"yes_ran", "signal"}}},
-    {"trigger of a menu", false, {"trigger options"}, {{"Show", "menu"}}, {}},
+    {"trigger of a menu", false, {"trigger Settings"}, {{"Show", "menu"}}, {}},
   };
   for (const Case& test : cases)
   {
@@ -472,7 +483,10 @@ TEST_F(Logic_runner, flow_functions_steer_other_actions)
     for (const auto& [entity, component] : test.absent)
       EXPECT_FALSE(took(entity, component)) << entity;
   }
-  EXPECT_EQ(c.value<Text>("Game", "triggered_menu"), "options");
+  EXPECT_EQ(c.value<Text>("Game", "triggered_menu"), "Settings");
+  // A name that is none of them ends the game here, not in the menus.
+  running("flow", {"trigger fisher_farewell"});
+  EXPECT_FATAL(h.frame(), "trigger: fisher_farewell is no dialog, action or menu of the game (action flow, step 1)");
 }
 
 TEST_F(Logic_runner, a_trigger_of_the_player_hands_the_player_over_unless_it_says_more)

@@ -161,14 +161,19 @@ TEST(Yaml, nesting_is_bounded)
   EXPECT_EQ(parsed(nested(999))->root()["a"].size(), 1u);
   std::ofstream(pref_file("deep.yaml"), std::ios::binary) << nested(200000);
   Yaml deep("deep.yaml", true);
-  EXPECT_FATAL(deep.parse(), "Failed parsing Yaml file (deep.yaml:0): nested more than 1000 levels deep");
+  EXPECT_FATAL(deep.parse(), "Failed parsing Yaml file: nested more than 1000 levels deep (deep.yaml:1, column 1003)");
 }
 
-TEST(Yaml, bad_syntax_names_the_file_and_line)
+// The parser's own words, once: what it found at its line and column, and
+// where the construct it was reading began; the reading that opened the
+// document adds no place of its own.
+TEST(Yaml, bad_syntax_names_what_the_parser_found_where)
 {
-  std::ofstream(pref_file("bad.yaml"), std::ios::binary) << "a: 1\nb: [1, 2\n";
+  std::ofstream(pref_file("bad.yaml"), std::ios::binary) << "a: 1\nb: [1, 2\nc: 3\n";
   Yaml document("bad.yaml", true);
-  EXPECT_FATAL(document.parse(), "Failed parsing Yaml file (bad.yaml:2)");
+  const Tavlin::Fixed_place reading({"data/rooms/yard.yaml:4, room yard", "data/rooms/yard.yaml:4"});
+  EXPECT_FATAL(document.parse(), "Failed parsing Yaml file: did not find expected ',' or ']' while parsing "
+                                 "a flow sequence from line 2, column 4 (bad.yaml:3, column 2)");
 }
 
 TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
@@ -181,9 +186,11 @@ TEST(Yaml, per_user_files_report_damage_instead_of_ending_the_program)
   };
   for (const auto& [text, expected, damage] : std::vector<Case>{
          {"a: 1\n", Yaml::Parsed::read, ""},
-         {"a: 1\nb: [1, 2\n", Yaml::Parsed::damaged, "Failed parsing Yaml file (damage.yaml:2)"},
+         {"a: 1\nb: [1, 2\n", Yaml::Parsed::damaged,
+          "Failed parsing Yaml file: did not find expected ',' or ']' while parsing a flow sequence from "
+          "line 2, column 4 (damage.yaml:3, column 1)"},
          {"a: " + std::string(2000, '[') + "\n", Yaml::Parsed::damaged,
-          "Failed parsing Yaml file (damage.yaml:1): nested more than 1000 levels deep"},
+          "Failed parsing Yaml file: nested more than 1000 levels deep (damage.yaml:1, column 1003)"},
          // The reader decodes ahead of the parser: the line is that of the bytes.
          {"a: 1\nb: 2\nc: \"x\xff\"\n", Yaml::Parsed::damaged,
           "Failed parsing Yaml file: invalid leading UTF-8 octet (damage.yaml:3)"},

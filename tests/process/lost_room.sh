@@ -21,4 +21,4 @@ EOF
 }
 
 # The message that game ends with: the game's place, not the engine's.
-lost_room_message="Tavlin: fatal error: No room cellar in the game: data/rooms/cellar.yaml is missing (data/rooms/hall.yaml:5, action door, step 1)"
+lost_room_message="Tavlin: fatal error: load: cellar is no room of the game (no data/rooms/cellar.yaml) (data/rooms/hall.yaml:5, action door, step 1)"

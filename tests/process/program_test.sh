@@ -115,10 +115,13 @@ EOF
     [[ $errors == "Tavlin: no display: neither DISPLAY nor WAYLAND_DISPLAY is set; set DISPLAY or SDL_VIDEODRIVER" ]] ||
       fail "message: $errors"
     nothing_written
+    # One line: the windowing libraries that SDL tries say nothing of their
+    # own (Wayland's would, without a runtime folder).
+    unset XDG_RUNTIME_DIR
     DISPLAY=:65535 run "$program"
     [[ $status -eq 1 ]] || fail "DISPLAY=:65535: exit status $status, expected 1"
-    [[ $errors == *"Tavlin: no display: cannot open the display :65535 ("*"); set DISPLAY or SDL_VIDEODRIVER"* ]] ||
-      fail "DISPLAY=:65535: $errors"
+    [[ $errors == "Tavlin: no display: cannot open the display :65535 ("*"); set DISPLAY or SDL_VIDEODRIVER" &&
+      $errors != *$'\n'* ]] || fail "DISPLAY=:65535: $errors"
     nothing_written
     ;;
   fatal_place)

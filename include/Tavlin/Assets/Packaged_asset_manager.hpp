@@ -91,12 +91,16 @@ public:
 
   // While one lives, fatal messages end with the package that holds the
   // member and the member: "(package data/sounds.data, member
-  // sounds/effects/bell.ogg)". The name must outlive the place.
+  // sounds/effects/bell.ogg)", after the place of the document that uses
+  // the member, when one is known: "(data/sounds/bell.yaml:2, sound bell;
+  // package ...)". The name must outlive the place.
   class Member_place : public Fatal_place
   {
   public:
     explicit Member_place(const std::string& member);
     std::string where() const override;
+    // The file and line of the document that uses the member, if known.
+    std::string file_line() const override;
 
   private:
     const std::string& m_member;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Component/Base.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 #include <cstddef>
 #include <functional>
@@ -21,14 +22,15 @@ public:
   class Step
   {
   public:
-    // The place is where the game's data write the step,
-    // "data/rooms/yard.yaml:42"; none for a step made by the engine.
+    // The place is where the game's data write the step, as the readers
+    // name it, "data/rooms/yard.yaml:42, action start, step 4"; none for a
+    // step made by the engine.
     Step(const std::string& function, const std::vector<std::string>& args,
-         std::shared_ptr<const std::string> place = nullptr);
+         std::shared_ptr<const Game_place> place = nullptr);
 
     const std::string& function() const { return m_function; }
     const std::vector<std::string>& args() const { return m_args; }
-    const std::shared_ptr<const std::string>& place() const { return m_place; }
+    const std::shared_ptr<const Game_place>& place() const { return m_place; }
     // "goto:[door, 3]"
     std::string to_string() const;
 
@@ -36,7 +38,7 @@ public:
     std::string m_function;
     std::vector<std::string> m_args;
     // Shared: the logic names it in fatal messages of every step it runs.
-    std::shared_ptr<const std::string> m_place;
+    std::shared_ptr<const Game_place> m_place;
   };
 
   // A time on the game clock and what happens then. Items at one time are
@@ -52,7 +54,7 @@ public:
   std::string str_value() const override;
 
   void add(const std::string& function, const std::vector<std::string>& args,
-           std::shared_ptr<const std::string> place = nullptr);
+           std::shared_ptr<const Game_place> place = nullptr);
   std::size_t size() const { return m_steps.size(); }
   const_iterator begin() const { return m_steps.begin(); }
   const_iterator end() const { return m_steps.end(); }

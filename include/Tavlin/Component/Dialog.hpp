@@ -2,8 +2,10 @@
 
 #include <Tavlin/Component/Base.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/graph.hpp>
 
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -26,6 +28,10 @@ public:
     std::string character; // empty for a vertex that is not a spoken line
     std::string line;
     std::string signal;    // raised when the vertex is reached; empty for none
+    // Where the game's data write the line, or the exit's action: "data/
+    // dialogs/chat.yaml:5, dialog chat"; none for a vertex the data do not
+    // write.
+    std::shared_ptr<const Game_place> place = nullptr;
   };
 
   struct Edge
@@ -41,13 +47,15 @@ public:
   using Vertex_handle = Dialog_graph::Vertex_handle;
   using Edge_handle = Dialog_graph::Edge_handle;
 
-  // The end text is what the exit vertex gives as its character.
-  Dialog(const std::string& entity, const std::string& component, const std::string& end);
+  // The end text is what the exit vertex gives as its character; the place
+  // is where the data write it.
+  Dialog(const std::string& entity, const std::string& component, const std::string& end,
+         const Game_place& end_place = {});
 
   std::string str_name() const override { return "Dialog"; }
 
   Vertex_handle add_vertex(const std::string& character, const std::string& line,
-                           const std::string& signal);
+                           const std::string& signal, const Game_place& place = {});
   Edge_handle add_edge(Vertex_handle source, Vertex_handle target, const std::string& line,
                        const std::string& condition, bool unless, bool displayed);
 

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Base.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 namespace Tavlin::Component
 {
@@ -13,7 +14,8 @@ class Sound : public Base
 {
 public:
   // A missing member ends the program here, at load, as a broken one does
-  // at the first play.
+  // at the first play, named with the place of the reading that builds the
+  // sound (the document that uses it).
   Sound(const std::string& entity, const std::string& component, const std::string& file_name);
   ~Sound() override;
   Sound(const Sound&) = delete;
@@ -26,6 +28,8 @@ public:
 
 private:
   std::string m_file_name;
+  // "data/sounds/bell.yaml:2, sound bell"; empty when none was known.
+  Game_place m_place;
   mutable Third_party::SDL_mixer_ext::Sound m_core = nullptr;
 };
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/view.hpp>
@@ -70,9 +72,19 @@ protected:
   // while no translation table is stored.
   const std::string& locale(const std::string& line) const;
   const std::string& locale_get(std::string_view entity, std::string_view component) const;
+  // The text of the id, as data/init.yaml lists it (or a text entity); one
+  // that the game lacks ends the program in the check's words, at the list.
+  std::shared_ptr<Component::Simple<std::string>> interface_text(std::string_view id) const;
   // As locale(), but a line the table lacks is given back as written: for
   // texts that come from outside the game data (a save's room name).
   const std::string& locale_or_line(const std::string& line) const;
+
+  // The player's character, as `control` named it, and where its body
+  // stands in the room. A game that names none yet, or a room that lacks
+  // it, ends the program in the words of the game check, at the step that
+  // runs, else at the room.
+  const std::string& player_name() const;
+  std::shared_ptr<Component::Position> player_body() const;
 
   Content& m_content;
 };

@@ -175,10 +175,11 @@ public:
   void read_action(const std::string& id, const Third_party::Yaml::Node& node);
   // Appends the steps of the named function args[0] to the action, its
   // "ARG<n>" arguments replaced by args[n + 1], at the place of the call
-  // when one is given; returns the function.
+  // when one is given, followed by each step's place in the function;
+  // returns the function.
   const Component::Action& parse_function(const std::vector<std::string>& args,
                                           Component::Action& action,
-                                          const std::shared_ptr<const std::string>& place = nullptr) const;
+                                          const std::shared_ptr<const Game_place>& place = nullptr) const;
 
   // The other entities of a room: characters, animations, scenery, windows,
   // sounds, musics, dialogs, code locks, texts and integers.

@@ -134,13 +134,18 @@ public:
     // The kinds are those of the game check's table (Game_check::kinds):
     // line is a text shown translated; origin, source and state are an
     // action read with the room, a source of the music and a state of the
-    // entity that the first argument names.
+    // entity that the first argument names. An argument read as a number
+    // carries its role after a colon, "number:duration", which names it in
+    // the mistake of a word written there.
     std::vector<std::string_view> forms;
   };
 
   // The script functions by the name a step gives them: the one list of
   // the script language.
   static const std::unordered_map<std::string, Entry>& function_table();
+  // The role that the forms of the function give its argument at the index
+  // among that many ("duration"); empty when none does.
+  static std::string role_of(const std::string& function, std::size_t count, std::size_t index);
 
 private:
   // The table's entry of a step; an unknown function or a wrong argument
@@ -194,6 +199,34 @@ private:
   void schedule(double time, const std::shared_ptr<Component::Base>& component);
   void rumble(double strength, double seconds);
   bool gamepad_mode() const;
+  // The argument at the index read as a number, whole or not. A word where
+  // a number belongs ends the program with the game check's words for it,
+  // at the step: the engine never reads it as 0.
+  double number(const Arguments& args, std::size_t index) const;
+  int integer(const Arguments& args, std::size_t index) const;
+  // The component that a step's argument names; a name the game lacks ends
+  // the program in the check's words for a value of that kind ("text",
+  // "action", Game_check::kinds), at the step.
+  template <typename T>
+  std::shared_ptr<T> named(std::string_view kind, const std::string& entity, std::string_view component) const
+  {
+    auto found = m_content.request<T>(entity, component);
+    if (!found)
+      missing(kind, entity);
+    return found;
+  }
+  // The names given are those the value may have been meant as: the
+  // nearest is suggested; first is the step's first argument, for a kind
+  // of names that it chooses.
+  [[noreturn]] void missing(std::string_view kind, const std::string& value,
+                            const std::vector<std::string>& names = {}, const std::string& first = "") const;
+  // A character that a step names and the room lacks.
+  [[noreturn]] void absent_character(const std::string& character) const;
+  // The rooms of the game, sorted.
+  static std::vector<std::string> room_names();
+  // The action that enters the room just read, named by the load that
+  // asked for the room; a missing one ends the program at that step.
+  Action_handle arrival(const std::string& origin);
   // Puts a walker of a skipped goto step where the walk would have ended.
   void skip_goto(const Arguments& args);
 
@@ -239,6 +272,9 @@ private:
   double m_time = 0;
   const std::unordered_map<std::string, Entry>& m_functions = function_table();
   Action_handle m_current_action;
+  // The function whose step runs now, for the messages of its arguments;
+  // empty outside a step.
+  std::string m_running_function;
   std::weak_ptr<Component::Action> m_cutscene_action;
   std::deque<Action_handle> m_pending;
   // The actions that restarted themselves in this frame pass: they wait for

@@ -298,9 +298,17 @@ public:
       return std::to_string(value);
   }
 
+  // What makes a document unreadable, and where it lies in the document,
+  // "data/objects/key.yaml:3, column 12"; no fault when it was read.
+  struct Damage
+  {
+    std::string fault;
+    Game_place place;
+  };
+
 private:
-  // Builds the tree, strict for the game's data; the damage found, or empty.
-  std::string read_tree(bool strict);
+  // Builds the tree, strict for the game's data; the damage found.
+  Damage read_tree(bool strict);
 
   // The indentation, the text and a line end, in one write.
   void line(const std::string& text);

@@ -40,7 +40,8 @@ Fatal_handler set_fatal_handler(Fatal_handler handler);
 // none: the video wrapper names its window from creation to destruction.
 void set_fatal_window(SDL_Window* window);
 
-// The place that a fatal message would name now: the innermost one.
+// The place that a fatal message would name now: the innermost one that
+// names one.
 Game_place current_place();
 // The message as a fatal check would give it now: with the innermost place.
 std::string placed(const std::string& message);
@@ -58,14 +59,31 @@ public:
   Fatal_place(const Fatal_place&) = delete;
   Fatal_place& operator=(const Fatal_place&) = delete;
 
-  // Must not end the program itself.
+  // Must not end the program itself. Empty: this place names none, and
+  // the one around it speaks.
   virtual std::string where() const = 0;
   // The file and line of the game's data that where() names ("data/rooms/
   // yard.yaml:42"); empty for a place that names none.
   virtual std::string file_line() const { return {}; }
+  // The place this one lies in, or nullptr.
+  const Fatal_place* outer() const { return m_outer; }
 
 private:
   Fatal_place* m_outer;
+};
+
+// A place known when it starts, kept from where the game met it: "data/
+// sounds/bell.yaml:2, sound bell". One whose words are empty names none:
+// the outer one speaks.
+class Fixed_place : public Fatal_place
+{
+public:
+  explicit Fixed_place(Game_place place);
+  std::string where() const override;
+  std::string file_line() const override;
+
+private:
+  Game_place m_place;
 };
 
 } // namespace Tavlin

@@ -234,12 +234,35 @@ Packaged_asset_manager::Member_place::Member_place(const std::string& member)
 {
 }
 
+namespace
+{
+// The place of the document that uses a member: the first around it that
+// names one.
+const Fatal_place* user_of(const Fatal_place* member)
+{
+  for (const Fatal_place* place = member->outer(); place != nullptr; place = place->outer())
+    if (!place->where().empty())
+      return place;
+  return nullptr;
+}
+} // namespace
+
+std::string Packaged_asset_manager::Member_place::file_line() const
+{
+  const Fatal_place* user = user_of(this);
+  return user != nullptr ? user->file_line() : std::string();
+}
+
 std::string Packaged_asset_manager::Member_place::where() const
 {
+  const Fatal_place* used_by = user_of(this);
+  const std::string user = used_by != nullptr ? used_by->where() : std::string();
   const auto found = package_asset_map.find(m_member);
-  if (found == package_asset_map.end())
-    return "member " + m_member;
-  return "package " + package_path(folder_name, found->second.package) + ", member " + m_member;
+  const std::string member = found == package_asset_map.end()
+                               ? "member " + m_member
+                               : "package " + package_path(folder_name, found->second.package)
+                                   + ", member " + m_member;
+  return user.empty() ? member : user + "; " + member;
 }
 
 bool Packaged_asset_manager::init(const std::string& folder, bool local)

@@ -5,7 +5,7 @@ namespace Tavlin::Component
 {
 
 Action::Step::Step(const std::string& function, const std::vector<std::string>& args,
-                   std::shared_ptr<const std::string> place)
+                   std::shared_ptr<const Game_place> place)
   : m_function(function)
   , m_args(args)
   , m_place(std::move(place))
@@ -34,7 +34,7 @@ std::string Action::str_value() const
 }
 
 void Action::add(const std::string& function, const std::vector<std::string>& args,
-                 std::shared_ptr<const std::string> place)
+                 std::shared_ptr<const Game_place> place)
 {
   m_steps.emplace_back(function, args, std::move(place));
 }

@@ -4,17 +4,26 @@
 namespace Tavlin::Component
 {
 
-Dialog::Dialog(const std::string& entity, const std::string& component, const std::string& end)
+namespace
+{
+std::shared_ptr<const Game_place> shared_place(const Game_place& place)
+{
+  return place.words.empty() ? nullptr : std::make_shared<const Game_place>(place);
+}
+} // namespace
+
+Dialog::Dialog(const std::string& entity, const std::string& component, const std::string& end,
+               const Game_place& end_place)
   : Base(entity, component)
   , m_vertex_in(m_graph.add_vertex({"", "IN", ""}))
-  , m_vertex_out(m_graph.add_vertex({end, "OUT", ""}))
+  , m_vertex_out(m_graph.add_vertex({end, "OUT", "", shared_place(end_place)}))
 {
 }
 
 Dialog::Vertex_handle Dialog::add_vertex(const std::string& character, const std::string& line,
-                                         const std::string& signal)
+                                         const std::string& signal, const Game_place& place)
 {
-  return m_graph.add_vertex({character, line, signal});
+  return m_graph.add_vertex({character, line, signal, shared_place(place)});
 }
 
 Dialog::Edge_handle Dialog::add_edge(Vertex_handle source, Vertex_handle target,

@@ -9,6 +9,7 @@ namespace Tavlin::Component
 Sound::Sound(const std::string& entity, const std::string& component, const std::string& file_name)
   : Base(entity, component)
   , m_file_name(file_name)
+  , m_place(current_place())
 {
   check(Packaged_asset_manager::exists(file_name), "Cannot load sound " + file_name);
 }
@@ -22,7 +23,10 @@ Sound::~Sound()
 Third_party::SDL_mixer_ext::Sound Sound::core() const
 {
   if (m_core == nullptr)
+  {
+    const Fixed_place place(m_place);
     m_core = Third_party::SDL_mixer_ext::load_sound(m_file_name);
+  }
   return m_core;
 }
 

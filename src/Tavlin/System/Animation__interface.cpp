@@ -173,8 +173,7 @@ void Animation::update_camera_target()
   auto background = m_content.request<Component::Image>("background", "image");
   if (!background)
     return;
-  const std::string& player = m_content.value<Component::Simple<std::string>>("Player", "name");
-  const int p = m_content.get<Component::Position>(player + "_body", "position")->value().X();
+  const int p = player_body()->value().X();
   auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
   const Point view = camera->value();
 

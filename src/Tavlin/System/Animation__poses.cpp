@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/random.hpp>
 
@@ -22,7 +23,6 @@ constexpr int transition_ticks = 2;
 constexpr int idle_poses = 10;
 constexpr int head_passes = 10;
 constexpr int mouth_frames = 50;
-constexpr int default_head_move_radius = 4;
 
 int row_facing(bool looking_right)
 {
@@ -209,7 +209,7 @@ void Animation::handle_characters_headmove(const std::shared_ptr<Component::Anim
     const std::string c = e.substr(0, mouth);
     auto offset = m_content.get<Component::Position>(c + "_head_move", "position");
     const int radius =
-      m_content.value<Component::Simple<int>>(c, "head_move_radius", default_head_move_radius);
+      m_content.value<Component::Simple<int>>(c, "head_move_radius", Key_defaults::head_move_radius);
     const double angle = random_double(0, 2 * std::numbers::pi);
     const double r = random_double(0, radius * 0.5);
     offset->set(Point(r * std::cos(angle), r * std::sin(angle)));

@@ -62,7 +62,7 @@ bool Animation::handle_moves()
       m_to_remove.push_back(component);
       continue;
     }
-    if (component->entity() == m_content.value<Component::Simple<std::string>>("Player", "name"))
+    if (component->entity() == player_name())
     {
       emit("Music", "adjust_mix");
       moved = true;

@@ -1,13 +1,14 @@
 #include <Tavlin/System/Control.hpp>
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
-#include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
@@ -404,7 +405,7 @@ const std::vector<std::string>& Control::detect_active_objects() const
   const std::string player = m_content.value<Text>("Player", "name", "");
   if (player.empty())
     return found;
-  const Point body = m_content.value<Component::Position>(player + "_body", "position");
+  const Point body = player_body()->value();
 
   // A handful of names at most: a walk of the list beats building a set.
   auto previous = m_content.request<Component::Vector>("Interface", "active_objects");
@@ -432,7 +433,7 @@ const std::vector<std::string>& Control::detect_active_objects() const
     const double dx = std::abs(body.x() - view->value().x());
     const double dy = std::abs(body.y() - view->value().y());
     const auto* reach_factor = find_typed<Component::Simple<double>>(factors, entity, "reach_factor");
-    const double factor = reach_factor ? reach_factor->value() : 1.0;
+    const double factor = reach_factor ? reach_factor->value() : Key_defaults::reach_factor;
     const double reach_x = horizontal_reach * factor;
     const double reach_y = vertical_reach * factor;
     if (dx > reach_x + reach_margin || dy > reach_y + reach_margin)

@@ -15,6 +15,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Game_requirements.hpp>
 
 #include <cstdlib>
 #include <map>
@@ -180,13 +181,15 @@ void File_IO::read_character(const std::string& id, const Node& node)
   m_content.set<Text>(id, "name", line(node["name"]));
   m_content.set<Text>(id, "color", node["color"].string());
   const bool second_map =
-    node.has("uses_secondary_ground_map") && node["uses_secondary_ground_map"].boolean();
+    node.has("uses_secondary_ground_map") ? node["uses_secondary_ground_map"].boolean()
+                                          : Key_defaults::uses_secondary_ground_map;
   m_content.set<Component::Boolean>(id, "uses_2nd_map", second_map);
   // Its presence is the flag, whatever it says.
   if (node.has("no_interact"))
     emit(id, "no_interact");
 
-  const std::string initial_state = node.has("states") ? node["states"][0].string() : "default";
+  const std::string initial_state
+    = node.has("states") ? node["states"][0].string() : std::string(Key_defaults::character_state);
   if (!m_content.request<Text>(id, "state"))
     m_content.set<Text>(id, "state", initial_state);
 
@@ -248,7 +251,7 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
 
   const Node& mouth_node = skin["mouth"];
   auto mouth =
-    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", 11), 2, 1.0);
+    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", Key_defaults::mouth_size), 2, 1.0);
   m_content.set(mouth);
   group->add(mouth);
 
@@ -261,7 +264,7 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
   if (skin.has("walk"))
   {
     const Node& walk_node = skin["walk"];
-    walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", 8), 4, 0.95);
+    walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", Key_defaults::walk_steps), 4, 0.95);
   }
   const Node& idle_node = skin["idle"];
   const std::vector<std::string> idle_values = idle_node["positions"].string_array();
@@ -322,7 +325,7 @@ void File_IO::read_animation(const std::string& id, const Node& node)
   auto animation = m_content.set<Component::Animation>(
     id, "image", node["skin"].string("images", "animations", "png"), z, columns, rows,
     node["loop"].boolean(), Collision_type::BOX, false);
-  const int duration = optional_integer(node, "duration", 1);
+  const int duration = optional_integer(node, "duration", Key_defaults::frame_duration);
   if (!node.has("frames"))
     animation->reset(true, duration);
   else
@@ -444,7 +447,10 @@ struct Jump
 void File_IO::read_dialog(const std::string& id, const Node& node)
 {
   const std::string end = node.has("end") ? name(node["end"], "action") : "";
-  auto dialog = m_content.set<Component::Dialog>(id, "dialog", end);
+  // The places of the end and of the lines name them in the fatal messages
+  // of play.
+  auto dialog = m_content.set<Component::Dialog>(id, "dialog", end,
+                                                 node.has("end") ? node["end"].fatal_place() : Game_place{});
 
   Vertex_handle previous = dialog->vertex_in();
   std::optional<std::string> pending_label;
@@ -478,7 +484,8 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
         const std::string condition =
           choice.has("if") ? choice["if"].string() : unless ? choice["unless"].string() : "";
         const std::string target = choice["goto"].string();
-        const bool displayed = !choice.has("displayed") || choice["displayed"].boolean();
+        const bool displayed
+          = choice.has("displayed") ? choice["displayed"].boolean() : Key_defaults::choice_displayed;
         jumps.push_back({&choice, menu, target, line, condition, unless, displayed});
       }
       chain(menu);
@@ -489,7 +496,8 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
     {
       const Node& said = item["line"];
       const std::string signal = said.size() == 3 ? said[2].string() : "";
-      const Vertex_handle vertex = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal);
+      const Vertex_handle vertex
+        = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal, said.fatal_place());
       chain(vertex);
       previous = vertex;
     }
@@ -579,7 +587,7 @@ void File_IO::read_text(const std::string& id, const Node& node)
     return;
   }
   auto font = m_content.get<Component::Font>("Dialog", "font");
-  const std::string colour = node.has("color") ? node["color"].string() : "000000";
+  const std::string colour = node.has("color") ? node["color"].string() : std::string(Key_defaults::text_color);
   const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int z = coordinates[2].integer();
   const Point at = point_of(coordinates);

@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -179,13 +180,15 @@ void File_IO::read_init_start_room(const Third_party::Yaml& init)
   const auto& load = init["load"].items(2, "names (a room and the action that enters it)");
   m_content.set<Text>("Game", "init_new_room", load[0].string());
   m_content.set<Text>("Game", "init_new_room_origin", load[1].string());
+  // Where a first room without that action is told.
+  m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", load.fatal_place());
 }
 
 void File_IO::read_init_general(const Third_party::Yaml& init)
 {
   const std::string data_version = init["data_version"].string();
   const std::string data_variant = init["data_variant"].string();
-  if (init.has("no_menu") && init["no_menu"].boolean())
+  if (init.has("no_menu") ? init["no_menu"].boolean() : Key_defaults::no_menu)
     emit("Game", "no_menu");
 
   const std::string version = init["min_tavlin_version"].string();
@@ -337,6 +340,11 @@ void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
 void File_IO::read_text_items(const Third_party::Yaml& init)
 {
   const auto& texts = init["text"].list();
+  {
+    // Where a text that the engine shows and the list lacks is told.
+    Third_party::Yaml::Reading reading("init", init.root());
+    m_content.set<Component::Simple<Game_place>>("Interface_texts", "place", texts.fatal_place());
+  }
   for (std::size_t i = 0; i < texts.size(); ++i)
   {
     const auto& item = texts[i];

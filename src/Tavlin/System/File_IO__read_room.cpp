@@ -411,7 +411,8 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   const std::string function = step.nstring();
   const Node& arguments = step[function];
   std::vector<std::string> args = arguments.string_array();
-  auto place = std::make_shared<const std::string>(step.place());
+  // Named the way the game check names it, in the fatal messages of play.
+  auto place = std::make_shared<const Game_place>(step.fatal_place());
   if (function == "func")
   {
     const auto first = std::ptrdiff_t(action.size());
@@ -430,9 +431,26 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
     step_seen(step, action.last_step(), nullptr);
 }
 
+namespace
+{
+// A step of a named function as the call runs it: the call's place, then
+// the step's place within the function called, "data/rooms/yard.yaml:42,
+// action start, step 4, function Arrive, step 2". The function's own place
+// may also name the functions that were read around it.
+std::shared_ptr<const Game_place> called_at(const std::shared_ptr<const Game_place>& call,
+                                            const std::string& function, const Component::Action::Step& step)
+{
+  const Game_place* own = step.place().get();
+  const std::size_t within = own == nullptr ? std::string::npos : own->words.find(", function " + function + ", ");
+  if (within == std::string::npos)
+    return call;
+  return std::make_shared<const Game_place>(Game_place{call->words + own->words.substr(within), call->file_line});
+}
+} // namespace
+
 const Component::Action& File_IO::parse_function(const std::vector<std::string>& args,
                                                  Component::Action& action,
-                                                 const std::shared_ptr<const std::string>& place) const
+                                                 const std::shared_ptr<const Game_place>& place) const
 {
   check(!args.empty() && !args[0].empty(), "A func step names no function");
   std::string name = args[0];
@@ -453,7 +471,7 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
             "Function " + name + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
-    action.add(step.function(), step_args, place ? place : step.place());
+    action.add(step.function(), step_args, place ? called_at(place, name, step) : step.place());
   }
   return *function;
 }

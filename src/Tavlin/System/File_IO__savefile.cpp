@@ -490,7 +490,7 @@ bool File_IO::write_savefile()
   // component ends the program, and must not leave half a file behind.
   const std::string room = m_content.value<Text>("Game", "current_room");
   const std::string room_name = m_content.value<Text>("Game", "current_room_name");
-  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string player = player_name();
   const auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
   const auto dialog = m_content.request<Text>("Game", "current_dialog");
   const int dialog_position = dialog ? m_content.value<Int>("Game", "dialog_position") : 0;

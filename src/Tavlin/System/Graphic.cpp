@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Game_requirements.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -214,7 +215,7 @@ void Graphic::draw_reach_boxes(const Point& camera)
     if (!m_content.request<Component::Base>(id, "name"))
       continue;
     const Point view = on_screen(m_content.value<Component::Position>(id, "view"), camera);
-    const double reach = m_content.value<Component::Simple<double>>(id, "reach_factor", 1.0);
+    const double reach = m_content.value<Component::Simple<double>>(id, "reach_factor", Key_defaults::reach_factor);
     m_sdl.draw_rectangle(view.X(), view.Y(), int(2 * reach * 250), int(2 * reach * 100), 255,
                          255, 255, 92, true);
   }

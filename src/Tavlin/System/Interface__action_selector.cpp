@@ -100,7 +100,7 @@ std::string Interface::verb_text(const std::string& id, const std::string& verb)
 {
   std::shared_ptr<Text> text = m_content.request<Text>(id + "_" + verb, "label");
   if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
-    text = m_content.get<Text>(verb, "text");
+    text = interface_text(verb);
   if (!text)
     text = m_content.get<Text>("Default_" + verb, "label");
   return locale(text->value());

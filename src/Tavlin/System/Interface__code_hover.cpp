@@ -45,7 +45,7 @@ void Interface::update_code_hover()
       remove("Code_hover", "image", true);
     return;
   }
-  const std::string& player = m_content.value<Text>("Player", "name");
+  const std::string& player = player_name();
   auto code = m_content.get<Component::Code>("Game", "code");
   auto window = m_content.get<Image>("Game", "window");
   const Point centre = m_content.get<Component::Position>(window->entity(), "position")->value();

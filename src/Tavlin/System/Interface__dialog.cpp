@@ -61,7 +61,7 @@ void Interface::update_dialog_choices()
     const double s = Config::interface_scale;
     const auto& font = *m_content.get<Component::Font>("Dialog", "font");
     const std::string& color
-      = m_content.value<Text>(m_content.value<Text>("Player", "name"), "color");
+      = m_content.value<Text>(player_name(), "color");
     int y = lowest_line;
     for (std::size_t n = count; n-- > 0;)
     {

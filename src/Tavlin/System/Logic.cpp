@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <unordered_set>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -125,9 +126,11 @@ void Logic::run()
 
 namespace
 {
-// The step that runs, named in the fatal messages of its function, with the
-// place the game's data write it. Taken after the step is handed out: the
-// function may restart its action.
+// The step that runs, named in the fatal messages of its function: where the
+// game's data write it, as the game check names it ("data/rooms/yard.yaml:42,
+// action start, step 4"), or for a step the engine made, its action and its
+// number there. Taken after the step is handed out: the function may restart
+// its action.
 class Running_step : public Fatal_place
 {
 public:
@@ -139,22 +142,43 @@ public:
   }
   std::string where() const override
   {
+    if (m_place)
+      return m_place->words;
     const std::string& component = m_action.component();
-    return (m_place ? *m_place + ", " : "") + "action " + m_action.entity()
-           + (component == "action" ? "" : ":" + component) + ", step " + std::to_string(m_number);
+    return "action " + m_action.entity() + (component == "action" ? "" : ":" + component) + ", step "
+           + std::to_string(m_number);
   }
-  std::string file_line() const override { return m_place ? *m_place : std::string(); }
+  std::string file_line() const override { return m_place ? m_place->file_line : std::string(); }
 
 private:
   const Action& m_action;
   std::size_t m_number;
-  std::shared_ptr<const std::string> m_place;
+  std::shared_ptr<const Game_place> m_place;
+};
+
+// Names the function of the step that runs while it lives; the one it ran
+// inside, a step whose value ran steps of its own, gets its name back.
+class Running_function
+{
+public:
+  Running_function(std::string& running, const std::string& function)
+    : m_running(running)
+    , m_outer(std::exchange(running, function))
+  {
+  }
+  ~Running_function() { m_running = std::move(m_outer); }
+  Running_function(const Running_function&) = delete;
+  Running_function& operator=(const Running_function&) = delete;
+
+private:
+  std::string& m_running;
+  std::string m_outer;
 };
 } // namespace
 
 void Logic::new_room_origin(const std::string& origin)
 {
-  auto action = m_content.get<Action>(origin, "action");
+  auto action = arrival(origin);
   if (origin == "Saved_game")
   {
     // The save brought back the view it was made with.
@@ -165,9 +189,41 @@ void Logic::new_room_origin(const std::string& origin)
     if (m_content.request<Action>(room + "_save", "action"))
       action->add("trigger", {room + "_save"});
   }
+  // "data/rooms/yard.yaml:25, action start": what a fault of the room met
+  // outside any step names.
+  if (action->size() > 0 && action->first_step().place())
+  {
+    const std::string& file_line = action->first_step().place()->file_line;
+    m_content.set<Component::Simple<Game_place>>("Game", "arrival_place",
+                                                 Game_place{file_line + ", action " + origin, file_line});
+  }
+  else
+    remove("Game", "arrival_place", true);
   launch(action);
   remove("Game", "new_room_origin");
   emit("Game", "new_room_loaded");
+}
+
+Logic::Action_handle Logic::arrival(const std::string& origin)
+{
+  auto action = m_content.request<Action>(origin, "action");
+  if (!action)
+  {
+    // Told as the game check tells it, at the load step that asked for it,
+    // else at the room.
+    const std::string room = m_content.value<Text>("Game", "current_room", "");
+    const Fixed_place place(m_content.value<Component::Simple<Game_place>>(
+      "Game", "new_room_place", Game_place{room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room, ""}));
+    std::vector<std::string> actions;
+    for (const auto& stored : m_content.snapshot("action"))
+      if (stored->component() == "action")
+        actions.push_back(stored->entity());
+    std::sort(actions.begin(), actions.end());
+    const Running_function running(m_running_function, "load");
+    missing("origin", origin, actions, room);
+  }
+  remove("Game", "new_room_place", true);
+  return action;
 }
 
 void Logic::stored_actions(std::initializer_list<const char*> except,
@@ -276,6 +332,8 @@ bool Logic::fast_forward(const Action_handle& action)
     else
     {
       m_current_action = action;
+      const Running_step place(*action, step);
+      const Running_function running(m_running_function, step.function());
       skip_step(step);
       stopped = step.function() == "load";
     }
@@ -321,6 +379,7 @@ bool Logic::apply_next_step(const Action_handle& action)
   // A copy: the dialog driver refills the very action whose step runs.
   const Action::Step step = action->next_step();
   const Running_step place(*action, step);
+  const Running_function running(m_running_function, step.function());
   return (this->*entry_of(step).function)(step.args());
 }
 
@@ -446,7 +505,7 @@ void Logic::update_action(const Action_handle& action)
   if (action->size() > 0 && endswith(action->entity(), "_goto")
       && action->first_step().function() == "goto" && action->last_step().function() == "load")
   {
-    const std::string player = m_content.value<Text>("Player", "name");
+    const std::string player = player_name();
     const Point from = m_content.get<Component::Position>(player, "position")->value();
     const Point to = m_content.get<Component::Position>(action->target_entity(), "position")->value();
     if (std::abs(from.X() - to.X()) <= 74 && std::abs(from.Y() - to.Y()) <= 29)
@@ -474,7 +533,7 @@ void Logic::cancel_action()
   player_action->stop();
   remove("Character", "action");
 
-  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string player = player_name();
   remove(player, "path", true);
   emit(player, "stop_walking");
 }

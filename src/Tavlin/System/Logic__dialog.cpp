@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 namespace Tavlin::System
@@ -79,10 +80,13 @@ bool Logic::subfunction_trigger_dialog(const Arguments& args)
   if (dialog->is_over())
   {
     status()->pop();
-    const std::string end = dialog->graph()[dialog->vertex_out()].character;
-    if (!end.empty())
+    const auto& exit = dialog->graph()[dialog->vertex_out()];
+    if (!exit.character.empty())
     {
-      launch_and_queue(m_content.get<Action>(end, "action"));
+      auto end = m_content.request<Action>(exit.character, "action");
+      const Fixed_place place(exit.place ? *exit.place : Game_place{});
+      check(end, "end: " + exit.character + " is no action of the game");
+      launch_and_queue(end);
       return false;
     }
   }
@@ -103,15 +107,17 @@ bool Logic::subfunction_trigger_dialog(const Arguments& args)
   else
   {
     const auto [character, line] = dialog->line();
-    const std::string player = m_content.value<Text>("Player", "name");
+    // The steps of a line are named by the line where the data write it.
+    const auto& place = dialog->graph()[dialog->current()].place;
+    const std::string player = player_name();
     const std::string follower = m_content.value<Text>("Follower", "name", "");
     if (character != player && character != "Hinter")
-      logic->add("look", {character});
+      logic->add("look", {character}, place);
     if (!follower.empty() && follower != character && character != "Hinter")
-      logic->add("look", {follower, character});
-    logic->add("talk", {character, line});
+      logic->add("look", {follower, character}, place);
+    logic->add("talk", {character, line}, place);
     if (dialog->has_signal())
-      logic->add(startswith(dialog->signal(), "ACH_") ? "notify" : "emit", {dialog->signal()});
+      logic->add(startswith(dialog->signal(), "ACH_") ? "notify" : "emit", {dialog->signal()}, place);
     logic->add("wait", {});
     logic->add("trigger", {d, "continue"});
   }

@@ -3,6 +3,7 @@
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Dialog.hpp>
+#include <Tavlin/Game_check.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -39,11 +40,11 @@ const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
 
   static const std::unordered_map<std::string, Entry> table = {
     {"add", {exactly({2}), "add takes 2 arguments", &Logic::function_add,
-      {"any any"}}},
+      {"any added:amount"}}},
     {"camera", {exactly({1, 2, 3}), "camera takes 1, 2 or 3 arguments", &Logic::function_camera,
-      {"number", "number number", "number number number"}}},
+      {"number:x", "number:x number:y", "number:x number:y number:duration"}}},
     {"control", {exactly({1, 2}), "control takes 1 or 2 arguments", &Logic::function_control,
-      {"character", "character character"}}},
+      {"character", "character walker"}}},
     {"cutscene", {any, "", &Logic::function_cutscene,
       {"any..."}}},
     {"emit", {exactly({1}), "emit takes 1 argument", &Logic::function_emit,
@@ -51,11 +52,11 @@ const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
     {"exit", {any, "", &Logic::function_exit,
       {"any..."}}},
     {"fadein", {exactly({1, 3}), "fadein takes 1 or 3 arguments", &Logic::function_fadein,
-      {"number", "music source number"}}},
+      {"number:duration", "music source number:duration"}}},
     {"fadeout", {exactly({1, 3}), "fadeout takes 1 or 3 arguments", &Logic::function_fadeout,
-      {"number", "music source number"}}},
+      {"number:duration", "music source number:duration"}}},
     {"goto", {exactly({0, 1, 2, 3}), "goto takes at most 3 arguments", &Logic::function_goto,
-      {"", "viewed|character", "character viewed", "number number", "character number number"}}},
+      {"", "viewed|character", "character viewed", "number:x number:y", "character number:x number:y"}}},
     {"hide", {exactly({1}), "hide takes 1 argument", &Logic::function_hide,
       {"shown"}}},
     {"load", {exactly({2}), "load takes 2 arguments", &Logic::function_load,
@@ -69,40 +70,40 @@ const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
     {"message", {exactly({1}), "message takes 1 argument", &Logic::function_message,
       {"text"}}},
     {"move", {exactly({4, 5}), "move takes 4 or 5 arguments", &Logic::function_move,
-      {"character number number truth", "character number number number truth",
-       "thing number number number", "thing number number number number"}}},
+      {"character number:x number:y truth", "character number:x number:y number:depth truth",
+       "thing number:x number:y number:depth", "thing number:x number:y number:depth number:duration"}}},
     {"move60fps", {exactly({4, 5}), "move60fps takes 4 or 5 arguments", &Logic::function_move60fps,
-      {"thing number number number", "thing number number number number"}}},
+      {"thing number:x number:y number:depth", "thing number:x number:y number:depth number:duration"}}},
     {"notify", {exactly({1, 2}), "notify takes 1 or 2 arguments", &Logic::function_notify,
-      {"achievement", "line number"}}},
+      {"achievement", "line number:duration"}}},
     {"pause", {exactly({1}), "pause takes 1 argument", &Logic::function_pause,
       {"animation"}}},
     {"play", {exactly({1, 2, 3}), "play takes 1, 2 or 3 arguments", &Logic::function_play,
-      {"sound|music|animation", "any number", "character any number"}}},
+      {"sound|music|animation", "any number:duration", "character any number:duration"}}},
     {"randomize", {at_least(2), "randomize takes more than 1 argument", &Logic::function_randomize,
-      {"stateful state state..."}}},
+      {"stateful state:value state...:value"}}},
     {"receive", {exactly({1, 2, 3}), "receive takes 1, 2 or 3 arguments", &Logic::function_receive,
       {"any", "any action", "any action action"}}},
     {"remove", {exactly({2}), "remove takes 2 arguments", &Logic::function_remove,
       {"any any"}}},
     {"rescale", {exactly({2, 3}), "rescale takes 2 or 3 arguments", &Logic::function_rescale,
-      {"thing number", "thing number number"}}},
+      {"thing number:scale", "thing number:scale number:duration"}}},
     {"rescale60fps", {exactly({3}), "rescale60fps takes 3 arguments", &Logic::function_rescale60fps,
-      {"thing number number"}}},
+      {"thing number:scale number:duration"}}},
     {"save", {any, "", &Logic::function_save,
       {"any..."}}},
     {"set", {exactly({2, 3}), "set takes 2 or 3 arguments", &Logic::function_set,
-      {"stateful state", "stateful state state"}}},
+      {"stateful state:value", "stateful state:value state:value"}}},
     {"set12fps", {exactly({2}), "set12fps takes 2 arguments", &Logic::function_set12fps,
-      {"stateful state"}}},
+      {"stateful state:value"}}},
     {"shake", {exactly({2}), "shake takes 2 arguments", &Logic::function_shake,
-      {"number number"}}},
+      {"number:intensity number:duration"}}},
     {"show", {exactly({1}), "show takes 1 argument", &Logic::function_show,
       {"shown"}}},
     {"stop", {exactly({1}), "stop takes 1 argument", &Logic::function_stop,
       {"animation|character|=music|=Player"}}},
     {"talk", {exactly({1, 2, 3}), "talk takes 1, 2 or 3 arguments", &Logic::function_talk,
-      {"line", "character line", "character line number"}}},
+      {"line", "character line", "character line number:duration"}}},
     {"timer", {exactly({1}), "timer takes 1 argument", &Logic::function_timer,
       {"any"}}},
     {"trigger", {at_least(1), "trigger takes at least 1 argument", &Logic::function_trigger,
@@ -110,9 +111,9 @@ const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
     {"unlock", {any, "", &Logic::function_unlock,
       {"any..."}}},
     {"wait", {exactly({0, 1, 2}), "wait takes at most 2 arguments", &Logic::function_wait,
-      {"", "number", "timer number"}}},
+      {"", "number:duration", "timer number:duration"}}},
     {"zoom", {exactly({1, 2}), "zoom takes 1 or 2 arguments", &Logic::function_zoom,
-      {"number", "number number"}}},
+      {"number:factor", "number:factor number:duration"}}},
   };
   return table;
 }
@@ -131,6 +132,56 @@ std::string Logic::step_fault(const std::string& function, std::size_t count)
     return function + " is not a script function" + (near.empty() ? "" : "; did you mean " + near + "?");
   }
   return found->second.counts.accept(count) ? "" : found->second.message;
+}
+
+std::string Logic::role_of(const std::string& function, std::size_t count, std::size_t index)
+{
+  const auto found = function_table().find(function);
+  if (found == function_table().end())
+    return {};
+  for (const std::string_view form : found->second.forms)
+  {
+    const std::vector<std::string> words = form.empty() ? std::vector<std::string>{} : split(std::string(form), ' ');
+    if (words.size() != count || index >= count)
+      continue;
+    if (const std::size_t colon = words[index].find(':'); colon != std::string::npos)
+      return words[index].substr(colon + 1);
+  }
+  return {};
+}
+
+double Logic::number(const Arguments& args, std::size_t index) const
+{
+  const std::string& text = args[index];
+  if (!is_number(text))
+    check(false, (m_running_function.empty() ? "" : m_running_function + ": ")
+                   + Game_check::mistake_of("number", {{"value", text},
+                                                       {"role", role_of(m_running_function, args.size(), index)}}));
+  return to_double(text);
+}
+
+void Logic::missing(std::string_view kind, const std::string& value, const std::vector<std::string>& names,
+                    const std::string& first) const
+{
+  const std::string near = nearest_word(value, names);
+  check_impl(__FILE__, __LINE__,
+             (m_running_function.empty() ? "" : m_running_function + ": ")
+               + Game_check::mistake_of(kind, {{"value", value}, {"first", first}})
+               + (near.empty() ? "" : "; did you mean " + escaped(near) + "?"));
+}
+
+void Logic::absent_character(const std::string& character) const
+{
+  check_impl(__FILE__, __LINE__,
+             (m_running_function.empty() ? "" : m_running_function + ": ") + escaped(character)
+               + " is no character of this room: list it in the room's characters, or among the characters of "
+                 "data/init.yaml");
+}
+
+int Logic::integer(const Arguments& args, std::size_t index) const
+{
+  number(args, index);
+  return to_int(args[index]);
 }
 
 // Flow of actions.
@@ -189,14 +240,14 @@ bool Logic::function_wait(const Arguments& args)
 {
   const auto marker = [] { return std::make_shared<Component::Base>("wait", "wait"); };
   if (args.size() == 1)
-    m_current_action->schedule(m_time + to_double(args[0]), marker());
+    m_current_action->schedule(m_time + number(args, 0), marker());
   else if (args.size() == 2)
   {
     const double start = m_content.value<Seconds>(args[0], "init_value");
     // What the action still had running ends here, as if its time had come.
     settle_all(m_current_action);
     m_current_action->reset_scheduled();
-    m_current_action->schedule(start + to_double(args[1]), marker());
+    m_current_action->schedule(start + number(args, 1), marker());
   }
   return false;
 }
@@ -206,16 +257,16 @@ bool Logic::function_receive(const Arguments& args)
   if (receive(args[0], "signal"))
   {
     if (args.size() >= 2)
-      launch_and_queue(m_content.get<Action>(args[1], "action"));
+      launch_and_queue(named<Action>("action", args[1], "action"));
   }
   else if (args.size() == 3)
-    launch_and_queue(m_content.get<Action>(args[2], "action"));
+    launch_and_queue(named<Action>("action", args[2], "action"));
   return true;
 }
 
 bool Logic::function_randomize(const Arguments& args)
 {
-  auto state = m_content.get<Text>(args[0], "state");
+  auto state = named<Text>("stateful", args[0], "state");
   state->set(args[std::size_t(random_int(1, int(args.size())))]);
   return true;
 }
@@ -255,6 +306,10 @@ bool Logic::function_trigger(const Arguments& args)
       m_content.set<Component::Variable>("Character", "action", action);
     return true;
   }
+  // Anything else is a menu: one that no menu is would end the game in the
+  // menus, far from this step.
+  if (!Game_check::script_menus().contains(name))
+    missing("target", name);
   m_content.set<Text>("Game", "triggered_menu", name);
   emit("Show", "menu");
   return true;

@@ -57,7 +57,7 @@ bool Logic::function_notify(const Arguments& args)
 {
   if (args.size() == 2)
   {
-    push_notification(locale(args[0]), to_double(args[1]));
+    push_notification(locale(args[0]), number(args, 1));
     return true;
   }
   const std::string& id = args[0];

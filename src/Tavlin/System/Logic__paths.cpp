@@ -133,9 +133,9 @@ bool Logic::compute_path_from_target(const std::shared_ptr<Component::Position>&
 {
   bool following = false;
   if (c.empty())
-    c = m_content.value<Text>("Player", "name");
+    c = player_name();
   else if (auto follower = m_content.request<Text>("Follower", "name"))
-    following = c == follower->value() && target->entity() == m_content.value<Text>("Player", "name");
+    following = c == follower->value() && target->entity() == player_name();
 
   auto map = ground_map_of(m_content, c);
   if (!map)
@@ -158,14 +158,14 @@ bool Logic::compute_path_from_target(const std::shared_ptr<Component::Position>&
 
 bool Logic::compute_path_from_direction(const Vector& direction)
 {
-  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string player = player_name();
   auto map = ground_map_of(m_content, player);
   if (!map)
     return false;
   if (!m_content.request<Component::Path>(player, "path"))
     m_content.set<Seconds>("Player", "move_start_time", m_content.value<Seconds>(CLOCK_TIME));
 
-  const Point origin = m_content.get<Component::Position>(player + "_body", "position")->value();
+  const Point origin = player_body()->value();
   std::vector<Point> points;
   map->find_path(origin, direction, points);
   if (stays(points, origin))
@@ -185,7 +185,7 @@ void Logic::update_character_path()
       compute_path_from_direction(Vector(d.x() * 1.22, d.y() / 1.41));
     else
     {
-      const std::string player = m_content.value<Text>("Player", "name");
+      const std::string player = player_name();
       remove("Player", "move_start_time", true);
       remove(player, "path", true);
       emit(player, "stop_walking");
@@ -195,8 +195,8 @@ void Logic::update_character_path()
 
 void Logic::follow(const std::string& f)
 {
-  const std::string player = m_content.value<Text>("Player", "name");
-  const Point p = m_content.get<Component::Position>(player + "_body", "position")->value();
+  const std::string player = player_name();
+  const Point p = player_body()->value();
   const Point q = m_content.get<Component::Position>(f + "_body", "position")->value();
   const bool walking = m_content.get<Component::Boolean>(f, "walking")->value();
   const double z = m_content.get<Component::Image>(player + "_body", "image")->z();
@@ -220,7 +220,7 @@ void Logic::follow(const std::string& f)
   }
 
   // It walks to a place beside the player, or to her feet when there is none.
-  auto goal = m_content.get<Component::Position>(player + "_body", "position");
+  std::shared_ptr<Component::Position> goal = player_body();
   const auto leader = body_of(m_content, player);
   const int own_side = q.x() < p.x() ? -1 : 1;
   if (own && leader)
@@ -232,7 +232,10 @@ void Logic::follow(const std::string& f)
 void Logic::update_follower()
 {
   auto name = m_content.request<Text>("Follower", "name");
-  if (!name || present(name->value(), "nofollow"))
+  // A room that does not have the follower plays without it: the follower
+  // stays where it last stood and walks after the player again in the next
+  // room that has it.
+  if (!name || present(name->value(), "nofollow") || !present(name->value(), "walking"))
     return;
   auto stamp = m_content.request<Seconds>("Following", "latest_recompuation");
   if (!stamp)

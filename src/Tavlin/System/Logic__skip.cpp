@@ -80,7 +80,7 @@ bool Logic::skip_cutscene()
 
 void Logic::skip_goto(const Arguments& args)
 {
-  std::string c = m_content.value<Text>("Player", "name");
+  std::string c = player_name();
   Arguments rest = args;
   if (!args.empty() && present(args[0] + "_head", "image"))
   {
@@ -89,7 +89,7 @@ void Logic::skip_goto(const Arguments& args)
   }
   Point to;
   if (rest.size() == 2)
-    to = Point(to_int(rest[0]), to_int(rest[1]));
+    to = Point(integer(rest, 0), integer(rest, 1));
   else
   {
     std::string entity;

@@ -170,8 +170,10 @@ void Logic::keep_clear_of_heads(const std::vector<std::shared_ptr<Component::Ima
 
 bool Logic::function_talk(const Arguments& args)
 {
-  const std::string player = m_content.value<Text>("Player", "name");
+  const std::string player = player_name();
   const std::string c = args.size() == 1 ? player : args[0];
+  if (!present(c, "color"))
+    absent_character(c);
   std::string text = locale(args.size() == 1 ? args[0] : args[1]);
   if (c == "Hinter")
     text = "*" + text + "*";
@@ -181,7 +183,7 @@ bool Logic::function_talk(const Arguments& args)
   const double length = double(text.size());
   const double mouth = 0.05 * length;
   const double shown = args.size() == 3
-                         ? to_double(args[2])
+                         ? number(args, 2)
                          : m_content.value<Number>("Dialog", "speed") / 12.0 * (1.5 + 0.05 * length);
 
   // Where the text is anchored, on screen.

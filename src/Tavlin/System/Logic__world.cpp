@@ -97,12 +97,12 @@ bool Logic::function_goto(const Arguments& args)
       m_content.set<Component::Base>(c, "nofollow");
   }
   else
-    c = m_content.value<Text>("Player", "name");
+    c = player_name();
 
   std::shared_ptr<Component::Position> target;
   if (rest.size() == 2)
     target = std::make_shared<Component::Absolute_position>(
-      "Goto", "view", Point(to_int(rest[0]), to_int(rest[1])), false);
+      "Goto", "view", Point(integer(rest, 0), integer(rest, 1)), false);
   else
   {
     const std::string entity
@@ -119,7 +119,7 @@ bool Logic::function_goto(const Arguments& args)
 bool Logic::function_move(const Arguments& args)
 {
   const std::string& e = args[0];
-  const Point to(to_int(args[1]), to_int(args[2]));
+  const Point to(integer(args, 1), integer(args, 2));
   if (present(e, "color"))
   {
     bool right = false;
@@ -135,7 +135,7 @@ bool Logic::function_move(const Arguments& args)
       if (is_relative(args[3]))
         m_content.set<Component::Base>(e, "z_rescaled");
       right = to_bool(args[4]);
-      m_content.set<Number>(e, "z", to_int(args[3]));
+      m_content.set<Number>(e, "z", integer(args, 3));
     }
     remove(e, "path", true);
     m_content.get<Component::Absolute_position>(e, "position")->set(to);
@@ -144,9 +144,9 @@ bool Logic::function_move(const Arguments& args)
     return true;
   }
 
-  const int depth = to_int(args[3]);
-  auto position = m_content.get<Component::Position>(e, "position");
-  auto image = m_content.get<Component::Image>(e, "image");
+  const int depth = integer(args, 3);
+  auto position = named<Component::Position>("thing", e, "position");
+  auto image = named<Component::Image>("thing", e, "image");
   if (args.size() == 4)
   {
     position->set(to);
@@ -154,7 +154,7 @@ bool Logic::function_move(const Arguments& args)
     return true;
   }
   const double t0 = frame_time();
-  const double t1 = t0 + to_double(args[4]);
+  const double t1 = t0 + number(args, 4);
   schedule(t1, new_signal("Dummy", "event"));
   auto move = m_content.set<Request::Move>(e, Request::move,
                                            std::tuple(position->value(), to, image->z(), depth, t0, t1));
@@ -165,15 +165,15 @@ bool Logic::function_move(const Arguments& args)
 bool Logic::function_move60fps(const Arguments& args)
 {
   const std::string& e = args[0];
-  const Point to(to_int(args[1]), to_int(args[2]));
-  auto position = m_content.get<Component::Position>(e, "position");
+  const Point to(integer(args, 1), integer(args, 2));
+  auto position = named<Component::Position>("thing", e, "position");
   // Without a duration there is nothing to slide over: the object is placed.
   if (args.size() == 4)
   {
     position->set(to);
     return true;
   }
-  const double t1 = m_time + to_double(args[4]);
+  const double t1 = m_time + number(args, 4);
   schedule(t1, new_signal("Dummy", "event"));
   auto move = m_content.set<Request::Move_60fps>(e, Request::move_60fps,
                                                  std::tuple(position->value(), to, m_time, t1));
@@ -184,14 +184,14 @@ bool Logic::function_move60fps(const Arguments& args)
 bool Logic::function_rescale(const Arguments& args)
 {
   const std::string& e = args[0];
-  const double scale = to_double(args[1]);
-  auto image = m_content.get<Component::Image>(e, "image");
+  const double scale = number(args, 1);
+  auto image = named<Component::Image>("thing", e, "image");
   if (args.size() == 2)
   {
     image->set_scale(scale);
     return true;
   }
-  const double ticks = std::round(to_double(args[2]) * 12);
+  const double ticks = std::round(number(args, 2) * 12);
   const double t0 = frame_time();
   const double t1 = t0 + (ticks + 0.5) / 12;
   schedule(t1, new_signal("Dummy", "event"));
@@ -203,18 +203,18 @@ bool Logic::function_rescale(const Arguments& args)
 bool Logic::function_rescale60fps(const Arguments& args)
 {
   const std::string& e = args[0];
-  auto image = m_content.get<Component::Image>(e, "image");
-  const double t1 = m_time + to_double(args[2]);
+  auto image = named<Component::Image>("thing", e, "image");
+  const double t1 = m_time + number(args, 2);
   schedule(t1, new_signal("Dummy", "event"));
   auto rescale = m_content.set<Request::Rescale_60fps>(
-    e, Request::rescale_60fps, std::tuple(image->scale(), to_double(args[1]), m_time, t1));
+    e, Request::rescale_60fps, std::tuple(image->scale(), number(args, 1), m_time, t1));
   schedule(t1, rescale);
   return true;
 }
 
 bool Logic::function_look(const Arguments& args)
 {
-  std::string c = args.size() == 2 ? args[0] : m_content.value<Text>("Player", "name");
+  std::string c = args.size() == 2 ? args[0] : player_name();
   const std::string target = args.empty() ? m_current_action->target_entity() : args.back();
   if (target == "Default")
     return true;
@@ -259,20 +259,20 @@ bool Logic::function_fadeout(const Arguments& args)
 bool Logic::fade_screen_or_source(const Arguments& args, bool fade_in)
 {
   if (args.size() == 1)
-    return subfunction_fade(fade_in, to_double(args[0]));
-  auto music = m_content.get<Component::Music>(args[0], "music");
+    return subfunction_fade(fade_in, number(args, 0));
+  auto music = named<Component::Music>("music", args[0], "music");
   if (fade_in)
-    music->enable_source(args[1], m_time, to_double(args[2]));
+    music->enable_source(args[1], m_time, number(args, 2));
   else
-    music->disable_source(args[1], m_time, to_double(args[2]));
+    music->disable_source(args[1], m_time, number(args, 2));
   emit("Music", "adjust_mix");
   return true;
 }
 
 bool Logic::function_shake(const Arguments& args)
 {
-  const double intensity = to_double(args[0]);
-  const double duration = to_double(args[1]);
+  const double intensity = number(args, 0);
+  const double duration = number(args, 1);
   const double x = m_content.value<Component::Position>(CAMERA_POSITION).x();
   auto shake = m_content.set<Request::Shake>(Request::camera, Request::shake,
                                              std::array{m_time, m_time + duration, intensity, x});
@@ -284,13 +284,13 @@ bool Logic::function_shake(const Arguments& args)
 bool Logic::function_zoom(const Arguments& args)
 {
   auto zoom = slot<Seconds>(CAMERA_ZOOM);
-  const double to = to_double(args[0]);
+  const double to = number(args, 0);
   if (args.size() == 1)
   {
     zoom->set(to);
     return true;
   }
-  const double t1 = m_time + to_double(args[1]);
+  const double t1 = m_time + number(args, 1);
   m_content.set<Request::Change_zoom>(Request::camera, Request::change_zoom,
                                       std::array{zoom->value(), to, m_time, t1});
   schedule(t1, marker("Camera_zoom", "dummy"));
@@ -299,7 +299,7 @@ bool Logic::function_zoom(const Arguments& args)
 
 bool Logic::function_camera(const Arguments& args)
 {
-  const Point to(to_int(args[0]), args.size() > 1 ? to_int(args[1]) : 0);
+  const Point to(integer(args, 0), args.size() > 1 ? integer(args, 1) : 0);
   auto camera = slot<Component::Position>(CAMERA_POSITION);
   m_view_placed = true;
   if (args.size() < 3)
@@ -308,7 +308,7 @@ bool Logic::function_camera(const Arguments& args)
                                                      to, false);
     return true;
   }
-  const double duration = to_double(args[2]);
+  const double duration = number(args, 2);
   if (duration == 0)
   {
     camera->set(to);
@@ -393,7 +393,7 @@ bool Logic::function_set(const Arguments& args)
   const std::string& e = args[0];
   if (auto value = m_content.request<Number>(e, "value"))
   {
-    value->set(to_int(args[1]));
+    value->set(integer(args, 1));
     run_value_action(e, value->value());
     return true;
   }
@@ -438,7 +438,7 @@ bool Logic::function_add(const Arguments& args)
   const std::string& e = args[0];
   if (auto value = m_content.request<Number>(e, "value"))
   {
-    value->set(value->value() + to_int(args[1]));
+    value->set(value->value() + integer(args, 1));
     run_value_action(e, value->value());
     return true;
   }
@@ -466,7 +466,7 @@ bool Logic::function_show(const Arguments& args)
     emit(e, "set_visible");
     return true;
   }
-  auto image = m_content.get<Component::Image>(e, "image");
+  auto image = named<Component::Image>("shown", e, "image");
   if (image->z() != window_depth)
   {
     image->on() = true;
@@ -490,7 +490,7 @@ bool Logic::function_hide(const Arguments& args)
   if (present(e, "group"))
     emit(e, "set_hidden");
   else
-    m_content.get<Component::Image>(e, "image")->on() = false;
+    named<Component::Image>("shown", e, "image")->on() = false;
   return true;
 }
 
@@ -517,7 +517,7 @@ bool Logic::function_play(const Arguments& args)
     m_content.set<Component::Variable>("Game", "music", music);
     if (args.size() == 2)
       m_content.set<Request::Fade>(Request::music, Request::fade,
-                                   std::tuple(m_time, m_time + to_double(args[1]), true));
+                                   std::tuple(m_time, m_time + number(args, 1), true));
     else
       emit("Music", "start");
     return true;
@@ -525,8 +525,8 @@ bool Logic::function_play(const Arguments& args)
   if (args.size() >= 2)
   {
     const bool player = args.size() == 2;
-    const std::string c = player ? m_content.value<Text>("Player", "name") : args[0];
-    const double duration = to_double(args[player ? 1 : 2]);
+    const std::string c = player ? player_name() : args[0];
+    const double duration = number(args, player ? 1 : 2);
     m_content.set<Text>(c, "start_animation", args[player ? 0 : 1]);
     emit(c, "stop_walking");
     remove(c, "path", true);
@@ -534,7 +534,8 @@ bool Logic::function_play(const Arguments& args)
       schedule(m_time + duration, new_signal(c, "stop_animation"));
     return true;
   }
-  auto animation = m_content.get<Component::Animation>(e, "image");
+  // None of a sound, a music and an animation: the check names the first.
+  auto animation = named<Component::Animation>("sound", e, "image");
   emit(e, "start_animation");
   if (animation->loop())
     m_content.set<Text>(e, "state", "Dummy");
@@ -548,7 +549,7 @@ bool Logic::function_stop(const Arguments& args)
   if (args[0] == "music")
     emit("Music", "stop");
   else
-    emit(args[0] == "Player" ? m_content.value<Text>("Player", "name") : args[0], "stop_animation");
+    emit(args[0] == "Player" ? player_name() : args[0], "stop_animation");
   return true;
 }
 
@@ -556,15 +557,27 @@ bool Logic::function_load(const Arguments& args)
 {
   // Checked here, where the message names the step that asks for the room:
   // the room is read in the next frame, when that place is gone.
-  const std::string member = "data/rooms/" + args[0] + ".yaml";
-  check(Packaged_asset_manager::exists(member),
-        "No room " + args[0] + " in the game: " + member + " is missing");
+  if (!Packaged_asset_manager::exists("data/rooms/" + args[0] + ".yaml"))
+    missing("room", args[0], room_names());
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
+  // The arrival is looked up once the room is read, when this step's place
+  // is gone: kept for a message about it.
+  m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", current_place());
   if (status()->is(Status::cutscene))
     status()->pop();
   status()->push(Status::locked);
   return true;
+}
+
+std::vector<std::string> Logic::room_names()
+{
+  std::vector<std::string> rooms;
+  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+    if (startswith(member, "data/rooms/") && endswith(member, ".yaml"))
+      rooms.push_back(member.substr(11, member.size() - 16));
+  std::sort(rooms.begin(), rooms.end());
+  return rooms;
 }
 
 bool Logic::function_save(const Arguments&)
@@ -585,7 +598,10 @@ bool Logic::function_control(const Arguments& args)
   }
   else
     m_content.set<Text>("Player", "name", c);
-  m_content.get<Text>(c, "state")->set("player");
+  auto state = m_content.request<Text>(c, "state");
+  if (!state)
+    absent_character(c);
+  state->set("player");
   if (args.size() == 2)
     m_content.set<Text>("Follower", "name", args[1]);
   else
@@ -595,7 +611,7 @@ bool Logic::function_control(const Arguments& args)
 
 bool Logic::function_message(const Arguments& args)
 {
-  m_content.set<Component::Variable>("Message", "text", m_content.get<Text>(args[0], "text"));
+  m_content.set<Component::Variable>("Message", "text", named<Text>("text", args[0], "text"));
   m_content.set<Text>("Game", "triggered_menu", "Message");
   emit("Show", "menu");
   return false;

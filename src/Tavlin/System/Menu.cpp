@@ -94,7 +94,7 @@ double Menu::exit_items_share(std::span<const std::string> ids) const
 {
   std::vector<Fit_row> rows;
   for (const std::string& id : ids)
-    rows.push_back({{exit_fit(locale(m_content.value<Text>(id, "text")))}});
+    rows.push_back({{exit_fit(locale(interface_text(id)->value()))}});
   return fitting_share(rows);
 }
 

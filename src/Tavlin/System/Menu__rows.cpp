@@ -116,7 +116,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
                                             Vector(240, y), 1.0));
     return;
   }
-  auto text = m_content.get<Text>(id, "text");
+  auto text = interface_text(id);
   node.split(Split_direction::SINGLE_CHILD, 1);
   Node row = node[0];
   row.split(Split_direction::HORIZONTAL, 2);
@@ -165,7 +165,7 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   const Fit fit{m_content.get<Component::Font>("Interface", "font").get(),
-                locale(m_content.value<Text>(id, "text")), 0.75, panel_width - 2 * text_margin, 1};
+                locale(interface_text(id)->value()), 0.75, panel_width - 2 * text_margin, 1};
   auto title = fitted_text("Title_" + id, {{fit}});
   // Titles are shared between menus (Save titles three of them): the one
   // stored stays while its text does, so that every tree holding it shows
@@ -187,7 +187,7 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
   auto reference = m_content.get<Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "light_font");
   // A conditional text names its lines after the entity it selects.
-  auto text = m_content.get<Text>(id, "text");
+  auto text = interface_text(id);
   const std::string& entity = text->entity();
   const Fit fit{font.get(), translated ? text->value() : locale(text->value()), 0.5,
                 panel_width - row_text_x - text_margin, std::size_t(-1)};

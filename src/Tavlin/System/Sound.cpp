@@ -56,8 +56,7 @@ void Sound::run_music_requests(Component::Music& music, double volume)
   const double time = m_content.value<Seconds>(CLOCK_TIME);
   if (receive("Music", "adjust_mix"))
   {
-    const std::string& player = m_content.value<Component::Simple<std::string>>("Player", "name");
-    const Point listener = m_content.value<Component::Position>(player + "_body", "position");
+    const Point listener = player_body()->value();
     // Until the sources' fades end, the mix is computed anew every frame.
     if (music.adjust_mix(listener, time))
       emit("Music", "adjust_mix");

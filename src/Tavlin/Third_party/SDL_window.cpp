@@ -4,6 +4,10 @@
 
 #include <SDL_syswm.h>
 
+#include <dlfcn.h>
+
+#include <cstdarg>
+#include <cstdio>
 #include <cstdlib>
 
 namespace Tavlin::Third_party
@@ -22,6 +26,53 @@ bool driver_chosen()
 {
   return !environment("SDL_VIDEODRIVER").empty();
 }
+
+// Probing a display that does not open, SDL also tries Wayland, whose
+// library writes a line of its own to the standard error stream ("error:
+// XDG_RUNTIME_DIR is invalid or not set in the environment.") where the
+// engine says it in one. While one lives, that library's lines are dropped;
+// then they go to the standard error stream again, as its own handler sends
+// them.
+class Quiet_wayland
+{
+public:
+  Quiet_wayland()
+    : m_set_handler(handler_setter())
+  {
+    if (m_set_handler != nullptr)
+      m_set_handler(drop);
+  }
+  ~Quiet_wayland()
+  {
+    if (m_set_handler != nullptr)
+      m_set_handler(to_standard_error);
+  }
+  Quiet_wayland(const Quiet_wayland&) = delete;
+  Quiet_wayland& operator=(const Quiet_wayland&) = delete;
+
+private:
+  using Handler = void (*)(const char*, va_list);
+  using Setter = void (*)(Handler);
+
+  static void drop(const char*, va_list) {}
+  static void to_standard_error(const char* format, va_list arguments)
+  {
+    std::vfprintf(stderr, format, arguments);
+  }
+
+  // SDL loads the library only when it tries Wayland: loading it first gives
+  // the same library, whose handler SDL's calls then meet. Where it is not
+  // installed, it has nothing to say.
+  static Setter handler_setter()
+  {
+    static void* const library = dlopen("libwayland-client.so.0", RTLD_LAZY);
+    return library != nullptr
+             ? reinterpret_cast<Setter>(dlsym(library, "wl_log_set_handler_client"))
+             : nullptr;
+  }
+
+  Setter m_set_handler;
+};
 } // namespace
 
 std::optional<std::string> SDL::display_fault()
@@ -33,6 +84,7 @@ std::optional<std::string> SDL::display_fault()
   if (display.empty())
     return "neither DISPLAY nor WAYLAND_DISPLAY is set";
   keep_to_visible_drivers();
+  const Quiet_wayland quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return "cannot open the display " + display + " (" + SDL_GetError() + ")";
   SDL_QuitSubSystem(SDL_INIT_VIDEO);

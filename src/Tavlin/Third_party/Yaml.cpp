@@ -104,15 +104,37 @@ bool decimal(const std::string& text, bool real)
   return text.find_first_not_of(" \t", i) == std::string::npos;
 }
 
-// The reader decodes ahead of the parser, whose place then says nothing of
-// where the bytes that are no text lie: the line is counted up to them.
-std::string undecodable(const std::string& file, const yaml_parser_t& parser,
-                        const std::vector<unsigned char>& text)
+// "3, column 12": a mark of the parser, whose lines and columns count from 0.
+std::string line_and_column(const yaml_mark_t& mark)
 {
-  const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(parser.problem_offset, text.size()));
-  const auto line = 1 + std::count(text.begin(), end, '\n');
-  return std::string("Failed parsing Yaml file: ") + (parser.problem != nullptr ? parser.problem : "no text")
-         + " (" + file + ":" + std::to_string(line) + ")";
+  return std::to_string(mark.line + 1) + ", column " + std::to_string(mark.column + 1);
+}
+
+// The place of a mark in the file: "data/objects/key.yaml:3, column 12".
+Game_place marked(const std::string& file, const yaml_mark_t& mark)
+{
+  return {file + ":" + line_and_column(mark), file + ":" + std::to_string(mark.line + 1)};
+}
+
+// What the parser found wrong, in its own words, and where: the problem at
+// its line and column, and the construct it was in, "did not find expected
+// ',' or ']' while parsing a flow sequence from line 2, column 4".
+Yaml::Damage syntax_damage(const std::string& file, const yaml_parser_t& parser,
+                           const std::vector<unsigned char>& text)
+{
+  const std::string problem = parser.problem != nullptr ? parser.problem : "no text";
+  if (parser.error == YAML_READER_ERROR)
+  {
+    // The reader decodes ahead of the parser, whose place then says nothing
+    // of where the bytes that are no text lie: the line is counted up to them.
+    const auto end = text.begin() + static_cast<std::ptrdiff_t>(std::min(parser.problem_offset, text.size()));
+    const std::string line = file + ":" + std::to_string(1 + std::count(text.begin(), end, '\n'));
+    return {"Failed parsing Yaml file: " + problem, {line, line}};
+  }
+  std::string fault = "Failed parsing Yaml file: " + problem;
+  if (parser.context != nullptr)
+    fault += std::string(" ") + parser.context + " from line " + line_and_column(parser.context_mark);
+  return {fault, marked(file, parser.problem_mark)};
 }
 
 } // namespace
@@ -501,8 +523,11 @@ bool Yaml::parse()
 {
   if (!m_asset)
     return false;
-  const std::string damage = read_tree(true);
-  check(damage.empty(), damage);
+  const Damage damage = read_tree(true);
+  // The document's own place, not that of the reading that opened it: a
+  // document read from two places is one mistake.
+  const Fixed_place place(damage.place);
+  check(damage.fault.empty(), damage.fault);
   if (recording)
     recorded.push_back(m_root);
   return true;
@@ -513,28 +538,33 @@ Yaml::Parsed Yaml::parse(std::string& damage)
   if (!m_asset && m_asset.failure().empty())
     return Parsed::missing;
   // A file refused at opening is there, and damaged.
-  damage = m_asset ? read_tree(false) : m_asset.failure();
+  if (!m_asset)
+    damage = m_asset.failure();
+  else
+  {
+    const Damage found = read_tree(false);
+    damage = found.place.words.empty() ? found.fault : found.fault + " (" + found.place.words + ")";
+  }
   if (damage.empty())
     return Parsed::read;
   m_root = std::make_shared<Node>();
   return Parsed::damaged;
 }
 
-std::string Yaml::read_tree(bool strict)
+Yaml::Damage Yaml::read_tree(bool strict)
 {
   std::vector<unsigned char> text(m_asset.size() + 1, 0);
   if (m_asset.binary_read({text.data(), m_asset.size()}) != m_asset.size())
-    return "Error while reading " + m_file;
+    return {"Error while reading " + m_file, {}};
 
   Parser parser;
   yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
   Yaml_builder builder(m_root, std::make_shared<const std::string>(m_file), strict);
-  const auto place = [&] { return "Failed parsing Yaml file (" + m_file + ":" + std::to_string(parser.parser.mark.line) + ")"; };
   for (bool done = false; !done;)
   {
     Event event;
     if (yaml_parser_parse(&parser.parser, &event.event) == 0)
-      return parser.parser.error == YAML_READER_ERROR ? undecodable(m_file, parser.parser, text) : place();
+      return syntax_damage(m_file, parser.parser, text);
     builder.at_line(event.event.start_mark.line);
     switch (event.event.type)
     {
@@ -547,7 +577,8 @@ std::string Yaml::read_tree(bool strict)
       // The parser slows down with the square of the nesting; no data of
       // the engine nests anywhere near this deep.
       if (builder.depth() >= max_nesting)
-        return place() + ": nested more than " + std::to_string(max_nesting) + " levels deep";
+        return {"Failed parsing Yaml file: nested more than " + std::to_string(max_nesting) + " levels deep",
+                marked(m_file, event.event.start_mark)};
       builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? Yaml_builder::Kind::list
                                                                   : Yaml_builder::Kind::mapping);
       break;

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 namespace Tavlin
 {
@@ -53,14 +54,17 @@ void set_fatal_window(SDL_Window* window)
 
 Game_place current_place()
 {
-  if (innermost == nullptr)
-    return {};
-  return {innermost->where(), innermost->file_line()};
+  // A place that names none leaves the word to the places around it.
+  for (const Fatal_place* place = innermost; place != nullptr; place = place->outer())
+    if (std::string where = place->where(); !where.empty())
+      return {where, place->file_line()};
+  return {};
 }
 
 std::string placed(const std::string& message)
 {
-  return innermost != nullptr ? message + " (" + innermost->where() + ")" : message;
+  const std::string where = current_place().words;
+  return where.empty() ? message : message + " (" + where + ")";
 }
 
 void check_impl(const char* file, int line, const std::string& fault)
@@ -88,6 +92,21 @@ Fatal_place::Fatal_place()
 Fatal_place::~Fatal_place()
 {
   innermost = m_outer;
+}
+
+Fixed_place::Fixed_place(Game_place place)
+  : m_place(std::move(place))
+{
+}
+
+std::string Fixed_place::where() const
+{
+  return m_place.words;
+}
+
+std::string Fixed_place::file_line() const
+{
+  return m_place.file_line;
 }
 
 } // namespace Tavlin
