@@ -82,13 +82,18 @@ void adopt_replaced(const std::string& member, const std::string& text)
   Packaged_asset_manager::adopt("sample/", std::move(packages));
 }
 
+// The line, from 1, of the first line of the text that holds the part.
+std::size_t line_in(const std::string& text, const std::string& part)
+{
+  const std::size_t at = text.find(part);
+  EXPECT_NE(at, std::string::npos) << part;
+  return at == std::string::npos ? 0 : std::count(text.begin(), text.begin() + at, '\n') + 1;
+}
+
 // "data/sounds/bell.yaml:2": where the text first stands in the member.
 std::string line_of(const std::string& member, const std::string& text)
 {
-  const std::string whole = member_text(member);
-  const std::size_t at = whole.find(text);
-  EXPECT_NE(at, std::string::npos) << member << ": " << text;
-  return member + ":" + std::to_string(1 + std::count(whole.begin(), whole.begin() + std::ptrdiff_t(at), '\n'));
+  return member + ":" + std::to_string(line_in(member_text(member), text));
 }
 
 // A change of one document: its first occurrence of a text replaced.
@@ -118,13 +123,6 @@ void adopt_damaged(const std::vector<Edit>& edits,
   Packaged_asset_manager::adopt(folder, std::move(packages));
 }
 
-// The line, from 1, of the first line of the text that holds the part.
-std::size_t line_of(const std::string& text, const std::string& part)
-{
-  const std::size_t at = text.find(part);
-  EXPECT_NE(at, std::string::npos) << part;
-  return at == std::string::npos ? 0 : std::count(text.begin(), text.begin() + at, '\n') + 1;
-}
 
 // The number, from 1, of the item that the line begins in its list: the
 // step of an action. The items before it are the lines above it indented
@@ -169,9 +167,9 @@ std::string worked_out(std::string expected)
       value = std::to_string(document.root().keys().size() - 12);
     }
     else if (what == "step")
-      value = std::to_string(item_of(text, line_of(text, args[1])));
+      value = std::to_string(item_of(text, line_in(text, args[1])));
     else
-      value = args[0] + ":" + std::to_string(line_of(text, args[1]));
+      value = line_of(args[0], args[1]);
     expected.replace(start, close + 2 - start, value);
     start += value.size();
   }
