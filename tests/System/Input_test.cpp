@@ -305,6 +305,11 @@ TEST(Input, clicks_by_status)
     rig.harness.frame();
     EXPECT_EQ(rig.signal("Cursor", "clicked"), c.clicked) << int(c.status);
     EXPECT_EQ(rig.cursor() == Point(50, 60), c.clicked) << int(c.status);
+    // The right button is counted apart, and leaves the pointer alone.
+    push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 70, 80);
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Cursor", "right_clicked"), c.clicked) << int(c.status);
+    EXPECT_NE(rig.cursor(), Point(70, 80)) << int(c.status);
   }
 }
 

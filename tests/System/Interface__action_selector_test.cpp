@@ -27,6 +27,8 @@ protected:
   {
     c().get<Component::Position>(CURSOR_POSITION)->set(p);
     c().set<Text>("Interface", "action_choice_target", target);
+    // A new opening, as the control system makes it.
+    c().remove("Action_selector", "origin", true);
     set_status(Status::action);
     ui.update_action_selector();
   }
@@ -511,6 +513,49 @@ TEST_F(Selector_world, a_change_of_device_rebuilds_the_shown_selector)
   ui.update_action_selector();
   EXPECT_FALSE(c().request<Component::Image>("lamp_take_button", "image"));
   EXPECT_TRUE(c().request<Component::Image>("lamp_take_button_back", "image"));
+}
+
+// Hidden by a menu, a pause or another device and built again, the selector
+// stands where it was opened, whatever the pointer did meanwhile.
+TEST_F(Selector_world, a_selector_built_again_stands_where_it_was_opened)
+{
+  click(Point(700, 500));
+  const Point take = rest("lamp_take_button");
+  auto pointer = c().get<Component::Position>(CURSOR_POSITION);
+  for (const Input_mode other : {Input_mode::mouse, Input_mode::gamepad})
+  {
+    // A menu closed by a click at the bottom of the screen, with the mouse
+    // or with the pad, which pointed at the lamp meanwhile.
+    mode(other);
+    set_status(Status::in_menu);
+    ui.update_action_selector();
+    EXPECT_EQ(ids()[0].empty(), other == Input_mode::mouse);
+    pointer->set(Point(960, 1060));
+    mode(Input_mode::mouse);
+    set_status(Status::action);
+    ui.update_action_selector();
+    EXPECT_EQ(position("Action_selector"), Point(700, 500));
+    EXPECT_EQ(rest("lamp_take_button"), take);
+  }
+  // The pad builds it at the lamp's label; back in the mouse's hands it
+  // comes back where the mouse opened it.
+  mode(Input_mode::gamepad);
+  c().emit("Input_mode", "changed");
+  ui.update_action_selector();
+  EXPECT_EQ(position("Action_selector"), Point(960, 540));
+  mode(Input_mode::mouse);
+  ui.update_action_selector();
+  EXPECT_EQ(position("Action_selector"), Point(700, 500));
+
+  // Opened by the pad, it stays at the label when the mouse takes over.
+  c().remove("Action_selector", "origin");
+  mode(Input_mode::gamepad);
+  c().emit("Input_mode", "changed");
+  ui.update_action_selector();
+  pointer->set(Point(100, 100));
+  mode(Input_mode::mouse);
+  ui.update_action_selector();
+  EXPECT_EQ(position("Action_selector"), Point(960, 540));
 }
 
 TEST_F(Selector_world, switcher_fade_in_and_out_runs_once_per_quarter_second)

@@ -269,6 +269,8 @@ void Input::update_window(const Event& event)
 
 void Input::update_mouse(const Event& event)
 {
+  if (event == pattern(T::MOUSE_DOWN, V::RIGHT))
+    emit("Cursor", "right_clicked");
   if (event != pattern(T::MOUSE_DOWN, V::LEFT))
     return;
   move_cursor(event);

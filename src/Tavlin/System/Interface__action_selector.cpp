@@ -291,14 +291,8 @@ void Interface::build_action_choice(const std::string& target,
                                     const std::array<std::string, 4>& texts)
 {
   const Input_mode mode = input_mode();
-  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
-  if (mode == Input_mode::gamepad)
-    // The pointer jumps to the target's label point on screen; an object
-    // without one (opened by the mouse before the pad took over) keeps it.
-    if (auto label = m_content.request<Component::Position>(target, "label"))
-      cursor->set(view().to_screen(label->value()));
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position",
-                                                            cursor->value(), true);
+                                                            action_choice_origin(target, mode), true);
 
   using Arrangement = std::array<O, 4>;
   const Arrangement near{O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR};
@@ -388,6 +382,26 @@ void Interface::build_action_choice(const std::string& target,
     move_anchor(shift.x(), shift.y());
     make(chosen);
   }
+}
+
+Point Interface::action_choice_origin(const std::string& target, Input_mode mode)
+{
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  auto origin = m_content.request<Component::Position>("Action_selector", "origin");
+  if (mode == Input_mode::gamepad)
+  {
+    // The pointer jumps to the target's label point on screen; an object
+    // without one (opened by the mouse before the pad took over) keeps it.
+    if (auto label = m_content.request<Component::Position>(target, "label"))
+      cursor->set(view().to_screen(label->value()));
+  }
+  else if (origin)
+    // Built again (after a menu, a pause, a change of device): where it was
+    // opened, not where the pointer went meanwhile.
+    return origin->value();
+  if (!origin)
+    m_content.set<Component::Absolute_position>("Action_selector", "origin", cursor->value(), true);
+  return cursor->value();
 }
 
 Vector Interface::selector_overflow(const std::string& target,
