@@ -41,23 +41,28 @@ struct Placement
   Label_type type;
 };
 
+// A button is 40 x 50 and a label 50 high at scale 1. The places used near
+// the screen's edges keep every button and label body 10 apart: the two
+// actions stacked at one side 60 apart, 55 aside so that their labels end
+// 10 before the far buttons; the two far buttons 60 up or down, beside the
+// wide ones.
 const Placement placements[] = {
   {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
   {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
   {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
   {0, {0, -100}, {0, -60}, {0, -14}, false, Label_type::PLAIN},
-  {3, {50, -28.25}, {50, -28.25}, {-14, 0}, true, Label_type::RIGHT_SIDE},
-  {1, {50, 28.25}, {50, 28.25}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {3, {55, -30}, {55, -30}, {-14, 0}, true, Label_type::RIGHT_SIDE},
+  {1, {55, 30}, {55, 30}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {2, {0, 100}, {0, 60}, {0, 14}, false, Label_type::PLAIN},
-  {1, {-50, 28.25}, {-50, 28.25}, {14, 0}, true, Label_type::LEFT_SIDE},
-  {3, {-50, -28.25}, {-50, -28.25}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {1, {-55, 30}, {-55, 30}, {14, 0}, true, Label_type::LEFT_SIDE},
+  {3, {-55, -30}, {-55, -30}, {-14, 0}, true, Label_type::LEFT_SIDE},
   {3, {-60, 0}, {-60, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
   {1, {60, 0}, {60, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {0, {-28.25, -90}, {-28.25, -50}, {0, -14}, false, Label_type::PLAIN},
-  {2, {28.25, -90}, {28.25, -50}, {0, 14}, false, Label_type::PLAIN},
-  {0, {-28.25, 90}, {-28.25, 50}, {0, -14}, false, Label_type::PLAIN},
-  {2, {28.25, 90}, {28.25, 50}, {0, 14}, false, Label_type::PLAIN},
+  {0, {-28.25, -100}, {-28.25, -60}, {0, -14}, false, Label_type::PLAIN},
+  {2, {28.25, -100}, {28.25, -60}, {0, 14}, false, Label_type::PLAIN},
+  {0, {-28.25, 100}, {-28.25, 60}, {0, -14}, false, Label_type::PLAIN},
+  {2, {28.25, 100}, {28.25, 60}, {0, 14}, false, Label_type::PLAIN},
 };
 
 // Margins of the screen that a selector's labels keep to.
