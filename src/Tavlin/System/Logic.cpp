@@ -64,6 +64,18 @@ void Logic::run()
     remove(failure);
   }
 
+  // The world stands still under the menu, a pause on it included.
+  if (status()->is(Status::in_menu))
+  {
+    if (!m_menu_opened)
+      m_menu_opened = m_time;
+  }
+  else if (m_menu_opened && !status()->is(Status::pause))
+  {
+    delay_world(m_time - *m_menu_opened);
+    m_menu_opened.reset();
+  }
+
   auto notifications = m_content.get<Action>("Notifications", "action");
   if (status()->is(Status::pause, Status::in_menu) || present("Game", "reset"))
   {
