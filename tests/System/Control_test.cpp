@@ -507,3 +507,42 @@ TEST(Control, opening_a_selector_forgets_where_the_last_one_stood)
   EXPECT_EQ(rig.text("Interface", "action_choice_target"), "lamp");
   EXPECT_FALSE(rig.has("Action_selector", "origin"));
 }
+
+// The notice that asks for a second press lasts while that press would skip:
+// a skip or the scene's end takes it away, and the next Escape opens the
+// menu; a room loaded within the scene keeps it.
+TEST(Control, the_skip_notice_ends_with_its_scene)
+{
+  enum class End
+  {
+    skipped,
+    over,
+    room_load
+  };
+  for (const End end : {End::skipped, End::over, End::room_load})
+  {
+    Control_rig rig(Input_mode::mouse, Status::cutscene);
+    rig.harness.add<System::Time>();
+    rig.harness.add<System::Logic>();
+    rig.set_text("Skip_cutscene", "text", "Press again to skip");
+    rig.content().emit("Game", "escape");
+    rig.frame();
+    ASSERT_EQ(rig.text("Notification_0", "notification"), "Press again to skip");
+    if (end == End::skipped)
+      rig.content().emit("Game", "escape");
+    else if (end == End::over)
+      rig.status()->pop();
+    else
+      rig.status()->push(Status::locked);
+    rig.frame();
+    const bool kept = end == End::room_load;
+    EXPECT_EQ(rig.content().signal("Skip_message", "exists"), kept) << int(end);
+    EXPECT_EQ(rig.content().receive("Notification_0", "end_notification"), !kept) << int(end);
+    if (end != End::over)
+      continue;
+    rig.content().emit("Game", "escape");
+    rig.frame();
+    EXPECT_EQ(rig.text("Menu", "create"), "Exit");
+    EXPECT_FALSE(rig.content().signal("Game", "skip_cutscene"));
+  }
+}

@@ -242,6 +242,8 @@ private:
   double m_time = 0;
   // When the menu on screen opened; none without one.
   std::optional<double> m_menu_opened;
+  // The notification that asks for a second press to skip the scene.
+  std::shared_ptr<Component::Base> m_skip_notice;
   const std::unordered_map<std::string, Entry>& m_functions = function_table();
   Action_handle m_current_action;
   std::weak_ptr<Component::Action> m_cutscene_action;

@@ -126,6 +126,11 @@ void Control::run()
     m_mode = mode;
     begin_status(m_status);
     close_outdated_choice(left);
+    // The scene is over: its skip notice goes, and the next Escape is an
+    // Escape of the status it left to.
+    if (left == Tavlin::Status::cutscene
+        && !status()->is(Tavlin::Status::cutscene, Tavlin::Status::pause, Tavlin::Status::locked))
+      receive("Skip_message", "exists");
   }
 
   update_exit();
