@@ -264,7 +264,7 @@ TEST(Control, escape_by_status)
     {Status::idle, nullptr, false, " in_menu idle", "Exit", nullptr, false, false},
     {Status::object, nullptr, false, " in_menu object idle", "Exit", nullptr, false, false},
     {Status::in_menu, "Settings", false, " idle", nullptr, "Settings", false, false},
-    {Status::in_menu, "End", false, " in_menu idle", nullptr, nullptr, true, false},
+    {Status::in_menu, "End", false, " in_menu idle", nullptr, nullptr, false, false},
     {Status::in_menu, nullptr, false, " idle", nullptr, nullptr, false, false},
     {Status::locked, nullptr, true, " locked idle", nullptr, nullptr, false, true},
     {Status::locked, nullptr, false, " locked idle", nullptr, nullptr, false, false},

@@ -44,7 +44,8 @@ public:
   void soak_wick();
   // The dial lock: a wrong code, then the right one; up the tower.
   void open_tower();
-  // The great lantern lit: the end menu.
+  // The great lantern lit: the end menu, which Escape leaves up and its Quit
+  // button ends.
   void light_lantern();
 
   // The whole solution, in order.

@@ -297,10 +297,10 @@ void Control::update_exit()
   {
     if (game_status->is(Tavlin::Status::in_menu))
     {
+      // The end panel is left by its own buttons only: a stray Escape
+      // never quits the game there.
       auto menu = m_content.request<Text>("Game", "current_menu");
-      if (menu && menu->value() == "End")
-        emit("Game", "exit");
-      else
+      if (!menu || menu->value() != "End")
       {
         if (menu)
           m_content.set<Text>("Menu", "delete", menu->value());
