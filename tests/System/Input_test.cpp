@@ -392,6 +392,14 @@ TEST(Input, window_size_exit_and_empty_sizes)
     EXPECT_FALSE(rig.signal("Window", "rescaled"));
   }
 
+  // Full screen has the display's size: the window's stays for the way back.
+  rig.content().get<Component::Boolean>("Window", "fullscreen")->set(true);
+  push_window(SDL_WINDOWEVENT_RESIZED, 1920, 1080);
+  rig.harness.frame();
+  EXPECT_EQ(width->value(), 1600);
+  EXPECT_EQ(height->value(), 900);
+  EXPECT_TRUE(rig.content().receive("Window", "rescaled"));
+
   push_quit();
   rig.harness.frame();
   EXPECT_TRUE(rig.signal("Game", "exit"));

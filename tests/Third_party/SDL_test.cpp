@@ -63,6 +63,23 @@ TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
             Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
+// A window larger than the desktop (1024 x 768 here), as a configuration
+// written on a larger screen asks for, is brought inside it, its shape
+// kept, when full screen is left for it.
+TEST(Video_init, the_window_back_from_full_screen_stays_inside_the_desktop)
+{
+  SDL video;
+  int width = 1600;
+  int height = 900;
+  video.init(width, height, false);
+  video.toggle_fullscreen(false);
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(Access::window(), &w, &h);
+  EXPECT_EQ(w, 1024);
+  EXPECT_EQ(h, 576);
+}
+
 TEST(Video_init, platform_failures_are_fatal_with_the_platforms_reason)
 {
   struct Case

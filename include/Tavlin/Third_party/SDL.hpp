@@ -189,6 +189,9 @@ private:
   // Gives the window the size and place SDL has in mind for it where the
   // windowing system has left it otherwise.
   void fit_window();
+  // Shrinks the window, its shape kept, and centres it where it would pass
+  // the desktop's usable area, its borders counted.
+  void keep_inside_desktop();
   // The logical size that one factor fits into the window; none for a
   // window without area (minimised, on some systems), which keeps the view.
   static std::optional<SDL_Point> logical_size(int window_width, int window_height);
