@@ -188,16 +188,27 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"play takes 1, 2 or 3 arguments (data/rooms/yard.yaml:30, action start, step 6)"}},
          {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: fireflies\n"}},
           {"play: expected a list, found fireflies (data/rooms/yard.yaml:30, action start, step 6)"}},
+         // Lines said in a row, the second replacing the first at once: in
+         // an action, across a named function's call, in a function.
+         {{{"data/rooms/yard.yaml", "dark, Tock.\"]\n      - wait: []\n", "dark, Tock.\"]\n"}},
+          {"talk: this line is replaced at once by the next one; put `wait: []` between them "
+           "(data/rooms/yard.yaml:51, action start, step 27)"}},
+         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Too hot!\"]\n"}},
+          {"talk: this line is replaced at once by the next one; put `wait: []` between them "
+           "(data/objects/stove.yaml:12, object stove, look, step 1)"}},
+         {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
+          {"talk: this line is replaced at once by the next one; put `wait: []` between them "
+           "(data/init.yaml:38, function Remark, step 2)"}},
          // Names of the game's things, in steps and in documents.
          {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
             "talk: [\"Tick. Tock. Dark it is.\", tock]"}},
-          {"talk: Tick. Tock. Dark it is. is no character of the game (data/rooms/yard.yaml:52, action "
-           "start, step 28)"}},
+          {"talk: Tick. Tock. Dark it is. is no character of the game (data/rooms/yard.yaml:53, action "
+           "start, step 29)"}},
          // A value of the data stays on the mistake's one line, and names no place.
          {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
             "talk: [\"tock\\n(data/init.yaml:1)\", \"Tick. Tock. Dark it is.\"]"}},
-          {"talk: tock\\n(data/init.yaml:1) is no character of the game (data/rooms/yard.yaml:52, action "
-           "start, step 28)"}},
+          {"talk: tock\\n(data/init.yaml:1) is no character of the game (data/rooms/yard.yaml:53, action "
+           "start, step 29)"}},
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
            "(data/codes/tower_lock.yaml:18, code tower_lock, step 2)"}},
@@ -241,7 +252,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "inventory)"}},
          {{{"data/locale.yaml", "  - en_US: \"Tick. Tock. Dark it is.\"\n    fr_FR: \"Tic. Tac. Éteinte, oui.\"\n", ""}},
           {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
-           "(data/rooms/yard.yaml:52, action start, step 28)"}},
+           "(data/rooms/yard.yaml:53, action start, step 29)"}},
          {{{"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", ""}},
           {"fr_FR: required key missing; found en_US (data/locale.yaml:7, locale)"}},
          // What only the start of a game shows.

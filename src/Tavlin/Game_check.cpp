@@ -142,8 +142,10 @@ void Game_check::install_reading_hooks()
         throw;
       }
     };
-  m_file_io->step_seen = [this](const Node& node, const Step& step, const Step* function_step) {
-    Seen_step seen{step.function(), step.args(), {}, node.fatal_place()};
+  m_file_io->step_seen = [this](const Node& node, const Component::Action& action, const Step& step,
+                                const Step* function_step) {
+    Seen_step seen{step.function(), step.args(), {}, node.fatal_place(),
+                   &action, std::size_t(&step - &*action.begin()), function_step != nullptr};
     // A call checks the values it gives; a function's own steps, the rest.
     for (std::size_t i = 0; i < step.args().size(); ++i)
       seen.checked.push_back(is_value(step.args()[i])
@@ -229,6 +231,7 @@ void Game_check::read_whole_game()
   collect_names();
   collect_names_of_whole_game();
   check_steps();
+  check_talk_in_a_row();
   check_names();
   check_lines();
   check_media_members();
