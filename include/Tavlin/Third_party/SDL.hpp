@@ -121,7 +121,9 @@ public:
   void update_view();
   void update_window(const std::string& title, const std::string& icon);
   static Surface load_surface(const std::string& name);
-  void toggle_fullscreen(bool on);
+  // Leaving full screen, the window is given the windowed size when one is
+  // given, and kept inside the desktop.
+  void toggle_fullscreen(bool on, int windowed_width = 0, int windowed_height = 0);
   void browse(const std::string& address);
   void begin();
   void end();

@@ -295,13 +295,23 @@ SDL::Surface SDL::load_surface(const std::string& name)
   return surface;
 }
 
-void SDL::toggle_fullscreen(bool on)
+void SDL::toggle_fullscreen(bool on, int windowed_width, int windowed_height)
 {
   SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
-  // Back from full screen, the window takes the size it was made with,
-  // which may be larger than the desktop it now stands on.
   if (!on)
+  {
+    // Back from full screen the window takes the size it had, given here
+    // since it was made in full screen where no window manager keeps it,
+    // and no more than the desktop it now stands on.
+    if (windowed_width > 0 && windowed_height > 0)
+    {
+      SDL_SetWindowSize(m_window, windowed_width, windowed_height);
+      const int display = SDL_GetWindowDisplayIndex(m_window);
+      SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                            SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
     keep_inside_desktop();
+  }
   fit_window();
 }
 
@@ -326,8 +336,9 @@ void SDL::keep_inside_desktop()
     return;
   const double s = std::min(double(room_w) / w, double(room_h) / h);
   SDL_SetWindowSize(m_window, std::max(1, int(w * s)), std::max(1, int(h * s)));
-  SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(m_window)),
-                        SDL_WINDOWPOS_CENTERED_DISPLAY(SDL_GetWindowDisplayIndex(m_window)));
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 void SDL::browse(const std::string& address)
