@@ -4,6 +4,7 @@
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -68,13 +69,30 @@ Tavlin::Status status(const Content& c)
 {
   return c.get<Component::Status>(GAME_STATUS)->value();
 }
+
+// A text of the game's as the player reads it: its parts, each translated,
+// one space apart.
+std::string in_game_language(const Content& c, const std::vector<std::string>& parts)
+{
+  const auto table = c.get<Component::Locale>(GAME_LOCALE);
+  std::string text;
+  for (const std::string& part : parts)
+    text += (text.empty() ? "" : " ") + (table ? table->get(part) : part);
+  return text;
+}
 } // namespace
 
 Walkthrough::Walkthrough(Frame_harness& harness, Player& player)
   : m_harness(harness)
   , m_player(&player)
+  , m_lines(harness)
 {
   m_harness.before_run("Sound", [this] { watch(); });
+}
+
+Walkthrough::~Walkthrough()
+{
+  EXPECT_EQ(m_lines.lost(), std::vector<std::string>{}) << "lines never seen, of " << m_lines.count() << " said";
 }
 
 void Walkthrough::watch()
@@ -177,7 +195,7 @@ void Walkthrough::read_notice()
   player().act("notice_board", "look");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_window; }, scene_limit));
   EXPECT_TRUE(knows_number(c, "guild_phone"));
-  EXPECT_TRUE(notifications().contains("A new number is in your phone."));
+  EXPECT_TRUE(notifications().contains(in_game_language(c, {"A new number is in your phone."})));
   player().dismiss_window();
   SETTLE();
 }
@@ -194,7 +212,7 @@ void Walkthrough::workshop()
   SETTLE();
   EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
   EXPECT_TRUE(carries(c, "oil_can"));
-  EXPECT_TRUE(notifications().contains("The oil can is in your bag."));
+  EXPECT_TRUE(notifications().contains(in_game_language(c, {"The oil can is in your bag."})));
 
   // The wick lies in the closed toolbox, out of sight.
   EXPECT_EQ(state(c, "wick"), "hidden");
@@ -224,7 +242,7 @@ void Walkthrough::fill_can()
   SETTLE();
   EXPECT_EQ(state(c, "oil_can"), "inventory_full");
   EXPECT_TRUE(c.signal("ACH_OIL", "done"));
-  EXPECT_TRUE(notifications().contains("Achievement: Filled the oil can"));
+  EXPECT_TRUE(notifications().contains(in_game_language(c, {"Achievement:", "Filled the oil can"})));
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "pour"), m_sounds.end());
 }
 

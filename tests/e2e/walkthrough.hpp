@@ -1,6 +1,7 @@
 #pragma once
 
 #include "e2e/player.hpp"
+#include "e2e/player_support.hpp"
 
 #include <functional>
 #include <set>
@@ -20,6 +21,10 @@ public:
   // Starts watching the engine that the harness runs: the sounds it plays
   // and the notifications it shows.
   Walkthrough(Frame_harness& harness, Player& player);
+  // Every line of talk said while it watched was on screen for a frame.
+  ~Walkthrough();
+  Walkthrough(const Walkthrough&) = delete;
+  Walkthrough& operator=(const Walkthrough&) = delete;
 
   void switch_player(Player& player) { m_player = &player; }
   // Called at the fixed points where a test looks at the screen: "exit_menu",
@@ -79,6 +84,7 @@ private:
   std::function<void(const std::string&)> m_look;
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
+  Lines_said m_lines;
 };
 
 } // namespace Tavlin::Test

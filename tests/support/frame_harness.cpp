@@ -413,6 +413,14 @@ std::vector<Box> ink_lines(const Third_party::SDL::Image& core)
 }
 } // namespace
 
+std::string Frame_harness::text_of(const Component::Image& image)
+{
+  for (const auto& [key, core] : Third_party::Test::Access::images())
+    if (core.get() == image.core().get() && Third_party::Test::Access::is_text_key(key))
+      return text_of_key(key);
+  return "";
+}
+
 std::vector<Drawn_text> Frame_harness::drawn_texts() const
 {
   const Content& content = *m_store;
