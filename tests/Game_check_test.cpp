@@ -302,6 +302,18 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/rooms/yard.yaml", "      - play: [fireflies]\n", "      - play: fireflies\n"}},
           {"play: expected a list, found fireflies (@{data/rooms/yard.yaml|- play: fireflies}@, action start, "
            "step @step{data/rooms/yard.yaml|- play: fireflies}@)"}},
+         // Lines said in a row, the second replacing the first at once: in
+         // an action, across a named function's call, in a function.
+         {{{"data/rooms/yard.yaml", "dark, Tock.\"]\n      - wait: []\n", "dark, Tock.\"]\n"}},
+          {"talk: this line is replaced at once by the next one; put `wait: []` between them "
+           "(@{data/rooms/yard.yaml|still dark, Tock.}@, action start, "
+           "step @step{data/rooms/yard.yaml|still dark, Tock.}@)"}},
+         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Too hot!\"]\n"}},
+          {"talk: this line is replaced at once by the next one; put `wait: []` between them "
+           "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function Remark, step 2)"}},
+         {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
+          {"talk: this line is replaced at once by the next one; put `wait: []` between them "
+           "(@{data/init.yaml|talk: [ARG1]}@, function Remark, step 2)"}},
          // Names of the game's things, in steps and in documents.
          {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
             "talk: [\"Tick. Tock. Dark it is.\", tock]"}},
@@ -563,7 +575,8 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           "of data/init.yaml (" + start_step("control:", 1) + ")",
           {both + "=", in_french + "="}},
          {"a line of a character that the room does not list",
-          {{hall, fade, "      - talk: [gardener, \"There must be something to plant around here.\"]\n"}}, "",
+          {{hall, fade, "      - talk: [gardener, \"There must be something to plant around here.\"]\n      - wait: []\n"}},
+          "",
           "talk: gardener is no character of this room: list it in the room's characters, or among the "
           "characters of data/init.yaml (" + third + ")",
           {both + "=", in_french + "="}},

@@ -32,7 +32,8 @@ class File_IO;
 // only, so that one check finds them all.
 //
 // Its parts: Game_check.cpp reads (the hooks on the readers, the whole
-// game), Game_check__init.cpp checks the init file, Game_check__names.cpp
+// game), Game_check__init.cpp checks the init file, Game_check__talk.cpp
+// finds lines said in a row, Game_check__names.cpp
 // looks names up by their kind, Game_check__forms.cpp matches the steps'
 // arguments to the forms of their function, Game_check__lines.cpp the lines
 // to the locale file, Game_check__members.cpp opens the fonts and sounds,
@@ -170,6 +171,12 @@ private:
     std::vector<bool> checked;
     // "data/rooms/yard.yaml:42, action start, step 4"
     Game_place place;
+    // The action it was added to, known only by its address (steps of one
+    // action are seen one after another), and its index there; the place of
+    // the func step whose call gave it, none for a step written there.
+    const void* action = nullptr;
+    std::size_t index = 0;
+    std::string call;
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -210,6 +217,9 @@ private:
   void collect_names_of_whole_game();
   // The mistakes that only the whole game can tell.
   void check_steps();
+  // A talk step followed at once by another in one action: the second line
+  // replaces the first before it can be read.
+  void check_talk_in_a_row();
   void check_names();
   void check_lines();
   // What is wrong with the step's arguments, by the form of its function

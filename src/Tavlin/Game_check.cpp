@@ -144,10 +144,13 @@ void Game_check::install_reading_hooks()
         throw;
       }
     };
-  m_file_io->step_seen = [this](const Node& node, const Step& step, const Step* function_step) {
+  m_file_io->step_seen = [this](const Node& node, const Component::Action& action, const Step& step,
+                                const Step* function_step) {
     // The step's place as the engine names it in play: a step that a call
     // gives names the call, then its step in the function.
-    Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place()};
+    Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
+                   &action, std::size_t(&step - &*action.begin()),
+                   function_step ? node.fatal_place().words : std::string()};
     // A call checks the values it gives; a function's own steps, the rest.
     for (std::size_t i = 0; i < step.args().size(); ++i)
       seen.checked.push_back(is_value(step.args()[i])
@@ -257,6 +260,7 @@ void Game_check::read_whole_game()
   decode_sounds_read();
   collect_names_of_whole_game();
   check_steps();
+  check_talk_in_a_row();
   check_names();
   check_lines();
   check_media_members();

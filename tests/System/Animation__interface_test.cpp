@@ -79,8 +79,8 @@ TEST(Animation_interface, a_shake_fades_out_around_its_base_and_never_beyond)
   const std::vector<Case> cases = {
     {5, 6, 5.5, std::nullopt, 200 + 15 * std::sin(25.0)},
     {5, 6, 6.0, std::nullopt, 200},
-    {5, 6, 5.5, Status::in_menu, 200 + 15 * std::sin(25.0)},
-    // Past its end in a menu, where nothing removes it.
+    // The world waits under a menu: the view stays as it stood.
+    {5, 6, 5.5, Status::in_menu, 200},
     {5, 6, 9.0, Status::in_menu, 200},
     {5, 5, 5.0, std::nullopt, 200},
     {5, 5, 7.0, std::nullopt, 200},
@@ -96,7 +96,7 @@ TEST(Animation_interface, a_shake_fades_out_around_its_base_and_never_beyond)
       world.set_status(*test.status);
     world.at(test.t);
     EXPECT_DOUBLE_EQ(camera_x(world.content), test.x);
-    EXPECT_EQ(world.content.value<C::Position>(CAMERA_POSITION).y(), 0);
+    EXPECT_EQ(world.content.value<C::Position>(CAMERA_POSITION).y(), test.status ? 40 : 0);
     EXPECT_TRUE(world.content.request<Request::Shake>(Request::camera, Request::shake));
   }
 }

@@ -687,10 +687,11 @@ TEST_F(Control_gamepad_menu, cancel_goes_back_in_the_same_frame)
   EXPECT_EQ(text("Menu", "delete"), "Main");
   EXPECT_FALSE(c.signal("Game", "escape"));
 
+  // The end panel stays: only its own Quit button ends the game.
   show("End");
   set_text("Interface", "gamepad_active_menu_item", "Quit_button");
   press("look");
-  EXPECT_TRUE(c.signal("Game", "exit"));
+  EXPECT_FALSE(c.signal("Game", "exit"));
   EXPECT_EQ(stack(), " in_menu idle");
 }
 

@@ -275,6 +275,19 @@ TEST_F(Control_choices, the_mouse_highlights_and_a_click_beside_closes)
   EXPECT_EQ(stack(), " idle");
   EXPECT_FALSE(c.signal("Click", "play_sound"));
   EXPECT_EQ(triggered(), "<none>");
+
+  // A right click closes it too, wherever it is made, even on a verb; one
+  // made before the selector opened is forgotten.
+  c.emit("Cursor", "right_clicked");
+  h.frame();
+  status(Status::action);
+  h.frame();
+  EXPECT_EQ(stack(), " action idle");
+  hover(850, 525);
+  c.emit("Cursor", "right_clicked");
+  h.frame();
+  EXPECT_EQ(stack(), " idle");
+  EXPECT_EQ(triggered(), "<none>");
 }
 
 // The inventory bar: nine carried objects at y 960, one every 100 pixels.

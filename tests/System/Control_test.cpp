@@ -264,7 +264,7 @@ TEST(Control, escape_by_status)
     {Status::idle, nullptr, false, " in_menu idle", "Exit", nullptr, false, false},
     {Status::object, nullptr, false, " in_menu object idle", "Exit", nullptr, false, false},
     {Status::in_menu, "Settings", false, " idle", nullptr, "Settings", false, false},
-    {Status::in_menu, "End", false, " in_menu idle", nullptr, nullptr, true, false},
+    {Status::in_menu, "End", false, " in_menu idle", nullptr, nullptr, false, false},
     {Status::in_menu, nullptr, false, " idle", nullptr, nullptr, false, false},
     {Status::locked, nullptr, true, " locked idle", nullptr, nullptr, false, true},
     {Status::locked, nullptr, false, " locked idle", nullptr, nullptr, false, false},
@@ -457,4 +457,92 @@ TEST(Control, pause_and_menus_bring_the_status_stack_back_to_its_depth)
   escape();
   rig.frame();
   EXPECT_EQ(rig.stack(), " idle");
+}
+
+// A selector open under something else: a menu or a pause leaves the world
+// as it was and the selector comes back; a scene, a talk, a room change, a
+// code lock or a picture may have moved its object, and the choice ends.
+TEST(Control, an_open_choice_waits_under_a_menu_and_ends_with_a_change_of_the_world)
+{
+  struct Case
+  {
+    Status over;
+    bool kept;
+  };
+  const Case cases[] = {{Status::in_menu, true},   {Status::pause, true},    {Status::cutscene, false},
+                        {Status::locked, false},   {Status::dialog, false},  {Status::in_code, false},
+                        {Status::in_window, false}};
+  for (const Status choice : {Status::action, Status::inventory_action})
+    for (const auto& [over, kept] : cases)
+    {
+      Control_rig rig;
+      rig.content().set<Component::Code>("Game", "code");
+      rig.content().set<Component::Image>("Game", "window", image_core(100, 100), 0, Collision_type::BOX);
+      rig.content().set<Component::Absolute_position>("Game", "position", Point(0, 0), true);
+      rig.status()->push(choice);
+      rig.set_text("Interface", "action_choice_target", "lamp");
+      rig.frame();
+      rig.status()->push(over);
+      rig.frame();
+      rig.status()->pop();
+      rig.frame();
+      const std::string what = std::to_string(int(choice)) + " under " + std::to_string(int(over));
+      EXPECT_EQ(rig.status()->value(), kept ? choice : Status::idle) << what;
+      EXPECT_EQ(rig.has("Interface", "action_choice_target"), kept) << what;
+    }
+}
+
+// Each opening of the selector builds it anew where it is opened.
+TEST(Control, opening_a_selector_forgets_where_the_last_one_stood)
+{
+  Control_rig rig;
+  rig.content().set<Component::Absolute_position>("Action_selector", "origin", Point(5, 5), true);
+  rig.content().set<Text>("lamp", "name", "lamp");
+  rig.content().set<Component::Image>("lamp", "image", image_core(100, 100), 0, Collision_type::BOX);
+  rig.content().set<Component::Absolute_position>("lamp", "position", Point(400, 400), false);
+  rig.content().get<Component::Position>(CURSOR_POSITION)->set(Point(450, 450));
+  rig.content().emit("Cursor", "clicked");
+  rig.frame();
+  EXPECT_EQ(rig.stack(), " action idle");
+  EXPECT_EQ(rig.text("Interface", "action_choice_target"), "lamp");
+  EXPECT_FALSE(rig.has("Action_selector", "origin"));
+}
+
+// The notice that asks for a second press lasts while that press would skip:
+// a skip or the scene's end takes it away, and the next Escape opens the
+// menu; a room loaded within the scene keeps it.
+TEST(Control, the_skip_notice_ends_with_its_scene)
+{
+  enum class End
+  {
+    skipped,
+    over,
+    room_load
+  };
+  for (const End end : {End::skipped, End::over, End::room_load})
+  {
+    Control_rig rig(Input_mode::mouse, Status::cutscene);
+    rig.harness.add<System::Time>();
+    rig.harness.add<System::Logic>();
+    rig.set_text("Skip_cutscene", "text", "Press again to skip");
+    rig.content().emit("Game", "escape");
+    rig.frame();
+    ASSERT_EQ(rig.text("Notification_0", "notification"), "Press again to skip");
+    if (end == End::skipped)
+      rig.content().emit("Game", "escape");
+    else if (end == End::over)
+      rig.status()->pop();
+    else
+      rig.status()->push(Status::locked);
+    rig.frame();
+    const bool kept = end == End::room_load;
+    EXPECT_EQ(rig.content().signal("Skip_message", "exists"), kept) << int(end);
+    EXPECT_EQ(rig.content().receive("Notification_0", "end_notification"), !kept) << int(end);
+    if (end != End::over)
+      continue;
+    rig.content().emit("Game", "escape");
+    rig.frame();
+    EXPECT_EQ(rig.text("Menu", "create"), "Exit");
+    EXPECT_FALSE(rig.content().signal("Game", "skip_cutscene"));
+  }
 }

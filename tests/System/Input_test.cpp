@@ -305,6 +305,11 @@ TEST(Input, clicks_by_status)
     rig.harness.frame();
     EXPECT_EQ(rig.signal("Cursor", "clicked"), c.clicked) << int(c.status);
     EXPECT_EQ(rig.cursor() == Point(50, 60), c.clicked) << int(c.status);
+    // The right button is counted apart, and leaves the pointer alone.
+    push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 70, 80);
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Cursor", "right_clicked"), c.clicked) << int(c.status);
+    EXPECT_NE(rig.cursor(), Point(70, 80)) << int(c.status);
   }
 }
 
@@ -386,6 +391,14 @@ TEST(Input, window_size_exit_and_empty_sizes)
     EXPECT_EQ(height->value(), 900);
     EXPECT_FALSE(rig.signal("Window", "rescaled"));
   }
+
+  // Full screen has the display's size: the window's stays for the way back.
+  rig.content().get<Component::Boolean>("Window", "fullscreen")->set(true);
+  push_window(SDL_WINDOWEVENT_RESIZED, 1920, 1080);
+  rig.harness.frame();
+  EXPECT_EQ(width->value(), 1600);
+  EXPECT_EQ(height->value(), 900);
+  EXPECT_TRUE(rig.content().receive("Window", "rescaled"));
 
   push_quit();
   rig.harness.frame();

@@ -27,6 +27,8 @@ protected:
   {
     c().get<Component::Position>(CURSOR_POSITION)->set(p);
     c().set<Text>("Interface", "action_choice_target", target);
+    // A new opening, as the control system makes it.
+    c().remove("Action_selector", "origin", true);
     set_status(Status::action);
     ui.update_action_selector();
   }
@@ -64,10 +66,10 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
   for (const Case& k :
        {Case{O::UP_NEAR, 0, {0, -80}, {0, -40}, {0, -14}, Type::OPEN},
         Case{O::RIGHT_NEAR, 1, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
-        Case{O::LEFT_AT_UPPER_RIGHT, 3, {50, -28.25}, {50, -28.25}, {-14, 0}, Type::RIGHT_SIDE},
-        Case{O::RIGHT_AT_LOWER_LEFT, 1, {-50, 28.25}, {-50, 28.25}, {14, 0}, Type::LEFT_SIDE},
+        Case{O::LEFT_AT_UPPER_RIGHT, 3, {55, -30}, {55, -30}, {-14, 0}, Type::RIGHT_SIDE},
+        Case{O::RIGHT_AT_LOWER_LEFT, 1, {-55, 30}, {-55, 30}, {14, 0}, Type::LEFT_SIDE},
         Case{O::DOWN_FAR, 2, {0, 100}, {0, 60}, {0, 14}, Type::OPEN},
-        Case{O::DOWN_AT_LOWER_RIGHT, 2, {28.25, 90}, {28.25, 50}, {0, 14}, Type::OPEN}})
+        Case{O::DOWN_AT_LOWER_RIGHT, 2, {28.25, 100}, {28.25, 60}, {0, 14}, Type::OPEN}})
   {
     std::size_t slot = 9;
     Vector label, button, start;
@@ -180,20 +182,20 @@ TEST_F(Selector_world, edges_replace_the_actions_or_move_the_selector)
   EXPECT_NEAR(rest("lamp_look_button").x(), 1020, 0.1);
   const Point move = rest("lamp_move_button");
   EXPECT_NEAR(move.x(), 960 - 28.25, 0.1);
-  EXPECT_NEAR(move.y(), 990, 0.1);
+  EXPECT_NEAR(move.y(), 980, 0.1);
   EXPECT_NEAR(edges("lamp_move_label").second, move.x() + 20, 0.1);
   EXPECT_NEAR(edges("lamp_inventory_label").first, 960 + 28.25 - 20, 0.1);
   EXPECT_EQ(ids()[2], "lamp_inventory");
 
   // Near the top: the upper actions go below.
   click(Point(960, 30), "coin");
-  EXPECT_NEAR(rest("coin_move_button").y(), 80, 0.1);
+  EXPECT_NEAR(rest("coin_move_button").y(), 90, 0.1);
 
   // Near the right edge: take and look to the left, move and inventory far up
   // and down, pushed left of x = 1900.
   click(Point(1880, 540));
-  EXPECT_NEAR(rest("lamp_take_button").x(), 1830, 0.1);
-  EXPECT_NEAR(rest("lamp_look_button").y(), 540 + 28.25, 0.1);
+  EXPECT_NEAR(rest("lamp_take_button").x(), 1825, 0.1);
+  EXPECT_NEAR(rest("lamp_look_button").y(), 540 + 30, 0.1);
   EXPECT_NEAR(rest("lamp_move_button").y(), 480, 0.1);
   // The push truncates to whole pixels.
   EXPECT_LT(edges("lamp_move_label").second, 1901);
@@ -202,7 +204,7 @@ TEST_F(Selector_world, edges_replace_the_actions_or_move_the_selector)
 
   // Near the left edge: the mirror image.
   click(Point(30, 540), "coin");
-  EXPECT_NEAR(rest("coin_take_button").x(), 80, 0.1);
+  EXPECT_NEAR(rest("coin_take_button").x(), 85, 0.1);
   EXPECT_GE(edges("coin_take_label").first, 20);
 
   // In a corner the whole selector moves by both overflows, near orientations kept.
@@ -513,6 +515,49 @@ TEST_F(Selector_world, a_change_of_device_rebuilds_the_shown_selector)
   ui.update_action_selector();
   EXPECT_FALSE(c().request<Component::Image>("lamp_take_button", "image"));
   EXPECT_TRUE(c().request<Component::Image>("lamp_take_button_back", "image"));
+}
+
+// Hidden by a menu, a pause or another device and built again, the selector
+// stands where it was opened, whatever the pointer did meanwhile.
+TEST_F(Selector_world, a_selector_built_again_stands_where_it_was_opened)
+{
+  click(Point(700, 500));
+  const Point take = rest("lamp_take_button");
+  auto pointer = c().get<Component::Position>(CURSOR_POSITION);
+  for (const Input_mode other : {Input_mode::mouse, Input_mode::gamepad})
+  {
+    // A menu closed by a click at the bottom of the screen, with the mouse
+    // or with the pad, which pointed at the lamp meanwhile.
+    mode(other);
+    set_status(Status::in_menu);
+    ui.update_action_selector();
+    EXPECT_EQ(ids()[0].empty(), other == Input_mode::mouse);
+    pointer->set(Point(960, 1060));
+    mode(Input_mode::mouse);
+    set_status(Status::action);
+    ui.update_action_selector();
+    EXPECT_EQ(position("Action_selector"), Point(700, 500));
+    EXPECT_EQ(rest("lamp_take_button"), take);
+  }
+  // The pad builds it at the lamp's label; back in the mouse's hands it
+  // comes back where the mouse opened it.
+  mode(Input_mode::gamepad);
+  c().emit("Input_mode", "changed");
+  ui.update_action_selector();
+  EXPECT_EQ(position("Action_selector"), Point(960, 540));
+  mode(Input_mode::mouse);
+  ui.update_action_selector();
+  EXPECT_EQ(position("Action_selector"), Point(700, 500));
+
+  // Opened by the pad, it stays at the label when the mouse takes over.
+  c().remove("Action_selector", "origin");
+  mode(Input_mode::gamepad);
+  c().emit("Input_mode", "changed");
+  ui.update_action_selector();
+  pointer->set(Point(100, 100));
+  mode(Input_mode::mouse);
+  ui.update_action_selector();
+  EXPECT_EQ(position("Action_selector"), Point(960, 540));
 }
 
 TEST_F(Selector_world, switcher_fade_in_and_out_runs_once_per_quarter_second)

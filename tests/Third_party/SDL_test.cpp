@@ -63,6 +63,30 @@ TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
             Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
+// Made in full screen, the window comes back with the windowed size it is
+// given, inside the desktop (1024 x 768 here), its shape kept.
+TEST(Video_init, the_window_back_from_full_screen_has_its_size_inside_the_desktop)
+{
+  struct Case
+  {
+    int width, height, expected_width, expected_height;
+  };
+  for (const Case c : {Case{800, 450, 800, 450}, Case{1600, 900, 1024, 576}})
+  {
+    SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
+    SDL video;
+    int width = 1024;
+    int height = 768;
+    video.init(width, height, true);
+    video.toggle_fullscreen(false, c.width, c.height);
+    int w = 0;
+    int h = 0;
+    SDL_GetWindowSize(Access::window(), &w, &h);
+    EXPECT_EQ(w, c.expected_width);
+    EXPECT_EQ(h, c.expected_height);
+  }
+}
+
 TEST(Video_init, platform_failures_are_fatal_with_the_platforms_reason)
 {
   struct Case

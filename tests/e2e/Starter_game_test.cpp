@@ -32,6 +32,7 @@ struct Run
 void play_to_the_end(const Run& run)
 {
   Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", run.locale});
+  const Lines_said lines(h);
   const Content& c = h.content();
   auto player = run.make(h);
   const auto settle = [&] {
@@ -85,6 +86,10 @@ void play_to_the_end(const Run& run)
   ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit));
   h.frames(60);
   shot("end");
+  // Every line said was on screen for a frame: the gardener's, Pip's, the
+  // dialog's.
+  EXPECT_GE(lines.count(), 5u);
+  EXPECT_EQ(lines.lost(), std::vector<std::string>{});
 }
 
 } // namespace

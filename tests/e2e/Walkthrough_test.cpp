@@ -1,10 +1,11 @@
 // The sample game played from a new game to its end screen through the real
-// engine by each input mode, with a save, a quit, a second run that resumes
-// the save, and the save loaded back from the Load menu; screenshots at fixed
-// points, checked against colours that the sample's interface drawings have.
-// Mouse and touch play in English, the controller in French; in every frame
-// no object label or line of talk covers a character's head or a label, and
-// no feet stand in the furniture.
+// engine by each input mode, in English by mouse and in French by touch and
+// by gamepad, with a save, a quit, a second run that resumes the save, and
+// the save loaded back from the Load menu; screenshots at fixed points,
+// checked against colours that the sample's interface drawings have. Every
+// line of talk said is on screen for a frame; in every frame no object label
+// or line of talk covers a character's head or a label, and no feet stand in
+// the furniture.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -251,8 +252,8 @@ struct Mode_looks
 // the save loaded back from the Load menu over later play, and the end. The
 // player's own device does it all, menus included: the game stays in its
 // mode throughout.
-void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Mode_looks& looks = {},
-                     bool quick = false, const std::string& locale = "")
+void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::string& locale,
+                     const Mode_looks& looks = {}, bool quick = false)
 {
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
@@ -331,7 +332,7 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
 {
   for (const auto& shot : readme_screenshots)
     std::filesystem::remove(shot);
-  win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse,
+  win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse, "en_US",
                   {look_at_the_room_by_mouse, look_at_settings});
   for (const auto& shot : readme_screenshots)
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
@@ -340,13 +341,13 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
 // Every tap lifted before the next frame, as quick as a touchpad's tap.
 TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, {}, true);
+  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR", {}, true);
 }
 
 // In French: the other language's labels and lines have their own widths.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, {}, false, "fr_FR");
+  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR");
 }
 
 // One game played with the mouse, then the controller, then the touch

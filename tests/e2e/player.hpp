@@ -33,6 +33,8 @@ public:
   // One of the verbs of a room object or character (or its one action when
   // it has no verbs: an exit, a door).
   virtual void act(const std::string& target, const std::string& verb) = 0;
+  // Opens the action selector on a room object or character and leaves it open.
+  virtual void open_verbs(const std::string& target) = 0;
   // An inventory item used on a room object or combined with another item.
   virtual void use(const std::string& item, const std::string& target) = 0;
   // A dialog choice on screen.
@@ -45,6 +47,9 @@ public:
   virtual void skip_cutscene() = 0;
   // Opens the game's menu from the room.
   virtual void open_menu() = 0;
+  // Escape as the device gives it (the key, the device's back key, Start),
+  // whatever is on screen.
+  virtual void escape() = 0;
   // An item of the menu on screen (a row, a slot, a confirmation button).
   virtual void menu_choose(const std::string& item) = 0;
 

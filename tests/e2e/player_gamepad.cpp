@@ -80,6 +80,14 @@ public:
     m_game.taken(deed);
   }
 
+  void open_verbs(const std::string& target) override
+  {
+    m_game.wait_for_control();
+    select_near(target);
+    press(SDL_CONTROLLER_BUTTON_B);
+    m_game.require(m_game.status() == Tavlin::Status::action, target + " offers no verbs");
+  }
+
   void use(const std::string& item, const std::string& target) override
   {
     m_game.wait_for_control();
@@ -164,9 +172,11 @@ public:
   void open_menu() override
   {
     m_game.wait_for_control();
-    press(SDL_CONTROLLER_BUTTON_START);
+    escape();
     m_game.require(m_game.wait_status(Tavlin::Status::in_menu), "the menu does not open");
   }
+
+  void escape() override { press(SDL_CONTROLLER_BUTTON_START); }
 
   void menu_choose(const std::string& item) override
   {

@@ -168,17 +168,27 @@ public:
       choose_verb(target + "_" + verb);
       return leave_bar();
     }
-    bring_into_view(target);
-    click_on(target);
     // An exit acts at once; anything else offers its verbs.
     if (content().request<Component::Boolean>(target + "_goto", "right"))
+    {
+      bring_into_view(target);
+      click_on(target);
       return taken(target + " (" + verb + ")");
+    }
+    open_verbs(target);
+    choose_verb(target + "_" + verb);
+  }
+
+  void open_verbs(const std::string& target) override
+  {
+    wait_for_control();
+    bring_into_view(target);
+    click_on(target);
     require(status(content()) == Tavlin::Status::action &&
               content().value<Text>("Interface", "action_choice_target", "") == target,
             "a click on " + target + " offers no verbs for it (status " +
               std::to_string(int(status(content()))) + ", target '" +
               content().value<Text>("Interface", "action_choice_target", "") + "')");
-    choose_verb(target + "_" + verb);
   }
 
   void use(const std::string& item, const std::string& target) override
@@ -272,9 +282,11 @@ public:
   void open_menu() override
   {
     wait_for_control();
-    m_harness.press_key(SDLK_ESCAPE);
+    escape();
     require(wait_status(Tavlin::Status::in_menu), "the menu does not open");
   }
+
+  void escape() override { m_harness.press_key(SDLK_ESCAPE); }
 
   void menu_choose(const std::string& item) override
   {

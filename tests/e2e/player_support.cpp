@@ -188,6 +188,40 @@ bool player_acts(const Content& content)
 
 } // namespace
 
+Lines_said::Lines_said(Frame_harness& harness)
+  : m_harness(harness)
+{
+  m_harness.before_run("Graphic", [this] { watch(); });
+}
+
+void Lines_said::watch()
+{
+  const Content& c = m_harness.content();
+  // A line's first picture stands for it; longer lines have more.
+  for (const auto& handle : c.snapshot("action"))
+    if (auto action = Component::cast<Component::Action>(handle))
+      for (const auto& [time, item] : action->scheduled())
+        if (auto image = std::dynamic_pointer_cast<Image>(item); image && image->entity() == "Comment_0")
+          if (std::none_of(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.image == image; }))
+            m_lines.push_back({image, Frame_harness::text_of(*image)});
+  // A frame that loads a room draws only the loading screen.
+  auto shown = c.request<Image>("Comment_0", "image");
+  if (!shown || !shown->on() || shown->alpha() == 0 || c.request<Component::Base>("Game", "new_room"))
+    return;
+  for (Line& line : m_lines)
+    if (line.image == shown)
+      line.shown = true;
+}
+
+std::vector<std::string> Lines_said::lost() const
+{
+  std::vector<std::string> lost;
+  for (const Line& line : m_lines)
+    if (!line.shown)
+      lost.push_back(line.text);
+  return lost;
+}
+
 std::string room(const Content& content)
 {
   return content.value<Text>("Game", "current_room", "");

@@ -58,6 +58,31 @@ private:
   std::string m_who;
 };
 
+// Every line of talk that the game's scripts say while it watches, and
+// whether a frame showed it: a talk step schedules the end of its line in
+// its action, and a line replaced in the frame it was said is never drawn.
+class Lines_said
+{
+public:
+  explicit Lines_said(Frame_harness& harness);
+  // How many lines were said, and those no frame showed, by their text.
+  std::size_t count() const { return m_lines.size(); }
+  std::vector<std::string> lost() const;
+
+private:
+  // Just before a frame is drawn.
+  void watch();
+
+  struct Line
+  {
+    std::shared_ptr<Component::Image> image;
+    std::string text;
+    bool shown = false;
+  };
+  Frame_harness& m_harness;
+  std::vector<Line> m_lines;
+};
+
 // The room the game plays, an entity's state, and whether an item is in
 // the bag.
 std::string room(const Content& content);

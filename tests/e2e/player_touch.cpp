@@ -86,6 +86,13 @@ public:
     m_game.taken(deed);
   }
 
+  void open_verbs(const std::string& target) override
+  {
+    m_game.wait_for_control();
+    tap_near(target);
+    m_game.require(m_game.status() == Tavlin::Status::action, target + " offers no verbs");
+  }
+
   void use(const std::string& item, const std::string& target) override
   {
     m_game.wait_for_control();
@@ -173,9 +180,11 @@ public:
   void open_menu() override
   {
     m_game.wait_for_control();
-    m_harness.press_key(SDLK_AC_BACK);
+    escape();
     m_game.require(m_game.wait_status(Tavlin::Status::in_menu), "the menu does not open");
   }
+
+  void escape() override { m_harness.press_key(SDLK_AC_BACK); }
 
   void menu_choose(const std::string& item) override
   {

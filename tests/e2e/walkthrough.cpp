@@ -94,8 +94,14 @@ const char* const walkers[] = {"mara", "tock"};
 Walkthrough::Walkthrough(Frame_harness& harness, Player& player)
   : m_harness(harness)
   , m_player(&player)
+  , m_lines(harness)
 {
   m_harness.before_run("Sound", [this] { watch(); });
+}
+
+Walkthrough::~Walkthrough()
+{
+  EXPECT_EQ(m_lines.lost(), std::vector<std::string>{}) << "lines never seen, of " << m_lines.count() << " said";
 }
 
 void Walkthrough::watch()
@@ -315,6 +321,14 @@ void Walkthrough::light_lantern()
   EXPECT_TRUE(c.signal("ACH_QUICK", "done"));
   m_harness.frames(60);
   look_at("end_screen");
+
+  // A stray Escape leaves the end panel up; its own button quits.
+  player().escape();
+  m_harness.frames(30);
+  ASSERT_TRUE(m_harness.running());
+  EXPECT_EQ(c.value<Text>("Game", "current_menu", ""), "End");
+  player().menu_choose("End_quit");
+  EXPECT_TRUE(m_harness.wait_until([&] { return !m_harness.running(); }, 120));
 }
 
 namespace

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "e2e/player.hpp"
+#include "e2e/player_support.hpp"
 
 #include <functional>
 #include <map>
@@ -21,6 +22,10 @@ public:
   // Starts watching the engine that the harness runs: the sounds it plays
   // and the notifications it shows.
   Walkthrough(Frame_harness& harness, Player& player);
+  // Every line of talk said while it watched was on screen for a frame.
+  ~Walkthrough();
+  Walkthrough(const Walkthrough&) = delete;
+  Walkthrough& operator=(const Walkthrough&) = delete;
 
   void switch_player(Player& player) { m_player = &player; }
   // Called at the fixed points where a test looks at the screen: "exit_menu",
@@ -45,7 +50,8 @@ public:
   void soak_wick();
   // The dial lock: a wrong code, then the right one; up the tower.
   void open_tower();
-  // The great lantern lit: the end menu.
+  // The great lantern lit: the end menu, which Escape leaves up and its Quit
+  // button ends.
   void light_lantern();
 
   // The whole solution, in order.
@@ -84,6 +90,7 @@ private:
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
   std::map<std::string, std::string> m_out_of_place;
+  Lines_said m_lines;
 };
 
 } // namespace Tavlin::Test

@@ -434,6 +434,14 @@ Box Drawn_place::rectangle(const Component::Image& image) const
   return Box{left, top, left + image.width() * scale, top + image.height() * scale};
 }
 
+std::string Frame_harness::text_of(const Component::Image& image)
+{
+  for (const auto& [key, core] : Third_party::Test::Access::images())
+    if (core.get() == image.core().get() && Third_party::Test::Access::is_text_key(key))
+      return text_of_key(key);
+  return "";
+}
+
 std::vector<Drawn_text> Frame_harness::drawn_texts() const
 {
   const Content& content = *m_store;

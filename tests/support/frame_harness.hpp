@@ -171,6 +171,8 @@ public:
   // Every text image that is on and not wholly clear, where its position
   // puts it.
   std::vector<Drawn_text> drawn_texts() const;
+  // What a text image says; empty for a picture of no text.
+  static std::string text_of(const Component::Image& image);
   static std::filesystem::path screenshot_folder();
   // The sample game that the build packs, the engine's fallback game.
   static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }

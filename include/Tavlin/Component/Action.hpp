@@ -77,6 +77,9 @@ public:
   // Keeps the items the predicate accepts. Dropping an item of the entity
   // "wait" means that wait is over, which makes the action ready again.
   void update_scheduled(const Keep& keep);
+  // Moves every timed item this many seconds later; the items that wait for
+  // something to end, at time 0, stay.
+  void delay_scheduled(double seconds);
   bool ready() const { return !m_waiting || m_scheduled.empty(); }
 
 private:

@@ -50,8 +50,9 @@ private:
   void collect_playing_animations();
   void advance_animations();
 
-  // Interface frame.
-  void run_gui_frame();
+  // Interface frame; with world, the world's timed moves, fades, shakes and
+  // zooms too.
+  void run_gui_frame(bool world);
   bool fade(double start, double end, bool fade_in);
   void shake(double t);
   void change_zoom(double t);

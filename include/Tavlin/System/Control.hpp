@@ -80,6 +80,12 @@ private:
 
   void end_status(const Tavlin::Status& left);
   void begin_status(const Tavlin::Status& entered);
+  // Stores the object the action selector opens on and enters the choice
+  // (action or inventory_action).
+  void open_action_choice(const std::string& object, Tavlin::Status choice);
+  // Ends an open choice found again under a status that may have changed
+  // the world around it.
+  void close_outdated_choice(const Tavlin::Status& left);
   void choose_active_inventory_object();
   void update_exit();
   void update_cutscene_skip();

@@ -104,12 +104,14 @@ public:
   using Guard = std::function<void(const std::function<void()>&)>;
   Guard guard;
   void guarded(const std::function<void()>& read) const;
-  // Shown every step read, with its node: the game check looks there for
-  // what only the whole game can tell, such as the dialog a trigger names.
-  // A step of a named function comes with the func step's node and the
-  // function's own step, whose "ARG<n>" arguments the call filled in.
-  using Step_seen = std::function<void(const Third_party::Yaml::Node&, const Component::Action::Step&,
-                                       const Component::Action::Step* function_step)>;
+  // Shown every step read, with its node and the action it is added to: the
+  // game check looks there for what only the whole game can tell, such as
+  // the dialog a trigger names. A step of a named function comes with the
+  // func step's node and the function's own step, whose "ARG<n>" arguments
+  // the call filled in.
+  using Step_seen
+    = std::function<void(const Third_party::Yaml::Node&, const Component::Action& action,
+                         const Component::Action::Step&, const Component::Action::Step* function_step)>;
   Step_seen step_seen;
   // Shown every text of the data that the game shows translated (a name, a
   // label, a line of a dialog), and every value that names something of the

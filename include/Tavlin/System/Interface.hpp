@@ -98,6 +98,10 @@ private:
   void build_action_choice(const std::string& target,
                            const std::array<std::string, 4>& button_texts);
   void build_inventory_choice(const std::string& target);
+  // Where the action choice on the target stands: the point where it was
+  // first built since it was opened (Action_selector:origin, kept for the
+  // rebuilds), the target's label point for the pad.
+  Point action_choice_origin(const std::string& target, Input_mode mode);
   // The move that brings the action choice's buttons and labels, as they
   // come to rest, wholly inside the screen; (0, 0) when they are.
   Vector selector_overflow(const std::string& target,

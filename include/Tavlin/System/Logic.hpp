@@ -10,6 +10,7 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -269,7 +270,17 @@ private:
   bool function_wait(const Arguments& args);
   bool function_zoom(const Arguments& args);
 
+  // Moves every timed thing of the game's world (the actions' timed items,
+  // the talk line's start, the requests for moves, rescales, fades, shakes
+  // and zooms) this many seconds later: what stood still under the menu
+  // goes on with the time it had left.
+  void delay_world(double seconds);
+
   double m_time = 0;
+  // When the menu on screen opened; none without one.
+  std::optional<double> m_menu_opened;
+  // The notification that asks for a second press to skip the scene.
+  std::shared_ptr<Component::Base> m_skip_notice;
   const std::unordered_map<std::string, Entry>& m_functions = function_table();
   Action_handle m_current_action;
   // The function whose step runs now, for the messages of its arguments;

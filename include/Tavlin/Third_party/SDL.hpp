@@ -121,7 +121,9 @@ public:
   void update_view();
   void update_window(const std::string& title, const std::string& icon);
   static Surface load_surface(const std::string& name);
-  void toggle_fullscreen(bool on);
+  // Leaving full screen, the window is given the windowed size when one is
+  // given, and kept inside the desktop.
+  void toggle_fullscreen(bool on, int windowed_width = 0, int windowed_height = 0);
   void browse(const std::string& address);
   void begin();
   void end();
@@ -189,6 +191,9 @@ private:
   // Gives the window the size and place SDL has in mind for it where the
   // windowing system has left it otherwise.
   void fit_window();
+  // Shrinks the window, its shape kept, and centres it where it would pass
+  // the desktop's usable area, its borders counted.
+  void keep_inside_desktop();
   // The logical size that one factor fits into the window; none for a
   // window without area (minimised, on some systems), which keeps the view.
   static std::optional<SDL_Point> logical_size(int window_width, int window_height);

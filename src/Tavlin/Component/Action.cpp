@@ -106,4 +106,12 @@ void Action::update_scheduled(const Keep& keep)
   });
 }
 
+void Action::delay_scheduled(double seconds)
+{
+  Scheduled delayed;
+  for (const auto& [time, item] : m_scheduled)
+    delayed.emplace(time == 0 ? time : time + seconds, item);
+  m_scheduled = std::move(delayed);
+}
+
 } // namespace Tavlin::Component

@@ -35,8 +35,11 @@ void Animation::run()
     m_frame_id = tick;
     return;
   }
-  run_gui_frame();
-  if (status()->is(Status::in_menu))
+  // Under the menu only the interface moves: the world's moves, fades,
+  // shakes and zooms wait with it.
+  const bool menu = status()->is(Status::in_menu);
+  run_gui_frame(!menu);
+  if (menu)
   {
     m_frame_id = tick;
     return;

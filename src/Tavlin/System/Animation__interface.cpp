@@ -39,28 +39,32 @@ Point mix(const Point& from, const Point& to, double u)
 
 } // namespace
 
-void Animation::run_gui_frame()
+void Animation::run_gui_frame(bool world)
 {
-  if (auto request = m_content.request<Request::Fade>(Request::camera, Request::fade))
-  {
-    const auto& [start, end, fade_in] = request->value();
-    if (!fade(start, end, fade_in))
-    {
-      remove(Request::camera, Request::fade);
-      if (fade_in)
-        m_content.get<Component::Image>("Blackscreen", "image")->on() = false;
-    }
-  }
-
   const double t = now();
-  shake(t);
-  change_zoom(t);
+  if (world)
+  {
+    if (auto request = m_content.request<Request::Fade>(Request::camera, Request::fade))
+    {
+      const auto& [start, end, fade_in] = request->value();
+      if (!fade(start, end, fade_in))
+      {
+        remove(Request::camera, Request::fade);
+        if (fade_in)
+          m_content.get<Component::Image>("Blackscreen", "image")->on() = false;
+      }
+    }
+    shake(t);
+    change_zoom(t);
+  }
 
   std::vector<Content::Handle> finished;
   update_gui_animations(t, finished);
-  move_60fps(t, finished);
+  if (world)
+    move_60fps(t, finished);
   remove_finished(finished);
-  rescale_60fps(t);
+  if (world)
+    rescale_60fps(t);
 }
 
 bool Animation::fade(double start, double end, bool fade_in)

@@ -121,10 +121,17 @@ void Control::run()
 
   if (current != m_status || mode != m_mode)
   {
+    const Tavlin::Status left = m_status;
     end_status(m_status);
     m_status = current;
     m_mode = mode;
     begin_status(m_status);
+    close_outdated_choice(left);
+    // The scene is over: its skip notice goes, and the next Escape is an
+    // Escape of the status it left to.
+    if (left == Tavlin::Status::cutscene
+        && !status()->is(Tavlin::Status::cutscene, Tavlin::Status::pause, Tavlin::Status::locked))
+      receive("Skip_message", "exists");
   }
 
   update_exit();
@@ -132,6 +139,31 @@ void Control::run()
   auto handler = m_handlers.find(std::pair(status()->value(), m_mode));
   if (handler != m_handlers.end())
     handler->second();
+  // A right click counts in the frame it was made, or never.
+  receive("Cursor", "right_clicked");
+}
+
+void Control::open_action_choice(const std::string& object, Tavlin::Status choice)
+{
+  set_text("Interface", "action_choice_target", object);
+  // A new selector is built where it is opened, not where an earlier one stood.
+  remove("Action_selector", "origin", true);
+  status()->push(choice);
+}
+
+void Control::close_outdated_choice(const Tavlin::Status& left)
+{
+  // A scene, a talk, a room change, a code lock or a picture shown over an
+  // open selector may have moved its object or taken it away: the choice
+  // ends with them. Under a menu or a pause nothing moved: it comes back.
+  const bool world_moved = left == Tavlin::Status::cutscene || left == Tavlin::Status::locked
+                           || left == Tavlin::Status::dialog || left == Tavlin::Status::in_code
+                           || left == Tavlin::Status::in_window;
+  if (!world_moved || !status()->is(Tavlin::Status::action, Tavlin::Status::inventory_action))
+    return;
+  status()->pop();
+  remove("Interface", "action_choice_target", true);
+  m_status = status()->value();
 }
 
 void Control::end_status(const Tavlin::Status& left)
@@ -266,10 +298,10 @@ void Control::update_exit()
   {
     if (game_status->is(Tavlin::Status::in_menu))
     {
+      // The end panel is left by its own buttons only: a stray Escape
+      // never quits the game there.
       auto menu = m_content.request<Text>("Game", "current_menu");
-      if (menu && menu->value() == "End")
-        emit("Game", "exit");
-      else
+      if (!menu || menu->value() != "End")
       {
         if (menu)
           m_content.set<Text>("Menu", "delete", menu->value());

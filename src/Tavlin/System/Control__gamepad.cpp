@@ -206,10 +206,7 @@ void Control::idle_gamepad()
       if (m_content.request<Component::Base>(object + "_goto", "right"))
         set_action(object + "_goto", "Default_goto");
       else
-      {
-        m_content.set<Text>("Interface", "action_choice_target", object);
-        status()->push(Tavlin::Status::action);
-      }
+        open_action_choice(object, Tavlin::Status::action);
       click_and_rumble();
     }
   }

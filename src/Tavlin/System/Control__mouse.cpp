@@ -157,10 +157,7 @@ void Control::idle_sub_click(const std::string& name)
   else if (m_content.request<Component::Boolean>(name + "_goto", "right"))
     set_action(name + "_goto", "Default_goto");
   else
-  {
-    set_text("Interface", "action_choice_target", name);
-    status()->push(Tavlin::Status::action);
-  }
+    open_action_choice(name, Tavlin::Status::action);
   emit("Click", "play_sound");
   remove("Interface", "active_object", true);
 }
@@ -184,6 +181,9 @@ void Control::action_choice_mouse()
   point_at("active_button", name);
   if (receive("Cursor", "clicked"))
     action_choice_sub_click(name);
+  // A right click anywhere closes the selector without a choice.
+  else if (receive("Cursor", "right_clicked"))
+    action_choice_sub_click("");
 }
 
 void Control::action_choice_touchscreen()
@@ -274,9 +274,8 @@ void Control::inventory_sub_click(const std::string& name)
   }
   else
   {
-    set_text("Interface", "action_choice_target", name);
     status()->pop();
-    status()->push(Tavlin::Status::inventory_action);
+    open_action_choice(name, Tavlin::Status::inventory_action);
   }
   remove("Interface", "active_object", true);
 }

@@ -419,7 +419,7 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
     const Component::Action& function = parse_function(args, action, place);
     if (step_seen)
       for (auto written = function.begin(); written != function.end(); ++written)
-        step_seen(step, *(action.begin() + first + (written - function.begin())), &*written);
+        step_seen(step, action, *(action.begin() + first + (written - function.begin())), &*written);
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
@@ -428,7 +428,7 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
     step.fail(fault);
   action.add(function, args, std::move(place));
   if (step_seen)
-    step_seen(step, action.last_step(), nullptr);
+    step_seen(step, action, action.last_step(), nullptr);
 }
 
 namespace

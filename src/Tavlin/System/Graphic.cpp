@@ -91,8 +91,11 @@ void Graphic::apply_window_requests()
   Third_party::SDL::release_idle();
   if (receive("Window", "rescaled"))
     m_sdl.update_view();
+  // Full screen keeps the window's size in the store for the way back.
   if (receive("Window", "toggle_fullscreen"))
-    m_sdl.toggle_fullscreen(m_content.value<Component::Boolean>("Window", "fullscreen"));
+    m_sdl.toggle_fullscreen(m_content.value<Component::Boolean>("Window", "fullscreen"),
+                            m_content.value<Int>("Window", "width"),
+                            m_content.value<Int>("Window", "height"));
   if (receive("Game", "support"))
     m_sdl.browse(locale_get("Support_url", "text"));
 }

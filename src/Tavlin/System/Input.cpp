@@ -258,17 +258,24 @@ void Input::update_window(const Event& event)
     emit("Window", "toggle_fullscreen");
   }
   // An empty window cannot be drawn into, and its size would be saved in
-  // the configuration.
+  // the configuration. The size kept is the window's: full screen has the
+  // display's, and leaves the window's for the way back, now or at the
+  // next start.
   if (event == pattern(T::WINDOW, V::RESIZED) && event.x() >= 1 && event.y() >= 1)
   {
-    m_content.get<Component::Simple<int>>("Window", "width")->set(event.x());
-    m_content.get<Component::Simple<int>>("Window", "height")->set(event.y());
+    if (!m_content.value<Component::Boolean>("Window", "fullscreen"))
+    {
+      m_content.get<Component::Simple<int>>("Window", "width")->set(event.x());
+      m_content.get<Component::Simple<int>>("Window", "height")->set(event.y());
+    }
     emit("Window", "rescaled");
   }
 }
 
 void Input::update_mouse(const Event& event)
 {
+  if (event == pattern(T::MOUSE_DOWN, V::RIGHT))
+    emit("Cursor", "right_clicked");
   if (event != pattern(T::MOUSE_DOWN, V::LEFT))
     return;
   move_cursor(event);

@@ -41,23 +41,28 @@ struct Placement
   Label_type type;
 };
 
+// A button is 40 x 50 and a label 50 high at scale 1. The places used near
+// the screen's edges keep every button and label body 10 apart: the two
+// actions stacked at one side 60 apart, 55 aside so that their labels end
+// 10 before the far buttons; the two far buttons 60 up or down, beside the
+// wide ones.
 const Placement placements[] = {
   {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
   {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
   {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
   {0, {0, -100}, {0, -60}, {0, -14}, false, Label_type::PLAIN},
-  {3, {50, -28.25}, {50, -28.25}, {-14, 0}, true, Label_type::RIGHT_SIDE},
-  {1, {50, 28.25}, {50, 28.25}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {3, {55, -30}, {55, -30}, {-14, 0}, true, Label_type::RIGHT_SIDE},
+  {1, {55, 30}, {55, 30}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {2, {0, 100}, {0, 60}, {0, 14}, false, Label_type::PLAIN},
-  {1, {-50, 28.25}, {-50, 28.25}, {14, 0}, true, Label_type::LEFT_SIDE},
-  {3, {-50, -28.25}, {-50, -28.25}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {1, {-55, 30}, {-55, 30}, {14, 0}, true, Label_type::LEFT_SIDE},
+  {3, {-55, -30}, {-55, -30}, {-14, 0}, true, Label_type::LEFT_SIDE},
   {3, {-60, 0}, {-60, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
   {1, {60, 0}, {60, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {0, {-28.25, -90}, {-28.25, -50}, {0, -14}, false, Label_type::PLAIN},
-  {2, {28.25, -90}, {28.25, -50}, {0, 14}, false, Label_type::PLAIN},
-  {0, {-28.25, 90}, {-28.25, 50}, {0, -14}, false, Label_type::PLAIN},
-  {2, {28.25, 90}, {28.25, 50}, {0, 14}, false, Label_type::PLAIN},
+  {0, {-28.25, -100}, {-28.25, -60}, {0, -14}, false, Label_type::PLAIN},
+  {2, {28.25, -100}, {28.25, -60}, {0, 14}, false, Label_type::PLAIN},
+  {0, {-28.25, 100}, {-28.25, 60}, {0, -14}, false, Label_type::PLAIN},
+  {2, {28.25, 100}, {28.25, 60}, {0, 14}, false, Label_type::PLAIN},
 };
 
 // Margins of the screen that a selector's labels keep to.
@@ -294,14 +299,8 @@ void Interface::build_action_choice(const std::string& target,
                                     const std::array<std::string, 4>& texts)
 {
   const Input_mode mode = input_mode();
-  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
-  if (mode == Input_mode::gamepad)
-    // The pointer jumps to the target's label point on screen; an object
-    // without one (opened by the mouse before the pad took over) keeps it.
-    if (auto label = m_content.request<Component::Position>(target, "label"))
-      cursor->set(view().to_screen(label->value()));
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position",
-                                                            cursor->value(), true);
+                                                            action_choice_origin(target, mode), true);
 
   using Arrangement = std::array<O, 4>;
   const Arrangement near{O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR};
@@ -391,6 +390,26 @@ void Interface::build_action_choice(const std::string& target,
     move_anchor(shift.x(), shift.y());
     make(chosen);
   }
+}
+
+Point Interface::action_choice_origin(const std::string& target, Input_mode mode)
+{
+  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
+  auto origin = m_content.request<Component::Position>("Action_selector", "origin");
+  if (mode == Input_mode::gamepad)
+  {
+    // The pointer jumps to the target's label point on screen; an object
+    // without one (opened by the mouse before the pad took over) keeps it.
+    if (auto label = m_content.request<Component::Position>(target, "label"))
+      cursor->set(view().to_screen(label->value()));
+  }
+  else if (origin)
+    // Built again (after a menu, a pause, a change of device): where it was
+    // opened, not where the pointer went meanwhile.
+    return origin->value();
+  if (!origin)
+    m_content.set<Component::Absolute_position>("Action_selector", "origin", cursor->value(), true);
+  return cursor->value();
 }
 
 Vector Interface::selector_overflow(const std::string& target,

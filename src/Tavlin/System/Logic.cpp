@@ -65,6 +65,18 @@ void Logic::run()
     remove(failure);
   }
 
+  // The world stands still under the menu, a pause on it included.
+  if (status()->is(Status::in_menu))
+  {
+    if (!m_menu_opened)
+      m_menu_opened = m_time;
+  }
+  else if (m_menu_opened && !status()->is(Status::pause))
+  {
+    delay_world(m_time - *m_menu_opened);
+    m_menu_opened.reset();
+  }
+
   auto notifications = m_content.get<Action>("Notifications", "action");
   if (status()->is(Status::pause, Status::in_menu) || present("Game", "reset"))
   {
@@ -92,7 +104,17 @@ void Logic::run()
     leave_view_of_last_room();
   }
   if (receive("Skip_message", "create"))
-    push_notification(locale_get("Skip_cutscene", "text"), 5.0);
+    m_skip_notice
+      = m_content.get<Text>(push_notification(locale_get("Skip_cutscene", "text"), 5.0), "notification");
+  // The notice lasts as long as the press it asks for counts: until the
+  // scene is skipped or ends, or the notice expires. Its number may serve a
+  // newer notification by then.
+  if (m_skip_notice && !signal("Skip_message", "exists"))
+  {
+    if (holds(m_skip_notice))
+      emit(m_skip_notice->entity(), "end_notification");
+    m_skip_notice.reset();
+  }
   if (receive("Cancel", "action"))
     cancel_action();
   if (auto line = m_content.request<Text>("Test", "console_action"))

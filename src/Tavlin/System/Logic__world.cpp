@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string_view>
+#include <unordered_set>
 
 namespace Tavlin::System
 {
@@ -318,6 +320,50 @@ bool Logic::function_camera(const Arguments& args)
                                      std::tuple(camera->value(), to, m_time, m_time + duration));
   schedule(m_time + duration, marker("Camera", "dummy"));
   return true;
+}
+
+namespace
+{
+
+// Adds the seconds to the given fields of every request of that type and name.
+template <typename Request, std::size_t... Fields>
+void delay_requests(const Content& content, std::string_view name, double seconds)
+{
+  for (const auto& handle : content.snapshot(name))
+    if (auto request = std::dynamic_pointer_cast<Request>(handle))
+    {
+      auto value = request->value();
+      ((std::get<Fields>(value) += seconds), ...);
+      request->set(value);
+    }
+}
+
+} // namespace
+
+void Logic::delay_world(double seconds)
+{
+  if (!(seconds > 0))
+    return;
+  // An action may stand under more than one key: it is delayed once. The
+  // notifications go on over the menu.
+  std::unordered_set<const Action*> delayed;
+  for (const auto& stored : m_content.snapshot("action"))
+    if (auto action = Component::cast<Action>(stored))
+      if (action->entity() != "Notifications" && delayed.insert(action.get()).second)
+        action->delay_scheduled(seconds);
+  if (auto said = m_content.request<Seconds>("Dialog", "creation_time"))
+    said->set(said->value() + seconds);
+  delay_requests<Request::Move, 4, 5>(m_content, Request::move, seconds);
+  delay_requests<Request::Move_60fps, 2, 3>(m_content, Request::move_60fps, seconds);
+  delay_requests<Request::Rescale, 2, 3>(m_content, Request::rescale, seconds);
+  delay_requests<Request::Rescale_60fps, 2, 3>(m_content, Request::rescale_60fps, seconds);
+  delay_requests<Request::Change_zoom, 2, 3>(m_content, Request::change_zoom, seconds);
+  delay_requests<Request::Shake, 0, 1>(m_content, Request::shake, seconds);
+  if (auto fade = m_content.request<Request::Fade>(Request::camera, Request::fade))
+  {
+    auto [start, end, fade_in] = fade->value();
+    fade->set({start + seconds, end + seconds, fade_in});
+  }
 }
 
 void Logic::leave_view_of_last_room()

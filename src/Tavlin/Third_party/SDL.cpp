@@ -295,10 +295,50 @@ SDL::Surface SDL::load_surface(const std::string& name)
   return surface;
 }
 
-void SDL::toggle_fullscreen(bool on)
+void SDL::toggle_fullscreen(bool on, int windowed_width, int windowed_height)
 {
   SDL_SetWindowFullscreen(m_window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  if (!on)
+  {
+    // Back from full screen the window takes the size it had, given here
+    // since it was made in full screen where no window manager keeps it,
+    // and no more than the desktop it now stands on.
+    if (windowed_width > 0 && windowed_height > 0)
+    {
+      SDL_SetWindowSize(m_window, windowed_width, windowed_height);
+      const int display = SDL_GetWindowDisplayIndex(m_window);
+      SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                            SDL_WINDOWPOS_CENTERED_DISPLAY(display));
+    }
+    keep_inside_desktop();
+  }
   fit_window();
+}
+
+void SDL::keep_inside_desktop()
+{
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(SDL_GetWindowDisplayIndex(m_window), &usable) != 0)
+    return;
+  int top = 0;
+  int left = 0;
+  int bottom = 0;
+  int right = 0;
+  // Without a window manager there are no borders, and SDL says so by failing.
+  if (SDL_GetWindowBordersSize(m_window, &top, &left, &bottom, &right) != 0)
+    top = left = bottom = right = 0;
+  const int room_w = usable.w - left - right;
+  const int room_h = usable.h - top - bottom;
+  int w = 0;
+  int h = 0;
+  SDL_GetWindowSize(m_window, &w, &h);
+  if (room_w <= 0 || room_h <= 0 || w <= 0 || h <= 0 || (w <= room_w && h <= room_h))
+    return;
+  const double s = std::min(double(room_w) / w, double(room_h) / h);
+  SDL_SetWindowSize(m_window, std::max(1, int(w * s)), std::max(1, int(h * s)));
+  const int display = SDL_GetWindowDisplayIndex(m_window);
+  SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
+                        SDL_WINDOWPOS_CENTERED_DISPLAY(display));
 }
 
 void SDL::browse(const std::string& address)
