@@ -656,12 +656,14 @@ TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_sec
 }
 
 // Under the menu the world waits, as a walk does: a line of talk, its mouth,
-// the action's timed items and its requests keep the time they had left.
+// the action's timed items, its requests and a timer's start keep the time
+// they had left.
 TEST_F(Logic_talk, a_menu_keeps_the_time_left_to_talk_waits_and_requests)
 {
-  running("a", {"talk hello", "shake 20 2", "wait 3", "emit done"});
+  running("a", {"timer clock", "talk hello", "shake 20 2", "wait 3", "emit done"});
   h.frame(); // said: the line lasts 1.75 s, the mouth 0.25 s
   const double said = logic.current_time();
+  const double timer_start = c.value<C::Simple<double>>("clock", "init_value");
   auto shake = c.get<Request::Shake>(Request::camera, Request::shake);
   const double shake_end = shake->value()[1];
   h.frame(0.1);
@@ -670,6 +672,7 @@ TEST_F(Logic_talk, a_menu_keeps_the_time_left_to_talk_waits_and_requests)
   status()->pop();
   h.frame(0.1);
   EXPECT_NEAR(shake->value()[1], shake_end + 5, 1e-9);
+  EXPECT_NEAR(c.value<C::Simple<double>>("clock", "init_value"), timer_start + 5, 1e-9);
   EXPECT_TRUE(c.request<C::Image>("Comment_0", "image"));
   EXPECT_FALSE(took("hero", "stop_talking"));
 

@@ -85,9 +85,12 @@ struct Interface::Room_labels
     return Box{x - half_width, p.y() - half_height, x + half_width, p.y() + half_height};
   }
 
-  // How far down the label of this id moves from its base (up: negative).
-  double move(const Content& content, const std::string& id, double gap)
+  // How far down the label of this id moves from its base (up: negative);
+  // none once it has left the layout.
+  std::optional<double> move(const Content& content, const std::string& id, double gap)
   {
+    if (std::none_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.id == id; }))
+      return std::nullopt;
     head_boxes(content, heads);
     boxes.clear();
     stays.clear();
@@ -309,8 +312,12 @@ Interface::Position_handle Interface::clear_of_heads(const std::string& id, cons
   m_room_labels->place(id, base);
   const Content& content = m_content;
   const double gap = head_gap * Config::interface_scale;
-  auto clear = [&content, labels = m_room_labels, id, base, gap](const std::string&) {
-    return base->value() + Vector(0, labels->move(content, id, gap));
+  // A label taken out fades where it last stood, not back on a head.
+  auto clear = [&content, labels = m_room_labels, id, base, gap,
+                last = std::make_shared<double>(0)](const std::string&) {
+    if (const auto moved = labels->move(content, id, gap))
+      *last = *moved;
+    return base->value() + Vector(0, *last);
   };
   return std::make_shared<Component::Functional_position>(id, "clear_position", clear, id, true);
 }

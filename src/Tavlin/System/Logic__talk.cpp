@@ -153,12 +153,12 @@ void Logic::keep_clear_of_heads(const std::vector<std::shared_ptr<Component::Ima
     return;
   const double left = clearance(block, heads, gap, Side::left);
   const double right = clearance(block, heads, gap, Side::right);
-  const double none = std::numeric_limits<double>::infinity();
-  const double rise = top - up >= speech_top ? up : none;
-  const double to_left = block.xmin - left >= speech_left ? left : none;
-  const double to_right = block.xmax + right <= speech_right ? right : none;
+  const double closed = std::numeric_limits<double>::infinity();
+  const double rise = top - up >= speech_top ? up : closed;
+  const double to_left = block.xmin - left >= speech_left ? left : closed;
+  const double to_right = block.xmax + right <= speech_right ? right : closed;
   const double shortest = std::min({rise, to_left, to_right});
-  if (shortest == none)
+  if (shortest == closed)
     return;
   if (shortest == rise)
     top -= int(std::ceil(up));

@@ -353,6 +353,11 @@ void Logic::delay_world(double seconds)
         action->delay_scheduled(seconds);
   if (auto said = m_content.request<Seconds>("Dialog", "creation_time"))
     said->set(said->value() + seconds);
+  // A timer's start, so that a wait counted from it leaves the menu out.
+  // Names of their own share one map with other values: only "init_value".
+  for (const auto& stored : m_content.snapshot("init_value"))
+    if (auto start = Component::cast<Seconds>(stored); start && start->component() == "init_value")
+      start->set(start->value() + seconds);
   delay_requests<Request::Move, 4, 5>(m_content, Request::move, seconds);
   delay_requests<Request::Move_60fps, 2, 3>(m_content, Request::move_60fps, seconds);
   delay_requests<Request::Rescale, 2, 3>(m_content, Request::rescale, seconds);
