@@ -48,7 +48,7 @@ public:
   void fill_can();
   // The wick soaked in the can, in the bag.
   void soak_wick();
-  // The dial lock: a wrong code, then the right one; up the tower.
+  // The tower's lock: a wrong code, then the right one; up the tower.
   void open_tower();
   // The great lantern lit: the end menu, which Escape leaves up and its Quit
   // button ends.
