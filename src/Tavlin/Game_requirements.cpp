@@ -68,7 +68,7 @@ const std::vector<std::string_view>& interface_text_ids()
     "Controls_mouse", "Controls_touchscreen", "Controls_gamepad", "Gamepad_style",
     "Gamepad_orient", "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume",
     "Sound_volume", "Yes", "No", "Tiny", "Small", "Large", "Huge", "Slow", "Medium_speed", "Fast",
-    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down",
+    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down", "Bag_choose", "Bag_nothing_fits",
   };
   return ids;
 }

@@ -2,6 +2,8 @@
 
 #include <Tavlin/Component/Code.hpp>
 
+#include <functional>
+
 using namespace Tavlin;
 using namespace Tavlin::Test;
 
@@ -334,6 +336,17 @@ TEST_F(Control_bar, the_inventory_follows_the_pointer_and_its_arrows_scroll)
   EXPECT_EQ(stack(), " idle");
 }
 
+// The bar grows with the interface: at the largest size it is 300 high.
+TEST_F(Control_bar, the_pointer_leaves_the_grown_bar_only_above_it)
+{
+  Config::interface_scale = 2;
+  status(Status::in_inventory);
+  hover(140, 790);
+  EXPECT_EQ(stack(), " in_inventory idle");
+  hover(140, 779.5);
+  EXPECT_EQ(stack(), " idle");
+}
+
 TEST_F(Control_bar, a_held_object_combines_with_another_and_never_with_itself)
 {
   status(Status::in_inventory);
@@ -385,6 +398,47 @@ TEST_F(Control_bar, the_object_choice_uses_a_carried_object_on_the_target)
   EXPECT_EQ(stack(), " idle");
   EXPECT_FALSE(has("Interface", "target_object"));
   EXPECT_EQ(triggered(), "<none>");
+}
+
+// The bag opened by an object's verb closes unused however the player says
+// no: no menu opens and nothing is used.
+TEST_F(Control_bar, the_object_choice_closes_on_a_right_click_escape_or_a_click_on_no_item)
+{
+  auto right_click = [&] {
+    c.emit("Cursor", "right_clicked");
+    h.frame();
+  };
+  auto escape = [&] {
+    c.emit("Game", "escape");
+    h.frame();
+  };
+  auto on_the_bar_beside_the_items = [&] { click(1500, 1000); };
+  struct Case
+  {
+    const char* way;
+    Input_mode mode;
+    std::function<void()> say_no;
+  };
+  for (const Case& k : {Case{"right click", Input_mode::mouse, right_click},
+                        Case{"Escape", Input_mode::mouse, escape},
+                        Case{"a click on no item", Input_mode::mouse, on_the_bar_beside_the_items},
+                        Case{"a tap on no item", Input_mode::touchscreen, on_the_bar_beside_the_items},
+                        Case{"Back", Input_mode::touchscreen, escape},
+                        Case{"the pad's Back", Input_mode::gamepad, escape}})
+  {
+    SCOPED_TRACE(k.way);
+    set_mode(c, k.mode);
+    status(Status::idle);
+    h.frame();
+    status(Status::object);
+    c.set<Text>("Interface", "target_object", "vase");
+    h.frame();
+    k.say_no();
+    EXPECT_EQ(stack(), " idle");
+    EXPECT_FALSE(has("Interface", "target_object"));
+    EXPECT_FALSE(has("Menu", "create"));
+    EXPECT_EQ(triggered(), "<none>");
+  }
 }
 
 TEST_F(Control_bar, a_room_load_under_the_object_choice_abandons_it)

@@ -1,4 +1,5 @@
 #include "System/interface_world.hpp"
+#include "support/faces.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
@@ -251,6 +252,50 @@ TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_s
     }
 }
 
+// A character clicked on its body, its head above the pointer, another's
+// beside: the selector's buttons and verb labels stay off every face,
+// however they wriggle; near the screen's edges too, at both sizes.
+TEST_F(Selector_world, buttons_and_verb_labels_keep_off_faces)
+{
+  auto character = [&](const std::string& name, const Box& head) {
+    c().set<Text>(name, "name", name);
+    c().set<Component::Group>(name, "group");
+    c().set<Component::Image>(name + "_body", "image", 10, 10, 0, 0, 0, 255);
+    c().set<Component::Absolute_position>(name + "_body", "position", Point(head.xmin, head.ymax), false);
+    c().set<Component::Image>(name + "_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0,
+                              0, 0, 255);
+    c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
+  };
+  struct Case
+  {
+    const char* what;
+    Point at;
+    Box head;
+    Box other;
+  };
+  for (const double scale : {1.0, 2.0})
+    for (const Case& k : {Case{"a face above", {960, 540}, {920, 400, 1000, 480}, {0, 0, 1, 1}},
+                          Case{"faces above and beside", {960, 540}, {920, 400, 1000, 480}, {1080, 500, 1160, 580}},
+                          Case{"a face below", {960, 540}, {930, 590, 990, 660}, {0, 0, 1, 1}},
+                          Case{"a face above, near the top", {300, 150}, {260, 20, 340, 100}, {0, 0, 1, 1}},
+                          Case{"a face beside, near the right edge", {1850, 800}, {1700, 760, 1780, 840}, {0, 0, 1, 1}}})
+    {
+      SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(scale));
+      Config::interface_scale = scale;
+      character("ann", k.head);
+      character("bob", k.other);
+      click(k.at);
+      for (int i = 0; i < 20; ++i)
+      {
+        h.frame(0.25);
+        for (const auto& covered : faces_covered(c()))
+          ADD_FAILURE() << covered.described() << " at " << i * 0.25 << " s";
+      }
+      set_status(Status::idle);
+      ui.update_action_selector();
+    }
+}
+
 TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cross_inwards)
 {
   mode(Input_mode::gamepad);
@@ -277,25 +322,40 @@ TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cr
   EXPECT_EQ(position("Cursor"), Point(700, 500));
 }
 
-TEST_F(Selector_world, inventory_choice_stays_on_the_bar_at_both_ends)
+// An item's verbs stand by the item, over the bar, whatever the size: beside
+// the caption's tab they turn to the item's right, by the screen's right
+// edge to its left, and the selector stays over the item.
+TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_bar)
 {
-  c().get<Component::Position>("Inventory", "origin")->set(Point(0, 980));
-  // Clear of the chamfer, with room for the wriggle.
-  const double tab = position("Chamfer").x() + image("Chamfer")->width() + 20;
-  c().get<Component::Position>("coin", "position")->set(Point(30, 1030));
-  c().set<Text>("Interface", "action_choice_target", "coin");
-  set_status(Status::inventory_action);
-  ui.update_action_selector();
-  EXPECT_EQ(position("Action_selector").y(), 980 - 37.5);
-  EXPECT_NEAR(edges("coin_combine_label").first, tab, 1e-6);
-  EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
+  for (const double scale : {1.0, 2.0})
+  {
+    SCOPED_TRACE(scale);
+    Config::interface_scale = scale;
+    ui.init();
+    const double top = 1080 - 150 * scale;
+    c().get<Component::Position>("Inventory", "origin")->set(Point(0, top));
+    // Clear of the chamfer, with room for the wriggle.
+    const double tab = position("Chamfer").x() + image("Chamfer")->width() * scale + 20 * scale;
+    c().get<Component::Position>("coin", "position")->set(Point(60 * scale, top + 75 * scale));
+    c().set<Text>("Interface", "action_choice_target", "coin");
+    set_status(Status::inventory_action);
+    ui.update_action_selector();
+    EXPECT_EQ(position("Action_selector"), Point(60 * scale, top - 37.5 * scale));
+    EXPECT_GE(edges("coin_combine_label").first, tab);
+    EXPECT_GE(edges("coin_look_label").first, tab);
+    EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
 
-  c().get<Component::Position>("coin", "position")->set(Point(1900, 1030));
-  c().emit("Interface", "force_refresh");
-  ui.update_action_selector();
-  EXPECT_NEAR(edges("coin_look_label").second, 1900, 1e-6);
-  // Combine was made again at the new place.
-  EXPECT_NEAR(rest("coin_combine_button").x(), position("Action_selector").x() - 40, 0.1);
+    c().get<Component::Position>("coin", "position")->set(Point(1800, top + 75 * scale));
+    c().emit("Interface", "force_refresh");
+    ui.update_action_selector();
+    EXPECT_EQ(position("Action_selector").x(), 1800);
+    for (const char* verb : {"coin_combine_label", "coin_look_label"})
+    {
+      EXPECT_LE(edges(verb).second, 1920 - 20 * scale) << verb;
+      EXPECT_LT(edges(verb).first, 1800) << verb;
+    }
+    c().emit("Interface", "force_refresh");
+  }
 }
 
 TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)

@@ -143,10 +143,25 @@ void place_head(Content& c, const Box& head)
   c.set<Component::Absolute_position>("ann_head", "position", Point(head.xmin, head.ymin), false);
 }
 
-// The label, 50 pixels tall, on the pointer at y = 500: over a head it goes
-// up or down, the shorter way that stays on the screen, 5 pixels clear, and
-// back to the pointer once the head has gone.
-TEST_F(Active_objects, a_mouse_label_makes_way_for_a_head_the_shorter_way)
+// What a label makes way for, drawn as the box: a character's head, its
+// body, a line of talk.
+using Obstacle = std::function<void(Content&, const Box&)>;
+void place_body(Content& c, const Box& body)
+{
+  place_head(c, {0, 1070, 10, 1080});
+  c.set<Component::Image>("ann_body", "image", int(body.xmax - body.xmin), int(body.ymax - body.ymin), 0, 0, 0, 255);
+  c.set<Component::Absolute_position>("ann_body", "position", Point(body.xmin, body.ymin), false);
+}
+void place_line(Content& c, const Box& line)
+{
+  c.set<Component::Image>("Comment_0", "image", int(line.xmax - line.xmin), int(line.ymax - line.ymin), 0, 0, 0, 255);
+  c.set<Component::Absolute_position>("Comment_0", "position", Point(line.xmin, line.ymin), true);
+}
+
+// The label, 50 pixels tall, on the pointer at y = 500: over a head, a body
+// or a line of talk it goes up or down, the shorter way that stays on the
+// screen, 5 pixels clear, and back to the pointer once that has gone.
+TEST_F(Active_objects, a_mouse_label_makes_way_for_a_character_or_a_line_the_shorter_way)
 {
   cursor(900);
   active("lamp");
@@ -154,17 +169,19 @@ TEST_F(Active_objects, a_mouse_label_makes_way_for_a_head_the_shorter_way)
   struct Case
   {
     const char* what;
-    Box head;
+    Box box;
     double y;
   };
-  for (const Case& k : {Case{"down", {920, 440, 1020, 540}, 570}, Case{"up", {920, 480, 1020, 580}, 450},
-                        Case{"down: no room above", {920, 0, 1020, 510}, 540},
-                        Case{"gone", {920, 1000, 1020, 1010}, 500}})
-  {
-    SCOPED_TRACE(k.what);
-    place_head(c(), k.head);
-    EXPECT_NEAR(position("lamp_label_back").y(), k.y, 1e-9);
-  }
+  for (const auto& [kind, place] : {std::pair<const char*, Obstacle>{"head", place_head}, {"body", place_body},
+                                    {"line of talk", place_line}})
+    for (const Case& k : {Case{"down", {920, 440, 1020, 540}, 570}, Case{"up", {920, 480, 1020, 580}, 450},
+                          Case{"down: no room above", {920, 0, 1020, 510}, 540},
+                          Case{"gone", {920, 1000, 1020, 1010}, 500}})
+    {
+      SCOPED_TRACE(std::string(kind) + ", " + k.what);
+      place(c(), k.box);
+      EXPECT_NEAR(position("lamp_label_back").y(), k.y, 1e-9);
+    }
 }
 
 // Touch labels on their points, each bobbing by 2.5 pixels: the lamp's,

@@ -143,6 +143,97 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
   EXPECT_FATAL(ui.update_inventory(), "Cannot find ghost:image");
 }
 
+// At every interface size the bar and its items grow together: fewer
+// slots, farther apart, the row centred on the screen; the open bar stands
+// as high as its band.
+TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface)
+{
+  carry(12);
+  c().set<Text>("Interface", "active_object", "i1");
+  set_status(Status::in_inventory);
+  struct Case
+  {
+    double scale;
+    int slots;
+    double first;
+  };
+  for (const Case& k : {Case{2.0 / 3, 14, 214.67}, Case{1, 9, 272}, Case{1.5, 6, 315}, Case{2, 4, 444}})
+  {
+    SCOPED_TRACE(k.scale);
+    Config::interface_scale = k.scale;
+    ui.init();
+    ui.update_inventory();
+    finish("Inventory");
+    const double band = 150 * k.scale;
+    EXPECT_EQ(origin(), Point(0, 1080 - band));
+    auto background = image("Inventory_background");
+    EXPECT_NEAR(background->height() * background->scale(), band, 1);
+    EXPECT_EQ(image("Left_arrow")->scale(), k.scale);
+    EXPECT_EQ(position("Left_arrow").y(), 1080 - band / 2);
+    for (int i = 0; i < 12; ++i)
+      EXPECT_EQ(image("i" + std::to_string(i))->on(), i < k.slots) << i;
+    EXPECT_NEAR(position("i0").x(), k.first, 0.01);
+    EXPECT_EQ(position("i0").y(), 1080 - band / 2);
+    EXPECT_NEAR(position("i1").x() - position("i0").x(), 172 * k.scale, 1e-9);
+    EXPECT_DOUBLE_EQ(image("i0")->scale(), 0.7 * k.scale);
+    EXPECT_DOUBLE_EQ(image("i1")->scale(), 0.9 * k.scale);
+    // The row is centred.
+    EXPECT_NEAR(position("i0").x() + position("i" + std::to_string(k.slots - 1)).x(), 1920, 1e-6);
+    while (inventory()->next())
+      ;
+    EXPECT_EQ(inventory()->position(), std::size_t(12 - k.slots));
+    while (inventory()->prev())
+      ;
+  }
+}
+
+// A bag opened to use something on an object tells on its tab what for,
+// in the game's words, and whether anything carried fits; closed, the tab
+// is the bag's again.
+TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fits)
+{
+  carry(2);
+  auto caption = [&] { return Frame_harness::text_of(*image("Inventory_label")); };
+  c().set<Text>("vase", "name", "Vase");
+  c().set<Text>("vase_inventory", "label", "Fill");
+  c().set<Text>("i0", "name", "Coin");
+  set_status(Status::object);
+  c().set<Text>("Interface", "target_object", "vase");
+  ui.update_inventory();
+  EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 nothing fits");
+  const double narrow = position("Chamfer").x();
+  h.action("vase_inventory_i1", {});
+  ui.update_inventory();
+  EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 choose");
+  // The tab spans its caption.
+  EXPECT_GT(position("Chamfer").x(), narrow);
+  EXPECT_NEAR(image("Inventory_label_background")->width(),
+              int((image("Inventory_label")->width() / 2 + 20)), 1);
+
+  // An item held to be used on another: the item's own verb.
+  c().remove("Interface", "target_object");
+  set_status(Status::in_inventory);
+  c().set<Text>("Interface", "source_object", "i0");
+  ui.update_inventory();
+  EXPECT_EQ(caption(), "Combine \u00b7 Coin \u2014 nothing fits");
+  h.action("i1_inventory_i0", {});
+  ui.update_inventory();
+  EXPECT_EQ(caption(), "Combine \u00b7 Coin \u2014 choose");
+
+  c().remove("Interface", "source_object");
+  ui.update_inventory();
+  EXPECT_EQ(caption(), "Inventory");
+
+  // In the player's language, as the game translates it.
+  c().get<Text>(GAME_CURRENT_LOCALE)->set("fr_FR");
+  c().set<Text>("vase", "name", "Save");
+  set_status(Status::object);
+  c().set<Text>("Interface", "target_object", "vase");
+  c().remove("vase_inventory", "label");
+  ui.update_inventory();
+  EXPECT_EQ(caption(), "Inventaire \u00b7 Sauvegarder \u2014 choisir");
+}
+
 TEST_F(Inventory_bar, items_look_held_active_or_plain)
 {
   carry(3);
@@ -164,7 +255,7 @@ TEST_F(Inventory_bar, items_look_held_active_or_plain)
     else
       c().remove("Interface", "source_object", true);
     ui.update_inventory();
-    EXPECT_EQ(image("i1")->scale(), k.scale);
+    EXPECT_DOUBLE_EQ(image("i1")->scale(), k.scale);
     EXPECT_EQ(image("i1")->alpha(), k.alpha);
     EXPECT_EQ(image("i1")->highlight(), k.highlight);
   }

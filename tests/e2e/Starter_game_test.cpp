@@ -1,8 +1,12 @@
 // The starter game of examples/starter_game/ played from a new game to its
 // end through the real engine by each input mode, in each of its languages:
 // a walk, the seeds taken, the door to the garden, the talk with the
-// gardener, the seeds sown and the end menu.
+// gardener, the seeds sown and the end menu. Each room is played at the
+// normal and the largest interface size in each language, and in every
+// frame no label, line of talk or selector covers a face, no object label
+// a body or another label, no label a line of talk.
 #include "e2e/player_support.hpp"
+#include "support/faces.hpp"
 
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -10,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <map>
 #include <memory>
 #include <string>
 
@@ -26,14 +31,24 @@ struct Run
   const char* name;
   std::unique_ptr<Player> (*make)(Frame_harness&);
   const char* locale;
+  // The interface size in the hall, and in the garden.
+  int hall_size;
+  int garden_size;
 };
 
 // The whole game, one player, one language; screenshots named after the run.
 void play_to_the_end(const Run& run)
 {
+  const Normal_interface_afterwards normal_afterwards;
+  std::map<std::string, std::string> out_of_place;
   Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", run.locale});
   const Lines_said lines(h);
-  const Content& c = h.content();
+  Content& c = h.content();
+  h.before_run("Sound", [&] {
+    for (const auto& covered : faces_and_names_covered(c))
+      out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
+  });
+  use_interface_size(c, run.hall_size);
   auto player = run.make(h);
   const auto settle = [&] {
     ASSERT_TRUE(h.wait_until([&] { return settled(c); }, scene_limit))
@@ -62,6 +77,7 @@ void play_to_the_end(const Run& run)
 
   player->act("door", "goto");
   ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
+  use_interface_size(c, run.garden_size);
   ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_TRUE(carries(c, "seeds")) << "the bag comes along";
   shot("garden");
@@ -90,23 +106,25 @@ void play_to_the_end(const Run& run)
   // dialog's.
   EXPECT_GE(lines.count(), 5u);
   EXPECT_EQ(lines.lost(), std::vector<std::string>{});
+  for (const auto& [what, seen] : out_of_place)
+    ADD_FAILURE() << seen;
 }
 
 } // namespace
 
 TEST(Starter_game, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", make_mouse_player, "en_US"});
+  play_to_the_end({"mouse", make_mouse_player, "en_US", normal_interface, largest_interface});
 }
 
 TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 {
-  play_to_the_end({"touch", make_touch_player, "fr_FR"});
+  play_to_the_end({"touch", make_touch_player, "fr_FR", largest_interface, normal_interface});
 }
 
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"});
+  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR", normal_interface, largest_interface});
 }
 
 } // namespace Tavlin::Test

@@ -2,10 +2,12 @@
 // engine by each input mode, in English by mouse and in French by touch and
 // by gamepad, with a save, a quit, a second run that resumes the save, and
 // the save loaded back from the Load menu; screenshots at fixed points,
-// checked against colours that the sample's interface drawings have. Every
-// line of talk said is on screen for a frame; in every frame no object label
-// or line of talk covers a character's head or a label, and no feet stand in
-// the furniture.
+// checked against colours that the sample's interface drawings have. Each
+// language is played at the normal and the largest interface size. Every
+// line of talk said is on screen for a frame; in every frame no object
+// label, line of talk or selector button or verb label covers a character's
+// face, no object label a body or another label, no label a line of talk,
+// and no feet stand in the furniture.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -247,18 +249,27 @@ struct Mode_looks
   std::function<void(Frame_harness&, Tavlin::Test::Player&, Screen_checks&)> before_saving;
 };
 
+// The interface sizes of the two runs of a game.
+struct Sizes
+{
+  int first;
+  int second;
+};
+
 // The sample game won by one player: a save in slot 1 through the menus, a
 // quit, a second run on the same per-user folder that resumes the save,
 // the save loaded back from the Load menu over later play, and the end. The
 // player's own device does it all, menus included: the game stays in its
 // mode throughout.
-void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::string& locale,
+void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::string& locale, const Sizes& sizes,
                      const Mode_looks& looks = {}, bool quick = false)
 {
+  const Tavlin::Test::Normal_interface_afterwards normal_afterwards;
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
     Frame_harness h(Whole_engine{game, 1, per_user.path, locale});
+    Tavlin::Test::use_interface_size(h.content(), sizes.first);
     h.quick_presses(quick);
     auto player = make(h);
     Screen_checks checks(h);
@@ -291,6 +302,7 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
 
   // A second run on the same folder resumes the newest save.
   Frame_harness h(Whole_engine{game, 1, per_user.path, locale});
+  Tavlin::Test::use_interface_size(h.content(), sizes.second);
   h.quick_presses(quick);
   auto player = make(h);
   Screen_checks checks(h);
@@ -333,6 +345,7 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
   for (const auto& shot : readme_screenshots)
     std::filesystem::remove(shot);
   win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse, "en_US",
+                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface},
                   {look_at_the_room_by_mouse, look_at_settings});
   for (const auto& shot : readme_screenshots)
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
@@ -341,13 +354,15 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
 // Every tap lifted before the next frame, as quick as a touchpad's tap.
 TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR", {}, true);
+  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR",
+                  {Tavlin::Test::largest_interface, Tavlin::Test::normal_interface}, {}, true);
 }
 
 // In French: the other language's labels and lines have their own widths.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR");
+  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR",
+                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface});
 }
 
 // One game played with the mouse, then the controller, then the touch

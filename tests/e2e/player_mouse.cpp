@@ -395,7 +395,7 @@ private:
     const std::size_t index = at - items.begin();
     for (int i = 0; i < 20 && index < inventory->position(); ++i)
       click_on("Left_arrow");
-    for (int i = 0; i < 20 && index >= inventory->position() + Component::Inventory::visible_items; ++i)
+    for (int i = 0; i < 20 && index >= inventory->position() + Component::Inventory::visible_items(); ++i)
       click_on("Right_arrow");
     m_harness.frames(20);
   }

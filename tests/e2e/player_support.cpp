@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -236,6 +237,19 @@ bool carries(const Content& content, const std::string& item)
 {
   const auto& items = content.get<Component::Inventory>("Game", "inventory")->data();
   return std::find(items.begin(), items.end(), item) != items.end();
+}
+
+void use_interface_size(Content& content, int setting)
+{
+  content.get<Component::Simple<int>>("Interface", "scale")->set(setting);
+  Config::interface_scale = setting / 6.0;
+  content.emit("Interface", "reinit");
+  content.emit("Interface", "force_refresh");
+}
+
+Normal_interface_afterwards::~Normal_interface_afterwards()
+{
+  Config::interface_scale = 1.0;
 }
 
 bool settled(const Content& content)

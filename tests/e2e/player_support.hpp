@@ -89,6 +89,18 @@ std::string room(const Content& content);
 std::string state(const Content& content, const std::string& entity);
 bool carries(const Content& content, const std::string& item);
 
+// The interface size setting (4, 6, 9 or 12; 12 the largest) applied as
+// the Settings menu applies it; the configuration keeps it for a later run.
+void use_interface_size(Content& content, int setting);
+constexpr int normal_interface = 6;
+constexpr int largest_interface = 12;
+// The process's interface scale back at the normal size when it goes, so
+// that a test that ends early leaves no larger interface to the next.
+struct Normal_interface_afterwards
+{
+  ~Normal_interface_afterwards();
+};
+
 // Nothing plays or talks and the player's character does nothing: the
 // player may act again.
 bool settled(const Content& content);

@@ -289,7 +289,7 @@ private:
     const std::size_t index = m_game.item_index(item);
     for (int i = 0; i < 20 && index < inventory->position(); ++i)
       tap_on("Left_arrow", in_bag());
-    for (int i = 0; i < 20 && index >= inventory->position() + Component::Inventory::visible_items; ++i)
+    for (int i = 0; i < 20 && index >= inventory->position() + Component::Inventory::visible_items(); ++i)
       tap_on("Right_arrow", in_bag());
     m_harness.frames(10);
   }

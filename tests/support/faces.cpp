@@ -38,9 +38,14 @@ std::string boxed(const Drawn_box& drawn)
 
 } // namespace
 
-std::vector<Drawn_box> head_boxes(const Content& content)
+namespace
 {
-  std::vector<Drawn_box> heads;
+
+// The part of every character drawn in the room: a head named after the
+// character, another part after its picture.
+std::vector<Drawn_box> character_parts(const Content& content, const std::string& part)
+{
+  std::vector<Drawn_box> parts;
   for (const auto& handle : content.snapshot("image"))
   {
     const std::string& entity = handle->entity();
@@ -50,27 +55,65 @@ std::vector<Drawn_box> head_boxes(const Content& content)
     auto body = Component::cast<Image>(content.request<Component::Base>(character + "_body", "image"));
     if (!body || !body->on() || !content.request<Component::Base>(character, "name"))
       continue;
-    if (const auto box = box_of(content, entity, false))
-      heads.push_back({character, *box});
+    if (const auto box = box_of(content, character + part, false))
+      parts.push_back({part == "_head" ? character : character + part, *box});
   }
-  return heads;
+  return parts;
 }
 
-std::vector<Drawn_box> object_label_and_speech_boxes(const Content& content)
+bool is_object_label(const Content& content, const std::string& entity)
 {
-  std::vector<Drawn_box> texts;
+  return entity.ends_with("_label_back")
+         && content.request<Component::Base>(entity.substr(0, entity.size() - 11), "name");
+}
+
+std::vector<Drawn_box> shown(const Content& content, bool (*wanted)(const Content&, const std::string&))
+{
+  std::vector<Drawn_box> boxes;
   for (const auto& handle : content.snapshot("image"))
-  {
-    const std::string& entity = handle->entity();
-    const bool speech = entity.starts_with("Comment_");
-    const bool label = entity.ends_with("_label_back")
-                       && content.request<Component::Base>(entity.substr(0, entity.size() - 11), "name");
-    if (!speech && !label)
-      continue;
-    if (const auto box = box_of(content, entity, true))
-      texts.push_back({entity, *box});
-  }
-  return texts;
+    if (wanted(content, handle->entity()))
+      if (const auto box = box_of(content, handle->entity(), true))
+        boxes.push_back({handle->entity(), *box});
+  return boxes;
+}
+
+// Each of the texts over each of the things under them.
+void over(const std::vector<Drawn_box>& texts, const std::vector<Drawn_box>& under,
+          std::vector<Covered>& covered)
+{
+  for (const Drawn_box& text : texts)
+    for (const Drawn_box& thing : under)
+      if (overlap(text.box, thing.box))
+        covered.push_back({text, thing});
+}
+
+} // namespace
+
+std::vector<Drawn_box> head_boxes(const Content& content)
+{
+  return character_parts(content, "_head");
+}
+
+std::vector<Drawn_box> body_boxes(const Content& content)
+{
+  return character_parts(content, "_body");
+}
+
+std::vector<Drawn_box> object_label_boxes(const Content& content)
+{
+  return shown(content, is_object_label);
+}
+
+std::vector<Drawn_box> speech_boxes(const Content& content)
+{
+  return shown(content, [](const Content&, const std::string& entity) { return entity.starts_with("Comment_"); });
+}
+
+std::vector<Drawn_box> selector_boxes(const Content& content)
+{
+  return shown(content, [](const Content& c, const std::string& entity) {
+    return entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !is_object_label(c, entity));
+  });
 }
 
 std::string Covered::described() const
@@ -78,21 +121,42 @@ std::string Covered::described() const
   return boxed(text) + " over " + boxed(under);
 }
 
-std::vector<Covered> faces_and_names_covered(const Content& content)
+std::vector<Covered> faces_covered(const Content& content)
 {
   std::vector<Covered> covered;
   const auto heads = head_boxes(content);
-  const auto texts = object_label_and_speech_boxes(content);
-  for (std::size_t i = 0; i < texts.size(); ++i)
+  over(object_label_boxes(content), heads, covered);
+  over(speech_boxes(content), heads, covered);
+  over(selector_boxes(content), heads, covered);
+  return covered;
+}
+
+std::vector<Covered> names_covered(const Content& content)
+{
+  std::vector<Covered> covered;
+  const auto labels = object_label_boxes(content);
+  over(labels, body_boxes(content), covered);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (std::size_t j = i + 1; j < labels.size(); ++j)
+      if (overlap(labels[i].box, labels[j].box))
+        covered.push_back({labels[i], labels[j]});
+  return covered;
+}
+
+std::vector<Covered> speech_covered(const Content& content)
+{
+  std::vector<Covered> covered;
+  over(object_label_boxes(content), speech_boxes(content), covered);
+  return covered;
+}
+
+std::vector<Covered> faces_and_names_covered(const Content& content)
+{
+  std::vector<Covered> covered = faces_covered(content);
+  for (auto* rule : {names_covered, speech_covered})
   {
-    for (const Drawn_box& head : heads)
-      if (overlap(texts[i].box, head.box))
-        covered.push_back({texts[i], head});
-    if (texts[i].entity.starts_with("Comment_"))
-      continue;
-    for (std::size_t j = i + 1; j < texts.size(); ++j)
-      if (!texts[j].entity.starts_with("Comment_") && overlap(texts[i].box, texts[j].box))
-        covered.push_back({texts[i], texts[j]});
+    auto more = rule(content);
+    covered.insert(covered.end(), more.begin(), more.end());
   }
   return covered;
 }

@@ -21,9 +21,18 @@ struct Drawn_box
 // it (its place is kept then).
 std::vector<Drawn_box> head_boxes(const Content& content);
 
-// What the interface writes over the room: the backs of the object labels
-// shown and the lines of speech.
-std::vector<Drawn_box> object_label_and_speech_boxes(const Content& content);
+// Their whole bodies, named <character>_body.
+std::vector<Drawn_box> body_boxes(const Content& content);
+
+// The backs of the object labels shown.
+std::vector<Drawn_box> object_label_boxes(const Content& content);
+
+// The lines of talk shown.
+std::vector<Drawn_box> speech_boxes(const Content& content);
+
+// The action selector's buttons and verb labels shown (the gamepad's hints
+// included), each by its back.
+std::vector<Drawn_box> selector_boxes(const Content& content);
 
 // A text over a head or over another object's label.
 struct Covered
@@ -37,8 +46,17 @@ struct Covered
   std::string described() const;
 };
 
-// Each of those texts that covers a head, and each object label that
-// covers another: none when every face and every name is clear.
+// Each pair that the interface must keep apart and does not, in the frame
+// the store holds now: none when every face and every name is clear. The
+// rules below, together.
 std::vector<Covered> faces_and_names_covered(const Content& content);
+
+// An object label, a line of talk, a selector's button or verb label over a
+// face.
+std::vector<Covered> faces_covered(const Content& content);
+// An object label over a character's body or over another object label.
+std::vector<Covered> names_covered(const Content& content);
+// An object label over a line of talk.
+std::vector<Covered> speech_covered(const Content& content);
 
 } // namespace Tavlin::Test

@@ -15,8 +15,9 @@ class Inventory : public Base
 public:
   using Items = std::vector<std::string>;
 
-  // The inventory bar shows this many items at once.
-  static constexpr std::size_t visible_items = 9;
+  // The inventory bar shows this many items at once: fewer the larger the
+  // interface.
+  static std::size_t visible_items();
 
   using Base::Base;
   std::string str_name() const override { return "Inventory"; }

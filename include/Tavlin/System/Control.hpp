@@ -152,6 +152,8 @@ private:
   void idle_sub_click(const std::string& name);
   void action_choice_sub_click(const std::string& name);
   void object_choice_sub_click(const std::string& name);
+  // The bag opened to use an item on an object closes unused.
+  void close_object_choice();
   void inventory_sub_click(const std::string& name);
   void dialog_sub_click();
   void code_sub_click(bool inside);

@@ -90,6 +90,11 @@ private:
   // back drawn at scale s on whole pixels.
   static int rounded_half_width(int h, double s);
   void init_switcher_hint();
+  // The bag's tab with this caption, its background and chamfer sized to it.
+  void build_bag_caption(const std::string& text);
+  // What the bag's tab says now: the bag's name, or, while the bag is open
+  // to use an item on something, what on and whether anything carried fits.
+  std::string bag_purpose() const;
   Input_mode input_mode() const;
   double now() const;
   // The text of a verb: the object's own wording, a fixed text for an
@@ -102,10 +107,18 @@ private:
   // first built since it was opened (Action_selector:origin, kept for the
   // rebuilds), the target's label point for the pad.
   Point action_choice_origin(const std::string& target, Input_mode mode);
-  // The move that brings the action choice's buttons and labels, as they
-  // come to rest, wholly inside the screen; (0, 0) when they are.
-  Vector selector_overflow(const std::string& target,
-                           const std::array<Button_orientation, 4>& arrangement) const;
+  // A verb of the selector and where it stands.
+  using Placed_verb = std::pair<std::string, Button_orientation>;
+  // The buttons and labels of the target's verbs as they come to rest, each
+  // widened by its wriggle.
+  std::vector<Box> selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const;
+  // The move that brings them wholly inside the screen; (0, 0) when they are.
+  Vector selector_overflow(const std::vector<Box>& boxes) const;
+  // The further move, after that one, that takes them off every face: the
+  // shortest of the ways given, straight up, down, left or right, that keeps
+  // them on the screen; (0, 0) when they cover none or no way is open.
+  Vector selector_clearance(std::vector<Box> boxes,
+                            const std::vector<Side>& ways = {Side::down, Side::up, Side::left, Side::right}) const;
   // Draws the gamepad's hints, hung on this point, in by as much as their
   // buttons and labels would pass the screen's right margin.
   void keep_hints_inside(Component::Relative_position& hints) const;
@@ -116,7 +129,7 @@ private:
   void update_single_active_object();
   void check_mouse_label_side();
   Position_handle mouse_label_anchor(const std::string& object);
-  Position_handle clear_of_heads(const std::string& id, const Position_handle& base);
+  Position_handle clear_of_people_and_talk(const std::string& id, const Position_handle& base);
   void remove_object_label(const std::string& object);
   double label_back_x(const std::string& object) const;
   double label_back_width(const std::string& object) const;
@@ -146,6 +159,8 @@ private:
   // make way for the characters' heads without covering one another.
   struct Room_labels;
   std::shared_ptr<Room_labels> m_room_labels;
+  // The text the bag's tab shows.
+  std::string m_bag_caption;
   std::array<std::string, 4> m_action_ids;
   Selector_type m_selector_type = Selector_type::NO_SELECTOR;
   std::string m_selector_target;

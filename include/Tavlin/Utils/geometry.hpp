@@ -318,6 +318,29 @@ inline double clearance(const Box& box, const std::vector<Box>& obstacles, doubl
   }
 }
 
+// The same for boxes that move together: how far they must all move towards
+// the side for none of them to overlap an obstacle.
+inline double clearance(const std::vector<Box>& boxes, const std::vector<Box>& obstacles, double gap,
+                        Side side)
+{
+  const bool vertical = side == Side::up || side == Side::down;
+  const double sign = side == Side::up || side == Side::left ? -1 : 1;
+  double distance = 0;
+  for (;;)
+  {
+    double step = 0;
+    for (Box moved : boxes)
+    {
+      (vertical ? moved.ymin : moved.xmin) += sign * distance;
+      (vertical ? moved.ymax : moved.xmax) += sign * distance;
+      step = std::max(step, clearance(moved, obstacles, gap, side));
+    }
+    if (step <= 0)
+      return distance;
+    distance += step;
+  }
+}
+
 inline std::string to_string(const Point& p)
 {
   return "Point(" + std::to_string(p.x()) + ";" + std::to_string(p.y()) + ")";

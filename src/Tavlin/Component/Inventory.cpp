@@ -1,9 +1,17 @@
 #include <Tavlin/Component/Inventory.hpp>
 
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
+
 #include <algorithm>
 
 namespace Tavlin::Component
 {
+
+std::size_t Inventory::visible_items()
+{
+  return Inventory_bar::visible_items(Config::interface_scale);
+}
 
 void Inventory::remove(const std::string& name)
 {
@@ -20,7 +28,7 @@ void Inventory::clear()
 
 bool Inventory::next()
 {
-  if (m_position + visible_items >= m_items.size())
+  if (m_position + visible_items() >= m_items.size())
     return false;
   ++m_position;
   return true;

@@ -15,9 +15,14 @@ View Base::view() const
               m_content.value<Component::Simple<double>>(CAMERA_ZOOM)};
 }
 
-void Base::head_boxes(const Content& content, std::vector<Box>& heads)
+namespace
 {
-  heads.clear();
+
+// The part (_head, _body) of every character whose body is drawn, as a
+// rectangle of the screen, into the vector.
+void character_part_boxes(const Content& content, const char* part_name, std::vector<Box>& boxes)
+{
+  boxes.clear();
   // Built in place: a frame's look-ups allocate nothing once it has grown.
   static thread_local std::string part;
   const View view{content.value<Component::Position>(CAMERA_POSITION),
@@ -28,16 +33,49 @@ void Base::head_boxes(const Content& content, std::vector<Box>& heads)
     auto body = content.request<Component::Image>(part, "image");
     if (!body || !body->on())
       continue;
-    part.assign(id.entity()).append("_head");
-    auto head = content.request<Component::Image>(part, "image");
+    part.assign(id.entity()).append(part_name);
+    auto image = content.request<Component::Image>(part, "image");
     auto position = content.request<Component::Position>(part, "position");
-    if (!head || !position)
+    if (!image || !position)
       continue;
     const Point p = view.to_screen(position->value());
-    const double s = head->scale() * view.zoom;
-    const double left = p.x() - head->origin().x() * s;
-    const double top = p.y() - head->origin().y() * s;
-    heads.push_back(Box{left, top, left + head->width() * s, top + head->height() * s});
+    const double s = image->scale() * view.zoom;
+    const double left = p.x() - image->origin().x() * s;
+    const double top = p.y() - image->origin().y() * s;
+    boxes.push_back(Box{left, top, left + image->width() * s, top + image->height() * s});
+  }
+}
+
+} // namespace
+
+void Base::head_boxes(const Content& content, std::vector<Box>& heads)
+{
+  character_part_boxes(content, "_head", heads);
+}
+
+void Base::body_boxes(const Content& content, std::vector<Box>& bodies)
+{
+  character_part_boxes(content, "_body", bodies);
+}
+
+void Base::talk_boxes(const Content& content, std::vector<Box>& lines)
+{
+  lines.clear();
+  static thread_local std::string line;
+  for (std::size_t i = 0;; ++i)
+  {
+    line.assign("Comment_").append(std::to_string(i));
+    auto image = content.request<Component::Image>(line, "image");
+    auto position = content.request<Component::Position>(line, "position");
+    if (!image || !position)
+      return;
+    if (!image->on() || image->alpha() == 0)
+      continue;
+    const Point p = position->value();
+    const double s = image->scale();
+    const double left = p.x() - image->origin().x() * s;
+    const double top = p.y() - image->origin().y() * s;
+    lines.push_back(Box{left, top, left + image->width() * s, top + image->height() * s});
   }
 }
 

@@ -229,7 +229,7 @@ void Control::choose_active_inventory_object()
     if (auto i = index_of(held->value()))
     {
       const bool at_end = *i + 1 == items.size() ||
-                          (*i != 0 && *i == inventory->position() + Component::Inventory::visible_items - 1);
+                          (*i != 0 && *i == inventory->position() + Component::Inventory::visible_items() - 1);
       if (at_end && *i > 0)
         chosen = *i - 1;
       else if (!at_end)
@@ -257,7 +257,7 @@ void Control::choose_active_inventory_object()
   while (*chosen < inventory->position() && inventory->prev())
   {
   }
-  while (*chosen >= inventory->position() + Component::Inventory::visible_items && inventory->next())
+  while (*chosen >= inventory->position() + Component::Inventory::visible_items() && inventory->next())
   {
   }
   m_content.set<Text>("Interface", "active_object", items[*chosen]);
@@ -308,6 +308,9 @@ void Control::update_exit()
         game_status->pop();
       }
     }
+    // Escape or Back closes the bag opened to use an item, as its Cancel does.
+    else if (game_status->is(Tavlin::Status::object))
+      m_mode == Input_mode::gamepad ? object_choice_sub_cancel() : close_object_choice();
     else
     {
       m_content.set<Text>("Menu", "create", std::string("Exit"));

@@ -403,7 +403,7 @@ void Control::inventory_sub_switch_active_object(bool right)
 
   // Stepping over the held item at the bar's edge moves two places: scroll
   // until the active item shows.
-  while (d >= inventory->position() + Component::Inventory::visible_items && inventory->next())
+  while (d >= inventory->position() + Component::Inventory::visible_items() && inventory->next())
   {
   }
   while (d < inventory->position() && inventory->prev())

@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
 
 #include <algorithm>
 
@@ -27,8 +28,6 @@ constexpr double mouse_inventory_strip = 1070;
 constexpr double touch_inventory_strip = 1030;
 // The height of the inventory bar's caption, which opens the bar too.
 constexpr double inventory_label_height = 50;
-// Above this line the pointer has left the inventory bar.
-constexpr double inventory_bar_top = 930;
 
 const std::string dialog_choice_prefix = "Dialog_choice_";
 
@@ -226,7 +225,8 @@ void Control::action_choice_sub_click(const std::string& name)
 void Control::inventory_mouse()
 {
   auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
-  if (cursor->value().y() < inventory_bar_top)
+  // Above the bar the pointer has left it.
+  if (cursor->value().y() < Inventory_bar::open_y(Config::interface_scale))
   {
     status()->pop();
     return;
@@ -289,6 +289,11 @@ void Control::object_choice_mouse()
     const std::string& e = image->entity();
     return is_arrow(e) || (is_object(e) && may_interact(e) && is_carried(e));
   });
+  if (receive("Cursor", "right_clicked"))
+  {
+    close_object_choice();
+    return;
+  }
   if (is_arrow(name))
   {
     if (receive("Cursor", "clicked"))
@@ -299,14 +304,7 @@ void Control::object_choice_mouse()
     return;
   }
   point_at("active_object", name);
-  if (!receive("Cursor", "clicked"))
-    return;
-  if (cursor->value().y() < inventory_bar_top)
-  {
-    status()->pop();
-    remove("Interface", "target_object", true);
-  }
-  else
+  if (receive("Cursor", "clicked"))
     object_choice_sub_click(name);
 }
 
@@ -326,19 +324,17 @@ void Control::object_choice_touchscreen()
     return;
   }
   point_at("active_object", name);
-  if (cursor->value().y() < inventory_bar_top)
-  {
-    status()->pop();
-    remove("Interface", "target_object", true);
-  }
-  else
-    object_choice_sub_click(name);
+  object_choice_sub_click(name);
 }
 
 void Control::object_choice_sub_click(const std::string& name)
 {
+  // A click on no item, on the bar or above it, closes the bag unused.
   if (name.empty())
+  {
+    close_object_choice();
     return;
+  }
   auto target = m_content.request<Text>("Interface", "target_object");
   if (target)
   {
@@ -352,6 +348,13 @@ void Control::object_choice_sub_click(const std::string& name)
   status()->pop();
   if (target)
     emit("Click", "play_sound");
+}
+
+void Control::close_object_choice()
+{
+  status()->pop();
+  remove("Interface", "target_object", true);
+  remove("Interface", "active_object", true);
 }
 
 // Dialog choices.

@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
 
 namespace Tavlin::System
 {
@@ -56,9 +57,39 @@ void Interface::init()
     m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
   };
 
+  build_bag_caption(locale_get("Inventory", "label"));
+
+  auto band = m_content.set<Image>("Inventory_background", "image", 1920, int(Inventory_bar::height(s)),
+                                   0, 0, 0, 255);
+  band->z() = inventory_depth;
+  band->set_collision(Collision_type::UNCLICKABLE);
+  hang("Inventory_background", 0, 0);
+  hang("Left_arrow", 20, Inventory_bar::slot_y(s));
+  hang("Right_arrow", 1900, Inventory_bar::slot_y(s));
+  for (const char* arrow : {"Left_arrow", "Right_arrow"})
+    m_content.get<Image>(arrow, "image")->set_scale(s);
+
+  init_switcher_hint();
+
+  const Point o = origin->value();
+  m_content.set<Absolute>("Gamepad_action_selector", "position",
+                          Point(o.x() + 1920 - 260 * s, o.y() - 180 * s), true);
+  // The held object follows the pointer without anyone moving it.
+  m_content.set<Component::Variable>("Selected_object", "position",
+                                     m_content.get<Component::Position>(CURSOR_POSITION));
+}
+
+void Interface::build_bag_caption(const std::string& text)
+{
+  const double s = Config::interface_scale;
+  auto origin = m_content.get<Absolute>("Inventory", "origin");
+  auto hang = [&](const char* entity, double x, double y) {
+    m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
+  };
+  m_bag_caption = text;
   auto caption = m_content.set<Image>("Inventory_label", "image",
                                       *m_content.get<Component::Font>("Interface", "font"),
-                                      "FFFFFF", locale_get("Inventory", "label"), false);
+                                      "FFFFFF", text, false);
   caption->set_collision(Collision_type::UNCLICKABLE);
   caption->z() = inventory_caption_depth;
   caption->set_scale(0.5 * s);
@@ -77,22 +108,6 @@ void Interface::init()
   chamfer->set_collision(Collision_type::BOX);
   chamfer->set_scale(s);
   hang("Inventory_label", background->width() / 2, -0.5 * background->height());
-
-  auto band = m_content.set<Image>("Inventory_background", "image", 1920, 150, 0, 0, 0, 255);
-  band->z() = inventory_depth;
-  band->set_collision(Collision_type::UNCLICKABLE);
-  hang("Inventory_background", 0, 0);
-  hang("Left_arrow", 20, 75);
-  hang("Right_arrow", 1900, 75);
-
-  init_switcher_hint();
-
-  const Point o = origin->value();
-  m_content.set<Absolute>("Gamepad_action_selector", "position",
-                          Point(o.x() + 1920 - 260 * s, o.y() - 180 * s), true);
-  // The held object follows the pointer without anyone moving it.
-  m_content.set<Component::Variable>("Selected_object", "position",
-                                     m_content.get<Component::Position>(CURSOR_POSITION));
 }
 
 void Interface::init_switcher_hint()

@@ -17,7 +17,9 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <optional>
 #include <tuple>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -72,6 +74,9 @@ constexpr double margin_top = 20;
 constexpr double margin_bottom = 1060;
 // The wriggle takes labels and buttons this far outwards, at scale 1.
 constexpr double wriggle_sway = 5;
+// What a selector moved off a face keeps from it, beyond its wriggle, at
+// scale 1.
+constexpr double face_gap = 5;
 // The room a bag's verb keeps from the bag's tab, beyond its wriggle, at
 // scale 1.
 constexpr double tab_gap = 15;
@@ -382,9 +387,11 @@ void Interface::build_action_choice(const std::string& target,
       make({O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_UPPER_LEFT, O::DOWN_AT_UPPER_RIGHT});
   }
 
-  // Whatever the arrangement, no button or label may leave the screen: the
-  // whole selector moves in, its shape kept.
-  const Vector shift = selector_overflow(target, chosen);
+  // Whatever the arrangement, no button or label may leave the screen, nor
+  // cover a face: the whole selector moves, its shape kept.
+  const std::vector<Box> pieces = selector_boxes(
+    target, {{"take", chosen[0]}, {"look", chosen[1]}, {"move", chosen[2]}, {"inventory", chosen[3]}});
+  const Vector shift = selector_overflow(pieces) + selector_clearance(pieces);
   if (shift != Vector(0, 0))
   {
     move_anchor(shift.x(), shift.y());
@@ -412,33 +419,50 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
   return cursor->value();
 }
 
-Vector Interface::selector_overflow(const std::string& target,
-                                    const std::array<Button_orientation, 4>& arrangement) const
+std::vector<Box> Interface::selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const
 {
-  static constexpr const char* verbs[] = {"take", "look", "move", "inventory"};
   const double s = Config::interface_scale;
   const double sway = wriggle_sway * s;
   const Point centre = m_content.get<Component::Position>("Action_selector", "position")->value();
-  Box box{centre.x(), centre.y(), centre.x(), centre.y()};
+  std::vector<Box> boxes;
   auto cover = [&](const std::string& back, const Point& at) {
     auto image = m_content.get<Image>(back, "image");
     const double h = image->width() * 0.25 * s + sway;
     const double v = image->height() * 0.25 * s + sway;
-    box = Box{std::min(box.xmin, at.x() - h), std::min(box.ymin, at.y() - v),
-              std::max(box.xmax, at.x() + h), std::max(box.ymax, at.y() + v)};
+    boxes.push_back(Box{at.x() - h, at.y() - v, at.x() + h, at.y() + v});
   };
-  for (std::size_t i = 0; i < 4; ++i)
+  for (const auto& [verb, orientation] : verbs)
   {
-    const std::string action = target + "_" + verbs[i];
+    const std::string action = target + "_" + verb;
     std::size_t slot = 0;
     Vector label_offset, button_offset, start_offset;
     Label_type type = Label_type::PLAIN;
-    compute_action_positions(arrangement[i], slot, label_offset, button_offset, start_offset, type);
+    compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
     // A button glides out from the centre: it is measured where it comes to rest.
     cover(action + "_button_back", centre + button_offset);
     cover(action + "_label_back",
           m_content.get<Component::Position>(action + "_label_back", "position")->value());
   }
+  return boxes;
+}
+
+namespace
+{
+
+Box bounds(const std::vector<Box>& boxes)
+{
+  Box all = boxes.front();
+  for (const Box& b : boxes)
+    all = Box{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax),
+              std::max(all.ymax, b.ymax)};
+  return all;
+}
+
+} // namespace
+
+Vector Interface::selector_overflow(const std::vector<Box>& boxes) const
+{
+  const Box box = bounds(boxes);
   auto inwards = [](double low, double high, double size) {
     if (low < 0)
       return -low;
@@ -446,6 +470,37 @@ Vector Interface::selector_overflow(const std::string& target,
   };
   return Vector(inwards(box.xmin, box.xmax, Third_party::SDL::logical_width),
                 inwards(box.ymin, box.ymax, Third_party::SDL::logical_height));
+}
+
+Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<Side>& ways) const
+{
+  // Measured where the move into the screen takes it.
+  const Vector inside = selector_overflow(boxes);
+  for (Box& b : boxes)
+    b = Box{b.xmin + inside.x(), b.ymin + inside.y(), b.xmax + inside.x(), b.ymax + inside.y()};
+  std::vector<Box> obstacles;
+  head_boxes(m_content, obstacles);
+  const double gap = face_gap * Config::interface_scale;
+  if (clearance(boxes, obstacles, gap, Side::up) == 0)
+    return Vector(0, 0);
+
+  // The shortest way out that keeps the whole selector on the screen.
+  const Box all = bounds(boxes);
+  std::optional<Vector> best;
+  for (const Side side : ways)
+  {
+    const Vector unit = side == Side::down ? Vector(0, 1)
+                        : side == Side::up ? Vector(0, -1)
+                        : side == Side::left ? Vector(-1, 0)
+                                             : Vector(1, 0);
+    const Vector move = unit * clearance(boxes, obstacles, gap, side);
+    const bool on_screen = all.xmin + move.x() >= 0 && all.ymin + move.y() >= 0
+                           && all.xmax + move.x() <= Third_party::SDL::logical_width
+                           && all.ymax + move.y() <= Third_party::SDL::logical_height;
+    if (on_screen && (!best || move.length() < best->length()))
+      best = move;
+  }
+  return best ? *best : Vector(0, 0);
 }
 
 void Interface::build_inventory_choice(const std::string& target)
@@ -462,32 +517,33 @@ void Interface::build_inventory_choice(const std::string& target)
     const double centre = m_content.get<Component::Position>(entity, "position")->value().x();
     return std::pair{centre - h, centre + h};
   };
-  auto shift = [&](double dx) {
-    const Point a = anchor->value();
-    anchor->set(Point(a.x() + dx, a.y()));
+  const std::vector<Placed_verb> near{{"combine", O::LEFT_NEAR}, {"look", O::RIGHT_NEAR}, {"use", O::UP_NEAR}};
+  std::vector<Placed_verb> verbs = near;
+  auto make = [&] {
+    for (const auto& [verb, orientation] : verbs)
+      generate_action(target, verb, orientation, "", anchor, Style::POP);
   };
+  make();
 
-  auto combine = [&] { generate_action(target, "combine", O::LEFT_NEAR, "", anchor, Style::POP); };
-  auto look = [&] { generate_action(target, "look", O::RIGHT_NEAR, "", anchor, Style::POP); };
-  // The labels stay on the bar: clear of the caption's tab and its chamfer
-  // however they wriggle, left of the edge.
-  combine();
+  // The verbs stay by their item, on the bar: beside the caption's tab (its
+  // chamfer and wriggle cleared) they stand right of the item, by the
+  // screen's right edge left of it.
   auto chamfer = m_content.get<Image>("Chamfer", "image");
   const double tab_end = m_content.get<Component::Position>("Chamfer", "position")->value().x()
                          + chamfer->width() * chamfer->scale() + (wriggle_sway + tab_gap) * s;
-  if (const double d = edges("combine").first - tab_end; d < 0)
+  if (edges("combine").first < tab_end)
+    verbs = {{"combine", O::LEFT_AT_UPPER_RIGHT}, {"look", O::RIGHT_AT_LOWER_RIGHT}, {"use", O::UP_FAR}};
+  else if (edges("look").second + 20 * s > 1920)
+    verbs = {{"combine", O::LEFT_AT_UPPER_LEFT}, {"look", O::RIGHT_AT_LOWER_LEFT}, {"use", O::UP_FAR}};
+  if (verbs != near)
+    make();
+
+  // Over a face they rise, above their item still.
+  if (const Vector up = selector_clearance(selector_boxes(target, verbs), {Side::up}); up != Vector(0, 0))
   {
-    shift(-d);
-    combine();
+    anchor->set(anchor->value() + up);
+    make();
   }
-  look();
-  if (const double d = 1920 - (edges("look").second + 20 * s); d < 0)
-  {
-    shift(d);
-    look();
-    combine();
-  }
-  generate_action(target, "use", O::UP_NEAR, "", anchor, Style::POP);
 }
 
 bool Interface::idle_hint_due()

@@ -27,8 +27,8 @@ constexpr std::uint8_t dimmed = 192;
 constexpr double inactive_factor = 0.75;
 // A label is drawn this tall at interface scale 1: its 100-pixel back at half size.
 constexpr double label_height = 50;
-// What a label moved off a head keeps from it at interface scale 1: more
-// than the bob of a wriggling label, and some air.
+// What a label moved off a character or a line keeps from it at interface
+// scale 1: more than the bob of a wriggling label, and some air.
 constexpr double head_gap = 5;
 constexpr double screen_height = 1080;
 
@@ -39,12 +39,13 @@ bool contains(const std::vector<std::string>& list, const std::string& name)
 } // namespace
 
 // The labels of the room's objects, each on its base point: one that would
-// cover a character's head or a label placed before it moves up or down,
-// the shorter way that keeps it on the screen, clear of the heads and of
-// every label that stays; it stays on its base when neither way is open.
-// Labels move in the order they were placed, each past those moved before
-// it. The layout is made again whenever a label's position is read, so
-// that labels make way for a head walking by at once.
+// cover a character (head or body), a line of talk or a label placed before
+// it moves up or down, the shorter way that keeps it on the screen, clear of
+// them all and of every label that stays; it stays on its base when neither
+// way is open. Labels move in the order they were placed, each past those
+// moved before it. The layout is made again whenever a label's position is
+// read, so that labels make way at once for a character walking by and for
+// a line said.
 struct Interface::Room_labels
 {
   struct Entry
@@ -55,7 +56,8 @@ struct Interface::Room_labels
   };
   std::vector<Entry> entries;
   // Kept from one layout to the next, so that a frame allocates nothing.
-  std::vector<Box> heads;
+  std::vector<Box> people;
+  std::vector<Box> lines;
   std::vector<Box> obstacles;
   std::vector<std::optional<Box>> boxes;
   std::vector<bool> stays;
@@ -91,10 +93,13 @@ struct Interface::Room_labels
   {
     if (std::none_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.id == id; }))
       return std::nullopt;
-    head_boxes(content, heads);
+    head_boxes(content, obstacles);
+    body_boxes(content, people);
+    talk_boxes(content, lines);
+    obstacles.insert(obstacles.end(), people.begin(), people.end());
+    obstacles.insert(obstacles.end(), lines.begin(), lines.end());
     boxes.clear();
     stays.clear();
-    obstacles = heads;
     for (const Entry& entry : entries)
     {
       boxes.push_back(back_box(content, entry));
@@ -305,7 +310,7 @@ Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
     o, true);
 }
 
-Interface::Position_handle Interface::clear_of_heads(const std::string& id, const Position_handle& base)
+Interface::Position_handle Interface::clear_of_people_and_talk(const std::string& id, const Position_handle& base)
 {
   if (!m_room_labels)
     m_room_labels = std::make_shared<Room_labels>();
@@ -336,7 +341,7 @@ void Interface::create_object_label(const std::string& o)
   {
     auto anchor = m_content.set<Component::Relative_position>(
       id, "global_position", m_content.get<Component::Position>(o, "position"),
-      Vector(0, -75 - 40 * s), 1.0);
+      Vector(0, -(75 + 40) * s), 1.0);
     create_label(id, text, Label_type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
     update_label(id, Label_type::PLAIN, anchor, 1.0);
     // Kept right of the inventory caption and inside the screen.
@@ -354,7 +359,7 @@ void Interface::create_object_label(const std::string& o)
     // An exit leading right keeps its arrow side while nothing is held.
     const bool keep = exit && exit->value()
                       && !m_content.request<Text>("Interface", "source_object");
-    const auto anchor = clear_of_heads(id, mouse_label_anchor(o));
+    const auto anchor = clear_of_people_and_talk(id, mouse_label_anchor(o));
     auto build = [&](Label_type type) {
       create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
       update_label(id, type, anchor, 1.0);
@@ -373,7 +378,7 @@ void Interface::create_object_label(const std::string& o)
     if (!active)
       if (auto image = m_content.request<Image>(id, "image"))
         image->set_alpha(dimmed);
-    auto base = clear_of_heads(id, on_screen(id, m_content.get<Component::Position>(o, "label")));
+    auto base = clear_of_people_and_talk(id, on_screen(id, m_content.get<Component::Position>(o, "label")));
     auto anchor = wriggly_position(id, "global_position", base, Vector(0, 0),
                                    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
                                    true, true);

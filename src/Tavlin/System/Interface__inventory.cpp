@@ -1,11 +1,15 @@
 #include <Tavlin/System/Interface.hpp>
 
+#include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
+
+#include <algorithm>
 
 namespace Tavlin::System
 {
@@ -16,15 +20,8 @@ using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 using Relative = Component::Relative_position;
 
-constexpr double bar_open_y = 930;
 constexpr double bar_closed_y = 1080;
 constexpr double slide_seconds = 0.25;
-
-// x of slot i of the bar, from its origin.
-double slot_x(std::size_t i)
-{
-  return int(double(i + 1) / 10 * 1720) + 100;
-}
 } // namespace
 
 void Interface::slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
@@ -39,6 +36,29 @@ void Interface::slide(const std::string& entity, const std::shared_ptr<Component
                              false);
 }
 
+std::string Interface::bag_purpose() const
+{
+  // Open for an object (its own verb chose to use something on it) or with
+  // an item held to be used on another.
+  const std::string target = m_content.value<Text>("Interface", "target_object", "");
+  const std::string held = m_content.value<Text>("Interface", "source_object", "");
+  const bool open = status()->is(Status::object) || (status()->is(Status::in_inventory) && !held.empty());
+  if (!open || (target.empty() && held.empty()))
+    return locale_get("Inventory", "label");
+
+  const std::string& subject = target.empty() ? held : target;
+  const std::string verb = verb_text(subject, target.empty() ? "combine" : "inventory");
+  // An item fits when the game gives its use on the object an action of its own.
+  auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
+  const bool fits = std::any_of(inventory->begin(), inventory->end(), [&](const std::string& item) {
+    if (target.empty())
+      return item != held && m_content.request<Component::Action>(item + "_inventory_" + held, "action");
+    return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
+  });
+  return verb + " \u00b7 " + locale(m_content.value<Text>(subject, "name")) + " \u2014 "
+         + locale_get(fits ? "Bag_choose" : "Bag_nothing_fits", "text");
+}
+
 void Interface::update_inventory()
 {
   if (status()->is(Status::in_menu))
@@ -50,6 +70,7 @@ void Interface::update_inventory()
   const std::string held = m_content.value<Text>("Interface", "source_object", "");
   auto selector = m_content.get<Component::Position>("Gamepad_action_selector", "position");
 
+  const double bar_open_y = Inventory_bar::open_y(s);
   double bar_y;
   double selector_y = selector->value().y();
   if (status()->is(Status::in_inventory, Status::object, Status::inventory_action))
@@ -81,6 +102,8 @@ void Interface::update_inventory()
     bar_y = bar_closed_y + 50 * s;
     selector_y = bar_y - 180 * s;
   }
+  if (const std::string caption = bag_purpose(); caption != m_bag_caption)
+    build_bag_caption(caption);
   if (origin->value().y() != bar_y)
     slide("Inventory", origin, Point(0, bar_y));
   if (selector->value().y() != selector_y)
@@ -91,7 +114,7 @@ void Interface::update_inventory()
   {
     const std::string& item = inventory->data()[k];
     auto image = m_content.get<Image>(item, "image");
-    if (k < first || k >= first + Component::Inventory::visible_items)
+    if (k < first || k >= first + Component::Inventory::visible_items())
     {
       image->on() = false;
       continue;
@@ -99,20 +122,20 @@ void Interface::update_inventory()
     image->on() = true;
     const bool is_held = item == held;
     const bool is_active = !is_held && item == active;
-    image->set_scale(is_held ? 0.5 : is_active ? 0.9 : 0.7);
+    image->set_scale((is_held ? 0.5 : is_active ? 0.9 : 0.7) * s);
     image->set_alpha(is_held ? 128 : 255);
     image->set_highlight(is_active ? 255 : 0);
 
     // Moved in place, so that a label hanging on it follows a scroll; an
     // object just taken still stands in the room and gets its slot anew.
-    const Vector offset(slot_x(k - first), 75);
+    const Vector offset(Inventory_bar::slot_x(k - first, s), Inventory_bar::slot_y(s));
     place<Relative>(
       item, offset, [&](const Relative& position) { return position.absolute_reference() == origin; },
       origin, offset, 1.0);
   }
   m_content.get<Image>("Left_arrow", "image")->on() = first > 0;
   m_content.get<Image>("Right_arrow", "image")->on()
-    = inventory->size() - first > Component::Inventory::visible_items;
+    = inventory->size() - first > Component::Inventory::visible_items();
 }
 
 } // namespace Tavlin::System

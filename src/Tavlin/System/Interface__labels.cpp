@@ -278,7 +278,7 @@ void Interface::update_label_position(const std::string& object, double scale_fa
   if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
     type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
   // The label stays where the object's label point was when it was made.
-  auto base = clear_of_heads(
+  auto base = clear_of_people_and_talk(
     id, on_screen(id, std::make_shared<Component::Absolute_position>(
                         object, "label", m_content.get<Component::Position>(object, "label")->value(), false)));
   const bool exit = type != Label_type::PLAIN;
