@@ -378,13 +378,17 @@ TEST_F(Control_bar, the_object_choice_uses_a_carried_object_on_the_target)
   EXPECT_EQ(text("Click", "target"), "vase");
   EXPECT_FALSE(has("Interface", "target_object"));
 
-  // A no_interact object is refused by the mouse, taken by a tap.
+  // A no_interact object is refused by the mouse, as no item: the bag
+  // closes unused; a tap takes it.
   c.emit("item0", "no_interact");
   c.remove("Character", "triggered_action");
   status(Status::object);
   c.set<Text>("Interface", "target_object", "vase");
   click(140, 1000);
-  EXPECT_EQ(stack(), " object idle");
+  EXPECT_EQ(stack(), " idle");
+  EXPECT_EQ(triggered(), "<none>");
+  status(Status::object);
+  c.set<Text>("Interface", "target_object", "vase");
   set_mode(c, Input_mode::touchscreen);
   h.frame();
   click(140, 1000);

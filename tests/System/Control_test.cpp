@@ -262,7 +262,8 @@ TEST(Control, escape_by_status)
   };
   const std::vector<Case> cases = {
     {Status::idle, nullptr, false, " in_menu idle", "Exit", nullptr, false, false},
-    {Status::object, nullptr, false, " in_menu object idle", "Exit", nullptr, false, false},
+    // The bag opened to use an item closes, as its Cancel does.
+    {Status::object, nullptr, false, " idle", nullptr, nullptr, false, false},
     {Status::in_menu, "Settings", false, " idle", nullptr, "Settings", false, false},
     {Status::in_menu, "End", false, " in_menu idle", nullptr, nullptr, false, false},
     {Status::in_menu, nullptr, false, " idle", nullptr, nullptr, false, false},

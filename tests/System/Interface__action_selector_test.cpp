@@ -40,6 +40,18 @@ protected:
     const double h = image(label + "_back")->width() * 0.25 * Config::interface_scale;
     return {x - h, x + h};
   }
+  // A back's rectangle on screen, as it stands now.
+  Box back_box(const std::string& label)
+  {
+    const Point p = position(label + "_back");
+    const double h = image(label + "_back")->width() * 0.25 * Config::interface_scale;
+    const double v = image(label + "_back")->height() * 0.25 * Config::interface_scale;
+    return Box{p.x() - h, p.y() - v, p.x() + h, p.y() + v};
+  }
+  static bool apart(const Box& a, const Box& b)
+  {
+    return !(a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax);
+  }
   // A button's resting place: the end of its glide.
   Point rest(const std::string& button)
   {
@@ -341,8 +353,9 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     set_status(Status::inventory_action);
     ui.update_action_selector();
     EXPECT_EQ(position("Action_selector"), Point(60 * scale, top - 37.5 * scale));
-    EXPECT_GE(edges("coin_combine_label").first, tab);
-    EXPECT_GE(edges("coin_look_label").first, tab);
+    const Box caption{0, top - image("Inventory_label_background")->height(), tab, top};
+    for (const char* verb : {"coin_combine_label", "coin_look_label", "coin_use_label"})
+      EXPECT_TRUE(apart(back_box(verb), caption)) << verb;
     EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
 
     c().get<Component::Position>("coin", "position")->set(Point(1800, top + 75 * scale));

@@ -148,7 +148,7 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
 // as high as its band.
 TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface)
 {
-  carry(12);
+  carry(15);
   c().set<Text>("Interface", "active_object", "i1");
   set_status(Status::in_inventory);
   struct Case
@@ -170,7 +170,7 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
     EXPECT_NEAR(background->height() * background->scale(), band, 1);
     EXPECT_EQ(image("Left_arrow")->scale(), k.scale);
     EXPECT_EQ(position("Left_arrow").y(), 1080 - band / 2);
-    for (int i = 0; i < 12; ++i)
+    for (int i = 0; i < 15; ++i)
       EXPECT_EQ(image("i" + std::to_string(i))->on(), i < k.slots) << i;
     EXPECT_NEAR(position("i0").x(), k.first, 0.01);
     EXPECT_EQ(position("i0").y(), 1080 - band / 2);
@@ -181,7 +181,7 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
     EXPECT_NEAR(position("i0").x() + position("i" + std::to_string(k.slots - 1)).x(), 1920, 1e-6);
     while (inventory()->next())
       ;
-    EXPECT_EQ(inventory()->position(), std::size_t(12 - k.slots));
+    EXPECT_EQ(inventory()->position(), std::size_t(15 - k.slots));
     while (inventory()->prev())
       ;
   }
@@ -201,12 +201,12 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   c().set<Text>("Interface", "target_object", "vase");
   ui.update_inventory();
   EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 nothing fits");
-  const double narrow = position("Chamfer").x();
+  const double wide = position("Chamfer").x();
   h.action("vase_inventory_i1", {});
   ui.update_inventory();
   EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 choose");
   // The tab spans its caption.
-  EXPECT_GT(position("Chamfer").x(), narrow);
+  EXPECT_LT(position("Chamfer").x(), wide);
   EXPECT_NEAR(image("Inventory_label_background")->width(),
               int((image("Inventory_label")->width() / 2 + 20)), 1);
 

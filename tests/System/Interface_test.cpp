@@ -33,7 +33,8 @@ TEST_F(Init, fixed_entities_at_scale_one_and_one_and_a_half)
     EXPECT_EQ(position("Chamfer"), Point(background->width(), 1130 - background->height()));
     EXPECT_EQ(position("Inventory_label"),
               Point(background->width() / 2, 1130 - 0.5 * background->height()));
-    EXPECT_EQ(position("Right_arrow"), Point(1900, 1205));
+    // The arrows stand halfway down the band, which grows with the interface.
+    EXPECT_EQ(position("Right_arrow"), Point(1900, 1130 + 75 * k.s));
 
     // The hint's button sits a quarter of its back up and right of the
     // corner; the whole hint starts transparent.

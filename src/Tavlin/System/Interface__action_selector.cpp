@@ -438,8 +438,12 @@ std::vector<Box> Interface::selector_boxes(const std::string& target, const std:
     Vector label_offset, button_offset, start_offset;
     Label_type type = Label_type::PLAIN;
     compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
-    // A button glides out from the centre: it is measured where it comes to rest.
+    // A button glides out from the centre: it is measured along its way,
+    // from the centre to where it comes to rest.
     cover(action + "_button_back", centre + button_offset);
+    Box& button = boxes.back();
+    button = Box{std::min(button.xmin, centre.x()), std::min(button.ymin, centre.y()),
+                 std::max(button.xmax, centre.x()), std::max(button.ymax, centre.y())};
     cover(action + "_label_back",
           m_content.get<Component::Position>(action + "_label_back", "position")->value());
   }
