@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Content.hpp>
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/check.hpp>
 
@@ -34,11 +35,12 @@ class File_IO;
 // Its parts: Game_check.cpp reads (the hooks on the readers, the whole
 // game), Game_check__init.cpp checks the init file, Game_check__talk.cpp
 // finds lines said in a row, Game_check__names.cpp
-// looks names up by their kind, Game_check__forms.cpp matches the steps'
+// looks names up by their kind, Game_check__exists.cpp finds the entities
+// that no list makes exist, Game_check__forms.cpp matches the steps'
 // arguments to the forms of their function, Game_check__lines.cpp the lines
 // to the locale file, Game_check__members.cpp opens the fonts and sounds,
-// Game_check__trial.cpp starts a new game, Game_check__command.cpp is
-// tavlin --check.
+// Game_check__trial.cpp starts a new game, Game_check__fit.cpp tells the
+// texts that the menus cut, Game_check__command.cpp is tavlin --check.
 class Game_check
 {
 public:
@@ -118,6 +120,14 @@ public:
   static std::string mistake_of(std::string_view kind, const std::map<std::string_view, std::string>& words);
   // The menus a script may open with trigger.
   static const std::set<std::string>& script_menus();
+  // Whether the values of the kind may be ids of the game's entities, which
+  // a room's list or the init file's must hold.
+  static bool names_entities(std::string_view kind);
+  // The mistake of naming an entity whose document data/<section>/<id>.yaml
+  // no list holds: "hook_pole is in no room and not among init.yaml's
+  // objects, so it never exists; ...". The engine says the same when a step
+  // names it in play.
+  static std::string never_exists(const std::string& id, const std::string& section);
 
 private:
   // A mistake of the game: the fatal check throws it while the game check
@@ -156,8 +166,14 @@ private:
   // player.
   static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
   class Trial_clock;
+  // The texts that the menus cut with "…", each with the pixels it lacks.
+  using Cuts = std::vector<std::pair<std::string, double>>;
   // The start in one locale; what went wrong, if anything, with its place.
-  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock);
+  // The texts that the menus made on the way cut go to cuts.
+  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts);
+  // The mistakes of the texts cut in the locale, each text once, at the
+  // place where the data write it in that language.
+  static std::vector<std::string> cut_texts(const std::string& locale, const Cuts& cuts);
   static bool has_characters(const Content& content);
 
   // A step read, with what the check needs of it once the whole game is known.
@@ -240,6 +256,10 @@ private:
   // The names a value of the kind must be one of, with the step's first
   // argument; none when they are not known.
   std::optional<std::vector<std::string>> names_of_kind(const Kind& kind, const std::string& first) const;
+  // The mistake of a value of the kind that names an entity which no list
+  // holds, though a document of it is there; none when the lists hold it,
+  // or it is an action that a step adds to the phone numbers.
+  std::optional<std::string> fault_of_unlisted(std::string_view kind, const std::string& value) const;
   std::string read_summary() const;
   // The engine's rule for the id that names the game's per-user folder.
   void check_game_id();
@@ -275,6 +295,10 @@ private:
   std::map<std::string, std::set<std::string>, std::less<>> m_names;
   std::map<std::string, std::map<std::string, std::vector<std::string>>, std::less<>> m_names_of;
   std::vector<std::string> m_locales;
+  // The lists of the game, which make its entities exist, and the actions
+  // that steps add to the phone numbers, which exist once added.
+  Game_entities m_game_entities;
+  std::set<std::string> m_phone_numbers;
 
   std::vector<Seen_step> m_steps;
   std::vector<Seen_value> m_values;
