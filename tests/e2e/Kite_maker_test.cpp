@@ -23,19 +23,12 @@ namespace
 
 using Text = Component::Simple<std::string>;
 
-struct Run
-{
-  const char* name;
-  std::unique_ptr<Player> (*make)(Frame_harness&);
-  const char* locale;
-};
-
 bool status_is(const Content& c, Tavlin::Status wanted)
 {
   return c.get<Component::Status>(GAME_STATUS)->is(wanted);
 }
 
-void play_to_the_end(const Run& run)
+void play_to_the_end(const Game_run& run)
 {
   Frame_harness h(
     Whole_engine{std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/kite_maker/", 1, "", run.locale});
