@@ -2,6 +2,7 @@
 
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace Tavlin
 {
@@ -29,6 +30,15 @@ public:
   std::string unlisted_section(const std::string& id) const;
   // The ids that the lists hold, sorted.
   const std::set<std::string>& listed() const { return m_listed; }
+
+  // Whether the values of the kind of the script language may be ids of
+  // the game's entities, which a list must hold.
+  static bool names_entities(std::string_view kind);
+  // The mistake of naming an entity whose document data/<section>/<id>.yaml
+  // no list holds, which the check and play say alike: "hook_pole is in no
+  // room and not among init.yaml's objects, so it never exists; list it in
+  // init.yaml's objects or in a room".
+  static std::string never_exists(const std::string& id, const std::string& section);
 
 private:
   std::set<std::string> m_listed;

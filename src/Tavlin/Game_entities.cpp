@@ -1,9 +1,12 @@
 #include <Tavlin/Game_entities.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
 
 namespace Tavlin
 {
@@ -47,6 +50,13 @@ bool add_listed(const std::string& member, std::set<std::string>& listed)
   }
   return whole;
 }
+
+// Whether a set of names holds entities of the data: not the rooms, the
+// engine's menus, the timers that steps start, the init file's achievements.
+bool is_entity_set(std::string_view set)
+{
+  return set != "room" && set != "menu" && set != "timer" && set != "achievement";
+}
 } // namespace
 
 Game_entities Game_entities::of_packages()
@@ -76,6 +86,20 @@ std::string Game_entities::unlisted_section(const std::string& id) const
     if (Packaged_asset_manager::exists("data/" + std::string(section) + "/" + id + ".yaml"))
       return section;
   return {};
+}
+
+bool Game_entities::names_entities(std::string_view kind)
+{
+  const Value_kind* of = value_kind(kind);
+  if (of == nullptr || of->fits || of->of_first)
+    return false;
+  return std::any_of(of->names.begin(), of->names.end(), is_entity_set);
+}
+
+std::string Game_entities::never_exists(const std::string& id, const std::string& section)
+{
+  return escaped(id) + " is in no room and not among init.yaml's " + section + ", so it never exists; list it in init.yaml's "
+         + section + " or in a room";
 }
 
 } // namespace Tavlin

@@ -5,7 +5,6 @@
 #include <Tavlin/System/Logic.hpp>
 
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Game_check.hpp>
 
 #include <algorithm>
 
@@ -21,7 +20,7 @@ const Game_entities& Logic::game_entities() const
 
 std::optional<std::string> Logic::never_exists(std::string_view kind, const std::string& value) const
 {
-  if (!Game_check::names_entities(kind))
+  if (!Game_entities::names_entities(kind))
     return std::nullopt;
   const std::string section = game_entities().unlisted_section(value);
   if (section.empty())
@@ -30,7 +29,7 @@ std::optional<std::string> Logic::never_exists(std::string_view kind, const std:
   const auto numbers = m_content.request<Component::Vector>("phone_numbers", "list");
   if (section == "actions" && numbers && std::ranges::find(numbers->value(), value) != numbers->value().end())
     return std::nullopt;
-  return Game_check::never_exists(value, section);
+  return Game_entities::never_exists(value, section);
 }
 
 void Logic::require_existing(std::string_view kind, const std::string& entity) const
