@@ -26,18 +26,9 @@ namespace
 
 using Text = Component::Simple<std::string>;
 
-struct Run
-{
-  const char* name;
-  std::unique_ptr<Player> (*make)(Frame_harness&);
-  const char* locale;
-  // The interface size in the hall, and in the garden.
-  int hall_size;
-  int garden_size;
-};
-
-// The whole game, one player, one language; screenshots named after the run.
-void play_to_the_end(const Run& run)
+// The whole game, one player, one language, the interface at one size in
+// the hall and at another in the garden; screenshots named after the run.
+void play_to_the_end(const Game_run& run, int hall_size, int garden_size)
 {
   const Normal_interface_afterwards normal_afterwards;
   std::map<std::string, std::string> out_of_place;
@@ -48,7 +39,7 @@ void play_to_the_end(const Run& run)
     for (const auto& covered : faces_and_names_covered(c))
       out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
   });
-  use_interface_size(c, run.hall_size);
+  use_interface_size(c, hall_size);
   auto player = run.make(h);
   const auto settle = [&] {
     ASSERT_TRUE(h.wait_until([&] { return settled(c); }, scene_limit))
@@ -77,7 +68,7 @@ void play_to_the_end(const Run& run)
 
   player->act("door", "goto");
   ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
-  use_interface_size(c, run.garden_size);
+  use_interface_size(c, garden_size);
   ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_TRUE(carries(c, "seeds")) << "the bag comes along";
   shot("garden");
@@ -114,17 +105,17 @@ void play_to_the_end(const Run& run)
 
 TEST(Starter_game, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", make_mouse_player, "en_US", normal_interface, largest_interface});
+  play_to_the_end({"mouse", make_mouse_player, "en_US"}, normal_interface, largest_interface);
 }
 
 TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 {
-  play_to_the_end({"touch", make_touch_player, "fr_FR", largest_interface, normal_interface});
+  play_to_the_end({"touch", make_touch_player, "fr_FR"}, largest_interface, normal_interface);
 }
 
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR", normal_interface, largest_interface});
+  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"}, normal_interface, largest_interface);
 }
 
 } // namespace Tavlin::Test
