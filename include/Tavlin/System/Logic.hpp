@@ -10,7 +10,6 @@
 #include <deque>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -106,6 +105,7 @@ public:
   // message of the function table, or empty for a valid step. The readers
   // of game data check every step with it.
   static std::string step_fault(const std::string& function, std::size_t count);
+  // The world's time of the frame.
   double current_time() const { return m_time; }
   const Action_handle& current_action() const { return m_current_action; }
   // The action whose step entered the running cutscene.
@@ -270,15 +270,11 @@ private:
   bool function_wait(const Arguments& args);
   bool function_zoom(const Arguments& args);
 
-  // Moves every timed thing of the game's world (the actions' timed items,
-  // the talk line's start, the requests for moves, rescales, fades, shakes
-  // and zooms) this many seconds later: what stood still under the menu
-  // goes on with the time it had left.
-  void delay_world(double seconds);
-
+  // The frame's time on the world's clock, which times the script functions
+  // and every action's items but the notifications', and on the
+  // interface's, which times the notifications and the music.
   double m_time = 0;
-  // When the menu on screen opened; none without one.
-  std::optional<double> m_menu_opened;
+  double m_interface_time = 0;
   // The notification that asks for a second press to skip the scene.
   std::shared_ptr<Component::Base> m_skip_notice;
   const std::unordered_map<std::string, Entry>& m_functions = function_table();
