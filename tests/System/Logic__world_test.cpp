@@ -945,6 +945,8 @@ protected:
   }
 };
 
+// A press is seen taken, and a failure long enough to be read, beside the
+// lock: its keys stay in view for the next try.
 TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
 {
   ASSERT_TRUE(status()->is(Status::in_code));
@@ -955,9 +957,15 @@ TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
   EXPECT_TRUE(c.get<C::Image>("Code_result", "image")->on());
   EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
   EXPECT_TRUE(status()->is(Status::in_code));
-  h.frames(7);
+  // Right of the lock (100 to 140), 40 pixels away, level with its middle.
+  EXPECT_EQ(c.get<C::Position>("Code_result", "position")->value(), Point(182, 120));
+  h.frames(12); // 0.2 s
+  EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
+  h.frames(4);
   EXPECT_FALSE(c.get<C::Image>("safe_button", "image")->on());
-  h.frames(25);
+  h.frames(44); // 1 s
+  EXPECT_TRUE(c.request<C::Image>("Code_result", "image"));
+  h.frames(32);
   EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
 
   press(5);
@@ -984,10 +992,36 @@ TEST_F(Logic_code, a_second_failure_keeps_its_picture_for_its_whole_time)
   press(25);
   h.frame();
   auto second = c.get<C::Image>("Code_result", "image");
-  h.frames(18);
+  h.frames(78); // past the first one's end
   EXPECT_EQ(c.request<C::Image>("Code_result", "image"), second);
   h.frames(14);
   EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
+}
+
+// Beside the lock where the screen has room, its middle level with the
+// lock's, kept on the screen.
+TEST_F(Logic_code, the_result_shows_beside_the_lock_where_there_is_room)
+{
+  struct Case
+  {
+    const char* where;
+    Point lock;
+    int size;
+    Point result;
+  };
+  for (const Case& k : {Case{"right", Point(100, 100), 40, Point(182, 120)},
+                        Case{"left", Point(1800, 1050), 100, Point(1758, 1058)},
+                        Case{"above", Point(10, 500), 1900, Point(960, 458)},
+                        Case{"no room: the middle", Point(10, 10), 1900, Point(960, 540)}})
+  {
+    c.set<C::Variable>("Game", "window",
+                       c.set<C::Image>("safe", "image", image_core(k.size, k.size), 1000000, Collision_type::BOX));
+    c.get<C::Position>("safe", "position")->set(k.lock);
+    press(25);
+    press(25);
+    h.frame();
+    EXPECT_EQ(c.get<C::Position>("Code_result", "position")->value(), k.result) << k.where;
+  }
 }
 
 TEST_F(Logic_code, a_cheat_opens_a_shown_lock_and_is_ignored_otherwise)
