@@ -68,6 +68,7 @@ protected:
     c.set<Component::Boolean>("Window", "fullscreen", false);
     h.add<System::Time>(); // the debug switch and its loop timing
     graphic.init();
+    Third_party::SDL_test_access::show_at(1920, 1080);
     c.emit("Window", "rescaled");
     status().pop(); // idle
   }
@@ -396,6 +397,7 @@ TEST(Graphic_room, a_read_room_is_drawn)
   h.add<System::Time>();
   auto& graphic = h.add<System::Graphic>();
   graphic.init();
+  Third_party::SDL_test_access::show_at(1920, 1080);
   c.set<Component::Image>("Blackscreen", "image", 4, 4, 0, 0, 0, 0)->on() = false;
   c.set<Component::Action>("Logic", "action");
   c.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",

@@ -369,8 +369,12 @@ TEST(Input, a_key_chord_or_pad_button_released_within_its_frame_counts_once)
     EXPECT_EQ(rig.signal("Stick", "moved"), c.direction != Vector(0, 0));
     EXPECT_EQ(rig.content().value<Component::Boolean>("Window", "fullscreen"), c.signals[0].first == "Window");
     for (const auto& [entity, component] : c.signals)
+    {
       if (entity != "Stick")
+      {
         EXPECT_FALSE(rig.content().request<Component::Base>(entity, component)) << entity << ":" << component;
+      }
+    }
   }
 }
 

@@ -28,6 +28,12 @@ namespace
 
 using Number = C::Simple<int>;
 
+// A notification's words, the same in every language.
+System::Logic::Wording words(std::string text)
+{
+  return [text = std::move(text)] { return text; };
+}
+
 // What the input system stores at its start: the pointer and the stick.
 void input_slots(Content& c)
 {
@@ -489,11 +495,11 @@ TEST_F(Logic_objects, a_load_of_a_room_the_game_lacks_names_its_step)
 
 TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achievements_count_whole_seconds)
 {
-  EXPECT_EQ(logic.push_notification("a", 1), "Notification_0");
-  EXPECT_EQ(logic.push_notification("b", 1), "Notification_1");
-  EXPECT_EQ(logic.push_notification("c", 1), "Notification_2");
+  EXPECT_EQ(logic.push_notification(words("a"), 1), "Notification_0");
+  EXPECT_EQ(logic.push_notification(words("b"), 1), "Notification_1");
+  EXPECT_EQ(logic.push_notification(words("c"), 1), "Notification_2");
   c.remove("Notification_1", "notification");
-  EXPECT_EQ(logic.push_notification("d", 1), "Notification_1");
+  EXPECT_EQ(logic.push_notification(words("d"), 1), "Notification_1");
 
   c.set<Text>("Achievement", "text", "Achievement:");
   for (const char* id : {"ACH_END", "ACH_FAST", "ACH_SLOW"})
@@ -563,7 +569,7 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
       }
       c.remove("Gamepad", "rumble", true);
     };
-    logic.push_notification("a", 1);
+    logic.push_notification(words("a"), 1);
     rumbled({0.2, 0.05});
     running("a", {"notify ACH_X"});
     h.frame();
@@ -577,7 +583,7 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
 TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or_all_of_them)
 {
   // Within the first quarter second even one not shown yet stays.
-  logic.push_notification("unshown", 5);
+  logic.push_notification(words("unshown"), 5);
   c.emit("Game", "clear_notifications");
   h.frame();
   EXPECT_FALSE(took("Notification_0", "end_notification"));
@@ -585,7 +591,7 @@ TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or
   h.frames(30);
   const double now = c.value<Seconds>(CLOCK_TIME); // what the next frame's logic sees
   for (double shown_ago : {0.26, 0.24})
-    c.set<Seconds>(logic.push_notification("shown", 5), "creation_time", now - shown_ago);
+    c.set<Seconds>(logic.push_notification(words("shown"), 5), "creation_time", now - shown_ago);
   c.emit("Game", "clear_notifications");
   h.frame();
   EXPECT_TRUE(took("Notification_0", "end_notification"));

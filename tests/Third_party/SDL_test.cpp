@@ -73,6 +73,7 @@ TEST(Video_init, the_pointer_keeps_its_place_in_the_game_across_full_screen)
   int width = 1920;
   int height = 1080;
   video.init(width, height, false);
+  Access::show_at(1920, 1080);
   video.update_view();
   video.keep_pointer_at(1500, 300);
   SDL_SetWindowSize(Access::window(), 960, 540);
@@ -83,9 +84,11 @@ TEST(Video_init, the_pointer_keeps_its_place_in_the_game_across_full_screen)
   std::vector<SDL_Point> motions;
   while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
     motions.push_back({event.motion.x, event.motion.y});
+  // In the half-size window's pixels: the dummy driver's warp gives its
+  // motion no window, so SDL leaves it unscaled.
   ASSERT_EQ(motions.size(), 1u);
-  EXPECT_NEAR(motions[0].x, 1500, 2);
-  EXPECT_NEAR(motions[0].y, 300, 2);
+  EXPECT_NEAR(motions[0].x, 750, 1);
+  EXPECT_NEAR(motions[0].y, 150, 1);
 }
 
 // The window shows with its first title, never untitled: until then it is
