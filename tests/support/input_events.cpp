@@ -52,9 +52,12 @@ void flush_events()
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-void push_key(Uint32 type, SDL_Keycode key)
+void push_key(Uint32 type, SDL_Keycode key, Uint16 modifiers)
 {
-  push(type, [&](SDL_Event& event) { event.key.keysym.sym = key; });
+  push(type, [&](SDL_Event& event) {
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+  });
 }
 
 void push_mouse_button(Uint32 type, Uint8 button, int x, int y)

@@ -83,6 +83,9 @@ protected:
   // As locale(), but a line the table lacks is given back as written: for
   // texts that come from outside the game data (a save's room name).
   const std::string& locale_or_line(const std::string& line) const;
+  // An interface text that a game may leave out, translated; the engine's
+  // own English words where the game has none.
+  std::string optional_text(std::string_view id, const char* fallback) const;
 
   // The player's character, as `control` named it, and where its body
   // stands in the room. A game that names none yet, or a room that lacks

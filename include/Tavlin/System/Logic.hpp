@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -72,8 +73,13 @@ public:
   // Notifications.
   void clear_notifications(bool all);
   void notify_end_achievements();
-  std::string push_notification(const std::string& text, double seconds);
+  // The words of a notification, in the language in use when called.
+  using Wording = std::function<std::string()>;
+  std::string push_notification(Wording wording, double seconds);
   std::string received_notice(const std::string& object) const;
+  // After a language change, what the logic has put on screen says it in
+  // the new language.
+  void follow_language();
 
   // Walking, following and the code lock.
   void update_character_path();
@@ -278,6 +284,10 @@ private:
   // of notifications that keeps it valid.
   int m_notification_floor = 0;
   std::size_t m_notification_count = 0;
+  // The wording of each notification shown, by its entity, and the
+  // language it was last told in.
+  std::unordered_map<std::string, Wording> m_wordings;
+  std::string m_language;
   // Whether the view was placed since the room was entered: by a camera
   // step or by the save being loaded.
   bool m_view_placed = false;

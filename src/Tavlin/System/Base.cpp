@@ -62,6 +62,12 @@ const std::string& Base::locale_or_line(const std::string& line) const
   return translation ? *translation : line;
 }
 
+std::string Base::optional_text(std::string_view id, const char* fallback) const
+{
+  auto text = m_content.request<Component::Simple<std::string>>(id, "text");
+  return text ? locale_or_line(text->value()) : fallback;
+}
+
 const std::string& Base::locale_get(std::string_view entity, std::string_view component) const
 {
   if (component == "text")

@@ -145,16 +145,17 @@ void Interface::init_switcher_hint()
 
 void Interface::run()
 {
-  if (receive("Interface", "reinit"))
+  const bool relaid = receive("Interface", "reinit");
+  if (relaid)
     init();
   update_object_labels();
   update_inventory();
   update_active_objects();
   update_action_selector();
-  update_notifications();
+  update_notifications(relaid);
   update_object_switcher();
   update_code_hover();
-  update_dialog_choices();
+  update_dialog_choices(relaid);
   update_cursor();
   // The passes only test it: it lasts one interface frame.
   receive("Interface", "force_refresh");

@@ -30,6 +30,8 @@ namespace
 constexpr double skip_grace = 0.25;
 // Long enough to read why a save failed.
 constexpr double save_failure_seconds = 5.0;
+// Long enough to read the address.
+constexpr double link_failure_seconds = 6.0;
 constexpr int overlay_depth = 1000011;
 
 std::string six_decimals(double value)
@@ -53,6 +55,7 @@ void Logic::run()
 {
   m_time = time_of(Timeline::world);
   m_interface_time = time_of(Timeline::interface);
+  follow_language();
   if (auto debug = m_content.get<Component::Debug>(GAME_DEBUG))
     update_debug_info(debug);
   if (receive("Game", "clear_notifications"))
@@ -64,7 +67,15 @@ void Logic::run()
   {
     std::string text = failure->value();
     std::replace(text.begin(), text.end(), '\n', ' ');
-    push_notification(text, save_failure_seconds);
+    push_notification([text] { return text; }, save_failure_seconds);
+    remove(failure);
+  }
+  // A web address that did not open (the support link), over any menu.
+  if (auto failure = m_content.request<Text>("Link", "failure"))
+  {
+    push_notification([this, address = failure->value()] {
+      return optional_text("Link_failed", "Could not open") + " " + address;
+    }, link_failure_seconds);
     remove(failure);
   }
 
@@ -96,7 +107,8 @@ void Logic::run()
   }
   if (receive("Skip_message", "create"))
     m_skip_notice
-      = m_content.get<Text>(push_notification(locale_get("Skip_cutscene", "text"), 5.0), "notification");
+      = m_content.get<Text>(push_notification([this] { return locale_get("Skip_cutscene", "text"); }, 5.0),
+                            "notification");
   // The notice lasts as long as the press it asks for counts: until the
   // scene is skipped or ends, or the notice expires. Its number may serve a
   // newer notification by then.

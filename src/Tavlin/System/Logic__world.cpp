@@ -425,7 +425,7 @@ bool Logic::function_set(const Arguments& args)
       while (inventory->next())
         ;
       if (!signal("Game", "in_new_room"))
-        push_notification(received_notice(e), 3.0);
+        push_notification([this, e] { return received_notice(e); }, 3.0);
     }
     auto image = m_content.get<Component::Image>(e, "image");
     image->set_relative_origin(0.5, 0.5);
@@ -588,7 +588,7 @@ bool Logic::function_save(const Arguments&)
 {
   emit("Game", "save");
   m_content.set<Text>("Savegame", "id", "auto");
-  push_notification(locale_get("Saving", "text"), 2.0);
+  push_notification([this] { return locale_get("Saving", "text"); }, 2.0);
   return true;
 }
 

@@ -35,6 +35,8 @@ void show_over_window(const std::string& message)
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0
       || std::strcmp(driver, "offscreen") == 0)
     return;
+  // The window waits for its title to be shown; the box needs it now.
+  SDL_ShowWindow(fatal_window);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavlin: fatal error", message.c_str(),
                            fatal_window);
 }
