@@ -526,6 +526,10 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
   };
   const std::string third = start_step("fadein:", 3);
   const std::string seeds_coordinates = line_of("data/objects/seeds.yaml", "coordinates:");
+  const std::string seeds_label = line_of("data/objects/seeds.yaml", "label:");
+  const std::string seeds_view = line_of("data/objects/seeds.yaml", "view:");
+  // The line after the one of "file:line".
+  const auto line_after = [](const std::string& place) { return std::stoi(place.substr(place.rfind(':') + 1)) + 1; };
   const std::string text_list = line_of(init, "{id: Switch_target");
   const std::string load = line_of(init, "load: [hall, start]");
   const std::string sound = line_of(hall, "sound: door_creak");
@@ -576,6 +580,25 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           "", "end: " + farewell + " is no action of the game (" + hall_line("characters: [pip]", 3) + ", dialog hello)", {"="}},
          {"the first room's arrival that the room lacks", {{init, "load: [hall, start]", "load: [hall, strat]"}}, "",
           "load: strat is no action read with the room hall; did you mean start? (" + load + ", init)", {"="}},
+         {"a first room that the game lacks", {{init, "load: [hall, start]", "load: [hal, start]"}}, "",
+          "load: hal is no room of the game (no data/rooms/hal.yaml); did you mean hall? (" + load + ", init)", {"="}},
+         // Only the start knows who the player is: the check's start tells it.
+         {"a pose that the player's skin lacks", {{hall, fade, "      - play: [wave, \"1\"]\n"}}, "",
+          "play: pip has no pose wave; its poses are default (" + third + ")", {both + "=", in_french + "="}},
+         {"a pose that a character's skin lacks", {{hall, fade, "      - play: [pip, wave, \"1\"]\n"}}, "",
+          "play: pip has no pose wave; its poses are default (" + third + ")", {"="}},
+         {"a walk of a character whose skin does not walk",
+          {{hall, "characters: [pip]", "characters: [pip, gardener]"},
+           {hall, "      - control: [pip]\n", "      - control: [gardener]\n"},
+           {hall, fade, "      - goto: [\"500\", \"900\"]\n"}},
+          "", "goto: gardener is no character whose skin walks (skin: walk), to walk there (" + third + ")",
+          {both + "=", in_french + "="}},
+         {"a state that the thing does not declare, set on the next tick",
+          {{hall, fade, "      - set12fps: [seeds, planted]\n"}}, "",
+          "set12fps: seeds has no state planted; its states are here, inventory, sown (" + third + ")", {"="}},
+         {"a state that the thing does not declare", {{hall, fade, "      - set: [seeds, here, sownn]\n"}}, "",
+          "set: seeds has no state sownn; its states are here, inventory, sown; did you mean sown? (" + third + ")",
+          {"="}},
          {"an interface text that the list lacks", {{init, "  - {id: Saved, value: \"The game is saved.\\n\"}\n", ""}}, "",
           "text: the engine shows the texts Saved, which the list gives no value: add {id: ..., value: ...} for "
           "each (" + text_list + ", init)",
@@ -601,6 +624,16 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
             + seeds_coordinates.substr(seeds_coordinates.rfind(':') + 1) + ", column " + opened_at
             + " (data/objects/seeds.yaml:" + std::to_string(std::stoi(seeds_coordinates.substr(seeds_coordinates.rfind(':') + 1)) + 1)
             + ", column " + std::to_string(next_line.find(':') + 1) + ")",
+          {"="}},
+         {"the same key twice in one mapping",
+          {{"data/objects/seeds.yaml", "view: [640, 800]\n", "view: [640, 800]\nlabel: [+0, -70]\n"}}, "",
+          "label: the key is written twice in one mapping, also at " + seeds_label
+            + "; keep one (data/objects/seeds.yaml:" + std::to_string(line_after(seeds_view)) + ", column 1)",
+          {"="}},
+         {"an alias, which would shift the keys after it",
+          {{"data/objects/seeds.yaml", "box_collision: true\n", "box_collision: true\nextra: *nowhere\n"}}, "",
+          "extra: the alias *nowhere is not read: write the value itself (data/objects/seeds.yaml:"
+            + std::to_string(line_after(line_of("data/objects/seeds.yaml", "box_collision:"))) + ", column 8)",
           {"="}},
          {"a damaged sound", {{hall, fade, "      - play: [door_creak]\n"}}, "sounds/effects/door_creak.ogg",
           "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte PAGE is damaged (" + sound

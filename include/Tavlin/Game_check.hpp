@@ -147,7 +147,7 @@ private:
     // the func step whose call gave it, none for a step written there.
     const void* action = nullptr;
     std::size_t index = 0;
-    std::string call;
+    std::string call{};
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -173,8 +173,9 @@ private:
   void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
-  // A character whose skin walks: one that can follow the player.
-  void record_walker(const std::string& id, const Third_party::Yaml::Node& node);
+  // A character whose skin walks, one that can follow the player, and the
+  // poses of its skin.
+  void record_skin(const std::string& id, const Third_party::Yaml::Node& node);
   // Every required key, interface picture, interface text and icon of the
   // init file, all found missing in one run.
   void check_init();

@@ -104,10 +104,8 @@ std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, cons
   const std::optional<std::vector<std::string>> known = names_of_kind(of, first);
   if (!known || std::find(known->begin(), known->end(), value) != known->end())
     return fault_of_unlisted(kind, value);
-  std::string fault = data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")});
-  if (const std::string near = nearest_word(value, *known); !near.empty())
-    fault += "; did you mean " + escaped(near) + "?";
-  return fault;
+  return data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")})
+         + did_you_mean(value, *known);
 }
 
 void Game_check::check_names()

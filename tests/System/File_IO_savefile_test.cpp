@@ -566,7 +566,8 @@ TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
     std::string message;
   };
   const auto bad_id = [](const std::string& id) {
-    return "The id \"" + id + "\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it";
+    return "The id \"" + id + "\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it "
+           "(data/init.yaml:1, init)";
   };
   for (const auto& [init, folder, message] : std::vector<Case>{
          {"name: \"Lantern Yard\"\n", "lantern-yard", ""},
@@ -577,7 +578,7 @@ TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
          {"id: \"\"\n", "", bad_id("")},
          {"name: \"../..\"\n", "",
           "The name \"../..\" of data/init.yaml gives no folder name: give the game an id of letters, digits, - "
-          "and _"},
+          "and _ (data/init.yaml:1, init)"},
        })
   {
     Packaged_asset_manager::adopt(

@@ -149,12 +149,13 @@ public:
                                                            const Third_party::Yaml::Node& point);
   // <entity>:state: the one in the store, else a new empty text stored now.
   std::shared_ptr<Component::Simple<std::string>> entity_state(const std::string& entity);
-  // Reads a list of states in order. The first id becomes the entity's state
-  // unless it holds one already (an earlier visit, a save game); with
-  // `unaltered` a state so set is left out of save games until it changes.
-  // `first`, when given, runs once before the first entry, `each` for every one.
+  // Reads a list of states in order, and stores their ids as
+  // <entity>:states. The first id becomes the entity's state unless it
+  // holds one already (an earlier visit, a save game); with `unaltered` a
+  // state so set is left out of save games until it changes. `first`, when
+  // given, runs once before the first entry, `each` for every one.
   using State_reader = std::function<void(const std::string& id, const Third_party::Yaml::Node& entry)>;
-  static void read_states(Component::Simple<std::string>& state,
+  void read_states(Component::Simple<std::string>& state,
                           const Third_party::Yaml::Node& states, bool unaltered,
                           const std::function<void()>& first, const State_reader& each);
 

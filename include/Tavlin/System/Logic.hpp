@@ -198,6 +198,12 @@ private:
                             const std::vector<std::string>& names = {}, const std::string& first = "") const;
   // A character that a step names and the room lacks.
   [[noreturn]] void absent_character(const std::string& character) const;
+  // A state that the entity does not declare, or a pose that the
+  // character's skin lacks, ends the program at the step: its picture
+  // would be missing later, far from it. An entity that declares no states
+  // takes any.
+  void known_states(const std::string& entity, Arguments::const_iterator first, Arguments::const_iterator last) const;
+  void known_pose(const std::string& character, const std::string& pose) const;
   // The lists that make the game's entities exist, read when a step first
   // needs them.
   const Game_entities& game_entities() const;
@@ -208,8 +214,6 @@ private:
   // room not entered yet: it does nothing then, but an entity that no
   // list holds ends the program, as missing does.
   void require_existing(std::string_view kind, const std::string& entity) const;
-  // The rooms of the game, sorted.
-  static std::vector<std::string> room_names();
   // The action that enters the room just read, named by the load that
   // asked for the room; a missing one ends the program at that step.
   Action_handle arrival(const std::string& origin);

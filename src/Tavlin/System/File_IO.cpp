@@ -135,10 +135,13 @@ void File_IO::read_document_entity(const std::string& section, const std::string
                                    const Third_party::Yaml::Node& listed,
                                    const Section_reader& reader)
 {
+  const std::string what = entity_kind(section) + " " + name;
   // A missing document is a fault of the list that names it.
-  Third_party::Yaml::Reading reading(entity_kind(section) + " " + name, listed, true);
-  auto document = open_document("data/" + section + "/" + name + ".yaml");
-  Third_party::Yaml::Reading::focus(document->root());
+  const auto document = [&] {
+    const Third_party::Yaml::Reading listing(what, listed, true);
+    return open_document("data/" + section + "/" + name + ".yaml");
+  }();
+  const Third_party::Yaml::Reading reading(what, document->root(), true);
   reader(name, document->root());
 }
 

@@ -12,6 +12,7 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -111,7 +112,12 @@ bool Logic::function_goto(const Arguments& args)
     target = m_content.request<Component::Position>(entity, "view");
   }
   if (target && compute_path_from_target(target, c))
+  {
+    // Told at the step rather than by the walk, a frame later.
+    if (!signal(c, "walks"))
+      missing("walking", c);
     schedule(0, m_content.get<Component::Path>(c, "path"));
+  }
   remove(c, "lookat", true);
   return true;
 }
@@ -404,6 +410,7 @@ bool Logic::function_set(const Arguments& args)
     require_existing("stateful", e);
     return true;
   }
+  known_states(e, args.begin() + 1, args.end());
   std::string new_state = args[1];
   if (args.size() == 3)
   {
@@ -531,6 +538,7 @@ bool Logic::function_play(const Arguments& args)
     const bool player = args.size() == 2;
     const std::string c = player ? player_name() : args[0];
     const double duration = number(args, player ? 1 : 2);
+    known_pose(c, args[player ? 0 : 1]);
     m_content.set<Text>(c, "start_animation", args[player ? 0 : 1]);
     emit(c, "stop_walking");
     remove(c, "path", true);
@@ -562,7 +570,7 @@ bool Logic::function_load(const Arguments& args)
   // Checked here, where the message names the step that asks for the room:
   // the room is read in the next frame, when that place is gone.
   if (!Packaged_asset_manager::exists("data/rooms/" + args[0] + ".yaml"))
-    missing("room", args[0], room_names());
+    missing("room", args[0], game_rooms());
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   // The arrival is looked up once the room is read, when this step's place
@@ -572,16 +580,6 @@ bool Logic::function_load(const Arguments& args)
     status()->pop();
   status()->push(Status::locked);
   return true;
-}
-
-std::vector<std::string> Logic::room_names()
-{
-  std::vector<std::string> rooms;
-  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
-    if (startswith(member, "data/rooms/") && endswith(member, ".yaml"))
-      rooms.push_back(member.substr(11, member.size() - 16));
-  std::sort(rooms.begin(), rooms.end());
-  return rooms;
 }
 
 bool Logic::function_save(const Arguments&)
