@@ -428,7 +428,7 @@ bool File_IO::write_config()
   if (set_aside_unread_config(failure))
   {
     Third_party::Yaml file(config_file_name(), true, true);
-    file.write("locale", m_content.value<Text>(GAME_CURRENT_LOCALE));
+    file.write("locale", locale_setting());
     file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
     file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
     file.start_section("gamepads");
