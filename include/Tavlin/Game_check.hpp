@@ -162,8 +162,6 @@ private:
   // Whether a step's argument is a value, not a placeholder "ARG<n>" of a
   // named function that its calls fill in.
   static bool is_value(const std::string& argument);
-  // The components stored under the name.
-  static std::vector<Content::Handle> stored_as(const Content& content, const std::string& name);
   // "1 room", "3 rooms".
   static std::string counted(std::size_t count, const std::string& thing);
 

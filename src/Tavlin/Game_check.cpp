@@ -72,15 +72,6 @@ bool Game_check::is_value(const std::string& argument)
   return !startswith(argument, "ARG");
 }
 
-std::vector<Content::Handle> Game_check::stored_as(const Content& content, const std::string& name)
-{
-  // The store keeps the rarer names together in one map, which a snapshot
-  // gives whole.
-  std::vector<Content::Handle> found = content.snapshot(name);
-  std::erase_if(found, [&](const Content::Handle& stored) { return stored->component() != name; });
-  return found;
-}
-
 std::string Game_check::counted(std::size_t count, const std::string& thing)
 {
   return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");

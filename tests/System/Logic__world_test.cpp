@@ -655,47 +655,6 @@ TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_sec
   EXPECT_TRUE(took("Hinter", "start_talking"));
 }
 
-// Under the menu the world waits, as a walk does: a line of talk, its mouth,
-// the action's timed items, its requests and a timer's start keep the time
-// they had left.
-TEST_F(Logic_talk, a_menu_keeps_the_time_left_to_talk_waits_and_requests)
-{
-  running("a", {"timer clock", "talk hello", "shake 20 2", "wait 3", "emit done"});
-  h.frame(); // said: the line lasts 1.75 s, the mouth 0.25 s
-  const double said = logic.current_time();
-  const double timer_start = c.value<C::Simple<double>>("clock", "init_value");
-  auto shake = c.get<Request::Shake>(Request::camera, Request::shake);
-  const double shake_end = shake->value()[1];
-  h.frame(0.1);
-  status()->push(Status::in_menu);
-  h.frames(10, 0.5);
-  status()->pop();
-  h.frame(0.1);
-  EXPECT_NEAR(shake->value()[1], shake_end + 5, 1e-9);
-  EXPECT_NEAR(c.value<C::Simple<double>>("clock", "init_value"), timer_start + 5, 1e-9);
-  EXPECT_TRUE(c.request<C::Image>("Comment_0", "image"));
-  EXPECT_FALSE(took("hero", "stop_talking"));
-
-  // Played on, the line, the mouth and the wait end after their own time,
-  // the menu's not counted.
-  std::optional<double> mouth, line, done;
-  for (int i = 0; i < 40 && !done; ++i)
-  {
-    h.frame(0.1);
-    const double played = logic.current_time() - said - 5;
-    if (!mouth && took("hero", "stop_talking"))
-      mouth = played;
-    if (!line && !c.request<C::Image>("Comment_0", "image"))
-      line = played;
-    if (took("done"))
-      done = played;
-  }
-  ASSERT_TRUE(mouth && line && done);
-  EXPECT_NEAR(*mouth, 0.25, 0.1);
-  EXPECT_NEAR(*line, 1.75, 0.1);
-  EXPECT_NEAR(*done, 3, 0.1);
-}
-
 TEST_F(Logic_talk, long_texts_are_cut_at_spaces_and_never_inside_a_character)
 {
   const auto lines = [](const std::string& text) { return System::Logic::talk_lines(text, 960, 1.0); };

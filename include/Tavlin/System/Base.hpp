@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/view.hpp>
+#include <Tavlin/types.hpp>
 
 #include <memory>
 #include <string>
@@ -61,6 +62,10 @@ protected:
 
   // The camera and zoom of this frame.
   View view() const;
+
+  // The time of this frame on one of the game's two clocks, which the time
+  // system keeps.
+  double time_of(Timeline timeline) const;
 
   // The heads of the characters drawn in the room, as rectangles of the
   // screen: each head picture as drawn, and where it stands while the

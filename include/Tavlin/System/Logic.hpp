@@ -103,6 +103,7 @@ public:
   static constexpr int value_action_depth = 8;
 
   bool is_function(const std::string& name) const { return m_functions.contains(name); }
+  // The world's time of the frame.
   double current_time() const { return m_time; }
   const Action_handle& current_action() const { return m_current_action; }
   // The action whose step entered the running cutscene.
@@ -248,15 +249,11 @@ private:
   bool function_wait(const Arguments& args);
   bool function_zoom(const Arguments& args);
 
-  // Moves every timed thing of the game's world (the actions' timed items,
-  // the talk line's start, the requests for moves, rescales, fades, shakes
-  // and zooms) this many seconds later: what stood still under the menu
-  // goes on with the time it had left.
-  void delay_world(double seconds);
-
+  // The frame's time on the world's clock, which times the script functions
+  // and every action's items but the notifications', and on the
+  // interface's, which times the notifications and the music.
   double m_time = 0;
-  // When the menu on screen opened; none without one.
-  std::optional<double> m_menu_opened;
+  double m_interface_time = 0;
   // The notification that asks for a second press to skip the scene.
   std::shared_ptr<Component::Base> m_skip_notice;
   const std::unordered_map<std::string, Function>& m_functions = function_table();

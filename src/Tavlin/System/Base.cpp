@@ -15,6 +15,12 @@ View Base::view() const
               m_content.value<Component::Simple<double>>(CAMERA_ZOOM)};
 }
 
+double Base::time_of(Timeline timeline) const
+{
+  return m_content.value<Component::Simple<double>>(timeline == Timeline::world ? CLOCK_WORLD_TIME
+                                                                                 : CLOCK_TIME);
+}
+
 void Base::head_boxes(const Content& content, std::vector<Box>& heads)
 {
   heads.clear();

@@ -89,7 +89,7 @@ void Interface::build_notification(const std::string& e)
   const double s = Config::interface_scale;
   const bool achievement = receive(e, "is_achievement");
   const Look& look = achievement ? achievement_look : plain_look;
-  m_content.set<Component::Simple<double>>(e, "creation_time", now());
+  m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
   auto group = m_content.set<Component::Group>(e, "group");
   const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
   const int n = to_int(e.substr(e.find('_') + 1));

@@ -45,13 +45,15 @@ Logic::Logic(Content& content)
   : Base(content)
 {
   m_content.set<Action>("Logic", "action");
-  m_content.set<Action>("Notifications", "action");
+  // Notifications go on over a menu.
+  m_content.set<Action>("Notifications", "action", Timeline::interface);
   m_content.set<Text>("Hinter", "color", "FFFFFF");
 }
 
 void Logic::run()
 {
-  m_time = m_content.value<Seconds>(CLOCK_TIME);
+  m_time = time_of(Timeline::world);
+  m_interface_time = time_of(Timeline::interface);
   if (auto debug = m_content.get<Component::Debug>(GAME_DEBUG))
     update_debug_info(debug);
   if (receive("Game", "clear_notifications"))
@@ -75,18 +77,6 @@ void Logic::run()
   {
     std::replace(text.begin(), text.end(), '\n', ' ');
     push_notification(text, save_failure_seconds);
-  }
-
-  // The world stands still under the menu, a pause on it included.
-  if (status()->is(Status::in_menu))
-  {
-    if (!m_menu_opened)
-      m_menu_opened = m_time;
-  }
-  else if (m_menu_opened && !status()->is(Status::pause))
-  {
-    delay_world(m_time - *m_menu_opened);
-    m_menu_opened.reset();
   }
 
   auto notifications = m_content.get<Action>("Notifications", "action");
@@ -250,8 +240,7 @@ Logic::Action_handle Logic::arrival(const std::string& origin)
       "Game", "new_room_place", Game_place{room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room, ""}));
     std::vector<std::string> actions;
     for (const auto& stored : m_content.snapshot("action"))
-      if (stored->component() == "action")
-        actions.push_back(stored->entity());
+      actions.push_back(stored->entity());
     std::sort(actions.begin(), actions.end());
     const Running_function running(m_running_function, "load");
     missing("origin", origin, actions, room);
@@ -280,7 +269,7 @@ bool Logic::present(const std::string& entity, const std::string& component) con
 
 bool Logic::holds(const std::shared_ptr<Component::Base>& component)
 {
-  const auto& map = components(component->component());
+  const auto& map = m_content.handle_map(component->component());
   auto found = map.find(component->id());
   return found != map.end() && found->second == component;
 }
@@ -428,6 +417,7 @@ Logic::Function Logic::function_of(const Action::Step& step) const
 
 void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)
 {
+  const double now = action->timeline() == Timeline::world ? m_time : m_interface_time;
   action->update_scheduled([&](const Item& item) {
     const auto& [time, component] = item;
     if (time == 0)
@@ -448,14 +438,14 @@ void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)
       }
       // Anything else at time 0 is simply due.
     }
-    if (time <= m_time)
+    if (time <= now)
     {
       settle(item, false);
       return false;
     }
     if (!skip_dialog)
       return true;
-    const double age = m_time - m_content.value<Seconds>("Dialog", "creation_time", 0.0);
+    const double age = m_time - m_content.value<Seconds>("Dialog", Store_name::creation_time, 0.0);
     if (age <= skip_grace)
       return true;
     if (contains(component->entity(), "Comment_"))

@@ -154,7 +154,7 @@ bool Logic::function_wait(const Arguments& args)
     m_current_action->schedule(m_time + number(args, 0), marker());
   else if (args.size() == 2)
   {
-    const double start = m_content.value<Seconds>(args[0], "init_value");
+    const double start = m_content.value<Seconds>(args[0], Store_name::timer_start);
     // What the action still had running ends here, as if its time had come.
     settle_all(m_current_action);
     m_current_action->reset_scheduled();
@@ -184,7 +184,7 @@ bool Logic::function_randomize(const Arguments& args)
 
 bool Logic::function_timer(const Arguments& args)
 {
-  m_content.set<Seconds>(args[0], "init_value", m_time);
+  m_content.set<Seconds>(args[0], Store_name::timer_start, m_time);
   return true;
 }
 

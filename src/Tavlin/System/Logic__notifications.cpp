@@ -37,7 +37,7 @@ std::string Logic::push_notification(const std::string& text, double seconds)
   auto notification = m_content.set<Text>(entity, "notification", text);
   m_notification_floor = n + 1;
   m_notification_count = components("notification").size();
-  m_content.get<Action>("Notifications", "action")->schedule(m_time + seconds, notification);
+  m_content.get<Action>("Notifications", "action")->schedule(m_interface_time + seconds, notification);
   rumble(0.2, 0.05);
   return entity;
 }
@@ -47,7 +47,7 @@ void Logic::clear_notifications(bool all)
   for (const Item& item : Action::Scheduled(m_content.get<Action>("Notifications", "action")->scheduled()))
   {
     const std::string& entity = item.second->entity();
-    const double age = m_time - m_content.value<Seconds>(entity, "creation_time", 0.0);
+    const double age = m_interface_time - m_content.value<Seconds>(entity, Store_name::creation_time, 0.0);
     if (all || age > young)
       emit(entity, "end_notification");
   }

@@ -19,8 +19,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <unordered_set>
 
 namespace Tavlin::System
 {
@@ -263,10 +261,11 @@ bool Logic::fade_screen_or_source(const Arguments& args, bool fade_in)
   if (args.size() == 1)
     return subfunction_fade(fade_in, number(args, 0));
   auto music = named<Component::Music>("music", args[0], "music");
+  // Music goes on under a menu: its fades are timed on the interface's clock.
   if (fade_in)
-    music->enable_source(args[1], m_time, number(args, 2));
+    music->enable_source(args[1], m_interface_time, number(args, 2));
   else
-    music->disable_source(args[1], m_time, number(args, 2));
+    music->disable_source(args[1], m_interface_time, number(args, 2));
   emit("Music", "adjust_mix");
   return true;
 }
@@ -307,7 +306,7 @@ bool Logic::function_camera(const Arguments& args)
   if (args.size() < 3)
   {
     m_content.set<Component::GUI_position_animation>("Camera", "animation", m_time, m_time + 1.0, camera,
-                                                     to, false);
+                                                     to, false, Timeline::world);
     return true;
   }
   const double duration = number(args, 2);
@@ -320,55 +319,6 @@ bool Logic::function_camera(const Arguments& args)
                                      std::tuple(camera->value(), to, m_time, m_time + duration));
   schedule(m_time + duration, marker("Camera", "dummy"));
   return true;
-}
-
-namespace
-{
-
-// Adds the seconds to the given fields of every request of that type and name.
-template <typename Request, std::size_t... Fields>
-void delay_requests(const Content& content, std::string_view name, double seconds)
-{
-  for (const auto& handle : content.snapshot(name))
-    if (auto request = std::dynamic_pointer_cast<Request>(handle))
-    {
-      auto value = request->value();
-      ((std::get<Fields>(value) += seconds), ...);
-      request->set(value);
-    }
-}
-
-} // namespace
-
-void Logic::delay_world(double seconds)
-{
-  if (!(seconds > 0))
-    return;
-  // An action may stand under more than one key: it is delayed once. The
-  // notifications go on over the menu.
-  std::unordered_set<const Action*> delayed;
-  for (const auto& stored : m_content.snapshot("action"))
-    if (auto action = Component::cast<Action>(stored))
-      if (action->entity() != "Notifications" && delayed.insert(action.get()).second)
-        action->delay_scheduled(seconds);
-  if (auto said = m_content.request<Seconds>("Dialog", "creation_time"))
-    said->set(said->value() + seconds);
-  // A timer's start, so that a wait counted from it leaves the menu out.
-  // Names of their own share one map with other values: only "init_value".
-  for (const auto& stored : m_content.snapshot("init_value"))
-    if (auto start = Component::cast<Seconds>(stored); start && start->component() == "init_value")
-      start->set(start->value() + seconds);
-  delay_requests<Request::Move, 4, 5>(m_content, Request::move, seconds);
-  delay_requests<Request::Move_60fps, 2, 3>(m_content, Request::move_60fps, seconds);
-  delay_requests<Request::Rescale, 2, 3>(m_content, Request::rescale, seconds);
-  delay_requests<Request::Rescale_60fps, 2, 3>(m_content, Request::rescale_60fps, seconds);
-  delay_requests<Request::Change_zoom, 2, 3>(m_content, Request::change_zoom, seconds);
-  delay_requests<Request::Shake, 0, 1>(m_content, Request::shake, seconds);
-  if (auto fade = m_content.request<Request::Fade>(Request::camera, Request::fade))
-  {
-    auto [start, end, fade_in] = fade->value();
-    fade->set({start + seconds, end + seconds, fade_in});
-  }
 }
 
 void Logic::leave_view_of_last_room()
@@ -571,7 +521,7 @@ bool Logic::function_play(const Arguments& args)
     m_content.set<Component::Variable>("Game", "music", music);
     if (args.size() == 2)
       m_content.set<Request::Fade>(Request::music, Request::fade,
-                                   std::tuple(m_time, m_time + number(args, 1), true));
+                                   std::tuple(m_interface_time, m_interface_time + number(args, 1), true));
     else
       emit("Music", "start");
     return true;
