@@ -566,13 +566,13 @@ TEST(Menu_effects, callbacks)
     const char* flags; // p: prevent_exit, r: prevent_restart, f: Force_load:room, o: its origin
     const char* stack_after;
     const char* menu_after;
-    const char* signals; // e exit, s save, r reset, m music stop, u support
+    const char* signals; // e exit, q quit once saved, s save, r reset, m music stop, u support
     const char* new_room;
     const char* new_origin;
   };
   const std::vector<Case> cases = {
     {"Exit", "Settings_button", "", " in_menu idle", "Settings", "", "", ""},
-    {"Exit", "Quit_button", "", " in_menu idle", "Exit", "es", "", ""},
+    {"Exit", "Quit_button", "", " in_menu idle", "Exit", "qs", "", ""},
     {"Exit", "Quit_button", "p", " idle", "Exit", "s", "", ""},
     {"Exit", "Support_button", "", " in_menu idle", "Exit", "u", "", ""},
     {"Exit", "Ok_alone_button", "", " idle", "Exit", "", "", ""},
@@ -608,6 +608,7 @@ TEST(Menu_effects, callbacks)
     const std::string signals = k.signals;
     const std::pair<char, std::pair<const char*, const char*>> expected[]
       = {{'e', {"Game", "exit"}},
+         {'q', {"Game", "quit"}},
          {'s', {"Game", "save"}},
          {'r', {"Game", "reset"}},
          {'m', {"Music", "stop"}},

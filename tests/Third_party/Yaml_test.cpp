@@ -295,7 +295,7 @@ TEST(Yaml, per_user_files_beyond_the_size_limit_are_damage_left_unread)
     std::filesystem::resize_file(pref_file("huge.yaml"), size);
     Yaml document("huge.yaml", true);
     std::string found;
-    EXPECT_EQ(document.parse(found), Yaml::Parsed::damaged) << size;
+    EXPECT_EQ(document.parse(found), size == limit ? Yaml::Parsed::damaged : Yaml::Parsed::refused) << size;
     // At the limit the file is read, and its zero bytes are the damage.
     if (size == limit)
       EXPECT_EQ(found, "Failed parsing Yaml file: control characters are not allowed (huge.yaml:2)");

@@ -161,7 +161,9 @@ private:
   void close_menu(const std::string& menu, const std::string& effect);
   void start_new_game(const std::string& menu, const std::string& effect);
   void restart_from_end(const std::string& menu, const std::string& effect);
-  void quit_from_end(const std::string& menu, const std::string& effect);
+  // Ends the game at once: the end menu's Quit, and Quit when the player
+  // chose to leave without the autosave.
+  void leave_game(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
 
@@ -172,11 +174,15 @@ private:
   void choose_load_slot(const std::string& menu, const std::string& effect);
   void confirm_load(const std::string& menu, const std::string& effect);
   void cancel_load(const std::string& menu, const std::string& effect);
-  // After a save that could not be written: Saved gives way to Save.
-  // A save failed while "Saved" was shown: the reason in a box whose OK
-  // leads back to the slots.
-  void show_save_failure();
-  void back_to_save_menu(const std::string& menu, const std::string& effect);
+  // A write failed while a menu shows: the reason in a box titled by what
+  // was not saved, whose OK leads back. A save is told there only while
+  // "Saved" shows (OK then leads to the slots), the settings over the menu
+  // that their closing left; elsewhere the room tells it.
+  void show_write_failure(const std::string& title);
+  void back_from_write_failure(const std::string& menu, const std::string& effect);
+  // Quit could not write the autosave or the settings: the reason, and the
+  // choice to quit anyway (OK) or go back to the menu (Cancel).
+  void show_quit_failure();
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
 };

@@ -230,10 +230,13 @@ public:
   {
     read,
     missing,
+    // There, but refused at opening (no regular file, unreadable, too large).
+    refused,
     damaged
   };
-  // The same for per-user files: damage is described in the message and
-  // leaves an empty root, so that the game can go on without the file.
+  // The same for per-user files: a refusal or damage is described in the
+  // message and leaves an empty root, so that the game can go on without
+  // the file.
   Parsed parse(std::string& damage);
   const Node& root() const { return *m_root; }
   bool has(const std::string& key) const { return m_root->has(key); }

@@ -176,7 +176,10 @@ void File_IO::read_init()
   guarded([&] { read_init_text_defaults(init); });
   own(&File_IO::read_init_start_room);
   if (!guard)
+  {
     read_savefiles(init);
+    tell_unread_files();
+  }
   own(&File_IO::read_init_interface);
 }
 

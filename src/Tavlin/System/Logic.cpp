@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -62,13 +63,23 @@ void Logic::run()
     clear_notifications(false);
   if (receive("Game", "notify_end_achievements"))
     notify_end_achievements();
-  // A failed save that no menu showed: the room tells it, in any status.
+  // A failed write that no menu showed, and the player's files that could
+  // not be read: the room tells them, in any status.
+  std::vector<std::string> told;
   if (auto failure = m_content.request<Text>("Saves", "failure"))
   {
-    std::string text = failure->value();
+    told.push_back(failure->value());
+    remove(failure);
+  }
+  if (auto notices = m_content.request<Component::Vector>("Player_files", "notices"))
+  {
+    told.insert(told.end(), notices->value().begin(), notices->value().end());
+    remove(notices);
+  }
+  for (std::string& text : told)
+  {
     std::replace(text.begin(), text.end(), '\n', ' ');
     push_notification([text] { return text; }, save_failure_seconds);
-    remove(failure);
   }
   // A web address that did not open (the support link), over any menu.
   if (auto failure = m_content.request<Text>("Link", "failure"))

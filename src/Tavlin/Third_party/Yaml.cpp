@@ -569,7 +569,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
 {
   if (!m_asset && m_asset.failure().empty())
     return Parsed::missing;
-  // A file refused at opening is there, and damaged.
+  // A file refused at opening is there, unread.
   if (!m_asset)
     damage = m_asset.failure();
   else
@@ -580,7 +580,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
   if (damage.empty())
     return Parsed::read;
   m_root = std::make_shared<Node>();
-  return Parsed::damaged;
+  return m_asset ? Parsed::damaged : Parsed::refused;
 }
 
 Yaml::Damage Yaml::read_tree(bool strict)
