@@ -83,7 +83,13 @@ void play_to_the_end(const Game_run& run)
   EXPECT_EQ(visits(), 2);
   ASSERT_NO_FATAL_FAILURE(enter("attic_steps", "workshop"));
 
-  // The frame held, the twine clicked: the twine's entry makes the kite.
+  // The twine held, the frame clicked: the frame's entries run, and it has
+  // none for the twine. The frame held, the twine clicked: the twine's entry
+  // makes the kite.
+  player->use("twine", "frame");
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(state(c, "kite"), "unmade");
+  EXPECT_TRUE(carries(c, "frame"));
   player->use("frame", "twine");
   ASSERT_TRUE(h.wait_until([&] { return carries(c, "kite"); }, scene_limit));
   EXPECT_FALSE(carries(c, "frame"));
