@@ -247,11 +247,11 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
   for (const Case& c : std::vector<Case>{
          // Keys and the shapes of values.
          {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
-          {"view: required key missing; found box_collision, combine, coordinates, inventory, label, "
-           "look, name, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
+          {"view: required key missing; found box_collision, coordinates, inventory, label, look, "
+           "move, name, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "coordinates:", "cordinates:"}},
-          {"coordinates: required key missing; found box_collision, combine, cordinates, inventory, "
-           "label, look, name, reach_factor, states, take, use, view (cordinates: did you mean "
+          {"coordinates: required key missing; found box_collision, cordinates, inventory, label, "
+           "look, move, name, reach_factor, states, take, use, view (cordinates: did you mean "
            "coordinates?) (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "label: [+0, -136]", "lable: [+0, -136]"}},
           {"lable: unknown key; did you mean label? (@{data/objects/oil_can.yaml|lable:}@)"}},
@@ -263,7 +263,8 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [-150, 360]"}},
           {"size: expected a width and a height above 0, found [-150, 360] "
            "(@{data/objects/tower_door.yaml|size: [-150, 360]}@, object tower_door, state locked)"}},
-         {{{"data/rooms/yard.yaml", "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth]",
+         {{{"data/rooms/yard.yaml",
+            "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth, bench, lamp_post]",
             "objects: tower_door"}},
           {"objects: expected a list, found tower_door (@{data/rooms/yard.yaml|objects: tower_door}@, room yard)"}},
          {{{"data/rooms/yard.yaml", "characters: [mara, tock, keeper, whisk]", "characters: {mara: 1}"}},
@@ -274,12 +275,12 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"load: expected a text, found [yard] (@{data/init.yaml|load: [[yard], start]}@, init)"}},
          // The init file: every missing key, picture and interface text at once.
          {{{"data/init.yaml", "click_sound: click\nstep_sound: step\n", ""}},
-          {"click_sound: required key missing; found achievement_notif, achievements, actions, characters, "
-           "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
-           "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)",
-           "step_sound: required key missing; found achievement_notif, achievements, actions, characters, "
-           "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
-           "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)"}},
+          {"click_sound: required key missing; found achievement_notif, achievements, actions, circle, "
+           "code_results, cursor, data_variant, data_version, debug_font, default, dialog_font, "
+           "fast_forward and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)",
+           "step_sound: required key missing; found achievement_notif, achievements, actions, circle, "
+           "code_results, cursor, data_variant, data_version, debug_font, default, dialog_font, "
+           "fast_forward and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)"}},
          {{{"data/init.yaml", "cursor: [cursor, cursor_object, goto_left, goto_right]",
             "cursor: [cursr, cursor_object, goto_left, goto_rigth]"}},
           {"Packaged asset images/interface/cursr.png not found; did you mean cursor? (@{data/init.yaml|cursor: [cursr}@, init)",
@@ -311,7 +312,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/rooms/yard.yaml|still dark, Tock.}@, action start, "
            "step @step{data/rooms/yard.yaml|still dark, Tock.}@)"}},
-         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Too hot!\"]\n"}},
+         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Nothing happens.\"]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function remark, step 2)"}},
          {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
@@ -371,9 +372,9 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"Dialog keeper_talk: no line has the label cdoe (@{data/dialogs/keeper_talk.yaml|goto: cdoe}@, dialog "
            "keeper_talk)"}},
          // Files the documents name.
-         {{{"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots"}},
-          {"Packaged asset images/scenery/lamp_pots.png not found; did you mean lamp_post? "
-           "(@{data/scenery/lamp_post.yaml|skin: lamp_pots}@, scenery lamp_post)"}},
+         {{{"data/scenery/shop_sign.yaml", "skin: shop_sign", "skin: shop_sgin"}},
+          {"Packaged asset images/scenery/shop_sgin.png not found; did you mean shop_sign? "
+           "(@{data/scenery/shop_sign.yaml|skin: shop_sgin}@, scenery shop_sign)"}},
          {{{"data/sounds/pour.yaml", "sound: pour", "sound: puor"}},
           {"Cannot load sound sounds/effects/puor.ogg (@{data/sounds/pour.yaml|sound: puor}@, sound pour)"}},
          // Lines in every locale.
@@ -390,7 +391,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
            "(@{data/rooms/yard.yaml|- talk: [tock, \"Tick}@, action start, "
            "step @step{data/rooms/yard.yaml|- talk: [tock, \"Tick}@)"}},
-         {{{"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", ""}},
+         {{{"data/locale.yaml", "    fr_FR: \"La Cour aux lanternes\"\n", ""}},
           {"fr_FR: required key missing; found en_US (@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
          // What only the start of a game shows.
          {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},

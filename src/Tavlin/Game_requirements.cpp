@@ -27,6 +27,7 @@ const std::vector<Init_key>& init_keys()
     {"circle", true, "images/interface"},
     {"inventory_arrows", true, "images/interface"},
     {"inventory_chamfer", true, "images/interface"},
+    {"inventory_bar", false, "images/interface"},
     {"functions", false},
     {"sounds", false},
     {"scenery", false},
@@ -69,7 +70,7 @@ const std::vector<std::string_view>& interface_text_ids()
     "Controls_mouse", "Controls_touchscreen", "Controls_gamepad", "Gamepad_style",
     "Gamepad_orient", "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume",
     "Sound_volume", "Yes", "No", "Tiny", "Small", "Large", "Huge", "Slow", "Medium_speed", "Fast",
-    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down", "Link_failed",
+    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down", "Link_failed", "Percent",
   };
   return ids;
 }
@@ -80,7 +81,7 @@ const std::vector<std::string_view>& optional_interface_text_ids()
     "Save_failed", "Save_failed_space", "Save_failed_permission", "Save_failed_in_the_way",
     "Settings_failed", "Quit_anyway", "Settings_kept", "Save_kept", "Yes", "No", "Tiny", "Small",
     "Large", "Huge", "Slow", "Medium_speed", "Fast", "Xbox", "Nintendo", "Playstation", "Empty",
-    "Ok_right", "Ok_down", "Link_failed",
+    "Ok_right", "Ok_down", "Link_failed", "Percent",
   };
   return ids;
 }

@@ -266,6 +266,10 @@ TEST(Menu_show, a_message_is_made_from_its_text_at_each_showing)
   w.menu.show_menu("Message");
   EXPECT_TRUE(w.shows(w.image("Message_1"), "Second", "light_font"));
   EXPECT_EQ(w.tree("Message")->nb_children(), 2u);
+  // Without a title, its lines stand in the middle of the panel above the Ok row.
+  const double first = w.position("Message_0").y();
+  const double line = w.position("Message_1").y() - first;
+  EXPECT_NEAR((first + w.position("Message_1").y() + line) / 2, 120 + (60 + 813) / 2.0, 1e-6);
 }
 
 TEST(Menu_rows, exit_entries_are_laid_out_and_made_again_after_deletion)
@@ -550,7 +554,7 @@ TEST(Menu_end, play_time_and_end_text)
   w.menu.show_menu("End");
   EXPECT_TRUE(w.content.signal("Game", "notify_end_achievements"));
   auto text = w.image("End_message_text");
-  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1 h 20 min", "light_font"));
+  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1\u00a0h\u00a020\u00a0min", "light_font"));
   EXPECT_EQ((*w.tree("End"))[1].image(), text);
   EXPECT_EQ(w.position("End_message_text"), Point(748, 255));
   EXPECT_EQ(w.position("End_new_game_button"), Point(960, 600));

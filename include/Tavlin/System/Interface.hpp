@@ -97,6 +97,11 @@ private:
   // The text of a verb: the object's own wording, a fixed text for an
   // upper-case verb, else the default.
   std::string verb_text(const std::string& id, const std::string& verb) const;
+  // The picture member of a verb's glyph: the object's own, else the
+  // default verb's; empty when the game draws none.
+  std::string verb_glyph(const std::string& id, const std::string& verb) const;
+  // Puts the glyph in a button that has no letter of its own.
+  void add_button_glyph(const std::string& button, const std::string& member);
   void build_action_choice(const std::string& target,
                            const std::array<std::string, 4>& button_texts);
   void build_inventory_choice(const std::string& target);

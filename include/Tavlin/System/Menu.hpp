@@ -95,8 +95,10 @@ public:
   void make_exit_menu_item(Node node, const std::string& id, int y, double share = 1);
   void make_text_menu_title(Node node, const std::string& id);
   // The lines of <id>:text, translated unless they already are, wrapped to
-  // the panel at one size.
-  void make_text_menu_text(Node node, const std::string& id, bool translated = false);
+  // the panel at one size: under the title, or in the middle of a box that
+  // has none.
+  void make_text_menu_text(Node node, const std::string& id, bool translated = false,
+                           bool untitled = false);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
   // A setting's row: a bar, the title, one picture per value and two arrows.

@@ -347,6 +347,15 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   const At at(init["inventory_chamfer"]);
   m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), chamfer_depth,
                        Collision_type::UNCLICKABLE, false);
+  // The bar's band and its caption's tab as the game draws them; without
+  // them both are plain black.
+  if (init.has("inventory_bar"))
+  {
+    const auto& bar = init["inventory_bar"].items(2, "pictures");
+    for (const auto& [entity, index] : {std::pair{"Inventory_band", 0}, std::pair{"Inventory_tab", 1}})
+      m_content.set<Image>(entity, "picture", picture(bar[index]), chamfer_depth,
+                           Collision_type::UNCLICKABLE, false);
+  }
 }
 
 void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
@@ -397,6 +406,9 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
     Third_party::Yaml::Reading verb_reading(verb, entry);
     const std::string entity = "Default_" + verb;
     m_content.set<Text>(entity, "label", line(entry["label"]));
+    // The glyph of the verb's button where no controller letter stands.
+    if (entry.has("icon"))
+      m_content.set<Text>(entity, "icon", picture(entry["icon"]));
     if (!entry.has("effect"))
       continue;
     const auto& effect = entry["effect"].list();

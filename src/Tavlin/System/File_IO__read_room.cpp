@@ -344,6 +344,9 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
     label = std::make_shared<Text>(owner, "label", line(entry["label"]));
   if (entry.has("right"))
     m_content.set<Component::Boolean>(owner, "right", entry["right"].boolean());
+  // One glyph for the verb on this entity, whatever its state.
+  if (entry.has("icon"))
+    m_content.set<Text>(owner, "icon", entry["icon"].string("images/interface", "png"));
   std::shared_ptr<Component::Base> action;
   if (entry.has("effect"))
   {
