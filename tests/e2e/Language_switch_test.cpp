@@ -73,10 +73,10 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
   auto shown = c.set<Tavlin::Component::Action>("Language_test", "action");
   shown->add("notify", {"Filled the oil can", "60"});
   c.set<Tavlin::Component::Variable>("Character", "triggered_action", shown);
-  ASSERT_TRUE(h.wait_until([&] { return shows(h, "Bidon d'huile rempli"); }));
+  ASSERT_TRUE(h.wait_until([&] { return shows(h, "Bidon d’huile rempli"); }));
   ASSERT_NO_FATAL_FAILURE(switch_language(h, *player));
   EXPECT_TRUE(shows(h, "Filled the oil can"));
-  EXPECT_FALSE(shows(h, "Bidon d'huile rempli"));
+  EXPECT_FALSE(shows(h, "Bidon d’huile rempli"));
 
   // The dialog's choices, under the menu; back to French.
   ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
@@ -98,12 +98,12 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
     h.frames(30);
   };
   ASSERT_NO_FATAL_FAILURE(open_phone());
-  EXPECT_TRUE(shows(h, "Vieux Gardien"));
+  EXPECT_TRUE(shows(h, "Le Gardien"));
   player->escape();
   ASSERT_TRUE(h.wait_until(
     [&] { return c.get<Tavlin::Component::Status>(Tavlin::GAME_STATUS)->is(Tavlin::Status::idle); }));
   ASSERT_NO_FATAL_FAILURE(switch_language(h, *player));
   ASSERT_NO_FATAL_FAILURE(open_phone());
-  EXPECT_TRUE(shows(h, "Old Keeper"));
-  EXPECT_FALSE(shows(h, "Vieux Gardien"));
+  EXPECT_TRUE(shows(h, "The Keeper"));
+  EXPECT_FALSE(shows(h, "Le Gardien"));
 }
