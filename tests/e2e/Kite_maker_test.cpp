@@ -28,7 +28,7 @@ bool status_is(const Content& c, Tavlin::Status wanted)
   return c.get<Component::Status>(GAME_STATUS)->is(wanted);
 }
 
-void play_to_the_end(const Game_run& run)
+void play_kite_maker(const Game_run& run)
 {
   Frame_harness h(
     Whole_engine{std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/kite_maker/", 1, "", run.locale});
@@ -128,12 +128,12 @@ void play_to_the_end(const Game_run& run)
 
 TEST(Kite_maker, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", make_mouse_player, "en_US"});
+  play_kite_maker({"mouse", make_mouse_player, "en_US"});
 }
 
 TEST(Kite_maker, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"});
+  play_kite_maker({"gamepad", make_gamepad_player, "fr_FR"});
 }
 
 } // namespace Tavlin::Test
