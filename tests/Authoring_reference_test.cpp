@@ -3,6 +3,7 @@
 // interface text that the engine reads and the reference leaves out (or
 // describes as required when it is not), or a default that is not the
 // engine's, fails here.
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
 
@@ -296,4 +297,21 @@ TEST(Authoring_reference, its_code_lock_answers_with_its_buttons)
     ++count;
   }
   EXPECT_GT(count, 0u);
+}
+
+// What makes an entity exist: the reference quotes the mistake of a step
+// that names an entity no list holds as the check and play word it.
+TEST(Authoring_reference, quotes_the_mistake_of_an_entity_that_never_exists_as_the_engine_words_it)
+{
+  std::string text;
+  bool blank = false;
+  for (const char letter : reference())
+  {
+    const bool space = letter == ' ' || letter == '\n';
+    if (!space || !blank)
+      text += space ? ' ' : letter;
+    blank = space;
+  }
+  const std::string quoted = "`set: " + Tavlin::Game_entities::never_exists("hook_pole", "objects") + "`";
+  EXPECT_NE(text.find(quoted), std::string::npos) << quoted;
 }

@@ -18,8 +18,8 @@
 namespace Tavlin::Test
 {
 
-// The animation system alone in the frame harness, with the game time set
-// by the test: at(t) runs one frame whose Clock:time is t.
+// The animation system alone in the frame harness, with the time set by the
+// test: at(t) runs one frame whose game and world times are both t.
 class Animation_world
 {
 public:
@@ -28,6 +28,7 @@ public:
     , animation(harness.add<System::Animation>())
   {
     m_time = content.set<Component::Simple<double>>(CLOCK_TIME, "Clock", "time", 0.0);
+    m_world_time = content.set<Component::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 0.0);
     content.get<Component::Status>(GAME_STATUS)->pop();
   }
   ~Animation_world() { set_random_source({}); }
@@ -35,6 +36,7 @@ public:
   void at(double t)
   {
     m_time->set(t);
+    m_world_time->set(t);
     harness.frame(0);
   }
 
@@ -85,6 +87,7 @@ public:
 
 private:
   std::shared_ptr<Component::Simple<double>> m_time;
+  std::shared_ptr<Component::Simple<double>> m_world_time;
 };
 
 } // namespace Tavlin::Test

@@ -28,7 +28,7 @@ using Text = Component::Simple<std::string>;
 
 // The whole game, one player, one language, the interface at one size in
 // the hall and at another in the garden; screenshots named after the run.
-void play_to_the_end(const Game_run& run, int hall_size, int garden_size)
+void play_starter_game(const Game_run& run, int hall_size, int garden_size)
 {
   const Normal_interface_afterwards normal_afterwards;
   std::map<std::string, std::string> out_of_place;
@@ -105,17 +105,17 @@ void play_to_the_end(const Game_run& run, int hall_size, int garden_size)
 
 TEST(Starter_game, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", make_mouse_player, "en_US"}, normal_interface, largest_interface);
+  play_starter_game({"mouse", make_mouse_player, "en_US"}, normal_interface, largest_interface);
 }
 
 TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 {
-  play_to_the_end({"touch", make_touch_player, "fr_FR"}, largest_interface, normal_interface);
+  play_starter_game({"touch", make_touch_player, "fr_FR"}, largest_interface, normal_interface);
 }
 
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"}, normal_interface, largest_interface);
+  play_starter_game({"gamepad", make_gamepad_player, "fr_FR"}, normal_interface, largest_interface);
 }
 
 } // namespace Tavlin::Test

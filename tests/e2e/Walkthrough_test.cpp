@@ -7,7 +7,7 @@
 // line of talk said is on screen for a frame; in every frame no object
 // label, line of talk or selector button or verb label covers a character's
 // face, no object label a body or another label, no label a line of talk,
-// and no feet stand in the furniture.
+// and no feet stand in a thing that stands on the floor, in any room.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -194,12 +194,12 @@ void look_at_the_room_by_mouse(Frame_harness& h)
   h.frames(30);
   EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::idle));
 
-  // The bottom edge opens the bag: the bar's chamfer is drawn.
+  // The bottom edge opens the bag: the leather of its tab's chamfer is drawn.
   h.move_mouse(960, 1076);
   h.frames(30);
   const Screen bag = h.screenshot("inventory_open");
   EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::in_inventory));
-  expect_colour(bag, on_image(c, "Chamfer", 0.2, 0.8), "000000", "the bar's chamfer");
+  expect_colour(bag, on_image(c, "Chamfer", 0.2, 0.8), "633d20", "the bar's leather chamfer");
   h.move_mouse(960, 400);
   h.frames(30);
 }
@@ -234,7 +234,7 @@ Tavlin::Input_mode input_mode(Frame_harness& h)
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
 // No object label and no line of speech was seen over a character's head,
-// no object label over another, and no feet in the furniture.
+// no object label over another, and no feet in a thing on the floor.
 void expect_nothing_out_of_place(const Walkthrough& walk)
 {
   for (const auto& [what, seen] : walk.out_of_place())

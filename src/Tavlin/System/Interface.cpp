@@ -1,6 +1,7 @@
 #include <Tavlin/System/Interface.hpp>
 
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Cropped.hpp>
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Group.hpp>
 #include <Tavlin/Component/Image.hpp>
@@ -8,6 +9,9 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/inventory_bar.hpp>
+
+#include <algorithm>
+#include <cmath>
 
 namespace Tavlin::System
 {
@@ -24,6 +28,16 @@ constexpr int inventory_depth = 1000000;
 constexpr int inventory_caption_depth = 1000001;
 // Below the bottom of the screen: the bar slides up into view.
 constexpr double inventory_hidden_y = 1130;
+
+// The picture scaled, its proportions kept, and cut to cover a rectangle of
+// this size from its top-left corner.
+void covering(Component::Cropped& picture, int width, int height)
+{
+  const double k = std::max(double(height) / picture.height(), double(width) / picture.width());
+  picture.crop(0, std::min(picture.width(), int(std::ceil(width / k))), 0,
+               std::min(picture.height(), int(std::ceil(height / k))));
+  picture.set_scale(k);
+}
 } // namespace
 
 Interface::Interface(Content& content)
@@ -59,8 +73,18 @@ void Interface::init()
 
   build_bag_caption(locale_get("Inventory", "label"));
 
-  auto band = m_content.set<Image>("Inventory_background", "image", 1920, int(Inventory_bar::height(s)),
-                                   0, 0, 0, 255);
+  // The band grows with the interface: a game's own picture cut to it.
+  const int band_height = int(Inventory_bar::height(s));
+  std::shared_ptr<Image> band;
+  if (auto picture = m_content.request<Image>("Inventory_band", "picture"))
+  {
+    auto cropped = m_content.set<Component::Cropped>("Inventory_background", "image", picture->core(),
+                                                     inventory_depth);
+    covering(*cropped, 1920, band_height);
+    band = cropped;
+  }
+  else
+    band = m_content.set<Image>("Inventory_background", "image", 1920, band_height, 0, 0, 0, 255);
   band->z() = inventory_depth;
   band->set_collision(Collision_type::UNCLICKABLE);
   hang("Inventory_background", 0, 0);
@@ -108,6 +132,18 @@ void Interface::build_bag_caption(const std::string& text)
   chamfer->set_collision(Collision_type::BOX);
   chamfer->set_scale(s);
   hang("Inventory_label", background->width() / 2, -0.5 * background->height());
+
+  // A game's own tab is its picture cut to the caption's size, over the
+  // click zone; a caption longer than the picture draws it larger.
+  if (auto picture = m_content.request<Image>("Inventory_tab", "picture"))
+  {
+    background->set_alpha(0);
+    auto tab = m_content.set<Component::Cropped>("Inventory_tab", "image", picture->core(),
+                                                 inventory_depth);
+    covering(*tab, width, height);
+    tab->set_collision(Collision_type::UNCLICKABLE);
+    hang("Inventory_tab", 0, -background->height());
+  }
 }
 
 void Interface::init_switcher_hint()
@@ -160,16 +196,17 @@ void Interface::init_switcher_hint()
 
 void Interface::run()
 {
-  if (receive("Interface", "reinit"))
+  const bool relaid = receive("Interface", "reinit");
+  if (relaid)
     init();
   update_object_labels();
   update_inventory();
   update_active_objects();
   update_action_selector();
-  update_notifications();
+  update_notifications(relaid);
   update_object_switcher();
   update_code_hover();
-  update_dialog_choices();
+  update_dialog_choices(relaid);
   update_cursor();
   // The passes only test it: it lasts one interface frame.
   receive("Interface", "force_refresh");
