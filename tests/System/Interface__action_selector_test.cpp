@@ -59,6 +59,27 @@ protected:
     return position(button, "global_position");
   }
   Selector type() const { return System::Interface_test_access::selector_type(ui); }
+  // A character whose head covers the box of the screen, its body below.
+  void character(const std::string& name, const Box& head)
+  {
+    c().set<Text>(name, "name", name);
+    c().set<Component::Group>(name, "group");
+    c().set<Component::Image>(name + "_body", "image", 10, 10, 0, 0, 0, 255);
+    c().set<Component::Absolute_position>(name + "_body", "position", Point(head.xmin, head.ymax), false);
+    c().set<Component::Image>(name + "_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0,
+                              0, 0, 255);
+    c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
+  }
+  // Frames of a second, each checked for a selector's piece over a face.
+  void no_face_covered_for_a_second()
+  {
+    for (int i = 0; i < 10; ++i)
+    {
+      h.frame(0.1);
+      for (const auto& covered : faces_covered(c()))
+        ADD_FAILURE() << covered.described() << " at frame " << i;
+    }
+  }
   void pad(const std::string& name)
   {
     c().set<Text>("Gamepad", "id", "1:2");
@@ -302,15 +323,6 @@ TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_s
 // however they wriggle; near the screen's edges too, at both sizes.
 TEST_F(Selector_world, buttons_and_verb_labels_keep_off_faces)
 {
-  auto character = [&](const std::string& name, const Box& head) {
-    c().set<Text>(name, "name", name);
-    c().set<Component::Group>(name, "group");
-    c().set<Component::Image>(name + "_body", "image", 10, 10, 0, 0, 0, 255);
-    c().set<Component::Absolute_position>(name + "_body", "position", Point(head.xmin, head.ymax), false);
-    c().set<Component::Image>(name + "_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0,
-                              0, 0, 255);
-    c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
-  };
   struct Case
   {
     const char* what;
@@ -330,12 +342,7 @@ TEST_F(Selector_world, buttons_and_verb_labels_keep_off_faces)
       character("ann", k.head);
       character("bob", k.other);
       click(k.at);
-      for (int i = 0; i < 20; ++i)
-      {
-        h.frame(0.25);
-        for (const auto& covered : faces_covered(c()))
-          ADD_FAILURE() << covered.described() << " at " << i * 0.25 << " s";
-      }
+      no_face_covered_for_a_second();
       set_status(Status::idle);
       ui.update_action_selector();
     }
@@ -381,16 +388,34 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     c().get<Component::Position>("Inventory", "origin")->set(Point(0, top));
     // Clear of the chamfer, with room for the wriggle.
     const double tab = position("Chamfer").x() + image("Chamfer")->width() * scale + 20 * scale;
-    c().get<Component::Position>("coin", "position")->set(Point(60 * scale, top + 75 * scale));
+    c().get<Component::Position>("coin", "position")->set(Point(tab + 20 * scale, top + 75 * scale));
     c().set<Text>("Interface", "action_choice_target", "coin");
     set_status(Status::inventory_action);
     ui.update_action_selector();
-    EXPECT_EQ(position("Action_selector"), Point(60 * scale, top - 37.5 * scale));
+    EXPECT_EQ(position("Action_selector"), Point(tab + 20 * scale, top - 37.5 * scale));
     const Box caption{0, top - image("Inventory_label_background")->height(), tab, top};
     for (const char* verb : {"coin_combine_label", "coin_look_label", "coin_use_label"})
       EXPECT_TRUE(apart(back_box(verb), caption)) << verb;
     EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
 
+    // A long caption on the tab reaches over the item: the verbs rise above
+    // the tab, over their item still.
+    c().set<Text>("vase", "name", "A vase with a rather long name");
+    set_status(Status::object);
+    c().set<Text>("Interface", "target_object", "vase");
+    ui.update_inventory();
+    c().get<Component::Position>("coin", "position")->set(Point(300 * scale, top + 75 * scale));
+    set_status(Status::inventory_action);
+    c().emit("Interface", "force_refresh");
+    ui.update_action_selector();
+    const Box long_tab{0, top - 50 * scale, position("Chamfer").x() + image("Chamfer")->width() * scale, top};
+    ASSERT_GT(long_tab.xmax, 300 * scale + 100 * scale);
+    EXPECT_EQ(position("Action_selector").x(), 300 * scale);
+    for (const char* verb : {"coin_combine", "coin_look", "coin_use"})
+      for (const char* piece : {"_label", "_button"})
+        EXPECT_TRUE(apart(back_box(verb + std::string(piece)), long_tab)) << verb << piece;
+
+    ui.update_inventory();
     c().get<Component::Position>("coin", "position")->set(Point(1800, top + 75 * scale));
     c().emit("Interface", "force_refresh");
     ui.update_action_selector();
@@ -485,6 +510,37 @@ TEST_F(Selector_world, the_pad_hints_move_in_as_far_as_a_long_label_needs)
       c().remove("Interface", "active_object", true);
       ui.update_action_selector();
       EXPECT_EQ(position("Gamepad_hints"), position("Gamepad_action_selector"));
+    }
+}
+
+// The pad's hints in their corner make way for a face under them, at both
+// sizes, whatever they show; the face gone, they come back to the corner.
+// (No item is active in the bag: its label would move the corner.)
+TEST_F(Selector_world, the_pad_hints_make_way_for_a_face_in_their_corner)
+{
+  mode(Input_mode::gamepad);
+  pad("Xbox 360 Controller");
+  for (const double scale : {1.0, 2.0})
+    for (const Status status : {Status::in_inventory, Status::object, Status::in_menu})
+    {
+      SCOPED_TRACE(std::to_string(int(status)) + " at " + std::to_string(scale));
+      Config::interface_scale = scale;
+      ui.init();
+      set_status(status);
+      // The bar and the hints' corner slide up with the bag.
+      h.frame(0.5);
+      h.frame(0.5);
+      const Point corner = position("Gamepad_action_selector");
+      const Vector home(corner, position("Gamepad_hints"));
+      // A face right under the hints, then one walking in under them.
+      character("ann", Box{corner.x() - 40, corner.y() - 40, corner.x() + 40, corner.y() + 40});
+      no_face_covered_for_a_second();
+      c().get<Component::Position>("ann_head", "position")->set(Point(corner.x() - 200 * scale, corner.y()));
+      no_face_covered_for_a_second();
+      c().get<Component::Position>("ann_head", "position")->set(Point(0, 0));
+      h.frame(0.1);
+      EXPECT_EQ(Vector(position("Gamepad_action_selector"), position("Gamepad_hints")), home);
+      c().remove("ann_body", "image");
     }
 }
 

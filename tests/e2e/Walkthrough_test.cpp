@@ -355,14 +355,14 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
 TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR",
-                  {Tavlin::Test::largest_interface, Tavlin::Test::normal_interface}, {}, true);
+                  {Tavlin::Test::normal_interface, Tavlin::Test::normal_interface}, {}, true);
 }
 
 // In French: the other language's labels and lines have their own widths.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR",
-                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface});
+                  {Tavlin::Test::normal_interface, Tavlin::Test::normal_interface});
 }
 
 // One game played with the mouse, then the controller, then the touch

@@ -115,10 +115,6 @@ std::vector<Drawn_box> speech_boxes(const Content& content)
 
 std::vector<Drawn_box> selector_boxes(const Content& content)
 {
-  // The pad's selector stands in its corner of the screen, not by the
-  // object: it is not yet placed off faces, and is left out here.
-  if (content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE) == Input_mode::gamepad)
-    return {};
   return shown(content, [](const Content& c, const std::string& entity) {
     return entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !is_object_label(c, entity));
   });

@@ -114,6 +114,8 @@ private:
   // first built since it was opened (Action_selector:origin, kept for the
   // rebuilds), the target's label point for the pad.
   Point action_choice_origin(const std::string& target, Input_mode mode);
+  // A button's or label's back resting at the point, widened by its wriggle.
+  Box resting_box(const std::string& back, const Point& at) const;
   // A verb of the selector and where it stands.
   using Placed_verb = std::pair<std::string, Button_orientation>;
   // The buttons and labels of the target's verbs as they come to rest, each
@@ -121,14 +123,23 @@ private:
   std::vector<Box> selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const;
   // The move that brings them wholly inside the screen; (0, 0) when they are.
   Vector selector_overflow(const std::vector<Box>& boxes) const;
-  // The further move, after that one, that takes them off every face: the
-  // shortest of the ways given, straight up, down, left or right, that keeps
-  // them on the screen; (0, 0) when they cover none or no way is open.
+  // The further move, after that one, that takes them off every face (and
+  // off the further boxes given): the shortest of the ways given, straight
+  // up, down, left or right, that keeps them on the screen; (0, 0) when they
+  // cover none or no way is open.
   Vector selector_clearance(std::vector<Box> boxes,
-                            const std::vector<Side>& ways = {Side::down, Side::up, Side::left, Side::right}) const;
-  // Draws the gamepad's hints, hung on this point, in by as much as their
-  // buttons and labels would pass the screen's right margin.
-  void keep_hints_inside(Component::Relative_position& hints) const;
+                            const std::vector<Side>& ways = {Side::down, Side::up, Side::left, Side::right},
+                            const std::vector<Box>& more = {}) const;
+  // Whether any of the boxes comes within a selector's gap of a face.
+  bool over_a_face(const std::vector<Box>& boxes) const;
+  // The gamepad's hints' buttons and labels as they rest on their anchor,
+  // each widened by its wriggle.
+  std::vector<Box> hint_boxes() const;
+  // Draws the gamepad's hints in from their corner by as much as their
+  // buttons and labels would pass the screen's right margin, and off every
+  // face under them; a place that clears every face is kept while it does,
+  // so that the hints do not hop about as a character walks.
+  void place_gamepad_hints();
   bool idle_hint_due();
   void highlight_action_under_pointer();
 
@@ -170,6 +181,8 @@ private:
   // The text the bag's tab shows.
   std::string m_bag_caption;
   std::array<std::string, 4> m_action_ids;
+  // Where each of them stands around its anchor.
+  std::array<Button_orientation, 4> m_action_places{};
   Selector_type m_selector_type = Selector_type::NO_SELECTOR;
   std::string m_selector_target;
 };

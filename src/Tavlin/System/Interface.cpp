@@ -28,6 +28,7 @@ constexpr int inventory_depth = 1000000;
 constexpr int inventory_caption_depth = 1000001;
 // Below the bottom of the screen: the bar slides up into view.
 constexpr double inventory_hidden_y = 1130;
+constexpr double widest_bag_caption = 960;
 
 // The picture scaled, its proportions kept, and cut to cover a rectangle of
 // this size from its top-left corner.
@@ -116,11 +117,13 @@ void Interface::build_bag_caption(const std::string& text)
                                       "FFFFFF", text, false);
   caption->set_collision(Collision_type::UNCLICKABLE);
   caption->z() = inventory_caption_depth;
-  caption->set_scale(0.5 * s);
+  // Never wider than half the screen: a long purpose is written smaller.
+  caption->set_scale(std::min(0.5 * s, widest_bag_caption / caption->width()));
   caption->set_relative_origin(0.5, 0.5);
 
   // The caption's background is the mouse's way into the inventory.
-  const int width = int((caption->width() / 2 + 20) * s);
+  const int width = caption->scale() < 0.5 * s ? int(widest_bag_caption + 20 * s)
+                                                : int((caption->width() / 2 + 20) * s);
   const int height = int(50 * s);
   auto background
     = m_content.set<Image>("Inventory_label_background", "image", width, height, 0, 0, 0, 255);

@@ -83,6 +83,15 @@ constexpr double tab_gap = 15;
 constexpr double gamepad_hint_idle_seconds = 5;
 constexpr double launch_minute = 60;
 
+Box bounds(const std::vector<Box>& boxes)
+{
+  Box all = boxes.front();
+  for (const Box& b : boxes)
+    all = Box{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax),
+              std::max(all.ymax, b.ymax)};
+  return all;
+}
+
 } // namespace
 
 void Interface::compute_action_positions(Button_orientation orientation, std::size_t& slot,
@@ -139,6 +148,7 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
   compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
   const std::string action = id.empty() ? "Default_" + verb : id + "_" + verb;
   m_action_ids[slot] = action;
+  m_action_places[slot] = orientation;
 
   if (!id.empty())
   {
@@ -219,9 +229,16 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
 {
   // A change of device also rebuilds: the shown selector takes the new
   // device's letters and place.
+  const bool hints = type != Selector_type::NO_SELECTOR && type != Selector_type::ACTION_CHOICE
+                     && type != Selector_type::INVENTORY_CHOICE;
   if (type == m_selector_type && target == m_selector_target
       && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed"))
+  {
+    // A character may have walked under the hints.
+    if (hints)
+      place_gamepad_hints();
     return;
+  }
   reset_action_selector();
   m_selector_type = type;
   m_selector_target = target;
@@ -297,20 +314,58 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
     break;
   }
   }
-  if (type != Selector_type::ACTION_CHOICE && type != Selector_type::INVENTORY_CHOICE)
-    keep_hints_inside(*pad_anchor);
+  if (hints)
+    place_gamepad_hints();
 }
 
-void Interface::keep_hints_inside(Component::Relative_position& hints) const
+std::vector<Box> Interface::hint_boxes() const
 {
-  const double s = Config::interface_scale;
-  double right = margin_right;
-  for (const std::string& action : m_action_ids)
-    for (const std::string& back : {action + "_label_back", action + "_button_back"})
-      if (auto image = m_content.request<Image>(back, "image"))
-        right = std::max(right, m_content.get<Component::Position>(back, "position")->value().x()
-                                  + image->width() * 0.25 * s + wriggle_sway * s);
-  hints.set(Vector(margin_right - right, 0));
+  const Point centre = m_content.get<Component::Position>("Gamepad_hints", "position")->value();
+  std::vector<Box> boxes;
+  for (std::size_t i = 0; i < m_action_ids.size(); ++i)
+  {
+    const std::string& action = m_action_ids[i];
+    if (action.empty())
+      continue;
+    std::size_t slot = 0;
+    Vector label_offset, button_offset, start_offset;
+    Label_type type = Label_type::PLAIN;
+    compute_action_positions(m_action_places[i], slot, label_offset, button_offset, start_offset, type);
+    boxes.push_back(resting_box(action + "_button_back", centre + button_offset));
+    // A label's back hangs beside its wriggling point: measured from the
+    // point's rest.
+    if (auto point = m_content.request<Component::Position>(action + "_label", "global_position"))
+    {
+      const Point back = m_content.get<Component::Position>(action + "_label_back", "position")->value();
+      boxes.push_back(resting_box(action + "_label_back", back + Vector(point->value(), centre + label_offset)));
+    }
+  }
+  return boxes;
+}
+
+void Interface::place_gamepad_hints()
+{
+  auto hints = m_content.get<Component::Relative_position>("Gamepad_hints", "position");
+  std::vector<Box> boxes = hint_boxes();
+  if (boxes.empty())
+    return;
+  auto moved = [](std::vector<Box> pieces, const Vector& by) {
+    for (Box& b : pieces)
+      b = Box{b.xmin + by.x(), b.ymin + by.y(), b.xmax + by.x(), b.ymax + by.y()};
+    return pieces;
+  };
+  const Vector now = hints->offset();
+  const std::vector<Box> unmoved = moved(boxes, -now);
+  const Vector inside(std::min(0.0, margin_right - bounds(unmoved).xmax), 0);
+  const std::vector<Box> home = moved(unmoved, inside);
+  Vector place = inside;
+  if (over_a_face(home))
+  {
+    const bool keep = !over_a_face(boxes) && bounds(boxes).xmax <= margin_right + 1e-6
+                      && selector_overflow(boxes) == Vector(0, 0);
+    place = keep ? now : inside + selector_clearance(home);
+  }
+  hints->set(place);
 }
 
 void Interface::build_action_choice(const std::string& target,
@@ -432,18 +487,20 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
   return cursor->value();
 }
 
-std::vector<Box> Interface::selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const
+Box Interface::resting_box(const std::string& back, const Point& at) const
 {
   const double s = Config::interface_scale;
-  const double sway = wriggle_sway * s;
+  auto image = m_content.get<Image>(back, "image");
+  const double h = image->width() * 0.25 * s + wriggle_sway * s;
+  const double v = image->height() * 0.25 * s + wriggle_sway * s;
+  return Box{at.x() - h, at.y() - v, at.x() + h, at.y() + v};
+}
+
+std::vector<Box> Interface::selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const
+{
   const Point centre = m_content.get<Component::Position>("Action_selector", "position")->value();
   std::vector<Box> boxes;
-  auto cover = [&](const std::string& back, const Point& at) {
-    auto image = m_content.get<Image>(back, "image");
-    const double h = image->width() * 0.25 * s + sway;
-    const double v = image->height() * 0.25 * s + sway;
-    boxes.push_back(Box{at.x() - h, at.y() - v, at.x() + h, at.y() + v});
-  };
+  auto cover = [&](const std::string& back, const Point& at) { boxes.push_back(resting_box(back, at)); };
   for (const auto& [verb, orientation] : verbs)
   {
     const std::string action = target + "_" + verb;
@@ -463,20 +520,6 @@ std::vector<Box> Interface::selector_boxes(const std::string& target, const std:
   return boxes;
 }
 
-namespace
-{
-
-Box bounds(const std::vector<Box>& boxes)
-{
-  Box all = boxes.front();
-  for (const Box& b : boxes)
-    all = Box{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax),
-              std::max(all.ymax, b.ymax)};
-  return all;
-}
-
-} // namespace
-
 Vector Interface::selector_overflow(const std::vector<Box>& boxes) const
 {
   const Box box = bounds(boxes);
@@ -489,7 +532,15 @@ Vector Interface::selector_overflow(const std::vector<Box>& boxes) const
                 inwards(box.ymin, box.ymax, Third_party::SDL::logical_height));
 }
 
-Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<Side>& ways) const
+bool Interface::over_a_face(const std::vector<Box>& boxes) const
+{
+  std::vector<Box> heads;
+  head_boxes(m_content, heads);
+  return clearance(boxes, heads, face_gap * Config::interface_scale, Side::up) > 0;
+}
+
+Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<Side>& ways,
+                                     const std::vector<Box>& more) const
 {
   // Measured where the move into the screen takes it.
   const Vector inside = selector_overflow(boxes);
@@ -497,6 +548,7 @@ Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<S
     b = Box{b.xmin + inside.x(), b.ymin + inside.y(), b.xmax + inside.x(), b.ymax + inside.y()};
   std::vector<Box> obstacles;
   head_boxes(m_content, obstacles);
+  obstacles.insert(obstacles.end(), more.begin(), more.end());
   const double gap = face_gap * Config::interface_scale;
   if (clearance(boxes, obstacles, gap, Side::up) == 0)
     return Vector(0, 0);
@@ -555,8 +607,14 @@ void Interface::build_inventory_choice(const std::string& target)
   if (verbs != near)
     make();
 
-  // Over a face they rise, above their item still.
-  if (const Vector up = selector_clearance(selector_boxes(target, verbs), {Side::up}); up != Vector(0, 0))
+  // Over a face or the tab (a long caption reaches past the first items)
+  // they rise, above their item still.
+  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
+  const Box tab{0, bar_top - m_content.get<Image>("Inventory_label_background", "image")->height(),
+                m_content.get<Component::Position>("Chamfer", "position")->value().x()
+                  + chamfer->width() * chamfer->scale(),
+                bar_top};
+  if (const Vector up = selector_clearance(selector_boxes(target, verbs), {Side::up}, {tab}); up != Vector(0, 0))
   {
     anchor->set(anchor->value() + up);
     make();
