@@ -3,6 +3,7 @@
 #include "support/frame_harness.hpp"
 #include "support/image_core.hpp"
 #include "support/package_bytes.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
@@ -27,9 +28,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace Tavlin;
 namespace fs = std::filesystem;
@@ -37,6 +36,9 @@ using Text = Component::Simple<std::string>;
 using Int = Component::Simple<int>;
 using Real = Component::Simple<double>;
 using Save_info = System::File_IO::Save_info;
+using Tavlin::Test::contents;
+using Tavlin::Test::pref_file;
+using Tavlin::Test::put;
 
 namespace
 {
@@ -46,27 +48,9 @@ bool exists(const Content& content, const std::string& entity, const std::string
   return content.request<Component::Base>(entity, component) != nullptr;
 }
 
-std::string pref_file(const std::string& name)
-{
-  return Third_party::SDL_file::pref_path() + name;
-}
-
 std::string save_path(const std::string& slot)
 {
   return pref_file("save_" + slot + ".yaml");
-}
-
-std::string contents(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string fixture(const std::string& name)
@@ -104,7 +88,7 @@ std::shared_ptr<Component::Animation> sheet(const std::string& entity, bool loop
 }
 
 // A character: its group and the head whose first frame gives its facing.
-void add_character(Content& content, const std::string& name, bool facing_right)
+void add_facing_character(Content& content, const std::string& name, bool facing_right)
 {
   content.set<Component::Group>(name, "group");
   auto head = sheet(name + "_head", false);
@@ -132,10 +116,10 @@ void fill(Content& content)
   content.set<Text>("Game", "current_dialog", "talk");
   content.set<Int>("Game", "dialog_position", 3);
 
-  add_character(content, "hero", true);
-  add_character(content, "dog", false);
+  add_facing_character(content, "hero", true);
+  add_facing_character(content, "dog", false);
   content.set<Text>("dog", "animation", "sit");
-  add_character(content, "cat", true);
+  add_facing_character(content, "cat", true);
   content.set<Text>("cat", "animation", "action");
 
   content.set<Text>("door", "state", "open")->mark_as_altered();

@@ -3,6 +3,7 @@
 // disk, fail to, or vanish before they are loaded.
 #include "System/menu_world.hpp"
 #include "Third_party/SDL_fixture.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
@@ -17,8 +18,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@ using namespace Tavlin;
 using Tavlin::Test::Menu_world;
 using Text = Component::Simple<std::string>;
 using Save_info = System::File_IO::Save_info;
+using Tavlin::Test::contents;
 namespace fs = std::filesystem;
 
 namespace
@@ -34,14 +34,6 @@ namespace
 fs::path per_user_file(const std::string& name)
 {
   return fs::path(Third_party::SDL_file::pref_path()) / name;
-}
-
-std::string contents(const fs::path& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // Every test starts without saves: the tests of one program share their
