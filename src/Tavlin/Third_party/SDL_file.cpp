@@ -263,9 +263,16 @@ Fresh_per_user_folder::Fresh_per_user_folder()
 {
   if (const char* previous = std::getenv("XDG_DATA_HOME"))
     m_previous = previous;
-  m_path = (std::filesystem::temp_directory_path() / "tavlin-XXXXXX").string();
-  check(mkdtemp(m_path.data()) != nullptr, "Cannot make a fresh per-user folder in "
-                                               + std::filesystem::temp_directory_path().string());
+  // A temporary folder that is none (TMPDIR naming a file) is told like one
+  // that cannot be written.
+  std::error_code failure;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
+  m_path = (temporary / "tavlin-XXXXXX").string();
+  const bool made = !failure && mkdtemp(m_path.data()) != nullptr;
+  const char* named = std::getenv("TMPDIR");
+  check(made, "Cannot make a fresh per-user folder in "
+                + (failure ? std::string(named != nullptr ? named : "the temporary folder") : temporary.string())
+                + ": " + (failure ? failure.message() : std::string(std::strerror(errno))));
   setenv("XDG_DATA_HOME", m_path.c_str(), 1);
 }
 
