@@ -4,7 +4,7 @@
 // describes as required when it is not), or a default that is not the
 // engine's, fails here.
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Script_language.hpp>
 
 #include <gtest/gtest.h>
 
@@ -77,7 +77,7 @@ TEST(Authoring_reference, describes_every_script_function_and_no_other)
 {
   const std::string functions = chapter(reference(), "Script functions");
   ASSERT_FALSE(functions.empty()) << "docs/authoring.md has no chapter \"Script functions\"";
-  const auto& table = Tavlin::System::Logic::function_table();
+  const auto& table = Tavlin::script_functions();
   for (const auto& [name, entry] : table)
   {
     EXPECT_NE(functions.find("\n### `" + name + "`\n"), std::string::npos) << name << " is not described";

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Content.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/check.hpp>
 
@@ -80,44 +81,6 @@ public:
   // A folder whose game cannot be read gets one line on the error stream
   // that says why, and 1.
   static int run(const std::string& folder);
-
-  // A kind of value: one that the forms of the script functions give an
-  // argument (System::Logic::Entry::forms), or that a document gives a name
-  // of ("object"). A value of a kind fits by its text alone, or is one of
-  // the game's names of some sets; the check's mistake when it does not
-  // fills in {value}, the step's {first} argument and the {names} it may be.
-  struct Kind
-  {
-    // Whether a value fits by its text; null for a kind of names.
-    bool (*fits)(const std::string& value) = nullptr;
-    // The sets of the game's names that a value must be one of: "action",
-    // "dialog", "menu" (those a script may open), "object" and "animation"
-    // (entities read in those sections), "room", "timer" (those a timer
-    // step starts), "walker" (characters whose skin walks), and each kind
-    // of thing the store holds.
-    std::vector<std::string_view> names;
-    // Whether the names are those of the thing that the step's first
-    // argument names (the states of an entity, the sources of a music, the
-    // actions read with a room); none are checked for a thing the check
-    // never read.
-    bool of_first = false;
-    // The kind of the value instead when the first argument names an
-    // integer, not a thing.
-    std::string_view of_integer;
-    // What is wrong with a value that is not of the kind: "{value} is no
-    // room of the game".
-    std::string_view mistake;
-  };
-  // The kinds by the names the forms give them; "=word" in a form is the
-  // word itself, no kind of this table.
-  static const std::map<std::string, Kind, std::less<>>& kinds();
-  // The mistake of a value that is not of the kind, its words filled in
-  // and escaped: {value}, {first}, {names}, and the {role} that a form gives
-  // a number ("duration"). The engine says the same when it meets such a
-  // value in play.
-  static std::string mistake_of(std::string_view kind, const std::map<std::string_view, std::string>& words);
-  // The menus a script may open with trigger.
-  static const std::set<std::string>& script_menus();
 
 private:
   // A mistake of the game: the fatal check throws it while the game check
@@ -225,8 +188,7 @@ private:
   // What is wrong with the step's arguments, by the form of its function
   // that fails last (the first such on a tie); none when one fits. The
   // lines that the fitting form shows go to the locale check.
-  std::optional<std::string> fault_of_forms(const Seen_step& step,
-                                            const std::vector<std::string_view>& forms);
+  std::optional<std::string> fault_of_forms(const Seen_step& step, const std::vector<Argument_form>& forms);
   // What is wrong with the step's argument at the index as a value of one
   // of the kinds, in the words of the first, with the role its form names;
   // none when it is of one, or when the check does not look at it here.
@@ -239,7 +201,7 @@ private:
                                            std::size_t index, const std::string& role = "") const;
   // The names a value of the kind must be one of, with the step's first
   // argument; none when they are not known.
-  std::optional<std::vector<std::string>> names_of_kind(const Kind& kind, const std::string& first) const;
+  std::optional<std::vector<std::string>> names_of_kind(const Value_kind& kind, const std::string& first) const;
   std::string read_summary() const;
   // The engine's rule for the id that names the game's per-user folder.
   void check_game_id();
@@ -271,7 +233,7 @@ private:
   std::map<std::string, std::set<std::string>> m_entities_read;
   std::set<std::string> m_entities_cut;
   // The game's names by set, and the names of each thing by set: "state"
-  // -> tower_door -> locked, open. See Kind::names.
+  // -> tower_door -> locked, open. See Value_kind::names.
   std::map<std::string, std::set<std::string>, std::less<>> m_names;
   std::map<std::string, std::map<std::string, std::vector<std::string>>, std::less<>> m_names_of;
   std::vector<std::string> m_locales;

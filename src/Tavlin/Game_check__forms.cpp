@@ -1,9 +1,8 @@
 // The game check's reading of the steps' arguments: each step against the
-// forms of its function in the function table, each argument as a value of
+// forms of its function in the script language, each argument as a value of
 // the kind that its form gives it.
 #include <Tavlin/Game_check.hpp>
 
-#include <Tavlin/System/Logic.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -11,41 +10,9 @@
 namespace Tavlin
 {
 
-namespace
-{
-// A form of a function's arguments: the kinds of each, "sound|music" for
-// either, the last one repeated when the form writes it "kind...", and the
-// role a number plays, "number:duration".
-struct Form
-{
-  explicit Form(std::string_view text)
-  {
-    for (std::string& word : text.empty() ? std::vector<std::string>{} : split(std::string(text), ' '))
-    {
-      const std::size_t colon = word.find(':');
-      roles.push_back(colon == std::string::npos ? "" : word.substr(colon + 1));
-      kinds.push_back(split(word.substr(0, colon), '|'));
-    }
-    repeated = !kinds.empty() && endswith(kinds.back().back(), "...");
-    if (repeated)
-      kinds.back().back().resize(kinds.back().back().size() - 3);
-  }
-  bool takes(std::size_t count) const { return repeated ? count + 1 >= kinds.size() : count == kinds.size(); }
-  const std::vector<std::string>& kinds_of(std::size_t argument) const
-  {
-    return kinds[std::min(argument, kinds.size() - 1)];
-  }
-  const std::string& role_of(std::size_t argument) const { return roles[std::min(argument, roles.size() - 1)]; }
-
-  std::vector<std::vector<std::string>> kinds;
-  std::vector<std::string> roles;
-  bool repeated = false;
-};
-} // namespace
-
 void Game_check::check_steps()
 {
-  const auto& table = System::Logic::function_table();
+  const auto& table = script_functions();
   for (const Seen_step& step : m_steps)
     if (const auto entry = table.find(step.function); entry != table.end())
       if (const auto fault = fault_of_forms(step, entry->second.forms))
@@ -53,15 +20,14 @@ void Game_check::check_steps()
 }
 
 std::optional<std::string> Game_check::fault_of_forms(const Seen_step& step,
-                                                      const std::vector<std::string_view>& forms)
+                                                      const std::vector<Argument_form>& forms)
 {
   const std::size_t count = step.args.size();
   std::optional<std::string> fault;
   // How many arguments the form that fails last read, up to its fault.
   std::size_t reached = 0;
-  for (const std::string_view text : forms)
+  for (const Argument_form& form : forms)
   {
-    const Form form(text);
     if (!form.takes(count))
       continue;
     std::optional<std::string> found;
@@ -91,8 +57,8 @@ std::optional<std::string> Game_check::fault_of_argument(const Seen_step& step, 
 {
   // A name that depends on the first argument is checked with it.
   const bool of_first = std::any_of(choices.begin(), choices.end(), [](const std::string& kind) {
-    const auto found = kinds().find(kind);
-    return found != kinds().end() && found->second.of_first;
+    const Value_kind* found = value_kind(kind);
+    return found != nullptr && found->of_first;
   });
   const bool checked_here = of_first ? is_value(step.args[index]) && is_value(step.args[0])
                                          && (step.checked[index] || step.checked[0])

@@ -4,13 +4,11 @@
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Signal.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <functional>
-#include <set>
-#include <sstream>
 
 using namespace Tavlin;
 using namespace Tavlin::Test;
@@ -316,45 +314,6 @@ TEST_F(Logic_filter, a_skip_request_cuts_talk_short_after_a_quarter_second)
   }
 }
 
-TEST(Logic_table, each_accepted_count_has_a_form_of_known_kinds)
-{
-  const auto& kinds = Game_check::kinds();
-  for (const auto& [name, entry] : System::Logic::function_table())
-  {
-    SCOPED_TRACE(name);
-    // The counts the forms write, and from which count on a form repeats.
-    std::set<std::size_t> written;
-    std::size_t repeated_from = SIZE_MAX;
-    for (const std::string_view form : entry.forms)
-    {
-      std::istringstream words{std::string(form)};
-      std::size_t count = 0;
-      for (std::string word; words >> word; ++count)
-      {
-        // A number names its role in the mistake of a word written there.
-        const std::size_t colon = word.find(':');
-        word.resize(std::min(colon, word.size()));
-        if (word.ends_with("..."))
-        {
-          repeated_from = std::min(repeated_from, count);
-          word.resize(word.size() - 3);
-        }
-        std::istringstream choices(word);
-        for (std::string kind; std::getline(choices, kind, '|');)
-        {
-          const auto known = kinds.find(kind);
-          EXPECT_TRUE(kind.starts_with("=") || known != kinds.end()) << form;
-          const bool numeric = known != kinds.end() && (kind == "number" || known->second.of_integer == "number");
-          EXPECT_TRUE(!numeric || colon != std::string::npos) << form << ": " << word << " names no role";
-        }
-      }
-      written.insert(count);
-    }
-    for (std::size_t count = 0; count < 8; ++count)
-      EXPECT_EQ(entry.counts.accept(count), written.contains(count) || count >= repeated_from) << count;
-  }
-}
-
 TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
 {
   const std::vector<std::string> names = {
@@ -391,7 +350,7 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
     {"notify", 3, "notify takes 1 or 2 arguments"},
     {"pause", 0, "pause takes 1 argument"},
     {"play", 0, "play takes 1, 2 or 3 arguments"},
-    {"randomize", 1, "randomize takes more than 1 argument"},
+    {"randomize", 1, "randomize takes at least 2 arguments"},
     {"receive", 4, "receive takes 1, 2 or 3 arguments"},
     {"remove", 3, "remove takes 2 arguments"},
     {"rescale", 1, "rescale takes 2 or 3 arguments"},
@@ -417,7 +376,7 @@ TEST_F(Logic_runner, the_table_binds_37_functions_and_checks_their_counts)
   {
     SCOPED_TRACE(test.name);
     // The readers refuse the same steps with the same message.
-    EXPECT_EQ(System::Logic::step_fault(test.name, test.count), test.message);
+    EXPECT_EQ(script_step_fault(test.name, test.count), test.message);
     EXPECT_FATAL(step(test.name, test.count), std::string(test.message) + " (action x, step 1)");
   }
 

@@ -102,10 +102,6 @@ public:
   static constexpr int value_action_depth = 8;
 
   bool is_function(const std::string& name) const { return m_functions.contains(name); }
-  // What is wrong with a step of this function and argument count: the
-  // message of the function table, or empty for a valid step. The readers
-  // of game data check every step with it.
-  static std::string step_fault(const std::string& function, std::size_t count);
   double current_time() const { return m_time; }
   const Action_handle& current_action() const { return m_current_action; }
   // The action whose step entered the running cutscene.
@@ -115,43 +111,14 @@ public:
 
   using Function = bool (Logic::*)(const Arguments&);
 
-  // The argument counts a function takes: the flagged exact counts, and
-  // every count from a lower bound on.
-  struct Counts
-  {
-    std::uint64_t exact = 0;
-    std::size_t from = SIZE_MAX;
-    bool accept(std::size_t count) const { return count >= from || (count < 64 && (exact >> count & 1)); }
-  };
-
-  struct Entry
-  {
-    Counts counts;
-    std::string message;
-    Function function;
-    // The ways of writing the step's arguments, one form each: the kind of
-    // each argument, alternatives joined by "|", "=word" for the word
-    // itself, a last kind ending in "..." standing for any number of them.
-    // The kinds are those of the game check's table (Game_check::kinds):
-    // line is a text shown translated; origin, source and state are an
-    // action read with the room, a source of the music and a state of the
-    // entity that the first argument names. An argument read as a number
-    // carries its role after a colon, "number:duration", which names it in
-    // the mistake of a word written there.
-    std::vector<std::string_view> forms;
-  };
-
-  // The script functions by the name a step gives them: the one list of
-  // the script language.
-  static const std::unordered_map<std::string, Entry>& function_table();
-  // The role that the forms of the function give its argument at the index
-  // among that many ("duration"); empty when none does.
-  static std::string role_of(const std::string& function, std::size_t count, std::size_t index);
+  // The function that runs each script function of the script language
+  // (script_functions(), which says what arguments each takes), by name.
+  static const std::unordered_map<std::string, Function>& function_table();
 
 private:
-  // The table's entry of a step; an unknown function or a wrong argument
-  // count ends the program with the table's message.
-  const Entry& entry_of(const Component::Action::Step& step) const;
+  // The function of a step; an unknown function or a wrong argument count
+  // ends the program with the script language's words for it.
+  Function function_of(const Component::Action::Step& step) const;
   // The actions stored under "action" whose stored entity is none of the
   // given ones, in the store's key order, into the caller's vector (it keeps
   // its room: the walks of every frame allocate nothing).
@@ -201,13 +168,13 @@ private:
   void rumble(double strength, double seconds);
   bool gamepad_mode() const;
   // The argument at the index read as a number, whole or not. A word where
-  // a number belongs ends the program with the game check's words for it,
-  // at the step: the engine never reads it as 0.
+  // a number belongs ends the program with the words of a data mistake
+  // (data_mistake), at the step: the engine never reads it as 0.
   double number(const Arguments& args, std::size_t index) const;
   int integer(const Arguments& args, std::size_t index) const;
   // The component that a step's argument names; a name the game lacks ends
-  // the program in the check's words for a value of that kind ("text",
-  // "action", Game_check::kinds), at the step.
+  // the program in the words of a data mistake for a value of that kind
+  // ("text", "action": value_kinds()), at the step.
   template <typename T>
   std::shared_ptr<T> named(std::string_view kind, const std::string& entity, std::string_view component) const
   {
@@ -281,7 +248,7 @@ private:
   std::optional<double> m_menu_opened;
   // The notification that asks for a second press to skip the scene.
   std::shared_ptr<Component::Base> m_skip_notice;
-  const std::unordered_map<std::string, Entry>& m_functions = function_table();
+  const std::unordered_map<std::string, Function>& m_functions = function_table();
   Action_handle m_current_action;
   // The function whose step runs now, for the messages of its arguments;
   // empty outside a step.

@@ -9,7 +9,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
-#include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -423,7 +423,7 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
-  const std::string fault = System::Logic::step_fault(function, args.size());
+  const std::string fault = script_step_fault(function, args.size());
   if (!fault.empty())
     step.fail(fault);
   action.add(function, args, std::move(place));

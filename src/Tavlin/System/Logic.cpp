@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -402,14 +403,16 @@ bool Logic::apply_next_step(const Action_handle& action)
   const Action::Step step = action->next_step();
   const Running_step place(*action, step);
   const Running_function running(m_running_function, step.function());
-  return (this->*entry_of(step).function)(step.args());
+  return (this->*function_of(step))(step.args());
 }
 
-const Logic::Entry& Logic::entry_of(const Action::Step& step) const
+Logic::Function Logic::function_of(const Action::Step& step) const
 {
-  const std::string fault = step_fault(step.function(), step.args().size());
+  const std::string fault = script_step_fault(step.function(), step.args().size());
   check(fault.empty(), fault);
-  return m_functions.at(step.function());
+  const auto found = m_functions.find(step.function());
+  check(found != m_functions.end(), step.function() + " is a script function that the engine does not run");
+  return found->second;
 }
 
 void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)

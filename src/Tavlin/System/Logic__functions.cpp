@@ -3,12 +3,9 @@
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Dialog.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
-
-#include <algorithm>
-#include <initializer_list>
 
 namespace Tavlin::System
 {
@@ -17,137 +14,49 @@ using Component::Action;
 using Text = Component::Simple<std::string>;
 using Seconds = Component::Simple<double>;
 
-namespace
+// Binds each function of the script language to the Logic function that runs it.
+const std::unordered_map<std::string, Logic::Function>& Logic::function_table()
 {
-
-std::uint64_t counts_of(std::initializer_list<std::size_t> counts)
-{
-  std::uint64_t exact = 0;
-  for (std::size_t count : counts)
-    exact |= std::uint64_t(1) << count;
-  return exact;
-}
-} // namespace
-
-// The one place where the script language's names and argument counts live.
-const std::unordered_map<std::string, Logic::Entry>& Logic::function_table()
-{
-  const auto exactly = [](std::initializer_list<std::size_t> counts) {
-    return Logic::Counts{counts_of(counts), SIZE_MAX};
-  };
-  const auto at_least = [](std::size_t count) { return Logic::Counts{0, count}; };
-  const Logic::Counts any = at_least(0);
-
-  static const std::unordered_map<std::string, Entry> table = {
-    {"add", {exactly({2}), "add takes 2 arguments", &Logic::function_add,
-      {"any added:amount"}}},
-    {"camera", {exactly({1, 2, 3}), "camera takes 1, 2 or 3 arguments", &Logic::function_camera,
-      {"number:x", "number:x number:y", "number:x number:y number:duration"}}},
-    {"control", {exactly({1, 2}), "control takes 1 or 2 arguments", &Logic::function_control,
-      {"character", "character walker"}}},
-    {"cutscene", {any, "", &Logic::function_cutscene,
-      {"any..."}}},
-    {"emit", {exactly({1}), "emit takes 1 argument", &Logic::function_emit,
-      {"any"}}},
-    {"exit", {any, "", &Logic::function_exit,
-      {"any..."}}},
-    {"fadein", {exactly({1, 3}), "fadein takes 1 or 3 arguments", &Logic::function_fadein,
-      {"number:duration", "music source number:duration"}}},
-    {"fadeout", {exactly({1, 3}), "fadeout takes 1 or 3 arguments", &Logic::function_fadeout,
-      {"number:duration", "music source number:duration"}}},
-    {"goto", {exactly({0, 1, 2, 3}), "goto takes at most 3 arguments", &Logic::function_goto,
-      {"", "viewed|character", "character viewed", "number:x number:y", "character number:x number:y"}}},
-    {"hide", {exactly({1}), "hide takes 1 argument", &Logic::function_hide,
-      {"shown"}}},
-    {"load", {exactly({2}), "load takes 2 arguments", &Logic::function_load,
-      {"room origin"}}},
-    {"lock", {any, "", &Logic::function_lock,
-      {"any..."}}},
-    {"look", {exactly({0, 1, 2}), "look takes at most 2 arguments", &Logic::function_look,
-      {"", "viewed|=Default", "character viewed|=Default"}}},
-    {"loop", {any, "", &Logic::function_loop,
-      {"any..."}}},
-    {"message", {exactly({1}), "message takes 1 argument", &Logic::function_message,
-      {"text"}}},
-    {"move", {exactly({4, 5}), "move takes 4 or 5 arguments", &Logic::function_move,
-      {"character number:x number:y truth", "character number:x number:y number:depth truth",
-       "thing number:x number:y number:depth", "thing number:x number:y number:depth number:duration"}}},
-    {"move60fps", {exactly({4, 5}), "move60fps takes 4 or 5 arguments", &Logic::function_move60fps,
-      {"thing number:x number:y number:depth", "thing number:x number:y number:depth number:duration"}}},
-    {"notify", {exactly({1, 2}), "notify takes 1 or 2 arguments", &Logic::function_notify,
-      {"achievement", "line number:duration"}}},
-    {"pause", {exactly({1}), "pause takes 1 argument", &Logic::function_pause,
-      {"animation"}}},
-    {"play", {exactly({1, 2, 3}), "play takes 1, 2 or 3 arguments", &Logic::function_play,
-      {"sound|music|animation", "any number:duration", "character any number:duration"}}},
-    {"randomize", {at_least(2), "randomize takes more than 1 argument", &Logic::function_randomize,
-      {"stateful state:value state...:value"}}},
-    {"receive", {exactly({1, 2, 3}), "receive takes 1, 2 or 3 arguments", &Logic::function_receive,
-      {"any", "any action", "any action action"}}},
-    {"remove", {exactly({2}), "remove takes 2 arguments", &Logic::function_remove,
-      {"any any"}}},
-    {"rescale", {exactly({2, 3}), "rescale takes 2 or 3 arguments", &Logic::function_rescale,
-      {"thing number:scale", "thing number:scale number:duration"}}},
-    {"rescale60fps", {exactly({3}), "rescale60fps takes 3 arguments", &Logic::function_rescale60fps,
-      {"thing number:scale number:duration"}}},
-    {"save", {any, "", &Logic::function_save,
-      {"any..."}}},
-    {"set", {exactly({2, 3}), "set takes 2 or 3 arguments", &Logic::function_set,
-      {"stateful state:value", "stateful state:value state:value"}}},
-    {"set12fps", {exactly({2}), "set12fps takes 2 arguments", &Logic::function_set12fps,
-      {"stateful state:value"}}},
-    {"shake", {exactly({2}), "shake takes 2 arguments", &Logic::function_shake,
-      {"number:intensity number:duration"}}},
-    {"show", {exactly({1}), "show takes 1 argument", &Logic::function_show,
-      {"shown"}}},
-    {"stop", {exactly({1}), "stop takes 1 argument", &Logic::function_stop,
-      {"animation|character|=music|=Player"}}},
-    {"talk", {exactly({1, 2, 3}), "talk takes 1, 2 or 3 arguments", &Logic::function_talk,
-      {"line", "character line", "character line number:duration"}}},
-    {"timer", {exactly({1}), "timer takes 1 argument", &Logic::function_timer,
-      {"any"}}},
-    {"trigger", {at_least(1), "trigger takes at least 1 argument", &Logic::function_trigger,
-      {"target", "dialog =continue|=no_next_continue", "target any..."}}},
-    {"unlock", {any, "", &Logic::function_unlock,
-      {"any..."}}},
-    {"wait", {exactly({0, 1, 2}), "wait takes at most 2 arguments", &Logic::function_wait,
-      {"", "number:duration", "timer number:duration"}}},
-    {"zoom", {exactly({1, 2}), "zoom takes 1 or 2 arguments", &Logic::function_zoom,
-      {"number:factor", "number:factor number:duration"}}},
+  static const std::unordered_map<std::string, Function> table = {
+    {"add", &Logic::function_add},
+    {"camera", &Logic::function_camera},
+    {"control", &Logic::function_control},
+    {"cutscene", &Logic::function_cutscene},
+    {"emit", &Logic::function_emit},
+    {"exit", &Logic::function_exit},
+    {"fadein", &Logic::function_fadein},
+    {"fadeout", &Logic::function_fadeout},
+    {"goto", &Logic::function_goto},
+    {"hide", &Logic::function_hide},
+    {"load", &Logic::function_load},
+    {"lock", &Logic::function_lock},
+    {"look", &Logic::function_look},
+    {"loop", &Logic::function_loop},
+    {"message", &Logic::function_message},
+    {"move", &Logic::function_move},
+    {"move60fps", &Logic::function_move60fps},
+    {"notify", &Logic::function_notify},
+    {"pause", &Logic::function_pause},
+    {"play", &Logic::function_play},
+    {"randomize", &Logic::function_randomize},
+    {"receive", &Logic::function_receive},
+    {"remove", &Logic::function_remove},
+    {"rescale", &Logic::function_rescale},
+    {"rescale60fps", &Logic::function_rescale60fps},
+    {"save", &Logic::function_save},
+    {"set", &Logic::function_set},
+    {"set12fps", &Logic::function_set12fps},
+    {"shake", &Logic::function_shake},
+    {"show", &Logic::function_show},
+    {"stop", &Logic::function_stop},
+    {"talk", &Logic::function_talk},
+    {"timer", &Logic::function_timer},
+    {"trigger", &Logic::function_trigger},
+    {"unlock", &Logic::function_unlock},
+    {"wait", &Logic::function_wait},
+    {"zoom", &Logic::function_zoom},
   };
   return table;
-}
-
-std::string Logic::step_fault(const std::string& function, std::size_t count)
-{
-  const auto found = function_table().find(function);
-  if (found == function_table().end())
-  {
-    std::vector<std::string> names;
-    for (const auto& entry : function_table())
-      names.push_back(entry.first);
-    // The table's order is the hash's: the nearest name must not depend on it.
-    std::sort(names.begin(), names.end());
-    const std::string near = nearest_word(function, names);
-    return function + " is not a script function" + (near.empty() ? "" : "; did you mean " + near + "?");
-  }
-  return found->second.counts.accept(count) ? "" : found->second.message;
-}
-
-std::string Logic::role_of(const std::string& function, std::size_t count, std::size_t index)
-{
-  const auto found = function_table().find(function);
-  if (found == function_table().end())
-    return {};
-  for (const std::string_view form : found->second.forms)
-  {
-    const std::vector<std::string> words = form.empty() ? std::vector<std::string>{} : split(std::string(form), ' ');
-    if (words.size() != count || index >= count)
-      continue;
-    if (const std::size_t colon = words[index].find(':'); colon != std::string::npos)
-      return words[index].substr(colon + 1);
-  }
-  return {};
 }
 
 double Logic::number(const Arguments& args, std::size_t index) const
@@ -155,8 +64,8 @@ double Logic::number(const Arguments& args, std::size_t index) const
   const std::string& text = args[index];
   if (!is_number(text))
     check(false, (m_running_function.empty() ? "" : m_running_function + ": ")
-                   + Game_check::mistake_of("number", {{"value", text},
-                                                       {"role", role_of(m_running_function, args.size(), index)}}));
+                   + data_mistake("number", {.value = text,
+                                             .role = argument_role(m_running_function, args.size(), index)}));
   return to_double(text);
 }
 
@@ -166,7 +75,7 @@ void Logic::missing(std::string_view kind, const std::string& value, const std::
   const std::string near = nearest_word(value, names);
   check_impl(__FILE__, __LINE__,
              (m_running_function.empty() ? "" : m_running_function + ": ")
-               + Game_check::mistake_of(kind, {{"value", value}, {"first", first}})
+               + data_mistake(kind, {.value = value, .first = first, .names = joined(names, ", ")})
                + (near.empty() ? "" : "; did you mean " + escaped(near) + "?"));
 }
 
@@ -308,7 +217,7 @@ bool Logic::function_trigger(const Arguments& args)
   }
   // Anything else is a menu: one that no menu is would end the game in the
   // menus, far from this step.
-  if (!Game_check::script_menus().contains(name))
+  if (!script_menus().contains(name))
     missing("target", name);
   m_content.set<Text>("Game", "triggered_menu", name);
   emit("Show", "menu");

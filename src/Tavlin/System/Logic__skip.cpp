@@ -109,7 +109,7 @@ void Logic::skip_step(const Action::Step& step)
 {
   const std::string& name = step.function();
   const Arguments& a = step.args();
-  entry_of(step);
+  function_of(step);
   const auto first = [&](std::size_t n) { return Arguments(a.begin(), a.begin() + std::ptrdiff_t(std::min(n, a.size()))); };
 
   if (name == "move")
