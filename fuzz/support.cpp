@@ -40,6 +40,8 @@ Third_party::SDL_mixer_ext* mixer = nullptr;
 void prepare()
 {
   set_fatal_handler(throw_fatal);
+  // Thousands of files a second into a folder that nobody keeps.
+  Third_party::SDL_file::sync_to_disk(false);
 }
 
 void adopt_as_general(std::vector<std::uint8_t> general)

@@ -65,8 +65,10 @@ case $mode in
     [[ $errors == *"no game found"*"/data/"*"/no-game/data/"* ]] || fail "message: $errors"
     ;;
   fallback)
-    # SDL turns SIGTERM into a quit event, as when the window is closed.
-    timeout --preserve-status -s TERM 3 "$program"
+    # SDL turns SIGTERM into a quit event, as when the window is closed,
+    # once it has started: a sanitizer build on a busy machine can take more
+    # than three seconds to get there.
+    timeout --preserve-status -s TERM 10 "$program"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     # The sample game keeps its files in a folder of its own.

@@ -46,6 +46,9 @@ void close(Asset asset);
 // system onto the disk; false, with SDL_GetError holding the reason, when
 // that fails or the stream is no file.
 bool sync(Asset asset);
+// Whether sync and sync_folder push data onto the disk (the default) or
+// only through the library's buffers: off for a fuzzing run alone.
+void sync_to_disk(bool on);
 // Pushes a folder's entries onto the disk, so that a file renamed into it
 // stays renamed after a power cut; false, with SDL_GetError holding the
 // reason, when that fails.

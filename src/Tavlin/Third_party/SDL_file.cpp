@@ -23,14 +23,10 @@ namespace Tavlin::Third_party::SDL_file
 namespace
 {
 
-// A fuzzing build writes thousands of files a second into a folder that
-// nobody keeps: its files need not reach the disk, only be whole to read
-// back, which the flush does.
-#ifdef TAVLIN_FUZZING
-constexpr bool to_disk = false;
-#else
-constexpr bool to_disk = true;
-#endif
+// Off for a fuzzing run, which writes thousands of files a second into a
+// folder that nobody keeps: its files need not reach the disk, only be whole
+// to read back, which the flush does.
+bool to_disk = true;
 
 Asset sized(SDL_RWops* stream)
 {
@@ -213,6 +209,11 @@ bool sync_folder_to_disk(const std::string& folder)
 Folder_sync folder_sync = sync_folder_to_disk;
 
 } // namespace
+
+void sync_to_disk(bool on)
+{
+  to_disk = on;
+}
 
 bool sync_folder(const std::string& folder)
 {
