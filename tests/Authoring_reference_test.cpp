@@ -3,6 +3,7 @@
 // interface text that the engine reads and the reference leaves out (or
 // describes as required when it is not), or a default that is not the
 // engine's, fails here.
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
 
@@ -225,4 +226,92 @@ TEST(Authoring_reference, every_default_it_gives_is_the_engine_s)
   for (const auto& table : {values, absences})
     for (const auto& [at, value] : table)
       EXPECT_TRUE(seen.contains(at)) << at.first << ": " << at.second << " gives no default";
+}
+
+namespace
+{
+
+std::string source_text(const std::string& path)
+{
+  std::ifstream file(std::string(TAVLIN_SOURCE_DIR) + "/" + path);
+  std::stringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+// The label that a game's init.yaml gives a verb of `default`.
+std::string verb_label(const std::string& init, const std::string& verb)
+{
+  const std::size_t entry = init.find("\n  " + verb + ":");
+  const std::size_t label = init.find("label: \"", entry);
+  if (entry == std::string::npos || label == std::string::npos)
+    return "";
+  const std::size_t start = label + 8;
+  return init.substr(start, init.find('"', start) - start);
+}
+
+} // namespace
+
+// The verbs of the bag go by one name each, whoever speaks of them: the
+// labels that both games give `inventory` and `combine` are the names that
+// the README and the reference use, and no text an author reads calls the
+// Hold verb anything else.
+TEST(Authoring_reference, names_the_bag_and_hold_verbs_as_the_games_label_them)
+{
+  for (const char* game : {"examples/sample_game", "examples/starter_game"})
+  {
+    const std::string init = source_text(std::string(game) + "/data/init.yaml");
+    EXPECT_EQ(verb_label(init, "inventory"), "Bag") << game;
+    EXPECT_EQ(verb_label(init, "combine"), "Hold") << game;
+  }
+  const std::string text = reference();
+  EXPECT_NE(text.find("`inventory`, the Bag verb"), std::string::npos);
+  EXPECT_NE(text.find("`combine`, the Hold verb"), std::string::npos);
+  EXPECT_NE(source_text("README.md").find("Use, Hold and Look"), std::string::npos);
+  for (const char* path : {"README.md", "docs/authoring.md", "examples/starter_game/data/init.yaml",
+                           "examples/starter_game/README.md", "examples/sample_game/data/init.yaml"})
+    for (const char* other : {"Combine", "combine it", "hold it,"})
+      EXPECT_EQ(source_text(path).find(other), std::string::npos) << path << " says " << other;
+}
+
+// The reference's code lock is one that the engine reads: every value of
+// its answer is the value of one of its buttons.
+TEST(Authoring_reference, its_code_lock_answers_with_its_buttons)
+{
+  const std::string locks = chapter(reference(), "Code locks");
+  const std::size_t example = locks.find("```yaml");
+  ASSERT_NE(example, std::string::npos);
+  const std::string yaml = locks.substr(example, locks.find("```", example + 3) - example);
+  std::set<std::string> buttons;
+  for (std::size_t at = yaml.find("{value: \""); at != std::string::npos; at = yaml.find("{value: \"", at + 1))
+    buttons.insert(yaml.substr(at + 9, yaml.find('"', at + 9) - at - 9));
+  const std::size_t answer = yaml.find("answer: [");
+  ASSERT_NE(answer, std::string::npos);
+  std::istringstream values(yaml.substr(answer + 9, yaml.find(']', answer) - answer - 9));
+  std::size_t count = 0;
+  for (std::string value; std::getline(values, value, ',');)
+  {
+    value.erase(0, value.find('"') + 1);
+    value.erase(value.find('"'));
+    EXPECT_TRUE(buttons.contains(value)) << value;
+    ++count;
+  }
+  EXPECT_GT(count, 0u);
+}
+
+// What makes an entity exist: the reference quotes the mistake of a step
+// that names an entity no list holds as the check and play word it.
+TEST(Authoring_reference, quotes_the_mistake_of_an_entity_that_never_exists_as_the_engine_words_it)
+{
+  std::string text;
+  bool blank = false;
+  for (const char letter : reference())
+  {
+    const bool space = letter == ' ' || letter == '\n';
+    if (!space || !blank)
+      text += space ? ' ' : letter;
+    blank = space;
+  }
+  const std::string quoted = "`set: " + Tavlin::Game_entities::never_exists("hook_pole", "objects") + "`";
+  EXPECT_NE(text.find(quoted), std::string::npos) << quoted;
 }

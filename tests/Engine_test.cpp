@@ -225,6 +225,33 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
   EXPECT_EQ(first_line.rfind("date: ", 0), 0u) << first_line;
 }
 
+// The command line's language holds for its run, over the configuration,
+// which keeps its own at the end.
+TEST(Engine, locale_of_the_command_line_wins_for_its_run_and_the_configuration_keeps_its_own)
+{
+  Third_party::SDL_file::use_game_folder("engine-test");
+  const std::string config = pref_file("config.yaml");
+  Third_party::SDL_file::use_game_folder("");
+  std::ofstream(config) << "locale: fr_FR\n";
+  Arguments arguments({"--locale", "en_US"});
+  Engine engine(arguments.argc(), arguments.argv());
+  std::string in_play;
+  Recorder recorder;
+  recorder.on_event = [&](const std::string& event) {
+    if (event == "run Time")
+    {
+      in_play = engine.content().value<Text>(GAME_CURRENT_LOCALE);
+      engine.content().emit("Game", "exit");
+    }
+  };
+  ASSERT_TRUE(engine.run(game_folder));
+  EXPECT_EQ(in_play, "en_US");
+  std::ifstream written(config);
+  std::string first_line;
+  std::getline(written, first_line);
+  EXPECT_EQ(first_line, "locale: \"fr_FR\"");
+}
+
 namespace
 {
 // The per-user folder of the engine tests' game, emptied of what earlier

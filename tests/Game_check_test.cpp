@@ -26,13 +26,13 @@ using namespace Tavlin;
 namespace
 {
 
-// The packages of a game that the build packed into the folder.
+// The packages of a game that the build packed into the data folder.
 Packaged_asset_manager::Packages packed(const std::string& folder)
 {
   Packaged_asset_manager::Packages read;
   for (std::size_t i = 0; i < read.size(); ++i)
   {
-    std::ifstream file(std::string(TAVLIN_BINARY_DIR) + "/" + folder + "/data/"
+    std::ifstream file(std::string(TAVLIN_BINARY_DIR) + "/" + folder + "/"
                          + Packaged_asset_manager::package_file_name(i),
                        std::ios::binary);
     read[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
@@ -43,13 +43,13 @@ Packaged_asset_manager::Packages packed(const std::string& folder)
 // The packed sample and starter games, each read once.
 const Packaged_asset_manager::Packages& sample_packages()
 {
-  static const Packaged_asset_manager::Packages packages = packed("game");
+  static const Packaged_asset_manager::Packages packages = packed("game/data");
   return packages;
 }
 
 const Packaged_asset_manager::Packages& starter_packages()
 {
-  static const Packaged_asset_manager::Packages packages = packed("starter_game");
+  static const Packaged_asset_manager::Packages packages = packed("starter_game/data");
   return packages;
 }
 
@@ -96,7 +96,8 @@ std::string line_of(const std::string& member, const std::string& text)
   return member + ":" + std::to_string(line_in(member_text(member), text));
 }
 
-// A change of one document: its first occurrence of a text replaced.
+// A change of one document: its first occurrence of a text replaced; a
+// document that the game lacks is added, from nothing.
 struct Edit
 {
   std::string member;
@@ -114,7 +115,8 @@ void adopt_damaged(const std::vector<Edit>& edits,
   for (const Edit& edit : edits)
   {
     Packaged_asset_manager::adopt(folder, packages);
-    std::string text = member_text(edit.member);
+    // A member that the game lacks is added.
+    std::string text = Packaged_asset_manager::exists(edit.member) ? member_text(edit.member) : "";
     const std::size_t at = text.find(edit.from);
     ASSERT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
     text.replace(at, edit.from.size(), edit.to);
@@ -280,8 +282,9 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)"}},
          {{{"data/init.yaml", "cursor: [cursor, cursor_object, goto_left, goto_right]",
             "cursor: [cursr, cursor_object, goto_left, goto_rigth]"}},
-          {"Packaged asset images/interface/cursr.png not found (@{data/init.yaml|cursor: [cursr}@, init)",
-           "Packaged asset images/interface/goto_rigth.png not found (@{data/init.yaml|cursor: [cursr}@, init)"}},
+          {"Packaged asset images/interface/cursr.png not found; did you mean cursor? (@{data/init.yaml|cursor: [cursr}@, init)",
+           "Packaged asset images/interface/goto_rigth.png not found; did you mean goto_right? "
+           "(@{data/init.yaml|cursor: [cursr}@, init)"}},
          {{{"data/init.yaml", "  - {id: Switch_target, value: \"Switch\"}\n", ""},
            {"data/init.yaml", "  - {id: Quit, value: \"Quit\", icon: icon_quit}", "  - {id: Quit, value: \"Quit\"}"}},
           {"text: the engine shows the texts Switch_target, which the list gives no value: add {id: "
@@ -310,10 +313,10 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "step @step{data/rooms/yard.yaml|still dark, Tock.}@)"}},
          {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Too hot!\"]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
-           "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function Remark, step 2)"}},
+           "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function remark, step 2)"}},
          {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
-           "(@{data/init.yaml|talk: [ARG1]}@, function Remark, step 2)"}},
+           "(@{data/init.yaml|talk: [ARG1]}@, function remark, step 2)"}},
          // Names of the game's things, in steps and in documents.
          {{{"data/rooms/yard.yaml", "talk: [tock, \"Tick. Tock. Dark it is.\"]",
             "talk: [\"Tick. Tock. Dark it is.\", tock]"}},
@@ -335,6 +338,10 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"control: keeper is no character whose skin walks (skin: walk), to follow the player "
            "(@{data/rooms/yard.yaml|control: [mara, keeper]}@, action start, "
            "step @step{data/rooms/yard.yaml|control: [mara, keeper]}@)"}},
+         // A lock that its buttons cannot open.
+         {{{"data/codes/tower_lock.yaml", "answer: [\"3\", \"1\", \"4\"]", "answer: [\"3\", \"1\", \"B\"]"}},
+          {"answer: B is the value of no button, so the lock never opens; its buttons enter 1, 2, 3, 4, 5, 6 "
+           "(@{data/codes/tower_lock.yaml|answer:}@, code tower_lock)"}},
          {{{"data/codes/tower_lock.yaml", "set: [tower_door, locked, open]", "set: [tower_door, locked, opne]"}},
           {"set: tower_door has no state opne; its states are locked, open; did you mean open? "
            "(@{data/codes/tower_lock.yaml|opne]}@, code tower_lock, step @step{data/codes/tower_lock.yaml|opne]}@)"}},
@@ -346,10 +353,10 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
           {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
            "(@{data/objects/ladder.yaml|- func:}@, object ladder, goto, step @step{data/objects/ladder.yaml|- func:}@, "
-           "function Climb_down, step 1, function Leave, step 1)",
+           "function climb_down, step 1, function leave, step 1)",
            "load: from_workshp is no action read with the room yard; did you mean from_workshop? "
            "(@{data/objects/yard_door.yaml|- func:}@, object yard_door, goto, "
-           "step @step{data/objects/yard_door.yaml|- func:}@, function Leave, step 1)"}},
+           "step @step{data/objects/yard_door.yaml|- func:}@, function leave, step 1)"}},
          {{{"data/init.yaml", "load: [yard, start]", "load: [yrad, start]"}},
           {"load: yrad is no room of the game (no data/rooms/yrad.yaml); did you mean yard? "
            "(@{data/init.yaml|load: [yrad, start]}@, init)"}},
@@ -365,8 +372,8 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "keeper_talk)"}},
          // Files the documents name.
          {{{"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots"}},
-          {"Packaged asset images/scenery/lamp_pots.png not found (@{data/scenery/lamp_post.yaml|skin: lamp_pots}@, "
-           "scenery lamp_post)"}},
+          {"Packaged asset images/scenery/lamp_pots.png not found; did you mean lamp_post? "
+           "(@{data/scenery/lamp_post.yaml|skin: lamp_pots}@, scenery lamp_post)"}},
          {{{"data/sounds/pour.yaml", "sound: pour", "sound: puor"}},
           {"Cannot load sound sounds/effects/puor.ogg (@{data/sounds/pour.yaml|sound: puor}@, sound pour)"}},
          // Lines in every locale.
@@ -547,11 +554,18 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           {{init, "functions:\n", "functions:\n  - id: leave\n    effect:\n      - wait: [\"0\"]\n      - load: [ARG0, from_garden]\n"},
            {hall, fade, "      - func: [leave, gardn]\n"}},
           "", "load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean garden? (" + third
-                + ", function Leave, step 2)",
+                + ", function leave, step 2)",
           {"="}},
          {"a trigger of a name that is no dialog, action or menu",
           {{hall, fade, "      - trigger: [" + farewell + "]\n"}}, "",
           "trigger: " + farewell + " is no dialog, action or menu of the game (" + third + ")", {"="}},
+         {"an item given that no list holds",
+          {{"data/objects/posy.yaml", "", "name: \"Seed packet\"\ncoordinates: [0, 0, 0]\nbox_collision: true\n"
+                                          "view: [0, 0]\nstates:\n  - {id: nowhere}\n  - {id: inventory, skin: seeds}\n"},
+           {hall, fade, "      - set: [posy, inventory]\n"}},
+          "", "set: posy is in no room and not among init.yaml's objects, so it never exists; list it in init.yaml's "
+              "objects or in a room (" + third + ")",
+          {"="}},
          {"a message of a text that the game lacks", {{hall, fade, "      - message: [" + farewell + "]\n"}}, "",
           "message: " + farewell + " is no text of the game (" + third + ")", {"="}},
          {"a dialog that ends with an action that the game lacks",
@@ -607,6 +621,44 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
     EXPECT_EQ(fatal_in_play(), in_play);
     EXPECT_EQ(Game_check::whole_game().mistakes, in_check);
   }
+}
+
+// A lock that its buttons cannot open stops play where the room reads it,
+// in the check's words.
+TEST(Game_check_sample, a_lock_answer_that_no_button_enters_stops_play_as_the_check_tells_it)
+{
+  adopt_damaged({{"data/codes/tower_lock.yaml", "answer: [\"3\", \"1\", \"4\"]", "answer: [\"3\", \"1\", \"B\"]"}});
+  const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
+  ASSERT_EQ(mistakes.size(), 1u);
+  EXPECT_EQ(fatal_in_play(), mistakes.front());
+}
+
+// A text that a menu cuts with "…" in a language is a mistake of that
+// language, at its line, with what it lacks; the other language is clean.
+TEST(Game_check_starter, a_text_that_a_menu_cuts_is_told_with_its_language_and_what_it_lacks)
+{
+  const std::string longer = "Taille de toute l'interface graphique du jeu, menus et bulles compris";
+  adopt_damaged({{"data/locale.yaml", "fr_FR: \"Taille de l'interface\"", "fr_FR: \"" + longer + "\""}},
+                starter_packages(), "starter/");
+  const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
+  ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
+  const std::string& mistake = mistakes.front();
+  const std::string start = "In fr_FR the menus cut \"" + longer + "\" with \"\u2026\": it is ";
+  const std::string end = " pixels too wide for its place at the normal interface size; shorten it ("
+                          + line_of("data/locale.yaml", longer) + ")";
+  ASSERT_TRUE(mistake.starts_with(start) && mistake.ends_with(end)) << mistake;
+  EXPECT_GT(std::stoi(mistake.substr(start.size())), 0) << mistake;
+}
+
+// The tests' own whole game, written as an author's first game is, checks
+// clean: every name it gives exists, every text fits, both starts give the
+// player control.
+TEST(Game_check_fixtures, the_kite_maker_checks_clean)
+{
+  Packaged_asset_manager::adopt("kite_maker/", packed("tests/fixtures/packs/kite_maker"));
+  const Game_check::Report report = Game_check::whole_game();
+  EXPECT_EQ(report.mistakes, std::vector<std::string>{});
+  EXPECT_EQ(report.read, "3 rooms, 10 objects, 1 dialog, 2 locales");
 }
 
 // The command's early exits, no game and a damaged one, give the fatal

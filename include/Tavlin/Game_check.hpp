@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Content.hpp>
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -35,11 +36,12 @@ class File_IO;
 // Its parts: Game_check.cpp reads (the hooks on the readers, the whole
 // game), Game_check__init.cpp checks the init file, Game_check__talk.cpp
 // finds lines said in a row, Game_check__names.cpp
-// looks names up by their kind, Game_check__forms.cpp matches the steps'
+// looks names up by their kind, Game_check__exists.cpp finds the entities
+// that no list makes exist, Game_check__forms.cpp matches the steps'
 // arguments to the forms of their function, Game_check__lines.cpp the lines
 // to the locale file, Game_check__members.cpp opens the fonts and sounds,
-// Game_check__trial.cpp starts a new game, Game_check__command.cpp is
-// tavlin --check.
+// Game_check__trial.cpp starts a new game, Game_check__fit.cpp tells the
+// texts that the menus cut, Game_check__command.cpp is tavlin --check.
 class Game_check
 {
 public:
@@ -119,8 +121,14 @@ private:
   // player.
   static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
   class Trial_clock;
+  // The texts that the menus cut with "…", each with the pixels it lacks.
+  using Cuts = std::vector<std::pair<std::string, double>>;
   // The start in one locale; what went wrong, if anything, with its place.
-  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock);
+  // The texts that the menus made on the way cut go to cuts.
+  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts);
+  // The mistakes of the texts cut in the locale, each text once, at the
+  // place where the data write it in that language.
+  static std::vector<std::string> cut_texts(const std::string& locale, const Cuts& cuts);
   static bool has_characters(const Content& content);
 
   // A step read, with what the check needs of it once the whole game is known.
@@ -202,6 +210,10 @@ private:
   // The names a value of the kind must be one of, with the step's first
   // argument; none when they are not known.
   std::optional<std::vector<std::string>> names_of_kind(const Value_kind& kind, const std::string& first) const;
+  // The mistake of a value of the kind that names an entity which no list
+  // holds, though a document of it is there; none when the lists hold it,
+  // or it is an action that a step adds to the phone numbers.
+  std::optional<std::string> fault_of_unlisted(std::string_view kind, const std::string& value) const;
   std::string read_summary() const;
   // The engine's rule for the id that names the game's per-user folder.
   void check_game_id();
@@ -237,6 +249,10 @@ private:
   std::map<std::string, std::set<std::string>, std::less<>> m_names;
   std::map<std::string, std::map<std::string, std::vector<std::string>>, std::less<>> m_names_of;
   std::vector<std::string> m_locales;
+  // The lists of the game, which make its entities exist, and the actions
+  // that steps add to the phone numbers, which exist once added.
+  Game_entities m_game_entities;
+  std::set<std::string> m_phone_numbers;
 
   std::vector<Seen_step> m_steps;
   std::vector<Seen_value> m_values;

@@ -225,6 +225,7 @@ std::string Game_check::read_summary() const
 
 void Game_check::read_whole_game()
 {
+  m_game_entities = Game_entities::of_packages();
   check_game_id();
   check_init();
   read([](System::File_IO& io) { io.read_init(); });

@@ -10,6 +10,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 
 namespace Tavlin
 {
@@ -38,6 +39,18 @@ std::string package_fault(const std::string& path)
   }
   return std::string("cannot be read (") + std::strerror(errno) + ")";
 }
+
+// The first line of the note that an unfinished pack left in the folder;
+// empty when there is none.
+std::string unfinished_pack(const std::string& folder)
+{
+  std::ifstream note(folder + Packaged_asset_manager::unfinished_pack_note);
+  if (!note)
+    return {};
+  std::string line;
+  std::getline(note, line);
+  return line.empty() ? "no reason noted" : line;
+}
 } // namespace
 
 int Game_check::run(const std::string& folder)
@@ -45,6 +58,12 @@ int Game_check::run(const std::string& folder)
   setenv("SDL_VIDEODRIVER", "dummy", 1);
   setenv("SDL_RENDER_DRIVER", "software", 1);
   setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (const std::string note = unfinished_pack(folder); !note.empty())
+  {
+    std::fprintf(stderr, "Tavlin: no game to check in %s: its last pack did not finish (%s); the packages there "
+                         "are not that pack's\n", folder.c_str(), note.c_str());
+    return 1;
+  }
   for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
   {
     const std::string name = Packaged_asset_manager::package_file_name(i);

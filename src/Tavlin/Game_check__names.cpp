@@ -55,6 +55,8 @@ void Game_check::collect_names_of_whole_game()
   for (const Seen_step& step : m_steps)
     if (step.function == "timer" && !step.args.empty())
       m_names["timer"].insert(step.args[0]);
+    else if (step.function == "add" && step.args.size() == 2 && step.args[0] == "phone_numbers")
+      m_phone_numbers.insert(step.args[1]);
   for (const auto& [section, set] : {std::pair{"objects", "object"}, std::pair{"animations", "animation"}})
     m_names[set] = m_entities_read[section];
 }
@@ -101,7 +103,7 @@ std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, cons
     return std::nullopt;
   const std::optional<std::vector<std::string>> known = names_of_kind(of, first);
   if (!known || std::find(known->begin(), known->end(), value) != known->end())
-    return std::nullopt;
+    return fault_of_unlisted(kind, value);
   std::string fault = data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")});
   if (const std::string near = nearest_word(value, *known); !near.empty())
     fault += "; did you mean " + escaped(near) + "?";

@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
+#include <Tavlin/System/Menu.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/clock.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -66,7 +67,7 @@ bool Game_check::has_characters(const Content& content)
   return false;
 }
 
-std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock)
+std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts)
 {
   static char program[] = "tavlin";
   static char option[] = "--locale";
@@ -78,6 +79,8 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   const std::string control = "no character is the player yet: a step control: [<character>] must come first";
   std::optional<std::string> fault;
   Game_place place;
+  // The menus are made at the start, in the language of the trial.
+  System::Menu::watch_cuts([&](const std::string& text, double lacking) { cuts.emplace_back(text, lacking); });
   try
   {
     engine.open_game();
@@ -96,6 +99,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
     fault = mistake.fault;
     place = mistake.place;
   }
+  System::Menu::watch_cuts(nullptr);
   // A system that is no script names no place in the game's data: the
   // start does, after any place of its own.
   if (fault && place.file_line.empty())
@@ -128,17 +132,20 @@ std::vector<std::string> Game_check::trial_start(const std::vector<std::string>&
     // folder that cannot be made is no mistake of the game: it stops the
     // check as its other errors do.
     std::optional<std::string> fault;
+    Cuts cuts;
     {
       const Third_party::SDL_file::Fresh_per_user_folder folder;
       const Mistakes_thrown thrown;
       auto clock = std::make_shared<Trial_clock>();
       set_time_source(clock);
-      fault = start_in(locale, *clock);
+      fault = start_in(locale, *clock, cuts);
       set_time_source(nullptr);
     }
     Third_party::SDL_file::use_game_folder("");
     if (fault)
       found.push_back(*fault);
+    for (const std::string& cut : cut_texts(locale, cuts))
+      found.push_back(cut);
   }
   return found;
 }

@@ -118,11 +118,16 @@ TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)
     const char* command_line; // null: not given
     std::vector<std::string> declared;
     std::string expected;
+    // What the configuration keeps: the language in use, unless the command line chose it.
+    std::string setting = expected;
   };
   const std::vector<std::string> french_german = {"fr_FR", "de_DE"};
   for (const auto& c : std::vector<Case>{
-         // A configured language stands while declared, whatever the command line says.
-         {"de_DE", "fr_FR.UTF-8", nullptr, "en_US", three, "de_DE"},
+         // The command line chooses for its run over a configured language,
+         // which the configuration keeps.
+         {"de_DE", "fr_FR.UTF-8", nullptr, "en_US", three, "en_US", "de_DE"},
+         {"de_DE", "fr_FR.UTF-8", nullptr, "xx_XX", three, "de_DE"},
+         {"de_DE", "fr_FR.UTF-8", nullptr, "de_DE", three, "de_DE"},
          // An undeclared one counts as none.
          {"it_IT", "de_AT.UTF-8", nullptr, nullptr, three, "de_DE"},
          // Exact, then language, then loose matches, each over all preferences.
@@ -134,7 +139,7 @@ TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)
          {"", "it_IT.UTF-8", nullptr, nullptr, french_german, "fr_FR"},
          {"", "C.UTF-8", nullptr, nullptr, {"de_DE", "fr_FR"}, "de_DE"},
          // The command line replaces the choice when it names a declared language.
-         {"", "fr_FR.UTF-8", nullptr, "de_DE", three, "de_DE"},
+         {"", "fr_FR.UTF-8", nullptr, "de_DE", three, "de_DE", "fr_FR"},
          {"", "fr_FR.UTF-8", nullptr, "xx_XX", three, "fr_FR"},
        })
   {
@@ -148,6 +153,7 @@ TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)
       reader.content.set<Text>("Cmdline", "locale", c.command_line);
     reader.file_io.read_locale();
     EXPECT_EQ(in_use(reader.content), c.expected) << label;
+    EXPECT_EQ(reader.file_io.locale_setting(), c.setting) << label;
     // A chosen language goes into the configuration file; a configured one is there already.
     EXPECT_EQ(reader.content.get<Text>(GAME_CURRENT_LOCALE)->was_altered(),
               c.expected != c.configured)

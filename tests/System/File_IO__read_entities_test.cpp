@@ -848,7 +848,7 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
   // function called: the numbers of the steps as written, never of the
   // steps expanded.
   EXPECT_EQ((knocks.begin() + 2)->place()->words,
-            "entity.yaml:2, function Knock_twice, step 2, function Knock, step 1");
+            "entity.yaml:2, function knock_twice, step 2, function knock, step 1");
   EXPECT_EQ((knocks.begin() + 2)->place()->file_line, "entity.yaml:2");
 
   std::string chain = "functions:\n";
@@ -859,7 +859,7 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
   // The reading place names every function of the chain and the step that calls the next.
   std::string nested;
   for (int i = 0; i < 16; ++i)
-    nested += "function F" + std::to_string(i) + ", step 1, ";
+    nested += "function f" + std::to_string(i) + ", step 1, ";
   struct Case
   {
     std::string functions;
@@ -867,15 +867,15 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
   };
   for (const Case& c : std::vector<Case>{
          {"functions:\n  - {id: a, effect: [{func: [b]}]}\n  - {id: b, effect: [{wait: []}, {func: [a]}]}\n",
-          "Function A calls itself: A -> B -> A (entity.yaml:2, function A, step 1, function B, step "
-          "2, function A)"},
-         {chain, "Functions call one another more than 16 deep: F0 -> F1 -> F2 -> F3 -> F4 -> F5 -> "
-                 "F6 -> F7 -> F8 -> F9 -> F10 -> F11 -> F12 -> F13 -> F14 -> F15 -> F16 "
-                 "(entity.yaml:18, " + nested + "function F16)"},
+          "Function a calls itself: a -> b -> a (entity.yaml:2, function a, step 1, function b, step "
+          "2, function a)"},
+         {chain, "Functions call one another more than 16 deep: f0 -> f1 -> f2 -> f3 -> f4 -> f5 -> "
+                 "f6 -> f7 -> f8 -> f9 -> f10 -> f11 -> f12 -> f13 -> f14 -> f15 -> f16 "
+                 "(entity.yaml:18, " + nested + "function f16)"},
          {"functions:\n  - {id: a, effect: [{tlak: [x]}]}\n",
-          "tlak is not a script function; did you mean talk? (entity.yaml:2, function A, step 1)"},
+          "tlak is not a script function; did you mean talk? (entity.yaml:2, function a, step 1)"},
          {"functions:\n  - {id: a, effect: [{func: [ghost]}]}\n",
-          "func: ghost is no function of the list functions of data/init.yaml (entity.yaml:2, function A, step 1)"},
+          "func: ghost is no function of the list functions of data/init.yaml (entity.yaml:2, function a, step 1)"},
        })
   {
     yaml(c.functions);

@@ -607,9 +607,9 @@ TEST_F(Actions, function_calls_and_their_arguments)
     std::string message;
   };
   for (const auto& [args, message] : std::vector<Failure>{
-         {{"open_door", "creak"}, "Function Open_door has no value for ARG1"},
-         {{"back", "x"}, "Function Back has no value for ARG-1"},
-         {{"far", "x"}, "Function Far has no value for ARG4294967296"},
+         {{"open_door", "creak"}, "Function open_door has no value for ARG1"},
+         {{"back", "x"}, "Function back has no value for ARG-1"},
+         {{"far", "x"}, "Function far has no value for ARG4294967296"},
          {{"ghost"}, "func: ghost is no function of the list functions of data/init.yaml"},
          {{}, "A func step names no function"},
        })

@@ -21,15 +21,8 @@ namespace
 
 using Text = Component::Simple<std::string>;
 
-struct Run
-{
-  const char* name;
-  std::unique_ptr<Player> (*make)(Frame_harness&);
-  const char* locale;
-};
-
 // The whole game, one player, one language; screenshots named after the run.
-void play_to_the_end(const Run& run)
+void play_to_the_end(const Game_run& run)
 {
   Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", run.locale});
   const Lines_said lines(h);

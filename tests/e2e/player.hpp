@@ -61,4 +61,13 @@ std::unique_ptr<Player> make_mouse_player(Frame_harness& harness);
 std::unique_ptr<Player> make_touch_player(Frame_harness& harness);
 std::unique_ptr<Player> make_gamepad_player(Frame_harness& harness);
 
+// One play of a whole game: by a player of one mode, in one language; the
+// name goes into its screenshots' names.
+struct Game_run
+{
+  const char* name;
+  std::unique_ptr<Player> (*make)(Frame_harness&);
+  const char* locale;
+};
+
 } // namespace Tavlin::Test

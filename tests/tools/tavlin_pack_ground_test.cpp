@@ -89,8 +89,9 @@ TEST(Tavlin_pack_ground, keeps_a_graph_member_of_the_source_and_refuses_a_missin
   }
   catch (const Tavlin::Pack::Pack_error& error)
   {
-    EXPECT_STREQ(error.what(),
-                 "data/rooms/attic.yaml: the ground map images/backgrounds/dust_map.png is missing");
+    const std::string what = error.what();
+    EXPECT_EQ(what.substr(0, what.find('\n')),
+              "data/rooms/attic.yaml: the ground map images/backgrounds/dust_map.png is missing");
   }
-  EXPECT_FALSE(fs::exists(root / "data"));
+  EXPECT_FALSE(fs::exists(root / "data" / "general.data"));
 }

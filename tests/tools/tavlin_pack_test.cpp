@@ -3,6 +3,7 @@
 #include "Packer.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Game_check.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
@@ -92,7 +93,9 @@ TEST(Tavlin_pack, lists_every_entry_in_name_order)
   EXPECT_LT(text.find("data/"), text.find("images/"));
 }
 
-TEST(Tavlin_pack, refuses_bad_input_and_writes_nothing)
+// A failed pack writes no package: the folder holds only the note of the
+// failed pack, which names the fault.
+TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "pack";
   struct Case
@@ -120,8 +123,19 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_nothing)
     catch (const Tavlin::Pack::Pack_error& error)
     {
       EXPECT_EQ(std::string(error.what()).rfind(c.message, 0), 0u) << error.what();
+      EXPECT_NE(std::string(error.what()).find("\nnothing was packed into " + (root / "data").string()
+                                               + ": no packages were written; tavlin --check refuses"),
+                std::string::npos)
+        << error.what();
     }
-    EXPECT_FALSE(fs::exists(root / "data")) << c.file;
+    std::vector<std::string> left;
+    for (const auto& entry : fs::directory_iterator(root / "data"))
+      left.push_back(entry.path().filename().string());
+    EXPECT_EQ(left, std::vector<std::string>{Packaged_asset_manager::unfinished_pack_note}) << c.file;
+    std::ifstream note(root / "data" / Packaged_asset_manager::unfinished_pack_note);
+    std::string line;
+    std::getline(note, line);
+    EXPECT_EQ(line.rfind("tavlin-pack pack " + (root / "source").string() + " failed: " + c.message, 0), 0u) << line;
   }
 
   Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 65536, 1, 32, SDL_PIXELFORMAT_RGBA32));
@@ -135,6 +149,49 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_nothing)
   {
     EXPECT_STREQ(error.what(), "images/wide.png: the image is 65536 x 1 pixels, more than 65535 a side");
   }
+}
+
+// A pack that fails over an earlier one leaves the earlier packages, says
+// so, and the check refuses them as the game until a pack succeeds.
+TEST(Tavlin_pack, a_failed_pack_leaves_no_game_that_the_check_takes_for_packed)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "repack";
+  fs::remove_all(root);
+  fs::create_directories(root / "source" / "data");
+  std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
+  Tavlin::Pack::pack(root / "source", root / "data");
+  const std::string general = (root / "data" / "general.data").string();
+  const auto first_pack = fs::last_write_time(general);
+  fs::create_directories(root / "source" / "images");
+  std::ofstream(root / "source" / "images" / "broken.png") << "not a png";
+  try
+  {
+    Tavlin::Pack::pack(root / "source", root / "data");
+    ADD_FAILURE() << "a broken picture packed";
+  }
+  catch (const Tavlin::Pack::Pack_error& error)
+  {
+    EXPECT_NE(std::string(error.what()).find(": the packages there are an earlier pack's; tavlin --check refuses"),
+              std::string::npos)
+      << error.what();
+  }
+  EXPECT_EQ(fs::last_write_time(general), first_pack);
+  const std::string folder = (root / "data").string() + "/";
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Tavlin::Game_check::run(folder), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  const std::string errors = testing::internal::GetCapturedStderr();
+  EXPECT_EQ(errors.rfind("Tavlin: no game to check in " + folder + ": its last pack did not finish (tavlin-pack pack "
+                           + (root / "source").string() + " failed: images/broken.png: unreadable PNG",
+                         0),
+            0u)
+    << errors;
+  EXPECT_TRUE(errors.ends_with("); the packages there are not that pack's\n")) << errors;
+
+  fs::remove(root / "source" / "images" / "broken.png");
+  Tavlin::Pack::pack(root / "source", root / "data");
+  EXPECT_FALSE(fs::exists(root / "data" / Packaged_asset_manager::unfinished_pack_note));
 }
 
 TEST(Tavlin_pack, writes_every_package_even_when_empty)

@@ -268,7 +268,9 @@ Packages Package_set::finish()
   return terminated(std::exchange(m_packages, {}));
 }
 
-void pack(const std::filesystem::path& source, const std::filesystem::path& data)
+namespace
+{
+void pack_files(const std::filesystem::path& source, const std::filesystem::path& data)
 {
   namespace fs = std::filesystem;
   if (!fs::is_directory(source))
@@ -288,6 +290,42 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   }
   add_ground_graphs(set, members);
   write_packages(set.finish(), data);
+}
+
+// Replaces the note of an unfinished pack with the text; false when it
+// cannot be written.
+bool write_note(const std::filesystem::path& note, const std::string& text)
+{
+  std::ofstream out(note, std::ios::binary | std::ios::trunc);
+  out << text << '\n';
+  out.close();
+  return bool(out);
+}
+} // namespace
+
+void pack(const std::filesystem::path& source, const std::filesystem::path& data)
+{
+  namespace fs = std::filesystem;
+  // The note stays while the packages may be an earlier pack's, or a mix:
+  // from before the first write until all six are in place, and for good
+  // when the pack fails.
+  fs::create_directories(data);
+  const fs::path note = data / Manager::unfinished_pack_note;
+  if (!write_note(note, "tavlin-pack pack " + source.string() + " began and did not finish"))
+    throw Pack_error(note.string() + ": cannot be written");
+  try
+  {
+    pack_files(source, data);
+  }
+  catch (const std::exception& error)
+  {
+    const bool earlier = fs::exists(package_file(data, 0));
+    const std::string state = earlier ? "the packages there are an earlier pack's" : "no packages were written";
+    const bool noted = write_note(note, std::string("tavlin-pack pack ") + source.string() + " failed: " + error.what());
+    throw Pack_error(std::string(error.what()) + "\nnothing was packed into " + data.string() + ": " + state
+                     + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : ""));
+  }
+  fs::remove(note);
 }
 
 void write_packages(const Packages& packages, const std::filesystem::path& data)
@@ -315,8 +353,16 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
       throw Pack_error(temporary + ": cannot be written");
     }
   }
-  for (std::size_t i = 0; i < packages.size(); ++i)
-    fs::rename(temporary_file(data, i), package_file(data, i));
+  try
+  {
+    for (std::size_t i = 0; i < packages.size(); ++i)
+      fs::rename(temporary_file(data, i), package_file(data, i));
+  }
+  catch (const fs::filesystem_error&)
+  {
+    remove_temporaries();
+    throw;
+  }
 }
 
 void list(const std::filesystem::path& data, std::ostream& out)

@@ -45,8 +45,11 @@ private:
 
 // Packs the source folder into the six packages of the data folder, with the
 // graph member of every ground map that a room names and the folder lacks,
-// built from its mask. Nothing is written unless every member packed; an
-// error leaves the folder as it was.
+// built from its mask. The packages replace the folder's only when every
+// member packed and all six were written. Until then the folder holds the
+// note Packaged_asset_manager::unfinished_pack_note, which a failed pack
+// leaves there with its reason, so that no earlier game passes for this
+// one; the error says whether earlier packages are still there.
 void pack(const std::filesystem::path& source, const std::filesystem::path& data);
 // Writes the packages as the package files of the data folder, creating it;
 // all six or, on an error, none.

@@ -47,6 +47,10 @@ public:
   static constexpr const char* package_extension = ".data";
   // The bytes of the six packages, in the order of package_names.
   using Packages = std::array<std::vector<std::uint8_t>, nb_packages>;
+  // A file that the packer keeps in a data folder while it packs into it,
+  // and leaves there, with the reason, when the pack fails: the packages
+  // beside it are then an earlier pack's.
+  static constexpr const char* unfinished_pack_note = "unfinished-pack.txt";
   static constexpr const char* image_marker = ".sdl_surface.lz4";
   static constexpr const char* compressed_marker = ".lz4";
 
@@ -71,7 +75,11 @@ public:
   static void open(const std::string& name, SDL_Surface* destination, unsigned x, unsigned y,
                    bool highlight);
   // Width, height and pixel format of an image; zeros for other members.
+  // One that the index lacks ends the program, with the nearest name of
+  // its folder and extension.
   static std::tuple<int, int, std::uint32_t> image_info(const std::string& name);
+  // "Packaged asset images/objects/lamp.png not found; did you mean lamb?"
+  static std::string not_found(const std::string& name);
   static bool exists(const std::string& name);
   // A file of the per-user folder; for reading, a symbolic link at its name
   // and a file larger than max_pref_size are refused (a false handle whose

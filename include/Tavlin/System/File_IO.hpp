@@ -75,8 +75,12 @@ public:
   // The first room of a new game and the action that enters it.
   void read_init_start_room(const Third_party::Yaml& init);
 
-  // The declared languages, their translation tables and the language in use.
+  // The declared languages, their translation tables and the language in
+  // use: the command line's, else the configured one, else one chosen.
   void read_locale();
+  // The language that the configuration keeps: the one in use, but while
+  // it is the command line's, the setting that the command line overrode.
+  std::string locale_setting() const;
   // <id>:image, the text rendered once per declared language; drawn from a
   // point of the screen, each language's picture keeps inside the screen.
   void create_locale_dependent_text(const std::string& id, std::shared_ptr<Component::Font> font,

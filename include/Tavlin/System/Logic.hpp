@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/System/Base.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
@@ -190,6 +191,16 @@ private:
                             const std::vector<std::string>& names = {}, const std::string& first = "") const;
   // A character that a step names and the room lacks.
   [[noreturn]] void absent_character(const std::string& character) const;
+  // The lists that make the game's entities exist, read when a step first
+  // needs them.
+  const Game_entities& game_entities() const;
+  // The check's words for a value of the kind that names an entity of a
+  // document that no list holds, which never exists; none for any other.
+  std::optional<std::string> never_exists(std::string_view kind, const std::string& value) const;
+  // A step that names what is not in the store may name an entity of a
+  // room not entered yet: it does nothing then, but an entity that no
+  // list holds ends the program, as missing does.
+  void require_existing(std::string_view kind, const std::string& entity) const;
   // The rooms of the game, sorted.
   static std::vector<std::string> room_names();
   // The action that enters the room just read, named by the load that
@@ -273,6 +284,7 @@ private:
   // Whether the view was placed since the room was entered: by a camera
   // step or by the save being loaded.
   bool m_view_placed = false;
+  mutable std::optional<Game_entities> m_game_entities;
 };
 
 } // namespace Tavlin::System

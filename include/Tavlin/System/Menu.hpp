@@ -77,6 +77,11 @@ public:
   // than it may take, or a word wider than its room, is cut after a whole
   // character, with "…", on the last line it has.
   static std::vector<std::vector<std::string>> fitted_lines(const Fit_row& row, double share);
+  // Told of each text that fitted_lines cuts with "…", with how many
+  // pixels of the screen its last line lacks; none while null. The game
+  // check's trial start tells them.
+  using Cut_watch = std::function<void(const std::string& text, double lacking)>;
+  static void watch_cuts(Cut_watch watch);
   // A row fitted at the share as one image of all its lines, its texts
   // being of one font and scale; never wider than its room. The image is
   // not stored.

@@ -349,10 +349,34 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
                                      info.compressed_size, destination->pixels, info.size);
 }
 
+std::string Packaged_asset_manager::not_found(const std::string& name)
+{
+  // The pictures beside it, by the names that the data give them.
+  const std::size_t slash = name.rfind('/') + 1;
+  const std::size_t dot = name.rfind('.');
+  if (dot == std::string::npos || dot < slash)
+    return "Packaged asset " + name + " not found";
+  const std::string folder = name.substr(0, slash);
+  const std::string extension = name.substr(dot);
+  std::vector<std::string> names;
+  for (const auto& entry : package_asset_map)
+  {
+    const std::string& member = entry.first;
+    if (startswith(member, folder) && endswith(member, extension)
+        && member.find('/', folder.size()) == std::string::npos)
+      names.push_back(member.substr(folder.size(), member.size() - folder.size() - extension.size()));
+  }
+  // The index's order is the hash's: the nearest name must not depend on it.
+  std::sort(names.begin(), names.end());
+  const std::string near = nearest_word(name.substr(slash, dot - slash), names);
+  return "Packaged asset " + name + " not found" + (near.empty() ? "" : "; did you mean " + escaped(near) + "?");
+}
+
 std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std::string& name)
 {
   const auto found = package_asset_map.find(name);
-  check(found != package_asset_map.end(), "Packaged asset " + name + " not found");
+  if (found == package_asset_map.end())
+    check(false, not_found(name));
   const Packaged_asset_info& info = found->second;
   return {info.width, info.height, info.format};
 }

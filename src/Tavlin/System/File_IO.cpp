@@ -342,7 +342,7 @@ void File_IO::remove_stale_temporary_files() const
 bool File_IO::write_config()
 {
   Third_party::Yaml file(config_file_name(), true, true);
-  file.write("locale", m_content.value<Text>(GAME_CURRENT_LOCALE));
+  file.write("locale", locale_setting());
   file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
   file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
   file.start_section("gamepads");

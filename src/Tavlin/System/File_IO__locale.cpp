@@ -132,6 +132,21 @@ void File_IO::read_locale()
   // A configured language stands only while the game still declares it.
   if (!is_declared(declared, current->value()))
     choose_locale(declared);
+  // The command line chooses for its own run: the configuration keeps the
+  // setting it had, which locale_setting gives its writer.
+  const auto command_line = m_content.request<Text>("Cmdline", "locale");
+  if (command_line && is_declared(declared, command_line->value()) && command_line->value() != current->value())
+  {
+    m_content.set<Text>("Cmdline", "kept_locale", current->value());
+    current->set(command_line->value());
+  }
+}
+
+std::string File_IO::locale_setting() const
+{
+  const std::string in_use = m_content.value<Text>(GAME_CURRENT_LOCALE);
+  const auto kept = m_content.request<Text>("Cmdline", "kept_locale");
+  return kept && in_use == m_content.value<Text>("Cmdline", "locale", "") ? kept->value() : in_use;
 }
 
 void File_IO::choose_locale(const std::vector<std::string>& declared)
@@ -151,9 +166,6 @@ void File_IO::choose_locale(const std::vector<std::string>& declared)
   // localised picture empty and the language setting without a name.
   if (chosen.empty())
     chosen = is_declared(declared, fallback_locale) ? fallback_locale : declared.front();
-  auto command_line = m_content.request<Text>("Cmdline", "locale");
-  if (command_line && is_declared(declared, command_line->value()))
-    chosen = command_line->value();
   current_locale(m_content)->set(chosen);
 }
 

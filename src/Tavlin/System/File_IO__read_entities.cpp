@@ -16,7 +16,9 @@
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
 #include <cstdlib>
 #include <map>
 #include <optional>
@@ -559,16 +561,26 @@ void File_IO::read_code(const std::string& id, const Node& node)
   });
 
   const Node& button_list = node["buttons"].list();
+  std::vector<std::string> values;
   for (std::size_t i = 0; i < button_list.size(); ++i)
   {
     const Node& button = button_list[i];
-    const std::string value = button["value"].string();
+    values.push_back(button["value"].string());
     const Node& box = button["coordinates"].items(4, "numbers");
-    code->add_button(value, box[0].integer(), box[1].integer(), box[2].integer(),
+    code->add_button(values.back(), box[0].integer(), box[1].integer(), box[2].integer(),
                      box[3].integer());
   }
-  for (const std::string& item : node["answer"].string_array())
+  const Node& answer = node["answer"].list();
+  for (std::size_t i = 0; i < answer.size(); ++i)
+  {
+    // No press could enter it: the lock would never open.
+    const std::string item = answer[i].string();
+    if (std::find(values.begin(), values.end(), item) == values.end())
+      answer[i].fail(answer[i].prefix() + escaped(item)
+                     + " is the value of no button, so the lock never opens; its buttons enter "
+                     + escaped(joined(values, ", ")));
     code->add_answer_item(item);
+  }
 
   auto action = m_content.set<Component::Action>(id, "action");
   read_effect(node["on_success"], *action);

@@ -441,7 +441,20 @@ std::shared_ptr<const Game_place> called_at(const std::shared_ptr<const Game_pla
                                             const std::string& function, const Component::Action::Step& step)
 {
   const Game_place* own = step.place().get();
-  const std::size_t within = own == nullptr ? std::string::npos : own->words.find(", function " + function + ", ");
+  if (own == nullptr)
+    return call;
+  // The place names the function by its id as written, the call by the
+  // name that the store gives it.
+  const std::string mark = ", function ";
+  std::size_t within = own->words.find(mark);
+  for (; within != std::string::npos; within = own->words.find(mark, within + 1))
+  {
+    const std::size_t start = within + mark.size();
+    std::string id = own->words.substr(start, own->words.find(", ", start) - start);
+    capitalize(id);
+    if (id == function)
+      break;
+  }
   if (within == std::string::npos)
     return call;
   return std::make_shared<const Game_place>(Game_place{call->words + own->words.substr(within), call->file_line});
@@ -468,7 +481,7 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
       // "ARG" alone, or followed by no number, is the first value.
       const int n = to_int(arg.substr(3));
       check(n >= 0 && static_cast<std::size_t>(n) < values,
-            "Function " + name + " has no value for " + arg);
+            "Function " + args[0] + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
     action.add(step.function(), step_args, place ? called_at(place, name, step) : step.place());
@@ -487,12 +500,14 @@ void File_IO::read_init_functions(const Third_party::Yaml& init)
   if (!init.has("functions"))
     return;
   const Node& functions = init["functions"].list();
-  std::map<std::string, const Node*> written;
+  // By the name the store gives them, with their ids as written, which
+  // the messages show.
+  std::map<std::string, std::pair<std::string, const Node*>> written;
   for (std::size_t i = 0; i < functions.size(); ++i)
   {
     std::string id = functions[i]["id"].string();
     capitalize(id);
-    written.emplace(id, &functions[i]);
+    written.emplace(id, std::pair{functions[i]["id"].string(), &functions[i]});
   }
   std::set<std::string> done;
   std::vector<std::string> calls;
@@ -501,16 +516,17 @@ void File_IO::read_init_functions(const Third_party::Yaml& init)
   std::function<void(const std::string&)> read = [&](const std::string& id) {
     if (done.contains(id))
       return;
-    const Node& node = *written.at(id);
-    Third_party::Yaml::Reading reading("function " + id, node);
+    const std::string& as_written = written.at(id).first;
+    const Node& node = *written.at(id).second;
+    Third_party::Yaml::Reading reading("function " + as_written, node);
     const auto chain = [&] {
       std::string text;
       for (const std::string& call : calls)
-        text += call + " -> ";
-      return text + id;
+        text += written.at(call).first + " -> ";
+      return text + as_written;
     };
     if (std::find(calls.begin(), calls.end(), id) != calls.end())
-      node.fail("Function " + id + " calls itself: " + chain());
+      node.fail("Function " + as_written + " calls itself: " + chain());
     if (calls.size() >= max_function_depth)
       node.fail("Functions call one another more than " + std::to_string(max_function_depth)
                 + " deep: " + chain());

@@ -72,10 +72,12 @@ double Logic::number(const Arguments& args, std::size_t index) const
 void Logic::missing(std::string_view kind, const std::string& value, const std::vector<std::string>& names,
                     const std::string& first) const
 {
+  const std::string function = m_running_function.empty() ? "" : m_running_function + ": ";
+  if (const auto never = never_exists(kind, value))
+    check_impl(__FILE__, __LINE__, function + *never);
   const std::string near = nearest_word(value, names);
   check_impl(__FILE__, __LINE__,
-             (m_running_function.empty() ? "" : m_running_function + ": ")
-               + data_mistake(kind, {.value = value, .first = first, .names = joined(names, ", ")})
+             function + data_mistake(kind, {.value = value, .first = first, .names = joined(names, ", ")})
                + (near.empty() ? "" : "; did you mean " + escaped(near) + "?"));
 }
 
@@ -188,6 +190,8 @@ bool Logic::function_timer(const Arguments& args)
 
 bool Logic::function_set12fps(const Arguments& args)
 {
+  if (!present(args[0], "state"))
+    require_existing("stateful", args[0]);
   m_content.set<Text>(args[0], "set_state", args[1]);
   return true;
 }

@@ -450,7 +450,10 @@ bool Logic::function_set(const Arguments& args)
   }
   auto state = m_content.request<Text>(e, "state");
   if (!state)
+  {
+    require_existing("stateful", e);
     return true;
+  }
   std::string new_state = args[1];
   if (args.size() == 3)
   {

@@ -23,6 +23,7 @@ constexpr double smallest_share = 0.7;
 // Steps of the search for the largest share: finer than a pixel of any row.
 constexpr int share_steps = 12;
 const std::string ellipsis = "\u2026";
+Menu::Cut_watch cut_watch;
 
 // The lines of a text within a width, and whether every one keeps to it.
 struct Wrapped
@@ -139,7 +140,10 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
       // a word too wide for any line.
       if (lines.size() + 1 == most || text.font->width(wrapped[i]) > width)
       {
-        lines.push_back(cut(*text.font, joined(std::span(wrapped).subspan(i), " "), width));
+        const std::string rest = joined(std::span(wrapped).subspan(i), " ");
+        lines.push_back(cut(*text.font, rest, width));
+        if (cut_watch && lines.back() != rest)
+          cut_watch(text.text, (text.font->width(rest) - width) * text.scale * share);
         break;
       }
       lines.push_back(wrapped[i]);
@@ -149,6 +153,11 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
     fitted.push_back(lines);
   }
   return fitted;
+}
+
+void Menu::watch_cuts(Cut_watch watch)
+{
+  cut_watch = std::move(watch);
 }
 
 std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_row& row,

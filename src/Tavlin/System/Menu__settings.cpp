@@ -166,6 +166,8 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
         current->set(id);
         break;
       }
+    // The player's own choice is the setting, even the command line's language.
+    remove("Cmdline", "kept_locale", true);
     for (const std::string& menu : Config::menus)
       delete_menu(menu);
     // The end screen's entries are reused by name like the exit menu's.
