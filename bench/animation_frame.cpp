@@ -30,7 +30,8 @@ struct Scene
   Scene()
   {
     Engine::store_start_components(content);
-    time = content.set<C::Simple<double>>(CLOCK_TIME, "Clock", "time", 0.0);
+    content.set<C::Simple<double>>(CLOCK_TIME, "Clock", "time", 0.0);
+    time = content.set<C::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 0.0);
     content.get<C::Status>(GAME_STATUS)->pop();
     content.set<C::Simple<std::string>>("Player", "name", "nobody");
     for (int i = 0; i < sprites; ++i)

@@ -36,6 +36,7 @@ struct World
     Engine::store_start_components(content);
     content.get<Component::Status>(GAME_STATUS)->pop();
     content.set<Component::Simple<double>>(CLOCK_TIME, "Clock", "time", 1.0);
+    content.set<Component::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 1.0);
     logic = std::make_unique<System::Logic>(content);
   }
 };

@@ -9,6 +9,7 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -35,6 +36,16 @@ std::string read_and_write()
   return text.str();
 }
 
+// A damaged file read is set aside under a new name each time: clear them,
+// or after a thousand inputs no free name is left and the write fails.
+void clear_set_aside()
+{
+  const std::filesystem::path folder = Tavlin::Third_party::SDL_file::pref_path();
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.path().filename().string().starts_with("config.yaml."))
+      std::filesystem::remove_all(entry.path());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerInitialize(int*, char***)
@@ -46,6 +57,7 @@ extern "C" int LLVMFuzzerInitialize(int*, char***)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
+  clear_set_aside();
   std::ofstream(config_path(), std::ios::binary).write(reinterpret_cast<const char*>(data), size);
   try
   {

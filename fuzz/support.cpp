@@ -41,7 +41,7 @@ void prepare()
 {
   set_fatal_handler(throw_fatal);
   // Thousands of files a second into a folder that nobody keeps.
-  Third_party::SDL_file::sync_to_disk(false);
+  Third_party::SDL_file::set_disk_sync(false);
 }
 
 void adopt_as_general(std::vector<std::uint8_t> general)

@@ -102,9 +102,16 @@ TEST(Content, maps_by_component_name)
   content.set<Int>("hero", "weight", 3);
   content.set<Int>("Game", "height", 4);
   EXPECT_EQ(content.components("position").size(), 2u);
-  EXPECT_EQ(&content.components("weight"), &content.components("height"));
-  EXPECT_EQ(content.components("weight").size(), 2u);
+  EXPECT_EQ(&content.handle_map("weight"), &content.handle_map("height"));
+  EXPECT_EQ(content.handle_map("weight").size(), 2u);
   EXPECT_EQ(content.size(), 31u);
+  // The rarer names share a map: a snapshot gives the name's own only, and
+  // the shared map is never walked as if it were the name's.
+  const auto weights = content.snapshot("weight");
+  ASSERT_EQ(weights.size(), 1u);
+  EXPECT_EQ(weights[0]->entity(), "hero");
+  EXPECT_FATAL(content.components("weight"),
+               "The store keeps no map of its own for weight: its components are seen through snapshot()");
 
   // Symmetric keys share a hash and stay apart.
   content.set<Int>("a", "b", 1);

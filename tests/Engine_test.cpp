@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -270,8 +271,9 @@ std::string emptied_game_folder()
 // What a crash, a kill or a person may leave in the per-user folder: pipes
 // where the files go, whose ordinary open would wait for a writer forever,
 // and the temporary files of writes cut short. The start waits on nothing
-// and loses nothing: the pipes are damage, told and set aside as damaged
-// files are; the engine's own temporary files go, and only those.
+// and loses nothing: the pipes are told and kept, and set aside before a
+// write at their names; the engine's own temporary names are freed (an
+// empty folder there goes too), and only those.
 TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
 {
   const std::string folder = emptied_game_folder();
@@ -293,11 +295,14 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
   Engine engine(arguments.argc(), arguments.argv());
   bool slot_1 = false;
   bool slot_2 = true;
+  std::set<std::string> shown;
   recorder.on_event = [&](const std::string& event) {
     if (event == "run Time")
     {
       slot_1 = engine.content().request<Component::Base>("Save_1", "info") != nullptr;
       slot_2 = engine.content().request<Component::Base>("Save_2", "info") != nullptr;
+      for (const auto& [id, notification] : engine.content().components("notification"))
+        shown.insert(Component::cast<Text>(notification)->value());
       engine.content().emit("Game", "exit");
     }
   };
@@ -309,19 +314,24 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
     EXPECT_FALSE(std::filesystem::exists(folder + name)) << name;
   for (const std::string& name : foreign)
     EXPECT_TRUE(std::filesystem::is_regular_file(folder + name)) << name;
-  EXPECT_TRUE(std::filesystem::is_directory(folder + "save_3.yaml.tmp"));
+  EXPECT_FALSE(std::filesystem::exists(folder + "save_3.yaml.tmp"));
   std::ifstream kept(folder + "save_1.yaml");
   EXPECT_EQ(std::string(std::istreambuf_iterator<char>(kept), {}), save);
   EXPECT_TRUE(slot_1);
   EXPECT_FALSE(slot_2);
+  // The player is told too, in the first room.
+  EXPECT_EQ(shown, (std::set<std::string>{
+                     "The settings cannot be read: the default settings hold, and the file is kept.",
+                     "2. This saved game cannot be loaded; its file is kept."}));
   EXPECT_TRUE(std::filesystem::is_fifo(folder + "save_2.yaml"));
   // The settings' pipe is set aside, and the settings written anew at the end.
   EXPECT_TRUE(std::filesystem::is_fifo(folder + "config.yaml.damaged"));
   EXPECT_TRUE(std::filesystem::is_regular_file(folder + "config.yaml"));
-  for (const char* line : {"config.yaml: damaged (config.yaml is a pipe, not a regular file); the default "
-                           "settings hold, the file is kept as config.yaml.damaged\n",
-                           "save_2.yaml: damaged (save_2.yaml is a pipe, not a regular file); the slot is "
-                           "shown as free and the file kept\n"})
+  for (const std::string& line : std::vector<std::string>{"config.yaml: config.yaml is a pipe, not a regular file; the default settings "
+                                 "hold and the file is kept\n",
+                                 "save_2.yaml: save_2.yaml is a pipe, not a regular file; the slot is shown as "
+                                 "free and the file kept\n",
+                                 "config.yaml is set aside as " + folder + "config.yaml.damaged\n"})
     EXPECT_NE(told.find(folder + line), std::string::npos) << told;
   emptied_game_folder();
 }
@@ -378,10 +388,10 @@ TEST(Engine, reads_and_writes_no_per_user_file_through_a_link)
     EXPECT_TRUE(std::filesystem::is_symlink(folder + name + ".damaged")) << name;
     EXPECT_FALSE(std::filesystem::exists(std::filesystem::symlink_status(folder + name + ".tmp"))) << name;
   }
-  for (const char* line : {"config.yaml: damaged (config.yaml is a link, not a regular file); the default "
-                           "settings hold, the file is kept as config.yaml.damaged\n",
-                           "save_1.yaml: damaged (save_1.yaml is a link, not a regular file); the slot is "
-                           "shown as free and the file kept\n"})
+  for (const char* line : {"config.yaml: config.yaml is a link, not a regular file; the default settings hold "
+                           "and the file is kept\n",
+                           "save_1.yaml: save_1.yaml is a link, not a regular file; the slot is shown as free "
+                           "and the file kept\n"})
     EXPECT_NE(told.find(folder + line), std::string::npos) << told;
   emptied_game_folder();
   std::filesystem::remove_all(outside);

@@ -247,11 +247,11 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
   for (const Case& c : std::vector<Case>{
          // Keys and the shapes of values.
          {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
-          {"view: required key missing; found box_collision, combine, coordinates, inventory, label, "
-           "look, name, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
+          {"view: required key missing; found box_collision, coordinates, inventory, label, look, "
+           "move, name, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "coordinates:", "cordinates:"}},
-          {"coordinates: required key missing; found box_collision, combine, cordinates, inventory, "
-           "label, look, name, reach_factor, states, take, use, view (cordinates: did you mean "
+          {"coordinates: required key missing; found box_collision, cordinates, inventory, label, "
+           "look, move, name, reach_factor, states, take, use, view (cordinates: did you mean "
            "coordinates?) (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "label: [+0, -136]", "lable: [+0, -136]"}},
           {"lable: unknown key; did you mean label? (@{data/objects/oil_can.yaml|lable:}@)"}},
@@ -263,7 +263,8 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [-150, 360]"}},
           {"size: expected a width and a height above 0, found [-150, 360] "
            "(@{data/objects/tower_door.yaml|size: [-150, 360]}@, object tower_door, state locked)"}},
-         {{{"data/rooms/yard.yaml", "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth]",
+         {{{"data/rooms/yard.yaml",
+            "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth, bench, lamp_post]",
             "objects: tower_door"}},
           {"objects: expected a list, found tower_door (@{data/rooms/yard.yaml|objects: tower_door}@, room yard)"}},
          {{{"data/rooms/yard.yaml", "characters: [mara, tock, keeper, whisk]", "characters: {mara: 1}"}},
@@ -274,12 +275,12 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"load: expected a text, found [yard] (@{data/init.yaml|load: [[yard], start]}@, init)"}},
          // The init file: every missing key, picture and interface text at once.
          {{{"data/init.yaml", "click_sound: click\nstep_sound: step\n", ""}},
-          {"click_sound: required key missing; found achievement_notif, achievements, actions, characters, "
-           "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
-           "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)",
-           "step_sound: required key missing; found achievement_notif, achievements, actions, characters, "
-           "circle, code_results, cursor, data_variant, data_version, debug_font, default, "
-           "dialog_font and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)"}},
+          {"click_sound: required key missing; found achievement_notif, achievements, actions, circle, "
+           "code_results, cursor, data_variant, data_version, debug_font, default, dialog_font, "
+           "fast_forward and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)",
+           "step_sound: required key missing; found achievement_notif, achievements, actions, circle, "
+           "code_results, cursor, data_variant, data_version, debug_font, default, dialog_font, "
+           "fast_forward and @more{data/init.yaml}@ more (@{data/init.yaml|data_version:}@, init)"}},
          {{{"data/init.yaml", "cursor: [cursor, cursor_object, goto_left, goto_right]",
             "cursor: [cursr, cursor_object, goto_left, goto_rigth]"}},
           {"Packaged asset images/interface/cursr.png not found; did you mean cursor? (@{data/init.yaml|cursor: [cursr}@, init)",
@@ -311,7 +312,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/rooms/yard.yaml|still dark, Tock.}@, action start, "
            "step @step{data/rooms/yard.yaml|still dark, Tock.}@)"}},
-         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Too hot!\"]\n"}},
+         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Nothing happens.\"]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function remark, step 2)"}},
          {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
@@ -371,9 +372,9 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"Dialog keeper_talk: no line has the label cdoe (@{data/dialogs/keeper_talk.yaml|goto: cdoe}@, dialog "
            "keeper_talk)"}},
          // Files the documents name.
-         {{{"data/scenery/lamp_post.yaml", "skin: lamp_post", "skin: lamp_pots"}},
-          {"Packaged asset images/scenery/lamp_pots.png not found; did you mean lamp_post? "
-           "(@{data/scenery/lamp_post.yaml|skin: lamp_pots}@, scenery lamp_post)"}},
+         {{{"data/scenery/shop_sign.yaml", "skin: shop_sign", "skin: shop_sgin"}},
+          {"Packaged asset images/scenery/shop_sgin.png not found; did you mean shop_sign? "
+           "(@{data/scenery/shop_sign.yaml|skin: shop_sgin}@, scenery shop_sign)"}},
          {{{"data/sounds/pour.yaml", "sound: pour", "sound: puor"}},
           {"Cannot load sound sounds/effects/puor.ogg (@{data/sounds/pour.yaml|sound: puor}@, sound pour)"}},
          // Lines in every locale.
@@ -390,7 +391,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
            "(@{data/rooms/yard.yaml|- talk: [tock, \"Tick}@, action start, "
            "step @step{data/rooms/yard.yaml|- talk: [tock, \"Tick}@)"}},
-         {{{"data/locale.yaml", "    fr_FR: \"La Cour aux Lanternes\"\n", ""}},
+         {{{"data/locale.yaml", "    fr_FR: \"La Cour aux lanternes\"\n", ""}},
           {"fr_FR: required key missing; found en_US (@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
          // What only the start of a game shows.
          {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},
@@ -526,6 +527,10 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
   };
   const std::string third = start_step("fadein:", 3);
   const std::string seeds_coordinates = line_of("data/objects/seeds.yaml", "coordinates:");
+  const std::string seeds_label = line_of("data/objects/seeds.yaml", "label:");
+  const std::string seeds_view = line_of("data/objects/seeds.yaml", "view:");
+  // The line after the one of "file:line".
+  const auto line_after = [](const std::string& place) { return std::stoi(place.substr(place.rfind(':') + 1)) + 1; };
   const std::string text_list = line_of(init, "{id: Switch_target");
   const std::string load = line_of(init, "load: [hall, start]");
   const std::string sound = line_of(hall, "sound: door_creak");
@@ -576,6 +581,25 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           "", "end: " + farewell + " is no action of the game (" + hall_line("characters: [pip]", 3) + ", dialog hello)", {"="}},
          {"the first room's arrival that the room lacks", {{init, "load: [hall, start]", "load: [hall, strat]"}}, "",
           "load: strat is no action read with the room hall; did you mean start? (" + load + ", init)", {"="}},
+         {"a first room that the game lacks", {{init, "load: [hall, start]", "load: [hal, start]"}}, "",
+          "load: hal is no room of the game (no data/rooms/hal.yaml); did you mean hall? (" + load + ", init)", {"="}},
+         // Only the start knows who the player is: the check's start tells it.
+         {"a pose that the player's skin lacks", {{hall, fade, "      - play: [wave, \"1\"]\n"}}, "",
+          "play: pip has no pose wave; its poses are default (" + third + ")", {both + "=", in_french + "="}},
+         {"a pose that a character's skin lacks", {{hall, fade, "      - play: [pip, wave, \"1\"]\n"}}, "",
+          "play: pip has no pose wave; its poses are default (" + third + ")", {"="}},
+         {"a walk of a character whose skin does not walk",
+          {{hall, "characters: [pip]", "characters: [pip, gardener]"},
+           {hall, "      - control: [pip]\n", "      - control: [gardener]\n"},
+           {hall, fade, "      - goto: [\"500\", \"900\"]\n"}},
+          "", "goto: gardener is no character whose skin walks (skin: walk), to walk there (" + third + ")",
+          {both + "=", in_french + "="}},
+         {"a state that the thing does not declare, set on the next tick",
+          {{hall, fade, "      - set12fps: [seeds, planted]\n"}}, "",
+          "set12fps: seeds has no state planted; its states are here, inventory, sown (" + third + ")", {"="}},
+         {"a state that the thing does not declare", {{hall, fade, "      - set: [seeds, here, sownn]\n"}}, "",
+          "set: seeds has no state sownn; its states are here, inventory, sown; did you mean sown? (" + third + ")",
+          {"="}},
          {"an interface text that the list lacks", {{init, "  - {id: Saved, value: \"The game is saved.\\n\"}\n", ""}}, "",
           "text: the engine shows the texts Saved, which the list gives no value: add {id: ..., value: ...} for "
           "each (" + text_list + ", init)",
@@ -601,6 +625,16 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
             + seeds_coordinates.substr(seeds_coordinates.rfind(':') + 1) + ", column " + opened_at
             + " (data/objects/seeds.yaml:" + std::to_string(std::stoi(seeds_coordinates.substr(seeds_coordinates.rfind(':') + 1)) + 1)
             + ", column " + std::to_string(next_line.find(':') + 1) + ")",
+          {"="}},
+         {"the same key twice in one mapping",
+          {{"data/objects/seeds.yaml", "view: [640, 800]\n", "view: [640, 800]\nlabel: [+0, -70]\n"}}, "",
+          "label: the key is written twice in one mapping, also at " + seeds_label
+            + "; keep one (data/objects/seeds.yaml:" + std::to_string(line_after(seeds_view)) + ", column 1)",
+          {"="}},
+         {"an alias, which would shift the keys after it",
+          {{"data/objects/seeds.yaml", "box_collision: true\n", "box_collision: true\nextra: *nowhere\n"}}, "",
+          "extra: the alias *nowhere is not read: write the value itself (data/objects/seeds.yaml:"
+            + std::to_string(line_after(line_of("data/objects/seeds.yaml", "box_collision:"))) + ", column 8)",
           {"="}},
          {"a damaged sound", {{hall, fade, "      - play: [door_creak]\n"}}, "sounds/effects/door_creak.ogg",
           "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte PAGE is damaged (" + sound

@@ -35,8 +35,28 @@ enum Fast_access_component : std::size_t
   LOADING_SPIN_POSITION,
   INTERFACE_INPUT_MODE,
   STICK_DIRECTION,
+  CLOCK_WORLD_TIME,
   NUMBER_OF_FAST_ACCESS_COMPONENTS
 };
+
+// Names of store entries that one place writes and another reads where a
+// missing entry is no error: a misspelt name there would read nothing, or
+// write an entry no one reads, and pass unnoticed.
+namespace Store_name
+{
+// <timer>:init_value, the world time at which a script's timer started.
+inline constexpr const char* timer_start = "init_value";
+// Dialog:creation_time, the world time at which the line of talk shown was
+// said; <notification>:creation_time, the interface time at which a
+// notification was first drawn.
+inline constexpr const char* creation_time = "creation_time";
+// Following:latest_recomputation, the world time at which the follower's
+// walk was last worked out.
+inline constexpr const char* following = "Following";
+inline constexpr const char* latest_recomputation = "latest_recomputation";
+// Player:move_start_time, the world time at which the stick started a walk.
+inline constexpr const char* move_start_time = "move_start_time";
+} // namespace Store_name
 
 // The one store of all game state. Components are spread over 31 maps by
 // component name (30 frequent names, map 0 for the rest), and the hottest
@@ -134,16 +154,21 @@ public:
   bool signal(std::string_view entity, std::string_view component) const;
   bool receive(std::string_view entity, std::string_view component);
 
-  // The map of a component name. Callers walk it and change the components
-  // they find, or empty it as a whole; a walk that adds or removes entries
-  // one by one must walk a snapshot() instead, so that it never invalidates
-  // its own iteration.
-  Map& components(std::string_view component) { return handle_map(component); }
+  // The map of a frequent component name, which holds that name only.
+  // Callers walk it and change the components they find, or empty it as a
+  // whole; a walk that adds or removes entries one by one must walk a
+  // snapshot() instead, so that it never invalidates its own iteration. A
+  // name without a map of its own ends the program: its map is shared.
+  Map& components(std::string_view component);
+  // The map in which a name is kept, shared with the other rarer names when
+  // it has none of its own: for look-ups by key, never for a walk over the
+  // name's components.
   Map& handle_map(std::string_view component);
   const Map& handle_map(std::string_view component) const;
 
-  // The components of one component name, sorted by key: a copy that stays
-  // valid whatever the store does meanwhile, in the same order on every run.
+  // The components stored under one component name, and only those, sorted
+  // by key: a copy that stays valid whatever the store does meanwhile, in
+  // the same order on every run.
   std::vector<Handle> snapshot(std::string_view component) const;
   // The same into the caller's vector, which keeps its room from one call to
   // the next: a walk made every frame allocates nothing.

@@ -147,7 +147,7 @@ private:
     // the func step whose call gave it, none for a step written there.
     const void* action = nullptr;
     std::size_t index = 0;
-    std::string call;
+    std::string call{};
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -162,8 +162,6 @@ private:
   // Whether a step's argument is a value, not a placeholder "ARG<n>" of a
   // named function that its calls fill in.
   static bool is_value(const std::string& argument);
-  // The components stored under the name.
-  static std::vector<Content::Handle> stored_as(const Content& content, const std::string& name);
   // "1 room", "3 rooms".
   static std::string counted(std::size_t count, const std::string& thing);
 
@@ -175,8 +173,9 @@ private:
   void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
-  // A character whose skin walks: one that can follow the player.
-  void record_walker(const std::string& id, const Third_party::Yaml::Node& node);
+  // A character whose skin walks, one that can follow the player, and the
+  // poses of its skin.
+  void record_skin(const std::string& id, const Third_party::Yaml::Node& node);
   // Every required key, interface picture, interface text and icon of the
   // init file, all found missing in one run.
   void check_init();

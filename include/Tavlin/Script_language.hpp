@@ -29,8 +29,8 @@ struct Value_kind
   // the store holds.
   std::vector<std::string_view> names;
   // Whether the names are those of the thing that the step's first argument
-  // names (the states of an entity, the sources of a music, the actions read
-  // with a room).
+  // names (the states of an entity, the poses of a character, the sources of
+  // a music, the actions read with a room).
   bool of_first = false;
   // The kind of the value instead when the first argument names an integer,
   // not a thing.
@@ -51,14 +51,20 @@ const Value_kind* value_kind(std::string_view name);
 // ("duration"; "value" when none does).
 struct Mistake_words
 {
-  std::string value;
-  std::string first;
-  std::string names;
-  std::string role;
+  std::string value{};
+  std::string first{};
+  std::string names{};
+  std::string role{};
 };
 // The mistake of a value that is not of the kind, its words filled in and
 // escaped: "trigger: " and the place go around it.
 std::string data_mistake(std::string_view kind, const Mistake_words& words);
+// "; did you mean yard?", the name nearest the value among those it may
+// have been meant as, to follow a mistake; empty when none is near.
+std::string did_you_mean(const std::string& value, const std::vector<std::string>& names);
+// The rooms of the game that the packages hold, sorted: the names of the
+// kind "room".
+std::vector<std::string> game_rooms();
 
 // One way of writing a step's arguments: the kinds of each, alternatives
 // joined by "|" ("sound|music"), "=word" for the word itself, a last kind

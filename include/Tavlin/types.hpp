@@ -22,6 +22,18 @@ enum class Status : int
   in_code
 };
 
+// The two clocks of the game. The world's reads the game's time less the
+// time spent in menus: everything of the game's world (actions' timed items,
+// talk, moves, camera effects, sprites, walking) stands still under a menu
+// and goes on afterwards with the time it had left. The interface's (menus,
+// notifications, the cursor, the selector, music) goes on under a menu.
+// Neither counts the pause.
+enum class Timeline : int
+{
+  world,
+  interface
+};
+
 enum class Input_mode : int
 {
   mouse,

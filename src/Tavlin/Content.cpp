@@ -32,6 +32,14 @@ std::size_t Content::map_number(std::string_view component) const
   return found == m_name_index.end() ? 0 : found->second;
 }
 
+Content::Map& Content::components(std::string_view component)
+{
+  const std::size_t number = map_number(component);
+  check(number != 0, "The store keeps no map of its own for " + std::string(component)
+                       + ": its components are seen through snapshot()");
+  return m_maps[number];
+}
+
 Content::Map& Content::handle_map(std::string_view component)
 {
   return m_maps[map_number(component)];
@@ -88,11 +96,14 @@ std::vector<Content::Handle> Content::snapshot(std::string_view component) const
 
 void Content::snapshot(std::string_view component, std::vector<Handle>& out) const
 {
-  const Map& map = handle_map(component);
+  const std::size_t number = map_number(component);
+  const Map& map = m_maps[number];
   out.clear();
   out.reserve(map.size());
+  // The rarer names share one map.
   for (const auto& [id, handle] : map)
-    out.push_back(handle);
+    if (number != 0 || id.component() == component)
+      out.push_back(handle);
   std::sort(out.begin(), out.end(), [](const Handle& a, const Handle& b) {
     if (a->entity() != b->entity())
       return a->entity() < b->entity();

@@ -52,7 +52,7 @@ Game_check::Mistake::Mistake(const std::string& fault, const Game_place& place, 
 
 Game_check::Mistakes_thrown::Mistakes_thrown()
   : m_previous(set_fatal_handler([](const char*, int, const std::string& fault, const Game_place& place) {
-    throw Mistake(fault, place, Third_party::Yaml::Reading::file_in_focus());
+    throw Mistake(fault, place, Third_party::Yaml::At::file_in_focus());
   }))
 {
 }
@@ -70,15 +70,6 @@ std::string Game_check::line_of(const std::string& fault, const Game_place& plac
 bool Game_check::is_value(const std::string& argument)
 {
   return !startswith(argument, "ARG");
-}
-
-std::vector<Content::Handle> Game_check::stored_as(const Content& content, const std::string& name)
-{
-  // The store keeps the rarer names together in one map, which a snapshot
-  // gives whole.
-  std::vector<Content::Handle> found = content.snapshot(name);
-  std::erase_if(found, [&](const Content::Handle& stored) { return stored->component() != name; });
-  return found;
 }
 
 std::string Game_check::counted(std::size_t count, const std::string& thing)
@@ -132,7 +123,7 @@ void Game_check::install_reading_hooks()
       m_entities_read[section].insert(id);
       record_states(section, id, node);
       if (section == "characters")
-        record_walker(id, node);
+        record_skin(id, node);
       try
       {
         read(id, node);
@@ -189,11 +180,22 @@ void Game_check::record_states(const std::string& section, const std::string& id
     m_names_of["state"][id] = std::move(states);
 }
 
-void Game_check::record_walker(const std::string& id, const Node& node)
+void Game_check::record_skin(const std::string& id, const Node& node)
 {
   const Third_party::Yaml::Key_record::Pause pause;
-  if (node.has("skin") && node["skin"].is_mapping() && node["skin"].has("walk"))
+  if (!node.has("skin") || !node["skin"].is_mapping())
+    return;
+  const Node& skin = node["skin"];
+  if (skin.has("walk"))
     m_names["walker"].insert(id);
+  if (!skin.has("idle") || !skin["idle"].is_mapping() || !skin["idle"].has("positions"))
+    return;
+  const Node& positions = skin["idle"]["positions"];
+  std::vector<std::string>& poses = m_names_of["pose"][id];
+  poses.clear();
+  for (std::size_t i = 0; i < positions.size(); ++i)
+    if (positions[i].is_scalar() && std::find(poses.begin(), poses.end(), positions[i].string()) == poses.end())
+      poses.push_back(positions[i].string());
 }
 
 void Game_check::read(const std::function<void(System::File_IO&)>& part)

@@ -20,11 +20,7 @@ using Reading = Third_party::Yaml::Reading;
 
 void Game_check::check_game_id()
 {
-  read([](System::File_IO& io) {
-    const auto init = io.open_document("data/init.yaml");
-    const Reading reading("init", init->root());
-    io.game_id();
-  });
+  read([](System::File_IO& io) { io.game_id(); });
 }
 
 void Game_check::check_init()
@@ -55,6 +51,7 @@ void Game_check::check_init()
         // As the reader finds it missing, with the same message.
         read([&](System::File_IO&) {
           const Reading reading("init", root);
+          const Third_party::Yaml::At at(picture);
           Packaged_asset_manager::image_info(picture.string(std::string(key.pictures), "png"));
         });
       }
@@ -93,6 +90,7 @@ void Game_check::check_interface_texts(const Node& root)
     icons.insert(id);
     read([&](System::File_IO&) {
       const Reading reading("init", root);
+      const Third_party::Yaml::At at(entry["icon"]);
       Packaged_asset_manager::image_info(entry["icon"].string("images/interface", "png"));
     });
   }

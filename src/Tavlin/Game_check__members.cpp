@@ -108,7 +108,7 @@ void check_music(const std::string& name)
 
 void Game_check::decode_sounds_read()
 {
-  for (const auto& stored : stored_as(*m_content, "sound"))
+  for (const auto& stored : m_content->snapshot("sound"))
     if (auto sound = Component::cast<Component::Sound>(stored))
       m_file_io->guarded([&] { sound->core(); });
 }

@@ -26,12 +26,12 @@ void Game_check::collect_names()
          {"action", "action"}, {"dialog", "dialog"}, {"sound", "sound"}, {"color", "character"},
          {"image", "shown"}, {"group", "shown"}, {"position", "thing"}, {"view", "viewed"},
          {"state", "stateful"}, {"text", "text"}})
-    for (const auto& stored : stored_as(*m_content, component))
+    for (const auto& stored : m_content->snapshot(component))
       m_names[set].insert(stored->entity());
-  for (const auto& stored : stored_as(*m_content, "value"))
+  for (const auto& stored : m_content->snapshot("value"))
     if (Component::cast<Component::Simple<int>>(stored))
       m_names["integer"].insert(stored->entity());
-  for (const auto& stored : stored_as(*m_content, "music"))
+  for (const auto& stored : m_content->snapshot("music"))
     if (auto music = Component::cast<Component::Music>(stored))
     {
       m_names["music"].insert(stored->entity());
@@ -44,7 +44,7 @@ void Game_check::collect_names()
     m_names["achievement"].insert(achievements->value().begin(), achievements->value().end());
   // A room cut short holds only some of its actions.
   if (!m_cut_documents.contains("data/rooms/" + m_room_read + ".yaml"))
-    for (const auto& stored : stored_as(*m_content, "action"))
+    for (const auto& stored : m_content->snapshot("action"))
       add_once(m_names_of["origin"][m_room_read], stored->entity());
 }
 
@@ -104,10 +104,8 @@ std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, cons
   const std::optional<std::vector<std::string>> known = names_of_kind(of, first);
   if (!known || std::find(known->begin(), known->end(), value) != known->end())
     return fault_of_unlisted(kind, value);
-  std::string fault = data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")});
-  if (const std::string near = nearest_word(value, *known); !near.empty())
-    fault += "; did you mean " + escaped(near) + "?";
-  return fault;
+  return data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")})
+         + did_you_mean(value, *known);
 }
 
 void Game_check::check_names()

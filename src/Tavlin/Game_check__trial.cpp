@@ -61,7 +61,7 @@ std::string start_place(const Content& content)
 // needs no player.
 bool Game_check::has_characters(const Content& content)
 {
-  for (const auto& stored : stored_as(content, "color"))
+  for (const auto& stored : content.snapshot("color"))
     if (stored->entity() != "Hinter")
       return true;
   return false;

@@ -27,6 +27,7 @@ const std::vector<Init_key>& init_keys()
     {"circle", true, "images/interface"},
     {"inventory_arrows", true, "images/interface"},
     {"inventory_chamfer", true, "images/interface"},
+    {"inventory_bar", false, "images/interface"},
     {"functions", false},
     {"sounds", false},
     {"scenery", false},
@@ -64,11 +65,12 @@ const std::vector<std::string_view>& interface_text_ids()
     "Achievement", "Support_url", "Phone", "Settings", "Controls", "New_game", "Load", "Save",
     "Quit", "End_new_game", "End_quit", "End", "End_message", "Game_time", "Wanna_restart",
     "Wanna_save", "Wanna_load", "Saved", "Save_failed", "Save_failed_space",
-    "Save_failed_permission", "No_number_text", "No_phone_allowed", "No_savegame", "Free_slot",
+    "Save_failed_permission", "Save_failed_in_the_way", "Settings_failed", "Quit_anyway",
+    "Settings_kept", "Save_kept", "No_number_text", "No_phone_allowed", "No_savegame", "Free_slot",
     "Controls_mouse", "Controls_touchscreen", "Controls_gamepad", "Gamepad_style",
     "Gamepad_orient", "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume",
     "Sound_volume", "Yes", "No", "Tiny", "Small", "Large", "Huge", "Slow", "Medium_speed", "Fast",
-    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down",
+    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down", "Link_failed", "Percent",
   };
   return ids;
 }
@@ -76,9 +78,10 @@ const std::vector<std::string_view>& interface_text_ids()
 const std::vector<std::string_view>& optional_interface_text_ids()
 {
   static const std::vector<std::string_view> ids = {
-    "Save_failed", "Save_failed_space", "Save_failed_permission", "Yes", "No", "Tiny", "Small",
+    "Save_failed", "Save_failed_space", "Save_failed_permission", "Save_failed_in_the_way",
+    "Settings_failed", "Quit_anyway", "Settings_kept", "Save_kept", "Yes", "No", "Tiny", "Small",
     "Large", "Huge", "Slow", "Medium_speed", "Fast", "Xbox", "Nintendo", "Playstation", "Empty",
-    "Ok_right", "Ok_down",
+    "Ok_right", "Ok_down", "Link_failed", "Percent",
   };
   return ids;
 }

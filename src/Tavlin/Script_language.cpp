@@ -1,5 +1,6 @@
 #include <Tavlin/Script_language.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -115,6 +116,7 @@ const std::map<std::string, Value_kind, std::less<>>& value_kinds()
     {"music", one_of({"music"}, "{value} is no music of the game")},
     {"object", one_of({"object"}, "{value} is no object of the game")},
     {"origin", one_of_first("origin", "{value} is no action read with the room {first}")},
+    {"pose", one_of_first("pose", "{first} has no pose {value}; its poses are {names}")},
     {"room", one_of({"room"}, "{value} is no room of the game (no data/rooms/{value}.yaml)")},
     {"shown", one_of({"shown"}, "{value} is no picture of the game")},
     {"sound", one_of({"sound"}, "{value} is no sound of the game")},
@@ -127,6 +129,8 @@ const std::map<std::string, Value_kind, std::less<>>& value_kinds()
     {"timer", one_of({"timer"}, "{value} is no timer that a timer step starts")},
     {"viewed", one_of({"viewed"}, "{value} is no thing with a view point")},
     {"walker", one_of({"walker"}, "{value} is no character whose skin walks (skin: walk), to follow the player")},
+    // A character that a step walks, which the check cannot know before a game runs.
+    {"walking", one_of({"walker"}, "{value} is no character whose skin walks (skin: walk), to walk there")},
   };
   return table;
 }
@@ -147,6 +151,22 @@ std::string data_mistake(std::string_view kind, const Mistake_words& words)
   if (of == nullptr || of->mistake.empty())
     return shown.value + " is not a value that fits here";
   return filled(of->mistake, shown);
+}
+
+std::string did_you_mean(const std::string& value, const std::vector<std::string>& names)
+{
+  const std::string near = nearest_word(value, names);
+  return near.empty() ? "" : "; did you mean " + escaped(near) + "?";
+}
+
+std::vector<std::string> game_rooms()
+{
+  std::vector<std::string> rooms;
+  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+    if (startswith(member, "data/rooms/") && endswith(member, ".yaml"))
+      rooms.push_back(member.substr(11, member.size() - 16));
+  std::sort(rooms.begin(), rooms.end());
+  return rooms;
 }
 
 Argument_form::Argument_form(std::string_view text)
@@ -188,9 +208,10 @@ const std::map<std::string, Script_function, std::less<>>& script_functions()
 {
   static const std::map<std::string, Script_function, std::less<>> table = [] {
     // The ways of writing each function's arguments. The kinds are those of
-    // value_kinds(): line is a text shown translated; origin, source and
-    // state are an action read with the room, a source of the music and a
-    // state of the entity that the first argument names.
+    // value_kinds(): line is a text shown translated; origin, pose, source
+    // and state are an action read with the room, a pose of the
+    // character's skin, a source of the music and a state of the entity
+    // that the first argument names.
     const std::map<std::string, std::vector<std::string_view>> forms = {
       {"add", {"any added:amount"}},
       {"camera", {"number:x", "number:x number:y", "number:x number:y number:duration"}},
@@ -213,7 +234,7 @@ const std::map<std::string, Script_function, std::less<>>& script_functions()
       {"move60fps", {"thing number:x number:y number:depth", "thing number:x number:y number:depth number:duration"}},
       {"notify", {"achievement", "line number:duration"}},
       {"pause", {"animation"}},
-      {"play", {"sound|music|animation", "any number:duration", "character any number:duration"}},
+      {"play", {"sound|music|animation", "any number:duration", "character pose number:duration"}},
       {"randomize", {"stateful state:value state...:value"}},
       {"receive", {"any", "any action", "any action action"}},
       {"remove", {"any any"}},
@@ -249,8 +270,7 @@ std::string script_step_fault(const std::string& function, std::size_t count)
     std::vector<std::string> names;
     for (const auto& entry : script_functions())
       names.push_back(entry.first);
-    const std::string near = nearest_word(function, names);
-    return function + " is not a script function" + (near.empty() ? "" : "; did you mean " + near + "?");
+    return function + " is not a script function" + did_you_mean(function, names);
   }
   return found->second.takes(count) ? "" : function + " " + counts_taken(found->second);
 }

@@ -52,8 +52,9 @@ std::string usage()
          "game that tavlin would play.\n"
          "\n"
          "A game keeps its configuration and saves in $XDG_DATA_HOME/brennix/<game id>/\n"
-         "(~/.local/share/brennix/<game id>/ when XDG_DATA_HOME is not set); the game id\n"
-         "is the id of the game's data/init.yaml, else its name in lower case.\n"
+         "(~/.local/share/brennix/<game id>/ when XDG_DATA_HOME is unset, empty or no\n"
+         "absolute path); the game id is the id of the game's data/init.yaml, else its\n"
+         "name in lower case.\n"
          "\n"
          "More in README.md, beside the engine's sources.\n";
 }

@@ -93,20 +93,22 @@ TEST(Packaged_asset, only_regular_files_open_and_nothing_waits_on_a_pipe)
   EXPECT_FALSE(own);
   EXPECT_EQ(own.failure(), "link.yaml is a link, not a regular file");
   // Nor does a write wait for a reader of a pipe where its temporary file
-  // goes: the file is made new in the pipe's place. A folder there stays,
-  // and the write fails.
+  // goes: the file is made new in the pipe's place. A folder there goes as
+  // well, and is set aside whole when it holds anything.
   fs::rename(pref_file("fifo.yaml"), pref_file("written.yaml.tmp"));
   Packaged_asset written(pref_file("written.yaml"), true);
   written.write("whole");
   EXPECT_TRUE(written.close()) << written.failure();
   EXPECT_EQ(contents(pref_file("written.yaml")), "whole");
   fs::rename(pref_file("folder.yaml"), pref_file("written.yaml.tmp"));
-  Packaged_asset blocked(pref_file("written.yaml"), true);
-  EXPECT_FALSE(blocked.close());
-  EXPECT_TRUE(blocked.failure().starts_with("Can't open " + pref_file("written.yaml.tmp") + ", "))
-    << blocked.failure();
-  EXPECT_EQ(contents(pref_file("written.yaml")), "whole");
-  for (const char* name : {"written.yaml", "written.yaml.tmp", "link.yaml", "target.yaml"})
+  put(pref_file("written.yaml.tmp/inside"), "kept");
+  Packaged_asset again(pref_file("written.yaml"), true);
+  again.write("again");
+  EXPECT_TRUE(again.close()) << again.failure();
+  EXPECT_EQ(contents(pref_file("written.yaml")), "again");
+  EXPECT_EQ(contents(pref_file("written.yaml.tmp.damaged/inside")), "kept");
+  fs::remove_all(pref_file("written.yaml.tmp.damaged"));
+  for (const char* name : {"written.yaml", "link.yaml", "target.yaml"})
     fs::remove(pref_file(name));
 }
 

@@ -29,6 +29,7 @@ struct Animated_room : Third_party::Test::Video
   {
     Video::SetUp();
     time = content.set<C::Simple<double>>(CLOCK_TIME, "Clock", "time", 0.0);
+    world_time = content.set<C::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 0.0);
     content.get<C::Status>(GAME_STATUS)->pop();
   }
   // Images go before the renderer does.
@@ -47,6 +48,7 @@ struct Animated_room : Third_party::Test::Video
   void at(double t)
   {
     time->set(t);
+    world_time->set(t);
     harness.frame(0);
   }
   std::shared_ptr<C::Animation> part(const std::string& name)
@@ -61,6 +63,7 @@ struct Animated_room : Third_party::Test::Video
   System::File_IO& io = harness.add<System::File_IO>();
   System::Animation& animation = harness.add<System::Animation>();
   std::shared_ptr<C::Simple<double>> time;
+  std::shared_ptr<C::Simple<double>> world_time;
 };
 
 } // namespace

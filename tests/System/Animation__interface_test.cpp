@@ -73,17 +73,13 @@ TEST(Animation_interface, a_shake_fades_out_around_its_base_and_never_beyond)
   struct Case
   {
     double start, end, t;
-    std::optional<Status> status;
     double x;
   };
   const std::vector<Case> cases = {
-    {5, 6, 5.5, std::nullopt, 200 + 15 * std::sin(25.0)},
-    {5, 6, 6.0, std::nullopt, 200},
-    // The world waits under a menu: the view stays as it stood.
-    {5, 6, 5.5, Status::in_menu, 200},
-    {5, 6, 9.0, Status::in_menu, 200},
-    {5, 5, 5.0, std::nullopt, 200},
-    {5, 5, 7.0, std::nullopt, 200},
+    {5, 6, 5.5, 200 + 15 * std::sin(25.0)},
+    {5, 6, 6.0, 200},
+    {5, 5, 5.0, 200},
+    {5, 5, 7.0, 200},
   };
   for (const Case& test : cases)
   {
@@ -92,11 +88,9 @@ TEST(Animation_interface, a_shake_fades_out_around_its_base_and_never_beyond)
     world.content.get<C::Position>(CAMERA_POSITION)->set(Point(200, 40));
     world.content.set<Request::Shake>(Request::camera, Request::shake,
                                       std::array<double, 4>{test.start, test.end, 30, 200});
-    if (test.status)
-      world.set_status(*test.status);
     world.at(test.t);
     EXPECT_DOUBLE_EQ(camera_x(world.content), test.x);
-    EXPECT_EQ(world.content.value<C::Position>(CAMERA_POSITION).y(), test.status ? 40 : 0);
+    EXPECT_EQ(world.content.value<C::Position>(CAMERA_POSITION).y(), 0);
     EXPECT_TRUE(world.content.request<Request::Shake>(Request::camera, Request::shake));
   }
 }

@@ -38,8 +38,11 @@ TEST(Animation_system, runs_one_animation_frame_per_elapsed_tick_outside_pause_a
     {"a second", {{0.0}, {1.0}}, 12},
     {"within one tick", {{1.0}, {1.05}}, 0},
     {"paused", {{1.0}, {2.0, Status::pause}}, 0},
-    {"after a pause, from where the time stands", {{1.0}, {2.0, Status::pause}, {2.0 + tick}}, 1},
     {"in a menu", {{1.0}, {2.0, Status::in_menu}}, 0},
+    // The world's clock stands still in both, but not in the frame that
+    // opened them: its ticks run afterwards.
+    {"after a pause, the tick its first frame counted", {{1.0}, {1.0 + tick, Status::pause}, {1.0 + tick}}, 1},
+    {"after a menu, the tick its first frame counted", {{1.0}, {1.0 + tick, Status::in_menu}, {1.0 + tick}}, 1},
     {"time going back", {{2.0}, {1.0}}, 0},
     {"counting on after time went back", {{2.0}, {1.0}, {1.0 + tick}}, 1},
     {"a room loaded without an elapsed tick", {{1.0}, {1.0, std::nullopt, true}}, 1},
@@ -91,7 +94,7 @@ TEST(Animation_system, the_loading_spinner_turns_once_per_tick_and_its_ticks_are
   Animation_world world;
   auto spinner = world.sprite("Loading_spin", 8, true);
   auto counter = world.counter();
-  world.content.get<C::Simple<double>>(CLOCK_TIME)->set(1.0);
+  world.content.get<C::Simple<double>>(CLOCK_WORLD_TIME)->set(1.0);
   EXPECT_TRUE(world.animation.run_loading());
   EXPECT_FALSE(world.animation.run_loading());
   EXPECT_EQ(spinner->current(), 1u);

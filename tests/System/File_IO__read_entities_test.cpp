@@ -345,14 +345,14 @@ TEST_F(Entities, animation_frames_outside_the_sheet_empty_or_countless_are_refus
     std::string message;
   };
   for (const Case& c : std::vector<Case>{
-         {"[0, 12]", "Animation fire: frame entry 12 is outside its sheet of 4 x 2 cells"},
-         {"[-1]", "Animation fire: frame entry -1 is outside its sheet of 4 x 2 cells"},
-         {"[2x8]", "Animation fire: frame entry 2x8 is outside its sheet of 4 x 2 cells"},
+         {"[0, 12]", "Animation fire: frame entry 12 is outside its sheet of 4 x 2 cells (entity.yaml:5)"},
+         {"[-1]", "Animation fire: frame entry -1 is outside its sheet of 4 x 2 cells (entity.yaml:5)"},
+         {"[2x8]", "Animation fire: frame entry 2x8 is outside its sheet of 4 x 2 cells (entity.yaml:5)"},
          {"[]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
          {"none", "frames: expected a list, found none (entity.yaml:5)"},
          {"[0x1, -2x3]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
-         {"[65536x1]", "Animation fire: frame entry 65536x1 repeats more than 65535 times"},
-         {"[5000000000x1]", "Animation fire: frame entry 5000000000x1 repeats more than 65535 times"},
+         {"[65536x1]", "Animation fire: frame entry 65536x1 repeats more than 65535 times (entity.yaml:5)"},
+         {"[5000000000x1]", "Animation fire: frame entry 5000000000x1 repeats more than 65535 times (entity.yaml:5)"},
        })
     EXPECT_FATAL(io.read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: false\n"
                                                 "length: [4, 2]\nframes: "
@@ -365,14 +365,14 @@ TEST_F(Entities, sheet_counts_beyond_the_pixels_are_refused)
   std::string wide_mouth = skin;
   wide_mouth.replace(wide_mouth.find("skin: mouth,"), 12, "skin: mouth, size: 23,");
   EXPECT_FATAL(io.read_character("bob", yaml(character("", wide_mouth))),
-               "Animation images/characters/mouth.png has 23 x 2 cells on a sheet of 22 x 4 pixels");
+               "Animation images/characters/mouth.png has 23 x 2 cells on a sheet of 22 x 4 pixels (entity.yaml:7)");
   std::string long_walk = skin;
   long_walk.replace(long_walk.find("{skin: walk}"), 12, "{skin: walk, steps: 17}");
   EXPECT_FATAL(io.read_character("bob", yaml(character("", long_walk))),
-               "Animation images/characters/walk.png has 17 x 4 cells on a sheet of 16 x 8 pixels");
+               "Animation images/characters/walk.png has 17 x 4 cells on a sheet of 16 x 8 pixels (entity.yaml:9)");
   EXPECT_FATAL(io.read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: true\n"
                                               "length: 13\n")),
-               "Animation images/animations/strip.png has 13 x 1 cells on a sheet of 12 x 4 pixels");
+               "Animation images/animations/strip.png has 13 x 1 cells on a sheet of 12 x 4 pixels (entity.yaml:2)");
 }
 
 TEST_F(Entities, scenery_shows_one_picture_or_one_per_state)

@@ -291,7 +291,7 @@ TEST_F(Rooms, inventory_objects_and_phone_actions_are_read_only_when_missing)
 
 TEST_F(Rooms, missing_documents_end_with_their_name)
 {
-  EXPECT_FATAL(io.read_room("cave"), "Can't open data/rooms/cave.yaml");
+  EXPECT_FATAL(io.read_room("cave"), "cave is no room of the game (no data/rooms/cave.yaml)");
   EXPECT_FATAL(io.read_room("ghost"),
                "Can't open data/objects/ghost.yaml (data/rooms/ghost.yaml:2, object ghost)");
   EXPECT_FATAL(io.read_room("escape"), "Can't open data/objects/../rooms/hall.yaml "

@@ -1,3 +1,4 @@
+#include "System/save_store.hpp"
 #include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
@@ -67,18 +68,9 @@ std::vector<std::string> steps(const Content& content)
   return texts;
 }
 
-// The engine's components that a save reads and writes, as the engine
-// stores them at start-up, in a room called hall.
 void prepare(Content& content)
 {
-  content.set<Real>(CLOCK_SAVED_TIME, "Clock", "saved_time", 100.0);
-  content.set<Real>(CLOCK_TIME, "Clock", "time", 30.0);
-  content.set<Real>(CLOCK_DISCOUNTED_TIME, "Clock", "discounted_time", 5.5);
-  content.set<Component::Absolute_position>(CAMERA_POSITION, "Camera", "position", Point(0, 0), false);
-  content.set<Component::Inventory>("Game", "inventory");
-  content.set<Text>("Game", "current_room", "hall");
-  content.set<Text>("Game", "current_room_name", "Great hall");
-  content.set<Text>("Player", "name", "hero");
+  Tavlin::Test::prepare_save_store(content);
 }
 
 std::shared_ptr<Component::Animation> sheet(const std::string& entity, bool loop)
@@ -269,13 +261,21 @@ TEST_F(Savefile, file_the_menus_offer_as_free_is_moved_aside_before_it_is_replac
   put(save_path("2"), "damage");
   content.remove("Save_2", "info");
   ASSERT_TRUE(save("2"));
-  EXPECT_EQ(contents(save_path("2") + ".damaged"), "damage");
-  // A slot with a summary holds a game this run wrote or read: replaced.
+  // Each under a free name: nothing set aside is written over.
+  EXPECT_EQ(contents(save_path("2") + ".damaged"), "older damage");
+  EXPECT_EQ(contents(save_path("2") + ".damaged.1"), "damage");
+  // A slot with a summary holds a game this run wrote or read: replaced,
+  // unless something else took its name since.
   const std::string written = contents(save_path("2"));
   content.get<Text>("Player", "name")->set("heroine");
   ASSERT_TRUE(save("2"));
-  EXPECT_EQ(contents(save_path("2") + ".damaged"), "damage");
+  EXPECT_FALSE(fs::exists(save_path("2") + ".damaged.2"));
   EXPECT_NE(contents(save_path("2")), written);
+  fs::remove(save_path("2"));
+  fs::create_symlink(save_path("1"), save_path("2"));
+  ASSERT_TRUE(save("2"));
+  EXPECT_TRUE(fs::is_symlink(save_path("2") + ".damaged.2"));
+  EXPECT_TRUE(fs::is_regular_file(fs::symlink_status(save_path("2"))));
 }
 
 TEST_F(Savefile, save_that_cannot_be_written_is_reported_and_the_game_goes_on)
@@ -550,7 +550,8 @@ TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
     std::string message;
   };
   const auto bad_id = [](const std::string& id) {
-    return "The id \"" + id + "\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it";
+    return "The id \"" + id + "\" of data/init.yaml is no folder name: only letters, digits, - and _ may make it "
+           "(data/init.yaml:1, init)";
   };
   for (const auto& [init, folder, message] : std::vector<Case>{
          {"name: \"Lantern Yard\"\n", "lantern-yard", ""},
@@ -561,7 +562,7 @@ TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
          {"id: \"\"\n", "", bad_id("")},
          {"name: \"../..\"\n", "",
           "The name \"../..\" of data/init.yaml gives no folder name: give the game an id of letters, digits, - "
-          "and _"},
+          "and _ (data/init.yaml:1, init)"},
        })
   {
     Packaged_asset_manager::adopt(

@@ -9,6 +9,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <string>
+#include <vector>
 
 using namespace Tavlin;
 using Int = Component::Simple<int>;
@@ -24,6 +26,11 @@ struct Configuration : testing::Test
   static std::string path() { return Third_party::SDL_file::pref_path() + "config.yaml"; }
 
   void write_file(const std::string& text) { std::ofstream(path()) << text; }
+  static std::string contents(const std::string& name)
+  {
+    std::ifstream file(name);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+  }
 
   int number(const std::string& entity, const std::string& component)
   {
@@ -114,37 +121,49 @@ TEST_F(Configuration, gamepad_elements_without_a_key_are_skipped_and_unknown_lab
   EXPECT_TRUE(gamepad.ok_down);
 }
 
-TEST_F(Configuration, damaged_file_gives_the_defaults_and_is_moved_aside)
+// Settings that cannot be read are kept as they are: the defaults hold, and
+// the next write first sets the file aside under a free name.
+TEST_F(Configuration, unread_settings_give_the_defaults_and_are_set_aside_at_the_next_write)
 {
-  std::filesystem::remove(path() + ".damaged");
-  const std::string damaged = "music_volume: 3\nwindow: [1280, 720\n";
-  for (const std::string& text : {std::string("["), damaged})
+  const std::string aside = path() + ".damaged";
+  std::ofstream(aside) << "older";
+  const std::vector<std::string> texts = {"music_volume: 3\nwindow: [1280, 720\n", "- a list\n", ""};
+  for (const std::string& text : texts)
   {
     write_file(text);
     file_io.read_config();
+    EXPECT_EQ(number("Music", "volume"), 7) << text;
+    EXPECT_EQ(contents(path()), text);
+    EXPECT_TRUE(file_io.write_config());
   }
-  EXPECT_EQ(number("Music", "volume"), 7);
-  EXPECT_EQ(number("Window", "width"), -1);
-  EXPECT_FALSE(std::filesystem::exists(path()));
-  // The newest damaged file is the one kept.
-  std::ifstream aside(path() + ".damaged");
-  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(aside)), {}), damaged);
-  // The next write makes a good file again.
-  EXPECT_TRUE(file_io.write_config());
+  EXPECT_EQ(contents(aside), "older");
+  for (std::size_t i = 0; i < texts.size(); ++i)
+    EXPECT_EQ(contents(aside + "." + std::to_string(i + 1)), texts[i]);
+  // What the engine wrote reads as settings and is written over in place.
   file_io.read_config();
-  EXPECT_TRUE(std::filesystem::exists(path()));
-  EXPECT_TRUE(std::filesystem::exists(path() + ".damaged"));
+  EXPECT_TRUE(file_io.write_config());
+  EXPECT_FALSE(std::filesystem::exists(aside + ".4"));
+  EXPECT_TRUE(contents(path()).starts_with("locale: "));
+  for (std::size_t i = 0; i <= texts.size(); ++i)
+    std::filesystem::remove(aside + (i == 0 ? "" : "." + std::to_string(i)));
 }
 
-TEST_F(Configuration, file_that_cannot_be_written_is_reported_and_the_game_goes_on)
+TEST_F(Configuration, settings_that_cannot_be_written_are_told_and_the_game_goes_on)
 {
   file_io.read_config();
-  // A folder in the file's place cannot be replaced by the new file.
+  // A folder in the file's place is set aside whole.
   std::filesystem::create_directories(path() + "/inside");
+  EXPECT_TRUE(file_io.write_config());
+  EXPECT_TRUE(std::filesystem::is_directory(path() + ".damaged/inside"));
+  std::filesystem::remove_all(path() + ".damaged");
+  // A folder that is not there cannot take the file.
+  content.set<Component::Simple<std::string>>("Save", "suffix", "/missing");
+  testing::internal::CaptureStderr();
   EXPECT_FALSE(file_io.write_config());
-  EXPECT_TRUE(std::filesystem::is_directory(path() + "/inside"));
-  EXPECT_FALSE(std::filesystem::exists(path() + ".tmp"));
-  std::filesystem::remove_all(path());
+  EXPECT_NE(testing::internal::GetCapturedStderr().find("the settings were not saved: Can't open "), std::string::npos);
+  EXPECT_TRUE(content.receive("Settings", "write_failed"));
+  EXPECT_EQ(content.value<Component::Simple<std::string>>("Saves", "failure"), "The settings could not be saved.");
+  EXPECT_FALSE(std::filesystem::exists(Third_party::SDL_file::pref_path() + "config"));
 }
 
 TEST_F(Configuration, full_file_reads_and_writes_back_unchanged)

@@ -68,6 +68,7 @@ protected:
     c.set<Component::Boolean>("Window", "fullscreen", false);
     h.add<System::Time>(); // the debug switch and its loop timing
     graphic.init();
+    Third_party::SDL_test_access::show_at(1920, 1080);
     c.emit("Window", "rescaled");
     status().pop(); // idle
   }
@@ -265,6 +266,35 @@ TEST_F(Graphic_frame, loading_screen_alone_and_window_requests_after_the_load)
   EXPECT_EQ(w, 1919);
 }
 
+// The support link's page that cannot be opened is told over the menu, in
+// the game's words, or the engine's where it has none.
+TEST_F(Graphic_frame, a_page_that_cannot_be_opened_is_told)
+{
+  Content& c = h.content();
+  h.add<System::Logic>();
+  status().push(Status::in_menu);
+  using Text = Component::Simple<std::string>;
+  struct Case
+  {
+    const char* words; // null: the game has none
+    const char* told;
+  };
+  int n = 0;
+  for (const Case& k : {Case{nullptr, "Could not open ftp://help.example.org"},
+                        Case{"Not found:", "Not found: ftp://help.example.org"}})
+  {
+    if (k.words != nullptr)
+      c.set<Text>("Link_failed", "text", std::string(k.words));
+    c.set<Text>("Support_url", "text", std::string("ftp://help.example.org"));
+    c.emit("Game", "support");
+    h.frame();
+    h.frame();
+    const std::string notification = "Notification_" + std::to_string(n++);
+    EXPECT_EQ(c.value<Text>(notification, "notification", ""), k.told);
+    EXPECT_FALSE(c.request<Text>("Link", "failure"));
+  }
+}
+
 TEST_F(Graphic_frame, name_change_without_an_icon_is_fatal)
 {
   h.content().set<Component::Simple<std::string>>("Game", "name", "The Hall");
@@ -367,6 +397,7 @@ TEST(Graphic_room, a_read_room_is_drawn)
   h.add<System::Time>();
   auto& graphic = h.add<System::Graphic>();
   graphic.init();
+  Third_party::SDL_test_access::show_at(1920, 1080);
   c.set<Component::Image>("Blackscreen", "image", 4, 4, 0, 0, 0, 0)->on() = false;
   c.set<Component::Action>("Logic", "action");
   c.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",

@@ -1,8 +1,10 @@
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
+#include "support/image_core.hpp"
 #include "support/input_events.hpp"
 
 #include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -214,9 +216,11 @@ TEST(Input, escape_and_skip_keys_by_status)
     return [=] { push_controller_button(type, 7, b); };
   };
   const std::vector<Case> cases = {
-    {Status::idle, key(SDL_KEYUP, SDLK_SPACE), false, false},
+    {Status::idle, key(SDL_KEYUP, SDLK_SPACE), false, true},
     {Status::locked, key(SDL_KEYUP, SDLK_SPACE), false, true},
     {Status::cutscene, key(SDL_KEYUP, SDLK_SPACE), true, false},
+    {Status::in_menu, key(SDL_KEYUP, SDLK_SPACE), false, false},
+    {Status::action, key(SDL_KEYUP, SDLK_SPACE), false, false},
     {Status::idle, key(SDL_KEYDOWN, SDLK_ESCAPE), false, false},
     {Status::idle, key(SDL_KEYUP, SDLK_ESCAPE), true, false},
     {Status::pause, key(SDL_KEYUP, SDLK_AC_BACK), true, false},
@@ -225,10 +229,17 @@ TEST(Input, escape_and_skip_keys_by_status)
     {Status::idle, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_START), false, false},
     {Status::locked, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), false, true},
     {Status::locked, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), false, true},
-    {Status::idle, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), false, false},
+    {Status::idle, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_A), false, true},
+    {Status::cutscene, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), false, true},
+    {Status::dialog, button(SDL_CONTROLLERBUTTONDOWN, SDL_CONTROLLER_BUTTON_B), false, false},
     {Status::locked, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1); }, false, true},
+    {Status::idle, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1); }, false, true},
+    {Status::cutscene, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1); }, false, true},
+    {Status::in_menu, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 1, 1); }, false, false},
     {Status::locked, [] { push_finger(SDL_FINGERDOWN, 1, 1); }, false, true},
+    {Status::idle, [] { push_finger(SDL_FINGERDOWN, 1, 1); }, false, true},
     {Status::locked, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1); }, false, false},
+    {Status::idle, [] { push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 1, 1); }, false, false},
   };
   for (std::size_t row = 0; row < cases.size(); ++row)
   {
@@ -238,33 +249,133 @@ TEST(Input, escape_and_skip_keys_by_status)
     EXPECT_EQ(rig.signal("Game", "escape"), cases[row].escape) << "row " << row;
     EXPECT_EQ(rig.signal("Game", "skip_dialog"), cases[row].skip_dialog) << "row " << row;
   }
+
+  // In a cutscene, Space skips the line on screen; it counts toward
+  // skipping the scene only without one.
+  Input_rig rig(Input_mode::mouse, Status::cutscene);
+  rig.content().set(box_image("Comment_0"));
+  push_key(SDL_KEYUP, SDLK_SPACE);
+  rig.harness.frame();
+  EXPECT_TRUE(rig.signal("Game", "skip_dialog"));
+  EXPECT_FALSE(rig.signal("Game", "escape"));
 }
 
-TEST(Input, enter_released_while_alt_is_held_toggles_fullscreen)
+// Alt+Enter counts when Enter goes down with Alt, as Enter's own event says,
+// whichever key is let go first: a quick chord (xdotool's) lets Alt go first.
+TEST(Input, enter_pressed_with_alt_toggles_fullscreen_on_its_release)
 {
   Input_rig rig;
   auto fullscreen = rig.content().get<Component::Boolean>("Window", "fullscreen");
-  push_key(SDL_KEYDOWN, SDLK_LALT);
-  push_key(SDL_KEYDOWN, SDLK_RETURN);
+  push_key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+  push_key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
   rig.harness.frame();
   EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+  push_key(SDL_KEYUP, SDLK_LALT);
+  rig.harness.frame();
   push_key(SDL_KEYUP, SDLK_RETURN);
   rig.harness.frame();
   EXPECT_TRUE(fullscreen->value());
   EXPECT_TRUE(rig.content().receive("Window", "toggle_fullscreen"));
 
-  // Alt let go first: nothing.
-  push_key(SDL_KEYDOWN, SDLK_RETURN);
-  push_key(SDL_KEYUP, SDLK_LALT);
-  push_key(SDL_KEYUP, SDLK_RETURN);
-  rig.harness.frame();
-  EXPECT_TRUE(fullscreen->value());
-  EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+  struct Case
+  {
+    const char* what;
+    std::vector<std::tuple<Uint32, SDL_Keycode, Uint16>> keys;
+    bool toggles;
+  };
+  const std::vector<Case> cases = {
+    {"right Alt", {{SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT}, {SDL_KEYUP, SDLK_RETURN, KMOD_RALT}}, true},
+    {"Enter alone", {{SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE}, {SDL_KEYUP, SDLK_RETURN, KMOD_NONE}}, false},
+    {"Alt after Enter",
+     {{SDL_KEYDOWN, SDLK_RETURN, KMOD_NONE}, {SDL_KEYDOWN, SDLK_LALT, KMOD_LALT}, {SDL_KEYUP, SDLK_RETURN, KMOD_LALT}},
+     false},
+    {"a release without its press", {{SDL_KEYDOWN, SDLK_LALT, KMOD_LALT}, {SDL_KEYUP, SDLK_RETURN, KMOD_LALT}}, false},
+  };
+  for (const Case& c : cases)
+  {
+    Input_rig each;
+    for (const auto& [type, key, modifiers] : c.keys)
+      push_key(type, key, modifiers);
+    each.harness.frame();
+    EXPECT_EQ(each.signal("Window", "toggle_fullscreen"), c.toggles) << c.what;
+  }
+}
 
-  // Enter alone: nothing.
-  push_key(SDL_KEYUP, SDLK_RETURN);
-  rig.harness.frame();
-  EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
+// Keys and buttons as a quick hand or a tool sends them: down and up again
+// before the next frame. Each counts, and once.
+TEST(Input, a_key_chord_or_pad_button_released_within_its_frame_counts_once)
+{
+  using Keys = std::vector<std::tuple<Uint32, SDL_Keycode, Uint16>>;
+  auto keys = [](Keys list) {
+    return [=] {
+      for (const auto& [type, key, modifiers] : list)
+        push_key(type, key, modifiers);
+    };
+  };
+  auto pad = [](SDL_GameControllerButton b) {
+    return [=] {
+      push_controller_button(SDL_CONTROLLERBUTTONDOWN, 7, b);
+      push_controller_button(SDL_CONTROLLERBUTTONUP, 7, b);
+    };
+  };
+  struct Case
+  {
+    const char* what;
+    Input_mode mode;
+    Status status;
+    std::function<void()> push;
+    std::vector<std::pair<std::string, std::string>> signals;
+    Vector direction{0, 0};
+  };
+  const Keys alt_enter = {{SDL_KEYDOWN, SDLK_LALT, KMOD_LALT},
+                          {SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT},
+                          {SDL_KEYUP, SDLK_LALT, KMOD_NONE},
+                          {SDL_KEYUP, SDLK_RETURN, KMOD_NONE}};
+  const std::vector<Case> cases = {
+    {"Alt+Enter", Input_mode::mouse, Status::idle, keys(alt_enter), {{"Window", "toggle_fullscreen"}}},
+    {"Escape", Input_mode::mouse, Status::idle,
+     keys({{SDL_KEYDOWN, SDLK_ESCAPE, KMOD_NONE}, {SDL_KEYUP, SDLK_ESCAPE, KMOD_NONE}}), {{"Game", "escape"}}},
+    {"Space on a line", Input_mode::mouse, Status::locked,
+     keys({{SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE}, {SDL_KEYUP, SDLK_SPACE, KMOD_NONE}}), {{"Game", "skip_dialog"}}},
+    {"Space in a cutscene", Input_mode::mouse, Status::cutscene,
+     keys({{SDL_KEYDOWN, SDLK_SPACE, KMOD_NONE}, {SDL_KEYUP, SDLK_SPACE, KMOD_NONE}}), {{"Game", "escape"}}},
+    {"Start", Input_mode::gamepad, Status::in_menu, pad(SDL_CONTROLLER_BUTTON_START), {{"Game", "escape"}}},
+    {"bottom button", Input_mode::gamepad, Status::dialog, pad(SDL_CONTROLLER_BUTTON_A), {{"Action", "inventory"}}},
+    {"right shoulder", Input_mode::gamepad, Status::idle, pad(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER),
+     {{"Switch", "right"}}},
+    {"d-pad", Input_mode::gamepad, Status::in_menu, pad(SDL_CONTROLLER_BUTTON_DPAD_UP), {{"Stick", "moved"}},
+     Vector(0, -1)},
+    {"arrow key", Input_mode::gamepad, Status::dialog,
+     keys({{SDL_KEYDOWN, SDLK_RIGHT, KMOD_NONE}, {SDL_KEYUP, SDLK_RIGHT, KMOD_NONE}}), {{"Stick", "moved"}},
+     Vector(1, 0)},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    Input_rig rig(c.mode, c.status);
+    rig.content().set<Component::Simple<std::string>>("Gamepad", "id", std::string("Gamepad(1:2)"));
+    auto direction = [&] { return rig.content().value<Component::Simple<Vector>>(STICK_DIRECTION); };
+    c.push();
+    rig.harness.frame();
+    for (const auto& [entity, component] : c.signals)
+      EXPECT_TRUE(rig.content().request<Component::Base>(entity, component)) << entity << ":" << component;
+    EXPECT_EQ(direction(), c.direction);
+    for (const auto& [entity, component] : c.signals)
+      rig.content().remove(entity, component, true);
+
+    // Nothing more comes of it, but the d-pad's release.
+    rig.harness.frame();
+    EXPECT_EQ(direction(), Vector(0, 0));
+    EXPECT_EQ(rig.signal("Stick", "moved"), c.direction != Vector(0, 0));
+    EXPECT_EQ(rig.content().value<Component::Boolean>("Window", "fullscreen"), c.signals[0].first == "Window");
+    for (const auto& [entity, component] : c.signals)
+    {
+      if (entity != "Stick")
+      {
+        EXPECT_FALSE(rig.content().request<Component::Base>(entity, component)) << entity << ":" << component;
+      }
+    }
+  }
 }
 
 TEST(Input, the_background_pauses_the_game_once_and_the_foreground_resumes_it)
@@ -350,6 +461,24 @@ TEST(Input, a_press_released_within_its_frame_counts_as_a_press)
     }
 }
 
+// A click, then the pointer away before the next frame (a quick hand, a
+// touchpad): the click is taken where it was made, and the pointer follows
+// its move one frame later.
+TEST(Input, a_press_keeps_its_place_for_its_frame)
+{
+  Input_rig rig;
+  push_mouse_motion(10, 20);
+  push_mouse_button(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 50, 60);
+  push_mouse_button(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 50, 60);
+  push_mouse_motion(700, 800);
+  push_mouse_motion(900, 1000);
+  rig.harness.frame();
+  EXPECT_TRUE(rig.signal("Cursor", "clicked"));
+  EXPECT_EQ(rig.cursor(), Point(50, 60));
+  rig.harness.frame();
+  EXPECT_EQ(rig.cursor(), Point(900, 1000));
+}
+
 TEST(Input, the_gamepad_mode_leaves_the_cursor_alone)
 {
   Input_rig rig(Input_mode::gamepad, Status::dialog);
@@ -362,10 +491,11 @@ TEST(Input, the_gamepad_mode_leaves_the_cursor_alone)
 TEST(Input, a_room_load_releases_every_held_key)
 {
   Input_rig rig;
-  push_key(SDL_KEYDOWN, SDLK_LALT);
+  push_key(SDL_KEYDOWN, SDLK_LALT, KMOD_LALT);
+  push_key(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT);
   rig.harness.frame();
   rig.content().emit("Game", "in_new_room");
-  push_key(SDL_KEYUP, SDLK_RETURN);
+  push_key(SDL_KEYUP, SDLK_RETURN, KMOD_LALT);
   rig.harness.frame();
   EXPECT_FALSE(rig.signal("Window", "toggle_fullscreen"));
 }

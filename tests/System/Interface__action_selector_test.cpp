@@ -174,6 +174,39 @@ TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_po
   EXPECT_NE(image("lamp_take_label_back"), back);
 }
 
+// A verb's glyph stands in its button wherever no controller letter does:
+// the object's own glyph, else the default verb's; a click goes through it.
+TEST_F(Selector_world, buttons_without_a_letter_show_their_verbs_glyph)
+{
+  c().set<Text>("Default_look", "icon", "images/interface/ok.png");
+  c().set<Text>("Default_move", "icon", "images/interface/ok.png");
+  c().set<Text>("lamp_move", "icon", "images/interface/cancel.png");
+  auto glyph = [&](const std::string& button) { return c().request<Component::Image>(button, "image"); };
+  auto same_picture = [&](const std::string& button, const std::string& member) {
+    return glyph(button)->core() == Component::Image("probe", "image", member, 0, Collision_type::UNCLICKABLE, false).core();
+  };
+  for (const Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen})
+  {
+    SCOPED_TRACE(int(mode));
+    set_mode(c(), mode);
+    c().emit("Interface", "force_refresh");
+    click(Point(960, 540));
+    ASSERT_TRUE(glyph("lamp_look_button"));
+    EXPECT_TRUE(same_picture("lamp_look_button", "images/interface/ok.png"));
+    EXPECT_TRUE(same_picture("lamp_move_button", "images/interface/cancel.png"));
+    EXPECT_EQ(glyph("lamp_look_button")->collision(), Collision_type::UNCLICKABLE);
+    EXPECT_EQ(glyph("lamp_look_button")->scale(), 0.5);
+    // A verb the game draws no glyph for keeps its empty circle.
+    EXPECT_FALSE(glyph("lamp_take_button"));
+  }
+  // A controller's letters stay.
+  set_mode(c(), Input_mode::gamepad);
+  pad("Xbox 360 Controller");
+  c().emit("Interface", "force_refresh");
+  click(Point(960, 540));
+  EXPECT_FALSE(same_picture("lamp_look_button", "images/interface/ok.png"));
+}
+
 TEST_F(Selector_world, edges_replace_the_actions_or_move_the_selector)
 {
   // Near the bottom: wide sides, both upper actions above the point.

@@ -85,7 +85,7 @@ TEST_F(Cursor, one_state_per_rule)
   }
 }
 
-TEST_F(Cursor, the_held_object_is_drawn_small_above_the_cursor_until_dropped)
+TEST_F(Cursor, the_held_object_is_drawn_beside_the_pointer_above_the_cursor_until_dropped)
 {
   Config::interface_scale = 1.5;
   active("lamp");
@@ -93,7 +93,10 @@ TEST_F(Cursor, the_held_object_is_drawn_small_above_the_cursor_until_dropped)
   ui.update_cursor();
   auto picture = held();
   ASSERT_TRUE(picture);
-  EXPECT_EQ(picture->scale(), 0.28 * 1.5);
+  EXPECT_EQ(picture->scale(), 0.5 * 1.5);
+  // Hung below and right of the pointer's point, clear of it.
+  EXPECT_LT(picture->origin().x(), 0);
+  EXPECT_LT(picture->origin().y(), 0);
   EXPECT_EQ(picture->alpha(), 255);
   EXPECT_EQ(picture->z(), 1000010);
   EXPECT_EQ(picture->collision(), Collision_type::UNCLICKABLE);

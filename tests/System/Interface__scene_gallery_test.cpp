@@ -175,9 +175,10 @@ TEST_F(Scene_gallery, the_held_object_at_the_pointer)
   c().set<Text>("Interface", "source_object", "coin");
   const Pixels pixels = settled("held_object");
   EXPECT_EQ(c().value<Text>("Cursor", "state"), "selected");
-  const SDL_Color coin = pixels.at(960 + 10, 540 + 10);
+  // 100 wide (200 × 0.5), from 20 right of and below the pointer's point.
+  const SDL_Color coin = pixels.at(960 + 30, 540 + 30);
   EXPECT_EQ(coin.r, 230);
-  EXPECT_TRUE(is_backdrop(pixels.at(960 + 60, 540 + 60))); // 200 × 0.28 wide
+  EXPECT_TRUE(is_backdrop(pixels.at(960 + 130, 540 + 130)));
 }
 
 } // namespace

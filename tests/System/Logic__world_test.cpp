@@ -28,6 +28,12 @@ namespace
 
 using Number = C::Simple<int>;
 
+// A notification's words, the same in every language.
+System::Logic::Wording words(std::string text)
+{
+  return [text = std::move(text)] { return text; };
+}
+
 // What the input system stores at its start: the pointer and the stick.
 void input_slots(Content& c)
 {
@@ -489,11 +495,11 @@ TEST_F(Logic_objects, a_load_of_a_room_the_game_lacks_names_its_step)
 
 TEST_F(Logic_objects, notifications_take_the_smallest_free_number_and_end_achievements_count_whole_seconds)
 {
-  EXPECT_EQ(logic.push_notification("a", 1), "Notification_0");
-  EXPECT_EQ(logic.push_notification("b", 1), "Notification_1");
-  EXPECT_EQ(logic.push_notification("c", 1), "Notification_2");
+  EXPECT_EQ(logic.push_notification(words("a"), 1), "Notification_0");
+  EXPECT_EQ(logic.push_notification(words("b"), 1), "Notification_1");
+  EXPECT_EQ(logic.push_notification(words("c"), 1), "Notification_2");
   c.remove("Notification_1", "notification");
-  EXPECT_EQ(logic.push_notification("d", 1), "Notification_1");
+  EXPECT_EQ(logic.push_notification(words("d"), 1), "Notification_1");
 
   c.set<Text>("Achievement", "text", "Achievement:");
   for (const char* id : {"ACH_END", "ACH_FAST", "ACH_SLOW"})
@@ -563,7 +569,7 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
       }
       c.remove("Gamepad", "rumble", true);
     };
-    logic.push_notification("a", 1);
+    logic.push_notification(words("a"), 1);
     rumbled({0.2, 0.05});
     running("a", {"notify ACH_X"});
     h.frame();
@@ -577,7 +583,7 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
 TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or_all_of_them)
 {
   // Within the first quarter second even one not shown yet stays.
-  logic.push_notification("unshown", 5);
+  logic.push_notification(words("unshown"), 5);
   c.emit("Game", "clear_notifications");
   h.frame();
   EXPECT_FALSE(took("Notification_0", "end_notification"));
@@ -585,7 +591,7 @@ TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or
   h.frames(30);
   const double now = c.value<Seconds>(CLOCK_TIME); // what the next frame's logic sees
   for (double shown_ago : {0.26, 0.24})
-    c.set<Seconds>(logic.push_notification("shown", 5), "creation_time", now - shown_ago);
+    c.set<Seconds>(logic.push_notification(words("shown"), 5), "creation_time", now - shown_ago);
   c.emit("Game", "clear_notifications");
   h.frame();
   EXPECT_TRUE(took("Notification_0", "end_notification"));
@@ -653,47 +659,6 @@ TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_sec
     EXPECT_DOUBLE_EQ(mouth, test.mouth);
   }
   EXPECT_TRUE(took("Hinter", "start_talking"));
-}
-
-// Under the menu the world waits, as a walk does: a line of talk, its mouth,
-// the action's timed items, its requests and a timer's start keep the time
-// they had left.
-TEST_F(Logic_talk, a_menu_keeps_the_time_left_to_talk_waits_and_requests)
-{
-  running("a", {"timer clock", "talk hello", "shake 20 2", "wait 3", "emit done"});
-  h.frame(); // said: the line lasts 1.75 s, the mouth 0.25 s
-  const double said = logic.current_time();
-  const double timer_start = c.value<C::Simple<double>>("clock", "init_value");
-  auto shake = c.get<Request::Shake>(Request::camera, Request::shake);
-  const double shake_end = shake->value()[1];
-  h.frame(0.1);
-  status()->push(Status::in_menu);
-  h.frames(10, 0.5);
-  status()->pop();
-  h.frame(0.1);
-  EXPECT_NEAR(shake->value()[1], shake_end + 5, 1e-9);
-  EXPECT_NEAR(c.value<C::Simple<double>>("clock", "init_value"), timer_start + 5, 1e-9);
-  EXPECT_TRUE(c.request<C::Image>("Comment_0", "image"));
-  EXPECT_FALSE(took("hero", "stop_talking"));
-
-  // Played on, the line, the mouth and the wait end after their own time,
-  // the menu's not counted.
-  std::optional<double> mouth, line, done;
-  for (int i = 0; i < 40 && !done; ++i)
-  {
-    h.frame(0.1);
-    const double played = logic.current_time() - said - 5;
-    if (!mouth && took("hero", "stop_talking"))
-      mouth = played;
-    if (!line && !c.request<C::Image>("Comment_0", "image"))
-      line = played;
-    if (took("done"))
-      done = played;
-  }
-  ASSERT_TRUE(mouth && line && done);
-  EXPECT_NEAR(*mouth, 0.25, 0.1);
-  EXPECT_NEAR(*line, 1.75, 0.1);
-  EXPECT_NEAR(*done, 3, 0.1);
 }
 
 TEST_F(Logic_talk, long_texts_are_cut_at_spaces_and_never_inside_a_character)
@@ -945,6 +910,8 @@ protected:
   }
 };
 
+// A press is seen taken, and a failure long enough to be read, beside the
+// lock: its keys stay in view for the next try.
 TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
 {
   ASSERT_TRUE(status()->is(Status::in_code));
@@ -955,9 +922,15 @@ TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
   EXPECT_TRUE(c.get<C::Image>("Code_result", "image")->on());
   EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
   EXPECT_TRUE(status()->is(Status::in_code));
-  h.frames(7);
+  // Right of the lock (100 to 140), 40 pixels away, level with its middle.
+  EXPECT_EQ(c.get<C::Position>("Code_result", "position")->value(), Point(182, 120));
+  h.frames(12); // 0.2 s
+  EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
+  h.frames(4);
   EXPECT_FALSE(c.get<C::Image>("safe_button", "image")->on());
-  h.frames(25);
+  h.frames(44); // 1 s
+  EXPECT_TRUE(c.request<C::Image>("Code_result", "image"));
+  h.frames(32);
   EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
 
   press(5);
@@ -984,10 +957,36 @@ TEST_F(Logic_code, a_second_failure_keeps_its_picture_for_its_whole_time)
   press(25);
   h.frame();
   auto second = c.get<C::Image>("Code_result", "image");
-  h.frames(18);
+  h.frames(78); // past the first one's end
   EXPECT_EQ(c.request<C::Image>("Code_result", "image"), second);
   h.frames(14);
   EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
+}
+
+// Beside the lock where the screen has room, its middle level with the
+// lock's, kept on the screen.
+TEST_F(Logic_code, the_result_shows_beside_the_lock_where_there_is_room)
+{
+  struct Case
+  {
+    const char* where;
+    Point lock;
+    int size;
+    Point result;
+  };
+  for (const Case& k : {Case{"right", Point(100, 100), 40, Point(182, 120)},
+                        Case{"left", Point(1800, 1050), 100, Point(1758, 1058)},
+                        Case{"above", Point(10, 500), 1900, Point(960, 458)},
+                        Case{"no room: the middle", Point(10, 10), 1900, Point(960, 540)}})
+  {
+    c.set<C::Variable>("Game", "window",
+                       c.set<C::Image>("safe", "image", image_core(k.size, k.size), 1000000, Collision_type::BOX));
+    c.get<C::Position>("safe", "position")->set(k.lock);
+    press(25);
+    press(25);
+    h.frame();
+    EXPECT_EQ(c.get<C::Position>("Code_result", "position")->value(), k.result) << k.where;
+  }
 }
 
 TEST_F(Logic_code, a_cheat_opens_a_shown_lock_and_is_ignored_otherwise)

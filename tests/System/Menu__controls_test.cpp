@@ -86,6 +86,45 @@ TEST(Menu_controls, tree_by_mode_and_pad)
   }
 }
 
+// A controls text written as a table: each group's heading in gold, the
+// keys in the bold font in a column of their own, what they do in the light
+// font beside them, the groups parted by a blank, all within the panel.
+TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
+{
+  Menu_world w;
+  w.content.set<Text>("Controls_mouse", "text",
+                      "Moving\nClick\tWalk there\nRight click\tSpeed up\n\nMenu\nEscape\tOpen it");
+  w.menu.init_controls_menu();
+  auto cells = (*w.tree("Controls"))[1];
+  ASSERT_EQ(cells.nb_children(), 8u);
+  auto cell = [&](std::size_t i) { return cells[i].image(); };
+  auto at = [&](std::size_t i) { return w.position(cell(i)->entity()); };
+  auto right = [&](std::size_t i) { return at(i).x() + cell(i)->width() * cell(i)->scale(); };
+  auto bottom = [&](std::size_t i) { return at(i).y() + cell(i)->height() * cell(i)->scale(); };
+  const Component::Image heading("Probe", "image", *w.content.get<Component::Font>("Interface", "font"), "F2B64C",
+                                 "Moving", false);
+  EXPECT_EQ(cell(0)->core(), heading.core());
+  EXPECT_TRUE(w.shows(cell(1), "Click"));
+  EXPECT_TRUE(w.shows(cell(2), "Walk there", "light_font"));
+  EXPECT_TRUE(w.shows(cell(3), "Right click"));
+  EXPECT_TRUE(w.shows(cell(7), "Open it", "light_font"));
+  // The text starts where the plain text did; keys flush left, what they do
+  // in one column right of the widest key.
+  EXPECT_EQ(at(0), Point(748, 255));
+  EXPECT_EQ(at(1).x(), 748);
+  EXPECT_EQ(at(2).x(), at(4).x());
+  EXPECT_GE(at(2).x(), right(3) + 16 - 1e-9);
+  EXPECT_EQ(at(1).y(), at(2).y());
+  EXPECT_GE(at(1).y(), bottom(0) - 1e-9);
+  // Groups apart by more than rows are.
+  EXPECT_GT(at(5).y() - bottom(3), at(3).y() - bottom(1));
+  for (std::size_t i = 0; i < cells.nb_children(); ++i)
+  {
+    EXPECT_LE(right(i), 720 + 480 - 20) << i;
+    EXPECT_EQ(cell(i)->scale(), 0.4) << i;
+  }
+}
+
 TEST(Menu_controls, arrows_change_the_pad_and_mode_changes_rebuild)
 {
   Menu_world w(Input_mode::gamepad);

@@ -1,6 +1,7 @@
 // The save and load menus on the packed menus game: their rows built from
 // the slot records, what choosing a slot does, and saves that reach the
-// disk, fail to, or vanish before they are loaded.
+// disk, fail to, or vanish before they are loaded; settings and Quit that
+// cannot write.
 #include "System/menu_world.hpp"
 #include "Third_party/SDL_fixture.hpp"
 #include "support/per_user_files.hpp"
@@ -110,7 +111,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       record(slot, "Room " + slot);
     }
     records_changed();
-    const std::string used = "Time played = 1 h 02 min";
+    const std::string used = "Time played = 1\u00a0h\u00a002\u00a0min";
 
     auto save = w.tree("Save");
     ASSERT_EQ(save->nb_children(), k.save_slots.size() + 2) << records;
@@ -165,12 +166,12 @@ TEST_F(Loadsave, texts_of_a_record)
     const char* subtitle;
   };
   const std::vector<Case> cases = {
-    {"en_US", "Hall", 3725, "1. Hall", "Time played = 1 h 02 min"},
-    {"en_US", "Hall", 37230, "1. Hall", "Time played = 10 h 20 min"},
-    {"en_US", "Hall", 960, "1. Hall", "Time played = 16 min"},
-    {"fr_FR", "Hall", 3725, "1. FR Hall", "FR time played = 1 h 02 min"},
+    {"en_US", "Hall", 3725, "1. Hall", "Time played = 1\u00a0h\u00a002\u00a0min"},
+    {"en_US", "Hall", 37230, "1. Hall", "Time played = 10\u00a0h\u00a020\u00a0min"},
+    {"en_US", "Hall", 960, "1. Hall", "Time played = 16\u00a0min"},
+    {"fr_FR", "Hall", 3725, "1. FR Hall", "FR time played = 1\u00a0h\u00a002\u00a0min"},
     // A room the language has no line for is shown as written.
-    {"fr_FR", "Attic", 3725, "1. Attic", "FR time played = 1 h 02 min"},
+    {"fr_FR", "Attic", 3725, "1. Attic", "FR time played = 1\u00a0h\u00a002\u00a0min"},
   };
   for (const Case& k : cases)
   {
@@ -273,8 +274,8 @@ TEST(Loadsave_slots, choosing_confirming_and_cancelling)
 
 TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
 {
-  // A folder where the save's temporary file goes: the file cannot be made.
-  fs::create_directory(per_user_file("save_1.yaml.tmp"));
+  // The save's file names a folder that is not there: it cannot be made.
+  c.set<Text>("Save", "suffix", std::string("/missing"));
   w.open("Save");
   w.click("Save_1_button");
   EXPECT_EQ(current_menu(), "Saved");
@@ -296,7 +297,7 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
   EXPECT_FALSE(w.image("Save_failed_message_0")->on());
 
   // Once the way is clear the same slot saves, and Saved stays.
-  fs::remove(per_user_file("save_1.yaml.tmp"));
+  c.remove("Save", "suffix");
   w.click("Save_1_button");
   w.harness.frame();
   EXPECT_EQ(current_menu(), "Saved");
@@ -307,7 +308,7 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
   // The menus closed (Escape on Saved) before the write fails: no menu
   // opens, the room tells it in a notification, the slot's file stays.
   w.harness.add<System::Logic>();
-  fs::create_directory(per_user_file("save_1.yaml.tmp"));
+  c.set<Text>("Save", "suffix", std::string("/missing"));
   w.click("Ok_alone_button");
   w.open("Save");
   w.click("Save_1_button");
@@ -320,6 +321,53 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
   EXPECT_EQ(c.value<Text>("Notification_0", "notification", ""), "The game could not be saved.");
   EXPECT_FALSE(c.request<Text>("Saves", "failure"));
   EXPECT_EQ(contents(per_user_file("save_1.yaml")), previous);
+}
+
+// The settings, written as their menu closes, and the autosave and the
+// settings that Quit writes: when they cannot be, a box says so over the
+// main menu, and Quit waits for the player to quit anyway or go back.
+TEST_F(Loadsave, settings_and_quit_that_cannot_write_say_so_and_quit_waits_for_the_player)
+{
+  c.set<Text>("Save", "suffix", std::string("/missing"));
+  w.open("Settings");
+  w.click("Ok_alone_button");
+  EXPECT_EQ(current_menu(), "Exit");
+  w.harness.frame();
+  EXPECT_EQ(current_menu(), "Save_failed");
+  EXPECT_EQ(w.text("Save_failed_message", "text"), "The settings could not be saved.");
+  EXPECT_EQ((*w.tree("Save_failed"))[0].image()->entity(), "Title_Settings");
+  w.click("Ok_alone_button");
+  EXPECT_EQ(current_menu(), "Exit");
+
+  w.click("Quit_button");
+  w.harness.frame();
+  EXPECT_FALSE(c.signal("Game", "exit"));
+  EXPECT_EQ(current_menu(), "Quit_failed");
+  EXPECT_EQ((*w.tree("Quit_failed"))[0].image()->entity(), "Title_Quit");
+  EXPECT_EQ(w.text("Quit_failed_message", "text"), "The game could not be saved.\nQuit anyway?");
+  EXPECT_TRUE(w.image("Cancel_button")->on());
+  w.click("Cancel_button");
+  EXPECT_EQ(current_menu(), "Exit");
+  EXPECT_EQ(w.status()->str_value(), " in_menu idle");
+  EXPECT_FALSE(c.signal("Game", "exit"));
+  w.click("Quit_button");
+  w.harness.frame();
+  w.click("Ok_button");
+  EXPECT_TRUE(c.receive("Game", "exit"));
+
+  // Once the files can be written, Quit ends the game as soon as they are.
+  c.set<Text>("Menu", "delete", std::string("Quit_failed"));
+  w.harness.frame();
+  c.set<Text>("Menu", "create", std::string("Exit"));
+  w.harness.frame();
+  c.remove("Save", "suffix");
+  w.click("Quit_button");
+  EXPECT_FALSE(c.signal("Game", "exit"));
+  w.harness.frame();
+  EXPECT_TRUE(c.signal("Game", "exit"));
+  EXPECT_EQ(current_menu(), "Exit");
+  EXPECT_TRUE(fs::exists(per_user_file("save_auto.yaml")));
+  EXPECT_TRUE(fs::exists(per_user_file("config.yaml")));
 }
 
 TEST_F(Loadsave, an_interrupted_overwrite_keeps_the_previous_save)

@@ -104,6 +104,11 @@ TEST(Menu_settings_rows, layout_values_and_stepping)
   EXPECT_EQ(tree->decrement("Text_speed"), "Fast");
   EXPECT_EQ(tree->increment("Text_speed"), "Slow");
   EXPECT_EQ(tree->decrement("Music_volume"), "100");
+
+  // A game that writes the sign as its language does.
+  w.content.set<Component::Simple<std::string>>("Percent", "text", "%");
+  w.menu.init();
+  EXPECT_TRUE(w.shows(w.image("Music_volume_70"), "70%", "light_font"));
 }
 
 TEST(Menu_settings_rows, unknown_setting_and_rebuild)

@@ -266,6 +266,10 @@ TEST(Menu_show, a_message_is_made_from_its_text_at_each_showing)
   w.menu.show_menu("Message");
   EXPECT_TRUE(w.shows(w.image("Message_1"), "Second", "light_font"));
   EXPECT_EQ(w.tree("Message")->nb_children(), 2u);
+  // Without a title, its lines stand in the middle of the panel above the Ok row.
+  const double first = w.position("Message_0").y();
+  const double line = w.position("Message_1").y() - first;
+  EXPECT_NEAR((first + w.position("Message_1").y() + line) / 2, 120 + (60 + 813) / 2.0, 1e-6);
 }
 
 TEST(Menu_rows, exit_entries_are_laid_out_and_made_again_after_deletion)
@@ -550,7 +554,7 @@ TEST(Menu_end, play_time_and_end_text)
   w.menu.show_menu("End");
   EXPECT_TRUE(w.content.signal("Game", "notify_end_achievements"));
   auto text = w.image("End_message_text");
-  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1 h 20 min", "light_font"));
+  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1\u00a0h\u00a020\u00a0min", "light_font"));
   EXPECT_EQ((*w.tree("End"))[1].image(), text);
   EXPECT_EQ(w.position("End_message_text"), Point(748, 255));
   EXPECT_EQ(w.position("End_new_game_button"), Point(960, 600));
@@ -566,13 +570,13 @@ TEST(Menu_effects, callbacks)
     const char* flags; // p: prevent_exit, r: prevent_restart, f: Force_load:room, o: its origin
     const char* stack_after;
     const char* menu_after;
-    const char* signals; // e exit, s save, r reset, m music stop, u support
+    const char* signals; // e exit, q quit once saved, s save, r reset, m music stop, u support
     const char* new_room;
     const char* new_origin;
   };
   const std::vector<Case> cases = {
     {"Exit", "Settings_button", "", " in_menu idle", "Settings", "", "", ""},
-    {"Exit", "Quit_button", "", " in_menu idle", "Exit", "es", "", ""},
+    {"Exit", "Quit_button", "", " in_menu idle", "Exit", "qs", "", ""},
     {"Exit", "Quit_button", "p", " idle", "Exit", "s", "", ""},
     {"Exit", "Support_button", "", " in_menu idle", "Exit", "u", "", ""},
     {"Exit", "Ok_alone_button", "", " idle", "Exit", "", "", ""},
@@ -608,6 +612,7 @@ TEST(Menu_effects, callbacks)
     const std::string signals = k.signals;
     const std::pair<char, std::pair<const char*, const char*>> expected[]
       = {{'e', {"Game", "exit"}},
+         {'q', {"Game", "quit"}},
          {'s', {"Game", "save"}},
          {'r', {"Game", "reset"}},
          {'m', {"Music", "stop"}},

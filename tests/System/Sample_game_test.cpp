@@ -5,6 +5,7 @@
 #include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
 #include "support/faces.hpp"
+#include "support/feet.hpp"
 #include "support/frame_harness.hpp"
 
 #include <Tavlin/Component/Action.hpp>
@@ -92,25 +93,25 @@ struct Room_case
 
 const std::vector<Room_case> rooms = {
   {"yard",
-   {{"en_US", "Lantern Yard"}, {"fr_FR", "La Cour aux Lanternes"}},
+   {{"en_US", "The Yard"}, {"fr_FR", "La cour"}},
    {"background:image", "background:ground_map", "background:2nd_ground_map", "tower_door_goto:right",
     "workshop_door_goto:right", "bell_move:label", "oil_barrel_inventory_oil_can:action",
     "keeper_talk:dialog", "tower_lock:code", "tower_lock_button:image", "yard_theme:music",
     "bell_rings:3", "bell_rings:default", "flag:image", "snore:image", "shop_sign:image",
-    "whisk:no_interact", "mara_body:image", "tock_head:image", "keeper:image", "start:action",
-    "yard_save:action", "keeper_phone:action", "guild_phone:action", "yard_title:image"},
+    "whisk_move:action", "bench:image", "lamp_post:image", "mara_body:image", "tock_head:image", "keeper:image", "start:action",
+    "yard_save:action", "yard_title:image"},
    {}},
   {"workshop",
-   {{"en_US", "The Workshop"}, {"fr_FR", "L'Atelier"}},
+   {{"en_US", "The Workshop"}, {"fr_FR", "L\u2019atelier"}},
    {"background:ground_map", "yard_door_goto:right", "oil_can:image", "wick:image", "toolbox_move:action",
     "round_window:image", "stove:image", "workshop_theme:music", "from_yard:action",
     "workshop_save:action", "mara_mouth:image"},
    {"background:2nd_ground_map", "keeper:name", "bell:name"}},
   {"lamp_room",
-   {{"en_US", "The Lamp Room"}, {"fr_FR", "Le Haut de la tour"}},
-   {"background:image", "great_lantern_inventory_matches:action", "ladder_goto:right", "sparks:image",
-    "from_yard:action", "lantern_lit:action", "lamp_room_save:action"},
-   {"background:ground_map", "oil_can:name"}},
+   {{"en_US", "The Lamp Room"}, {"fr_FR", "La salle de la lanterne"}},
+   {"background:image", "background:ground_map", "great_lantern_inventory_matches:action", "ladder_goto:right",
+    "sparks:image", "moth_home_1:image", "from_yard:action", "lantern_lit:action", "lamp_room_save:action"},
+   {"background:2nd_ground_map", "oil_can:name"}},
 };
 
 } // namespace
@@ -129,7 +130,8 @@ TEST(Sample_game, loads_whole_in_each_language)
     for (const std::string key : {"Support_text:image", "Support_button:image", "notice:image",
                                   "Default_goto:action", "Default_inventory:action", "Ok_icon:image",
                                   "ACH_QUICK:value", "Arrive:function", "soak_wick:action",
-                                  "guild_message:text"})
+                                  "guild_message:text", "keeper_answer:text", "keeper_phone:action",
+                                  "guild_phone:action", "Default_take:icon", "Inventory_band:picture"})
       EXPECT_TRUE(game.has(key)) << key;
 
     for (const Room_case& room : rooms)
@@ -350,6 +352,40 @@ TEST(Sample_game, its_first_room_is_drawn)
   EXPECT_EQ(at(660, 760), (SDL_Color{0x6a, 0x60, 0x70, 255}));
 }
 
+// The walkthroughs' feet rule, on every room: each thing that stands on the
+// floor is found with Mara's feet in the middle of its foot, and none at her
+// arrival; a thing above the floor (the bell in its shelter, the toolbox on
+// the workbench, the cat on the wall) is never one.
+TEST(Sample_game, the_feet_rule_sees_a_walker_in_each_thing_on_the_floor)
+{
+  const std::map<std::string, std::set<std::string>> standing = {
+    {"yard", {"bench", "keeper", "oil_barrel", "lamp_post", "tock"}},
+    {"workshop", {"stove", "tock"}},
+    {"lamp_room", {"great_lantern", "tock"}},
+  };
+  for (const auto& [room, things] : standing)
+  {
+    SCOPED_TRACE(room);
+    Sample_game game("en_US");
+    game.load(room);
+    Content& c = game.content;
+    EXPECT_TRUE(Tavlin::Test::feet_in_things(c, {"mara"}).empty());
+    std::set<std::string> found;
+    auto mara = c.get<Component::Absolute_position>("mara", "position");
+    for (const auto& handle : c.snapshot("name"))
+    {
+      const Box foot = Tavlin::Test::footprint(c, handle->entity());
+      if (handle->entity() == "mara" || foot.xmax <= foot.xmin)
+        continue;
+      mara->set(Point((foot.xmin + foot.xmax) / 2, (foot.ymin + foot.ymax) / 2));
+      for (const auto& in : Tavlin::Test::feet_in_things(c, {"mara"}))
+        if (in.thing == handle->entity())
+          found.insert(in.thing);
+    }
+    EXPECT_EQ(found, things);
+  }
+}
+
 TEST(Sample_game, a_new_game_plays_its_opening_scene)
 {
   Sample_game game("en_US");
@@ -445,8 +481,7 @@ TEST(Sample_game, menu_texts_fit_their_panel_in_french)
                     p.y() + (image->height() - image->origin().y()) * s};
       if (name.ends_with("_arrow"))
         arrows.push_back(box);
-      // The texts; the controls' text is as wide as the screen and is seen below.
-      else if (image->z() == 1000008 && !name.ends_with("_icon") && name != "Controls_text")
+      else if (image->z() == 1000008 && !name.ends_with("_icon"))
         texts.emplace_back(name, box);
     });
     EXPECT_FALSE(texts.empty());
@@ -463,15 +498,15 @@ TEST(Sample_game, menu_texts_fit_their_panel_in_french)
     pixels.save_png(std::string(TAVLIN_BINARY_DIR) + "/menu_fr_" + menu + ".png");
     if (menu == "Controls")
     {
-      // No white of its text right of the panel, on the text's lines.
+      // No white of its texts right of the panel, on the texts' lines.
       const double scale = std::min(pixels.width / 1920.0, pixels.height / 1080.0);
       const SDL_Color white{255, 255, 255, 255};
-      const Point at = c.get<Component::Position>("Controls_text", "position")->value();
-      auto text = c.get<Component::Image>("Controls_text", "image");
       int beyond = 0;
-      for (int y = int(at.y()); y < int(at.y() + text->height() * text->scale()); ++y)
-        for (int x = int(right); x < 1920; ++x)
-          beyond += pixels.at(int(x * scale), int(y * scale)) == white;
+      for (const auto& [name, box] : texts)
+        if (name.starts_with("Controls_text"))
+          for (int y = int(box.ymin); y < int(box.ymax); ++y)
+            for (int x = int(right); x < 1920; ++x)
+              beyond += pixels.at(int(x * scale), int(y * scale)) == white;
       EXPECT_EQ(beyond, 0);
     }
     c.set<Text>("Menu", "delete", menu);
@@ -910,7 +945,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
                     centre.x() + (panel_image->width() - panel_image->origin().x()) * panel_image->scale(),
                     centre.y() + (panel_image->height() - panel_image->origin().y()) * panel_image->scale()};
     const std::array<std::pair<const char*, double>, 3> games{
-      {{"The Lamp Room", 59}, {"Lantern Yard", 3900}, {"The Workshop", 45000}}};
+      {{"The Lamp Room", 59}, {"The Yard", 3900}, {"The Workshop", 45000}}};
     for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
       c.set<System::File_IO::Save_info>("Save_" + Config::save_ids[i], "info",
                                         std::make_tuple(std::string(games[i % 3].first), games[i % 3].second,

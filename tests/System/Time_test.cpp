@@ -169,6 +169,34 @@ TEST_F(Time_system, menu_and_loading_time_is_not_played_time)
   }
 }
 
+// The world's time is the game time less the time under menus: the pause
+// holds both, fast-forward doubles both, a room load counts.
+TEST_F(Time_system, the_world_time_stands_still_under_a_menu)
+{
+  std::vector<double> world;
+  const auto frames = [&](int count) {
+    h.frames(count, 1);
+    world.push_back(value(Tavlin::CLOCK_WORLD_TIME));
+  };
+  frames(1);
+  status().push(Status::in_menu);
+  frames(5);
+  status().pop();
+  frames(1);
+  status().push(Status::pause);
+  frames(3);
+  status().pop();
+  frames(1);
+  emit("Time", "speedup");
+  frames(2);
+  remove("Time", "speedup");
+  frames(1);
+  h.content().set<Component::Simple<std::string>>("Game", "new_room", "hall");
+  frames(2);
+  EXPECT_EQ(world, (std::vector<double>{1, 1, 2, 2, 3, 6, 8, 10}));
+  EXPECT_EQ(clock(), 15);
+}
+
 TEST_F(Time_system, save_in_a_menu_closes_the_interval_up_to_the_request)
 {
   h.frame(1);

@@ -21,8 +21,8 @@ namespace Tavlin::Test
 // The animations' tick: 1/12 s of game time.
 inline constexpr double tick = 1.0 / 12;
 
-// The animation system alone in the frame harness, with the game time set
-// by the test: at(t) runs one frame whose Clock:time is t.
+// The animation system alone in the frame harness, with the time set by the
+// test: at(t) runs one frame whose game and world times are both t.
 class Animation_world
 {
 public:
@@ -31,6 +31,7 @@ public:
     , animation(harness.add<System::Animation>())
   {
     m_time = content.set<Component::Simple<double>>(CLOCK_TIME, "Clock", "time", 0.0);
+    m_world_time = content.set<Component::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 0.0);
     content.get<Component::Status>(GAME_STATUS)->pop();
   }
   ~Animation_world() { set_random_source({}); }
@@ -38,6 +39,7 @@ public:
   void at(double t)
   {
     m_time->set(t);
+    m_world_time->set(t);
     harness.frame(0);
   }
 
@@ -88,6 +90,7 @@ public:
 
 private:
   std::shared_ptr<Component::Simple<double>> m_time;
+  std::shared_ptr<Component::Simple<double>> m_world_time;
 };
 
 // The animation that a sprite entity shows.

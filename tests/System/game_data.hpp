@@ -7,6 +7,7 @@
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -40,8 +41,10 @@ inline std::string locale_file(const std::vector<std::string>& ids,
   for (const auto& line : lines)
   {
     text += "  -";
+    // A language declared twice has one key in each line.
     for (std::size_t i = 0; i < ids.size(); ++i)
-      text += std::string(i == 0 ? " " : "    ") + ids[i] + ": \"" + line[i] + "\"\n";
+      if (std::find(ids.begin(), ids.begin() + std::ptrdiff_t(i), ids[i]) == ids.begin() + std::ptrdiff_t(i))
+        text += std::string(i == 0 ? " " : "    ") + ids[i] + ": \"" + line[i] + "\"\n";
   }
   return text;
 }

@@ -60,6 +60,7 @@ protected:
     h.add<System::Animation>();
     h.add<System::Sound>(); // the audio device, for the click and step sounds
     graphic.init();
+    Third_party::SDL_test_access::show_at(1920, 1080);
     c.emit("Window", "rescaled");
     io.read_config();
     io.read_init();

@@ -93,11 +93,12 @@ SDL_Event window_event(Uint8 kind, int data1 = 0, int data2 = 0)
   return event;
 }
 
-SDL_Event key_event(Uint32 type, SDL_Keycode key)
+SDL_Event key_event(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE)
 {
   SDL_Event event{};
   event.type = type;
   event.key.keysym.sym = key;
+  event.key.keysym.mod = modifiers;
   return event;
 }
 
@@ -227,6 +228,14 @@ TEST_F(Platform_events, WindowApplicationKeyboardMouseAndTouch)
   };
   for (std::size_t row = 0; row < cases.size(); ++row)
     expect_event(translate(cases[row].input), cases[row], int(row));
+}
+
+TEST_F(Platform_events, AKeyCarriesTheAltItWasPressedWith)
+{
+  EXPECT_TRUE(translate(key_event(SDL_KEYDOWN, SDLK_RETURN, KMOD_LALT)).alt());
+  EXPECT_TRUE(translate(key_event(SDL_KEYDOWN, SDLK_RETURN, KMOD_RALT | KMOD_NUM)).alt());
+  EXPECT_FALSE(translate(key_event(SDL_KEYDOWN, SDLK_RETURN, KMOD_LCTRL | KMOD_CAPS)).alt());
+  EXPECT_FALSE(translate(key_event(SDL_KEYUP, SDLK_RETURN)).alt());
 }
 
 TEST_F(Platform_events, AMoveToAnotherDisplayResizesToTheWindowsSize)

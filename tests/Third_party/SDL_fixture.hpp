@@ -35,6 +35,13 @@ struct SDL_test_access
   static bool is_text_key(const std::string& key) { return SDL::is_text_key(key); }
   static SDL_Renderer* renderer() { return SDL::m_renderer; }
   static SDL_Window* window() { return SDL::m_window; }
+  // The window as the engine shows it once titled, at the size a test asks
+  // for even where that is larger than the dummy display's desktop.
+  static void show_at(int width, int height)
+  {
+    SDL_ShowWindow(SDL::m_window);
+    SDL_SetWindowSize(SDL::m_window, width, height);
+  }
   static void set_max_texture(int width, int height)
   {
     SDL::m_max_texture_width = width;
@@ -94,7 +101,11 @@ protected:
   void open(int width = 1920, int height = 1080, bool fullscreen = false)
   {
     video = std::make_unique<SDL>();
+    const int asked_width = width;
+    const int asked_height = height;
     video->init(width, height, fullscreen);
+    if (!fullscreen)
+      Access::show_at(asked_width, asked_height);
     video->update_view();
   }
   void SetUp() override { open(); }

@@ -22,8 +22,9 @@ TEST(Video_init, window_size_defaults_from_the_display_when_either_side_is_missi
   {
     int width, height, expected_width, expected_height;
   };
+  // A size kept from a larger screen opens inside this one, its shape kept.
   for (Case c : {Case{-1, -1, 982, 614}, Case{1000, -1, 982, 614}, Case{-1, 700, 982, 614},
-                 Case{1000, 700, 1000, 700}})
+                 Case{1000, 700, 1000, 700}, Case{2500, 800, 1024, 327}, Case{1600, 900, 1024, 576}})
   {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     int width = c.width;
@@ -60,6 +61,45 @@ TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
   video.toggle_fullscreen(true);
   EXPECT_EQ(SDL_GetWindowFlags(Access::window()) & SDL_WINDOW_FULLSCREEN_DESKTOP,
             Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
+}
+
+// SDL keeps the pointer where it was in the window across a change to or
+// from full screen, which is elsewhere in the game: the view's next change
+// brings it back to the point of the logical screen it was on.
+TEST(Video_init, the_pointer_keeps_its_place_in_the_game_across_full_screen)
+{
+  SDL video;
+  int width = 1920;
+  int height = 1080;
+  video.init(width, height, false);
+  Access::show_at(1920, 1080);
+  video.update_view();
+  video.keep_pointer_at(1500, 300);
+  SDL_SetWindowSize(Access::window(), 960, 540);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  video.update_view();
+  SDL_Event event{};
+  std::vector<SDL_Point> motions;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
+    motions.push_back({event.motion.x, event.motion.y});
+  // In the half-size window's pixels: the dummy driver's warp gives its
+  // motion no window, so SDL leaves it unscaled.
+  ASSERT_EQ(motions.size(), 1u);
+  EXPECT_NEAR(motions[0].x, 750, 1);
+  EXPECT_NEAR(motions[0].y, 150, 1);
+}
+
+// The window shows with its first title, never untitled: until then it is
+// hidden (an OpenGL renderer would otherwise show a first window, then make
+// it anew).
+TEST(Video_init, the_window_is_hidden_until_it_has_a_title)
+{
+  SDL video;
+  int width = 800;
+  int height = 450;
+  video.init(width, height, false);
+  EXPECT_TRUE(SDL_GetWindowFlags(Access::window()) & SDL_WINDOW_HIDDEN);
 }
 
 // Made in full screen, the window comes back with the windowed size it is
@@ -210,8 +250,10 @@ protected:
     folder = made;
     fifo = folder / "opened";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // It ends with the status the test asks for, as a real one that finds
+    // no browser ends with 3.
     std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << fifo.string()
-                                       << "'\n";
+                                       << "'\nexit ${TAVLIN_TEST_OPENER_STATUS:-0}\n";
     std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
     old_path = std::getenv("PATH");
     setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
@@ -219,6 +261,7 @@ protected:
   }
   void TearDown() override
   {
+    unsetenv("TAVLIN_TEST_OPENER_STATUS");
     setenv("PATH", old_path.c_str(), 1);
     ::close(reader);
     if (!folder.empty())
@@ -245,16 +288,47 @@ protected:
   std::filesystem::path fifo;
   std::string old_path;
   int reader = -1;
+
+  // The failure of the last address browsed, once its opener has ended.
+  std::optional<std::string> failure_once_ended()
+  {
+    // The opener has closed the pipe and is about to end.
+    for (int tries = 0; tries < 1000; ++tries)
+    {
+      if (auto failure = video->browse_failure())
+        return failure;
+      SDL_Delay(10);
+    }
+    return std::nullopt;
+  }
 };
 
-TEST_F(Video_browse, opens_only_plain_web_addresses)
+TEST_F(Video_browse, opens_only_plain_web_addresses_and_tells_the_refused_ones)
 {
-  for (const char* refused : {"file:///etc/passwd", "ftp://example.org", "https://a.org/ --x",
-                              "http://a.org/\tb", "https://a.org/\nb", "", "javascript:x",
-                              " https://a.org", "HTTPS//a.org"})
-    video->browse(refused);
+  const std::vector<std::string> refused = {"file:///etc/passwd", "ftp://example.org", "https://a.org/ --x",
+                                            "http://a.org/\tb", "https://a.org/\nb", "", "javascript:x",
+                                            " https://a.org", "HTTPS//a.org"};
+  for (const std::string& address : refused)
+    video->browse(address);
   video->browse("https://example.org/support?id=1");
   EXPECT_EQ(opened(), "https://example.org/support?id=1\n");
+  for (const std::string& address : refused)
+    EXPECT_EQ(video->browse_failure(), address);
+  EXPECT_EQ(failure_once_ended(), std::nullopt);
+}
+
+TEST_F(Video_browse, an_opener_that_gives_up_or_is_missing_is_told)
+{
+  setenv("TAVLIN_TEST_OPENER_STATUS", "3", 1);
+  video->browse("https://example.org/help");
+  EXPECT_EQ(opened(), "https://example.org/help\n");
+  EXPECT_EQ(failure_once_ended(), "https://example.org/help");
+  EXPECT_EQ(video->browse_failure(), std::nullopt);
+
+  std::filesystem::remove(folder / "xdg-open");
+  setenv("PATH", folder.c_str(), 1);
+  video->browse("https://example.org/help");
+  EXPECT_EQ(failure_once_ended(), "https://example.org/help");
 }
 
 } // namespace

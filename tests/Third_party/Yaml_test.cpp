@@ -43,7 +43,7 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
                                "flags: [true, True, yes, 1]\n"
                                "empty:\n"
                                "open: first\n"
-                               "open: second\n"
+                               "close: second\n"
                                "one: {open: door}\n"
                                "two: {a: 1, b: 2}\n"
                                "list:\n  - a\n  - b\n  - {c: 3}\n"
@@ -71,7 +71,7 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_EQ(yaml["cursor"].string("images", "interface", "png"), "images/interface/cursor.png");
   EXPECT_EQ(yaml["cursor"].string("fonts", "ttf"), "fonts/cursor.ttf");
   EXPECT_FALSE(yaml.has("x"));
-  EXPECT_FATAL(yaml["x"], "x: required key missing; found count, cursor, empty, flags, list, mixed, one, open, shift, two, volume (read.yaml:1)");
+  EXPECT_FATAL(yaml["x"], "x: required key missing; found close, count, cursor, empty, flags, list, mixed, one, open, shift, two, volume (read.yaml:1)");
   EXPECT_FATAL(yaml["cursor"]["x"], "cursor: expected a mapping with the key x, found cursor (read.yaml:15)");
   EXPECT_FATAL(yaml["list"][3], "list: expected at least 4 items, found [a, b, {c: 3}] (read.yaml:11)");
   EXPECT_FATAL(yaml["list"][-1], "list: no item has the index -1 (read.yaml:11)");
@@ -113,8 +113,33 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
     EXPECT_FATAL(yaml["at"][1].integer(), "at: expected a number, found x (read.yaml:2, object bell, step 2)");
     EXPECT_FATAL(check(false, "Cannot find bell:state"), "Cannot find bell:state (read.yaml:2, object bell, step 2)");
   }
-  EXPECT_FATAL(yaml["depth"].string("images", "png"); check(false, "Cannot load"),
-               "Cannot load (read.yaml:3, object bell)");
+  // A node in focus names its line while it lives, and what fails in
+  // loading a file it names; naming a file, asking for a place or failing
+  // leave the reading as it stood.
+  {
+    const Yaml::At at(yaml["depth"]);
+    EXPECT_FATAL(check(false, "Cannot load"), "Cannot load (read.yaml:3, object bell)");
+  }
+  EXPECT_EQ(yaml["depth"].string("images", "png"), "images/high.png");
+  EXPECT_EQ(yaml["room"].fatal_place().words, "read.yaml:6, object bell");
+  EXPECT_FATAL(yaml["room"].string(), "room: expected a text, found [yard] (read.yaml:6, object bell)");
+  EXPECT_FATAL(check(false, "Cannot find bell:state"), "Cannot find bell:state (read.yaml:1, object bell)");
+}
+
+// A place keeps the file and line it names, not the node: one that outlives
+// its document, as the reading of the game's id leaves the reading around
+// it, names it still, and the reading around goes on naming its own.
+TEST(Yaml, a_place_outlives_the_document_it_names)
+{
+  const auto document = parsed("a: 1\nb: 2\n");
+  const Yaml::Reading reading("init", (*document)["b"]);
+  {
+    auto other = parsed("x: 1\n\n\nid: door\n");
+    const Yaml::At at((*other)["id"]);
+    other.reset();
+    EXPECT_FATAL(check(false, "Cannot load"), "Cannot load (read.yaml:4, init)");
+  }
+  EXPECT_FATAL(check(false, "Cannot load"), "Cannot load (read.yaml:2, init)");
 }
 
 TEST(Yaml, per_user_files_read_wrong_kinds_leniently)
@@ -151,6 +176,50 @@ TEST(Yaml, nesting_is_bounded)
   std::ofstream(pref_file("deep.yaml"), std::ios::binary) << nested(200000);
   Yaml deep("deep.yaml", true);
   EXPECT_FATAL(deep.parse(), "Failed parsing Yaml file: nested more than 1000 levels deep (deep.yaml:1, column 1003)");
+}
+
+// What the tree cannot hold as written is refused where it stands, never
+// read as something else: the game's data end the program, a per-user file
+// is damage, in the same words.
+TEST(Yaml, keys_twice_aliases_anchors_and_keys_that_are_no_texts_are_refused)
+{
+  struct Case
+  {
+    std::string text;
+    std::string fault;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"view: [1, 2]\nname: x\nview: [3, 4]\n",
+          "view: the key is written twice in one mapping, also at twice.yaml:1; keep one (twice.yaml:3, column 1)"},
+         {"states:\n  - id: a\n    skin: x\n    skin: y\n",
+          "skin: the key is written twice in one mapping, also at twice.yaml:3; keep one (twice.yaml:4, column 5)"},
+         // The same key in two mappings is no fault.
+         {"a: {id: 1}\nb: {id: 2}\n", ""},
+         {"name: x\nextra: *nowhere\n",
+          "extra: the alias *nowhere is not read: write the value itself (twice.yaml:2, column 8)"},
+         {"spot: &here [1, 2]\n",
+          "spot: the anchor &here is not read: write the value itself wherever it is used (twice.yaml:1, column 7)"},
+         {"list: [a, &b c]\n",
+          "list: the anchor &b is not read: write the value itself wherever it is used (twice.yaml:1, column 11)"},
+         {"? [a, b]\n: c\n", "a key must be a text, found a list (twice.yaml:1, column 3)"},
+       })
+  {
+    SCOPED_TRACE(c.text);
+    std::ofstream(pref_file("twice.yaml"), std::ios::binary) << c.text;
+    Yaml strict("twice.yaml", true);
+    if (c.fault.empty())
+      EXPECT_TRUE(strict.parse());
+    else
+      EXPECT_FATAL(strict.parse(), c.fault);
+    Yaml lenient("twice.yaml", true);
+    std::string damage;
+    EXPECT_EQ(lenient.parse(damage), c.fault.empty() ? Yaml::Parsed::read : Yaml::Parsed::damaged);
+    EXPECT_EQ(damage, c.fault);
+  }
+  // An empty key is a key: the values after it keep theirs.
+  const auto empty_key = parsed("\"\": a\nb: c\n");
+  EXPECT_EQ((*empty_key)[""].string(), "a");
+  EXPECT_EQ((*empty_key)["b"].string(), "c");
 }
 
 // The parser's own words, once: what it found at its line and column, and
@@ -215,7 +284,7 @@ TEST(Yaml, per_user_files_beyond_the_size_limit_are_damage_left_unread)
     std::filesystem::resize_file(pref_file("huge.yaml"), size);
     Yaml document("huge.yaml", true);
     std::string found;
-    EXPECT_EQ(document.parse(found), Yaml::Parsed::damaged) << size;
+    EXPECT_EQ(document.parse(found), size == limit ? Yaml::Parsed::damaged : Yaml::Parsed::refused) << size;
     // At the limit the file is read, and its zero bytes are the damage.
     if (size == limit)
       EXPECT_EQ(found, "Failed parsing Yaml file: control characters are not allowed (huge.yaml:2)");

@@ -104,11 +104,17 @@ TEST(Text_functions, capitalize)
 
 TEST(Text_functions, durations_and_dates)
 {
+  // Written with plain spaces here; the function joins with no-break ones.
+  auto no_break = [](std::string text) {
+    for (std::size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at))
+      text.replace(at, 1, "\u00a0");
+    return text;
+  };
   for (const auto& [seconds, expected] : std::vector<std::pair<double, std::string>>{
          {0, "0 min"}, {59, "0 min"}, {960, "16 min"}, {3725.9, "1 h 02 min"},
          {35999, "9 h 59 min"}, {36000, "10 h 00 min"}, {125 * 3600, "125 h 00 min"},
          {-30, "0 min"}, {1e300, "277777777777 h 46 min"}})
-    EXPECT_EQ(time_to_string(seconds), expected) << seconds;
+    EXPECT_EQ(time_to_string(seconds), no_break(expected)) << seconds;
   // Tests run with TZ=UTC.
   EXPECT_EQ(date_to_string(1710003900), "2024-03-09, 17:05");
   // Past the end of 32-bit dates.

@@ -28,7 +28,7 @@ bool status_is(const Content& c, Tavlin::Status wanted)
   return c.get<Component::Status>(GAME_STATUS)->is(wanted);
 }
 
-void play_to_the_end(const Game_run& run)
+void play_kite_maker(const Game_run& run)
 {
   Frame_harness h(
     Whole_engine{std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/kite_maker/", 1, "", run.locale});
@@ -83,7 +83,13 @@ void play_to_the_end(const Game_run& run)
   EXPECT_EQ(visits(), 2);
   ASSERT_NO_FATAL_FAILURE(enter("attic_steps", "workshop"));
 
-  // The frame held, the twine clicked: the twine's entry makes the kite.
+  // The twine held, the frame clicked: the frame's entries run, and it has
+  // none for the twine. The frame held, the twine clicked: the twine's entry
+  // makes the kite.
+  player->use("twine", "frame");
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(state(c, "kite"), "unmade");
+  EXPECT_TRUE(carries(c, "frame"));
   player->use("frame", "twine");
   ASSERT_TRUE(h.wait_until([&] { return carries(c, "kite"); }, scene_limit));
   EXPECT_FALSE(carries(c, "frame"));
@@ -122,12 +128,12 @@ void play_to_the_end(const Game_run& run)
 
 TEST(Kite_maker, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", make_mouse_player, "en_US"});
+  play_kite_maker({"mouse", make_mouse_player, "en_US"});
 }
 
 TEST(Kite_maker, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"});
+  play_kite_maker({"gamepad", make_gamepad_player, "fr_FR"});
 }
 
 } // namespace Tavlin::Test

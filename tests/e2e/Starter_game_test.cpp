@@ -22,7 +22,7 @@ namespace
 using Text = Component::Simple<std::string>;
 
 // The whole game, one player, one language; screenshots named after the run.
-void play_to_the_end(const Game_run& run)
+void play_starter_game(const Game_run& run)
 {
   Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", run.locale});
   const Lines_said lines(h);
@@ -89,17 +89,17 @@ void play_to_the_end(const Game_run& run)
 
 TEST(Starter_game, is_played_to_its_end_by_mouse_in_english)
 {
-  play_to_the_end({"mouse", make_mouse_player, "en_US"});
+  play_starter_game({"mouse", make_mouse_player, "en_US"});
 }
 
 TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 {
-  play_to_the_end({"touch", make_touch_player, "fr_FR"});
+  play_starter_game({"touch", make_touch_player, "fr_FR"});
 }
 
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
-  play_to_the_end({"gamepad", make_gamepad_player, "fr_FR"});
+  play_starter_game({"gamepad", make_gamepad_player, "fr_FR"});
 }
 
 } // namespace Tavlin::Test

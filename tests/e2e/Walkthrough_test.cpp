@@ -5,7 +5,7 @@
 // checked against colours that the sample's interface drawings have. Every
 // line of talk said is on screen for a frame; in every frame no object label
 // or line of talk covers a character's head or a label, and no feet stand in
-// the furniture.
+// a thing that stands on the floor, in any room.
 #include "e2e/walkthrough.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -193,12 +193,12 @@ void look_at_the_room_by_mouse(Frame_harness& h)
   h.frames(30);
   EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::idle));
 
-  // The bottom edge opens the bag: the bar's chamfer is drawn.
+  // The bottom edge opens the bag: the leather of its tab's chamfer is drawn.
   h.move_mouse(960, 1076);
   h.frames(30);
   const Screen bag = h.screenshot("inventory_open");
   EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::in_inventory));
-  expect_colour(bag, on_image(c, "Chamfer", 0.2, 0.8), "000000", "the bar's chamfer");
+  expect_colour(bag, on_image(c, "Chamfer", 0.2, 0.8), "633d20", "the bar's leather chamfer");
   h.move_mouse(960, 400);
   h.frames(30);
 }
@@ -228,7 +228,7 @@ const std::vector<std::filesystem::path> readme_screenshots = [] {
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
 // No object label and no line of speech was seen over a character's head,
-// no object label over another, and no feet in the furniture.
+// no object label over another, and no feet in a thing on the floor.
 void expect_nothing_out_of_place(const Walkthrough& walk)
 {
   for (const auto& [what, seen] : walk.out_of_place())

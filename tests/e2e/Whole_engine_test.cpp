@@ -75,7 +75,8 @@ TEST(Whole_engine, the_sample_game_draws_the_pointer_where_the_mouse_is)
   h.move_mouse(600, 400);
   h.frames(2);
   const Screen at_left = h.screenshot("sample_first_room");
-  h.move_mouse(1300, 700);
+  // Open paving, clear of the lamp post (over a thing the pointer changes).
+  h.move_mouse(1200, 800);
   h.frames(2);
   const Screen at_right = h.screenshot();
   // The pointer is a small light arrow with its tip at the mouse
@@ -90,7 +91,7 @@ TEST(Whole_engine, the_sample_game_draws_the_pointer_where_the_mouse_is)
   };
   EXPECT_TRUE(pointer_at(at_left, 600, 400));
   EXPECT_FALSE(pointer_at(at_right, 600, 400));
-  EXPECT_TRUE(pointer_at(at_right, 1300, 700));
+  EXPECT_TRUE(pointer_at(at_right, 1200, 800));
 }
 
 TEST(Whole_engine, fixed_time_and_random_sources_give_the_same_pixels)

@@ -2,6 +2,7 @@
 
 #include "e2e/player_support.hpp"
 #include "support/faces.hpp"
+#include "support/feet.hpp"
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Image.hpp>
@@ -74,16 +75,6 @@ std::string shown(const Content& c, const std::string& line)
   return table ? table->get(line) : line;
 }
 
-// Where no feet may stand: the floor under the yard's bench and the Keeper
-// seated on it (art/backgrounds/yard.svg), from the wall to its front legs.
-struct Furniture
-{
-  const char* room;
-  const char* what;
-  Box floor;
-};
-const Furniture furniture[] = {{"yard", "the bench and the Keeper", Box{560, 770, 860, 944}}};
-const char* const walkers[] = {"mara", "tock"};
 } // namespace
 
 Walkthrough::Walkthrough(Frame_harness& harness, Player& player)
@@ -112,17 +103,21 @@ void Walkthrough::watch()
       m_notifications.insert(text->value());
   for (const auto& covered : Test::faces_and_names_covered(c))
     m_out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
-  for (const Furniture& piece : furniture)
-    if (room(c) == piece.room)
-      for (const char* walker : walkers)
-      {
-        const Point feet = c.value<Component::Position>(std::string(walker) + "_body", "position");
-        const Box& f = piece.floor;
-        if (feet.x() > f.xmin && feet.x() < f.xmax && feet.y() > f.ymin && feet.y() < f.ymax)
-          m_out_of_place.try_emplace(std::string(walker) + " in " + piece.what,
-                                std::string(walker) + "'s feet at (" + std::to_string(int(feet.x())) + ", "
-                                  + std::to_string(int(feet.y())) + ") in " + piece.what);
-      }
+  watch_feet();
+}
+
+void Walkthrough::watch_feet()
+{
+  Content& c = content();
+  // Who walks: the player, the follower, and whoever was seen walking.
+  for (const char* role : {"Player", "Follower"})
+    if (auto name = c.request<Text>(role, "name"))
+      m_walkers.insert(name->value());
+  for (const auto& handle : c.snapshot("path"))
+    if (c.request<Component::Base>(handle->entity(), "name"))
+      m_walkers.insert(handle->entity());
+  for (const auto& in : Test::feet_in_things(c, m_walkers))
+    m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
 }
 
 #define SETTLE()                                                                                   \

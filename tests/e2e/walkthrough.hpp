@@ -70,14 +70,16 @@ public:
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
   // The object labels and lines of speech seen over a character's head, the
-  // object labels seen over another, and the feet of Mara or Tock seen in
-  // a piece of furniture: each once, as first seen.
+  // object labels seen over another, and the feet of a walking character
+  // seen in a thing that stands on the floor, in any room: each once, as
+  // first seen.
   const std::map<std::string, std::string>& out_of_place() const { return m_out_of_place; }
 
 private:
   Content& content() { return m_harness.content(); }
   Player& player() { return *m_player; }
   void watch();
+  void watch_feet();
   void look_at(const std::string& point)
   {
     if (m_look)
@@ -90,6 +92,7 @@ private:
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
   std::map<std::string, std::string> m_out_of_place;
+  std::set<std::string> m_walkers;
   Lines_said m_lines;
 };
 

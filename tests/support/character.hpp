@@ -30,8 +30,9 @@ struct Skin
 
 // A character stored as the game-data reader stores one: state and position,
 // walking flag, group of mouth, head, body (walk or idle sheet by the walking
-// flag) and hit box, the idle roles, gaps, the head's move offset, the head
-// and mouth positions computed from the body's, and the initial look-at.
+// flag; the signal that it walks) and hit box, the idle roles, gaps, the
+// head's move offset, the head and mouth positions computed from the
+// body's, and the initial look-at.
 inline void add_character(Content& content, const std::string& e, const Point& at,
                           const Skin& skin = {})
 {
@@ -61,6 +62,7 @@ inline void add_character(Content& content, const std::string& e, const Point& a
   idle->set_relative_origin(0.5, 0.95);
   auto body = content.set<C::Conditional>(e + "_body", "image", walking, walk, idle);
   group->add(body);
+  content.emit(e, "walks");
 
   auto box = std::make_shared<C::Image>(e, "conditional_image", image_core(5, 21), 0,
                                         Collision_type::BOX);

@@ -52,9 +52,12 @@ void flush_events()
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
 }
 
-void push_key(Uint32 type, SDL_Keycode key)
+void push_key(Uint32 type, SDL_Keycode key, Uint16 modifiers)
 {
-  push(type, [&](SDL_Event& event) { event.key.keysym.sym = key; });
+  push(type, [&](SDL_Event& event) {
+    event.key.keysym.sym = key;
+    event.key.keysym.mod = modifiers;
+  });
 }
 
 void push_mouse_button(Uint32 type, Uint8 button, int x, int y)
@@ -116,6 +119,7 @@ void push_controller_axis(SDL_JoystickID which, Uint8 axis, Sint16 value)
 void store_input_components(Content& content, Input_mode mode)
 {
   content.set<Component::Simple<double>>(CLOCK_TIME, "Clock", "time", 0.0);
+  content.set<Component::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 0.0);
   content.set<Component::Simple<double>>(CLOCK_LATEST_ACTIVE, "Clock", "latest_active", 0.0);
   content.set<Component::Absolute_position>(CURSOR_POSITION, "Cursor", "position", Point(0, 0), true);
   content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode", mode);
@@ -127,6 +131,7 @@ void store_input_components(Content& content, Input_mode mode)
 void set_time(Content& content, double seconds)
 {
   content.get<Component::Simple<double>>(CLOCK_TIME)->set(seconds);
+  content.get<Component::Simple<double>>(CLOCK_WORLD_TIME)->set(seconds);
 }
 
 void set_status(Content& content, Status status)

@@ -25,7 +25,9 @@ public:
 void flush_events();
 
 // Platform events as a player makes them; coordinates in the 1920 x 1080 screen.
-void push_key(Uint32 type, SDL_Keycode key);
+// The modifiers are those SDL records with the key, as they stood when it
+// was pressed or released.
+void push_key(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE);
 void push_mouse_button(Uint32 type, Uint8 button, int x, int y);
 void push_mouse_motion(int x, int y);
 // A finger at the screen pixel (x, y): the normalised coordinates are chosen

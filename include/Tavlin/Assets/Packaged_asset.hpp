@@ -29,8 +29,9 @@ public:
 
   Packaged_asset() = default;
   // A file, for reading (false when missing, or when the path names no
-  // regular file: failure() then says what it names) or writing (false when
-  // the temporary file cannot be created; failure() tells why). A file read
+  // regular file or one that cannot be read: failure() then says why) or
+  // writing (false when the temporary file cannot be created; failure()
+  // tells why; what lay at its name was removed or set aside). A file read
   // through a symbolic link at its name is read where the link points,
   // unless follow_link is false: the engine's own files, which it writes,
   // are never links.

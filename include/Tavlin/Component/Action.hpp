@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Base.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/types.hpp>
 
 #include <cstddef>
 #include <functional>
@@ -41,14 +42,16 @@ public:
     std::shared_ptr<const Game_place> m_place;
   };
 
-  // A time on the game clock and what happens then. Items at one time are
-  // ordered by the component's address, so equal pairs are stored once.
+  // A time on the action's clock and what happens then. Items at one time
+  // are ordered by the component's address, so equal pairs are stored once.
   using Scheduled_item = std::pair<double, std::shared_ptr<Base>>;
   using Scheduled = std::set<Scheduled_item>;
   using Keep = std::function<bool(const Scheduled_item&)>;
   using const_iterator = std::vector<Step>::const_iterator;
 
-  Action(const std::string& entity, const std::string& component);
+  // The timeline is the clock that times the action's items: the world's
+  // for the game's scripts, the interface's for what goes on under a menu.
+  Action(const std::string& entity, const std::string& component, Timeline timeline = Timeline::world);
 
   std::string str_name() const override { return "Action"; }
   std::string str_value() const override;
@@ -77,10 +80,8 @@ public:
   // Keeps the items the predicate accepts. Dropping an item of the entity
   // "wait" means that wait is over, which makes the action ready again.
   void update_scheduled(const Keep& keep);
-  // Moves every timed item this many seconds later; the items that wait for
-  // something to end, at time 0, stay.
-  void delay_scheduled(double seconds);
   bool ready() const { return !m_waiting || m_scheduled.empty(); }
+  Timeline timeline() const { return m_timeline; }
 
 private:
   void check_cursor() const;
@@ -91,6 +92,7 @@ private:
   std::size_t m_cursor = 0;
   bool m_on = false;
   bool m_waiting = false;
+  Timeline m_timeline;
 };
 
 } // namespace Tavlin::Component

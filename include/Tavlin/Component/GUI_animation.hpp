@@ -3,6 +3,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Utils/geometry.hpp>
+#include <Tavlin/types.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -11,13 +12,13 @@ namespace Tavlin::Component
 {
 
 // A timed, eased change of an interface element or of the camera. The
-// animation system updates it with the game time every frame and removes it
-// once update() answers false.
+// animation system updates it every frame with the time of its timeline
+// and removes it once update() answers false.
 class GUI_animation : public Base
 {
 public:
   GUI_animation(const std::string& entity, const std::string& component, double start, double end,
-                bool remove_after);
+                bool remove_after, Timeline timeline = Timeline::interface);
 
   std::string str_name() const override { return "GUI_animation"; }
 
@@ -34,6 +35,9 @@ public:
   bool update(double t);
   // Whether the animated component goes too when the animation ends.
   bool remove_after() const { return m_remove_after; }
+  // The clock that times it: the interface's, or the world's for the
+  // camera's glides, which stand still under a menu.
+  Timeline timeline() const { return m_timeline; }
 
   // Fast at first and slow at the end: a quarter sine under a square root.
   double smooth_function(double from, double to, double t) const;
@@ -42,6 +46,7 @@ private:
   double m_start;
   double m_end;
   bool m_remove_after;
+  Timeline m_timeline;
 };
 
 // Scales and fades an image.
@@ -75,7 +80,7 @@ class GUI_position_animation : public GUI_animation
 public:
   GUI_position_animation(const std::string& entity, const std::string& component, double start,
                          double end, std::shared_ptr<Position> position, const Point& to,
-                         bool remove_after);
+                         bool remove_after, Timeline timeline = Timeline::interface);
 
   std::string str_name() const override { return "GUI_position_animation"; }
   std::string str_sub(const std::size_t& indent) const override;

@@ -42,6 +42,8 @@ public:
   static std::vector<std::shared_ptr<Component::Animation>> animations;
 
 private:
+  // The world's time, and its tick: everything this system moves but the
+  // interface's own animations reads the world's clock.
   std::uint64_t current_tick() const;
   double now() const;
 
@@ -50,13 +52,13 @@ private:
   void collect_playing_animations();
   void advance_animations();
 
-  // Interface frame; with world, the world's timed moves, fades, shakes and
-  // zooms too.
-  void run_gui_frame(bool world);
+  // Interface frame: the interface's animations, the camera's glides and
+  // the world's per-frame moves, fades, shakes and zooms.
+  void run_gui_frame();
   bool fade(double start, double end, bool fade_in);
   void shake(double t);
   void change_zoom(double t);
-  void update_gui_animations(double t, std::vector<Content::Handle>& finished);
+  void update_gui_animations(std::vector<Content::Handle>& finished);
   void move_60fps(double t, std::vector<Content::Handle>& finished);
   void remove_finished(const std::vector<Content::Handle>& finished);
   void rescale_60fps(double t);

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/view.hpp>
+#include <Tavlin/types.hpp>
 
 #include <memory>
 #include <string>
@@ -62,6 +63,10 @@ protected:
   // The camera and zoom of this frame.
   View view() const;
 
+  // The time of this frame on one of the game's two clocks, which the time
+  // system keeps.
+  double time_of(Timeline timeline) const;
+
   // The heads of the characters drawn in the room, as rectangles of the
   // screen: each head picture as drawn, and where it stands while the
   // walking sheet draws the whole figure. Into the caller's vector, which
@@ -78,6 +83,9 @@ protected:
   // As locale(), but a line the table lacks is given back as written: for
   // texts that come from outside the game data (a save's room name).
   const std::string& locale_or_line(const std::string& line) const;
+  // An interface text that a game may leave out, translated; the engine's
+  // own English words where the game has none.
+  std::string optional_text(std::string_view id, const char* fallback) const;
 
   // The player's character, as `control` named it, and where its body
   // stands in the room. A game that names none yet, or a room that lacks

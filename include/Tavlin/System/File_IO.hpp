@@ -54,16 +54,22 @@ public:
   // its name folded to lower-case ASCII letters and digits joined by "-".
   // One that names no folder of its own ends the program.
   std::string game_id() const;
-  // Removes the temporary files of the configuration and the saves that a
-  // write cut short (a crash, a kill) left in the per-user folder, and a
-  // link lying at their names (the link itself); nothing else there is
-  // touched.
+  // Frees the temporary names of the configuration and the saves in the
+  // per-user folder: what a write cut short (a crash, a kill) left there
+  // goes, and so does a link (the link itself), a pipe or an empty folder;
+  // a folder that holds anything is set aside. Nothing else is touched.
   void remove_stale_temporary_files() const;
-  // The settings of the per-user configuration file, or their defaults.
+  // The settings of the per-user configuration file, or their defaults. A
+  // file there that does not read as settings is kept as it is and told;
+  // the first write of the settings sets it aside.
   void read_config();
+  // Tells the player, on screen, of the per-user files that the start found
+  // and could not read: kept, unread. Once the game's texts are read.
+  void tell_unread_files();
   // The game description; stores the first room to load in Game:new_room.
   void read_init();
-  // False when the file could not be written; the previous one then stays.
+  // False when the file could not be written; the previous one then stays,
+  // and the player is told (Settings:write_failed, Saves:failure).
   bool write_config();
   // The parts of the game description that read_init reads.
   void read_init_general(const Third_party::Yaml& init);
@@ -149,12 +155,13 @@ public:
                                                            const Third_party::Yaml::Node& point);
   // <entity>:state: the one in the store, else a new empty text stored now.
   std::shared_ptr<Component::Simple<std::string>> entity_state(const std::string& entity);
-  // Reads a list of states in order. The first id becomes the entity's state
-  // unless it holds one already (an earlier visit, a save game); with
-  // `unaltered` a state so set is left out of save games until it changes.
-  // `first`, when given, runs once before the first entry, `each` for every one.
+  // Reads a list of states in order, and stores their ids as
+  // <entity>:states. The first id becomes the entity's state unless it
+  // holds one already (an earlier visit, a save game); with `unaltered` a
+  // state so set is left out of save games until it changes. `first`, when
+  // given, runs once before the first entry, `each` for every one.
   using State_reader = std::function<void(const std::string& id, const Third_party::Yaml::Node& entry)>;
-  static void read_states(Component::Simple<std::string>& state,
+  void read_states(Component::Simple<std::string>& state,
                           const Third_party::Yaml::Node& states, bool unaltered,
                           const std::function<void()>& first, const State_reader& each);
 
@@ -204,11 +211,14 @@ public:
   void read_integer(const std::string& id, const Third_party::Yaml::Node& node);
 
   // Writes the slot named by Savegame:id; false when the file could not be
-  // written, in which case the previous file of the slot stays as it was.
+  // written, in which case the previous file of the slot stays as it was,
+  // and the player is told (Saves:write_failed, Saves:failure).
   bool write_savefile();
   // What the player reads when a save fails: the game's "save failed" text
   // and the reason in a few words, when it is one the player can mend.
   std::string save_failure_message(const std::string& failure) const;
+  // How the menus and the player's notices name a slot: "(Auto) ", "2. ".
+  static std::string slot_label(const std::string& slot);
   // Restores a slot into the store; false, with nothing changed, when its
   // file is missing, damaged or names a room the game no longer has.
   bool read_savefile(const std::string& slot);
@@ -241,7 +251,9 @@ private:
   void load_requested_savefile();
   void restore(const Saved_game& game);
   void restore_position(const std::string& id, const Point& point);
-  void set_aside_unread_savefile(const std::string& slot);
+  // Moves what lies at a slot's name aside unless it is a game the menus
+  // show there; false, with the reason, when it stays in the way.
+  bool set_aside_unread_savefile(const std::string& slot, std::string& failure);
   void write_music(Third_party::Yaml& file);
   void write_characters(Third_party::Yaml& file);
   void write_states(Third_party::Yaml& file);
@@ -254,11 +266,30 @@ private:
 
   void read_config_gamepads(const Third_party::Yaml::Node& gamepads);
   std::string config_file_name() const;
+  // Opens and parses the configuration: true when it reads as settings;
+  // false when it is missing (fault empty) or does not (fault says why).
+  bool parse_config(Third_party::Yaml& file, std::string& fault) const;
+  // Moves what lies at the configuration's name aside unless it reads as
+  // settings; false, with the reason, when it stays in the way.
+  bool set_aside_unread_config(std::string& failure) const;
   // One line on the standard error stream naming a per-user file and what is
   // wrong with it.
   static void report_damage(const std::string& name, const std::string& fault);
-  // Renames a per-user file to name.damaged, so that nothing overwrites it.
-  static void move_aside(const std::string& name);
+  // Moves what lies at a per-user name, if anything, to a free name beside
+  // it, so that nothing written there destroys it; false, with the reason,
+  // when it cannot be moved.
+  static bool set_aside(const std::string& name, std::string& failure);
+  // The game's interface text of that id in the current language, or the
+  // engine's own words when the game has none.
+  std::string engine_text(const char* id, const char* fallback) const;
+  // What the player reads when a write failed: what was not saved and, when
+  // it is one the player can mend or should know, the reason.
+  std::string write_failure_message(const std::string& what, const std::string& failure) const;
+  // Shows the player a failed write (Saves:failure, the first of a frame)
+  // and emits <entity>:write_failed.
+  void tell_write_failure(const std::string& entity, const std::string& message);
+  // A notice for the player about the per-user files, shown in the room.
+  void tell_player(const std::string& text);
   void read_loading_spin(const Third_party::Yaml& init);
   void read_fonts(const Third_party::Yaml& init);
   void read_text_items(const Third_party::Yaml& init);
@@ -267,6 +298,11 @@ private:
   void choose_locale(const std::vector<std::string>& declared);
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
+
+  // The per-user files that the start found and could not read, until the
+  // player is told.
+  bool m_config_unread = false;
+  std::vector<std::string> m_slots_unread;
 
   // Calls Game:loading_callback.
   void loading_progress() const;

@@ -47,6 +47,7 @@ public:
 private:
   friend struct Graphic_test_access;
 
+  void update_title();
   void apply_window_requests();
   // Fills the draw list with the images on screen, in drawing order.
   void gather(const View& seen);

@@ -5,6 +5,7 @@
 #include <Tavlin/types.hpp>
 
 #include <array>
+#include <optional>
 #include <unordered_set>
 #include <vector>
 
@@ -43,6 +44,10 @@ private:
   // Every key and button reads as released, as after a room change.
   void release_all_keys();
   bool held(Event_value value) const { return m_keys[static_cast<std::size_t>(value)]; }
+  bool pressed_in_frame(Event_value value) const
+  {
+    return m_pressed_in_frame[static_cast<std::size_t>(value)];
+  }
   Input_mode mode() const;
   void set_mode(Input_mode mode);
   void move_cursor(const Event& event);
@@ -51,6 +56,13 @@ private:
   Third_party::SDL_events m_events;
   std::vector<Event> m_frame_events;
   std::array<bool, static_cast<std::size_t>(Event_value::F12) + 1> m_keys{};
+  // The keys and buttons that went down in this frame, also those already
+  // up again: a press and its release in one frame still count as a press.
+  std::array<bool, static_cast<std::size_t>(Event_value::F12) + 1> m_pressed_in_frame{};
+  // Enter went down with Alt: its release toggles full screen.
+  bool m_fullscreen_chord = false;
+  // The pointer's last move after a press, applied in the next frame.
+  std::optional<Event> m_deferred_motion;
   double m_stick_x = 0;
   double m_stick_y = 0;
   // A d-pad or arrow release not yet applied to the stick direction: it waits

@@ -45,10 +45,12 @@ public:
   void update_inventory();
   void update_active_objects();
   void update_action_selector();
-  void update_notifications();
+  // After a new language or interface size (relaid), the texts on screen
+  // are made anew.
+  void update_notifications(bool relaid = false);
   void update_object_switcher();
   void update_code_hover();
-  void update_dialog_choices();
+  void update_dialog_choices(bool relaid = false);
   void update_cursor();
   // Builds <o>_label for an active or nearby object and fades it in.
   void create_object_label(const std::string& o);
@@ -95,6 +97,11 @@ private:
   // The text of a verb: the object's own wording, a fixed text for an
   // upper-case verb, else the default.
   std::string verb_text(const std::string& id, const std::string& verb) const;
+  // The picture member of a verb's glyph: the object's own, else the
+  // default verb's; empty when the game draws none.
+  std::string verb_glyph(const std::string& id, const std::string& verb) const;
+  // Puts the glyph in a button that has no letter of its own.
+  void add_button_glyph(const std::string& button, const std::string& member);
   void build_action_choice(const std::string& target,
                            const std::array<std::string, 4>& button_texts);
   void build_inventory_choice(const std::string& target);
@@ -122,7 +129,8 @@ private:
   double label_back_width(const std::string& object) const;
   void show_held_object(const std::string& held,
                         const std::shared_ptr<Component::Simple<std::string>>& state);
-  void build_notification(const std::string& e);
+  // A notification appearing, or made anew where it stands.
+  void build_notification(const std::string& e, bool achievement, bool appear);
   // The widest a notification may be drawn now: clear of a menu panel shown.
   double widest_beside_panel() const;
   void slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,

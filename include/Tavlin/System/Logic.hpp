@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <optional>
@@ -72,8 +73,13 @@ public:
   // Notifications.
   void clear_notifications(bool all);
   void notify_end_achievements();
-  std::string push_notification(const std::string& text, double seconds);
+  // The words of a notification, in the language in use when called.
+  using Wording = std::function<std::string()>;
+  std::string push_notification(Wording wording, double seconds);
   std::string received_notice(const std::string& object) const;
+  // After a language change, what the logic has put on screen says it in
+  // the new language.
+  void follow_language();
 
   // Walking, following and the code lock.
   void update_character_path();
@@ -103,6 +109,7 @@ public:
   static constexpr int value_action_depth = 8;
 
   bool is_function(const std::string& name) const { return m_functions.contains(name); }
+  // The world's time of the frame.
   double current_time() const { return m_time; }
   const Action_handle& current_action() const { return m_current_action; }
   // The action whose step entered the running cutscene.
@@ -191,6 +198,12 @@ private:
                             const std::vector<std::string>& names = {}, const std::string& first = "") const;
   // A character that a step names and the room lacks.
   [[noreturn]] void absent_character(const std::string& character) const;
+  // A state that the entity does not declare, or a pose that the
+  // character's skin lacks, ends the program at the step: its picture
+  // would be missing later, far from it. An entity that declares no states
+  // takes any.
+  void known_states(const std::string& entity, Arguments::const_iterator first, Arguments::const_iterator last) const;
+  void known_pose(const std::string& character, const std::string& pose) const;
   // The lists that make the game's entities exist, read when a step first
   // needs them.
   const Game_entities& game_entities() const;
@@ -201,8 +214,6 @@ private:
   // room not entered yet: it does nothing then, but an entity that no
   // list holds ends the program, as missing does.
   void require_existing(std::string_view kind, const std::string& entity) const;
-  // The rooms of the game, sorted.
-  static std::vector<std::string> room_names();
   // The action that enters the room just read, named by the load that
   // asked for the room; a missing one ends the program at that step.
   Action_handle arrival(const std::string& origin);
@@ -248,15 +259,11 @@ private:
   bool function_wait(const Arguments& args);
   bool function_zoom(const Arguments& args);
 
-  // Moves every timed thing of the game's world (the actions' timed items,
-  // the talk line's start, the requests for moves, rescales, fades, shakes
-  // and zooms) this many seconds later: what stood still under the menu
-  // goes on with the time it had left.
-  void delay_world(double seconds);
-
+  // The frame's time on the world's clock, which times the script functions
+  // and every action's items but the notifications', and on the
+  // interface's, which times the notifications and the music.
   double m_time = 0;
-  // When the menu on screen opened; none without one.
-  std::optional<double> m_menu_opened;
+  double m_interface_time = 0;
   // The notification that asks for a second press to skip the scene.
   std::shared_ptr<Component::Base> m_skip_notice;
   const std::unordered_map<std::string, Function>& m_functions = function_table();
@@ -281,6 +288,10 @@ private:
   // of notifications that keeps it valid.
   int m_notification_floor = 0;
   std::size_t m_notification_count = 0;
+  // The wording of each notification shown, by its entity, and the
+  // language it was last told in.
+  std::unordered_map<std::string, Wording> m_wordings;
+  std::string m_language;
   // Whether the view was placed since the room was entered: by a camera
   // step or by the save being loaded.
   bool m_view_placed = false;

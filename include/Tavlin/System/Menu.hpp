@@ -95,8 +95,10 @@ public:
   void make_exit_menu_item(Node node, const std::string& id, int y, double share = 1);
   void make_text_menu_title(Node node, const std::string& id);
   // The lines of <id>:text, translated unless they already are, wrapped to
-  // the panel at one size.
-  void make_text_menu_text(Node node, const std::string& id, bool translated = false);
+  // the panel at one size: under the title, or in the middle of a box that
+  // has none.
+  void make_text_menu_text(Node node, const std::string& id, bool translated = false,
+                           bool untitled = false);
   void make_oknotok_item(Node node, bool ok_alone);
   void make_support_item(const std::shared_ptr<Component::Menu>& menu, std::uint64_t index);
   // A setting's row: a bar, the title, one picture per value and two arrows.
@@ -161,7 +163,9 @@ private:
   void close_menu(const std::string& menu, const std::string& effect);
   void start_new_game(const std::string& menu, const std::string& effect);
   void restart_from_end(const std::string& menu, const std::string& effect);
-  void quit_from_end(const std::string& menu, const std::string& effect);
+  // Ends the game at once: the end menu's Quit, and Quit when the player
+  // chose to leave without the autosave.
+  void leave_game(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
 
@@ -172,11 +176,15 @@ private:
   void choose_load_slot(const std::string& menu, const std::string& effect);
   void confirm_load(const std::string& menu, const std::string& effect);
   void cancel_load(const std::string& menu, const std::string& effect);
-  // After a save that could not be written: Saved gives way to Save.
-  // A save failed while "Saved" was shown: the reason in a box whose OK
-  // leads back to the slots.
-  void show_save_failure();
-  void back_to_save_menu(const std::string& menu, const std::string& effect);
+  // A write failed while a menu shows: the reason in a box titled by what
+  // was not saved, whose OK leads back. A save is told there only while
+  // "Saved" shows (OK then leads to the slots), the settings over the menu
+  // that their closing left; elsewhere the room tells it.
+  void show_write_failure(const std::string& title);
+  void back_from_write_failure(const std::string& menu, const std::string& effect);
+  // Quit could not write the autosave or the settings: the reason, and the
+  // choice to quit anyway (OK) or go back to the menu (Cancel).
+  void show_quit_failure();
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
 };

@@ -8,7 +8,8 @@ namespace Tavlin::System
 {
 
 // The game clock: turns the frame clock into the game time of the next
-// frame (frozen in the pause, doubled while fast-forward is held), keeps the
+// frame (frozen in the pause, doubled while fast-forward is held) and into
+// the world's time (the game time less the time spent in menus), keeps the
 // time that does not count as played (menus, room loads, the extra time of
 // fast-forward) and paces frames on displays faster than 70 Hz.
 class Time : public Base
@@ -25,6 +26,9 @@ private:
   void run_speedup(double t, double& g);
   // False while paused; the end of a pause sets the clock back to its start.
   bool run_pause(double& t, double& g);
+  // Moves the world's time on by what the game time g of the next frame
+  // adds, unless a menu is open.
+  void run_world(double g);
   void run_menu_interval();
   void set_clock(double seconds);
   // One of the clock components, which the constructor placed in its slot.

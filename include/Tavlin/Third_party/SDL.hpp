@@ -119,12 +119,23 @@ public:
   // Window, renderer and logical view.
   void init(int& width, int& height, bool fullscreen);
   void update_view();
+  // The first call shows the window, which init made hidden.
   void update_window(const std::string& title, const std::string& icon);
   static Surface load_surface(const std::string& name);
   // Leaving full screen, the window is given the windowed size when one is
   // given, and kept inside the desktop.
   void toggle_fullscreen(bool on, int windowed_width = 0, int windowed_height = 0);
+  // Entering or leaving full screen, SDL keeps the pointer where it was in
+  // the window, which is elsewhere in the game: for a moment after this
+  // call, every change of the view brings the pointer back to this point of
+  // the logical screen.
+  void keep_pointer_at(double x, double y);
+  // Opens a web address in the system's browser. Whether that failed is
+  // known later, from browse_failure: the opener runs on its own.
   void browse(const std::string& address);
+  // An address that could not be opened since the last call, if any: not a
+  // plain web address, no opener, or an opener that gave up.
+  std::optional<std::string> browse_failure();
   void begin();
   void end();
   static void clear_managers();
@@ -231,6 +242,19 @@ private:
   static void release_fonts();
 
   Surface m_icon;
+  // The openers still running, each with its address and until when, in
+  // SDL's ticks, its failure still counts.
+  struct Opener
+  {
+    int process;
+    std::string address;
+    Uint64 counts_until;
+  };
+  std::vector<Opener> m_openers;
+  std::vector<std::string> m_browse_failures;
+  SDL_FPoint m_kept_pointer{};
+  // Until when, in SDL's ticks, the view's changes bring the pointer back.
+  Uint64 m_pointer_kept_until = 0;
 
   static SDL_Window* m_window;
   static SDL_Renderer* m_renderer;

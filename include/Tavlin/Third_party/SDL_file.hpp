@@ -20,15 +20,14 @@ struct Asset
   explicit operator bool() const { return stream != nullptr; }
 };
 
-// For reading, a missing file gives a false asset; so does, for writing, a
-// file that cannot be created (SDL_GetError holds the reason). A written
-// file is always created new: what lies at its name is removed first (a
-// symbolic link itself, never what it points to), and the file is made
-// where nothing else can lie then. A path read that names no regular file
-// (a folder, a named pipe, a socket, a device; a symbolic link too unless
-// follow_link) gives a false asset at once, never waiting on the other end
-// of a pipe, and refused says what it is ("a pipe"); it stays untouched
-// otherwise.
+// For reading, a missing file gives a false asset and an empty refused. A
+// path that is there but is no regular file (a folder, a named pipe, a
+// socket, a device; a symbolic link too unless follow_link) or cannot be
+// read gives a false asset at once, never waiting on the other end of a
+// pipe, and refused says why after the file's name ("is a pipe, not a
+// regular file", "cannot be read (Permission denied)"); it stays untouched.
+// For writing, the file is made new where nothing lies (see free_name);
+// false when it cannot be (SDL_GetError holds the reason).
 Asset open(const std::string& path, bool write, bool follow_link, std::string& refused);
 // A read-only stream over memory the caller keeps alive; false for no bytes.
 Asset open(const void* data, std::uint64_t size);
@@ -46,13 +45,15 @@ void close(Asset asset);
 // system onto the disk; false, with SDL_GetError holding the reason, when
 // that fails or the stream is no file.
 bool sync(Asset asset);
-// Whether sync and sync_folder push data onto the disk (the default) or
-// only through the library's buffers: off for a fuzzing run alone.
-void sync_to_disk(bool on);
 // Pushes a folder's entries onto the disk, so that a file renamed into it
 // stays renamed after a power cut; false, with SDL_GetError holding the
 // reason, when that fails.
 bool sync_folder(const std::string& folder);
+// Whether sync and sync_folder push data onto the disk, or only out of the
+// library's buffers (files then read back whole, but a power cut may lose
+// them): for fuzzing runs and tests that write thousands of files into a folder that nobody
+// keeps. The previous setting is returned.
+bool set_disk_sync(bool sync);
 // What sync_folder calls: tests record the calls here. Null puts back the
 // platform's own; the previous one is returned.
 using Folder_sync = bool (*)(const std::string& folder);
@@ -61,8 +62,23 @@ Folder_sync set_folder_sync(Folder_sync sync);
 // holds the reason otherwise).
 bool try_close(Asset asset);
 
+// Frees a name that only the engine's own short-lived files take (a
+// written file's temporary name): what lies there is removed, a symbolic
+// link itself and never what it points to, and so is an empty folder; a
+// folder that holds anything is set aside. False, with SDL_GetError holding
+// the reason, when the name stays taken.
+bool free_name(const std::string& path);
+// Moves what lies at path, a symbolic link itself and never what it points
+// to, to the first free name among path.damaged, path.damaged.1, ...,
+// never over anything. The new path, or nothing with SDL_GetError holding
+// the reason.
+std::optional<std::string> set_aside(const std::string& path);
+
 // The executable's folder and the per-user folder, each ending with a
 // separator; the engine cannot run without them, so their absence is fatal.
+// The per-user folder lies under XDG_DATA_HOME when that names an absolute
+// folder, else under $HOME/.local/share (an empty or relative value is
+// ignored, as the XDG rule says); without an absolute HOME there is none.
 std::string base_path();
 std::string pref_path();
 // Each game keeps its files in a folder of its own under the organisation's:

@@ -22,6 +22,7 @@ class Yaml
 {
 public:
   class Key_record;
+  class At;
   class Reading;
 
   class Node
@@ -48,7 +49,9 @@ public:
 
     // A scalar's text.
     std::string string() const;
-    // folder/text.extension: how the data name images, fonts and sounds.
+    // folder/text.extension: how the data name images, fonts and sounds. A
+    // reader loading the file puts the node in focus with an At, so that a
+    // fault in loading it names the node.
     std::string string(const std::string& folder, const std::string& extension) const;
     std::string string(const std::string& folder, const std::string& sub,
                        const std::string& extension) const;
@@ -85,19 +88,17 @@ public:
     std::string prefix() const;
     // "data/rooms/yard.yaml:42": the file and the line where the node begins.
     std::string place() const;
-    // Ends the program with the message and the node's place.
+    // Ends the program with the message, placed at the node (see At).
     [[noreturn]] void fail(const std::string& message) const;
     // The place that fail would name, for a mistake that is only known
-    // later: the reading in progress takes the node as its focus, as fail
-    // does; outside any reading, the node's own place.
+    // later.
     Game_place fatal_place() const;
 
   private:
     friend class Yaml_builder;
     friend class Key_record;
-    friend class Reading;
+    friend class At;
 
-    std::string focused(const std::string& message) const;
     // Notes a key that a reader looked up, while a Key_record lives.
     void ask(const std::string& key) const;
 
@@ -173,31 +174,46 @@ public:
                             std::vector<Unread>& unread);
   };
 
+  // While one lives, fatal messages are placed at the node: its file and
+  // line, then what the reading around it reads, "data/rooms/yard.yaml:42,
+  // object bell, step 4". A reader names the node whose value it loads or
+  // finds wrong this way. It keeps the file and line, not the node, so that
+  // it names them also when the document is gone.
+  class At : public Fatal_place
+  {
+  public:
+    explicit At(const Node& node);
+    std::string where() const override;
+    std::string file_line() const override;
+    // The file of the innermost place in a document; empty outside any.
+    static std::string file_in_focus();
+    // What the innermost reading around reads, "object bell, step 4"; empty
+    // outside any.
+    virtual std::string description() const;
+
+  protected:
+    // The innermost reading around this place, or nullptr.
+    const Reading* m_around;
+
+  private:
+    std::shared_ptr<const std::string> m_file;
+    std::uint32_t m_line;
+  };
+
   // What the readers of game data read now, the place that ends their fatal
-  // messages: "data/rooms/yard.yaml:42, object bell". The file and line are
-  // those of the node in focus: the node the reading started on, then the
-  // node last named as a file of the game or found wrong. The descriptions
-  // of nested readings join, "action start, step 4", and the innermost
-  // reading's focus gives the line.
-  class Reading : public Fatal_place
+  // messages: "data/rooms/yard.yaml:42, object bell", the file and line of
+  // the node the reading started on. The descriptions of nested readings
+  // join, "action start, step 4"; an At within names its own node's line.
+  class Reading : public At
   {
   public:
     // An entity's reading starts a description of its own: "object bell",
     // not "room yard, object bell".
     Reading(std::string what, const Node& node, bool entity = false);
-    ~Reading() override;
-    std::string where() const override;
-    std::string file_line() const override;
-    // Puts the node in focus of the innermost reading, if any; true then.
-    static bool focus(const Node& node);
-    // The file of the node in focus of the innermost reading; empty when no
-    // reading runs.
-    static std::string file_in_focus();
+    std::string description() const override;
 
   private:
     std::string m_what;
-    const Node* m_node;
-    Reading* m_outer;
     bool m_entity;
   };
 
@@ -214,10 +230,13 @@ public:
   {
     read,
     missing,
+    // There, but refused at opening (no regular file, unreadable, too large).
+    refused,
     damaged
   };
-  // The same for per-user files: damage is described in the message and
-  // leaves an empty root, so that the game can go on without the file.
+  // The same for per-user files: a refusal or damage is described in the
+  // message and leaves an empty root, so that the game can go on without
+  // the file.
   Parsed parse(std::string& damage);
   const Node& root() const { return *m_root; }
   bool has(const std::string& key) const { return m_root->has(key); }

@@ -67,6 +67,8 @@ public:
   virtual std::string file_line() const { return {}; }
   // The place this one lies in, or nullptr.
   const Fatal_place* outer() const { return m_outer; }
+  // The innermost place that lives now, or nullptr.
+  static const Fatal_place* innermost();
 
 private:
   Fatal_place* m_outer;

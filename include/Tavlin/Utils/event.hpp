@@ -74,11 +74,12 @@ std::ostream& operator<<(std::ostream& stream, Event_value value);
 class Event
 {
 public:
-  Event(Event_type type, Event_value value, std::int32_t x, std::int32_t y)
+  Event(Event_type type, Event_value value, std::int32_t x, std::int32_t y, bool alt = false)
     : m_type(type)
     , m_value(value)
     , m_x(x)
     , m_y(y)
+    , m_alt(alt)
   {
   }
 
@@ -86,6 +87,9 @@ public:
   Event_value value() const { return m_value; }
   std::int32_t x() const { return m_x; }
   std::int32_t y() const { return m_y; }
+  // A key event made while an Alt key was down, as the platform recorded it
+  // with the event: by the time the event is read, Alt may be up again.
+  bool alt() const { return m_alt; }
 
   bool operator==(const Event& other) const
   {
@@ -105,6 +109,7 @@ private:
   Event_value m_value;
   std::int32_t m_x;
   std::int32_t m_y;
+  bool m_alt;
 };
 
 } // namespace Tavlin

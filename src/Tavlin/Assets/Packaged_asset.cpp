@@ -19,11 +19,14 @@ Packaged_asset::Packaged_asset(const std::string& path, bool write, bool follow_
   : m_target(write ? path : std::string())
 {
   std::string refused;
-  m_asset = SDL_file::open(write ? temporary_name(path) : path, write, follow_link, refused);
+  // The temporary name is the engine's own: whatever a cut write or anyone
+  // else left there makes way.
+  if (!write || SDL_file::free_name(temporary_name(path)))
+    m_asset = SDL_file::open(write ? temporary_name(path) : path, write, follow_link, refused);
   if (write && !m_asset)
     fail("Can't open " + temporary_name(path) + ", " + SDL_GetError());
   else if (!refused.empty())
-    m_failure = std::filesystem::path(path).filename().string() + " is " + refused + ", not a regular file";
+    m_failure = std::filesystem::path(path).filename().string() + " " + refused;
 }
 
 Packaged_asset::Packaged_asset(Bytes bytes, std::uint64_t size)

@@ -20,8 +20,9 @@ std::string Action::Step::to_string() const
   return out + "]";
 }
 
-Action::Action(const std::string& entity, const std::string& component)
+Action::Action(const std::string& entity, const std::string& component, Timeline timeline)
   : Base(entity, component)
+  , m_timeline(timeline)
 {
 }
 
@@ -104,14 +105,6 @@ void Action::update_scheduled(const Keep& keep)
       m_waiting = false;
     return true;
   });
-}
-
-void Action::delay_scheduled(double seconds)
-{
-  Scheduled delayed;
-  for (const auto& [time, item] : m_scheduled)
-    delayed.emplace(time == 0 ? time : time + seconds, item);
-  m_scheduled = std::move(delayed);
 }
 
 } // namespace Tavlin::Component

@@ -9,11 +9,12 @@ namespace Tavlin::Component
 {
 
 GUI_animation::GUI_animation(const std::string& entity, const std::string& component,
-                             double start, double end, bool remove_after)
+                             double start, double end, bool remove_after, Timeline timeline)
   : Base(entity, component)
   , m_start(start)
   , m_end(end)
   , m_remove_after(remove_after)
+  , m_timeline(timeline)
 {
 }
 
@@ -87,8 +88,8 @@ void GUI_image_animation::update_impl(double t)
 GUI_position_animation::GUI_position_animation(const std::string& entity,
                                                const std::string& component, double start,
                                                double end, std::shared_ptr<Position> position,
-                                               const Point& to, bool remove_after)
-  : GUI_animation(entity, component, start, end, remove_after)
+                                               const Point& to, bool remove_after, Timeline timeline)
+  : GUI_animation(entity, component, start, end, remove_after, timeline)
   , m_position(std::move(position))
   , m_from(m_position->value())
   , m_to(to)

@@ -18,7 +18,7 @@ Animation::Animation(Content& content)
 
 double Animation::now() const
 {
-  return m_content.value<Component::Simple<double>>(CLOCK_TIME);
+  return time_of(Timeline::world);
 }
 
 std::uint64_t Animation::current_tick() const
@@ -28,22 +28,15 @@ std::uint64_t Animation::current_tick() const
 
 void Animation::run()
 {
-  const std::uint64_t tick = current_tick();
-  // Paused and menu ticks are never made up.
+  // Nothing moves in the pause, and under a menu only what the interface
+  // frame moves: the world's clock stands still meanwhile, and the ticks it
+  // counted up to then run once the world goes on.
   if (status()->is(Status::pause))
-  {
-    m_frame_id = tick;
     return;
-  }
-  // Under the menu only the interface moves: the world's moves, fades,
-  // shakes and zooms wait with it.
-  const bool menu = status()->is(Status::in_menu);
-  run_gui_frame(!menu);
-  if (menu)
-  {
-    m_frame_id = tick;
+  run_gui_frame();
+  if (status()->is(Status::in_menu))
     return;
-  }
+  const std::uint64_t tick = current_tick();
   if (tick == m_frame_id)
   {
     // The loading spinner has used the ticks of a room load: the new room

@@ -39,32 +39,27 @@ Point mix(const Point& from, const Point& to, double u)
 
 } // namespace
 
-void Animation::run_gui_frame(bool world)
+void Animation::run_gui_frame()
 {
   const double t = now();
-  if (world)
+  if (auto request = m_content.request<Request::Fade>(Request::camera, Request::fade))
   {
-    if (auto request = m_content.request<Request::Fade>(Request::camera, Request::fade))
+    const auto& [start, end, fade_in] = request->value();
+    if (!fade(start, end, fade_in))
     {
-      const auto& [start, end, fade_in] = request->value();
-      if (!fade(start, end, fade_in))
-      {
-        remove(Request::camera, Request::fade);
-        if (fade_in)
-          m_content.get<Component::Image>("Blackscreen", "image")->on() = false;
-      }
+      remove(Request::camera, Request::fade);
+      if (fade_in)
+        m_content.get<Component::Image>("Blackscreen", "image")->on() = false;
     }
-    shake(t);
-    change_zoom(t);
   }
+  shake(t);
+  change_zoom(t);
 
   std::vector<Content::Handle> finished;
-  update_gui_animations(t, finished);
-  if (world)
-    move_60fps(t, finished);
+  update_gui_animations(finished);
+  move_60fps(t, finished);
   remove_finished(finished);
-  if (world)
-    rescale_60fps(t);
+  rescale_60fps(t);
 }
 
 bool Animation::fade(double start, double end, bool fade_in)
@@ -89,7 +84,7 @@ void Animation::shake(double t)
     return;
   const auto& [start, end, intensity, base_x] = request->value();
   // The amplitude falls to nothing at the end and stays there: the shake may
-  // outlive its end where the logic that removes it does not run (menus).
+  // outlive its end while the action that removes it waits.
   const double amplitude = end > start ? intensity * std::max(0.0, end - t) / (end - start) : 0;
   const double x = base_x + amplitude * std::sin((t - start) / 0.02);
   m_content.get<Component::Position>(CAMERA_POSITION)->set(Point(x, 0));
@@ -111,12 +106,14 @@ void Animation::change_zoom(double t)
   m_content.get<Component::Simple<double>>(CAMERA_ZOOM)->set(zoom);
 }
 
-void Animation::update_gui_animations(double t, std::vector<Content::Handle>& finished)
+void Animation::update_gui_animations(std::vector<Content::Handle>& finished)
 {
+  const double world = now();
+  const double interface = time_of(Timeline::interface);
   for (const Content::Handle& component : snapshot("animation"))
   {
     auto animation = Component::cast<Component::GUI_animation>(component);
-    if (animation && !animation->update(t))
+    if (animation && !animation->update(animation->timeline() == Timeline::world ? world : interface))
       finished.push_back(component);
   }
 }
@@ -197,7 +194,7 @@ void Animation::update_camera_target()
     return;
   const double t = now();
   m_content.set<Component::GUI_position_animation>(Request::camera, "animation", t, t + 1.0, camera,
-                                                   Point(target, view.y()), false);
+                                                   Point(target, view.y()), false, Timeline::world);
 }
 
 } // namespace Tavlin::System

@@ -15,6 +15,12 @@ View Base::view() const
               m_content.value<Component::Simple<double>>(CAMERA_ZOOM)};
 }
 
+double Base::time_of(Timeline timeline) const
+{
+  return m_content.value<Component::Simple<double>>(timeline == Timeline::world ? CLOCK_WORLD_TIME
+                                                                                 : CLOCK_TIME);
+}
+
 void Base::head_boxes(const Content& content, std::vector<Box>& heads)
 {
   heads.clear();
@@ -54,6 +60,12 @@ const std::string& Base::locale_or_line(const std::string& line) const
   auto table = m_content.request<Component::Locale>("Game", "locale");
   const std::string* translation = table ? table->request(line) : nullptr;
   return translation ? *translation : line;
+}
+
+std::string Base::optional_text(std::string_view id, const char* fallback) const
+{
+  auto text = m_content.request<Component::Simple<std::string>>(id, "text");
+  return text ? locale_or_line(text->value()) : fallback;
 }
 
 const std::string& Base::locale_get(std::string_view entity, std::string_view component) const

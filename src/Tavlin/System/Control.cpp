@@ -320,7 +320,9 @@ void Control::update_exit()
 
 void Control::update_cutscene_skip()
 {
-  const double now = m_content.value<Component::Simple<double>>(CLOCK_TIME);
+  // A press counts for the notice's lifetime of the scene's own time: a
+  // menu opened meanwhile does not use it up.
+  const double now = time_of(Timeline::world);
   const bool shown = signal("Skip_message", "exists");
   const bool pressed = receive("Game", "escape") || receive("Game", "clear_notifications");
   if (pressed)

@@ -24,6 +24,8 @@
 #include <optional>
 #include <system_error>
 #include <unordered_set>
+#include <utility>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -135,10 +137,13 @@ void File_IO::read_document_entity(const std::string& section, const std::string
                                    const Third_party::Yaml::Node& listed,
                                    const Section_reader& reader)
 {
+  const std::string what = entity_kind(section) + " " + name;
   // A missing document is a fault of the list that names it.
-  Third_party::Yaml::Reading reading(entity_kind(section) + " " + name, listed, true);
-  auto document = open_document("data/" + section + "/" + name + ".yaml");
-  Third_party::Yaml::Reading::focus(document->root());
+  const auto document = [&] {
+    const Third_party::Yaml::Reading listing(what, listed, true);
+    return open_document("data/" + section + "/" + name + ".yaml");
+  }();
+  const Third_party::Yaml::Reading reading(what, document->root(), true);
   reader(name, document->root());
 }
 
@@ -204,20 +209,20 @@ void File_IO::read_config()
   int width = default_window_size;
   int height = default_window_size;
 
-  // A missing file keeps every default; so does a damaged one, which is
-  // moved aside so that the next write does not destroy what it held.
+  // A missing file keeps every default; so does one that does not read as
+  // settings, which is kept until the first write of the settings sets it
+  // aside, so that what it held is never written over.
   const std::string name = config_file_name();
   Third_party::Yaml file(name, true);
-  std::string damage;
-  const auto parsed = file.parse(damage);
-  if (parsed == Third_party::Yaml::Parsed::damaged)
+  std::string fault;
+  m_config_unread = false;
+  if (!parse_config(file, fault))
   {
-    file.close();
-    report_damage(name, "damaged (" + damage + "); the default settings hold, the file is kept as "
-                          + name + ".damaged");
-    move_aside(name);
+    m_config_unread = !fault.empty();
+    if (m_config_unread)
+      report_damage(name, fault + "; the default settings hold and the file is kept");
   }
-  else if (parsed == Third_party::Yaml::Parsed::read)
+  else
   {
     // Keys that are present replace their defaults, unless they hold a
     // value that the engine never writes.
@@ -306,20 +311,55 @@ std::string File_IO::config_file_name() const
   return "config" + suffix() + ".yaml";
 }
 
+bool File_IO::parse_config(Third_party::Yaml& file, std::string& fault) const
+{
+  switch (file.parse(fault))
+  {
+  case Third_party::Yaml::Parsed::missing: return false;
+  case Third_party::Yaml::Parsed::refused: return false;
+  case Third_party::Yaml::Parsed::damaged: fault = "damaged (" + fault + ")"; return false;
+  case Third_party::Yaml::Parsed::read: break;
+  }
+  // The engine writes settings as keys: an empty file or a lone text is
+  // nothing it wrote.
+  if (!file.root().is_mapping())
+  {
+    fault = "damaged (it holds no settings)";
+    return false;
+  }
+  return true;
+}
+
 void File_IO::report_damage(const std::string& name, const std::string& fault)
 {
   std::fprintf(stderr, "Tavlin: %s%s: %s\n", Third_party::SDL_file::pref_path().c_str(),
                name.c_str(), fault.c_str());
 }
 
-void File_IO::move_aside(const std::string& name)
+bool File_IO::set_aside(const std::string& name, std::string& failure)
 {
-  // The newest damaged file replaces an older one.
   const std::string path = Third_party::SDL_file::pref_path() + name;
-  std::error_code failure;
-  std::filesystem::rename(path, path + ".damaged", failure);
-  if (failure)
-    std::fprintf(stderr, "Tavlin: cannot move %s aside: %s\n", path.c_str(), failure.message().c_str());
+  std::error_code ignored;
+  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+    return true;
+  if (const auto aside = Third_party::SDL_file::set_aside(path))
+  {
+    std::fprintf(stderr, "Tavlin: %s is set aside as %s\n", path.c_str(), aside->c_str());
+    return true;
+  }
+  failure = SDL_GetError();
+  return false;
+}
+
+bool File_IO::set_aside_unread_config(std::string& failure) const
+{
+  // Settings that read as such are the player's own, which the write
+  // brings up to date; anything else there is kept.
+  Third_party::Yaml file(config_file_name(), true);
+  std::string fault;
+  const bool settings = parse_config(file, fault);
+  file.close();
+  return settings || set_aside(config_file_name(), failure);
 }
 
 void File_IO::remove_stale_temporary_files() const
@@ -329,41 +369,95 @@ void File_IO::remove_stale_temporary_files() const
     written.push_back(savefile_name(slot));
   for (const std::string& name : written)
   {
-    // What the writer itself makes, a regular file, and a link that a
-    // write must not go through: the link itself, never what it points to.
     const std::string path = Packaged_asset::temporary_name(Third_party::SDL_file::pref_path() + name);
-    std::error_code failure;
-    const auto status = std::filesystem::symlink_status(path, failure);
-    if (std::filesystem::is_regular_file(status) || std::filesystem::is_symlink(status))
-      std::filesystem::remove(path, failure);
+    // The next write tries again, and says why if it cannot.
+    if (!Third_party::SDL_file::free_name(path))
+      std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
   }
+}
+
+std::string File_IO::engine_text(const char* id, const char* fallback) const
+{
+  auto text = m_content.request<Text>(id, "text");
+  return text ? locale_or_line(text->value()) : fallback;
+}
+
+std::string File_IO::write_failure_message(const std::string& what, const std::string& failure) const
+{
+  // The system's wording of what a player can mend or should know.
+  auto says = [&](std::initializer_list<const char*> phrases) {
+    return std::any_of(phrases.begin(), phrases.end(),
+                       [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
+  };
+  if (says({" aside: "}))
+    return what + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
+  if (says({"No space left", "Disk quota", "File too large"}))
+    return what + "\n" + engine_text("Save_failed_space", "No space left.");
+  if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
+    return what + "\n" + engine_text("Save_failed_permission", "No permission to write.");
+  return what;
+}
+
+void File_IO::tell_write_failure(const std::string& entity, const std::string& message)
+{
+  // The first failure of a frame is the one shown: at Quit the save's.
+  if (!exists("Saves", "failure"))
+    m_content.set<Text>("Saves", "failure", message);
+  emit(entity, "write_failed");
+}
+
+void File_IO::tell_player(const std::string& text)
+{
+  auto notices = m_content.request<Component::Vector>("Player_files", "notices");
+  if (!notices)
+    notices = m_content.set<Component::Vector>("Player_files", "notices", std::vector<std::string>());
+  std::vector<std::string> texts = notices->value();
+  texts.push_back(text);
+  notices->set(texts);
+}
+
+void File_IO::tell_unread_files()
+{
+  if (std::exchange(m_config_unread, false))
+    tell_player(engine_text("Settings_kept",
+                            "The settings cannot be read: the default settings hold, and the file is kept."));
+  for (const std::string& slot : std::exchange(m_slots_unread, {}))
+    tell_player(slot_label(slot) + engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."));
 }
 
 bool File_IO::write_config()
 {
-  Third_party::Yaml file(config_file_name(), true, true);
-  file.write("locale", locale_setting());
-  file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
-  file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
-  file.start_section("gamepads");
-  for (const auto& component : snapshot("gamepad"))
-    if (auto gamepad = Component::cast<Component::Simple<Gamepad_info>>(component))
-    {
-      const Gamepad_info& info = gamepad->value();
-      file.write_list_item("id", info.id, "labels", info.labels, "ok_down", info.ok_down);
-    }
-  file.end_section();
-  file.write("dialog_speed", m_content.value<Int>("Dialog", "speed"));
-  file.write("interface_scale", m_content.value<Int>("Interface", "scale"));
-  file.write("music_volume", m_content.value<Int>("Music", "volume"));
-  file.write("sounds_volume", m_content.value<Int>("Sounds", "volume"));
-  file.write("autosave", m_content.value<Component::Boolean>("Game", "autosave"));
-  file.write("window", m_content.value<Int>("Window", "width"),
-             m_content.value<Int>("Window", "height"));
+  std::string failure;
+  if (set_aside_unread_config(failure))
+  {
+    Third_party::Yaml file(config_file_name(), true, true);
+    file.write("locale", locale_setting());
+    file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
+    file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
+    file.start_section("gamepads");
+    for (const auto& component : snapshot("gamepad"))
+      if (auto gamepad = Component::cast<Component::Simple<Gamepad_info>>(component))
+      {
+        const Gamepad_info& info = gamepad->value();
+        file.write_list_item("id", info.id, "labels", info.labels, "ok_down", info.ok_down);
+      }
+    file.end_section();
+    file.write("dialog_speed", m_content.value<Int>("Dialog", "speed"));
+    file.write("interface_scale", m_content.value<Int>("Interface", "scale"));
+    file.write("music_volume", m_content.value<Int>("Music", "volume"));
+    file.write("sounds_volume", m_content.value<Int>("Sounds", "volume"));
+    file.write("autosave", m_content.value<Component::Boolean>("Game", "autosave"));
+    file.write("window", m_content.value<Int>("Window", "width"),
+               m_content.value<Int>("Window", "height"));
+    if (file.close())
+      return true;
+    failure = file.failure();
+  }
   // The settings of this run are lost, not the game: the previous file stays.
-  if (file.close())
-    return true;
-  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", file.failure().c_str());
+  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.c_str());
+  tell_write_failure("Settings", write_failure_message(engine_text("Settings_failed",
+                                                                   "The settings could not be saved."),
+                                                       failure));
   return false;
 }
 
@@ -389,10 +483,13 @@ void File_IO::run()
   // the next room on.
   if (receive("phone_numbers", "added"))
     read_phone_number_actions();
-  if (receive("Game", "save") && !loaded)
-    write_savefile();
-  if (receive("Game", "config_changed"))
-    write_config();
+  // Quit writes the autosave and the settings first: the game ends once
+  // they are written, or the player chooses (Game:quit_failed).
+  const bool quitting = receive("Game", "quit");
+  const bool saved = !(receive("Game", "save") && !loaded) || write_savefile();
+  const bool configured = !(receive("Game", "config_changed") || quitting) || write_config();
+  if (quitting)
+    emit("Game", saved && configured ? "exit" : "quit_failed");
 }
 
 // -- Store clean-up -----------------------------------------------------------

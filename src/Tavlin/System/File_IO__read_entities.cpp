@@ -30,6 +30,8 @@ using Node = Third_party::Yaml::Node;
 using Text = Component::Simple<std::string>;
 using Text_conditional = Component::Simple_conditional<std::string>;
 using Gap = Component::Simple<Tavlin::Vector>;
+// While one lives, a fault in loading what a node names is told at that node.
+using At = Third_party::Yaml::At;
 
 namespace
 {
@@ -194,6 +196,12 @@ void File_IO::read_character(const std::string& id, const Node& node)
     = node.has("states") ? node["states"][0].string() : std::string(Key_defaults::character_state);
   if (!m_content.request<Text>(id, "state"))
     m_content.set<Text>(id, "state", initial_state);
+  // The engine gives a character these when it hands the player to another.
+  std::vector<std::string> states{std::string(Key_defaults::character_state), "player"};
+  if (node.has("states"))
+    for (const std::string& listed : node["states"].string_array())
+      states.push_back(listed);
+  m_content.set<Component::Vector>(id, "states", states);
 
   // Each verb gives a label and an action, either of which may be missing.
   auto store_verb = [this](const auto& verb) {
@@ -224,6 +232,7 @@ namespace
 std::shared_ptr<Component::Animation> make_sheet(const std::string& entity, const Node& part,
                                                  int columns, int rows, double origin_y)
 {
+  const At at(part["skin"]);
   auto sheet = std::make_shared<Component::Animation>(
     entity, "image", part["skin"].string("images", "characters", "png"), 0, columns, rows, true,
     Collision_type::BOX, false);
@@ -267,6 +276,7 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
   {
     const Node& walk_node = skin["walk"];
     walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", Key_defaults::walk_steps), 4, 0.95);
+    emit(id, "walks");
   }
   const Node& idle_node = skin["idle"];
   const std::vector<std::string> idle_values = idle_node["positions"].string_array();
@@ -324,14 +334,18 @@ void File_IO::read_animation(const std::string& id, const Node& node)
   const int rows = grid ? length[1].integer() : 1;
   m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), false);
 
-  auto animation = m_content.set<Component::Animation>(
-    id, "image", node["skin"].string("images", "animations", "png"), z, columns, rows,
-    node["loop"].boolean(), Collision_type::BOX, false);
+  const bool loop = node["loop"].boolean();
+  const auto animation = [&] {
+    const At at(node["skin"]);
+    return m_content.set<Component::Animation>(id, "image", node["skin"].string("images", "animations", "png"),
+                                               z, columns, rows, loop, Collision_type::BOX, false);
+  }();
   const int duration = optional_integer(node, "duration", Key_defaults::frame_duration);
   if (!node.has("frames"))
     animation->reset(true, duration);
   else
   {
+    const At at(node["frames"]);
     animation->frames().clear();
     for (const std::string& entry : node["frames"].string_array())
       add_frames(*animation, entry, duration);
@@ -358,6 +372,7 @@ void File_IO::read_scenery(const std::string& id, const Node& node)
   };
   if (!node.has("states"))
   {
+    const At at(node["skin"]);
     load_locale_dependent_image(id, "image", node["skin"].string("images", "scenery", "png"), make,
                                 true);
     return;
@@ -368,11 +383,14 @@ void File_IO::read_scenery(const std::string& id, const Node& node)
     *state, node["states"], false,
     [&] { image = m_content.set<Text_conditional>(id, "image", state); },
     [&](const std::string& state_id, const Node& entry) {
-      image->add(state_id, entry.has("skin")
-                             ? load_locale_dependent_image(
-                                 id, "image", entry["skin"].string("images", "scenery", "png"),
-                                 make, false)
-                             : nullptr);
+      if (!entry.has("skin"))
+      {
+        image->add(state_id, nullptr);
+        return;
+      }
+      const At at(entry["skin"]);
+      image->add(state_id, load_locale_dependent_image(
+                             id, "image", entry["skin"].string("images", "scenery", "png"), make, false));
     });
 }
 
@@ -385,13 +403,17 @@ void File_IO::read_window(const std::string& id, const Node& node)
     image->on() = false;
     return image;
   };
-  load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
-                              true);
+  {
+    const At at(node["skin"]);
+    load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
+                                true);
+  }
   m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
 }
 
 void File_IO::read_sound(const std::string& id, const Node& node)
 {
+  const At at(node["sound"]);
   m_content.set<Component::Sound>(id, "sound", node["sound"].string("sounds", "effects", "ogg"));
 }
 
@@ -407,7 +429,10 @@ void File_IO::read_music(const std::string& id, const Node& node)
   auto music = m_content.set<Component::Music>(id, "music");
   const Node& tracks = node["tracks"].list();
   for (std::size_t i = 0; i < tracks.size(); ++i)
+  {
+    const At at(tracks[i]);
     music->add_track(tracks[i].string("sounds", "musics", "ogg"));
+  }
   const Node& sources = node["sources"].list();
   for (std::size_t i = 0; i < sources.size(); ++i)
   {
@@ -531,7 +556,10 @@ void File_IO::read_code(const std::string& id, const Node& node)
        {std::pair<const char*, std::string>{"button_sound", id + "_button"},
         {"success_sound", id + "_success"},
         {"failure_sound", id + "_failure"}})
+  {
+    const At at(node[key]);
     m_content.set<Component::Sound>(entity, "sound", node[key].string("sounds", "effects", "ogg"));
+  }
   auto code = m_content.set<Component::Code>(id, "code");
 
   auto state = entity_state(id);
@@ -545,12 +573,16 @@ void File_IO::read_code(const std::string& id, const Node& node)
   read_states(*state, node["states"], false, first, [&](const std::string& state_id,
                                                         const Node& entry) {
     const Node& skin = entry["skin"].items(2, "pictures");
-    auto picture = std::make_shared<Component::Image>(
-      id, "conditional_image", skin[0].string("images", "windows", "png"), window_depth,
-      Collision_type::BOX, false);
+    const auto picture = [&] {
+      const At at(skin[0]);
+      return std::make_shared<Component::Image>(id, "conditional_image",
+                                                skin[0].string("images", "windows", "png"), window_depth,
+                                                Collision_type::BOX, false);
+    }();
     picture->set_relative_origin(0.5, 0.5);
     picture->on() = false;
     // Just above the lock's picture.
+    const At at(skin[1]);
     auto sheet = std::make_shared<Component::Cropped>(
       id + "_button", "conditional_image", skin[1].string("images", "windows", "png"),
       window_depth + 1);

@@ -52,10 +52,14 @@ Point screen_centre()
   return Point(Third_party::SDL::logical_width / 2, Third_party::SDL::logical_height / 2);
 }
 
+// A picture of the interface that the node names. The reader loading it
+// puts the node in focus (Yaml::At), so that a missing one names the node.
 std::string picture(const Third_party::Yaml::Node& name)
 {
   return name.string("images/interface", "png");
 }
+
+using At = Third_party::Yaml::At;
 
 // One part of a version text: white space and one sign skipped, then the
 // leading digits; none gives 0. Saturates to the range of an int.
@@ -126,21 +130,22 @@ bool outlives_rooms(const std::string& id)
 std::string File_IO::game_id() const
 {
   const auto init = open_document(init_file);
+  const Third_party::Yaml::Reading reading("init", init->root());
   if (init->has("id"))
   {
     const Third_party::Yaml::Node& node = (*init)["id"];
     const std::string id = node.string();
-    Third_party::Yaml::Reading::focus(node);
-    check(!id.empty() && std::all_of(id.begin(), id.end(), is_folder_character),
-          "The id \"" + escaped(id) + "\" of " + init_file + " is no folder name: only letters, digits, - and _ may make it");
+    if (id.empty() || !std::all_of(id.begin(), id.end(), is_folder_character))
+      node.fail("The id \"" + escaped(id) + "\" of " + init_file
+                + " is no folder name: only letters, digits, - and _ may make it");
     return id;
   }
   const Third_party::Yaml::Node& node = (*init)["name"];
   const std::string name = node.string();
   const std::string id = folded(name);
-  Third_party::Yaml::Reading::focus(node);
-  check(!id.empty(), "The name \"" + escaped(name) + "\" of " + init_file
-                       + " gives no folder name: give the game an id of letters, digits, - and _");
+  if (id.empty())
+    node.fail("The name \"" + escaped(name) + "\" of " + init_file
+              + " gives no folder name: give the game an id of letters, digits, - and _");
   return id;
 }
 
@@ -171,7 +176,10 @@ void File_IO::read_init()
   guarded([&] { read_init_text_defaults(init); });
   own(&File_IO::read_init_start_room);
   if (!guard)
+  {
     read_savefiles(init);
+    tell_unread_files();
+  }
   own(&File_IO::read_init_interface);
 }
 
@@ -180,7 +188,7 @@ void File_IO::read_init_start_room(const Third_party::Yaml& init)
   const auto& load = init["load"].items(2, "names (a room and the action that enters it)");
   m_content.set<Text>("Game", "init_new_room", load[0].string());
   m_content.set<Text>("Game", "init_new_room_origin", load[1].string());
-  // Where a first room without that action is told.
+  // Where a first room that the game lacks, or without that action, is told.
   m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", load.fatal_place());
 }
 
@@ -208,6 +216,7 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
   const auto& code_results = init["code_results"].items(2, "pictures");
   for (const auto& [entity, index] : {std::pair{"Code_success", 0}, std::pair{"Code_failure", 1}})
   {
+    const At at(code_results[index]);
     auto image = m_content.set<Image>(entity, "image", picture(code_results[index]),
                                       code_result_depth, Collision_type::UNCLICKABLE, false);
     image->set_relative_origin(0.5, 0.5);
@@ -220,9 +229,11 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
 void File_IO::read_loading_spin(const Third_party::Yaml& init)
 {
   const auto& entry = init["loading_spin"].items(2, "items (a picture and its number of frames)");
+  const int frames = entry[1].integer();
+  const At at(entry[0]);
   auto spinner = m_content.set<Component::Animation>(
     LOADING_SPIN_IMAGE, "Loading_spin", "image", picture(entry[0]), loading_spin_depth,
-    entry[1].integer(), 1, true, Collision_type::BOX, false);
+    frames, 1, true, Collision_type::BOX, false);
   spinner->on() = false;
   spinner->set_relative_origin(0.5, 0.5);
   // Centred one and a half frames from the bottom-right corner of the screen.
@@ -248,7 +259,10 @@ void File_IO::read_fonts(const Third_party::Yaml& init)
          Font_key{"interface_light_font", "Interface", "light_font", 80},
          Font_key{"dialog_font", "Dialog", "font", 80},
        })
+  {
+    const At at(init[key]);
     m_content.set<Component::Font>(entity, component, init[key].string("fonts", "ttf"), size);
+  }
 }
 
 void File_IO::read_init_achievement(const Third_party::Yaml& init)
@@ -277,6 +291,7 @@ void File_IO::read_init_achievement(const Third_party::Yaml& init)
   for (const auto& [entity, index] : {std::pair{"Yellow_left_circle", 0},
                                       std::pair{"Yellow_right_circle", 1}, std::pair{"Star", 2}})
   {
+    const At at(frame[index]);
     auto image
       = m_content.set<Image>(entity, "image", picture(frame[index]), 1, Collision_type::BOX, true);
     image->on() = false;
@@ -286,6 +301,7 @@ void File_IO::read_init_achievement(const Third_party::Yaml& init)
 void File_IO::read_init_cursor(const Third_party::Yaml& init)
 {
   auto pointer = [&](const Third_party::Yaml::Node& name, double fx, double fy) {
+    const At at(name);
     auto image = std::make_shared<Image>("Cursor", "image", picture(name), cursor_depth,
                                          Collision_type::UNCLICKABLE, false);
     image->set_relative_origin(fx, fy);
@@ -320,6 +336,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
 {
   // The arrows are hit pixel by pixel: their masks come with them.
   auto arrow = [&](const char* entity, const Third_party::Yaml::Node& name, double fx) {
+    const At at(name);
     auto image = m_content.set<Image>(entity, "image", picture(name), inventory_arrow_depth,
                                       Collision_type::PIXEL_PERFECT, false);
     image->set_relative_origin(fx, 0.5);
@@ -327,8 +344,18 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   const auto& arrows = init["inventory_arrows"].items(2, "pictures");
   arrow("Left_arrow", arrows[0], 0);
   arrow("Right_arrow", arrows[1], 1);
+  const At at(init["inventory_chamfer"]);
   m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), chamfer_depth,
                        Collision_type::UNCLICKABLE, false);
+  // The bar's band and its caption's tab as the game draws them; without
+  // them both are plain black.
+  if (init.has("inventory_bar"))
+  {
+    const auto& bar = init["inventory_bar"].items(2, "pictures");
+    for (const auto& [entity, index] : {std::pair{"Inventory_band", 0}, std::pair{"Inventory_tab", 1}})
+      m_content.set<Image>(entity, "picture", picture(bar[index]), chamfer_depth,
+                           Collision_type::UNCLICKABLE, false);
+  }
 }
 
 void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
@@ -360,6 +387,7 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
     m_content.set<Text>(id, "text", line(item["value"]));
     if (item.has("icon"))
     {
+      const At at(item["icon"]);
       auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), icon_depth,
                                        Collision_type::UNCLICKABLE, false);
       icon->set_relative_origin(0.5, 0.5);
@@ -378,6 +406,9 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
     Third_party::Yaml::Reading verb_reading(verb, entry);
     const std::string entity = "Default_" + verb;
     m_content.set<Text>(entity, "label", line(entry["label"]));
+    // The glyph of the verb's button where no controller letter stands.
+    if (entry.has("icon"))
+      m_content.set<Text>(entity, "icon", picture(entry["icon"]));
     if (!entry.has("effect"))
       continue;
     const auto& effect = entry["effect"].list();
@@ -396,10 +427,11 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
 
 void File_IO::read_init_interface(const Third_party::Yaml& init)
 {
-  m_content.set<Component::Sound>("Click", "sound",
-                                  init["click_sound"].string("sounds/effects", "ogg"));
-  m_content.set<Component::Sound>("Step", "sound",
-                                  init["step_sound"].string("sounds/effects", "ogg"));
+  for (const auto& [entity, key] : {std::pair{"Click", "click_sound"}, std::pair{"Step", "step_sound"}})
+  {
+    const At at(init[key]);
+    m_content.set<Component::Sound>(entity, "sound", init[key].string("sounds/effects", "ogg"));
+  }
 
   // Pictures that the interface and the menus switch on when they show them.
   struct Picture
@@ -422,6 +454,7 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
       image->on() = false;
       return image;
     };
+    const At at(name);
     load_locale_dependent_image(p.entity, "image", picture(name), make, true);
   };
   const auto box = Collision_type::BOX;
@@ -456,10 +489,12 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
     store(p);
 
   const auto& support = init["menu_support"].items(2, "pictures");
-  load_locale_dependent_image("Support_text", "image", picture(support[0]), make_support_text,
-                              true);
-  load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button,
-                              true);
+  {
+    const At at(support[0]);
+    load_locale_dependent_image("Support_text", "image", picture(support[0]), make_support_text, true);
+  }
+  const At at(support[1]);
+  load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button, true);
 }
 
 void File_IO::read_fast_forward(const Third_party::Yaml& init)
@@ -468,6 +503,7 @@ void File_IO::read_fast_forward(const Third_party::Yaml& init)
   std::shared_ptr<Image> speeds[2];
   for (int i = 0; i < 2; ++i)
   {
+    const At at(fast_forward[i]);
     speeds[i] = std::make_shared<Image>("Fast_forward", "image", picture(fast_forward[i]),
                                         fast_forward_depth, Collision_type::BOX, false);
     speeds[i]->set_relative_origin(1, 0);

@@ -2,6 +2,7 @@
 // functions.
 #include <Tavlin/System/File_IO.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Conditional.hpp>
@@ -10,10 +11,12 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Script_language.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <map>
+#include <optional>
 #include <set>
 
 namespace Tavlin::System
@@ -32,6 +35,9 @@ std::string background_picture(const Node& node)
 {
   return node.string("images", "backgrounds", "png");
 }
+
+// While one lives, a fault in loading what a node names is told at that node.
+using At = Third_party::Yaml::At;
 } // namespace
 
 // -- Rooms --------------------------------------------------------------------
@@ -41,7 +47,16 @@ void File_IO::read_room(const std::string& room)
   loading_progress();
   clean_content();
   loading_progress();
-  auto document = open_document("data/rooms/" + room + ".yaml");
+  const std::string member = "data/rooms/" + room + ".yaml";
+  if (!Packaged_asset_manager::exists(member))
+  {
+    // Told as a load step tells it, at the load that named the room (the
+    // init file's); a save's room has no such place.
+    const auto load = m_content.request<Component::Simple<Game_place>>("Game", "new_room_place");
+    const Fixed_place place(load ? load->value() : Game_place{});
+    check(false, (load ? "load: " : "") + data_mistake("room", {.value = room}) + did_you_mean(room, game_rooms()));
+  }
+  auto document = open_document(member);
   loading_progress();
 
   m_content.set<Text>("Game", "current_room", room);
@@ -72,8 +87,11 @@ void File_IO::read_room(const std::string& room)
 void File_IO::read_room_background(const Third_party::Yaml& room)
 {
   if (room.has("background"))
+  {
+    const At at(room["background"]);
     m_content.set<Component::Image>("background", "image", background_picture(room["background"]),
                                     0, Collision_type::BOX, false);
+  }
   if (!room.has("ground_map"))
   {
     receive("Player", "not_moved_yet");
@@ -85,6 +103,7 @@ void File_IO::read_room_background(const Third_party::Yaml& room)
     = m_content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback");
   const Node& ground = room["ground_map"];
   auto build = [&](const char* component, const Node& mask) {
+    const At at(mask);
     m_content.set<Component::Ground_map>("background", component, background_picture(mask),
                                          front_z, back_z, progress);
   };
@@ -216,10 +235,12 @@ void File_IO::read_states(Text& state, const Node& states, bool unaltered,
                           const std::function<void()>& first, const State_reader& each)
 {
   const Node& list = states.list();
+  auto declared = m_content.set<Component::Vector>(state.entity(), "states", std::vector<std::string>{});
   for (std::size_t i = 0; i < list.size(); ++i)
   {
     const Node& entry = list[i];
     const std::string id = entry["id"].string();
+    declared->value_in_place().push_back(id);
     Third_party::Yaml::Reading reading("state " + id, entry);
     if (i == 0)
     {
@@ -246,11 +267,15 @@ std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::st
   if (!skin && !mask && !node.has("size"))
     return nullptr;
   const bool in_inventory = startswith(state, "inventory");
+  const Node* named = skin ? &node["skin"] : mask ? &node["mask"] : nullptr;
   std::string file;
-  if (skin)
-    file = node["skin"].string("images", in_inventory ? "inventory" : "objects", "png");
-  else if (mask)
-    file = node["mask"].string("images", "masks", "png");
+  // A picture that cannot be loaded is told at the key that names it.
+  std::optional<At> at;
+  if (named != nullptr)
+  {
+    file = named->string("images", skin ? (in_inventory ? "inventory" : "objects") : "masks", "png");
+    at.emplace(*named);
+  }
 
   std::shared_ptr<Component::Image> image;
   if (node.has("frames"))
@@ -319,6 +344,9 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
     label = std::make_shared<Text>(owner, "label", line(entry["label"]));
   if (entry.has("right"))
     m_content.set<Component::Boolean>(owner, "right", entry["right"].boolean());
+  // One glyph for the verb on this entity, whatever its state.
+  if (entry.has("icon"))
+    m_content.set<Text>(owner, "icon", entry["icon"].string("images/interface", "png"));
   std::shared_ptr<Component::Base> action;
   if (entry.has("effect"))
   {

@@ -285,6 +285,7 @@ File_IO::Checked_save File_IO::check_savefile(const std::string& slot) const
     checked.missing = true;
     checked.fault = "no such file";
     return checked;
+  case Third_party::Yaml::Parsed::refused: checked.fault = damage; return checked;
   case Third_party::Yaml::Parsed::damaged: checked.fault = "damaged (" + damage + ")"; return checked;
   case Third_party::Yaml::Parsed::read: break;
   }
@@ -323,6 +324,8 @@ void File_IO::load_requested_savefile()
   {
     // The game goes on as it was: a pending reset would empty it.
     report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
+    if (!checked.missing && known_slot(slot))
+      tell_player(slot_label(slot) + engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."));
     receive("Game", "reset");
     // The menus stopped the music for the load: it comes back from where it
     // stopped.
@@ -350,9 +353,13 @@ void File_IO::read_savefiles(const Third_party::Yaml&)
     const Checked_save checked = check_savefile(slot);
     if (!checked.usable)
     {
-      // An empty slot is no news; a damaged one stays on disk untouched.
+      // An empty slot is no news; a damaged one stays on disk untouched
+      // until a save into the slot sets it aside.
       if (!checked.missing)
+      {
         report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free and the file kept");
+        m_slots_unread.push_back(slot);
+      }
       continue;
     }
     // On equal dates the earlier slot stays the newest.
@@ -501,9 +508,8 @@ bool File_IO::write_savefile()
   std::string failure;
   if (!known_slot(slot))
     failure = "no save slot is named \"" + slot + "\"";
-  else
+  else if (set_aside_unread_savefile(slot, failure))
   {
-    set_aside_unread_savefile(slot);
     Third_party::Yaml file(savefile_name(slot), true, true);
     file.write("date", date);
     file.write("time", time);
@@ -536,8 +542,7 @@ bool File_IO::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.c_str());
-    m_content.set<Text>("Saves", "failure", save_failure_message(failure));
-    emit("Saves", "write_failed");
+    tell_write_failure("Saves", save_failure_message(failure));
     return false;
   }
   m_content.set<Save_info>("Save_" + slot, "info", std::make_tuple(room_name, time, date));
@@ -547,33 +552,27 @@ bool File_IO::write_savefile()
 
 std::string File_IO::save_failure_message(const std::string& failure) const
 {
-  // The game's own words when it has them, the engine's otherwise.
-  auto text_or = [&](const char* id, const char* fallback) -> std::string {
-    auto text = m_content.request<Text>(id, "text");
-    return text ? locale_or_line(text->value()) : fallback;
-  };
-  std::string message = text_or("Save_failed", "The game could not be saved.");
-  // The system's wording of the two faults a player can mend.
-  auto says = [&](std::initializer_list<const char*> phrases) {
-    return std::any_of(phrases.begin(), phrases.end(),
-                       [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
-  };
-  if (says({"No space left", "Disk quota", "File too large"}))
-    message += "\n" + text_or("Save_failed_space", "No space left.");
-  else if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
-    message += "\n" + text_or("Save_failed_permission", "No permission to write.");
-  return message;
+  return write_failure_message(engine_text("Save_failed", "The game could not be saved."), failure);
 }
 
-void File_IO::set_aside_unread_savefile(const std::string& slot)
+std::string File_IO::slot_label(const std::string& slot)
+{
+  return slot == "auto" ? "(Auto) " : slot + ". ";
+}
+
+bool File_IO::set_aside_unread_savefile(const std::string& slot, std::string& failure)
 {
   // The menus offer a slot without summary as free, though its file may
-  // hold a game that this run could not read: keep it.
-  if (exists("Save_" + slot, "info"))
-    return;
-  std::error_code failure;
-  if (std::filesystem::exists(Third_party::SDL_file::pref_path() + savefile_name(slot), failure))
-    move_aside(savefile_name(slot));
+  // hold a game that this run could not read: keep it. A slot with one
+  // holds a game that this run read or wrote, which the player chose to
+  // save over, unless something else took its name since.
+  const std::string name = savefile_name(slot);
+  std::error_code ignored;
+  if (exists("Save_" + slot, "info")
+      && std::filesystem::is_regular_file(
+        std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + name, ignored)))
+    return true;
+  return set_aside(name, failure);
 }
 
 void File_IO::write_music(Third_party::Yaml& file)

@@ -48,11 +48,18 @@ void Graphic::init()
   height->set(h);
 }
 
-void Graphic::run()
+void Graphic::update_title()
 {
+  // The window shows with its first title: on the first room's loading
+  // screen, when the loading takes long enough to draw one.
   if (receive("Game", "name_changed"))
     m_sdl.update_window(locale_get("Game", "name"),
                         m_content.value<Component::Simple<std::string>>("Icon", "filename"));
+}
+
+void Graphic::run()
+{
+  update_title();
   // The window requests wait for the room to be loaded.
   if (m_content.request<Component::Base>("Game", "new_room"))
   {
@@ -93,11 +100,18 @@ void Graphic::apply_window_requests()
     m_sdl.update_view();
   // Full screen keeps the window's size in the store for the way back.
   if (receive("Window", "toggle_fullscreen"))
+  {
     m_sdl.toggle_fullscreen(m_content.value<Component::Boolean>("Window", "fullscreen"),
                             m_content.value<Int>("Window", "width"),
                             m_content.value<Int>("Window", "height"));
+    const Point pointer = m_content.value<Component::Position>(CURSOR_POSITION);
+    m_sdl.keep_pointer_at(pointer.x(), pointer.y());
+  }
   if (receive("Game", "support"))
     m_sdl.browse(locale_get("Support_url", "text"));
+  // The logic tells the player.
+  if (std::optional<std::string> failed = m_sdl.browse_failure())
+    m_content.set<Component::Simple<std::string>>("Link", "failure", *failed);
 }
 
 void Graphic::gather(const View& seen)
@@ -137,6 +151,7 @@ void Graphic::gather(const View& seen)
 
 void Graphic::run_loading()
 {
+  update_title();
   m_sdl.begin();
   auto spinner = m_content.get<Component::Image>(LOADING_SPIN_IMAGE);
   check(spinner,

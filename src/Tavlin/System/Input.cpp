@@ -1,12 +1,14 @@
 #include <Tavlin/System/Input.hpp>
 
 #include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <optional>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -92,6 +94,12 @@ void Input::run()
     remove("Gamepad", "rumble");
   }
 
+  // The pointer keeps a press's place for the press's frame, whatever it
+  // did next in that frame: the systems after this one read the place.
+  if (std::optional<Event> motion = std::exchange(m_deferred_motion, std::nullopt);
+      motion && !status()->is(Status::pause) && mode() != Input_mode::gamepad)
+    move_cursor(*motion);
+  bool pressed = false;
   for (const Event& event : m_frame_events)
   {
     update_keys_on(event);
@@ -102,7 +110,13 @@ void Input::run()
       continue;
     update_window(event);
     if (event.type() == T::MOUSE_MOVE && mode() != Input_mode::gamepad)
-      move_cursor(event);
+    {
+      if (pressed)
+        m_deferred_motion = event;
+      else
+        move_cursor(event);
+    }
+    pressed = pressed || event.type() == T::MOUSE_DOWN || event.type() == T::TOUCH_DOWN;
     if (status()->is(Status::cutscene, Status::locked))
       continue;
     switch (mode())
@@ -122,6 +136,7 @@ void Input::run()
   if (mode() == Input_mode::gamepad)
     finalize_gamepad();
   m_frame_events.clear();
+  m_pressed_in_frame.fill(false);
   m_leaving_gamepads.clear();
 }
 
@@ -196,7 +211,10 @@ void Input::update_keys_on(const Event& event)
   if (index >= m_keys.size())
     return;
   if (event.type() == T::KEY_DOWN || event.type() == T::BUTTON_DOWN)
+  {
     m_keys[index] = true;
+    m_pressed_in_frame[index] = true;
+  }
   else if (event.type() == T::KEY_UP || event.type() == T::BUTTON_UP)
     m_keys[index] = false;
 }
@@ -206,6 +224,7 @@ void Input::release_all_keys()
   if (held(V::UP_ARROW) || held(V::DOWN_ARROW) || held(V::LEFT_ARROW) || held(V::RIGHT_ARROW))
     m_dpad_released = true;
   m_keys.fill(false);
+  m_fullscreen_chord = false;
 }
 
 void Input::handle_exit_pause_speed(const Event& event)
@@ -214,15 +233,23 @@ void Input::handle_exit_pause_speed(const Event& event)
   if (is_one_of(event, {pattern(T::KEY_UP, V::ESCAPE), pattern(T::KEY_UP, V::ANDROID_BACK),
                         pattern(T::BUTTON_UP, V::START), pattern(T::BUTTON_UP, V::SELECT)}))
     emit("Game", "escape");
-  if (game_status->is(Status::cutscene) && event == pattern(T::KEY_UP, V::SPACE))
-    emit("Game", "escape");
   if (event == pattern(T::WINDOW, V::EXIT))
     emit("Game", "exit");
-  if (game_status->is(Status::locked) &&
+  // Every line of talk can be cut short, wherever the logic runs it: in
+  // a lock, a cutscene and the player's own actions (a Look's remark). In a
+  // cutscene Space skips the line on screen, and counts toward skipping the
+  // scene only without one: pressed to skip lines, it never skips the scene.
+  if (game_status->is(Status::idle, Status::cutscene, Status::locked) &&
       is_one_of(event, {pattern(T::KEY_UP, V::SPACE), pattern(T::BUTTON_DOWN, V::EAST),
                         pattern(T::BUTTON_DOWN, V::SOUTH), pattern(T::TOUCH_DOWN, V::LEFT),
                         pattern(T::MOUSE_DOWN, V::RIGHT)}))
-    emit("Game", "skip_dialog");
+  {
+    const bool line_shown = m_content.request<Component::Image>("Comment_0", "image") != nullptr;
+    if (game_status->is(Status::cutscene) && event == pattern(T::KEY_UP, V::SPACE) && !line_shown)
+      emit("Game", "escape");
+    else
+      emit("Game", "skip_dialog");
+  }
 
   if (is_one_of(event, {pattern(T::MOUSE_DOWN, V::RIGHT), pattern(T::KEY_DOWN, V::SPACE)}))
     m_content.set<Seconds>("Skip_or_speed", "time", now());
@@ -252,7 +279,12 @@ void Input::handle_exit_pause_speed(const Event& event)
 
 void Input::update_window(const Event& event)
 {
-  if (event == pattern(T::KEY_UP, V::ENTER) && held(V::ALT))
+  // Alt+Enter counts on Enter's release when Alt was down at Enter's press,
+  // as that press's own event says: a quick chord often lets Alt go first
+  // (Alt down, Enter down, Alt up, Enter up, all in one frame).
+  if (event == pattern(T::KEY_DOWN, V::ENTER))
+    m_fullscreen_chord = event.alt();
+  else if (event == pattern(T::KEY_UP, V::ENTER) && std::exchange(m_fullscreen_chord, false))
   {
     m_content.get<Component::Boolean>("Window", "fullscreen")->toggle();
     emit("Window", "toggle_fullscreen");

@@ -184,13 +184,19 @@ void Input::finalize_gamepad()
     return;
 
   // The d-pad overrides the analog stick while held, and its release stops
-  // the direction; the analog stick counts again from its next reading.
-  if (m_dpad_released || held(V::UP_ARROW) || held(V::DOWN_ARROW) || held(V::LEFT_ARROW) ||
-      held(V::RIGHT_ARROW))
+  // the direction; the analog stick counts again from its next reading. An
+  // arrow pressed and let go within this frame points for this frame, and
+  // its release counts in the next.
+  const auto pointing = [this](V arrow) { return held(arrow) || pressed_in_frame(arrow); };
+  bool tapped = false;
+  for (V arrow : {V::UP_ARROW, V::DOWN_ARROW, V::LEFT_ARROW, V::RIGHT_ARROW})
+    tapped = tapped || (pressed_in_frame(arrow) && !held(arrow));
+  if (m_dpad_released || pointing(V::UP_ARROW) || pointing(V::DOWN_ARROW) ||
+      pointing(V::LEFT_ARROW) || pointing(V::RIGHT_ARROW))
   {
-    m_dpad_released = false;
-    m_stick_x = held(V::RIGHT_ARROW) ? 1 : held(V::LEFT_ARROW) ? -1 : 0;
-    m_stick_y = held(V::DOWN_ARROW) ? 1 : held(V::UP_ARROW) ? -1 : 0;
+    m_dpad_released = tapped;
+    m_stick_x = pointing(V::RIGHT_ARROW) ? 1 : pointing(V::LEFT_ARROW) ? -1 : 0;
+    m_stick_y = pointing(V::DOWN_ARROW) ? 1 : pointing(V::UP_ARROW) ? -1 : 0;
   }
 
   Vector wanted(m_stick_x, m_stick_y);

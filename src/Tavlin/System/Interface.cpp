@@ -1,6 +1,7 @@
 #include <Tavlin/System/Interface.hpp>
 
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Cropped.hpp>
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Group.hpp>
 #include <Tavlin/Component/Image.hpp>
@@ -78,7 +79,28 @@ void Interface::init()
   chamfer->set_scale(s);
   hang("Inventory_label", background->width() / 2, -0.5 * background->height());
 
-  auto band = m_content.set<Image>("Inventory_background", "image", 1920, 150, 0, 0, 0, 255);
+  // A game's own tab is its picture cut to the caption's width, over the
+  // click zone, its height the tab's.
+  if (auto picture = m_content.request<Image>("Inventory_tab", "picture"))
+  {
+    background->set_alpha(0);
+    auto tab = m_content.set<Component::Cropped>("Inventory_tab", "image", picture->core(),
+                                                 inventory_depth);
+    const double k = double(height) / tab->height();
+    tab->crop(0, std::min(tab->width(), int(width / k)), 0, tab->height());
+    tab->set_scale(k);
+    tab->set_collision(Collision_type::UNCLICKABLE);
+    hang("Inventory_tab", 0, -background->height());
+  }
+
+  std::shared_ptr<Image> band;
+  if (auto picture = m_content.request<Image>("Inventory_band", "picture"))
+  {
+    band = m_content.set<Image>("Inventory_background", "image", *picture);
+    band->set_scale(1920.0 / band->width());
+  }
+  else
+    band = m_content.set<Image>("Inventory_background", "image", 1920, 150, 0, 0, 0, 255);
   band->z() = inventory_depth;
   band->set_collision(Collision_type::UNCLICKABLE);
   hang("Inventory_background", 0, 0);
@@ -145,16 +167,17 @@ void Interface::init_switcher_hint()
 
 void Interface::run()
 {
-  if (receive("Interface", "reinit"))
+  const bool relaid = receive("Interface", "reinit");
+  if (relaid)
     init();
   update_object_labels();
   update_inventory();
   update_active_objects();
   update_action_selector();
-  update_notifications();
+  update_notifications(relaid);
   update_object_switcher();
   update_code_hover();
-  update_dialog_choices();
+  update_dialog_choices(relaid);
   update_cursor();
   // The passes only test it: it lasts one interface frame.
   receive("Interface", "force_refresh");

@@ -111,6 +111,15 @@ std::string Interface::verb_text(const std::string& id, const std::string& verb)
   return locale(text->value());
 }
 
+std::string Interface::verb_glyph(const std::string& id, const std::string& verb) const
+{
+  if (auto own = m_content.request<Text>(id + "_" + verb, "icon"))
+    return own->value();
+  if (auto common = m_content.request<Text>("Default_" + verb, "icon"))
+    return common->value();
+  return "";
+}
+
 void Interface::generate_action(const std::string& id, const std::string& verb,
                                 Button_orientation orientation, const std::string& button_text,
                                 const Position_handle& anchor, Animation_style style)
@@ -171,6 +180,10 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
 
   const std::string button = action + "_button";
   create_label(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
+  // Without a controller's letter, the button shows what the verb does.
+  if (button_text.empty() && !id.empty())
+    if (const std::string glyph = verb_glyph(id, verb); !glyph.empty())
+      add_button_glyph(button, glyph);
   auto button_anchor
     = wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
   update_label(button, Label_type::BUTTON, button_anchor, 1.0);

@@ -64,14 +64,17 @@ void Interface::update_cursor()
 }
 
 // The held object's picture at the pointer, shown while the cursor's state
-// is "selected".
+// is "selected": as large as a carried object in the bag, hung below and
+// right of the pointer's point so that it leaves in view what it is about
+// to be used on.
 void Interface::show_held_object(const std::string& held,
                                  const std::shared_ptr<Component::Simple<std::string>>& state)
 {
   auto copy = std::make_shared<Image>("Selected_object", "image",
                                       *m_content.get<Image>(held, "image"));
   copy->set_alpha(255);
-  copy->set_scale(0.28 * Config::interface_scale);
+  copy->set_scale(0.5 * Config::interface_scale);
+  copy->set_relative_origin(-0.2, -0.2);
   copy->set_collision(Collision_type::UNCLICKABLE);
   copy->z() = held_object_depth;
   auto shown = m_content.set<Component::Simple_conditional<std::string>>("Selected_object", "image",

@@ -29,10 +29,12 @@ std::string line(std::size_t n, const char* version)
 }
 } // namespace
 
-void Interface::update_dialog_choices()
+void Interface::update_dialog_choices(bool relaid)
 {
   const bool built = bool(m_content.request<Image>("Dialog_choice_background", "image"));
-  if (receive("Dialog", "clean") && built)
+  // Cleaned, or relaid: made again below while the dialog lasts.
+  const bool clean = receive("Dialog", "clean");
+  if ((clean || relaid) && built)
   {
     const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
     for (std::size_t n = count; n-- > 0;)

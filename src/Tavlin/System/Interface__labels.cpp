@@ -207,6 +207,17 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   group->add(back);
 }
 
+void Interface::add_button_glyph(const std::string& button, const std::string& member)
+{
+  // In the place of a letter: placed, scaled, faded and removed with it;
+  // a click goes through it to the button's back, which chooses.
+  auto glyph = m_content.set<Image>(button, "image", member, button_text_depth,
+                                    Collision_type::UNCLICKABLE, false);
+  glyph->set_relative_origin(0.5, 0.5);
+  glyph->set_scale(0.5 * Config::interface_scale);
+  m_content.get<Component::Group>(button, "group")->add(glyph);
+}
+
 void Interface::update_label(const std::string& id, Label_type type, const Position_handle& anchor,
                              double scale_factor)
 {

@@ -50,7 +50,7 @@ void settle(Image& image, std::uint8_t alpha, double scale, int z)
 }
 } // namespace
 
-void Interface::update_notifications()
+void Interface::update_notifications(bool relaid)
 {
   const bool new_room = signal("Game", "in_new_room");
   // Whatever the order of the walk, each notification is handled alone; the
@@ -65,7 +65,14 @@ void Interface::update_notifications()
       ended.push_back(notification);
     }
     else if (!m_content.request<Image>(e, "image"))
-      build_notification(e);
+      build_notification(e, receive(e, "is_achievement"), true);
+    else if (relaid)
+    {
+      // The logic has given it the new language's words.
+      const bool achievement = bool(m_content.request<Image>(e + "_star", "image"));
+      delete_label(e, false);
+      build_notification(e, achievement, false);
+    }
   }
   for (const auto& notification : ended)
     remove(notification);
@@ -84,12 +91,12 @@ double Interface::widest_beside_panel() const
   return std::min(widest_notification, left - panel_gap - notification_x);
 }
 
-void Interface::build_notification(const std::string& e)
+void Interface::build_notification(const std::string& e, bool achievement, bool appear)
 {
   const double s = Config::interface_scale;
-  const bool achievement = receive(e, "is_achievement");
   const Look& look = achievement ? achievement_look : plain_look;
-  m_content.set<Component::Simple<double>>(e, "creation_time", now());
+  if (appear)
+    m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
   auto group = m_content.set<Component::Group>(e, "group");
   const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
   const int n = to_int(e.substr(e.find('_') + 1));
@@ -152,7 +159,8 @@ void Interface::build_notification(const std::string& e)
   }
   else
     m_content.set<Absolute>(e, "position", Point(notification_x + back->width() * k / 2, middle), true);
-  animate_label(e, Animation_style::FADE, false, Point(0, 0));
+  if (appear)
+    animate_label(e, Animation_style::FADE, false, Point(0, 0));
 }
 
 } // namespace Tavlin::System

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <unordered_set>
 #include <utility>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -30,6 +31,8 @@ namespace
 constexpr double skip_grace = 0.25;
 // Long enough to read why a save failed.
 constexpr double save_failure_seconds = 5.0;
+// Long enough to read the address.
+constexpr double link_failure_seconds = 6.0;
 constexpr int overlay_depth = 1000011;
 
 std::string six_decimals(double value)
@@ -44,38 +47,47 @@ Logic::Logic(Content& content)
   : Base(content)
 {
   m_content.set<Action>("Logic", "action");
-  m_content.set<Action>("Notifications", "action");
+  // Notifications go on over a menu.
+  m_content.set<Action>("Notifications", "action", Timeline::interface);
   m_content.set<Text>("Hinter", "color", "FFFFFF");
 }
 
 void Logic::run()
 {
-  m_time = m_content.value<Seconds>(CLOCK_TIME);
+  m_time = time_of(Timeline::world);
+  m_interface_time = time_of(Timeline::interface);
+  follow_language();
   if (auto debug = m_content.get<Component::Debug>(GAME_DEBUG))
     update_debug_info(debug);
   if (receive("Game", "clear_notifications"))
     clear_notifications(false);
   if (receive("Game", "notify_end_achievements"))
     notify_end_achievements();
-  // A failed save that no menu showed: the room tells it, in any status.
+  // A failed write that no menu showed, and the player's files that could
+  // not be read: the room tells them, in any status.
+  std::vector<std::string> told;
   if (auto failure = m_content.request<Text>("Saves", "failure"))
   {
-    std::string text = failure->value();
-    std::replace(text.begin(), text.end(), '\n', ' ');
-    push_notification(text, save_failure_seconds);
+    told.push_back(failure->value());
     remove(failure);
   }
-
-  // The world stands still under the menu, a pause on it included.
-  if (status()->is(Status::in_menu))
+  if (auto notices = m_content.request<Component::Vector>("Player_files", "notices"))
   {
-    if (!m_menu_opened)
-      m_menu_opened = m_time;
+    told.insert(told.end(), notices->value().begin(), notices->value().end());
+    remove(notices);
   }
-  else if (m_menu_opened && !status()->is(Status::pause))
+  for (std::string& text : told)
   {
-    delay_world(m_time - *m_menu_opened);
-    m_menu_opened.reset();
+    std::replace(text.begin(), text.end(), '\n', ' ');
+    push_notification([text] { return text; }, save_failure_seconds);
+  }
+  // A web address that did not open (the support link), over any menu.
+  if (auto failure = m_content.request<Text>("Link", "failure"))
+  {
+    push_notification([this, address = failure->value()] {
+      return optional_text("Link_failed", "Could not open") + " " + address;
+    }, link_failure_seconds);
+    remove(failure);
   }
 
   auto notifications = m_content.get<Action>("Notifications", "action");
@@ -106,7 +118,8 @@ void Logic::run()
   }
   if (receive("Skip_message", "create"))
     m_skip_notice
-      = m_content.get<Text>(push_notification(locale_get("Skip_cutscene", "text"), 5.0), "notification");
+      = m_content.get<Text>(push_notification([this] { return locale_get("Skip_cutscene", "text"); }, 5.0),
+                            "notification");
   // The notice lasts as long as the press it asks for counts: until the
   // scene is skipped or ends, or the notice expires. Its number may serve a
   // newer notification by then.
@@ -239,8 +252,7 @@ Logic::Action_handle Logic::arrival(const std::string& origin)
       "Game", "new_room_place", Game_place{room.empty() ? "" : "data/rooms/" + room + ".yaml, room " + room, ""}));
     std::vector<std::string> actions;
     for (const auto& stored : m_content.snapshot("action"))
-      if (stored->component() == "action")
-        actions.push_back(stored->entity());
+      actions.push_back(stored->entity());
     std::sort(actions.begin(), actions.end());
     const Running_function running(m_running_function, "load");
     missing("origin", origin, actions, room);
@@ -269,7 +281,7 @@ bool Logic::present(const std::string& entity, const std::string& component) con
 
 bool Logic::holds(const std::shared_ptr<Component::Base>& component)
 {
-  const auto& map = components(component->component());
+  const auto& map = m_content.handle_map(component->component());
   auto found = map.find(component->id());
   return found != map.end() && found->second == component;
 }
@@ -417,6 +429,7 @@ Logic::Function Logic::function_of(const Action::Step& step) const
 
 void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)
 {
+  const double now = action->timeline() == Timeline::world ? m_time : m_interface_time;
   action->update_scheduled([&](const Item& item) {
     const auto& [time, component] = item;
     if (time == 0)
@@ -437,14 +450,14 @@ void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)
       }
       // Anything else at time 0 is simply due.
     }
-    if (time <= m_time)
+    if (time <= now)
     {
       settle(item, false);
       return false;
     }
     if (!skip_dialog)
       return true;
-    const double age = m_time - m_content.value<Seconds>("Dialog", "creation_time", 0.0);
+    const double age = m_time - m_content.value<Seconds>("Dialog", Store_name::creation_time, 0.0);
     if (age <= skip_grace)
       return true;
     if (contains(component->entity(), "Comment_"))

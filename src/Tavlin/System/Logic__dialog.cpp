@@ -10,6 +10,8 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
+
 namespace Tavlin::System
 {
 
@@ -19,9 +21,38 @@ using Number = Component::Simple<int>;
 
 namespace
 {
-constexpr double flash_seconds = 0.1;
-constexpr double result_seconds = 0.5;
+// Long enough to be seen without the click's sound.
+constexpr double flash_seconds = 0.25;
+constexpr double success_seconds = 0.5;
+// Long enough to be read, and the player tries again meanwhile.
+constexpr double failure_seconds = 1.5;
 constexpr double close_seconds = 0.1;
+// The result picture stands this far beside the lock, and this far inside
+// the screen's edges.
+constexpr double result_gap = 40;
+constexpr double screen_margin = 20;
+
+// Where the result picture (centred on its point) shows beside the lock's
+// picture, keys in view: right of it, else left, else above; over it only
+// where the screen has no room.
+Point beside(const Component::Image& window, const Point& at, const Component::Image& result)
+{
+  const double s = window.scale();
+  const double left = at.x() - window.origin().x() * s;
+  const double top = at.y() - window.origin().y() * s;
+  const double right = left + window.width() * s;
+  const double bottom = top + window.height() * s;
+  const double half_w = result.width() * result.scale() / 2;
+  const double half_h = result.height() * result.scale() / 2;
+  const double middle_y = std::clamp((top + bottom) / 2, screen_margin + half_h, 1080 - screen_margin - half_h);
+  if (right + result_gap + 2 * half_w <= 1920 - screen_margin)
+    return Point(right + result_gap + half_w, middle_y);
+  if (left - result_gap - 2 * half_w >= screen_margin)
+    return Point(left - result_gap - half_w, middle_y);
+  if (top - result_gap - 2 * half_h >= screen_margin)
+    return Point((left + right) / 2, top - result_gap - half_h);
+  return Point(960, 540);
+}
 } // namespace
 
 // Dialogs.
@@ -143,24 +174,26 @@ void Logic::update_code()
     button->on() = true;
     logic->schedule(m_time + flash_seconds, std::make_shared<Component::Signal>("code", "stop_flashing"));
 
-    const auto show_result = [&](const char* picture) {
+    const auto show_result = [&](const char* picture, double seconds) {
       auto result = std::make_shared<Component::Image>("Code_result", "image",
                                                        *m_content.get<Component::Image>(picture, "image"));
       result->on() = true;
       m_content.set(result);
-      logic->schedule(m_time + result_seconds, result);
+      m_content.get<Component::Position>("Code_result", "position")
+        ->set(beside(*m_content.get<Component::Image>("Game", "window"), at, *result));
+      logic->schedule(m_time + seconds, result);
     };
     if (code->failure())
     {
       code->reset();
       emit("code", "play_failure");
-      show_result("Code_failure");
+      show_result("Code_failure", failure_seconds);
     }
     else if (code->success())
     {
       code->reset();
       emit("code", "play_success");
-      show_result("Code_success");
+      show_result("Code_success", success_seconds);
       logic->schedule(m_time + close_seconds, std::make_shared<Component::Signal>("code", "quit"));
       status()->push(Status::locked);
     }

@@ -7,6 +7,8 @@
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
+
 namespace Tavlin::System
 {
 
@@ -75,10 +77,9 @@ void Logic::missing(std::string_view kind, const std::string& value, const std::
   const std::string function = m_running_function.empty() ? "" : m_running_function + ": ";
   if (const auto never = never_exists(kind, value))
     check_impl(__FILE__, __LINE__, function + *never);
-  const std::string near = nearest_word(value, names);
   check_impl(__FILE__, __LINE__,
              function + data_mistake(kind, {.value = value, .first = first, .names = joined(names, ", ")})
-               + (near.empty() ? "" : "; did you mean " + escaped(near) + "?"));
+               + did_you_mean(value, names));
 }
 
 void Logic::absent_character(const std::string& character) const
@@ -87,6 +88,29 @@ void Logic::absent_character(const std::string& character) const
              (m_running_function.empty() ? "" : m_running_function + ": ") + escaped(character)
                + " is no character of this room: list it in the room's characters, or among the characters of "
                  "data/init.yaml");
+}
+
+void Logic::known_states(const std::string& entity, Arguments::const_iterator first,
+                         Arguments::const_iterator last) const
+{
+  if (auto states = m_content.request<Component::Vector>(entity, "states"))
+    for (auto state = first; state != last; ++state)
+      if (std::find(states->value().begin(), states->value().end(), *state) == states->value().end())
+        missing("state", *state, states->value(), entity);
+}
+
+void Logic::known_pose(const std::string& character, const std::string& pose) const
+{
+  if (auto values = m_content.request<Component::Vector>(character + "_idle", "values"))
+    if (std::find(values->value().begin(), values->value().end(), pose) == values->value().end())
+    {
+      // A pose may fill several columns of the skin: each is named once.
+      std::vector<std::string> poses;
+      for (const std::string& value : values->value())
+        if (std::find(poses.begin(), poses.end(), value) == poses.end())
+          poses.push_back(value);
+      missing("pose", pose, poses, character);
+    }
 }
 
 int Logic::integer(const Arguments& args, std::size_t index) const
@@ -154,7 +178,7 @@ bool Logic::function_wait(const Arguments& args)
     m_current_action->schedule(m_time + number(args, 0), marker());
   else if (args.size() == 2)
   {
-    const double start = m_content.value<Seconds>(args[0], "init_value");
+    const double start = m_content.value<Seconds>(args[0], Store_name::timer_start);
     // What the action still had running ends here, as if its time had come.
     settle_all(m_current_action);
     m_current_action->reset_scheduled();
@@ -178,13 +202,14 @@ bool Logic::function_receive(const Arguments& args)
 bool Logic::function_randomize(const Arguments& args)
 {
   auto state = named<Text>("stateful", args[0], "state");
+  known_states(args[0], args.begin() + 1, args.end());
   state->set(args[std::size_t(random_int(1, int(args.size())))]);
   return true;
 }
 
 bool Logic::function_timer(const Arguments& args)
 {
-  m_content.set<Seconds>(args[0], "init_value", m_time);
+  m_content.set<Seconds>(args[0], Store_name::timer_start, m_time);
   return true;
 }
 
@@ -192,6 +217,7 @@ bool Logic::function_set12fps(const Arguments& args)
 {
   if (!present(args[0], "state"))
     require_existing("stateful", args[0]);
+  known_states(args[0], args.begin() + 1, args.end());
   m_content.set<Text>(args[0], "set_state", args[1]);
   return true;
 }

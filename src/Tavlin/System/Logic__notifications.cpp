@@ -20,7 +20,7 @@ constexpr double young = 0.25;
 constexpr double achievement_seconds = 3.0;
 } // namespace
 
-std::string Logic::push_notification(const std::string& text, double seconds)
+std::string Logic::push_notification(Wording wording, double seconds)
 {
   // The smallest free number. Only this function adds notifications, so
   // while none has ended since the last one (the count shows it), every
@@ -34,10 +34,11 @@ std::string Logic::push_notification(const std::string& text, double seconds)
     if (!present(entity, "notification"))
       break;
   }
-  auto notification = m_content.set<Text>(entity, "notification", text);
+  auto notification = m_content.set<Text>(entity, "notification", wording());
+  m_wordings[entity] = std::move(wording);
   m_notification_floor = n + 1;
   m_notification_count = components("notification").size();
-  m_content.get<Action>("Notifications", "action")->schedule(m_time + seconds, notification);
+  m_content.get<Action>("Notifications", "action")->schedule(m_interface_time + seconds, notification);
   rumble(0.2, 0.05);
   return entity;
 }
@@ -47,7 +48,7 @@ void Logic::clear_notifications(bool all)
   for (const Item& item : Action::Scheduled(m_content.get<Action>("Notifications", "action")->scheduled()))
   {
     const std::string& entity = item.second->entity();
-    const double age = m_time - m_content.value<Seconds>(entity, "creation_time", 0.0);
+    const double age = m_interface_time - m_content.value<Seconds>(entity, Store_name::creation_time, 0.0);
     if (all || age > young)
       emit(entity, "end_notification");
   }
@@ -57,7 +58,7 @@ bool Logic::function_notify(const Arguments& args)
 {
   if (args.size() == 2)
   {
-    push_notification(locale(args[0]), number(args, 1));
+    push_notification([this, line = args[0]] { return locale(line); }, number(args, 1));
     return true;
   }
   const std::string& id = args[0];
@@ -67,9 +68,29 @@ bool Logic::function_notify(const Arguments& args)
     emit(id, "stored");
     return true;
   }
-  const std::string text = locale_get("Achievement", "text") + " " + locale_get(id, "text");
-  emit(push_notification(text, achievement_seconds), "is_achievement");
+  const auto wording = [this, id] { return locale_get("Achievement", "text") + " " + locale_get(id, "text"); };
+  emit(push_notification(wording, achievement_seconds), "is_achievement");
   return true;
+}
+
+void Logic::follow_language()
+{
+  auto current = m_content.request<Text>("Game", "current_locale");
+  if (!current || current->value() == m_language)
+    return;
+  const bool changed = !m_language.empty();
+  m_language = current->value();
+  if (!changed)
+    return;
+  // The interface makes the notifications' pictures anew (it was asked to
+  // with the language change).
+  std::erase_if(m_wordings, [&](const auto& entry) {
+    auto text = m_content.request<Text>(entry.first, "notification");
+    if (!text)
+      return true;
+    text->set(entry.second());
+    return false;
+  });
 }
 
 void Logic::notify_end_achievements()

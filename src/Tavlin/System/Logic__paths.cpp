@@ -163,7 +163,7 @@ bool Logic::compute_path_from_direction(const Vector& direction)
   if (!map)
     return false;
   if (!m_content.request<Component::Path>(player, "path"))
-    m_content.set<Seconds>("Player", "move_start_time", m_content.value<Seconds>(CLOCK_TIME));
+    m_content.set<Seconds>("Player", Store_name::move_start_time, m_time);
 
   const Point origin = player_body()->value();
   std::vector<Point> points;
@@ -186,7 +186,7 @@ void Logic::update_character_path()
     else
     {
       const std::string player = player_name();
-      remove("Player", "move_start_time", true);
+      remove("Player", Store_name::move_start_time, true);
       remove(player, "path", true);
       emit(player, "stop_walking");
     }
@@ -237,9 +237,9 @@ void Logic::update_follower()
   // room that has it.
   if (!name || present(name->value(), "nofollow") || !present(name->value(), "walking"))
     return;
-  auto stamp = m_content.request<Seconds>("Following", "latest_recompuation");
+  auto stamp = m_content.request<Seconds>(Store_name::following, Store_name::latest_recomputation);
   if (!stamp)
-    stamp = m_content.set<Seconds>("Following", "latest_recompuation", m_time);
+    stamp = m_content.set<Seconds>(Store_name::following, Store_name::latest_recomputation, m_time);
   if (m_time - stamp->value() > 1.0)
   {
     follow(name->value());

@@ -116,7 +116,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
 {
   for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
     ;
-  m_content.set<Seconds>("Dialog", "creation_time", m_time);
+  m_content.set<Seconds>("Dialog", Store_name::creation_time, m_time);
   const int limit = line_limit(m_content.value<Number>("Interface", "scale"));
   const double m = Config::interface_scale;
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");

@@ -12,6 +12,7 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -19,8 +20,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <string_view>
-#include <unordered_set>
 
 namespace Tavlin::System
 {
@@ -113,7 +112,12 @@ bool Logic::function_goto(const Arguments& args)
     target = m_content.request<Component::Position>(entity, "view");
   }
   if (target && compute_path_from_target(target, c))
+  {
+    // Told at the step rather than by the walk, a frame later.
+    if (!signal(c, "walks"))
+      missing("walking", c);
     schedule(0, m_content.get<Component::Path>(c, "path"));
+  }
   remove(c, "lookat", true);
   return true;
 }
@@ -263,10 +267,11 @@ bool Logic::fade_screen_or_source(const Arguments& args, bool fade_in)
   if (args.size() == 1)
     return subfunction_fade(fade_in, number(args, 0));
   auto music = named<Component::Music>("music", args[0], "music");
+  // Music goes on under a menu: its fades are timed on the interface's clock.
   if (fade_in)
-    music->enable_source(args[1], m_time, number(args, 2));
+    music->enable_source(args[1], m_interface_time, number(args, 2));
   else
-    music->disable_source(args[1], m_time, number(args, 2));
+    music->disable_source(args[1], m_interface_time, number(args, 2));
   emit("Music", "adjust_mix");
   return true;
 }
@@ -307,7 +312,7 @@ bool Logic::function_camera(const Arguments& args)
   if (args.size() < 3)
   {
     m_content.set<Component::GUI_position_animation>("Camera", "animation", m_time, m_time + 1.0, camera,
-                                                     to, false);
+                                                     to, false, Timeline::world);
     return true;
   }
   const double duration = number(args, 2);
@@ -320,55 +325,6 @@ bool Logic::function_camera(const Arguments& args)
                                      std::tuple(camera->value(), to, m_time, m_time + duration));
   schedule(m_time + duration, marker("Camera", "dummy"));
   return true;
-}
-
-namespace
-{
-
-// Adds the seconds to the given fields of every request of that type and name.
-template <typename Request, std::size_t... Fields>
-void delay_requests(const Content& content, std::string_view name, double seconds)
-{
-  for (const auto& handle : content.snapshot(name))
-    if (auto request = std::dynamic_pointer_cast<Request>(handle))
-    {
-      auto value = request->value();
-      ((std::get<Fields>(value) += seconds), ...);
-      request->set(value);
-    }
-}
-
-} // namespace
-
-void Logic::delay_world(double seconds)
-{
-  if (!(seconds > 0))
-    return;
-  // An action may stand under more than one key: it is delayed once. The
-  // notifications go on over the menu.
-  std::unordered_set<const Action*> delayed;
-  for (const auto& stored : m_content.snapshot("action"))
-    if (auto action = Component::cast<Action>(stored))
-      if (action->entity() != "Notifications" && delayed.insert(action.get()).second)
-        action->delay_scheduled(seconds);
-  if (auto said = m_content.request<Seconds>("Dialog", "creation_time"))
-    said->set(said->value() + seconds);
-  // A timer's start, so that a wait counted from it leaves the menu out.
-  // Names of their own share one map with other values: only "init_value".
-  for (const auto& stored : m_content.snapshot("init_value"))
-    if (auto start = Component::cast<Seconds>(stored); start && start->component() == "init_value")
-      start->set(start->value() + seconds);
-  delay_requests<Request::Move, 4, 5>(m_content, Request::move, seconds);
-  delay_requests<Request::Move_60fps, 2, 3>(m_content, Request::move_60fps, seconds);
-  delay_requests<Request::Rescale, 2, 3>(m_content, Request::rescale, seconds);
-  delay_requests<Request::Rescale_60fps, 2, 3>(m_content, Request::rescale_60fps, seconds);
-  delay_requests<Request::Change_zoom, 2, 3>(m_content, Request::change_zoom, seconds);
-  delay_requests<Request::Shake, 0, 1>(m_content, Request::shake, seconds);
-  if (auto fade = m_content.request<Request::Fade>(Request::camera, Request::fade))
-  {
-    auto [start, end, fade_in] = fade->value();
-    fade->set({start + seconds, end + seconds, fade_in});
-  }
 }
 
 void Logic::leave_view_of_last_room()
@@ -454,6 +410,7 @@ bool Logic::function_set(const Arguments& args)
     require_existing("stateful", e);
     return true;
   }
+  known_states(e, args.begin() + 1, args.end());
   std::string new_state = args[1];
   if (args.size() == 3)
   {
@@ -475,7 +432,7 @@ bool Logic::function_set(const Arguments& args)
       while (inventory->next())
         ;
       if (!signal("Game", "in_new_room"))
-        push_notification(received_notice(e), 3.0);
+        push_notification([this, e] { return received_notice(e); }, 3.0);
     }
     auto image = m_content.get<Component::Image>(e, "image");
     image->set_relative_origin(0.5, 0.5);
@@ -571,7 +528,7 @@ bool Logic::function_play(const Arguments& args)
     m_content.set<Component::Variable>("Game", "music", music);
     if (args.size() == 2)
       m_content.set<Request::Fade>(Request::music, Request::fade,
-                                   std::tuple(m_time, m_time + number(args, 1), true));
+                                   std::tuple(m_interface_time, m_interface_time + number(args, 1), true));
     else
       emit("Music", "start");
     return true;
@@ -581,6 +538,7 @@ bool Logic::function_play(const Arguments& args)
     const bool player = args.size() == 2;
     const std::string c = player ? player_name() : args[0];
     const double duration = number(args, player ? 1 : 2);
+    known_pose(c, args[player ? 0 : 1]);
     m_content.set<Text>(c, "start_animation", args[player ? 0 : 1]);
     emit(c, "stop_walking");
     remove(c, "path", true);
@@ -612,7 +570,7 @@ bool Logic::function_load(const Arguments& args)
   // Checked here, where the message names the step that asks for the room:
   // the room is read in the next frame, when that place is gone.
   if (!Packaged_asset_manager::exists("data/rooms/" + args[0] + ".yaml"))
-    missing("room", args[0], room_names());
+    missing("room", args[0], game_rooms());
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   // The arrival is looked up once the room is read, when this step's place
@@ -624,21 +582,11 @@ bool Logic::function_load(const Arguments& args)
   return true;
 }
 
-std::vector<std::string> Logic::room_names()
-{
-  std::vector<std::string> rooms;
-  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
-    if (startswith(member, "data/rooms/") && endswith(member, ".yaml"))
-      rooms.push_back(member.substr(11, member.size() - 16));
-  std::sort(rooms.begin(), rooms.end());
-  return rooms;
-}
-
 bool Logic::function_save(const Arguments&)
 {
   emit("Game", "save");
   m_content.set<Text>("Savegame", "id", "auto");
-  push_notification(locale_get("Saving", "text"), 2.0);
+  push_notification([this] { return locale_get("Saving", "text"); }, 2.0);
   return true;
 }
 

@@ -51,13 +51,15 @@ Menu::Menu(Content& content)
     create_callback(menu, "Ok", bind(&Menu::close_menu));
   create_callback("New_game", "Ok", bind(&Menu::start_new_game));
   create_callback("End", "End_new_game", bind(&Menu::restart_from_end));
-  create_callback("End", "End_quit", bind(&Menu::quit_from_end));
+  create_callback("End", "End_quit", bind(&Menu::leave_game));
   create_callback("New_game", "Cancel", bind(&Menu::cancel_new_game));
   create_callback("Wanna_save", "Ok", bind(&Menu::confirm_save));
   create_callback("Wanna_save", "Cancel", bind(&Menu::cancel_save));
   create_callback("Wanna_load", "Ok", bind(&Menu::confirm_load));
   create_callback("Wanna_load", "Cancel", bind(&Menu::cancel_load));
-  create_callback("Save_failed", "Ok", bind(&Menu::back_to_save_menu));
+  create_callback("Save_failed", "Ok", bind(&Menu::back_from_write_failure));
+  create_callback("Quit_failed", "Ok", bind(&Menu::leave_game));
+  create_callback("Quit_failed", "Cancel", bind(&Menu::back_to_exit_menu));
   for (const char* menu : {"Controls", "Phone", "Settings", "Save", "Load"})
     create_callback(menu, "Ok", bind(&Menu::back_to_exit_menu));
   for (const std::string& slot : Config::save_ids)
@@ -166,8 +168,10 @@ void Menu::run()
     hide_menu(destroy->value());
     remove("Menu", "delete");
   }
-  // A save that could not be written, noticed in any status.
+  // A write that failed, noticed in any status.
   const bool save_failed = receive("Saves", "write_failed");
+  const bool settings_failed = receive("Settings", "write_failed");
+  const bool quit_failed = receive("Game", "quit_failed");
   if (receive("Saves", "have_changed"))
   {
     delete_menu("Load");
@@ -183,8 +187,10 @@ void Menu::run()
     return;
   if (receive("Menu", "clicked"))
     menu_clicked();
-  if (save_failed)
-    show_save_failure();
+  if (quit_failed)
+    show_quit_failure();
+  else if (save_failed || settings_failed)
+    show_write_failure(save_failed ? "Save" : "Settings");
   if (status()->is(Status::in_menu))
     highlight();
 }

@@ -7,9 +7,12 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/string.hpp>
 
+#include <algorithm>
 #include <array>
 #include <optional>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -37,6 +40,115 @@ std::string shortened(const std::string& name)
       return name.substr(0, i) + "...";
   }
   return name;
+}
+
+// A table's columns: the keys take at most this share of the room, and
+// stand this far from what they do; groups are parted by this share of a
+// line.
+constexpr double widest_key_share = 0.45;
+constexpr double column_gap = 16;
+constexpr double group_gap = 0.6;
+const std::string heading_colour = "F2B64C";
+
+// A line of a controls text written as a table: "key<TAB>what it does", a
+// heading (a line without a tab), or an empty line between two groups.
+struct Table_line
+{
+  std::string key;
+  std::string what;
+  bool heading = false;
+};
+
+std::vector<Table_line> table_lines(const std::string& text)
+{
+  std::vector<Table_line> lines;
+  std::size_t start = 0;
+  while (start <= text.size())
+  {
+    const std::size_t end = std::min(text.find('\n', start), text.size());
+    const std::string line = text.substr(start, end - start);
+    if (const std::size_t tab = line.find('\t'); tab != std::string::npos)
+      lines.push_back({line.substr(0, tab), line.substr(tab + 1)});
+    else
+      lines.push_back({"", line, !line.empty()});
+    start = end + 1;
+  }
+  return lines;
+}
+
+// The table at one share of its scale: every cell's lines, where it stands
+// under the table's top-left corner, and whether all keep to their widths
+// and to the height.
+struct Table
+{
+  struct Cell
+  {
+    const Component::Font* font;
+    const std::string* colour;
+    std::vector<std::string> lines;
+    Point at;
+  };
+  std::vector<Cell> cells;
+  double scale = 0;
+  bool fits = true;
+};
+
+Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
+              const Component::Font& light, double scale, double room, double height)
+{
+  static const std::string white = "FFFFFF";
+  Table table;
+  table.scale = scale;
+  double widest_key = 0;
+  for (const Table_line& line : lines)
+    widest_key = std::max(widest_key, bold.width(line.key) * scale);
+  const double key_room = std::min(widest_key, room * widest_key_share);
+  const double what_x = key_room + column_gap;
+  const double line_height = light.line_skip() * scale;
+  double y = 0;
+  auto cell = [&](const Component::Font& font, const std::string& colour, const std::string& text,
+                  double x, double width) {
+    auto wrapped = font.wrapped(text, width / scale);
+    for (const std::string& part : wrapped)
+      table.fits = table.fits && font.width(part) * scale <= width;
+    table.cells.push_back({&font, &colour, wrapped, Point(x, y)});
+    return double(wrapped.size());
+  };
+  for (const Table_line& line : lines)
+  {
+    if (line.heading)
+      y += cell(bold, heading_colour, line.what, 0, room) * line_height;
+    else if (line.key.empty() && line.what.empty())
+      y += group_gap * line_height;
+    else if (line.key.empty())
+      y += cell(light, white, line.what, 0, room) * line_height;
+    else
+    {
+      const double key_lines = cell(bold, white, line.key, 0, key_room);
+      const double what_lines = cell(light, white, line.what, what_x, room - what_x);
+      y += std::max(key_lines, what_lines) * line_height;
+    }
+  }
+  table.fits = table.fits && y <= height;
+  return table;
+}
+
+// The largest share, from the whole scale down to 70 % of it, at which the
+// table keeps to its room; 70 % when none does.
+Table fitted_table(const std::vector<Table_line>& lines, const Component::Font& bold,
+                   const Component::Font& light, double scale, double room, double height)
+{
+  Table table = lay_out(lines, bold, light, scale, room, height);
+  if (table.fits)
+    return table;
+  double low = 0.7;
+  double high = 1;
+  for (int step = 0; step < 12; ++step)
+  {
+    const double middle = (low + high) / 2;
+    (lay_out(lines, bold, light, scale * middle, room, height).fits ? low : high) = middle;
+  }
+  return lay_out(lines, bold, light, scale * low, room, height);
 }
 
 const char* style_value(Gamepad_labels labels)
@@ -70,25 +182,56 @@ void Menu::init_controls_menu()
                                                                         : "Controls_gamepad",
                                       "text");
   // The text keeps above the pad's setting rows, or the Ok row.
-  Fit_row row{{{font.get(), text, 0.4, controls_text_room, std::size_t(-1)}},
-              (gamepad ? first_setting_top : ok_top) - controls_text_y};
+  const double height = (gamepad ? first_setting_top : ok_top) - controls_text_y;
   std::optional<Gamepad_info> pad;
-  // A controller's name may be long: its line, after a blank one, is the
-  // one cut short.
+  std::string pad_line;
   if (auto id = m_content.request<Text>("Gamepad", "id"); id && gamepad)
   {
     pad = m_content.value<Component::Simple<Gamepad_info>>(id->value(), "gamepad");
-    row.texts.push_back(
-      {font.get(), " \n" + shortened(pad->name) + " (" + pad->id + ")", 0.4, controls_text_room, 2});
+    pad_line = shortened(pad->name) + " (" + pad->id + ")";
   }
-  auto image = fitted_text("Controls_text", row);
-  m_content.set(image);
-  image->z() = text_depth;
-  image->on() = false;
-  image->set_relative_origin(0, 0);
-  image->set_collision(Collision_type::UNCLICKABLE);
-  (*tree)[1].init(image, m_content.set<Component::Relative_position>(
-                           "Controls_text", "position", reference, Vector(28, controls_text_y), 1.0));
+  auto place = [&](const std::shared_ptr<Component::Image>& image, const std::string& entity,
+                   Node node, const Point& at) {
+    m_content.set(image);
+    image->z() = text_depth;
+    image->on() = false;
+    image->set_relative_origin(0, 0);
+    image->set_collision(Collision_type::UNCLICKABLE);
+    node.init(image, m_content.set<Component::Relative_position>(
+                       entity, "position", reference, Vector(28 + at.x(), controls_text_y + at.y()), 1.0));
+  };
+  if (text.find('\t') == std::string::npos)
+  {
+    Fit_row row{{{font.get(), text, 0.4, controls_text_room, std::size_t(-1)}}, height};
+    // A controller's name may be long: its line, after a blank one, is the
+    // one cut short.
+    if (pad)
+      row.texts.push_back({font.get(), " \n" + pad_line, 0.4, controls_text_room, 2});
+    place(fitted_text("Controls_text", row), "Controls_text", (*tree)[1], Point(0, 0));
+  }
+  else
+  {
+    // Written as a table: its groups apart, the keys in a column of their
+    // own, the controller's name below.
+    std::vector<Table_line> lines = table_lines(text);
+    if (pad)
+    {
+      lines.push_back({});
+      lines.push_back({"", pad_line});
+    }
+    const auto bold = m_content.get<Component::Font>("Interface", "font");
+    const Table table = fitted_table(lines, *bold, *font, 0.4, controls_text_room, height);
+    (*tree)[1].split(Component::Split_direction::VERTICAL, table.cells.size());
+    for (std::size_t i = 0; i < table.cells.size(); ++i)
+    {
+      const Table::Cell& cell = table.cells[i];
+      const std::string entity = "Controls_text_" + std::to_string(i);
+      auto image = std::make_shared<Component::Image>(entity, "image", *cell.font, *cell.colour,
+                                                      joined(cell.lines, "\n"), false);
+      image->set_scale(table.scale);
+      place(image, entity, (*tree)[1][i], cell.at);
+    }
+  }
 
   if (gamepad)
   {

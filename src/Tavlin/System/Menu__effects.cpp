@@ -17,8 +17,10 @@ void Menu::open_exit_entry(const std::string&, const std::string& effect)
 
 void Menu::quit_game(const std::string&, const std::string&)
 {
+  // The game ends once the autosave and the settings are written; the
+  // menu stays until then.
   if (!signal("Game", "prevent_exit"))
-    emit("Game", "exit");
+    emit("Game", "quit");
   else
   {
     hide_menu("Exit");
@@ -79,7 +81,7 @@ void Menu::restart_from_end(const std::string&, const std::string&)
   status()->push(Status::locked);
 }
 
-void Menu::quit_from_end(const std::string&, const std::string&)
+void Menu::leave_game(const std::string&, const std::string&)
 {
   emit("Game", "exit");
 }

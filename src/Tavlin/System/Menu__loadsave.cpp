@@ -1,6 +1,6 @@
 // The save and load menus and what their rows do: choosing a slot, asking
-// before a save is written over or a game is loaded, and going back to the
-// save menu when the file could not be written.
+// before a save is written over or a game is loaded; and the boxes that
+// tell of a write that failed: a save, the settings, Quit's.
 #include <Tavlin/System/Menu.hpp>
 
 #include <Tavlin/Component/Simple.hpp>
@@ -90,28 +90,48 @@ void Menu::cancel_load(const std::string&, const std::string&)
   show_menu("Load");
 }
 
-void Menu::show_save_failure()
+void Menu::show_write_failure(const std::string& title)
 {
-  // Saved was shown when the save was asked for; the file did not come. In
-  // any other menu, or outside them, the room tells it instead.
   auto failure = m_content.request<Text>("Saves", "failure");
-  if (!failure || !status()->is(Status::in_menu)
-      || m_content.value<Text>("Game", "current_menu", std::string()) != "Saved")
+  const std::string current = m_content.value<Text>("Game", "current_menu", std::string());
+  // Saved was shown when the save was asked for; the file did not come.
+  if (!failure || !status()->is(Status::in_menu) || contains({"Save_failed", "Quit_failed"}, current)
+      || (title == "Save" && current != "Saved"))
     return;
-  hide_menu("Saved");
+  hide_menu(current);
+  m_content.set<Text>("Save_failed", "back", current == "Saved" ? std::string("Save") : current);
   m_content.set<Text>("Save_failed_message", "text", failure->value());
   remove(failure);
   auto tree = new_menu("Save_failed", 3);
-  make_text_menu_title((*tree)[0], "Save");
+  make_text_menu_title((*tree)[0], title);
   make_text_menu_text((*tree)[1], "Save_failed_message", true);
   make_oknotok_item((*tree)[2], true);
   show_menu("Save_failed");
 }
 
-void Menu::back_to_save_menu(const std::string&, const std::string&)
+void Menu::back_from_write_failure(const std::string&, const std::string&)
 {
   hide_menu("Save_failed");
-  show_menu("Save");
+  show_menu(m_content.value<Text>("Save_failed", "back", std::string("Save")));
+}
+
+void Menu::show_quit_failure()
+{
+  std::string message;
+  if (auto failure = m_content.request<Text>("Saves", "failure"))
+  {
+    message = failure->value() + "\n";
+    remove(failure);
+  }
+  auto question = m_content.request<Text>("Quit_anyway", "text");
+  message += question ? locale(question->value()) : "Quit anyway?";
+  hide_menu(m_content.value<Text>("Game", "current_menu"));
+  m_content.set<Text>("Quit_failed_message", "text", message);
+  auto tree = new_menu("Quit_failed", 3);
+  make_text_menu_title((*tree)[0], "Quit");
+  make_text_menu_text((*tree)[1], "Quit_failed_message", true);
+  make_oknotok_item((*tree)[2], false);
+  show_menu("Quit_failed");
 }
 
 std::string Menu::played_text(double seconds) const
@@ -160,7 +180,7 @@ void Menu::init_loadsave_menus()
   for (const std::string& slot : Config::save_ids)
     if (auto record = record_of(m_content, slot))
       load_rows.push_back({"Load_" + slot,
-                           (slot == "auto" ? "(Auto) " : slot + ". ") + room_of(*record),
+                           File_IO::slot_label(slot) + room_of(*record),
                            played_text(std::get<1>(record->value()))});
 
   // Both lists at one size, as they show the same games.

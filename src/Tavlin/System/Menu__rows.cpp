@@ -48,6 +48,8 @@ constexpr double setting_title_y = 26;
 // A text box runs from its first line down to the Ok row.
 constexpr double box_top = 220;
 constexpr double box_bottom = 813;
+// A box without a title starts where a title would.
+constexpr double untitled_box_top = 60;
 
 void make_decoration(Image& image, int z)
 {
@@ -182,7 +184,7 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
                                            Vector(240, 90), 1.0));
 }
 
-void Menu::make_text_menu_text(Node node, const std::string& id, bool translated)
+void Menu::make_text_menu_text(Node node, const std::string& id, bool translated, bool untitled)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   auto font = m_content.get<Component::Font>("Interface", "light_font");
@@ -191,10 +193,15 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
   const std::string& entity = text->entity();
   const Fit fit{font.get(), translated ? text->value() : locale(text->value()), 0.5,
                 panel_width - row_text_x - text_margin, std::size_t(-1)};
-  const Fit_row box{{fit}, box_bottom - box_top};
+  // A box without a title has the title's room too, its lines in its middle.
+  const double top = untitled ? untitled_box_top : box_top;
+  const Fit_row box{{fit}, box_bottom - top};
   const double share = fitting_share({box});
   const std::vector<std::string> lines = fitted_lines(box, share).front();
   const double scale = fit.scale * share;
+  const double line_height = font->line_skip() * scale;
+  const double first
+    = untitled ? top + std::max(0.0, (box_bottom - top - double(lines.size()) * line_height) / 2) : top;
   node.split(Split_direction::VERTICAL, lines.size());
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
@@ -202,7 +209,7 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
     auto line = m_content.set<Image>(name, "image", *font, "FFFFFF", lines[i], false);
     line->set_scale(scale);
     make_row_text(*line, 0);
-    const double y = box_top + double(i) * font->line_skip() * scale;
+    const double y = first + double(i) * line_height;
     node[i].init(line, m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y), 1.0));
   }
 }

@@ -64,7 +64,7 @@ void Menu::show_menu(const std::string& menu)
   else if (menu == "Message")
   {
     tree = new_menu("Message", 2);
-    make_text_menu_text((*tree)[0], "Message");
+    make_text_menu_text((*tree)[0], "Message", false, true);
     make_oknotok_item((*tree)[1], true);
   }
   else if (menu == "Phone")

@@ -24,6 +24,7 @@ Time::Time(Content& content)
   m_content.set<Seconds>(CLOCK_LATEST_ACTIVE, "Clock", "latest_active", 0.0);
   m_content.set<Seconds>(CLOCK_DISCOUNTED_TIME, "Clock", "discounted_time", 0.0);
   m_content.set<Seconds>(CLOCK_SAVED_TIME, "Clock", "saved_time", 0.0);
+  m_content.set<Seconds>(CLOCK_WORLD_TIME, "Clock", "world_time", 0.0);
 }
 
 std::shared_ptr<Seconds> Time::seconds(Fast_access_component slot) const
@@ -54,6 +55,7 @@ void Time::run()
   if (!run_pause(t, g))
     return;
 
+  run_world(g);
   seconds(CLOCK_TIME)->set(g);
   if (signal("Game", "reset"))
   {
@@ -107,6 +109,18 @@ bool Time::run_pause(double& t, double& g)
     g = t = m_clock.time();
   }
   return true;
+}
+
+void Time::run_world(double g)
+{
+  // The world's clock goes on with the game's, fast-forward included, but
+  // not under a menu: the world then stands still, and goes on afterwards
+  // from where it stood. The pause has no time of its own on either clock.
+  const double elapsed = g - seconds(CLOCK_TIME)->value();
+  if (elapsed <= 0 || status()->is(Status::in_menu))
+    return;
+  auto world = seconds(CLOCK_WORLD_TIME);
+  world->set(world->value() + elapsed);
 }
 
 void Time::run_menu_interval()

@@ -35,16 +35,6 @@ std::string sdl_error()
   return SDL_GetError();
 }
 
-// A web address that the browser may open: http or https, and nothing
-// that a shell or a launcher could read as a second argument.
-bool is_web_address(const std::string& address)
-{
-  if (!startswith(address, "https://") && !startswith(address, "http://"))
-    return false;
-  return std::none_of(address.begin(), address.end(),
-                      [](unsigned char c) { return c <= ' ' || c == 0x7F; });
-}
-
 // The packages store a tile's rows packed, without the padding that a
 // surface's rows may have: the tile is read into packed rows, then copied.
 // A tile that is the whole surface (a ground map), with rows as packed, is
@@ -193,7 +183,11 @@ void SDL::init(int& width, int& height, bool fullscreen)
     width = int(height * 1.6);
   }
 
-  Uint32 flags = SDL_WINDOW_RESIZABLE | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
+  // Hidden until it has its title (update_window): an OpenGL renderer makes
+  // the window anew, and a window shown at once would flash up untitled,
+  // then give way to a second one.
+  Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_HIDDEN
+                 | (fullscreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0);
   m_window = SDL_CreateWindow("", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
                               flags);
   check(m_window != nullptr, "Cannot create SDL Window (" + sdl_error() + ")");
@@ -203,8 +197,14 @@ void SDL::init(int& width, int& height, bool fullscreen)
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
   check(m_renderer != nullptr, "Cannot create SDL Renderer: (" + sdl_error() + ")");
   ++m_renderer_serial;
-  // Not before: an OpenGL renderer makes the window anew.
+  // Not before: an OpenGL renderer makes the window anew. A size kept from a
+  // larger screen opens inside this one, and is the size kept from now on.
   fit_window();
+  if (!fullscreen)
+  {
+    keep_inside_desktop();
+    SDL_GetWindowSize(m_window, &width, &height);
+  }
 
   SDL_RendererInfo info;
   check(SDL_GetRendererInfo(m_renderer, &info) == 0, "Cannot create SDL Renderer Info");
@@ -252,6 +252,21 @@ void SDL::update_view()
   SDL_GetRendererOutputSize(m_renderer, &w, &h);
   if (std::optional<SDL_Point> size = logical_size(w, h))
     SDL_RenderSetLogicalSize(m_renderer, size->x, size->y);
+  if (SDL_GetTicks64() <= m_pointer_kept_until)
+  {
+    int x = 0;
+    int y = 0;
+    SDL_RenderLogicalToWindow(m_renderer, m_kept_pointer.x, m_kept_pointer.y, &x, &y);
+    SDL_WarpMouseInWindow(m_window, x, y);
+  }
+}
+
+void SDL::keep_pointer_at(double x, double y)
+{
+  // The window manager may take a while to grant the new size.
+  constexpr Uint64 kept_ms = 2000;
+  m_kept_pointer = SDL_FPoint{float(x), float(y)};
+  m_pointer_kept_until = SDL_GetTicks64() + kept_ms;
 }
 
 void SDL::begin()
@@ -277,6 +292,13 @@ void SDL::update_window(const std::string& title, const std::string& icon)
   SDL_SetWindowTitle(m_window, title.c_str());
   m_icon = load_surface(icon);
   SDL_SetWindowIcon(m_window, m_icon.get());
+  if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_HIDDEN) == 0)
+    return;
+  SDL_ShowWindow(m_window);
+  // Only now does a window manager frame it, and its borders count.
+  if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) == 0)
+    keep_inside_desktop();
+  fit_window();
 }
 
 SDL::Surface SDL::load_surface(const std::string& name)
@@ -339,12 +361,6 @@ void SDL::keep_inside_desktop()
   const int display = SDL_GetWindowDisplayIndex(m_window);
   SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
-}
-
-void SDL::browse(const std::string& address)
-{
-  if (is_web_address(address))
-    SDL_OpenURL(address.c_str());
 }
 
 template <typename T, typename Deleter>

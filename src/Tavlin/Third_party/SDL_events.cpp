@@ -200,7 +200,8 @@ Event SDL_events::keyboard_event(Event_type type, const SDL_Event& event)
   auto found = keys.find(event.key.keysym.sym);
   if (found == keys.end())
     return unused;
-  return event_of(type, found->second);
+  const bool alt = (event.key.keysym.mod & KMOD_ALT) != 0;
+  return Event(type, found->second, -1, -1, alt);
 }
 
 Event SDL_events::touch_event(Event_type type, const SDL_Event& event)

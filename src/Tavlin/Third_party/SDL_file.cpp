@@ -16,6 +16,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <utility>
 
 namespace Tavlin::Third_party::SDL_file
 {
@@ -25,7 +26,7 @@ namespace
 
 // Off for a fuzzing run, which writes thousands of files a second into a
 // folder that nobody keeps: its files need not reach the disk, only be whole
-// to read back, which the flush does.
+// to read back, which the flush does. Tests that write as many may say the same.
 bool to_disk = true;
 
 Asset sized(SDL_RWops* stream)
@@ -52,12 +53,13 @@ Asset open(const std::string& path, bool write, bool, std::string& refused)
   std::error_code ignored;
   if (!write && std::filesystem::is_directory(path, ignored))
   {
-    refused = "a folder";
+    refused = "is a folder, not a regular file";
     return Asset{};
   }
-  if (write)
-    std::filesystem::remove(path, ignored);
-  return sized(SDL_RWFromFile(path.c_str(), write ? "w" : "r"));
+  const Asset asset = sized(SDL_RWFromFile(path.c_str(), write ? "w" : "r"));
+  if (!asset && !write && std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
+    refused = std::string("cannot be read (") + SDL_GetError() + ")";
+  return asset;
 }
 #else
 namespace
@@ -79,35 +81,46 @@ const char* kind(mode_t mode)
   return "no regular file";
 }
 
+// Why a path that is there gives nothing to read: what it names, or the
+// system's reason; empty when nothing is there (a link followed to nothing
+// is as missing as its target).
+std::string refusal(const std::string& path, int error)
+{
+  if (error == ENOENT || error == ENOTDIR)
+    return "";
+  struct stat status{};
+  if (lstat(path.c_str(), &status) == 0 && !S_ISREG(status.st_mode))
+    return std::string("is ") + kind(status.st_mode) + ", not a regular file";
+  return std::string("cannot be read (") + std::strerror(error) + ")";
+}
+
 } // namespace
 
 Asset open(const std::string& path, bool write, bool follow_link, std::string& refused)
 {
   // Opened without waiting: a named pipe would block the open until some
   // other program opened its other end. Only a regular file goes on. A
-  // written file is made new: writing through a link that lay at its name
-  // would change the file it points to, anywhere.
-  if (write)
-    ::unlink(path.c_str());
+  // written file is made new where nothing lies: writing through a link
+  // that lay at its name would change the file it points to, anywhere.
   const int flags = (write ? O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW : O_RDONLY)
                     | (follow_link ? 0 : O_NOFOLLOW) | O_NONBLOCK | O_CLOEXEC;
   const int descriptor = ::open(path.c_str(), flags, 0666);
-  struct stat status{};
-  if (descriptor < 0 && errno == ELOOP && lstat(path.c_str(), &status) == 0 && S_ISLNK(status.st_mode))
-  {
-    refused = kind(status.st_mode);
-    SDL_SetError("%s is %s, not a regular file", path.c_str(), refused.c_str());
-    return Asset{};
-  }
   if (descriptor < 0)
   {
-    SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
+    const int error = errno;
+    if (!write)
+      refused = refusal(path, error);
+    if (!refused.empty())
+      SDL_SetError("%s %s", path.c_str(), refused.c_str());
+    else
+      SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(error));
     return Asset{};
   }
+  struct stat status{};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
   {
-    refused = kind(status.st_mode);
-    SDL_SetError("%s is %s, not a regular file", path.c_str(), refused.c_str());
+    refused = std::string("is ") + kind(status.st_mode) + ", not a regular file";
+    SDL_SetError("%s %s", path.c_str(), refused.c_str());
     ::close(descriptor);
     return Asset{};
   }
@@ -210,9 +223,9 @@ Folder_sync folder_sync = sync_folder_to_disk;
 
 } // namespace
 
-void sync_to_disk(bool on)
+bool set_disk_sync(bool sync)
 {
-  to_disk = on;
+  return std::exchange(to_disk, sync);
 }
 
 bool sync_folder(const std::string& folder)
@@ -237,6 +250,71 @@ void close(Asset asset)
   check(try_close(asset), std::string("Can't close file, ") + SDL_GetError());
 }
 
+namespace
+{
+
+// The most names tried beside a file set aside: a folder that holds that
+// many has something else wrong with it.
+constexpr int max_damaged_names = 1000;
+
+// Renames without replacing anything; false with errno EEXIST when the new
+// name is taken.
+bool rename_to_free(const std::string& from, const std::string& to)
+{
+#ifdef __linux__
+  if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+    return true;
+  // Some file systems cannot promise it: the test below stands in.
+  if (errno != EINVAL)
+    return false;
+#endif
+  std::error_code failure;
+  if (std::filesystem::exists(std::filesystem::symlink_status(to, failure)))
+  {
+    errno = EEXIST;
+    return false;
+  }
+  std::filesystem::rename(from, to, failure);
+  errno = failure.value();
+  return !failure;
+}
+
+} // namespace
+
+std::optional<std::string> set_aside(const std::string& path)
+{
+  for (int n = 0; n < max_damaged_names; ++n)
+  {
+    const std::string aside = path + ".damaged" + (n == 0 ? "" : "." + std::to_string(n));
+    if (rename_to_free(path, aside))
+      return aside;
+    if (errno != EEXIST)
+    {
+      SDL_SetError("Can't set %s aside: %s", path.c_str(), std::strerror(errno));
+      return std::nullopt;
+    }
+  }
+  SDL_SetError("Can't set %s aside: no free name up to %s.damaged.%d", path.c_str(), path.c_str(),
+               max_damaged_names - 1);
+  return std::nullopt;
+}
+
+bool free_name(const std::string& path)
+{
+  std::error_code failure;
+  const auto status = std::filesystem::symlink_status(path, failure);
+  if (!std::filesystem::exists(status))
+    return true;
+  // remove() takes a file, a link, a pipe or an empty folder; what a folder
+  // holds is nobody's to drop.
+  if (std::filesystem::remove(path, failure) || !failure)
+    return true;
+  if (std::filesystem::is_directory(status) && failure == std::errc::directory_not_empty)
+    return set_aside(path).has_value();
+  SDL_SetError("Can't remove %s: %s", path.c_str(), failure.message().c_str());
+  return false;
+}
+
 std::string base_path()
 {
   return take_path(SDL_GetBasePath(), "the executable's folder");
@@ -255,9 +333,46 @@ void use_game_folder(const std::string& game_id)
   game_folder = game_id.empty() ? engine_folder : game_id;
 }
 
+namespace
+{
+const char* const organisation = "brennix";
+
+#if !defined(_WIN32) && !defined(__APPLE__)
+bool names_absolute_folder(const char* value)
+{
+  return value != nullptr && value[0] == '/';
+}
+
+// What SDL gives under $HOME/.local/share, for when XDG_DATA_HOME holds
+// nothing usable: SDL would take an empty value for the root and a relative
+// one for the current folder. Each folder is made as SDL makes them, for
+// the user alone.
+std::string pref_path_in_home()
+{
+  const char* home = std::getenv("HOME");
+  check(names_absolute_folder(home),
+        std::string("Can't find the per-user folder, ")
+          + (home == nullptr ? "HOME is not set" : "HOME is not an absolute path: \"" + std::string(home) + "\"")
+          + " and XDG_DATA_HOME names no absolute folder");
+  const std::string path = std::string(home) + "/.local/share/" + organisation + "/" + game_folder + "/";
+  for (std::size_t slash = path.find('/', 1); slash != std::string::npos; slash = path.find('/', slash + 1))
+  {
+    const std::string folder = path.substr(0, slash);
+    check(mkdir(folder.c_str(), 0700) == 0 || errno == EEXIST,
+          "Can't find the per-user folder, cannot make " + folder + ": " + std::strerror(errno));
+  }
+  return path;
+}
+#endif
+} // namespace
+
 std::string pref_path()
 {
-  return take_path(SDL_GetPrefPath("brennix", game_folder.c_str()), "the per-user folder");
+#if !defined(_WIN32) && !defined(__APPLE__)
+  if (!names_absolute_folder(std::getenv("XDG_DATA_HOME")))
+    return pref_path_in_home();
+#endif
+  return take_path(SDL_GetPrefPath(organisation, game_folder.c_str()), "the per-user folder");
 }
 
 Fresh_per_user_folder::Fresh_per_user_folder()

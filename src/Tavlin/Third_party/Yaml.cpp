@@ -11,6 +11,7 @@
 #include <cmath>
 #include <cstdio>
 #include <map>
+#include <optional>
 #include <string_view>
 
 namespace Tavlin::Third_party
@@ -140,8 +141,11 @@ Yaml::Damage syntax_damage(const std::string& file, const yaml_parser_t& parser,
 } // namespace
 
 // Builds the tree from the parser's events. A container that opens is
-// entered under the pending key, or appended to the list it stands in; the
-// root is the mapping that closes the top level.
+// entered under the pending key of the mapping it stands in, or appended to
+// the list it stands in; the root is the mapping that closes the top level.
+// What the tree cannot hold as it was written is a fault, never dropped: a
+// key written twice in one mapping, a key that is no text, an alias or an
+// anchor.
 class Yaml_builder
 {
 public:
@@ -163,38 +167,46 @@ public:
   // The line of the event about to be built, from libyaml's mark.
   void at_line(std::size_t line) { m_line = static_cast<std::uint32_t>(line + 1); }
 
-  void scalar(const std::string& text)
+  // Each returns what is wrong with the event where it stands; empty when
+  // nothing is.
+  std::string scalar(const std::string& text)
   {
     // A text at the top level has no container to go to.
     if (m_stack.empty())
-      return;
-    Node& top = *m_stack.back();
-    if (top.m_kind == Kind::list)
-      append(top, scalar_node(text));
-    else if (!m_pending_key.empty())
-    {
-      enter(top, m_pending_key, scalar_node(text));
-      m_pending_key.clear();
-    }
+      return {};
+    Open& top = m_stack.back();
+    if (top.node->m_kind != Kind::mapping)
+      append(*top.node, scalar_node(text));
+    else if (top.key)
+      enter(top, scalar_node(text));
     else
-      m_pending_key = text;
+    {
+      const auto [first, added] = top.key_lines.try_emplace(text, m_line);
+      if (!added)
+        // Readers of YAML differ on which value counts: no author can guess.
+        return text + ": the key is written twice in one mapping, also at " + *m_file + ":"
+               + std::to_string(first->second) + "; keep one";
+      top.key = text;
+    }
+    return {};
   }
 
-  void start(Kind kind)
+  std::string start(Kind kind)
   {
     auto node = new_node();
     node->m_kind = kind;
     if (!m_stack.empty())
     {
-      Node& top = *m_stack.back();
-      const bool into_list = kind == Kind::list ? top.m_kind == Kind::list : m_pending_key.empty();
-      if (into_list)
-        append(top, node);
+      Open& top = m_stack.back();
+      if (top.node->m_kind != Kind::mapping)
+        append(*top.node, node);
+      else if (top.key)
+        enter(top, node);
       else
-        enter(top, m_pending_key, node);
+        return prefix() + "a key must be a text, found a " + (kind == Kind::list ? "list" : "mapping");
     }
-    m_pending_key.clear();
-    m_stack.push_back(std::move(node));
+    m_stack.push_back({std::move(node)});
+    return {};
   }
 
   // The number of containers open.
@@ -204,7 +216,7 @@ public:
   {
     if (m_stack.empty())
       return;
-    std::shared_ptr<Node> node = std::move(m_stack.back());
+    std::shared_ptr<Node> node = std::move(m_stack.back().node);
     m_stack.pop_back();
     // Only a mapping at the top level is a root: a document whose top level
     // is a list keeps its empty root.
@@ -212,7 +224,28 @@ public:
       m_root = std::move(node);
   }
 
+  // "extra: ": the key of the value about to be built, or of the list it
+  // stands in; empty at the top.
+  std::string prefix() const
+  {
+    if (m_stack.empty())
+      return {};
+    const Open& top = m_stack.back();
+    if (top.key)
+      return *top.key + ": ";
+    return top.node->m_name ? *top.node->m_name + ": " : std::string();
+  }
+
 private:
+  // A container open; in a mapping, the key whose value comes next, and the
+  // line of each key read.
+  struct Open
+  {
+    std::shared_ptr<Node> node;
+    std::optional<std::string> key{};
+    std::map<std::string, std::uint32_t> key_lines{};
+  };
+
   std::shared_ptr<Node> new_node() const
   {
     auto node = std::make_shared<Node>();
@@ -229,11 +262,12 @@ private:
     return node;
   }
 
-  static void enter(Node& parent, const std::string& key, std::shared_ptr<Node> child)
+  // Enters the child under the mapping's pending key.
+  static void enter(Open& mapping, std::shared_ptr<Node> child)
   {
-    child->m_name = std::make_shared<const std::string>(key);
-    // A key that occurs twice keeps its first value.
-    parent.m_entries.try_emplace(key, std::move(child));
+    child->m_name = std::make_shared<const std::string>(*mapping.key);
+    mapping.node->m_entries.emplace(std::move(*mapping.key), std::move(child));
+    mapping.key.reset();
   }
 
   static void append(Node& parent, std::shared_ptr<Node> child)
@@ -243,8 +277,7 @@ private:
   }
 
   std::shared_ptr<Node>& m_root;
-  std::vector<std::shared_ptr<Node>> m_stack;
-  std::string m_pending_key;
+  std::vector<Open> m_stack;
   std::shared_ptr<const std::string> m_file;
   bool m_strict;
   std::uint32_t m_line = 0;
@@ -252,9 +285,6 @@ private:
 
 namespace
 {
-// The innermost reading of game data.
-Yaml::Reading* current_reading = nullptr;
-
 // Whether look-ups are noted, and the documents parsed while they are.
 bool recording = false;
 std::vector<std::shared_ptr<const Yaml::Node>> recorded;
@@ -262,48 +292,60 @@ std::vector<std::shared_ptr<const Yaml::Node>> recorded;
 // How much of a value a message shows, and how many of a mapping's keys.
 constexpr std::size_t shown_length = 60;
 constexpr std::size_t listed_keys = 12;
+
+// The innermost place of the kind among those that live now, from the
+// place given outwards.
+template <typename Kind>
+const Kind* innermost_of(const Fatal_place* place)
+{
+  for (; place != nullptr; place = place->outer())
+    if (const auto* found = dynamic_cast<const Kind*>(place))
+      return found;
+  return nullptr;
+}
 } // namespace
 
+Yaml::At::At(const Node& node)
+  : m_around(innermost_of<Reading>(outer()))
+  , m_file(node.m_file)
+  , m_line(node.m_line)
+{
+}
+
+std::string Yaml::At::where() const
+{
+  const std::string what = description();
+  return what.empty() ? file_line() : file_line() + ", " + what;
+}
+
+std::string Yaml::At::file_line() const
+{
+  return (m_file ? *m_file : std::string()) + ":" + std::to_string(m_line);
+}
+
+std::string Yaml::At::description() const
+{
+  return m_around != nullptr ? m_around->description() : std::string();
+}
+
+std::string Yaml::At::file_in_focus()
+{
+  const At* at = innermost_of<At>(Fatal_place::innermost());
+  return at != nullptr && at->m_file ? *at->m_file : std::string();
+}
+
 Yaml::Reading::Reading(std::string what, const Node& node, bool entity)
-  : m_what(std::move(what))
-  , m_node(&node)
-  , m_outer(current_reading)
+  : At(node)
+  , m_what(std::move(what))
   , m_entity(entity)
 {
-  current_reading = this;
 }
 
-Yaml::Reading::~Reading()
+std::string Yaml::Reading::description() const
 {
-  current_reading = m_outer;
-}
-
-std::string Yaml::Reading::where() const
-{
-  std::string what = m_what;
-  for (const Reading* inner = this; !inner->m_entity && inner->m_outer != nullptr;
-       inner = inner->m_outer)
-    what = inner->m_outer->m_what + ", " + what;
-  return m_node->place() + ", " + what;
-}
-
-std::string Yaml::Reading::file_line() const
-{
-  return m_node->place();
-}
-
-bool Yaml::Reading::focus(const Node& node)
-{
-  if (current_reading == nullptr)
-    return false;
-  current_reading->m_node = &node;
-  return true;
-}
-
-std::string Yaml::Reading::file_in_focus()
-{
-  return current_reading != nullptr && current_reading->m_node->m_file ? *current_reading->m_node->m_file
-                                                                       : std::string();
+  if (m_entity || m_around == nullptr)
+    return m_what;
+  return m_around->description() + ", " + m_what;
 }
 
 void Yaml::Node::ask(const std::string& key) const
@@ -413,22 +455,16 @@ std::string Yaml::Node::place() const
   return (m_file ? *m_file : std::string()) + ":" + std::to_string(m_line);
 }
 
-// Within a reading, the reading names the place; outside, the node itself.
-std::string Yaml::Node::focused(const std::string& message) const
-{
-  return Reading::focus(*this) ? message : message + " (" + place() + ")";
-}
-
 void Yaml::Node::fail(const std::string& message) const
 {
-  check_impl(__FILE__, __LINE__, focused(message));
+  const At here(*this);
+  check_impl(__FILE__, __LINE__, message);
 }
 
 Game_place Yaml::Node::fatal_place() const
 {
-  if (Reading::focus(*this))
-    return current_place();
-  return {place(), place()};
+  const At here(*this);
+  return current_place();
 }
 
 std::string Yaml::Node::string() const
@@ -438,18 +474,14 @@ std::string Yaml::Node::string() const
   return m_text;
 }
 
-// A file of the game is named by its text: a fault in loading it is a
-// fault of this node.
 std::string Yaml::Node::string(const std::string& folder, const std::string& extension) const
 {
-  Reading::focus(*this);
   return folder + "/" + string() + "." + extension;
 }
 
 std::string Yaml::Node::string(const std::string& folder, const std::string& sub,
                                const std::string& extension) const
 {
-  Reading::focus(*this);
   return folder + "/" + sub + "/" + string() + "." + extension;
 }
 
@@ -537,7 +569,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
 {
   if (!m_asset && m_asset.failure().empty())
     return Parsed::missing;
-  // A file refused at opening is there, and damaged.
+  // A file refused at opening is there, unread.
   if (!m_asset)
     damage = m_asset.failure();
   else
@@ -548,7 +580,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
   if (damage.empty())
     return Parsed::read;
   m_root = std::make_shared<Node>();
-  return Parsed::damaged;
+  return m_asset ? Parsed::damaged : Parsed::refused;
 }
 
 Yaml::Damage Yaml::read_tree(bool strict)
@@ -565,21 +597,36 @@ Yaml::Damage Yaml::read_tree(bool strict)
     Event event;
     if (yaml_parser_parse(&parser.parser, &event.event) == 0)
       return syntax_damage(m_file, parser.parser, text);
-    builder.at_line(event.event.start_mark.line);
-    switch (event.event.type)
+    const yaml_event_t& e = event.event;
+    builder.at_line(e.start_mark.line);
+    // The engine writes neither; an author's would be read as another value.
+    const yaml_char_t* anchor = e.type == YAML_SCALAR_EVENT           ? e.data.scalar.anchor
+                                : e.type == YAML_SEQUENCE_START_EVENT ? e.data.sequence_start.anchor
+                                : e.type == YAML_MAPPING_START_EVENT  ? e.data.mapping_start.anchor
+                                                                      : nullptr;
+    std::string fault;
+    if (anchor != nullptr)
+      fault = builder.prefix() + "the anchor &" + reinterpret_cast<const char*>(anchor)
+              + " is not read: write the value itself wherever it is used";
+    switch (e.type)
     {
+    case YAML_ALIAS_EVENT:
+      fault = builder.prefix() + "the alias *" + reinterpret_cast<const char*>(e.data.alias.anchor)
+              + " is not read: write the value itself";
+      break;
     case YAML_SCALAR_EVENT:
-      builder.scalar(std::string(reinterpret_cast<const char*>(event.event.data.scalar.value),
-                                 event.event.data.scalar.length));
+      if (fault.empty())
+        fault = builder.scalar(
+          std::string(reinterpret_cast<const char*>(e.data.scalar.value), e.data.scalar.length));
       break;
     case YAML_SEQUENCE_START_EVENT:
     case YAML_MAPPING_START_EVENT:
       // The parser slows down with the square of the nesting; no data of
       // the engine nests anywhere near this deep.
       if (builder.depth() >= max_nesting)
-        return {"Failed parsing Yaml file: nested more than " + std::to_string(max_nesting) + " levels deep",
-                marked(m_file, event.event.start_mark)};
-      builder.start(event.event.type == YAML_SEQUENCE_START_EVENT ? Yaml_builder::Kind::list
+        fault = "Failed parsing Yaml file: nested more than " + std::to_string(max_nesting) + " levels deep";
+      if (fault.empty())
+        fault = builder.start(e.type == YAML_SEQUENCE_START_EVENT ? Yaml_builder::Kind::list
                                                                   : Yaml_builder::Kind::mapping);
       break;
     case YAML_SEQUENCE_END_EVENT:
@@ -587,6 +634,8 @@ Yaml::Damage Yaml::read_tree(bool strict)
     case YAML_STREAM_END_EVENT: done = true; break;
     default: break;
     }
+    if (!fault.empty())
+      return {fault, marked(m_file, e.start_mark)};
   }
   return {};
 }

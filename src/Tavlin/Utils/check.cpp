@@ -13,7 +13,7 @@ namespace Tavlin
 namespace
 {
 Fatal_handler fatal_handler = nullptr;
-Fatal_place* innermost = nullptr;
+Fatal_place* innermost_place = nullptr;
 SDL_Window* fatal_window = nullptr;
 
 // The engine's source place tells its developers which check failed; a
@@ -35,6 +35,8 @@ void show_over_window(const std::string& message)
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0
       || std::strcmp(driver, "offscreen") == 0)
     return;
+  // The window waits for its title to be shown; the box needs it now.
+  SDL_ShowWindow(fatal_window);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavlin: fatal error", message.c_str(),
                            fatal_window);
 }
@@ -55,7 +57,7 @@ void set_fatal_window(SDL_Window* window)
 Game_place current_place()
 {
   // A place that names none leaves the word to the places around it.
-  for (const Fatal_place* place = innermost; place != nullptr; place = place->outer())
+  for (const Fatal_place* place = innermost_place; place != nullptr; place = place->outer())
     if (std::string where = place->where(); !where.empty())
       return {where, place->file_line()};
   return {};
@@ -82,16 +84,21 @@ void check_impl(const char* file, int line, const std::string& fault)
 }
 
 Fatal_place::Fatal_place()
-  : m_outer(innermost)
+  : m_outer(innermost_place)
 {
-  innermost = this;
+  innermost_place = this;
+}
+
+const Fatal_place* Fatal_place::innermost()
+{
+  return innermost_place;
 }
 
 // Places end in the reverse order of their start (they live on the stack),
 // also when a throwing fatal handler unwinds them.
 Fatal_place::~Fatal_place()
 {
-  innermost = m_outer;
+  innermost_place = m_outer;
 }
 
 Fixed_place::Fixed_place(Game_place place)

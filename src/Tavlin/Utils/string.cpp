@@ -182,10 +182,12 @@ std::string time_to_string(double seconds)
   const auto s = static_cast<long long>(kept);
   const long long hours = s / 3600;
   const long long minutes = (s / 60) % 60;
+  // No-break spaces: a wrapped text never parts a number from its unit.
+  const std::string space = "\u00a0";
   if (hours == 0)
-    return std::to_string(minutes) + " min";
-  return std::to_string(hours) + " h " + (minutes < 10 ? "0" : "") + std::to_string(minutes) +
-         " min";
+    return std::to_string(minutes) + space + "min";
+  return std::to_string(hours) + space + "h" + space + (minutes < 10 ? "0" : "")
+         + std::to_string(minutes) + space + "min";
 }
 
 std::string date_to_string(std::int64_t time_stamp)

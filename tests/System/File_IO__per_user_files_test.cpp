@@ -1,0 +1,484 @@
+// Odd things at every name that the engine keeps in the per-user folder, met
+// by everything the player does that reads or writes there: what lay there
+// is still there afterwards, at its name or set aside beside it, and the
+// player was told what concerns them. Run as a normal user, where
+// permissions are what a player has: root reads an unreadable file and
+// writes into a read-only folder.
+#include "System/save_store.hpp"
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+using namespace Tavlin;
+namespace fs = std::filesystem;
+using Text = Component::Simple<std::string>;
+
+namespace
+{
+
+constexpr uid_t normal_user = 65534;
+constexpr int cannot_become_normal_user = 77;
+
+enum class Kind
+{
+  link,
+  dangling_link,
+  hard_link,
+  folder,
+  pipe,
+  empty,
+  unreadable,
+  sparse
+};
+constexpr Kind kinds[] = {Kind::link,  Kind::dangling_link, Kind::hard_link,  Kind::folder,
+                          Kind::pipe,  Kind::empty,         Kind::unreadable, Kind::sparse};
+const char* name_of(Kind kind)
+{
+  constexpr const char* names[] = {"a link", "a dangling link", "a hard link", "a folder",
+                                   "a pipe", "an empty file",   "an unreadable file", "a huge sparse file"};
+  return names[static_cast<int>(kind)];
+}
+
+// Where the odd thing lies: at a file's own name, at its temporary name, or
+// at the name a damaged file is set aside under.
+enum class Place
+{
+  own,
+  temporary,
+  damaged
+};
+
+enum class Operation
+{
+  start,
+  save,
+  setting,
+  quit
+};
+
+const char* name_of(Operation operation)
+{
+  constexpr const char* names[] = {"the start", "a save", "a setting", "Quit"};
+  return names[static_cast<int>(operation)];
+}
+
+struct Per_user_file
+{
+  std::string name;
+  // The save slot, empty for the configuration.
+  std::string slot;
+};
+
+std::vector<Per_user_file> per_user_files()
+{
+  std::vector<Per_user_file> files = {{"config.yaml", ""}};
+  for (const std::string& slot : Config::save_ids)
+    files.push_back({"save_" + slot + ".yaml", slot});
+  return files;
+}
+
+const std::string notes = "the player's notes\n";
+const std::string broken = "broken: [\n";
+const std::string unreadable_text = "music_volume: 3\n";
+constexpr std::uintmax_t sparse_size = std::uintmax_t(64) << 30;
+
+std::string contents(const std::string& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  std::ostringstream text;
+  text << file.rdbuf();
+  return text.str();
+}
+
+fs::file_status status_of(const std::string& path)
+{
+  std::error_code ignored;
+  return fs::symlink_status(path, ignored);
+}
+
+// The per-user folder and a folder outside it, where links point.
+struct Folders
+{
+  std::string own = Third_party::SDL_file::pref_path();
+  std::string outside = fs::path(own).parent_path().parent_path().parent_path().string() + "/outside/";
+
+  void empty() const
+  {
+    for (const std::string& folder : {own, outside})
+    {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+    }
+    std::ofstream(outside + "target") << notes;
+  }
+
+  void make(const std::string& path, Kind kind) const
+  {
+    switch (kind)
+    {
+    case Kind::link: fs::create_symlink(outside + "target", path); break;
+    case Kind::dangling_link: fs::create_symlink(outside + "nowhere", path); break;
+    case Kind::hard_link: fs::create_hard_link(outside + "target", path); break;
+    case Kind::folder:
+      fs::create_directory(path);
+      std::ofstream(path + "/inside.txt") << notes;
+      break;
+    case Kind::pipe: ASSERT_EQ(mkfifo(path.c_str(), 0600), 0) << path; break;
+    case Kind::empty: std::ofstream(path).flush(); break;
+    case Kind::unreadable:
+      std::ofstream(path) << unreadable_text;
+      fs::permissions(path, fs::perms::none);
+      break;
+    case Kind::sparse:
+      std::ofstream(path) << "a: 1\n";
+      fs::resize_file(path, sparse_size);
+      break;
+    }
+  }
+
+  // Whether the thing made at some name now lies, whole, at this one; and
+  // what a link or a hard link shares with the outside is whole there too.
+  bool holds(const std::string& path, Kind kind) const
+  {
+    const auto status = status_of(path);
+    const bool target_whole = contents(outside + "target") == notes;
+    std::error_code ignored;
+    switch (kind)
+    {
+    case Kind::link: return fs::is_symlink(status) && fs::read_symlink(path) == outside + "target" && target_whole;
+    case Kind::dangling_link: return fs::is_symlink(status) && fs::read_symlink(path) == outside + "nowhere";
+    case Kind::hard_link:
+      return fs::is_regular_file(status) && fs::hard_link_count(path) == 2 && contents(path) == notes && target_whole;
+    case Kind::folder: return fs::is_directory(status) && contents(path + "/inside.txt") == notes;
+    case Kind::pipe: return fs::is_fifo(status);
+    case Kind::empty: return fs::is_regular_file(status) && fs::file_size(path, ignored) == 0;
+    case Kind::unreadable:
+      return fs::is_regular_file(status) && status.permissions() == fs::perms::none
+             && fs::file_size(path, ignored) == unreadable_text.size();
+    case Kind::sparse: return fs::is_regular_file(status) && fs::file_size(path, ignored) == sparse_size;
+    }
+    return false;
+  }
+};
+
+// The engine's store as the start leaves it for the per-user files.
+void prepare(Content& content)
+{
+  Test::prepare_save_store(content);
+  content.set<Text>("Game", "init_new_room", "hall");
+}
+
+// What the player does, as the engine's start, the menus and its end ask
+// the per-user files for it.
+void start(System::File_IO& io, Content& content)
+{
+  io.remove_stale_temporary_files();
+  io.read_config();
+  io.read_savefiles(Third_party::Yaml("data/init.yaml"));
+  io.tell_unread_files();
+  // The first room itself is no concern here.
+  content.remove("Game", "new_room", true);
+}
+
+void act(Operation operation, const std::string& slot, System::File_IO& io, Content& content)
+{
+  switch (operation)
+  {
+  case Operation::start: return;
+  case Operation::save:
+    content.set<Text>("Savegame", "id", slot);
+    content.emit("Game", "save");
+    break;
+  case Operation::setting: content.emit("Game", "config_changed"); break;
+  case Operation::quit:
+    content.emit("Game", "quit");
+    content.emit("Game", "save");
+    content.set<Text>("Savegame", "id", std::string("auto"));
+    break;
+  }
+  io.run();
+  // The engine writes the settings once more as it ends.
+  if (operation == Operation::quit && content.signal("Game", "exit"))
+    io.write_config();
+}
+
+bool writes(const Per_user_file& file, Operation operation, const std::string& saved_slot)
+{
+  if (file.slot.empty())
+    return operation == Operation::setting || operation == Operation::quit;
+  return (operation == Operation::save && file.slot == saved_slot)
+         || (operation == Operation::quit && file.slot == "auto");
+}
+
+// What the player was told: the notices of the start, then the message of a
+// failed write; and whether Quit ended the game.
+struct Told
+{
+  std::vector<std::string> notices;
+  std::string failure;
+  bool exit = false;
+  bool quit_failed = false;
+};
+
+Told told(Content& content)
+{
+  Told seen;
+  if (auto notices = content.request<Component::Vector>("Player_files", "notices"))
+    seen.notices = notices->value();
+  seen.failure = content.value<Text>("Saves", "failure", std::string());
+  seen.exit = content.signal("Game", "exit");
+  seen.quit_failed = content.signal("Game", "quit_failed");
+  return seen;
+}
+
+std::string notice_for(const Per_user_file& file)
+{
+  return file.slot.empty() ? "The settings cannot be read: the default settings hold, and the file is kept."
+                           : System::File_IO::slot_label(file.slot)
+                               + "This saved game cannot be loaded; its file is kept.";
+}
+
+// Runs the checks in a child process as a normal user, in a fresh folder of
+// its own that XDG_DATA_HOME names; as root the child becomes user 65534,
+// and the test is skipped when that is impossible. The child's failures are
+// printed by the child and fail the test through its exit status.
+void as_normal_user(const std::function<void()>& checks)
+{
+  std::string folder = (fs::temp_directory_path() / "tavlin-per-user-XXXXXX").string();
+  ASSERT_NE(mkdtemp(folder.data()), nullptr) << "cannot make a folder in " << fs::temp_directory_path();
+  if (geteuid() == 0)
+  {
+    ASSERT_EQ(chown(folder.c_str(), normal_user, normal_user), 0);
+  }
+  std::fflush(stdout);
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    if (geteuid() == 0
+        && (setgroups(0, nullptr) != 0 || setresgid(normal_user, normal_user, normal_user) != 0
+            || setresuid(normal_user, normal_user, normal_user) != 0))
+      _exit(cannot_become_normal_user);
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    // Hundreds of writes into a folder removed afterwards need not reach the
+    // disk; what the engine tells on its error stream is no concern here.
+    Third_party::SDL_file::set_disk_sync(false);
+    const int quiet = ::open("/dev/null", O_WRONLY);
+    if (quiet >= 0)
+      dup2(quiet, STDERR_FILENO);
+    int status = 0;
+    try
+    {
+      checks();
+      status = testing::Test::HasFailure() ? 1 : 0;
+    }
+    catch (const std::exception& error)
+    {
+      std::printf("the checks ended with: %s\n", error.what());
+      status = 2;
+    }
+    std::fflush(stdout);
+    _exit(status);
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  fs::remove_all(folder);
+  if (WIFEXITED(status) && WEXITSTATUS(status) == cannot_become_normal_user)
+    GTEST_SKIP() << "root cannot become user " << normal_user << " here: permissions would not be checked";
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child's status: " << status;
+}
+
+struct Per_user_files : testing::Test
+{
+  Per_user_files()
+  {
+    // Read into memory before the child gives up the rights to the build folder.
+    Packaged_asset_manager::init(std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/saves/", false);
+  }
+};
+
+} // namespace
+
+TEST_F(Per_user_files, odd_things_at_every_name_are_kept_and_told_whatever_the_player_does)
+{
+  as_normal_user([] {
+    const Folders folders;
+    for (const Per_user_file& file : per_user_files())
+      for (const Place place : {Place::own, Place::temporary, Place::damaged})
+        for (const Kind kind : kinds)
+          for (const Operation operation : {Operation::start, Operation::save, Operation::setting, Operation::quit})
+          {
+            const std::string own = folders.own + file.name;
+            const std::string at = place == Place::own ? own : own + (place == Place::temporary ? ".tmp" : ".damaged");
+            const std::string saved_slot = file.slot.empty() ? "1" : file.slot;
+            SCOPED_TRACE(name_of(kind) + std::string(" at ") + fs::path(at).filename().string() + ", then "
+                         + name_of(operation));
+            folders.empty();
+            folders.make(at, kind);
+            if (place == Place::damaged)
+              std::ofstream(own) << broken;
+
+            Content content;
+            prepare(content);
+            System::File_IO io(content);
+            start(io, content);
+            const Told at_start = told(content);
+            content.remove("Player_files", "notices", true);
+            act(operation, saved_slot, io, content);
+            const Told after = told(content);
+
+            const bool written = writes(file, operation, saved_slot);
+            switch (place)
+            {
+            case Place::own: EXPECT_TRUE(folders.holds(written ? own + ".damaged" : own, kind)); break;
+            case Place::damaged:
+              EXPECT_TRUE(folders.holds(at, kind));
+              EXPECT_EQ(contents(written ? own + ".damaged.1" : own), broken);
+              break;
+            case Place::temporary:
+              // What a cut write leaves, a link and a pipe go; a folder that
+              // holds something is set aside, a link's target stays.
+              if (kind == Kind::folder)
+              {
+                EXPECT_TRUE(folders.holds(at + ".damaged", kind));
+              }
+              else
+              {
+                EXPECT_FALSE(fs::exists(status_of(at)));
+              }
+              EXPECT_EQ(contents(folders.outside + "target"), notes);
+              break;
+            }
+            if (written)
+            {
+              EXPECT_TRUE(file.slot.empty() ? contents(own).starts_with("locale: ")
+                                            : contents(own).find("room: \"hall\"") != std::string::npos);
+            }
+            const std::vector<std::string> notices
+              = place == Place::temporary ? std::vector<std::string>{} : std::vector<std::string>{notice_for(file)};
+            EXPECT_EQ(at_start.notices, notices);
+            EXPECT_TRUE(after.notices.empty());
+            EXPECT_EQ(after.failure, "");
+            EXPECT_EQ(after.exit, operation == Operation::quit);
+            EXPECT_FALSE(after.quit_failed);
+          }
+  });
+}
+
+// A write that cannot be made: nothing is lost, nothing is written at a name
+// whose file cannot be moved aside, and the player is told what was not
+// saved and why; Quit then waits for the player's choice.
+TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why)
+{
+  as_normal_user([] {
+    const Folders folders;
+    const std::string in_the_way = "A file in its place cannot be moved aside.";
+    const std::string settings = "The settings could not be saved.\n";
+    const std::string game = "The game could not be saved.\n";
+    enum class Hindrance
+    {
+      // The folder cannot be written.
+      read_only,
+      // Every name beside the file is taken: it cannot be moved aside.
+      no_free_name,
+      // A full disk.
+      full
+    };
+    struct Case
+    {
+      Hindrance hindrance;
+      Operation operation;
+      // A file that cannot be moved, holding broken settings or a save.
+      std::string blocked;
+      // What the player reads: the first failure.
+      std::string failure;
+      // s: the save failed, c: the settings did.
+      std::string failed;
+      // Written all the same.
+      std::vector<std::string> written;
+    };
+    for (const auto& [hindrance, operation, blocked, failure, failed, written] : std::vector<Case>{
+           {Hindrance::read_only, Operation::setting, "", settings + "No permission to write.", "c", {}},
+           {Hindrance::read_only, Operation::setting, "config.yaml", settings + in_the_way, "c", {}},
+           {Hindrance::read_only, Operation::save, "", game + "No permission to write.", "s", {}},
+           {Hindrance::read_only, Operation::quit, "save_auto.yaml", game + in_the_way, "sc", {}},
+           {Hindrance::no_free_name, Operation::setting, "config.yaml", settings + in_the_way, "c", {}},
+           {Hindrance::no_free_name, Operation::save, "save_1.yaml", game + in_the_way, "s", {}},
+           {Hindrance::no_free_name, Operation::quit, "config.yaml", settings + in_the_way, "c", {"save_auto.yaml"}},
+           {Hindrance::full, Operation::setting, "", settings + "No space left.", "c", {}},
+           {Hindrance::full, Operation::quit, "", game + "No space left.", "sc", {}},
+         })
+    {
+      SCOPED_TRACE(failure + " (" + std::to_string(static_cast<int>(operation)) + ", " + blocked + ")");
+      folders.empty();
+      if (!blocked.empty())
+        std::ofstream(folders.own + blocked) << broken;
+      if (hindrance == Hindrance::no_free_name)
+        for (int n = 0; n < 1000; ++n)
+          std::ofstream(folders.own + blocked + ".damaged" + (n == 0 ? "" : "." + std::to_string(n))).flush();
+      Content content;
+      prepare(content);
+      System::File_IO io(content);
+      start(io, content);
+      content.remove("Player_files", "notices", true);
+      if (hindrance == Hindrance::read_only)
+        fs::permissions(folders.own, fs::perms::owner_read | fs::perms::owner_exec);
+      if (hindrance == Hindrance::full)
+      {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit nothing{0, RLIM_INFINITY};
+        setrlimit(RLIMIT_FSIZE, &nothing);
+      }
+      act(operation, "1", io, content);
+      const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+      setrlimit(RLIMIT_FSIZE, &unlimited);
+      fs::permissions(folders.own, fs::perms::owner_all);
+
+      const Told after = told(content);
+      EXPECT_EQ(after.failure, failure);
+      EXPECT_FALSE(after.exit);
+      EXPECT_EQ(after.quit_failed, operation == Operation::quit);
+      EXPECT_EQ(content.signal("Saves", "write_failed"), failed.find('s') != std::string::npos);
+      EXPECT_EQ(content.signal("Settings", "write_failed"), failed.find('c') != std::string::npos);
+      if (!blocked.empty())
+      {
+        EXPECT_EQ(contents(folders.own + blocked), broken);
+      }
+      for (const std::string name : {"config.yaml", "save_1.yaml", "save_auto.yaml"})
+      {
+        if (name != blocked)
+        {
+          EXPECT_EQ(fs::exists(status_of(folders.own + name)),
+                    std::find(written.begin(), written.end(), name) != written.end())
+            << name;
+        }
+      }
+      for (const auto& entry : fs::directory_iterator(folders.own))
+        EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
+    }
+  });
+}

@@ -1,0 +1,136 @@
+#include "support/feet.hpp"
+
+#include <Tavlin/Component/Boolean.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <optional>
+
+namespace Tavlin::Test
+{
+
+namespace
+{
+
+using Image = Component::Image;
+
+// The share of a picture's height, from its bottom, whose drawn columns make
+// the width of its foot.
+constexpr double foot_rows = 0.1;
+
+// The picture of a thing that can stand in the way, and where it stands: a
+// character's body, else the object's picture.
+std::shared_ptr<Image> picture_of(const Content& content, const std::string& thing)
+{
+  for (const std::string& entity : {thing + "_body", thing})
+  {
+    auto image = Component::cast<Image>(content.request<Component::Base>(entity, "image"));
+    if (image && content.request<Component::Position>(entity, "position"))
+      return image;
+  }
+  return nullptr;
+}
+
+std::optional<Box> floor_of(const Content& content)
+{
+  auto ground = content.request<Component::Ground_map>("background", "ground_map");
+  if (!ground || ground->graph().vertices_size() == 0)
+    return std::nullopt;
+  Box floor{1e9, 1e9, -1e9, -1e9};
+  const auto& graph = ground->graph();
+  for (std::size_t i = 0; i < graph.vertices_size(); ++i)
+  {
+    const Point p = graph[Component::Ground_map::Vertex_handle(i)].point;
+    floor = Box{std::min(floor.xmin, p.x()), std::min(floor.ymin, p.y()), std::max(floor.xmax, p.x()),
+                std::max(floor.ymax, p.y())};
+  }
+  return floor;
+}
+
+bool inside(const Point& p, const Box& b)
+{
+  return p.x() > b.xmin && p.x() < b.xmax && p.y() > b.ymin && p.y() < b.ymax;
+}
+
+} // namespace
+
+std::string Feet_in_thing::described() const
+{
+  return walker + "'s feet at (" + std::to_string(int(feet.x())) + ", " + std::to_string(int(feet.y()))
+         + ") in " + thing + " (" + std::to_string(int(footprint.xmin)) + ", " + std::to_string(int(footprint.ymin))
+         + " to " + std::to_string(int(footprint.xmax)) + ", " + std::to_string(int(footprint.ymax)) + ")";
+}
+
+Box footprint(const Content& content, const std::string& thing)
+{
+  auto image = picture_of(content, thing);
+  if (!image)
+    return Box{0, 0, 0, 0};
+  const std::string entity = content.request<Component::Base>(thing + "_body", "image") ? thing + "_body" : thing;
+  const Point p = content.value<Component::Position>(entity, "position");
+  const double s = image->scale();
+  const double left = p.x() - image->origin().x() * s;
+  const double bottom = p.y() + (image->height() - image->origin().y()) * s;
+  const int width = image->width();
+  const int height = image->height();
+  const int rows = std::max(3, int(std::ceil(height * foot_rows)));
+  int first = width;
+  int last = -1;
+  for (int y = std::max(0, height - rows); y < height; ++y)
+    for (int x = 0; x < width; ++x)
+      if (image->is_target_inside(x, y))
+      {
+        first = std::min(first, x);
+        last = std::max(last, x);
+      }
+  if (last < first)
+    return Box{0, 0, 0, 0};
+  const double xmin = left + first * s;
+  const double xmax = left + (last + 1) * s;
+  const double depth = std::clamp((xmax - xmin) / 3, 20.0, 100.0);
+  return Box{xmin, bottom - depth, xmax, bottom};
+}
+
+std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set<std::string>& walkers)
+{
+  std::vector<Feet_in_thing> found;
+  const auto floor = floor_of(content);
+  if (!floor)
+    return found;
+  // What stands on the floor: every named thing shown there but an exit,
+  // which is walked into, and a thing carried in the bag.
+  std::vector<std::pair<std::string, Box>> things;
+  for (const auto& handle : content.snapshot("name"))
+  {
+    const std::string& thing = handle->entity();
+    if (walkers.contains(thing) || content.request<Component::Base>(thing + "_goto", "right")
+        || content.value<Component::Simple<std::string>>(thing, "state", "").starts_with("inventory"))
+      continue;
+    auto image = picture_of(content, thing);
+    if (!image || !image->on() || image->alpha() == 0)
+      continue;
+    const Box foot = footprint(content, thing);
+    const Point base((foot.xmin + foot.xmax) / 2, foot.ymax - 1);
+    if (foot.xmax > foot.xmin && base.x() >= floor->xmin && base.x() <= floor->xmax && base.y() >= floor->ymin
+        && base.y() <= floor->ymax + 1)
+      things.emplace_back(thing, foot);
+  }
+  for (const std::string& walker : walkers)
+  {
+    auto position = content.request<Component::Position>(walker, "position");
+    auto second = content.request<Component::Boolean>(walker, "uses_2nd_map");
+    if (!position || (second && second->value()))
+      continue;
+    const Point feet = position->value();
+    for (const auto& [thing, foot] : things)
+      if (inside(feet, foot))
+        found.push_back({walker, thing, feet, foot});
+  }
+  return found;
+}
+
+} // namespace Tavlin::Test

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <Tavlin/Content.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace Tavlin::Test
+{
+
+// The feet of a walking character inside a thing that stands on the room's
+// ground: a named object, or a character that does not walk, whose
+// picture's foot lies on the ground map's floor.
+struct Feet_in_thing
+{
+  std::string walker;
+  std::string thing;
+  Point feet;
+  // The floor the thing covers, in room pixels.
+  Box footprint;
+
+  // "<walker> in <thing>".
+  std::string key() const { return walker + " in " + thing; }
+  // The same with the feet and the footprint.
+  std::string described() const;
+};
+
+// The floor a thing's picture covers, in room pixels: as wide as the
+// picture's lowest rows where they are drawn (its legs, its foot, its base),
+// and as deep, in front of its foot to behind it, as a third of that width
+// (at least 20 pixels, at most 100).
+Box footprint(const Content& content, const std::string& thing);
+
+// Each of the walkers (characters of the room) whose feet stand in a thing
+// of the room's first ground; none when every walk keeps to open floor.
+std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set<std::string>& walkers);
+
+} // namespace Tavlin::Test
