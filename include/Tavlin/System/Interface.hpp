@@ -130,6 +130,10 @@ private:
   Vector selector_clearance(std::vector<Box> boxes,
                             const std::vector<Side>& ways = {Side::down, Side::up, Side::left, Side::right},
                             const std::vector<Box>& more = {}) const;
+  // Whether a character has come under the action choice shown on the
+  // target: the pad's choice is then built again off the face (no pointer
+  // rests on it).
+  bool walked_under(const std::string& target) const;
   // Whether any of the boxes comes within a selector's gap of a face.
   bool over_a_face(const std::vector<Box>& boxes) const;
   // The gamepad's hints' buttons and labels as they rest on their anchor,

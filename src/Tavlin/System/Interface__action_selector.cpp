@@ -232,7 +232,8 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   const bool hints = type != Selector_type::NO_SELECTOR && type != Selector_type::ACTION_CHOICE
                      && type != Selector_type::INVENTORY_CHOICE;
   if (type == m_selector_type && target == m_selector_target
-      && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed"))
+      && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed")
+      && !(type == Selector_type::ACTION_CHOICE && input_mode() == Input_mode::gamepad && walked_under(target)))
   {
     // A character may have walked under the hints.
     if (hints)
@@ -341,6 +342,16 @@ std::vector<Box> Interface::hint_boxes() const
     }
   }
   return boxes;
+}
+
+bool Interface::walked_under(const std::string& target) const
+{
+  std::vector<Placed_verb> verbs;
+  for (std::size_t i = 0; i < m_action_ids.size(); ++i)
+    if (m_action_ids[i].starts_with(target + "_"))
+      verbs.emplace_back(m_action_ids[i].substr(target.size() + 1), m_action_places[i]);
+  // Only when a way off the face is open: else it stays as it is.
+  return !verbs.empty() && selector_clearance(selector_boxes(target, verbs)) != Vector(0, 0);
 }
 
 void Interface::place_gamepad_hints()
