@@ -6,13 +6,18 @@
 #include <Tavlin/Content.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <system_error>
 
 namespace Tavlin::Fuzz
 {
@@ -35,6 +40,8 @@ Third_party::SDL_mixer_ext* mixer = nullptr;
 void prepare()
 {
   set_fatal_handler(throw_fatal);
+  // Thousands of files a second into a folder that nobody keeps.
+  Third_party::SDL_file::set_disk_sync(false);
 }
 
 void adopt_as_general(std::vector<std::uint8_t> general)
@@ -102,9 +109,17 @@ void use_temporary_per_user_folder()
 {
   if (std::getenv("XDG_DATA_HOME") != nullptr)
     return;
-  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-fuzz-XXXXXX").string();
-  if (mkdtemp(folder.data()) != nullptr)
-    setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  std::error_code failure;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
+  std::string folder = (temporary / "tavlin-fuzz-XXXXXX").string();
+  if (failure || mkdtemp(folder.data()) == nullptr)
+  {
+    // Without a folder of its own it would write into the player's.
+    std::fprintf(stderr, "fuzz: cannot make a per-user folder in %s: %s\n", temporary.c_str(),
+                 (failure ? failure.message() : std::string(std::strerror(errno))).c_str());
+    std::exit(1);
+  }
+  setenv("XDG_DATA_HOME", folder.c_str(), 1);
 }
 
 } // namespace Tavlin::Fuzz

@@ -5,6 +5,7 @@
 #include <Tavlin/Version.hpp>
 
 #include "support/manual_time.hpp"
+#include "support/per_user_files.hpp"
 
 #include <gtest/gtest.h>
 
@@ -19,6 +20,7 @@
 #include <vector>
 
 using namespace Tavlin;
+using Tavlin::Test::pref_file;
 using Text = Component::Simple<std::string>;
 
 namespace
@@ -69,14 +71,9 @@ struct Recorder
   std::function<void(const std::string&)> on_event;
 };
 
-std::string pref_file(const std::string& name)
-{
-  return Third_party::SDL_file::pref_path() + name;
-}
-
 std::vector<std::string> synced_folders;
 
-bool record_folder_sync(const std::string& folder)
+bool record_synced_folder(const std::string& folder)
 {
   synced_folders.push_back(folder);
   return true;
@@ -216,7 +213,7 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
       engine.content().emit("Game", "exit");
     }
   };
-  const auto previous = Third_party::SDL_file::set_folder_sync(record_folder_sync);
+  const auto previous = Third_party::SDL_file::set_folder_sync(record_synced_folder);
   ASSERT_TRUE(engine.run(game_folder));
   Third_party::SDL_file::set_folder_sync(previous);
   EXPECT_TRUE(std::filesystem::exists(pref_file("config.yaml")));

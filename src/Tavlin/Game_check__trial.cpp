@@ -126,14 +126,16 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
 std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales)
 {
   std::vector<std::string> found;
-  const Mistakes_thrown thrown;
   for (const std::string& locale : locales)
   {
-    // The player's configuration and saves are neither read nor written.
+    // The player's configuration and saves are neither read nor written. A
+    // folder that cannot be made is no mistake of the game: it stops the
+    // check as its other errors do.
     std::optional<std::string> fault;
     Cuts cuts;
     {
       const Third_party::SDL_file::Fresh_per_user_folder folder;
+      const Mistakes_thrown thrown;
       auto clock = std::make_shared<Trial_clock>();
       set_time_source(clock);
       fault = start_in(locale, *clock, cuts);

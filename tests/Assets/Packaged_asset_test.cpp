@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
@@ -9,35 +10,35 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <type_traits>
 #include <utility>
 #include <vector>
 
 using Tavlin::Packaged_asset;
+using Tavlin::Test::contents;
+using Tavlin::Test::pref_file;
+using Tavlin::Test::put;
 namespace fs = std::filesystem;
 
 namespace
 {
 
-std::string pref_file(const std::string& name)
+// The working folder is another while it lives, then the one before again.
+class Working_folder
 {
-  return Tavlin::Third_party::SDL_file::pref_path() + name;
-}
+public:
+  explicit Working_folder(const fs::path& folder)
+    : m_before(fs::current_path())
+  {
+    fs::current_path(folder);
+  }
+  ~Working_folder() { fs::current_path(m_before); }
+  Working_folder(const Working_folder&) = delete;
+  Working_folder& operator=(const Working_folder&) = delete;
 
-std::string contents(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-  std::ofstream(path, std::ios::binary) << text;
-}
+private:
+  fs::path m_before;
+};
 
 } // namespace
 
@@ -276,7 +277,9 @@ TEST(Packaged_asset, file_that_cannot_replace_the_previous_one_fails_at_close)
 
 TEST(Packaged_asset, write_on_a_stream_not_open_for_writing_is_fatal_and_touches_no_file)
 {
-  // A stray ".tmp" beside the program is no temporary file of this handle.
+  // A stray ".tmp" in the working folder is no temporary file of this
+  // handle, whose path is empty; the test works in its own folder.
+  const Working_folder working(pref_file(""));
   const fs::path stray = fs::current_path() / ".tmp";
   put(stray.string(), "stray");
   const char text[] = "read only";

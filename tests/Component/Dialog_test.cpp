@@ -13,7 +13,6 @@ namespace
 
 using Tavlin::Content;
 using Tavlin::Component::Dialog;
-using Tavlin::Component::Vector;
 using Handle = Dialog::Vertex_handle;
 
 // Entry -> a question with three choices; the second is offered until it
@@ -35,7 +34,7 @@ struct Dialog_choices : ::testing::Test
 
   std::vector<std::string> choices()
   {
-    Vector list("Dialog", "choices", {});
+    Tavlin::Component::Vector list("Dialog", "choices", {});
     dialog.get_choices(list, content);
     return list.value();
   }
@@ -113,7 +112,7 @@ TEST_F(Dialog_choices, UnknownChoicesChangeNothing)
 
 TEST_F(Dialog_choices, ChoicesAreAppended)
 {
-  Vector list("Dialog", "choices", {"earlier"});
+  Tavlin::Component::Vector list("Dialog", "choices", {"earlier"});
   dialog.get_choices(list, content);
   dialog.get_choices(list, content);
   EXPECT_EQ(list.value(), (std::vector<std::string>{"earlier", "Nothing.", "The key.", "...",
@@ -135,7 +134,7 @@ TEST(Dialog, ConditionOnASignalOfTheStore)
     if (c.signal_present)
       content.emit("gate_seen", "signal");
     dialog.init(Handle(0));
-    Vector list("Dialog", "choices", {});
+    Tavlin::Component::Vector list("Dialog", "choices", {});
     dialog.get_choices(list, content);
     EXPECT_EQ(list.value().size(), c.listed ? 1u : 0u) << c.unless << c.signal_present;
     EXPECT_TRUE(content.signal("gate_seen", "signal") == c.signal_present) << "never consumed";

@@ -11,8 +11,8 @@
 using namespace Tavlin;
 using Map = Component::Ground_map;
 using Test::built;
-using V = Map::Vertex_handle;
-using E = Map::Edge_handle;
+using Map_vertex = Map::Vertex_handle;
+using Map_edge = Map::Edge_handle;
 
 namespace
 {
@@ -21,7 +21,7 @@ std::set<Point> points(const Map::Graph& graph)
 {
   std::set<Point> out;
   for (std::size_t i = 0; i < graph.vertices_size(); ++i)
-    out.insert(graph[V(i)].point);
+    out.insert(graph[Map_vertex(i)].point);
   return out;
 }
 
@@ -29,7 +29,7 @@ std::size_t count_edges(const Map::Graph& graph, bool border)
 {
   std::size_t count = 0;
   for (std::size_t j = 0; j < graph.edges_size(); ++j)
-    count += graph[E(j)].border == border;
+    count += graph[Map_edge(j)].border == border;
   return count;
 }
 
@@ -37,8 +37,8 @@ bool joined(const Map::Graph& graph, const Point& a, const Point& b)
 {
   for (std::size_t j = 0; j < graph.edges_size(); ++j)
   {
-    Point s = graph[graph.source(E(j))].point;
-    Point t = graph[graph.target(E(j))].point;
+    Point s = graph[graph.source(Map_edge(j))].point;
+    Point t = graph[graph.target(Map_edge(j))].point;
     if ((s == a && t == b) || (s == b && t == a))
       return true;
   }
@@ -85,7 +85,7 @@ TEST(Ground_map_builder, a_rectangle_keeps_its_four_corners_and_their_greys)
     // A corner takes the grey of the ground pixel inside it.
     for (std::size_t i = 0; i < graph.vertices_size(); ++i)
     {
-      const Map::Vertex& vertex = graph[V(i)];
+      const Map::Vertex& vertex = graph[Map_vertex(i)];
       int px = vertex.point.x() == left ? c.x : int(right - 0.5);
       int py = vertex.point.y() == top ? c.y : int(bottom - 0.5);
       EXPECT_EQ(vertex.grey, 3 * px + py) << to_string(vertex.point);
@@ -116,9 +116,9 @@ TEST(Ground_map_builder, tiny_islands_and_holes_end_as_triangles)
     for (std::size_t i = 0; i < graph.vertices_size(); ++i)
     {
       std::size_t borders = 0;
-      for (E edge : graph.incident_edges(V(i)))
+      for (Map_edge edge : graph.incident_edges(Map_vertex(i)))
         borders += graph[edge].border;
-      EXPECT_EQ(borders, 2u) << to_string(graph[V(i)].point);
+      EXPECT_EQ(borders, 2u) << to_string(graph[Map_vertex(i)].point);
     }
   }
   // The lone pixel's triangle is three corners of its square.
@@ -169,11 +169,11 @@ TEST(Ground_map_builder, a_sight_line_is_threaded_through_corners_beside_it_not_
   ASSERT_EQ(graph.vertices_size(), 8u);
   for (std::size_t j = 0; j < graph.edges_size(); ++j)
   {
-    E edge(j);
+    Map_edge edge(j);
     if (graph[edge].border)
       continue;
-    V a = graph.source(edge), b = graph.target(edge);
-    auto at_an_end = [&](E e) {
+    Map_vertex a = graph.source(edge), b = graph.target(edge);
+    auto at_an_end = [&](Map_edge e) {
       return graph.source(e) == a || graph.source(e) == b || graph.target(e) == a
              || graph.target(e) == b;
     };

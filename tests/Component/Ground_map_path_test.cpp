@@ -9,7 +9,7 @@
 using namespace Tavlin;
 using Map = Component::Ground_map;
 using Test::built;
-using V = Map::Vertex_handle;
+using Map_vertex = Map::Vertex_handle;
 using Points = std::vector<Point>;
 
 namespace
@@ -25,7 +25,7 @@ Points path(Map& map, const Point& start, const Towards& towards)
 }
 
 template <typename Towards>
-struct Case
+struct Path_case
 {
   const char* what;
   Point start;
@@ -34,14 +34,14 @@ struct Case
 };
 
 template <typename Towards>
-void expect_paths(Map& map, const std::vector<Case<Towards>>& cases)
+void expect_paths(Map& map, const std::vector<Path_case<Towards>>& cases)
 {
-  for (const Case<Towards>& c : cases)
+  for (const Path_case<Towards>& c : cases)
     EXPECT_EQ(path(map, c.start, c.towards), c.expected) << c.what;
 }
 
 // A room whose outline after building is (9.5, 9.5) to (69.5, 49.5).
-Tavlin::Test::Mask room()
+Tavlin::Test::Mask room_mask()
 {
   Tavlin::Test::Mask mask(80, 60);
   mask.ground(10, 10, 60, 40);
@@ -52,7 +52,7 @@ Tavlin::Test::Mask room()
 
 TEST(Ground_map_path, inside_one_room)
 {
-  Map map = built(room());
+  Map map = built(room_mask());
   expect_paths<Point>(map, {
     {"straight across", {20, 30}, {60, 25}, {{60, 25}}},
     {"a click where the character stands", {20, 30}, {20, 30}, {{20, 30}}},
@@ -112,7 +112,7 @@ TEST(Ground_map_path, handles_follow_the_renumbering_when_a_vertex_is_dropped)
   for (Point p : {Point(39.5, 39.5), Point(59.5, 39.5), Point(59.5, 59.5), Point(39.5, 59.5)})
     graph.add_vertex({p, 0, 0.});
   for (int i = 0; i < 4; ++i)
-    graph.add_edge(V(1 + i), V(1 + (i + 1) % 4), {true});
+    graph.add_edge(Map_vertex(1 + i), Map_vertex(1 + (i + 1) % 4), {true});
   Map map("background", "ground_map", mask.surface(), 0, 255, graph);
 
   Points found = path(map, {20, 49.5}, {80, 49.5});
@@ -124,7 +124,7 @@ TEST(Ground_map_path, handles_follow_the_renumbering_when_a_vertex_is_dropped)
 
 TEST(Ground_map_walk, from_the_middle_of_a_room)
 {
-  Map map = built(room());
+  Map map = built(room_mask());
   expect_paths<Vector>(map, {
     {"into a wall: stops on it", {20, 30}, {1, 0}, {{69.5, 30}}},
     {"slantwise into a wall: slides to its end", {20, 30}, {1, -1}, {{40.5, 9.5}, {69.5, 9.5}}},

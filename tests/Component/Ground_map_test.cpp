@@ -12,8 +12,8 @@
 
 using namespace Tavlin;
 using Map = Component::Ground_map;
-using V = Map::Vertex_handle;
-using E = Map::Edge_handle;
+using Map_vertex = Map::Vertex_handle;
+using Map_edge = Map::Edge_handle;
 
 namespace
 {
@@ -25,7 +25,7 @@ Map::Graph graph_of(const std::vector<std::tuple<double, double, int>>& vertices
   for (auto [x, y, grey] : vertices)
     graph.add_vertex({Point(x, y), std::uint8_t(grey), 0.});
   for (auto [a, b, border] : edges)
-    graph.add_edge(V(a), V(b), {border});
+    graph.add_edge(Map_vertex(a), Map_vertex(b), {border});
   return graph;
 }
 
@@ -46,11 +46,11 @@ struct Bytes
   Bytes& edge(int a, int b, int border) { return u(a, 2).u(b, 2).u(border, 1); }
 };
 
-std::vector<std::tuple<V, V, bool>> edges_of(const Map::Graph& graph)
+std::vector<std::tuple<Map_vertex, Map_vertex, bool>> edges_of(const Map::Graph& graph)
 {
-  std::vector<std::tuple<V, V, bool>> out;
+  std::vector<std::tuple<Map_vertex, Map_vertex, bool>> out;
   for (std::size_t j = 0; j < graph.edges_size(); ++j)
-    out.emplace_back(graph.source(E(j)), graph.target(E(j)), graph[E(j)].border);
+    out.emplace_back(graph.source(Map_edge(j)), graph.target(Map_edge(j)), graph[Map_edge(j)].border);
   return out;
 }
 
@@ -67,13 +67,13 @@ TEST(Ground_map_member, reads_vertices_and_edges_in_order)
   Map::decode("g", bytes.out, graph);
 
   ASSERT_EQ(graph.vertices_size(), 8u);
-  EXPECT_EQ(graph[V(7)].point, Point(-7, 1007));
-  EXPECT_EQ(graph[V(7)].grey, 70);
-  EXPECT_EQ(graph[V(7)].distance, 0);
-  EXPECT_EQ(edges_of(graph), (std::vector<std::tuple<V, V, bool>>{{V(3), V(7), true},
-                                                                  {V(0), V(1), false}}));
-  EXPECT_EQ(graph.incident_edges(V(7)), std::vector<E>{E(0)});
-  EXPECT_EQ(graph.incident_edges(V(3)), std::vector<E>{E(0)});
+  EXPECT_EQ(graph[Map_vertex(7)].point, Point(-7, 1007));
+  EXPECT_EQ(graph[Map_vertex(7)].grey, 70);
+  EXPECT_EQ(graph[Map_vertex(7)].distance, 0);
+  EXPECT_EQ(edges_of(graph), (std::vector<std::tuple<Map_vertex, Map_vertex, bool>>{{Map_vertex(3), Map_vertex(7), true},
+                                                                  {Map_vertex(0), Map_vertex(1), false}}));
+  EXPECT_EQ(graph.incident_edges(Map_vertex(7)), std::vector<Map_edge>{Map_edge(0)});
+  EXPECT_EQ(graph.incident_edges(Map_vertex(3)), std::vector<Map_edge>{Map_edge(0)});
 
   Map::Graph empty;
   Map::decode("g", Bytes().u(0, 2).u(0, 2).out, empty);
@@ -113,13 +113,13 @@ TEST(Ground_map_member, encodes_what_decode_reads_back_with_corners_rounded_down
   Map::decode("g", Map::encode(built), read);
 
   ASSERT_EQ(read.vertices_size(), 3u);
-  EXPECT_EQ(read[V(0)].point, Point(4, -1));
-  EXPECT_EQ(read[V(1)].point, Point(70000, -3));
-  EXPECT_EQ(read[V(2)].point, Point(0, 2));
-  EXPECT_EQ(read[V(1)].grey, 255);
+  EXPECT_EQ(read[Map_vertex(0)].point, Point(4, -1));
+  EXPECT_EQ(read[Map_vertex(1)].point, Point(70000, -3));
+  EXPECT_EQ(read[Map_vertex(2)].point, Point(0, 2));
+  EXPECT_EQ(read[Map_vertex(1)].grey, 255);
   EXPECT_EQ(edges_of(read), edges_of(built));
   for (std::size_t i = 0; i < 3; ++i)
-    EXPECT_EQ(read.incident_edges(V(i)), built.incident_edges(V(i)));
+    EXPECT_EQ(read.incident_edges(Map_vertex(i)), built.incident_edges(Map_vertex(i)));
 }
 
 TEST(Ground_map_member, is_read_beside_the_packaged_mask)
@@ -136,7 +136,7 @@ TEST(Ground_map_member, is_read_beside_the_packaged_mask)
 
   Map map("background", "ground_map", "images/backgrounds/hall_map.png", 1000, 0, [] {});
   EXPECT_EQ(edges_of(map.graph()), edges_of(graph));
-  EXPECT_EQ(map.graph()[V(1)].point, Point(3, 0));
+  EXPECT_EQ(map.graph()[Map_vertex(1)].point, Point(3, 0));
   EXPECT_TRUE(map.is_ground_point({0, 0}));
   EXPECT_FALSE(map.is_ground_point({1, 0}));
   EXPECT_NEAR(map.z_at_point({1.5, 2}), 1000 * (1 - 150 / 255.0), 1e-9); // mid-edge
@@ -197,16 +197,16 @@ TEST(Ground_map, closest_simplex)
   struct Case
   {
     Point point;
-    V vertex;
-    E edge;
+    Map_vertex vertex;
+    Map_edge edge;
     double distance;
     Point at;
   };
   std::vector<Case> cases{
-    {{-5, -20}, V(0), E(), std::sqrt(425.), {0, 0}}, // tie with vertex 3: the earlier
-    {{5, 3}, V(2), E(), 3, {5, 6}},    // the edge is as near: not nearer
-    {{5, 2}, V(), E(0), 2, {5, 0}},    // the edge is nearer
-    {{0, -3}, V(0), E(), 3, {0, 0}},   // a foot on an end does not count for the edge
+    {{-5, -20}, Map_vertex(0), Map_edge(), std::sqrt(425.), {0, 0}}, // tie with vertex 3: the earlier
+    {{5, 3}, Map_vertex(2), Map_edge(), 3, {5, 6}},    // the edge is as near: not nearer
+    {{5, 2}, Map_vertex(), Map_edge(0), 2, {5, 0}},    // the edge is nearer
+    {{0, -3}, Map_vertex(0), Map_edge(), 3, {0, 0}},   // a foot on an end does not count for the edge
   };
   for (const Case& c : cases)
   {
@@ -229,7 +229,7 @@ TEST(Ground_map, intersects_border_counts_touching_but_not_running_along)
   Map map("background", "ground_map", mask.surface(), 0, 0,
           graph_of({{0, 0, 0}, {10, 0, 0}, {20, -10, 0}, {20, 10, 0}},
                    {{0, 1, true}, {2, 3, false}}));
-  auto none = [](E) { return false; };
+  auto none = [](Map_edge) { return false; };
   struct Case
   {
     Segment segment;
@@ -248,5 +248,5 @@ TEST(Ground_map, intersects_border_counts_touching_but_not_running_along)
     EXPECT_EQ(map.intersects_border(map.graph(), c.segment, none), c.crosses)
       << to_string(c.segment.source()) << to_string(c.segment.target());
   EXPECT_FALSE(map.intersects_border(map.graph(), Segment({5, 5}, {5, -5}),
-                                     [](E edge) { return edge == E(0); }));
+                                     [](Map_edge edge) { return edge == Map_edge(0); }));
 }

@@ -8,7 +8,12 @@
 #include <memory>
 
 using namespace Tavlin;
-using namespace Tavlin::Component;
+using Tavlin::Component::Absolute_position;
+using Tavlin::Component::Double_relative_position;
+using Tavlin::Component::Functional_position;
+using Tavlin::Component::Position;
+using Tavlin::Component::Position_handle;
+using Tavlin::Component::Relative_position;
 
 namespace
 {

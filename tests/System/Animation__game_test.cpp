@@ -1,3 +1,4 @@
+#include "System/animation_world.hpp"
 #include "Third_party/SDL_fixture.hpp"
 #include "support/frame_harness.hpp"
 
@@ -14,12 +15,11 @@
 #include <string>
 
 using namespace Tavlin;
+using Tavlin::Test::tick;
 namespace C = Tavlin::Component;
 
 namespace
 {
-
-constexpr double tick = 1.0 / 12;
 
 // A room of the packed "anim" game read by the game-data reader, with its
 // character "hero" as the player, then animated tick by tick.

@@ -9,14 +9,8 @@
 
 using namespace Tavlin;
 using Tavlin::Test::Animation_world;
+using Tavlin::Test::tick;
 namespace C = Tavlin::Component;
-
-namespace
-{
-
-constexpr double tick = 1.0 / 12;
-
-} // namespace
 
 TEST(Animation_placement, characters_take_the_depth_of_their_ground_or_a_fixed_one)
 {

@@ -13,12 +13,11 @@
 using namespace Tavlin;
 using Tavlin::Test::Animation_world;
 using Tavlin::Test::Skin;
+using Tavlin::Test::tick;
 namespace C = Tavlin::Component;
 
 namespace
 {
-
-constexpr double tick = 1.0 / 12;
 
 const std::vector<C::Animation::Frame>& frames(Animation_world& world, const std::string& name)
 {

@@ -10,17 +10,12 @@
 
 using namespace Tavlin;
 using Tavlin::Test::Animation_world;
+using Tavlin::Test::part;
+using Tavlin::Test::tick;
 namespace C = Tavlin::Component;
 
 namespace
 {
-
-constexpr double tick = 1.0 / 12;
-
-std::shared_ptr<C::Animation> part(Animation_world& world, const std::string& name)
-{
-  return world.content.get<C::Animation>(name, "image");
-}
 
 std::vector<int> shown(Animation_world& world, const std::shared_ptr<C::Animation>& sprite,
                        int ticks)

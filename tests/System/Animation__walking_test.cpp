@@ -11,21 +11,16 @@
 
 using namespace Tavlin;
 using Tavlin::Test::Animation_world;
+using Tavlin::Test::part;
+using Tavlin::Test::tick;
 namespace C = Tavlin::Component;
 
 namespace
 {
 
-constexpr double tick = 1.0 / 12;
-
 Point position(Animation_world& world, const std::string& c = "hero")
 {
   return world.content.value<C::Position>(c + "_body", "position");
-}
-
-std::shared_ptr<C::Animation> part(Animation_world& world, const std::string& name)
-{
-  return world.content.get<C::Animation>(name, "image");
 }
 
 bool walking(Animation_world& world)

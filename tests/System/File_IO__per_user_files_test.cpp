@@ -187,7 +187,7 @@ struct Folders
 };
 
 // The engine's store as the start leaves it for the per-user files.
-void prepare(Content& content)
+void prepare_started_store(Content& content)
 {
   Test::prepare_save_store(content);
   content.set<Text>("Game", "init_new_room", "hall");
@@ -343,7 +343,7 @@ TEST_F(Per_user_files, odd_things_at_every_name_are_kept_and_told_whatever_the_p
               std::ofstream(own) << broken;
 
             Content content;
-            prepare(content);
+            prepare_started_store(content);
             System::File_IO io(content);
             start(io, content);
             const Told at_start = told(content);
@@ -441,7 +441,7 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
         for (int n = 0; n < 1000; ++n)
           std::ofstream(folders.own + blocked + ".damaged" + (n == 0 ? "" : "." + std::to_string(n))).flush();
       Content content;
-      prepare(content);
+      prepare_started_store(content);
       System::File_IO io(content);
       start(io, content);
       content.remove("Player_files", "notices", true);

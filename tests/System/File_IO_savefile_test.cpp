@@ -4,6 +4,7 @@
 #include "support/frame_harness.hpp"
 #include "support/image_core.hpp"
 #include "support/package_bytes.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
@@ -28,9 +29,7 @@
 
 #include <csignal>
 #include <filesystem>
-#include <fstream>
 #include <map>
-#include <sstream>
 
 using namespace Tavlin;
 namespace fs = std::filesystem;
@@ -38,6 +37,9 @@ using Text = Component::Simple<std::string>;
 using Int = Component::Simple<int>;
 using Real = Component::Simple<double>;
 using Save_info = System::File_IO::Save_info;
+using Tavlin::Test::contents;
+using Tavlin::Test::pref_file;
+using Tavlin::Test::put;
 
 namespace
 {
@@ -47,27 +49,9 @@ bool exists(const Content& content, const std::string& entity, const std::string
   return content.request<Component::Base>(entity, component) != nullptr;
 }
 
-std::string pref_file(const std::string& name)
-{
-  return Third_party::SDL_file::pref_path() + name;
-}
-
 std::string save_path(const std::string& slot)
 {
   return pref_file("save_" + slot + ".yaml");
-}
-
-std::string contents(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
-
-void put(const std::string& path, const std::string& text)
-{
-  std::ofstream(path, std::ios::binary) << text;
 }
 
 std::string fixture(const std::string& name)
@@ -84,11 +68,6 @@ std::vector<std::string> steps(const Content& content)
   return texts;
 }
 
-void prepare(Content& content)
-{
-  Tavlin::Test::prepare_save_store(content);
-}
-
 std::shared_ptr<Component::Animation> sheet(const std::string& entity, bool loop)
 {
   return std::make_shared<Component::Animation>(entity, "image", Test::image_core(40, 40), 0, 2, 2, loop,
@@ -96,7 +75,7 @@ std::shared_ptr<Component::Animation> sheet(const std::string& entity, bool loop
 }
 
 // A character: its group and the head whose first frame gives its facing.
-void add_character(Content& content, const std::string& name, bool facing_right)
+void add_facing_character(Content& content, const std::string& name, bool facing_right)
 {
   content.set<Component::Group>(name, "group");
   auto head = sheet(name + "_head", false);
@@ -124,10 +103,10 @@ void fill(Content& content)
   content.set<Text>("Game", "current_dialog", "talk");
   content.set<Int>("Game", "dialog_position", 3);
 
-  add_character(content, "hero", true);
-  add_character(content, "dog", false);
+  add_facing_character(content, "hero", true);
+  add_facing_character(content, "dog", false);
   content.set<Text>("dog", "animation", "sit");
-  add_character(content, "cat", true);
+  add_facing_character(content, "cat", true);
   content.set<Text>("cat", "animation", "action");
 
   content.set<Text>("door", "state", "open")->mark_as_altered();
@@ -187,7 +166,7 @@ struct Savefile : testing::Test
     for (const auto& entry : fs::directory_iterator(Third_party::SDL_file::pref_path()))
       fs::remove_all(entry.path());
     set_calendar_source([] { return std::int64_t(1700000000); });
-    prepare(content);
+    Tavlin::Test::prepare_save_store(content);
   }
   ~Savefile() override { set_calendar_source({}); }
 
@@ -220,7 +199,7 @@ TEST_F(Savefile, written_game_reads_back)
   ASSERT_TRUE(save("1"));
 
   Content loaded;
-  prepare(loaded);
+  Tavlin::Test::prepare_save_store(loaded);
   System::File_IO reader(loaded);
   ASSERT_TRUE(reader.read_savefile("1"));
   EXPECT_DOUBLE_EQ(loaded.value<Real>(CLOCK_SAVED_TIME), 124.5);
@@ -347,7 +326,7 @@ TEST_F(Savefile, interrupted_save_leaves_the_previous_one)
   // The stale temporary file harms neither the scan nor the next save.
   EXPECT_TRUE(fs::exists(save_path("1") + ".tmp"));
   Content restarted;
-  prepare(restarted);
+  Tavlin::Test::prepare_save_store(restarted);
   restarted.set<Text>("Game", "init_new_room", "cellar");
   System::File_IO reader(restarted);
   reader.read_savefiles(Third_party::Yaml("data/init.yaml"));
@@ -403,7 +382,7 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
   {
     put(save_path("5"), text);
     Content store;
-    prepare(store);
+    Tavlin::Test::prepare_save_store(store);
     System::File_IO reader(store);
     EXPECT_FALSE(reader.read_savefile("5")) << name;
     EXPECT_FALSE(exists(store, "Game", "new_room")) << name;
@@ -472,7 +451,7 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
     for (const auto& [slot, text] : slots)
       put(save_path(slot), text);
     Content store;
-    prepare(store);
+    Tavlin::Test::prepare_save_store(store);
     store.set<Text>("Game", "init_new_room", "hall");
     store.set<Text>("Game", "init_new_room_origin", "door");
     if (forced)
@@ -525,7 +504,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
   const std::vector<Game> games = {{"saves", "cellar", "Cellar"}, {"rooms", "ghost", "Haunted"}};
   const auto enter = [](const Game& game, Content& content) {
     ASSERT_TRUE(Packaged_asset_manager::init(Tavlin::Test::Frame_harness::fixture_folder(game.pack), false));
-    prepare(content);
+    Tavlin::Test::prepare_save_store(content);
     content.get<Text>("Game", "current_room")->set(game.room);
     content.get<Text>("Player", "name")->set(game.pack + " hero");
     System::File_IO(content).choose_per_user_folder();

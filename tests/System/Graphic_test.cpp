@@ -47,10 +47,10 @@ namespace
 
 using namespace Tavlin;
 using Third_party::Test::Access;
+using Third_party::Test::black;
 using Third_party::Test::Pixels;
 using Third_party::Test::read_window;
 
-const SDL_Color black{0, 0, 0, 255};
 const SDL_Color red{255, 0, 0, 255};
 const SDL_Color green{0, 255, 0, 255};
 const SDL_Color blue{0, 0, 255, 255};

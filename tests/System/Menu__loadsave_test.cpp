@@ -4,6 +4,7 @@
 // cannot write.
 #include "System/menu_world.hpp"
 #include "Third_party/SDL_fixture.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
@@ -18,8 +19,6 @@
 #include <csignal>
 #include <cstdint>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
@@ -27,6 +26,7 @@ using namespace Tavlin;
 using Tavlin::Test::Menu_world;
 using Text = Component::Simple<std::string>;
 using Save_info = System::File_IO::Save_info;
+using Tavlin::Test::contents;
 namespace fs = std::filesystem;
 
 namespace
@@ -35,14 +35,6 @@ namespace
 fs::path per_user_file(const std::string& name)
 {
   return fs::path(Third_party::SDL_file::pref_path()) / name;
-}
-
-std::string contents(const fs::path& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
 }
 
 // Every test starts without saves: the tests of one program share their

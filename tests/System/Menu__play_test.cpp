@@ -10,6 +10,7 @@
 #include <algorithm>
 
 using namespace Tavlin;
+using Tavlin::Third_party::Test::near;
 using Tavlin::Third_party::Test::Pixels;
 using Tavlin::Third_party::Test::read_window;
 
@@ -65,12 +66,6 @@ SDL_Color at(const Pixels& pixels, int x, int y)
   const double scale = std::min(pixels.width / 1920.0, pixels.height / 1080.0);
   return pixels.at(int((pixels.width - 1920 * scale) / 2 + x * scale),
                    int((pixels.height - 1080 * scale) / 2 + y * scale));
-}
-
-bool near(const SDL_Color& a, const SDL_Color& b)
-{
-  auto close = [](int x, int y) { return x - y < 3 && y - x < 3; };
-  return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
 }
 
 TEST_F(Menu_play, escape_opens_the_exit_menu_and_its_entries_lead_on)

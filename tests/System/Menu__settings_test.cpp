@@ -20,6 +20,7 @@ using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
 using Tavlin::Test::Menu_world;
 using Tavlin::Test::Whole_engine;
+using Tavlin::Third_party::Test::near;
 using Text = Component::Simple<std::string>;
 using Integer = Component::Simple<int>;
 
@@ -344,12 +345,6 @@ std::string read_file(const std::filesystem::path& path)
 {
   std::ifstream file(path);
   return std::string(std::istreambuf_iterator<char>(file), {});
-}
-
-bool near(const SDL_Color& a, const SDL_Color& b)
-{
-  auto close = [](int x, int y) { return x - y < 3 && y - x < 3; };
-  return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
 }
 
 } // namespace

@@ -876,7 +876,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       SCOPED_TRACE(room);
       run("load", {room, arrival});
       ASSERT_TRUE(harness.wait_until(
-        [&] { return c.value<Text>("Game", "current_room") == room && status->is(Status::idle); }, 300, 0.1));
+        [&, room = room] { return c.value<Text>("Game", "current_room") == room && status->is(Status::idle); },
+        300, 0.1));
       quiet();
       // Every label of the room that the view shows, at once, as the pad
       // offers them (the follower's only where it covers none).
@@ -911,7 +912,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       std::vector<std::function<void()>> taken;
       for (const auto& [object, state] : shown.taken())
         if (!c.value<Text>(object, "state", "inventory").starts_with("inventory"))
-          taken.push_back([&, object, state] { run("set", {object, state}); });
+          taken.push_back([&, object = object, state = state] { run("set", {object, state}); });
       notices_of(taken, "");
       expect_faces_and_names_clear_in_room(game, logic, longest);
     }

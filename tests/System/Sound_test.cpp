@@ -31,7 +31,7 @@ using Tavlin::Test::frequency;
 using Tavlin::Test::onset;
 using Tavlin::Test::peak;
 
-constexpr int rate = Audio_recording::rate;
+using Tavlin::Test::rate;
 // A music track at full volume is heard at half of the mixer's maximum, the
 // test tones being at half of full scale.
 constexpr int full_music = 8192;

@@ -25,7 +25,7 @@ namespace
 {
 
 // What a row reads of the world after each frame.
-using Probe = std::vector<double>;
+using Readings = std::vector<double>;
 
 // Time, logic and animation, in the idle status, on a room 3000 pixels
 // wide and walkable all over at depth 3240, with the player "hero", a box to
@@ -100,7 +100,7 @@ struct Row
 {
   const char* thing;
   std::vector<std::string> steps;
-  std::function<Probe(Clock_world&)> probe;
+  std::function<Readings(Clock_world&)> probe;
   std::function<void(Clock_world&)> setup = nullptr;
   // Whether what the probe reads ever stops changing: a follower works its
   // walk out anew every second.
@@ -110,45 +110,45 @@ struct Row
 const std::vector<Row>& rows()
 {
   static const std::vector<Row> table = {
-    {"a wait", {"wait 2", "emit done"}, [](Clock_world& w) { return Probe{double(w.has("done", "signal"))}; }},
+    {"a wait", {"wait 2", "emit done"}, [](Clock_world& w) { return Readings{double(w.has("done", "signal"))}; }},
     {"a timer and its start",
      {"timer clock", "wait clock 2", "emit done"},
      [](Clock_world& w) {
        const bool done = w.has("done", "signal");
-       return Probe{double(done), done ? -1 : w.age("clock", Store_name::timer_start)};
+       return Readings{double(done), done ? -1 : w.age("clock", Store_name::timer_start)};
      }},
     {"a line of talk, its mouth and the dialog's start",
      {"talk hello"},
      [](Clock_world& w) {
        const bool said = w.has("Comment_0", "image");
-       return Probe{double(said), double(w.items()), said ? w.age("Dialog", Store_name::creation_time) : -1};
+       return Readings{double(said), double(w.items()), said ? w.age("Dialog", Store_name::creation_time) : -1};
      },
      [](Clock_world& w) { w.open_window(); }},
     {"a move and its delayed signal",
      {"move box 600 300 2000 2"},
      [](Clock_world& w) {
-       return Probe{w.at("box").x(), w.at("box").y(), double(w.c.get<C::Image>("box", "image")->z()),
+       return Readings{w.at("box").x(), w.at("box").y(), double(w.c.get<C::Image>("box", "image")->z()),
                     double(w.has("Dummy", "event")), double(w.has("box", Request::move))};
      }},
     {"a move on every frame",
      {"move60fps box 600 300 0 2"},
-     [](Clock_world& w) { return Probe{w.at("box").x(), double(w.has("box", Request::move_60fps))}; }},
+     [](Clock_world& w) { return Readings{w.at("box").x(), double(w.has("box", Request::move_60fps))}; }},
     {"a rescale",
      {"rescale box 3 2"},
      [](Clock_world& w) {
-       return Probe{w.c.get<C::Image>("box", "image")->scale(), double(w.has("box", Request::rescale))};
+       return Readings{w.c.get<C::Image>("box", "image")->scale(), double(w.has("box", Request::rescale))};
      }},
     {"a rescale on every frame",
      {"rescale60fps box 3 2"},
      [](Clock_world& w) {
-       return Probe{w.c.get<C::Image>("box", "image")->scale(), double(w.has("box", Request::rescale_60fps))};
+       return Readings{w.c.get<C::Image>("box", "image")->scale(), double(w.has("box", Request::rescale_60fps))};
      }},
     // The zoom's and the shake's own values show in the view: where it
     // stands, how far it shakes, where it comes back to, how large.
     {"a zoom and a shake at once",
      {"zoom 2 3", "shake 20 3"},
      [](Clock_world& w) {
-       return Probe{w.camera_x(), w.c.value<Seconds>(CAMERA_ZOOM), double(w.has(Request::camera, Request::shake)),
+       return Readings{w.camera_x(), w.c.value<Seconds>(CAMERA_ZOOM), double(w.has(Request::camera, Request::shake)),
                     double(w.has(Request::camera, Request::change_zoom))};
      },
      [](Clock_world& w) { w.c.get<C::Position>(CAMERA_POSITION)->set(Point(300, 0)); }},
@@ -156,26 +156,26 @@ const std::vector<Row>& rows()
      {"fadeout 2"},
      [](Clock_world& w) {
        auto overlay = w.c.get<C::Image>("Blackscreen", "image");
-       return Probe{double(overlay->alpha()), double(overlay->on()), double(w.has(Request::camera, Request::fade))};
+       return Readings{double(overlay->alpha()), double(overlay->on()), double(w.has(Request::camera, Request::fade))};
      }},
-    {"a glide of the camera", {"camera 800"}, [](Clock_world& w) { return Probe{w.camera_x()}; }},
+    {"a glide of the camera", {"camera 800"}, [](Clock_world& w) { return Readings{w.camera_x()}; }},
     {"a slide of the camera",
      {"camera 800 0 2"},
-     [](Clock_world& w) { return Probe{w.camera_x(), double(w.has(Request::camera, Request::move_60fps))}; }},
+     [](Clock_world& w) { return Readings{w.camera_x(), double(w.has(Request::camera, Request::move_60fps))}; }},
     {"a sprite's animation",
      {"play lamp"},
      [](Clock_world& w) {
        auto lamp = w.c.get<C::Animation>("lamp", "image");
-       return Probe{double(lamp->current()), double(lamp->on()), double(w.items())};
+       return Readings{double(lamp->current()), double(lamp->on()), double(w.items())};
      }},
     {"a walk and the camera following it",
      {"goto 2600 500"},
-     [](Clock_world& w) { return Probe{w.at("hero").x(), w.camera_x(), double(w.has("hero", "path"))}; }},
+     [](Clock_world& w) { return Readings{w.at("hero").x(), w.camera_x(), double(w.has("hero", "path"))}; }},
     {"a follower's walk",
      {"goto 2600 500"},
      [](Clock_world& w) {
        const bool worked_out = w.has(Store_name::following, Store_name::latest_recomputation);
-       return Probe{w.at("dog").x(), worked_out ? w.age(Store_name::following, Store_name::latest_recomputation) : -1};
+       return Readings{w.at("dog").x(), worked_out ? w.age(Store_name::following, Store_name::latest_recomputation) : -1};
      },
      [](Clock_world& w) {
        add_character(w.c, "dog", {1000, 500});
@@ -204,7 +204,7 @@ constexpr int held_frames = 40;
 // frames. Before the start both clocks stand still for the prelude, under a
 // pause; with a status, under a menu, which the game's clock counts: a
 // thing that reads it in place of the world's shows it.
-std::vector<Probe> history(const Row& row, std::optional<Status> held)
+std::vector<Readings> history(const Row& row, std::optional<Status> held)
 {
   seed_random(1);
   Clock_world world;
@@ -215,7 +215,7 @@ std::vector<Probe> history(const Row& row, std::optional<Status> held)
   world.h.frames(prelude, frame_seconds);
   world.status()->pop();
   world.h.action("a", row.steps)->launch();
-  std::vector<Probe> probes;
+  std::vector<Readings> probes;
   const int frames = played + (held ? held_frames : 0);
   for (int i = 0; i < frames; ++i)
   {
@@ -229,13 +229,13 @@ std::vector<Probe> history(const Row& row, std::optional<Status> held)
   return probes;
 }
 
-bool same(const Probe& a, const Probe& b)
+bool same(const Readings& a, const Readings& b)
 {
   return a.size() == b.size()
          && std::equal(a.begin(), a.end(), b.begin(), [](double x, double y) { return std::abs(x - y) < 1e-6; });
 }
 
-std::string text(const Probe& probe)
+std::string text(const Readings& probe)
 {
   std::string out;
   for (double value : probe)
@@ -245,7 +245,7 @@ std::string text(const Probe& probe)
 
 // Compares frames [from, to) of seen with expected(i); the first frame that
 // differs fails the test, the others are not told.
-void expect_frames(const std::vector<Probe>& seen, int from, int to, const std::function<const Probe&(int)>& expected,
+void expect_frames(const std::vector<Readings>& seen, int from, int to, const std::function<const Readings&(int)>& expected,
                    const char* when)
 {
   for (int i = from; i < to; ++i)
@@ -266,19 +266,19 @@ TEST(World_clock, a_menu_or_a_pause_holds_every_timed_thing_where_it_stands)
   for (const Row& row : rows())
   {
     SCOPED_TRACE(row.thing);
-    const std::vector<Probe> free = history(row, std::nullopt);
+    const std::vector<Readings> free = history(row, std::nullopt);
     // The thing is on its way when the menu comes, and over by the end.
     EXPECT_NE(free[held_from], free.back());
     EXPECT_TRUE(!row.ends || free[played - 2] == free.back());
     for (const Status held : {Status::in_menu, Status::pause})
     {
       SCOPED_TRACE(held == Status::in_menu ? "menu" : "pause");
-      const std::vector<Probe> seen = history(row, held);
-      expect_frames(seen, 0, held_from, [&](int i) -> const Probe& { return free[i]; }, "before");
+      const std::vector<Readings> seen = history(row, held);
+      expect_frames(seen, 0, held_from, [&](int i) -> const Readings& { return free[i]; }, "before");
       expect_frames(seen, held_from + 1, held_from + held_frames,
-                    [&](int) -> const Probe& { return seen[held_from]; }, "held");
+                    [&](int) -> const Readings& { return seen[held_from]; }, "held");
       expect_frames(seen, held_from + held_frames, played + held_frames,
-                    [&](int i) -> const Probe& { return free[i - held_frames]; }, "after");
+                    [&](int i) -> const Readings& { return free[i - held_frames]; }, "after");
     }
   }
 }

@@ -18,6 +18,9 @@
 namespace Tavlin::Test
 {
 
+// The animations' tick: 1/12 s of game time.
+inline constexpr double tick = 1.0 / 12;
+
 // The animation system alone in the frame harness, with the time set by the
 // test: at(t) runs one frame whose game and world times are both t.
 class Animation_world
@@ -89,5 +92,11 @@ private:
   std::shared_ptr<Component::Simple<double>> m_time;
   std::shared_ptr<Component::Simple<double>> m_world_time;
 };
+
+// The animation that a sprite entity shows.
+inline std::shared_ptr<Component::Animation> part(Animation_world& world, const std::string& name)
+{
+  return world.content.get<Component::Animation>(name, "image");
+}
 
 } // namespace Tavlin::Test

@@ -18,12 +18,11 @@ using Tavlin::Test::Audio_recording;
 using Tavlin::Test::frequency;
 using Tavlin::Test::onset;
 using Tavlin::Test::peak;
+using Tavlin::Test::rate;
 using Tavlin::Third_party::Music_stream;
 
 namespace
 {
-
-constexpr int rate = Audio_recording::rate;
 
 struct Rw_closer
 {

@@ -157,7 +157,7 @@ SDL_Event plain_event(Uint32 type)
   return event;
 }
 
-struct Case
+struct Event_case
 {
   SDL_Event input;
   Event_type type;
@@ -166,7 +166,7 @@ struct Case
   int y;
 };
 
-void expect_event(const Event& event, const Case& c, int row)
+void expect_event(const Event& event, const Event_case& c, int row)
 {
   EXPECT_EQ(event.type(), c.type) << "row " << row << ": " << event.to_string();
   EXPECT_EQ(event.value(), c.value) << "row " << row << ": " << event.to_string();
@@ -188,7 +188,7 @@ TEST_F(Platform_events, WindowApplicationKeyboardMouseAndTouch)
 {
   using T = Event_type;
   using V = Event_value;
-  const std::vector<Case> cases = {
+  const std::vector<Event_case> cases = {
     {plain_event(SDL_QUIT), T::WINDOW, V::EXIT, -1, -1},
     {plain_event(SDL_APP_TERMINATING), T::WINDOW, V::EXIT, -1, -1},
     {plain_event(SDL_APP_WILLENTERBACKGROUND), T::WINDOW, V::BACKGROUND, -1, -1},
@@ -272,7 +272,7 @@ TEST_F(Platform_events, ControllerButtonsAndSticks)
   using T = Event_type;
   using V = Event_value;
   const int none = Config::no_value;
-  const std::vector<Case> cases = {
+  const std::vector<Event_case> cases = {
     {controller_button(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_A), T::BUTTON_DOWN, V::SOUTH, -1, -1},
     {controller_button(SDL_CONTROLLERBUTTONUP, 3, SDL_CONTROLLER_BUTTON_B), T::BUTTON_UP, V::EAST, -1, -1},
     {controller_button(SDL_CONTROLLERBUTTONDOWN, 3, SDL_CONTROLLER_BUTTON_X), T::BUTTON_DOWN, V::WEST, -1, -1},

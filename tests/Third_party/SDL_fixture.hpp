@@ -60,6 +60,16 @@ namespace Test
 
 using Access = SDL_test_access;
 
+inline constexpr SDL_Color black{0, 0, 0, 255};
+
+// Colours within 2 of each other in red, green and blue: the same drawing
+// through the renderer's blending.
+inline bool near(const SDL_Color& a, const SDL_Color& b)
+{
+  auto close = [](int x, int y) { return x - y < 3 && y - x < 3; };
+  return close(a.r, b.r) && close(a.g, b.g) && close(a.b, b.b);
+}
+
 // RGBA bytes of a picture read back from the renderer.
 struct Pixels
 {

@@ -19,12 +19,11 @@ using Tavlin::Test::Audio_recording;
 using Tavlin::Test::frequency;
 using Tavlin::Test::onset;
 using Tavlin::Test::peak;
+using Tavlin::Test::rate;
 using Tavlin::Third_party::SDL_mixer_ext;
 
 namespace
 {
-
-constexpr int rate = Audio_recording::rate;
 
 std::vector<std::uint8_t> tone_bytes(const std::string& name)
 {

@@ -8,7 +8,6 @@ namespace
 {
 
 const SDL_Color clear{0, 0, 0, 0};
-const SDL_Color black{0, 0, 0, 255};
 
 using Video_rectangle = Video;
 

@@ -14,7 +14,6 @@ namespace
 {
 
 const SDL_Color grey{48, 48, 48, 255};
-const SDL_Color black{0, 0, 0, 255};
 
 // The dummy video driver reports a display of 1024 x 768.
 TEST(Video_init, window_size_defaults_from_the_display_when_either_side_is_missing)

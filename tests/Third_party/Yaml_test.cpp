@@ -1,5 +1,6 @@
 #include "support/fatal.hpp"
 #include "support/package_bytes.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
@@ -8,25 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 
+using Tavlin::Test::contents;
+using Tavlin::Test::pref_file;
 using Tavlin::Third_party::Yaml;
 
 namespace
 {
-
-std::string pref_file(const std::string& name)
-{
-  return Tavlin::Third_party::SDL_file::pref_path() + name;
-}
-
-std::string contents(const std::string& path)
-{
-  std::ifstream file(path, std::ios::binary);
-  std::ostringstream text;
-  text << file.rdbuf();
-  return text.str();
-}
 
 // A per-user file with the text, parsed.
 std::unique_ptr<Yaml> parsed(const std::string& text)
@@ -37,7 +26,7 @@ std::unique_ptr<Yaml> parsed(const std::string& text)
   return document;
 }
 
-enum class Labels
+enum class Pad_labels
 {
   xbox,
   nintendo,
@@ -362,7 +351,7 @@ TEST(Yaml, writes_the_golden_file_and_reads_it_back)
     out.write_list_item("name", "hall", "count", 3);
     out.write_list_item("name", "hall", "items", std::vector<std::string>{"key", "old key", "-1"});
     out.write_list_item("name", "hall", "numbers", std::vector<int>{});
-    out.write_list_item("name", "pad", "labels", Labels::playstation, "ok_down", true);
+    out.write_list_item("name", "pad", "labels", Pad_labels::playstation, "ok_down", true);
     out.write_list_item("name", "door", "open", false, "text", std::string("a: b"));
     out.end_section();
     // Nothing replaces the file before it is closed.

@@ -10,7 +10,9 @@
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
+using Tavlin::Test::input_mode;
 using Tavlin::Test::Player;
+using Tavlin::Test::status;
 using Tavlin::Test::Whole_engine;
 using Text = Component::Simple<std::string>;
 
@@ -44,16 +46,6 @@ std::unique_ptr<Player> player_of(const std::string& mode, Frame_harness& h)
   }
 }
 
-Input_mode input_mode(Frame_harness& h)
-{
-  return h.content().value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
-}
-
-Status status(Frame_harness& h)
-{
-  return h.content().get<Component::Status>(GAME_STATUS)->value();
-}
-
 class Player_modes : public testing::TestWithParam<std::string>
 {
 };
@@ -71,11 +63,11 @@ TEST_P(Player_modes, play_the_first_room)
   auto& c = h.content();
 
   player->skip_cutscene();
-  ASSERT_TRUE(h.wait_until([&] { return status(h) == Status::idle; }, 60 * 10));
+  ASSERT_TRUE(h.wait_until([&] { return status(h.content()) == Status::idle; }, 60 * 10));
   EXPECT_EQ(c.value<Text>("Game", "current_room"), "yard");
 
   player->walk_to(900, 950);
-  EXPECT_EQ(input_mode(h), mode);
+  EXPECT_EQ(input_mode(h.content()), mode);
   const Point at = c.value<Component::Position>("mara_body", "position");
   EXPECT_LT(std::abs(at.x() - 900), 60);
 
@@ -87,14 +79,14 @@ TEST_P(Player_modes, play_the_first_room)
   player->walk_to(1150, 900);
   player->act("notice_board", "look");
   player->dismiss_window();
-  EXPECT_EQ(status(h), Status::idle);
-  EXPECT_EQ(input_mode(h), mode);
+  EXPECT_EQ(status(h.content()), Status::idle);
+  EXPECT_EQ(input_mode(h.content()), mode);
 
   player->open_menu();
   EXPECT_EQ(c.value<Text>("Game", "current_menu"), "Exit");
   player->menu_choose("Ok_alone");
-  ASSERT_TRUE(h.wait_until([&] { return status(h) == Status::idle; }, 120));
-  EXPECT_EQ(input_mode(h), mode);
+  ASSERT_TRUE(h.wait_until([&] { return status(h.content()) == Status::idle; }, 120));
+  EXPECT_EQ(input_mode(h.content()), mode);
 }
 
 INSTANTIATE_TEST_SUITE_P(Sample_game, Player_modes,

@@ -16,15 +16,11 @@
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
 using Tavlin::Test::Player;
+using Tavlin::Test::status;
 using Tavlin::Test::Whole_engine;
 
 namespace
 {
-
-Status status(const Content& c)
-{
-  return c.get<Component::Status>(GAME_STATUS)->value();
-}
 
 // The selector on screen: its centre and where its four buttons stand.
 struct Shown

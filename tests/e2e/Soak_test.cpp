@@ -1,4 +1,5 @@
 #include "support/frame_harness.hpp"
+#include "support/address_sanitizer.hpp"
 
 #include "Third_party/SDL_fixture.hpp"
 
@@ -252,11 +253,7 @@ constexpr double heap_rise_bound_mib = 4;
 constexpr std::size_t texts_in_two_sweeps = 64;
 // Under the address sanitizer the heap is the sanitizer's, which this
 // program does not see; its own leak check stands in.
-#ifdef __SANITIZE_ADDRESS__
-constexpr bool heap_tells = false;
-#else
-constexpr bool heap_tells = true;
-#endif
+constexpr bool heap_tells = !TAVLIN_ADDRESS_SANITIZER;
 
 } // namespace
 

@@ -30,6 +30,7 @@
 
 using namespace Tavlin;
 using Tavlin::Test::Frame_harness;
+using Tavlin::Test::input_mode;
 using Tavlin::Test::Screen;
 using Tavlin::Test::Walkthrough;
 using Tavlin::Test::Whole_engine;
@@ -224,11 +225,6 @@ const std::vector<std::filesystem::path> readme_screenshots = [] {
   return shots;
 }();
 
-Tavlin::Input_mode input_mode(Frame_harness& h)
-{
-  return h.content().value<Tavlin::Component::Simple<Tavlin::Input_mode>>(Tavlin::INTERFACE_INPUT_MODE);
-}
-
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
 // No object label and no line of speech was seen over a character's head,
@@ -282,7 +278,7 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
       ASSERT_NO_FATAL_FAILURE(looks.before_saving(h, *player, checks));
     }
     ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
-    EXPECT_EQ(input_mode(h), mode) << "after the Save menu";
+    EXPECT_EQ(input_mode(h.content()), mode) << "after the Save menu";
     ASSERT_NO_FATAL_FAILURE(walk.quit());
     expect_nothing_out_of_place(walk);
     EXPECT_TRUE(checks.saw("exit_menu"));
@@ -308,7 +304,7 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
   // Played on, then the save loaded back over it.
   ASSERT_NO_FATAL_FAILURE(walk.fill_can());
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
-  EXPECT_EQ(input_mode(h), mode) << "after the Load menu";
+  EXPECT_EQ(input_mode(h.content()), mode) << "after the Load menu";
   EXPECT_EQ(c.value<Text>("Game", "current_room", ""), "workshop");
   EXPECT_EQ(inventory(c), saved_bag);
   EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
@@ -321,7 +317,7 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
   expect_nothing_out_of_place(walk);
-  EXPECT_EQ(input_mode(h), mode);
+  EXPECT_EQ(input_mode(h.content()), mode);
 }
 
 } // namespace
@@ -362,23 +358,23 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   Walkthrough walk(h, *mouse);
   ASSERT_NO_FATAL_FAILURE(walk.opening());
   ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
-  EXPECT_EQ(input_mode(h), Input_mode::mouse);
+  EXPECT_EQ(input_mode(h.content()), Input_mode::mouse);
 
   walk.switch_player(*gamepad);
   ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
-  EXPECT_EQ(input_mode(h), Input_mode::gamepad);
+  EXPECT_EQ(input_mode(h.content()), Input_mode::gamepad);
   EXPECT_TRUE(h.content().request<Tavlin::Component::Base>("Gamepad", "id"));
   ASSERT_NO_FATAL_FAILURE(walk.read_notice());
   ASSERT_NO_FATAL_FAILURE(walk.workshop());
-  EXPECT_EQ(input_mode(h), Input_mode::gamepad);
+  EXPECT_EQ(input_mode(h.content()), Input_mode::gamepad);
 
   walk.switch_player(*touch);
   ASSERT_NO_FATAL_FAILURE(walk.fill_can());
-  EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
+  EXPECT_EQ(input_mode(h.content()), Input_mode::touchscreen);
   ASSERT_NO_FATAL_FAILURE(walk.soak_wick());
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
-  EXPECT_EQ(input_mode(h), Input_mode::touchscreen);
+  EXPECT_EQ(input_mode(h.content()), Input_mode::touchscreen);
   expect_nothing_out_of_place(walk);
 }
 

@@ -25,8 +25,6 @@ namespace
 using Text = Component::Simple<std::string>;
 using Image = Component::Image;
 
-// Frames a deed may take before the player gives up on it.
-constexpr int deed_limit = 60 * 20;
 // Where the pointer rests to open the inventory bar.
 constexpr double bar_edge = 1076;
 
@@ -34,11 +32,6 @@ void require(bool condition, const std::string& message)
 {
   if (!condition)
     throw std::runtime_error("Mouse player: " + message);
-}
-
-Tavlin::Status status(const Content& content)
-{
-  return content.get<Component::Status>(GAME_STATUS)->value();
 }
 
 // A screen point where the pointer is over an image's pixels and, for a

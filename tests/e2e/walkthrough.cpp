@@ -68,11 +68,6 @@ bool offers(const Content& c, const std::string& choice)
   return std::find(choices.begin(), choices.end(), choice) != choices.end();
 }
 
-Tavlin::Status status(const Content& c)
-{
-  return c.get<Component::Status>(GAME_STATUS)->value();
-}
-
 // A line of the game as the language played shows it.
 std::string shown(const Content& c, const std::string& line)
 {

@@ -12,10 +12,12 @@ mode=$1
 program=$2
 
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ=UTC
-XDG_DATA_HOME=$(mktemp -d)
-export XDG_DATA_HOME
-work=$(mktemp -d)
-trap 'rm -rf "$XDG_DATA_HOME" "$work"' EXIT
+source "$(dirname "$0")/temporary.sh"
+make_temporary work -d
+trap 'rm -rf "$work"' EXIT
+# The per-user folder, which must stay empty where nothing may be written.
+export XDG_DATA_HOME=$work/per-user
+mkdir "$XDG_DATA_HOME"
 
 fail() {
   echo "FAILED: $*"
@@ -63,8 +65,10 @@ case $mode in
     [[ $errors == *"no game found"*"/data/"*"/no-game/data/"* ]] || fail "message: $errors"
     ;;
   fallback)
-    # SDL turns SIGTERM into a quit event, as when the window is closed.
-    timeout --preserve-status -s TERM 3 "$program"
+    # SDL turns SIGTERM into a quit event, as when the window is closed,
+    # once it has started: a sanitizer build on a busy machine can take more
+    # than three seconds to get there.
+    timeout --preserve-status -s TERM 10 "$program"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     # The sample game keeps its files in a folder of its own.
@@ -72,12 +76,11 @@ case $mode in
     ;;
   empty_data)
     # A data folder beside the program is the game, even without one in it.
-    folder=$(mktemp -d)
+    folder=$work/beside
+    mkdir -p "$folder/data"
     cp "$program" "$folder/tavlin"
-    mkdir "$folder/data"
     errors=$("$folder/tavlin" 2>&1 >/dev/null)
     status=$?
-    rm -rf "$folder"
     [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
     [[ $errors == *"no game found: $folder/data/ holds no general.data"* ]] || fail "message: $errors"
     ;;
@@ -179,6 +182,15 @@ empty|general.data is missing
 folder|general.data is a folder, not a file
 unreadable|sounds.data cannot be read (
 EOF
+    # The trial start of a sound game plays in a per-user folder made in
+    # TMPDIR: one that names a file instead is told, not thrown.
+    "$pack" pack "$4" "$work/sound" >/dev/null || fail "the sound game was not packed"
+    touch "$work/plain-file"
+    TMPDIR=$work/plain-file/tmp run "$program" --check "$work/sound"
+    [[ $status -eq 1 ]] || fail "TMPDIR a file: exit status $status, expected 1"
+    [[ $errors == *"Cannot make a fresh per-user folder in $work/plain-file/tmp: Not a directory"* ]] ||
+      fail "TMPDIR a file: errors: $errors"
+    nothing_written
     ;;
   *)
     fail "unknown mode $mode"

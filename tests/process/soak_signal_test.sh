@@ -5,6 +5,7 @@
 set -u
 build=$1
 soak=$(dirname "$0")/../../scripts/soak
+source "$(dirname "$0")/temporary.sh"
 
 fail() {
   echo "FAILED: $*"
@@ -12,8 +13,8 @@ fail() {
 }
 
 for signal in TERM INT; do
-  folder=$(mktemp -d)
-  mkfifo "$folder.out"
+  make_temporary folder -d
+  mkfifo "$folder.out" || fail "$signal: cannot make the pipe $folder.out"
   # A process group of its own, so that the signal reaches the whole group,
   # and SIGINT heard, as in a terminal (a command started in the background
   # of a script ignores it).

@@ -7,7 +7,8 @@ set -u
 tests=$1
 # It stops on purpose, freeing nothing.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
-caller=$(mktemp -d)
+source "$(dirname "$0")/temporary.sh"
+make_temporary caller -d
 trap 'rm -rf "$caller"' EXIT
 
 fail() {

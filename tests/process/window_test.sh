@@ -30,8 +30,9 @@ width=1280
 # may not use. Such a run finds out before it starts the program, and is made
 # again on another display. It says so in a file: xvfb-run may end with
 # status 1 whatever the command's was, when its own server is gone.
+source "$(dirname "$0")/temporary.sh"
 if [[ $1 != --inside ]]; then
-  retry=$(mktemp)
+  make_temporary retry
   trap 'rm -f "$retry"' EXIT
   for attempt in 1 2 3 4 5; do
     : >"$retry"
@@ -57,7 +58,7 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # other tests, on the dummy drivers.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export TZ=UTC
-work=$(mktemp -d)
+make_temporary work -d
 trap 'rm -rf "$work"' EXIT
 shot=$work/screen.rgb
 bar="48 48 48"
@@ -71,7 +72,7 @@ fail() {
 
 # Starts the program on a fresh per-user folder.
 start() {
-  XDG_DATA_HOME=$(mktemp -d -p "$work")
+  make_temporary XDG_DATA_HOME -d -p "$work"
   export XDG_DATA_HOME
   "$1" 2>"$work/errors" &
   pid=$!

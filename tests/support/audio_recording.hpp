@@ -167,6 +167,9 @@ private:
   std::size_t m_hold_at = 0;
 };
 
+// Samples a second in every recording.
+inline constexpr int rate = Audio_recording::rate;
+
 inline int peak(const std::vector<int>& samples)
 {
   int top = 0;

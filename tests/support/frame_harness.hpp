@@ -263,4 +263,15 @@ private:
   std::vector<std::pair<std::string, std::function<void()>>> m_before_run;
 };
 
+// The game's status (the top of its stack) and the input mode the interface
+// follows, as a test reads them between frames.
+inline Status status(const Content& content)
+{
+  return content.get<Component::Status>(GAME_STATUS)->value();
+}
+inline Input_mode input_mode(const Content& content)
+{
+  return content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+}
+
 } // namespace Tavlin::Test

@@ -1,6 +1,8 @@
 #include "support/sdl_memory.hpp"
 
-#if defined(__SANITIZE_ADDRESS__)
+#include "support/address_sanitizer.hpp"
+
+#if TAVLIN_ADDRESS_SANITIZER
 
 #include <SDL.h>
 #include <sanitizer/asan_interface.h>

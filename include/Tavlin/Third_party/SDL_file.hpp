@@ -51,7 +51,7 @@ bool sync(Asset asset);
 bool sync_folder(const std::string& folder);
 // Whether sync and sync_folder push data onto the disk, or only out of the
 // library's buffers (files then read back whole, but a power cut may lose
-// them): for tests that write thousands of files into a folder that nobody
+// them): for fuzzing runs and tests that write thousands of files into a folder that nobody
 // keeps. The previous setting is returned.
 bool set_disk_sync(bool sync);
 // What sync_folder calls: tests record the calls here. Null puts back the

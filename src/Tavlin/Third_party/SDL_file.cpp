@@ -24,14 +24,10 @@ namespace Tavlin::Third_party::SDL_file
 namespace
 {
 
-// A fuzzing build writes thousands of files a second into a folder that
-// nobody keeps: its files need not reach the disk, only be whole to read
-// back, which the flush does. Tests that write as many may say the same.
-#ifdef TAVLIN_FUZZING
-bool to_disk = false;
-#else
+// Off for a fuzzing run, which writes thousands of files a second into a
+// folder that nobody keeps: its files need not reach the disk, only be whole
+// to read back, which the flush does. Tests that write as many may say the same.
 bool to_disk = true;
-#endif
 
 Asset sized(SDL_RWops* stream)
 {
@@ -383,9 +379,16 @@ Fresh_per_user_folder::Fresh_per_user_folder()
 {
   if (const char* previous = std::getenv("XDG_DATA_HOME"))
     m_previous = previous;
-  m_path = (std::filesystem::temp_directory_path() / "tavlin-XXXXXX").string();
-  check(mkdtemp(m_path.data()) != nullptr, "Cannot make a fresh per-user folder in "
-                                               + std::filesystem::temp_directory_path().string());
+  // A temporary folder that is none (TMPDIR naming a file) is told like one
+  // that cannot be written.
+  std::error_code failure;
+  const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
+  m_path = (temporary / "tavlin-XXXXXX").string();
+  const bool made = !failure && mkdtemp(m_path.data()) != nullptr;
+  const char* named = std::getenv("TMPDIR");
+  check(made, "Cannot make a fresh per-user folder in "
+                + (failure ? std::string(named != nullptr ? named : "the temporary folder") : temporary.string())
+                + ": " + (failure ? failure.message() : std::string(std::strerror(errno))));
   setenv("XDG_DATA_HOME", m_path.c_str(), 1);
 }
 
