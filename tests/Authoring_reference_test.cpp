@@ -114,15 +114,13 @@ TEST(Authoring_reference, describes_every_interface_text_with_its_icon)
 {
   const std::string texts = chapter(reference(), "Interface texts");
   ASSERT_FALSE(texts.empty()) << "docs/authoring.md has no chapter \"Interface texts\"";
-  const auto& icons = Tavlin::interface_icon_ids();
-  for (std::string_view id : Tavlin::interface_text_ids())
+  for (const Tavlin::Interface_text& text : Tavlin::interface_texts())
   {
-    const auto row = row_naming(texts, id);
-    ASSERT_TRUE(row) << id << " is not described";
+    const auto row = row_naming(texts, text.id);
+    ASSERT_TRUE(row) << text.id << " is not described";
     // Id, where it shows, icon.
-    ASSERT_GE(row->size(), 3u) << id;
-    const bool icon = std::find(icons.begin(), icons.end(), id) != icons.end();
-    EXPECT_EQ((*row)[2] == "yes", icon) << id << ": icon is \"" << (*row)[2] << "\"";
+    ASSERT_GE(row->size(), 3u) << text.id;
+    EXPECT_EQ((*row)[2] == "yes", text.icon) << text.id << ": icon is \"" << (*row)[2] << "\"";
   }
 }
 

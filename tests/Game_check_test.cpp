@@ -231,10 +231,16 @@ TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
     if (init["text"][i].has("icon"))
       icons.insert(id);
   }
-  EXPECT_EQ(ids, std::set<std::string>(interface_text_ids().begin(), interface_text_ids().end()));
-  EXPECT_EQ(icons, std::set<std::string>(interface_icon_ids().begin(), interface_icon_ids().end()));
-  for (const std::string_view id : optional_interface_text_ids())
-    EXPECT_TRUE(ids.contains(std::string(id))) << id;
+  std::set<std::string> engine_ids;
+  std::set<std::string> engine_icons;
+  for (const Interface_text& text : interface_texts())
+  {
+    engine_ids.emplace(text.id);
+    if (text.icon)
+      engine_icons.emplace(text.id);
+  }
+  EXPECT_EQ(ids, engine_ids);
+  EXPECT_EQ(icons, engine_icons);
 }
 
 TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)

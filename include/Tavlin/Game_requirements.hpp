@@ -21,18 +21,21 @@ struct Init_key
 // meets them in the sample game.
 const std::vector<Init_key>& init_keys();
 
-// Every text id that the engine looks up itself (menus, notifications,
-// labels of the interface): each game's init file gives them in its `text`
-// list.
-const std::vector<std::string_view>& interface_text_ids();
+// A text id that the engine looks up itself (menus, notifications, labels
+// of the interface): each game's init file gives it in its `text` list.
+struct Interface_text
+{
+  std::string_view id;
+  // A game may leave it out: the values of the settings, which the menus
+  // then show by their ids, and the engine's messages, which it then gives
+  // in English.
+  bool optional = false;
+  // The menus show the text's `icon` beside it.
+  bool icon = false;
+};
 
-// The text ids among them that a game may leave out: the values of the
-// settings, which the menus then show by their ids, and the reasons a save
-// failed, which the engine then gives in English.
-const std::vector<std::string_view>& optional_interface_text_ids();
-
-// The text ids among them whose `icon` the menus show beside the text.
-const std::vector<std::string_view>& interface_icon_ids();
+// Every interface text, in the order of the sample game's list.
+const std::vector<Interface_text>& interface_texts();
 
 // What the engine takes for an optional key that a document leaves out; the
 // author's reference gives each in its tables.

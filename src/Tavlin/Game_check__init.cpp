@@ -96,13 +96,14 @@ void Game_check::check_interface_texts(const Node& root)
   }
   std::vector<std::string> missing;
   std::vector<std::string> without_icon;
-  const auto& optional = optional_interface_text_ids();
-  for (const std::string_view id : interface_text_ids())
-    if (!ids.contains(std::string(id)) && std::find(optional.begin(), optional.end(), id) == optional.end())
-      missing.emplace_back(id);
-  for (const std::string_view id : interface_icon_ids())
-    if (ids.contains(std::string(id)) && !icons.contains(std::string(id)))
-      without_icon.emplace_back(id);
+  for (const Interface_text& text : interface_texts())
+  {
+    const std::string id(text.id);
+    if (!ids.contains(id) && !text.optional)
+      missing.push_back(id);
+    if (text.icon && ids.contains(id) && !icons.contains(id))
+      without_icon.push_back(id);
+  }
   const Reading reading("init", root);
   if (!missing.empty())
     note("text: the engine shows the texts " + joined(missing, ", ")

@@ -58,42 +58,79 @@ const std::vector<Init_key>& init_keys()
   return keys;
 }
 
-const std::vector<std::string_view>& interface_text_ids()
+const std::vector<Interface_text>& interface_texts()
 {
-  static const std::vector<std::string_view> ids = {
-    "Switch_target", "Ok", "Cancel", "Continue", "Action", "You_got", "Saving", "Skip_cutscene",
-    "Achievement", "Support_url", "Phone", "Settings", "Controls", "New_game", "Load", "Save",
-    "Quit", "End_new_game", "End_quit", "End", "End_message", "Game_time", "Wanna_restart",
-    "Wanna_save", "Wanna_load", "Saved", "Save_failed", "Save_failed_space",
-    "Save_failed_permission", "Save_failed_in_the_way", "Settings_failed", "Quit_anyway",
-    "Settings_kept", "Save_kept", "No_number_text", "No_phone_allowed", "No_savegame", "Free_slot",
-    "Controls_mouse", "Controls_touchscreen", "Controls_gamepad", "Gamepad_style",
-    "Gamepad_orient", "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume",
-    "Sound_volume", "Yes", "No", "Tiny", "Small", "Large", "Huge", "Slow", "Medium_speed", "Fast",
-    "Xbox", "Nintendo", "Playstation", "Empty", "Ok_right", "Ok_down", "Link_failed", "Percent",
-    "Bag_choose", "Bag_nothing_fits",
+  static const std::vector<Interface_text> texts = {
+    {"Switch_target"},
+    {.id = "Ok", .icon = true},
+    {.id = "Cancel", .icon = true},
+    {"Continue"},
+    {"Action"},
+    {"You_got"},
+    {"Saving"},
+    {"Skip_cutscene"},
+    {"Achievement"},
+    {"Support_url"},
+    {.id = "Phone", .icon = true},
+    {.id = "Settings", .icon = true},
+    {.id = "Controls", .icon = true},
+    {.id = "New_game", .icon = true},
+    {.id = "Load", .icon = true},
+    {.id = "Save", .icon = true},
+    {.id = "Quit", .icon = true},
+    {.id = "End_new_game", .icon = true},
+    {.id = "End_quit", .icon = true},
+    {"End"},
+    {"End_message"},
+    {"Game_time"},
+    {"Wanna_restart"},
+    {"Wanna_save"},
+    {"Wanna_load"},
+    {"Saved"},
+    {.id = "Save_failed", .optional = true},
+    {.id = "Save_failed_space", .optional = true},
+    {.id = "Save_failed_permission", .optional = true},
+    {.id = "Save_failed_in_the_way", .optional = true},
+    {.id = "Settings_failed", .optional = true},
+    {.id = "Quit_anyway", .optional = true},
+    {.id = "Settings_kept", .optional = true},
+    {.id = "Save_kept", .optional = true},
+    {"No_number_text"},
+    {"No_phone_allowed"},
+    {"No_savegame"},
+    {"Free_slot"},
+    {"Controls_mouse"},
+    {"Controls_touchscreen"},
+    {"Controls_gamepad"},
+    {"Gamepad_style"},
+    {"Gamepad_orient"},
+    {"Language"},
+    {"Fullscreen"},
+    {"Interface_scale"},
+    {"Text_speed"},
+    {"Music_volume"},
+    {"Sound_volume"},
+    {.id = "Yes", .optional = true},
+    {.id = "No", .optional = true},
+    {.id = "Tiny", .optional = true},
+    {.id = "Small", .optional = true},
+    {.id = "Large", .optional = true},
+    {.id = "Huge", .optional = true},
+    {.id = "Slow", .optional = true},
+    {.id = "Medium_speed", .optional = true},
+    {.id = "Fast", .optional = true},
+    {.id = "Xbox", .optional = true},
+    {.id = "Nintendo", .optional = true},
+    {.id = "Playstation", .optional = true},
+    {.id = "Empty", .optional = true},
+    {.id = "Ok_right", .optional = true},
+    {.id = "Ok_down", .optional = true},
+    {.id = "Link_failed", .optional = true},
+    {.id = "Percent", .optional = true},
+    {"Bag_choose"},
+    {"Bag_nothing_fits"},
   };
-  return ids;
-}
-
-const std::vector<std::string_view>& optional_interface_text_ids()
-{
-  static const std::vector<std::string_view> ids = {
-    "Save_failed", "Save_failed_space", "Save_failed_permission", "Save_failed_in_the_way",
-    "Settings_failed", "Quit_anyway", "Settings_kept", "Save_kept", "Yes", "No", "Tiny", "Small",
-    "Large", "Huge", "Slow", "Medium_speed", "Fast", "Xbox", "Nintendo", "Playstation", "Empty",
-    "Ok_right", "Ok_down", "Link_failed", "Percent",
-  };
-  return ids;
-}
-
-const std::vector<std::string_view>& interface_icon_ids()
-{
-  static const std::vector<std::string_view> ids = {
-    "Ok", "Cancel", "Phone", "Settings", "Controls", "New_game", "Load", "Save", "Quit",
-    "End_new_game", "End_quit",
-  };
-  return ids;
+  return texts;
 }
 
 } // namespace Tavlin

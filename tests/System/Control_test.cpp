@@ -547,3 +547,36 @@ TEST(Control, the_skip_notice_ends_with_its_scene)
     EXPECT_FALSE(rig.content().signal("Game", "skip_cutscene"));
   }
 }
+
+// The last scene opens the end panel as it ends: its notice ends with it
+// and never stands over the panel.
+TEST(Control, the_skip_notice_ends_with_a_scene_that_opens_a_menu)
+{
+  Control_rig rig;
+  rig.harness.add<System::Time>();
+  rig.harness.add<System::Logic>();
+  rig.set_text("Skip_cutscene", "text", "Press again to skip");
+  auto scene = rig.content().set<Component::Action>("Last_scene", "action");
+  scene->add("cutscene", {});
+  scene->add("wait", {"1"});
+  scene->add("unlock", {});
+  scene->add("trigger", {"End"});
+  rig.content().set<Component::Variable>("Character", "triggered_action", scene);
+  rig.frame();
+  ASSERT_TRUE(rig.status()->is(Status::cutscene));
+  rig.content().emit("Game", "escape");
+  rig.frame();
+  ASSERT_EQ(rig.text("Notification_0", "notification"), "Press again to skip");
+
+  bool ended = false;
+  for (int frame = 0; frame < 120 && !rig.status()->is(Status::in_menu); ++frame)
+  {
+    rig.frame();
+    ended = ended || rig.content().receive("Notification_0", "end_notification");
+  }
+  ASSERT_EQ(rig.text("Menu", "create"), "End");
+  rig.frame();
+  ended = ended || rig.content().receive("Notification_0", "end_notification");
+  EXPECT_TRUE(ended);
+  EXPECT_FALSE(rig.content().signal("Skip_message", "exists"));
+}

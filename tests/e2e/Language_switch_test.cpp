@@ -3,6 +3,7 @@
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Status.hpp>
 
 #include <gtest/gtest.h>
@@ -53,6 +54,19 @@ std::vector<std::string> texts_on_screen(const Frame_harness& h)
   return texts;
 }
 
+// The talk line, whatever lines it is cut into.
+std::string line_on_screen(Frame_harness& h)
+{
+  std::string line;
+  for (int i = 0;; ++i)
+  {
+    auto image = h.content().request<Tavlin::Component::Image>("Comment_" + std::to_string(i), "image");
+    if (!image)
+      return line;
+    line += (line.empty() ? "" : " ") + Frame_harness::text_of(*image);
+  }
+}
+
 bool shows(const Frame_harness& h, const std::string& text)
 {
   const auto texts = texts_on_screen(h);
@@ -69,14 +83,22 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
   ASSERT_NO_FATAL_FAILURE(walk.opening());
   auto& c = h.content();
 
-  // A notice, in French; then the switch to English.
+  // A notice and a line of talk, in French; then the switch to English.
   auto shown = c.set<Tavlin::Component::Action>("Language_test", "action");
   shown->add("notify", {"Filled the oil can", "60"});
+  shown->add("talk", {"keeper", "The Keeper, fast asleep on his bench. It would take a real din to wake him.", "60"});
   c.set<Tavlin::Component::Variable>("Character", "triggered_action", shown);
-  ASSERT_TRUE(h.wait_until([&] { return shows(h, "Bidon d’huile rempli"); }));
+  ASSERT_TRUE(h.wait_until([&] { return shows(h, "Bidon d’huile rempli") && !line_on_screen(h).empty(); }));
+  EXPECT_EQ(line_on_screen(h), "Le Gardien dort à poings fermés. Il faudrait un sacré vacarme pour le réveiller.");
   ASSERT_NO_FATAL_FAILURE(switch_language(h, *player));
   EXPECT_TRUE(shows(h, "Filled the oil can"));
   EXPECT_FALSE(shows(h, "Bidon d’huile rempli"));
+  EXPECT_EQ(line_on_screen(h), "The Keeper, fast asleep on his bench. It would take a real din to wake him.");
+  // The line said again keeps its time: a skip still ends it, once its
+  // first moments are over.
+  h.frames(30);
+  h.press_key(SDLK_SPACE);
+  EXPECT_EQ(line_on_screen(h), "");
 
   // The dialog's choices, under the menu; back to French.
   ASSERT_NO_FATAL_FAILURE(walk.ring_bell());

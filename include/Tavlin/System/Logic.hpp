@@ -68,6 +68,8 @@ public:
 
   // Cutscene skipping.
   bool skip_cutscene();
+  // Ends the notice that asks for a second press, if it is shown.
+  void end_skip_notice();
   void skip_step(const Component::Action::Step& step);
 
   // Notifications.
@@ -97,6 +99,11 @@ public:
   // Talk: removes the lines shown, then stores and returns the new ones.
   void create_dialog(const std::string& character, const std::string& text,
                      std::vector<std::shared_ptr<Component::Image>>& lines);
+  // Shows the text of the line, said by the character, in place of the
+  // line shown; its timing is the caller's.
+  void show_line(const std::string& character, const std::string& line, const std::string& text);
+  // The line shown, said again in the language now in use.
+  void say_line_again();
   // The lines a text of talk is cut into for the limit of the interface
   // scale setting and the scale m of the interface.
   static std::vector<std::string> talk_lines(const std::string& text, int limit, double m);
@@ -198,6 +205,8 @@ private:
                             const std::vector<std::string>& names = {}, const std::string& first = "") const;
   // A character that a step names and the room lacks.
   [[noreturn]] void absent_character(const std::string& character) const;
+  // The words the character says for a line, in the language in use.
+  std::string spoken(const std::string& character, const std::string& line) const;
   // A state that the entity does not declare, or a pose that the
   // character's skin lacks, ends the program at the step: its picture
   // would be missing later, far from it. An entity that declares no states
@@ -292,6 +301,15 @@ private:
   // language it was last told in.
   std::unordered_map<std::string, Wording> m_wordings;
   std::string m_language;
+  // The line of talk last shown: who said it, the line as the data give it
+  // and its pictures on screen.
+  struct Line_said
+  {
+    std::string character;
+    std::string line;
+    std::vector<std::shared_ptr<Component::Image>> images;
+  };
+  Line_said m_line;
   // Whether the view was placed since the room was entered: by a camera
   // step or by the save being loaded.
   bool m_view_placed = false;

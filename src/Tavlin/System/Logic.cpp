@@ -123,12 +123,8 @@ void Logic::run()
   // The notice lasts as long as the press it asks for counts: until the
   // scene is skipped or ends, or the notice expires. Its number may serve a
   // newer notification by then.
-  if (m_skip_notice && !signal("Skip_message", "exists"))
-  {
-    if (holds(m_skip_notice))
-      emit(m_skip_notice->entity(), "end_notification");
-    m_skip_notice.reset();
-  }
+  if (!signal("Skip_message", "exists"))
+    end_skip_notice();
   if (receive("Cancel", "action"))
     cancel_action();
   if (auto line = m_content.request<Text>("Test", "console_action"))
@@ -211,6 +207,15 @@ private:
   std::string m_outer;
 };
 } // namespace
+
+void Logic::end_skip_notice()
+{
+  // The press it asked for no longer counts either.
+  receive("Skip_message", "exists");
+  if (m_skip_notice && holds(m_skip_notice))
+    emit(m_skip_notice->entity(), "end_notification");
+  m_skip_notice.reset();
+}
 
 void Logic::new_room_origin(const std::string& origin)
 {

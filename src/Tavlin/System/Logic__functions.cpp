@@ -160,6 +160,10 @@ bool Logic::function_lock(const Arguments&)
 bool Logic::function_unlock(const Arguments&)
 {
   status()->pop();
+  // The scene's skip notice ends with it, in this frame: the scene may
+  // open a menu as it ends (the end panel), under which the logic waits.
+  if (!status()->is(Status::cutscene))
+    end_skip_notice();
   return true;
 }
 

@@ -91,6 +91,7 @@ void Logic::follow_language()
     text->set(entry.second());
     return false;
   });
+  say_line_again();
 }
 
 void Logic::notify_end_achievements()

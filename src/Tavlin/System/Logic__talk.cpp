@@ -13,6 +13,7 @@
 namespace Tavlin::System
 {
 
+using Component::Action;
 using Text = Component::Simple<std::string>;
 using Seconds = Component::Simple<double>;
 using Number = Component::Simple<int>;
@@ -116,7 +117,6 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
 {
   for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
     ;
-  m_content.set<Seconds>("Dialog", Store_name::creation_time, m_time);
   const int limit = line_limit(m_content.value<Number>("Interface", "scale"));
   const double m = Config::interface_scale;
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
@@ -168,26 +168,42 @@ void Logic::keep_clear_of_heads(const std::vector<std::shared_ptr<Component::Ima
     x += int(std::ceil(right));
 }
 
+std::string Logic::spoken(const std::string& character, const std::string& line) const
+{
+  const std::string& text = locale(line);
+  return character == "Hinter" ? "*" + text + "*" : text;
+}
+
 bool Logic::function_talk(const Arguments& args)
 {
-  const std::string player = player_name();
-  const std::string c = args.size() == 1 ? player : args[0];
+  const std::string c = args.size() == 1 ? player_name() : args[0];
   if (!present(c, "color"))
     absent_character(c);
-  std::string text = locale(args.size() == 1 ? args[0] : args[1]);
-  if (c == "Hinter")
-    text = "*" + text + "*";
-  std::vector<std::shared_ptr<Component::Image>> lines;
-  create_dialog(c, text, lines);
+  const std::string& line = args.size() == 1 ? args[0] : args[1];
+  const std::string text = spoken(c, line);
+  m_content.set<Seconds>("Dialog", Store_name::creation_time, m_time);
+  show_line(c, line, text);
 
   const double length = double(text.size());
   const double mouth = 0.05 * length;
   const double shown = args.size() == 3
                          ? number(args, 2)
                          : m_content.value<Number>("Dialog", "speed") / 12.0 * (1.5 + 0.05 * length);
+  for (const auto& image : m_line.images)
+    schedule(m_time + std::max(1.0, shown), image);
+  emit(c, "start_talking");
+  schedule(m_time + mouth, std::make_shared<Component::Signal>(c, "stop_talking"));
+  return true;
+}
+
+void Logic::show_line(const std::string& c, const std::string& line, const std::string& text)
+{
+  const std::string& player = player_name();
+  std::vector<std::shared_ptr<Component::Image>> lines;
+  create_dialog(c, text, lines);
 
   // Where the text is anchored, on screen.
-  const std::string le = c == "Hinter" ? player : c;
+  const std::string& le = c == "Hinter" ? player : c;
   Point anchor;
   if (auto label = m_content.request<Component::Position>(le, "relative_label"))
   {
@@ -215,9 +231,9 @@ bool Logic::function_talk(const Arguments& args)
   int top = y0 - int(n * skip * h);
   top = std::max(top, speech_top);
   double t = 1.0;
-  for (const auto& line : lines)
+  for (const auto& image : lines)
   {
-    const double half = line->width() * h * 0.5;
+    const double half = image->width() * h * 0.5;
     const double right = x + half;
     if (right > speech_right)
       x = int(speech_right - half);
@@ -228,7 +244,7 @@ bool Logic::function_talk(const Arguments& args)
       else
       {
         x = 960;
-        t = std::min(t, speech_right / (line->width() * h));
+        t = std::min(t, speech_right / (image->width() * h));
       }
     }
   }
@@ -238,20 +254,45 @@ bool Logic::function_talk(const Arguments& args)
   const double step = skip * h * t;
   top = std::min(top, int(1080 - speech_margin - (n - 0.5) * step));
   if (t != 1.0)
-    for (const auto& line : lines)
-      line->set_scale(h * t);
+    for (const auto& image : lines)
+      image->set_scale(h * t);
   keep_clear_of_heads(lines, h * t, step, x, top);
 
   double y = top;
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
     m_content.set<Component::Absolute_position>(comment(i), "position", Point(x, int(y)), true);
-    schedule(m_time + std::max(1.0, shown), lines[i]);
     y += step;
   }
-  emit(c, "start_talking");
-  schedule(m_time + mouth, std::make_shared<Component::Signal>(c, "stop_talking"));
-  return true;
+  m_line = {c, line, std::move(lines)};
+}
+
+void Logic::say_line_again()
+{
+  if (m_line.images.empty() || !holds(m_line.images.front()))
+  {
+    m_line = {};
+    return;
+  }
+  // The new pictures end when the old ones would have, timed by the same
+  // action: a skip or a wait treats them as it would the old ones.
+  for (const auto& stored : snapshot("action"))
+  {
+    auto action = Component::cast<Action>(stored);
+    if (!action)
+      continue;
+    const auto& items = action->scheduled();
+    const auto found = std::find_if(items.begin(), items.end(),
+                                    [&](const Item& item) { return item.second == m_line.images.front(); });
+    if (found == items.end())
+      continue;
+    const double end = found->first;
+    const Line_said said = m_line;
+    show_line(said.character, said.line, spoken(said.character, said.line));
+    for (const auto& image : m_line.images)
+      action->schedule(end, image);
+    return;
+  }
 }
 
 } // namespace Tavlin::System
