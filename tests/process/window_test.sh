@@ -176,11 +176,14 @@ play() {
   start "$program"
   wait_for "letterboxed frame" letterboxed
   # The engine's own pointer, a light arrow with its tip at the mouse, shows
-  # once the opening scene has given the player control.
-  xdotool mousemove "$(screen_x 1300)" "$(screen_y 700)"
-  wait_for "pointer at 1300, 700" pointer_at 1300 700 600 400
+  # once the opening scene has given the player control. Both points are on
+  # bare ground and sky, far from every object, exit and line of the yard:
+  # over an object the pointer takes another picture, and its label is
+  # drawn beside it.
+  xdotool mousemove "$(screen_x 1600)" "$(screen_y 950)"
+  wait_for "pointer at 1600, 950" pointer_at 1600 950 600 400
   xdotool mousemove "$(screen_x 600)" "$(screen_y 400)"
-  wait_for "pointer at 600, 400" pointer_at 600 400 1300 700
+  wait_for "pointer at 600, 400" pointer_at 600 400 1600 950
   close
   echo "passed: letterboxed in the window $window_box, the pointer where it is drawn"
 
