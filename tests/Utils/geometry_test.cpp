@@ -194,6 +194,50 @@ TEST(Geometry, box_intersection)
   EXPECT_FALSE(intersect(Box{0, -5, 10, -0.5}, box));
 }
 
+// Boxes that move together leave every obstacle (widened by the gap) at the
+// first free distance; the last case, a pair pushed up past two faces, once
+// never ended: the move was summed again and again by steps below rounding.
+TEST(Geometry, boxes_moving_together_clear_every_obstacle)
+{
+  struct Case
+  {
+    const char* what;
+    std::vector<Box> boxes;
+    std::vector<Box> obstacles;
+    Side side;
+    double expected;
+    double gap = 2;
+  };
+  const Case cases[] = {
+    {"apart already", {{0, 0, 10, 10}}, {{20, 0, 30, 10}}, Side::right, 0},
+    {"beside, not in the way", {{0, 0, 10, 10}}, {{20, 0, 30, 10}}, Side::up, 0},
+    {"out by the gap", {{0, 0, 10, 10}}, {{5, 5, 15, 15}}, Side::left, 10 - 5 + 2},
+    {"one box pushes the other into a second obstacle",
+     {{0, 0, 10, 10}, {0, 40, 10, 50}},
+     {{0, 5, 10, 15}, {0, 25, 10, 35}},
+     Side::up,
+     50 - 5 + 2},
+    {"a free place between two obstacles is taken",
+     {{0, 10, 10, 20}},
+     {{0, 15, 10, 25}, {0, -40, 10, -30}},
+     Side::up,
+     20 - 15 + 2},
+    {"once endless",
+     {{571.71269313532264, 173.76870375671044, 646.71269313532264, 201.54648153448821},
+      {654.40038974151685, 46.438188998361881, 729.40038974151685, 74.215966776139652}},
+     {{584.94955395427451, 86.938567871585846, 685.44955395427451, 157.63856787158585},
+      {579.25992730356779, 70.691875123464257, 679.75992730356779, 141.39187512346427}},
+     Side::up,
+     201.54648153448821 - 70.691875123464257 + 8.3333333333333321,
+     8.3333333333333321},
+  };
+  for (const Case& c : cases)
+  {
+    SCOPED_TRACE(c.what);
+    EXPECT_NEAR(clearance(c.boxes, c.obstacles, c.gap, c.side), c.expected, 1e-9);
+  }
+}
+
 TEST(Geometry, text_forms)
 {
   EXPECT_EQ(to_string(Point(1.5, -2)), "Point(1.500000;-2.000000)");

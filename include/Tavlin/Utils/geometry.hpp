@@ -319,26 +319,44 @@ inline double clearance(const Box& box, const std::vector<Box>& obstacles, doubl
 }
 
 // The same for boxes that move together: how far they must all move towards
-// the side for none of them to overlap an obstacle.
+// the side for none of them to overlap an obstacle. Each box and obstacle
+// that meet somewhere along the way forbid an open stretch of it; the answer
+// is the first distance outside every stretch, found in one pass over them
+// in order of their starts.
 inline double clearance(const std::vector<Box>& boxes, const std::vector<Box>& obstacles, double gap,
                         Side side)
 {
   const bool vertical = side == Side::up || side == Side::down;
-  const double sign = side == Side::up || side == Side::left ? -1 : 1;
-  double distance = 0;
-  for (;;)
-  {
-    double step = 0;
-    for (Box moved : boxes)
+  const bool backwards = side == Side::up || side == Side::left;
+  std::vector<std::pair<double, double>> stretches;
+  for (const Box& b : boxes)
+    for (const Box& o : obstacles)
     {
-      (vertical ? moved.ymin : moved.xmin) += sign * distance;
-      (vertical ? moved.ymax : moved.xmax) += sign * distance;
-      step = std::max(step, clearance(moved, obstacles, gap, side));
+      // Across the way they must overlap wherever the boxes stand.
+      const bool across = vertical ? b.xmin < o.xmax + gap && o.xmin - gap < b.xmax
+                                   : b.ymin < o.ymax + gap && o.ymin - gap < b.ymax;
+      if (!across)
+        continue;
+      const double low = vertical ? b.ymin : b.xmin;
+      const double high = vertical ? b.ymax : b.xmax;
+      const double o_low = (vertical ? o.ymin : o.xmin) - gap;
+      const double o_high = (vertical ? o.ymax : o.xmax) + gap;
+      // Moved by d (backwards: by -d), the box overlaps while
+      // o_low < high -/+ d and low -/+ d < o_high.
+      if (backwards)
+        stretches.emplace_back(low - o_high, high - o_low);
+      else
+        stretches.emplace_back(o_low - high, o_high - low);
     }
-    if (step <= 0)
-      return distance;
-    distance += step;
+  std::sort(stretches.begin(), stretches.end());
+  double distance = 0;
+  for (const auto& [from, to] : stretches)
+  {
+    if (from >= distance)
+      break;
+    distance = std::max(distance, to);
   }
+  return distance;
 }
 
 inline std::string to_string(const Point& p)
