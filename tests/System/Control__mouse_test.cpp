@@ -66,13 +66,15 @@ TEST_F(Control_idle, the_bottom_edge_and_the_bar_caption_open_the_inventory)
   const Case cases[] = {
     {1.0, true, 1500, 1070, false},  {1.0, true, 1500, 1070.5, true}, {1.0, true, 100, 1030, false},
     {1.0, true, 100, 1030.5, true},  {1.0, true, 200, 1050, false},   {1.5, true, 299, 1005.5, true},
-    {1.5, true, 100, 1005, false},   {1.5, true, 300, 1050, false},   {1.0, false, 100, 1050, false},
+    {1.5, true, 100, 1005, false},   {1.5, true, 300, 1050, false},   {1.5, true, 350, 1050, false},
+    {1.0, false, 100, 1050, false},
   };
   for (const auto& k : cases)
   {
     Config::interface_scale = k.scale;
     if (k.caption)
-      button("Inventory_label_background", 0, 1030, 200, 50, 1000000);
+      // Made at the interface's size, as the interface makes it.
+      button("Inventory_label_background", 0, 1080 - 50 * k.scale, 200 * k.scale, 50 * k.scale, 1000000);
     else
       c.remove("Inventory_label_background", "image", true);
     status(Status::idle);

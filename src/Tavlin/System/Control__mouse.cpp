@@ -68,7 +68,8 @@ void Control::idle_mouse()
   bool on_caption = false;
   if (pointer.y() > 1080 - inventory_label_height * Config::interface_scale)
     if (auto caption = m_content.request<Component::Image>("Inventory_label_background", "image"))
-      on_caption = pointer.x() < caption->width() * Config::interface_scale;
+      // Made at the interface's size already.
+      on_caption = pointer.x() < caption->width() * caption->scale();
   if (pointer.y() > mouse_inventory_strip || on_caption)
   {
     // The hover alone opens the bar; a click there walks nowhere.
