@@ -351,10 +351,12 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
 TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR",
-                  {Tavlin::Test::normal_interface, Tavlin::Test::normal_interface}, {}, true);
+                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface}, {}, true);
 }
 
 // In French: the other language's labels and lines have their own widths.
+// At the normal size only: at the largest, the pad's hints in their corner
+// and the bag's item labels over the bar still meet Mara's and Tock's faces.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR",
