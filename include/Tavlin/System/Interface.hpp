@@ -136,14 +136,15 @@ private:
   bool walked_under(const std::string& target) const;
   // Whether any of the boxes comes within a selector's gap of a face.
   bool over_a_face(const std::vector<Box>& boxes) const;
-  // The gamepad's hints' buttons and labels as they rest on their anchor,
-  // each widened by its wriggle.
+  // The gamepad's hints' buttons and labels as they would rest in their
+  // corner, each widened by its wriggle.
   std::vector<Box> hint_boxes() const;
-  // Draws the gamepad's hints in from their corner by as much as their
-  // buttons and labels would pass the screen's right margin, and off every
-  // face under them; a place that clears every face is kept while it does,
-  // so that the hints do not hop about as a character walks.
-  void place_gamepad_hints();
+  // Where the gamepad's hints stand from their corner, given where they
+  // stand now: drawn in by as much as their buttons and labels would pass
+  // the screen's right margin, and off every face under them; a place that
+  // clears every face is kept while it does, so that the hints do not hop
+  // about as a character walks.
+  Vector hint_offset(const Vector& now) const;
   bool idle_hint_due();
   void highlight_action_under_pointer();
 

@@ -229,17 +229,10 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
 {
   // A change of device also rebuilds: the shown selector takes the new
   // device's letters and place.
-  const bool hints = type != Selector_type::NO_SELECTOR && type != Selector_type::ACTION_CHOICE
-                     && type != Selector_type::INVENTORY_CHOICE;
   if (type == m_selector_type && target == m_selector_target
       && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed")
       && !(type == Selector_type::ACTION_CHOICE && input_mode() == Input_mode::gamepad && walked_under(target)))
-  {
-    // A character may have walked under the hints.
-    if (hints)
-      place_gamepad_hints();
     return;
-  }
   reset_action_selector();
   m_selector_type = type;
   m_selector_target = target;
@@ -257,10 +250,18 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   const Event_value other_button = ok_down ? Event_value::EAST : Event_value::SOUTH;
 
   // The gamepad's hints follow their anchor, drawn in when a label is too
-  // long for the room beside the screen's edge.
-  auto pad_anchor = m_content.set<Component::Relative_position>(
+  // long for the room beside the screen's edge and off every face. It is
+  // placed whenever it is read: a character that walks under the hints
+  // after this system's turn in the frame finds them gone from its face in
+  // the same frame.
+  auto corner = m_content.get<Component::Position>("Gamepad_action_selector", "position");
+  auto pad_anchor = m_content.set<Component::Functional_position>(
     "Gamepad_hints", "position",
-    m_content.get<Component::Position>("Gamepad_action_selector", "position"), Vector(0, 0), 1.0);
+    [this, corner, last = std::make_shared<Vector>(0, 0)](const std::string&) {
+      *last = hint_offset(*last);
+      return corner->value() + *last;
+    },
+    "", true);
   const std::string none;
   switch (type)
   {
@@ -315,13 +316,13 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
     break;
   }
   }
-  if (hints)
-    place_gamepad_hints();
 }
 
 std::vector<Box> Interface::hint_boxes() const
 {
-  const Point centre = m_content.get<Component::Position>("Gamepad_hints", "position")->value();
+  // Measured from the corner, never from the hints' own anchor, which is
+  // placed by them.
+  const Point corner = m_content.get<Component::Position>("Gamepad_action_selector", "position")->value();
   std::vector<Box> boxes;
   for (std::size_t i = 0; i < m_action_ids.size(); ++i)
   {
@@ -332,14 +333,13 @@ std::vector<Box> Interface::hint_boxes() const
     Vector label_offset, button_offset, start_offset;
     Label_type type = Label_type::PLAIN;
     compute_action_positions(m_action_places[i], slot, label_offset, button_offset, start_offset, type);
-    boxes.push_back(resting_box(action + "_button_back", centre + button_offset));
-    // A label's back hangs beside its wriggling point: measured from the
-    // point's rest.
-    if (auto point = m_content.request<Component::Position>(action + "_label", "global_position"))
-    {
-      const Point back = m_content.get<Component::Position>(action + "_label_back", "position")->value();
-      boxes.push_back(resting_box(action + "_label_back", back + Vector(point->value(), centre + label_offset)));
-    }
+    // Pieces still being made while the hints are built are left out.
+    if (m_content.request<Image>(action + "_button_back", "image"))
+      boxes.push_back(resting_box(action + "_button_back", corner + button_offset));
+    // A label's back hangs beside its wriggling point.
+    auto back = m_content.request<Component::Relative_position>(action + "_label_back", "position");
+    if (back && m_content.request<Image>(action + "_label_back", "image"))
+      boxes.push_back(resting_box(action + "_label_back", corner + label_offset + back->offset()));
   }
   return boxes;
 }
@@ -354,29 +354,24 @@ bool Interface::walked_under(const std::string& target) const
   return !verbs.empty() && selector_clearance(selector_boxes(target, verbs)) != Vector(0, 0);
 }
 
-void Interface::place_gamepad_hints()
+Vector Interface::hint_offset(const Vector& now) const
 {
-  auto hints = m_content.get<Component::Relative_position>("Gamepad_hints", "position");
-  std::vector<Box> boxes = hint_boxes();
-  if (boxes.empty())
-    return;
+  const std::vector<Box> unmoved = hint_boxes();
+  if (unmoved.empty())
+    return now;
   auto moved = [](std::vector<Box> pieces, const Vector& by) {
     for (Box& b : pieces)
       b = Box{b.xmin + by.x(), b.ymin + by.y(), b.xmax + by.x(), b.ymax + by.y()};
     return pieces;
   };
-  const Vector now = hints->offset();
-  const std::vector<Box> unmoved = moved(boxes, -now);
   const Vector inside(std::min(0.0, margin_right - bounds(unmoved).xmax), 0);
   const std::vector<Box> home = moved(unmoved, inside);
-  Vector place = inside;
-  if (over_a_face(home))
-  {
-    const bool keep = !over_a_face(boxes) && bounds(boxes).xmax <= margin_right + 1e-6
-                      && selector_overflow(boxes) == Vector(0, 0);
-    place = keep ? now : inside + selector_clearance(home);
-  }
-  hints->set(place);
+  if (!over_a_face(home))
+    return inside;
+  const std::vector<Box> boxes = moved(unmoved, now);
+  const bool keep = !over_a_face(boxes) && bounds(boxes).xmax <= margin_right + 1e-6
+                    && selector_overflow(boxes) == Vector(0, 0);
+  return keep ? now : inside + selector_clearance(home);
 }
 
 void Interface::build_action_choice(const std::string& target,
