@@ -742,6 +742,24 @@ TEST_F(Logic_talk, lines_keep_inside_the_screen_a_line_skip_apart)
   }
 }
 
+// A line wider than the room between both margins, here cut at a space far
+// from the text's middle in a large font, is centred and shrinks into it.
+TEST_F(Logic_talk, a_line_too_wide_for_both_margins_shrinks_between_them)
+{
+  c.set<C::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
+  c.get<C::Position>("hero", "label")->set(Point(300, 500));
+  auto action = c.set<C::Action>("a", "action");
+  action->add("talk", {"hero", std::string(10, 'W') + " " + std::string(90, 'W')});
+  action->launch();
+  h.frame();
+  auto wide = c.get<C::Image>("Comment_1", "image");
+  const Point at = c.value<C::Position>("Comment_1", "position");
+  EXPECT_LT(wide->scale(), 0.75 * Config::interface_scale);
+  EXPECT_EQ(at.x(), 960);
+  EXPECT_NEAR(at.x() - wide->width() * wide->scale() / 2, 50, 1);
+  EXPECT_NEAR(at.x() + wide->width() * wide->scale() / 2, 1870, 1);
+}
+
 // 103 bytes at scale 6 take two cuts, both nearest to the one space: the
 // second is made where the rule puts it, and the three lines stack from the top.
 TEST_F(Logic_talk, two_cuts_near_one_space_give_three_lines_laid_out_below_the_top)

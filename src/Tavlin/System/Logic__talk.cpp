@@ -234,19 +234,18 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
   for (const auto& image : lines)
   {
     const double half = image->width() * h * 0.5;
-    const double right = x + half;
-    if (right > speech_right)
+    // A line wider than the room between both ends is centred and shrinks
+    // into it; moved in from one end it would pass the other.
+    if (2 * half > speech_right - speech_left)
+    {
+      x = 960;
+      t = std::min(t, (speech_right - speech_left) / (image->width() * h));
+      continue;
+    }
+    if (x + half > speech_right)
       x = int(speech_right - half);
     if (x - half < speech_left)
-    {
-      if (right <= speech_right)
-        x = int(half + speech_left);
-      else
-      {
-        x = 960;
-        t = std::min(t, speech_right / (image->width() * h));
-      }
-    }
+      x = int(half + speech_left);
   }
   // A text taller than the screen shrinks; one that would pass its bottom
   // rises.
