@@ -590,11 +590,29 @@ TEST(Menu_effects, callbacks)
     {"Message", "Ok_alone_button", "", " idle", "Message", "", "", ""},
     {"Controls", "Ok_alone_button", "", " in_menu idle", "Exit", "", "", ""},
   };
+  const std::pair<const char*, const char*> signals_seen[]
+    = {{"Game", "exit"},         {"Game", "quit"},           {"Game", "save"},
+       {"Game", "reset"},        {"Music", "stop"},          {"Game", "support"},
+       {"Game", "prevent_exit"}, {"Game", "prevent_restart"}};
+  // One world for every row (a world loads a room and makes every menu, the
+  // cost of this test), brought back before each row to the idle game with
+  // nothing pending that a new world starts as.
+  Menu_world w;
+  Content& c = w.content;
+  // The first frame loads the room, as every row once had its own do.
+  w.harness.frame();
   for (std::size_t row = 0; row < cases.size(); ++row)
   {
     const Case& k = cases[row];
-    Menu_world w;
-    Content& c = w.content;
+    for (int i = 0; i < 4 && w.status()->str_value() != " idle"; ++i)
+      w.status()->pop();
+    ASSERT_EQ(w.status()->str_value(), " idle") << "row " << row;
+    for (const auto& [entity, signal] : signals_seen)
+      c.receive(entity, signal);
+    for (const auto& [entity, component] :
+         {std::pair{"Force_load", "room"}, {"Force_load", "origin"}, {"Game", "new_room"},
+          {"Game", "new_room_origin"}, {"Savegame", "id"}})
+      c.remove(entity, component, true);
     const std::string flags = k.flags;
     if (flags.find('p') != std::string::npos)
       c.emit("Game", "prevent_exit");

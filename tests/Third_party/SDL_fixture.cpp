@@ -59,6 +59,7 @@ Pixels read_target(int width, int height)
 
 Pixels read_window()
 {
+  Access::draw_held_frame();
   SDL_Renderer* renderer = Access::renderer();
   int logical_w = 0;
   int logical_h = 0;

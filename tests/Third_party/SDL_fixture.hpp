@@ -48,6 +48,14 @@ struct SDL_test_access
     SDL::m_max_texture_height = height;
   }
   static int max_texture_width() { return SDL::m_max_texture_width; }
+  // From now on each frame is held (its drawing noted, and done when the
+  // window is read) or drawn; either way the last frame's notes go.
+  static void hold_frames(bool on)
+  {
+    SDL::m_held_frame.clear();
+    SDL::m_holding_frames = on;
+  }
+  static void draw_held_frame() { SDL::draw_held_frame(); }
   static int circle_segments(float radius) { return SDL::circle_segments(radius); }
   static std::optional<SDL_Point> logical_size(int width, int height)
   {

@@ -240,6 +240,13 @@ private:
   template <typename T, typename Deleter>
   static void drop_unshared(Cache<T, Deleter>& cache);
   static void release_fonts();
+  // Whether this frame's drawing is noted for later rather than done now.
+  static bool holding() { return m_holding_frames && !m_replaying; }
+  static void hold(std::function<void()> drawing) { m_held_frame.push_back(std::move(drawing)); }
+  // The black logical screen on grey bars that every frame starts from.
+  static void clear_frame();
+  // Draws the held frame, if the last one was held.
+  static void draw_held_frame();
 
   Surface m_icon;
   // The openers still running, each with its address and until when, in
@@ -268,6 +275,12 @@ private:
   static std::unique_ptr<std::uint8_t[]> m_hbuffer;
   static std::int32_t m_max_texture_width;
   static std::int32_t m_max_texture_height;
+  // A test seam (SDL_test_access): a whole game drawn at every frame spends
+  // most of its time drawing frames that no test looks at. A held frame's
+  // drawing is noted, and drawn only when a test reads the window.
+  static bool m_holding_frames;
+  static bool m_replaying;
+  static std::vector<std::function<void()>> m_held_frame;
 };
 
 } // namespace Tavlin::Third_party

@@ -24,6 +24,9 @@ std::unique_ptr<std::uint8_t[]> SDL::m_buffer;
 std::unique_ptr<std::uint8_t[]> SDL::m_hbuffer;
 std::int32_t SDL::m_max_texture_width = -1;
 std::int32_t SDL::m_max_texture_height = -1;
+bool SDL::m_holding_frames = false;
+bool SDL::m_replaying = false;
+std::vector<std::function<void()>> SDL::m_held_frame;
 
 namespace
 {
@@ -165,6 +168,8 @@ SDL::~SDL()
   m_window = nullptr;
   m_max_texture_width = -1;
   m_max_texture_height = -1;
+  m_holding_frames = false;
+  m_held_frame.clear();
   SDL_Quit();
 }
 
@@ -271,6 +276,27 @@ void SDL::keep_pointer_at(double x, double y)
 
 void SDL::begin()
 {
+  m_held_frame.clear();
+  if (holding())
+    hold(clear_frame);
+  else
+    clear_frame();
+}
+
+void SDL::draw_held_frame()
+{
+  if (m_held_frame.empty())
+    return;
+  m_replaying = true;
+  for (const std::function<void()>& drawing : m_held_frame)
+    drawing();
+  m_replaying = false;
+  m_held_frame.clear();
+  SDL_RenderPresent(m_renderer);
+}
+
+void SDL::clear_frame()
+{
   SDL_SetRenderDrawColor(m_renderer, 48, 48, 48, 255);
   SDL_RenderClear(m_renderer);
   // Opaque, so the same pixels without blending: the software renderer then
@@ -284,7 +310,8 @@ void SDL::begin()
 
 void SDL::end()
 {
-  SDL_RenderPresent(m_renderer);
+  if (!m_holding_frames)
+    SDL_RenderPresent(m_renderer);
 }
 
 void SDL::update_window(const std::string& title, const std::string& icon)

@@ -199,6 +199,11 @@ void SDL::for_each_tile(const Image_base& image, const SDL_Rect& source, double 
 void SDL::draw(const Image& image, std::uint8_t alpha, std::uint8_t highlight_alpha, int sx,
                int sy, int sw, int sh, double dx, double dy, double dw, double dh)
 {
+  if (holding())
+  {
+    hold([=] { draw(image, alpha, highlight_alpha, sx, sy, sw, sh, dx, dy, dw, dh); });
+    return;
+  }
   // The opacities go by value: a visitor this small is held without an
   // allocation on every draw.
   for_each_tile(*image, SDL_Rect{sx, sy, sw, sh}, dx, dy, dw, dh,

@@ -197,6 +197,11 @@ SDL::Image SDL::compose(const std::vector<Image>& images)
 
 void SDL::draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha)
 {
+  if (holding())
+  {
+    hold([=, this] { draw_line(x1, y1, x2, y2, red, green, blue, alpha); });
+    return;
+  }
   SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha));
   SDL_RenderDrawLine(m_renderer, x1, y1, x2, y2);
   // A line of no length has no side: its centre stroke is all there is.
@@ -211,6 +216,11 @@ void SDL::draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue
 
 void SDL::draw_square(int x, int y, int size, int red, int green, int blue)
 {
+  if (holding())
+  {
+    hold([=, this] { draw_square(x, y, size, red, green, blue); });
+    return;
+  }
   SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), 255);
   SDL_Rect square{x - size / 2, y - size / 2, size, size};
   SDL_RenderFillRect(m_renderer, &square);
@@ -219,6 +229,11 @@ void SDL::draw_square(int x, int y, int size, int red, int green, int blue)
 void SDL::draw_rectangle(int x, int y, int width, int height, int red, int green, int blue,
                          int alpha, bool filled)
 {
+  if (holding())
+  {
+    hold([=, this] { draw_rectangle(x, y, width, height, red, green, blue, alpha, filled); });
+    return;
+  }
   SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha));
   int left = x - width / 2;
   int top = y - height / 2;
@@ -243,6 +258,11 @@ int SDL::circle_segments(float radius)
 
 void SDL::draw_circle(int x, int y, float radius, int red, int green, int blue, int alpha)
 {
+  if (holding())
+  {
+    hold([=, this] { draw_circle(x, y, radius, red, green, blue, alpha); });
+    return;
+  }
   SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), Uint8(alpha));
   int n = circle_segments(radius);
   auto point = [&](int i) {
