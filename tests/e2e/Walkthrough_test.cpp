@@ -355,12 +355,10 @@ TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_lo
 }
 
 // In French: the other language's labels and lines have their own widths.
-// At the normal size only: at the largest, the label of the bag's chosen
-// item, shown while the bar still slides open, still meets Tock's face.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR",
-                  {Tavlin::Test::normal_interface, Tavlin::Test::normal_interface});
+                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface});
 }
 
 // One game played with the mouse, then the controller, then the touch

@@ -152,7 +152,12 @@ private:
   void update_single_active_object();
   void check_mouse_label_side();
   Position_handle mouse_label_anchor(const std::string& object);
-  Position_handle clear_of_people_and_talk(const std::string& id, const Position_handle& base);
+  // A label on the bag's bar keeps off faces and lines only, and makes way
+  // upwards: its item and the bar, over the characters' legs, are below it.
+  Position_handle clear_of_people_and_talk(const std::string& id, const Position_handle& base,
+                                           bool on_bar = false);
+  // Where a bag item stands once the bar is open, whatever the bar's slide.
+  Position_handle at_rest_on_bar(const std::string& item);
   void remove_object_label(const std::string& object);
   double label_back_x(const std::string& object) const;
   double label_back_width(const std::string& object) const;

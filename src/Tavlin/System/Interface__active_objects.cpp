@@ -42,10 +42,11 @@ bool contains(const std::vector<std::string>& list, const std::string& name)
 // cover a character (head or body), a line of talk or a label placed before
 // it moves up or down, the shorter way that keeps it on the screen, clear of
 // them all and of every label that stays; it stays on its base when neither
-// way is open. Labels move in the order they were placed, each past those
-// moved before it. The layout is made again whenever a label's position is
-// read, so that labels make way at once for a character walking by and for
-// a line said.
+// way is open. A label on the bag's bar leaves the bodies out and moves up
+// only. Labels move in the order they were placed, each past those moved
+// before it. The layout is made again whenever a label's position is read,
+// so that labels make way at once for a character walking by and for a line
+// said.
 struct Interface::Room_labels
 {
   struct Entry
@@ -53,20 +54,32 @@ struct Interface::Room_labels
     std::string id;
     std::string back;
     Position_handle base;
+    bool on_bar;
   };
   std::vector<Entry> entries;
   // Kept from one layout to the next, so that a frame allocates nothing.
   std::vector<Box> people;
   std::vector<Box> lines;
   std::vector<Box> obstacles;
+  // The obstacles with the bodies, for the labels that keep off them.
+  std::vector<Box> with_bodies;
   std::vector<std::optional<Box>> boxes;
   std::vector<bool> stays;
 
-  void place(const std::string& id, const Position_handle& base)
+  void place(const std::string& id, const Position_handle& base, bool on_bar)
   {
     auto same = [&](const Entry& entry) { return entry.id == id; };
     std::erase_if(entries, same);
-    entries.push_back({id, id + "_back", base});
+    entries.push_back({id, id + "_back", base, on_bar});
+  }
+
+  const std::vector<Box>& against(const Entry& entry)
+  {
+    if (entry.on_bar)
+      return obstacles;
+    with_bodies.assign(obstacles.begin(), obstacles.end());
+    with_bodies.insert(with_bodies.end(), people.begin(), people.end());
+    return with_bodies;
   }
   void remove(const std::string& id)
   {
@@ -96,14 +109,13 @@ struct Interface::Room_labels
     head_boxes(content, obstacles);
     body_boxes(content, people);
     talk_boxes(content, lines);
-    obstacles.insert(obstacles.end(), people.begin(), people.end());
     obstacles.insert(obstacles.end(), lines.begin(), lines.end());
     boxes.clear();
     stays.clear();
     for (const Entry& entry : entries)
     {
       boxes.push_back(back_box(content, entry));
-      stays.push_back(!boxes.back() || clearance(*boxes.back(), obstacles, gap, Side::up) == 0);
+      stays.push_back(!boxes.back() || clearance(*boxes.back(), against(entry), gap, Side::up) == 0);
       if (stays.back() && boxes.back())
         obstacles.push_back(*boxes.back());
       if (stays.back() && entry.id == id)
@@ -114,10 +126,11 @@ struct Interface::Room_labels
       if (stays[i])
         continue;
       const Box& box = *boxes[i];
-      const double up = clearance(box, obstacles, gap, Side::up);
-      const double down = clearance(box, obstacles, gap, Side::down);
+      const std::vector<Box>& in_the_way = against(entries[i]);
+      const double up = clearance(box, in_the_way, gap, Side::up);
+      const double down = clearance(box, in_the_way, gap, Side::down);
       const bool up_open = box.ymin - up >= 0;
-      const bool down_open = box.ymax + down <= screen_height;
+      const bool down_open = !entries[i].on_bar && box.ymax + down <= screen_height;
       const double moved = up_open && (!down_open || up <= down) ? -up : down_open ? down : 0;
       obstacles.push_back(Box{box.xmin, box.ymin + moved, box.xmax, box.ymax + moved});
       if (entries[i].id == id)
@@ -310,11 +323,12 @@ Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
     o, true);
 }
 
-Interface::Position_handle Interface::clear_of_people_and_talk(const std::string& id, const Position_handle& base)
+Interface::Position_handle Interface::clear_of_people_and_talk(const std::string& id, const Position_handle& base,
+                                                               bool on_bar)
 {
   if (!m_room_labels)
     m_room_labels = std::make_shared<Room_labels>();
-  m_room_labels->place(id, base);
+  m_room_labels->place(id, base, on_bar);
   const Content& content = m_content;
   const double gap = head_gap * Config::interface_scale;
   // A label taken out fades where it last stood, not back on a head.
@@ -339,9 +353,10 @@ void Interface::create_object_label(const std::string& o)
 
   if (status()->is(Status::in_inventory, Status::object))
   {
-    auto anchor = m_content.set<Component::Relative_position>(
-      id, "global_position", m_content.get<Component::Position>(o, "position"),
-      Vector(0, -(75 + 40) * s), 1.0);
+    // Hung where the item will stand, not where the sliding bar has it yet:
+    // shown as the bag opens, it would sweep over the room with the bar.
+    auto anchor = m_content.set<Component::Relative_position>(id, "global_position", at_rest_on_bar(o),
+                                                              Vector(0, -(75 + 40) * s), 1.0);
     create_label(id, text, Label_type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
     update_label(id, Label_type::PLAIN, anchor, 1.0);
     // Kept right of the inventory caption and inside the screen.
@@ -353,6 +368,7 @@ void Interface::create_object_label(const std::string& o)
     d = 1920 - (label_back_x(o) + (0.25 * w + 20) * s);
     if (d < 0)
       anchor->set(anchor->value() + Vector(d, 0));
+    update_label(id, Label_type::PLAIN, clear_of_people_and_talk(id, anchor, true), 1.0);
   }
   else if (input_mode() == Input_mode::mouse)
   {

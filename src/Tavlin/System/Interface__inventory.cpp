@@ -36,6 +36,21 @@ void Interface::slide(const std::string& entity, const std::shared_ptr<Component
                              false);
 }
 
+Interface::Position_handle Interface::at_rest_on_bar(const std::string& item)
+{
+  auto position = m_content.get<Component::Position>(item, "position");
+  auto origin = m_content.get<Component::Absolute_position>("Inventory", "origin");
+  auto on_bar = m_content.request<Relative>(item, "position");
+  if (!on_bar || on_bar->absolute_reference() != origin)
+    return position;
+  return std::make_shared<Component::Functional_position>(
+    item, "position_at_rest",
+    [position, origin](const std::string&) {
+      return position->value() + Vector(0, Inventory_bar::open_y(Config::interface_scale) - origin->value().y());
+    },
+    item, true);
+}
+
 std::string Interface::bag_purpose() const
 {
   // Open for an object (its own verb chose to use something on it) or with
