@@ -397,6 +397,42 @@ TEST_F(Active_objects, inventory_labels_stay_right_of_the_caption_and_inside_the
   }
 }
 
+// The coin on the bar, its label 50 pixels tall: it hangs where the coin
+// stands once the bar is open (y = 930 + 75 − 115), however far the bar has
+// slid, and makes way for a face or a line upwards only, the bar being
+// below it; a body under it leaves it in place.
+TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_and_makes_way_up)
+{
+  set_status(Status::in_inventory);
+  auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
+  c().set<Component::Relative_position>("coin", "position", origin, Vector(900, 75), 1.0);
+  active("coin");
+  struct Case
+  {
+    const char* what;
+    Obstacle place;
+    double y;
+  };
+  // Past this box, up is 100 pixels and down 40.
+  const Box in_the_way{850, 820, 950, 900};
+  for (const Case& k : {Case{"nothing", {}, 890}, Case{"face", place_head, 790}, Case{"body", place_body, 890},
+                        Case{"line of talk", place_line, 790}})
+    for (double bar : {1130.0, 1000.0, 930.0})
+    {
+      SCOPED_TRACE(std::string(k.what) + ", bar at " + std::to_string(bar));
+      origin->set(Point(0, bar));
+      c().remove("Interface", "active_object", true);
+      ui.update_active_objects();
+      active("coin");
+      ui.update_active_objects();
+      if (k.place)
+        k.place(c(), in_the_way);
+      EXPECT_NEAR(position("coin_label_back").y(), k.y, 1e-9);
+      c().remove("ann", "group", true);
+      c().remove("Comment_0", "image", true);
+    }
+}
+
 TEST_F(Active_objects, the_single_label_shown_before_the_list_goes_unless_the_list_has_it)
 {
   // The gamepad leaves the inventory near the lamp and the vase.
