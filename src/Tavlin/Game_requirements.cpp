@@ -127,8 +127,8 @@ const std::vector<Interface_text>& interface_texts()
     {.id = "Ok_down", .optional = true},
     {.id = "Link_failed", .optional = true},
     {.id = "Percent", .optional = true},
-    {"Bag_choose"},
-    {"Bag_nothing_fits"},
+    {.id = "Bag_choose", .optional = true},
+    {.id = "Bag_nothing_fits", .optional = true},
   };
   return texts;
 }

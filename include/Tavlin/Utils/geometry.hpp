@@ -260,6 +260,12 @@ inline Point intersection(const Segment& s1, const Segment& s2)
   return {(a * (x3 - x4) - b * (x1 - x2)) / d, (a * (y3 - y4) - b * (y1 - y2)) / d};
 }
 
+// The box moved by the vector.
+inline Box moved(const Box& box, const Vector& by)
+{
+  return Box{box.xmin + by.x(), box.ymin + by.y(), box.xmax + by.x(), box.ymax + by.y()};
+}
+
 // Boxes that only touch intersect.
 inline bool intersect(const Box& b1, const Box& b2)
 {

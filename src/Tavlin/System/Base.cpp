@@ -24,6 +24,14 @@ double Base::time_of(Timeline timeline) const
 namespace
 {
 
+// Where the image stands on the screen, drawn at the point at this scale.
+Box screen_box(const Component::Image& image, const Point& p, double s)
+{
+  const double left = p.x() - image.origin().x() * s;
+  const double top = p.y() - image.origin().y() * s;
+  return Box{left, top, left + image.width() * s, top + image.height() * s};
+}
+
 // The part (_head, _body) of every character whose body is drawn, as a
 // rectangle of the screen, into the vector.
 void character_part_boxes(const Content& content, const char* part_name, std::vector<Box>& boxes)
@@ -44,11 +52,7 @@ void character_part_boxes(const Content& content, const char* part_name, std::ve
     auto position = content.request<Component::Position>(part, "position");
     if (!image || !position)
       continue;
-    const Point p = view.to_screen(position->value());
-    const double s = image->scale() * view.zoom;
-    const double left = p.x() - image->origin().x() * s;
-    const double top = p.y() - image->origin().y() * s;
-    boxes.push_back(Box{left, top, left + image->width() * s, top + image->height() * s});
+    boxes.push_back(screen_box(*image, view.to_screen(position->value()), image->scale() * view.zoom));
   }
 }
 
@@ -77,11 +81,7 @@ void Base::talk_boxes(const Content& content, std::vector<Box>& lines)
       return;
     if (!image->on() || image->alpha() == 0)
       continue;
-    const Point p = position->value();
-    const double s = image->scale();
-    const double left = p.x() - image->origin().x() * s;
-    const double top = p.y() - image->origin().y() * s;
-    lines.push_back(Box{left, top, left + image->width() * s, top + image->height() * s});
+    lines.push_back(screen_box(*image, position->value(), image->scale()));
   }
 }
 

@@ -359,16 +359,16 @@ Vector Interface::hint_offset(const Vector& now) const
   const std::vector<Box> unmoved = hint_boxes();
   if (unmoved.empty())
     return now;
-  auto moved = [](std::vector<Box> pieces, const Vector& by) {
+  auto moved_all = [](std::vector<Box> pieces, const Vector& by) {
     for (Box& b : pieces)
-      b = Box{b.xmin + by.x(), b.ymin + by.y(), b.xmax + by.x(), b.ymax + by.y()};
+      b = moved(b, by);
     return pieces;
   };
   const Vector inside(std::min(0.0, margin_right - bounds(unmoved).xmax), 0);
-  const std::vector<Box> home = moved(unmoved, inside);
+  const std::vector<Box> home = moved_all(unmoved, inside);
   if (!over_a_face(home))
     return inside;
-  const std::vector<Box> boxes = moved(unmoved, now);
+  const std::vector<Box> boxes = moved_all(unmoved, now);
   const bool keep = !over_a_face(boxes) && bounds(boxes).xmax <= margin_right + 1e-6
                     && selector_overflow(boxes) == Vector(0, 0);
   return keep ? now : inside + selector_clearance(home);
@@ -551,7 +551,7 @@ Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<S
   // Measured where the move into the screen takes it.
   const Vector inside = selector_overflow(boxes);
   for (Box& b : boxes)
-    b = Box{b.xmin + inside.x(), b.ymin + inside.y(), b.xmax + inside.x(), b.ymax + inside.y()};
+    b = moved(b, inside);
   std::vector<Box> obstacles;
   head_boxes(m_content, obstacles);
   obstacles.insert(obstacles.end(), more.begin(), more.end());

@@ -71,7 +71,8 @@ std::string Interface::bag_purpose() const
     return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
   });
   return verb + " \u00b7 " + locale(m_content.value<Text>(subject, "name")) + " \u2014 "
-         + locale_get(fits ? "Bag_choose" : "Bag_nothing_fits", "text");
+         + (fits ? optional_text("Bag_choose", "choose an item")
+                 : optional_text("Bag_nothing_fits", "nothing in the bag fits"));
 }
 
 void Interface::update_inventory()
