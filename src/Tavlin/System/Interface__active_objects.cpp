@@ -131,10 +131,10 @@ struct Interface::Room_labels
       const double down = clearance(box, in_the_way, gap, Side::down);
       const bool up_open = box.ymin - up >= 0;
       const bool down_open = !entries[i].on_bar && box.ymax + down <= screen_height;
-      const double moved = up_open && (!down_open || up <= down) ? -up : down_open ? down : 0;
-      obstacles.push_back(Box{box.xmin, box.ymin + moved, box.xmax, box.ymax + moved});
+      const double shift = up_open && (!down_open || up <= down) ? -up : down_open ? down : 0;
+      obstacles.push_back(moved(box, Vector(0, shift)));
       if (entries[i].id == id)
-        return moved;
+        return shift;
     }
     return 0;
   }
