@@ -301,84 +301,92 @@ Checked inspect(Game& game, const std::string& target)
   return seen;
 }
 
-} // namespace
-
-// The stove of the workshop, 320 pixels from the right edge, in French, is
-// among them: there the look action stands under take, beside the screen's
-// edge. The tightest selector of each language is kept as
+// Every selector of the game in one language: its buttons and labels apart
+// and on the screen. The tightest is kept as
 // build/screenshots/selector_<language>_tightest.png.
-TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_screen)
+void expect_every_selector_apart(const std::string& language)
 {
-  for (const std::string language : {"en_US", "fr_FR"})
+  Game game(language);
+  struct Tightest
   {
-    SCOPED_TRACE(language);
-    Game game(language);
-    struct Tightest
-    {
-      double room = std::numeric_limits<double>::infinity();
-      std::string where;
-      std::function<void()> open;
-    } tightest;
-    int faults = 0;
-    // A selector that fits on the screen as it is built at the centre is
-    // the same wherever it fits so: for each wording and size the centre's
-    // reach is measured once, and only the openings nearer an edge are
-    // built, each place once.
-    std::map<std::pair<std::string, int>, Box> reach;
-    std::set<std::tuple<std::string, int, int, int>> built;
-    for (const std::string room : {"yard", "workshop", "lamp_room"})
-    {
-      game.load(room);
-      for (const std::string& target : game.targets())
-        for (const Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen})
+    double room = std::numeric_limits<double>::infinity();
+    std::string where;
+    std::function<void()> open;
+  } tightest;
+  int faults = 0;
+  // A selector that fits on the screen as it is built at the centre is
+  // the same wherever it fits so: for each wording and size the centre's
+  // reach is measured once, and only the openings nearer an edge are
+  // built, each place once.
+  std::map<std::pair<std::string, int>, Box> reach;
+  std::set<std::tuple<std::string, int, int, int>> built;
+  for (const std::string room : {"yard", "workshop", "lamp_room"})
+  {
+    game.load(room);
+    for (const std::string& target : game.targets())
+      for (const Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen})
+      {
+        game.show(target);
+        game.c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(mode);
+        const std::string texts = game.verb_texts(target);
+        for (const int size : sizes)
         {
-          game.show(target);
-          game.c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(mode);
-          const std::string texts = game.verb_texts(target);
-          for (const int size : sizes)
+          Config::interface_scale = size / 6.0;
+          auto [centre, first] = reach.try_emplace({texts, size});
+          if (first)
           {
-            Config::interface_scale = size / 6.0;
-            auto [centre, first] = reach.try_emplace({texts, size});
-            if (first)
-            {
-              game.open(target, {Point(960, 540), 0});
-              centre->second = extent(game.c, target);
-            }
-            for (const Opening& opening : game.openings(target, mode == Input_mode::touchscreen))
-            {
-              const Point at = opening.at;
-              const Box& r = centre->second;
-              const bool fits = at.x() + r.xmin - 960 > 40 && at.x() + r.xmax - 960 < 1880
-                                && at.y() + r.ymin - 540 > 40 && at.y() + r.ymax - 540 < 1040;
-              if (fits || !built.emplace(texts, size, int(at.x()), int(at.y())).second)
-                continue;
-              game.open(target, opening);
-              const Checked seen = inspect(game, target);
-              const std::string where = room + ", " + target + " at " + std::to_string(int(at.x())) + ", "
-                                        + std::to_string(int(at.y())) + ", size " + std::to_string(size)
-                                        + (mode == Input_mode::touchscreen ? ", tapped" : ", clicked");
-              for (const std::string& fault : seen.faults)
-                if (++faults <= 20)
-                  ADD_FAILURE() << where << ": " << fault;
-              if (seen.narrowest < tightest.room)
-                tightest = {seen.narrowest, where, [&game, room, target, opening, size] {
-                              game.load(room);
-                              game.show(target);
-                              Config::interface_scale = size / 6.0;
-                              game.open(target, opening);
-                            }};
-            }
+            game.open(target, {Point(960, 540), 0});
+            centre->second = extent(game.c, target);
+          }
+          for (const Opening& opening : game.openings(target, mode == Input_mode::touchscreen))
+          {
+            const Point at = opening.at;
+            const Box& r = centre->second;
+            const bool fits = at.x() + r.xmin - 960 > 40 && at.x() + r.xmax - 960 < 1880
+                              && at.y() + r.ymin - 540 > 40 && at.y() + r.ymax - 540 < 1040;
+            if (fits || !built.emplace(texts, size, int(at.x()), int(at.y())).second)
+              continue;
+            game.open(target, opening);
+            const Checked seen = inspect(game, target);
+            const std::string where = room + ", " + target + " at " + std::to_string(int(at.x())) + ", "
+                                      + std::to_string(int(at.y())) + ", size " + std::to_string(size)
+                                      + (mode == Input_mode::touchscreen ? ", tapped" : ", clicked");
+            for (const std::string& fault : seen.faults)
+              if (++faults <= 20)
+                ADD_FAILURE() << where << ": " << fault;
+            if (seen.narrowest < tightest.room)
+              tightest = {seen.narrowest, where, [&game, room, target, opening, size] {
+                            game.load(room);
+                            game.show(target);
+                            Config::interface_scale = size / 6.0;
+                            game.open(target, opening);
+                          }};
           }
         }
-    }
-    EXPECT_EQ(faults, 0);
-    ASSERT_TRUE(tightest.open);
-    tightest.open();
-    game.h.frame();
-    game.h.screenshot("selector_" + language + "_tightest");
-    std::cout << language << ": " << built.size() << " selectors built; the tightest, " << tightest.room
-              << " apart: " << tightest.where << "\n";
+      }
   }
+  EXPECT_EQ(faults, 0);
+  ASSERT_TRUE(tightest.open);
+  tightest.open();
+  game.h.frame();
+  game.h.screenshot("selector_" + language + "_tightest");
+  std::cout << language << ": " << built.size() << " selectors built; the tightest, " << tightest.room
+            << " apart: " << tightest.where << "\n";
+}
+
+} // namespace
+
+// A test for each language, so that the two run side by side.
+TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_screen_in_english)
+{
+  expect_every_selector_apart("en_US");
+}
+
+// The stove of the workshop, 320 pixels from the right edge, is among them:
+// there the look action stands under take, beside the screen's edge.
+TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_screen_in_french)
+{
+  expect_every_selector_apart("fr_FR");
 }
 
 // The stove of the workshop, 320 pixels from the right edge, clicked in

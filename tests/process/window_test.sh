@@ -149,7 +149,10 @@ wait_for() {
   local what=$1 deadline=$((SECONDS + bound))
   shift
   while ((SECONDS < deadline)); do
-    kill -0 "$pid" 2>/dev/null || fail "the program ended while waiting for $what"
+    if ! kill -0 "$pid" 2>/dev/null; then
+      wait "$pid"
+      fail "the program ended (exit status $?) while waiting for $what"
+    fi
     shoot && "$@" && return 0
     sleep 0.5
   done
