@@ -1,6 +1,7 @@
 #include "System/interface_world.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
 
 #include <functional>
 
@@ -372,28 +373,52 @@ TEST_F(Active_objects, only_touchscreen_labels_can_be_tapped)
   EXPECT_FALSE(shown("vase"));
 }
 
-TEST_F(Active_objects, inventory_labels_stay_right_of_the_caption_and_inside_the_screen)
+// A long caption on the bag's tab reaches over the first slots: the label
+// of an item hovered there rises above the tab, over its own slot still,
+// at the normal and the largest size; by the screen's edge it is drawn in.
+TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_caption)
 {
-  set_status(Status::in_inventory);
-  const double chamfer = position("Chamfer").x();
-  auto coin = c().get<Component::Position>("coin", "position");
-  for (double x : {chamfer, 900.0, 1915.0})
+  c().set<Text>("lamp", "name", "A lamp with a rather long name");
+  c().set<Text>("Interface", "source_object", "lamp");
+  for (const double s : {1.0, 2.0})
   {
-    SCOPED_TRACE(x);
-    coin->set(Point(x, 1005));
-    c().remove("Interface", "active_object", true);
-    ui.update_active_objects();
-    active("coin");
-    ui.update_active_objects();
-    const double left = back_x("coin") - back_half("coin");
-    const double right = back_x("coin") + back_half("coin");
-    EXPECT_NEAR(position("coin_label", "global_position").y(), 1005 - 115, 1e-9);
-    if (x == chamfer)
-      EXPECT_NEAR(left, chamfer + 50, 1e-9);
-    else if (x == 900)
-      EXPECT_NEAR(back_x("coin"), 900, 1e-9);
-    else
-      EXPECT_NEAR(right, 1900, 1e-9);
+    SCOPED_TRACE(s);
+    Config::interface_scale = s;
+    ui.init();
+    set_status(Status::in_inventory);
+    ui.update_inventory();
+    const double top = Inventory_bar::open_y(s);
+    auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
+    origin->set(Point(0, top));
+    const Box tab{0, top - image("Inventory_label_background")->height(),
+                  position("Chamfer").x() + image("Chamfer")->width() * s, top};
+    ASSERT_GT(tab.xmax, Inventory_bar::slot_x(1, s)); // over two slots at least
+    auto coin = c().set<Component::Relative_position>("coin", "position", origin, Vector(0, 0), 1.0);
+    for (std::size_t k = 0; k <= Inventory_bar::visible_items(s); ++k)
+    {
+      const bool last = k == Inventory_bar::visible_items(s);
+      const double x = last ? 1915 : Inventory_bar::slot_x(k, s);
+      SCOPED_TRACE(x);
+      coin->set(Point(x, top + Inventory_bar::slot_y(s)));
+      c().remove("Interface", "active_object", true);
+      ui.update_active_objects();
+      active("coin");
+      ui.update_active_objects();
+      const Point centre = position("coin_label_back");
+      const double half = back_half("coin") * s;
+      const double v = image("coin_label_back")->height() * 0.25 * s;
+      if (last)
+        EXPECT_NEAR(centre.x() + half, 1920 - 20 * s, 1e-9);
+      else
+        EXPECT_LE(std::abs(centre.x() - x), Inventory_bar::slot_pitch(s) / 2);
+      EXPECT_TRUE(centre.x() - half >= tab.xmax || centre.y() + v <= tab.ymin)
+        << "label " << centre.x() - half << ".." << centre.x() + half << " x " << centre.y() - v << ".."
+        << centre.y() + v << ", tab to " << tab.xmax << " from " << tab.ymin;
+      if (centre.x() - half >= tab.xmax)
+      {
+        EXPECT_NEAR(centre.y(), top + (75 - 115) * s, 1e-9); // where it hangs beside a short caption
+      }
+    }
   }
 }
 

@@ -94,6 +94,9 @@ private:
   void init_switcher_hint();
   // The bag's tab with this caption, its background and chamfer sized to it.
   void build_bag_caption(const std::string& text);
+  // The bag's tab, its caption's background and chamfer, as it stands with
+  // the bar's top at bar_top.
+  Box bag_tab(double bar_top) const;
   // What the bag's tab says now: the bag's name, or, while the bag is open
   // to use an item on something, what on and whether anything carried fits.
   std::string bag_purpose() const;

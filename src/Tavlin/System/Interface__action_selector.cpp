@@ -603,9 +603,9 @@ void Interface::build_inventory_choice(const std::string& target)
   // The verbs stay by their item, on the bar: beside the caption's tab (its
   // chamfer and wriggle cleared) they stand right of the item, by the
   // screen's right edge left of it.
-  auto chamfer = m_content.get<Image>("Chamfer", "image");
-  const double tab_end = m_content.get<Component::Position>("Chamfer", "position")->value().x()
-                         + chamfer->width() * chamfer->scale() + (wriggle_sway + tab_gap) * s;
+  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
+  const Box tab = bag_tab(bar_top);
+  const double tab_end = tab.xmax + (wriggle_sway + tab_gap) * s;
   if (edges("combine").first < tab_end)
     verbs = {{"combine", O::LEFT_AT_UPPER_RIGHT}, {"look", O::RIGHT_AT_LOWER_RIGHT}, {"use", O::UP_FAR}};
   else if (edges("look").second + 20 * s > 1920)
@@ -615,11 +615,6 @@ void Interface::build_inventory_choice(const std::string& target)
 
   // Over a face or the tab (a long caption reaches past the first items)
   // they rise, above their item still.
-  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
-  const Box tab{0, bar_top - m_content.get<Image>("Inventory_label_background", "image")->height(),
-                m_content.get<Component::Position>("Chamfer", "position")->value().x()
-                  + chamfer->width() * chamfer->scale(),
-                bar_top};
   if (const Vector up = selector_clearance(selector_boxes(target, verbs), {Side::up}, {tab}); up != Vector(0, 0))
   {
     anchor->set(anchor->value() + up);

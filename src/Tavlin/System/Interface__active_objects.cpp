@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
 #include <Tavlin/Utils/view.hpp>
 
 #include <algorithm>
@@ -359,15 +360,18 @@ void Interface::create_object_label(const std::string& o)
                                                               Vector(0, -(75 + 40) * s), 1.0);
     create_label(id, text, Label_type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
     update_label(id, Label_type::PLAIN, anchor, 1.0);
-    // Kept right of the inventory caption and inside the screen.
-    const double chamfer = m_content.get<Component::Position>("Chamfer", "position")->value().x();
-    const double w = label_back_width(o);
-    double d = (label_back_x(o) - 0.25 * w * s) - (chamfer + 50);
-    if (d < 0)
-      anchor->set(anchor->value() + Vector(-d, 0));
-    d = 1920 - (label_back_x(o) + (0.25 * w + 20) * s);
-    if (d < 0)
-      anchor->set(anchor->value() + Vector(d, 0));
+    // Kept inside the screen and over its item: where the tab's caption
+    // reaches it, it rises above the tab rather than step aside, which
+    // would take it over another item.
+    const double half = 0.25 * label_back_width(o) * s;
+    const double margin = 20 * s;
+    const Point at = anchor->value();
+    const double x = at.x() + std::max(0.0, margin - (at.x() - half))
+                     + std::min(0.0, 1920 - margin - (at.x() + half));
+    const double bottom = at.y() + 0.25 * m_content.get<Image>(id + "_back", "image")->height() * s;
+    const Box tab = bag_tab(Inventory_bar::open_y(s));
+    const double rise = x - half < tab.xmax ? std::max(0.0, bottom - (tab.ymin - head_gap * s)) : 0;
+    anchor->set(Point(x, at.y() - rise));
     update_label(id, Label_type::PLAIN, clear_of_people_and_talk(id, anchor, true), 1.0);
   }
   else if (input_mode() == Input_mode::mouse)

@@ -51,6 +51,14 @@ Interface::Position_handle Interface::at_rest_on_bar(const std::string& item)
     item, true);
 }
 
+Box Interface::bag_tab(double bar_top) const
+{
+  auto chamfer = m_content.get<Image>("Chamfer", "image");
+  const double end = m_content.get<Component::Position>("Chamfer", "position")->value().x()
+                     + chamfer->width() * chamfer->scale();
+  return Box{0, bar_top - m_content.get<Image>("Inventory_label_background", "image")->height(), end, bar_top};
+}
+
 std::string Interface::bag_purpose() const
 {
   // Open for an object (its own verb chose to use something on it) or with
