@@ -41,11 +41,11 @@ std::string time_to_string(double seconds);
 // Seconds since the Unix epoch as the local date and time, "2024-03-09, 17:05".
 std::string date_to_string(std::int64_t time_stamp);
 
-bool contains(const std::string& text, const std::string& part);
-bool contains(const std::string& text, const char* part);
+bool contains(std::string_view text, std::string_view part);
 // Equality with one of the literals, not a substring test.
 bool contains(std::initializer_list<const char*> list, const std::string& text);
 bool contains(std::initializer_list<const char*> list, const char* text);
+bool contains(const std::vector<std::string>& list, const std::string& text);
 bool startswith(const std::string& text, const std::string& prefix);
 bool endswith(const std::string& text, const std::string& suffix);
 void capitalize(std::string& text);

@@ -26,7 +26,7 @@ constexpr double band = 2 * Ground_map::snap_distance;
 constexpr std::size_t vertex_record = 9;
 constexpr std::size_t edge_record = 5;
 
-double dot(const Vector& a, const Vector& b)
+double dot(const Tavlin::Vector& a, const Tavlin::Vector& b)
 {
   return a.x() * b.x() + a.y() * b.y();
 }
@@ -35,8 +35,8 @@ double dot(const Vector& a, const Vector& b)
 // can pass on lines that rounding makes parallel.
 bool parallel(const Segment& a, const Segment& b)
 {
-  Vector u = a.to_vector();
-  Vector v = b.to_vector();
+  Tavlin::Vector u = a.to_vector();
+  Tavlin::Vector v = b.to_vector();
   return u.x() * v.y() - u.y() * v.x() == 0;
 }
 
@@ -523,7 +523,7 @@ void Ground_map::find_path(const Point& start, const Tavlin::Vector& direction, 
       // Slide along the edge towards the end the direction leans to.
       Vertex_handle source = graph.source(edge);
       Vertex_handle target = graph.target(edge);
-      double lead = dot(Vector(graph[source].point, graph[target].point), direction);
+      double lead = dot(Tavlin::Vector(graph[source].point, graph[target].point), direction);
       if (lead == 0)
         return;
       vertex = lead > 0 ? target : source;

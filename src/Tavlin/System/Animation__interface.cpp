@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Requests.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -17,7 +18,6 @@ namespace Tavlin::System
 namespace
 {
 
-constexpr double screen_width = 1920;
 // The player may roam between these screen x without the camera following.
 constexpr double dead_zone_left = 480;
 constexpr double dead_zone_right = 1440;

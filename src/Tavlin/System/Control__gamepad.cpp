@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Menu.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -34,11 +35,6 @@ constexpr double rumble_seconds = 0.05;
 bool at_rest(const Vector& direction)
 {
   return direction.x() == 0 && direction.y() == 0;
-}
-
-bool contains(const std::string& text, const char* part)
-{
-  return text.find(part) != std::string::npos;
 }
 
 std::optional<std::size_t> index_of(const std::vector<std::string>& items, const std::string& name)

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 
@@ -30,11 +31,6 @@ constexpr double touch_inventory_strip = 1030;
 constexpr double inventory_label_height = 50;
 
 const std::string dialog_choice_prefix = "Dialog_choice_";
-
-bool contains(std::string_view text, std::string_view part)
-{
-  return text.find(part) != std::string_view::npos;
-}
 
 bool is_arrow(std::string_view entity)
 {

@@ -32,7 +32,7 @@ const std::string fallback_locale = "en_US";
 
 // A drawn text's size, and what it keeps from the screen's edges.
 constexpr double drawn_text_scale = 0.75;
-constexpr double screen_margin = 24;
+constexpr double drawn_text_margin = 24;
 
 // A text drawn from a point of the screen, kept inside it: one wider than
 // the screen is wrapped at its spaces (and shrunk, should a word still be
@@ -43,8 +43,8 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
                                                  const Point& at)
 {
   using SDL = Third_party::SDL;
-  const double room_x = SDL::logical_width - 2 * screen_margin;
-  const double room_y = SDL::logical_height - 2 * screen_margin;
+  const double room_x = SDL::logical_width - 2 * drawn_text_margin;
+  const double room_y = SDL::logical_height - 2 * drawn_text_margin;
   auto image = std::make_shared<Component::Image>(id, "image", font, colour, text, false);
   if (image->width() * drawn_text_scale > room_x)
   {
@@ -56,17 +56,12 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
   image->set_scale(scale);
   // Where the text starts on the screen, moved in from its point.
   auto start = [](double from, double size, double screen) {
-    return std::max(screen_margin, std::min(from, screen - screen_margin - size));
+    return std::max(drawn_text_margin, std::min(from, screen - drawn_text_margin - size));
   };
   const double left = start(at.x(), image->width() * scale, SDL::logical_width);
   const double top = start(at.y(), image->height() * scale, SDL::logical_height);
   image->origin() = Point((at.x() - left) / scale, (at.y() - top) / scale);
   return image;
-}
-
-bool is_declared(const std::vector<std::string>& declared, const std::string& id)
-{
-  return std::find(declared.begin(), declared.end(), id) != declared.end();
 }
 
 // The first declared id that matches a preference, preferences in order of
@@ -130,12 +125,12 @@ void File_IO::read_locale()
     });
 
   // A configured language stands only while the game still declares it.
-  if (!is_declared(declared, current->value()))
+  if (!contains(declared, current->value()))
     choose_locale(declared);
   // The command line chooses for its own run: the configuration keeps the
   // setting it had, which locale_setting gives its writer.
   const auto command_line = m_content.request<Text>("Cmdline", "locale");
-  if (command_line && is_declared(declared, command_line->value()) && command_line->value() != current->value())
+  if (command_line && contains(declared, command_line->value()) && command_line->value() != current->value())
   {
     m_content.set<Text>("Cmdline", "kept_locale", current->value());
     current->set(command_line->value());
@@ -165,7 +160,7 @@ void File_IO::choose_locale(const std::vector<std::string>& declared)
   // A language in use that the game does not declare would leave every
   // localised picture empty and the language setting without a name.
   if (chosen.empty())
-    chosen = is_declared(declared, fallback_locale) ? fallback_locale : declared.front();
+    chosen = contains(declared, fallback_locale) ? fallback_locale : declared.front();
   current_locale(m_content)->set(chosen);
 }
 

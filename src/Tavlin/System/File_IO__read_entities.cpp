@@ -17,6 +17,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -35,10 +36,6 @@ using At = Third_party::Yaml::At;
 
 namespace
 {
-// Code locks and windows stand at the centre of the screen.
-const Point screen_centre(Third_party::SDL::logical_width / 2,
-                          Third_party::SDL::logical_height / 2);
-constexpr int window_depth = Component::Image::rectangle_depth;
 // More frames of one cell than any animation shows: a larger count is a typo
 // that would allocate frames until memory runs out.
 constexpr long long max_frame_repeat = 65535;
@@ -408,7 +405,7 @@ void File_IO::read_window(const std::string& id, const Node& node)
     load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
                                 true);
   }
-  m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
+  m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
 }
 
 void File_IO::read_sound(const std::string& id, const Node& node)
@@ -567,8 +564,8 @@ void File_IO::read_code(const std::string& id, const Node& node)
   auto first = [&] {
     image = m_content.set<Text_conditional>(id, "image", state);
     buttons = m_content.set<Text_conditional>(id + "_button", "image", state);
-    m_content.set<Component::Absolute_position>(id, "position", screen_centre, true);
-    m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre, true);
+    m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
+    m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre(), true);
   };
   read_states(*state, node["states"], false, first, [&](const std::string& state_id,
                                                         const Node& entry) {

@@ -15,6 +15,7 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Version.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -46,11 +47,6 @@ constexpr int fast_forward_depth = 1000010;
 constexpr int loading_spin_depth = 1000011;
 // The fast-forward pictures are only a hint over the scene.
 constexpr std::uint8_t fast_forward_alpha = 64;
-
-Point screen_centre()
-{
-  return Point(Third_party::SDL::logical_width / 2, Third_party::SDL::logical_height / 2);
-}
 
 // A picture of the interface that the node names. The reader loading it
 // puts the node in focus (Yaml::At), so that a missing one names the node.

@@ -29,7 +29,7 @@ using State_conditional = Component::Simple_conditional<std::string>;
 namespace
 {
 // Inventory pictures stand above the room and the interface's own pictures.
-constexpr int inventory_depth = 1000001;
+constexpr int inventory_item_depth = 1000001;
 
 std::string background_picture(const Node& node)
 {
@@ -306,7 +306,7 @@ std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::st
   if (in_inventory)
   {
     image->set_relative_origin(0.5, 0.5);
-    image->z() = inventory_depth;
+    image->z() = inventory_item_depth;
   }
   else
     image->set_relative_origin(0.5, 1.0);

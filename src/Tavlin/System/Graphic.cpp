@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +19,6 @@ namespace Tavlin::System
 namespace
 {
 using Int = Component::Simple<int>;
-
-constexpr double screen_width = Third_party::SDL::logical_width;
-constexpr double screen_height = Third_party::SDL::logical_height;
 
 // Where a store position lands in the developer drawings: moved by the
 // camera, not zoomed, in whole pixels.

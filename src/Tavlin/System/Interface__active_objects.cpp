@@ -6,7 +6,9 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Utils/view.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -31,12 +33,6 @@ constexpr double label_height = 50;
 // What a label moved off a character or a line keeps from it at interface
 // scale 1: more than the bob of a wriggling label, and some air.
 constexpr double head_gap = 5;
-constexpr double screen_height = 1080;
-
-bool contains(const std::vector<std::string>& list, const std::string& name)
-{
-  return std::find(list.begin(), list.end(), name) != list.end();
-}
 } // namespace
 
 // The labels of the room's objects, each on its base point: one that would

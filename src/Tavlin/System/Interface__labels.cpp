@@ -12,6 +12,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Interface_layout.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,9 @@ using Relative = Component::Relative_position;
 using Label_type = Interface::Label_type;
 
 constexpr int back_depth = 1000001;
-constexpr int text_depth = 1000002;
+constexpr int label_text_depth = 1000002;
 constexpr int button_back_depth = 1000002;
 constexpr int button_text_depth = 1000003;
-constexpr int back_height = 100;
 // Label backs are see-through, buttons are not.
 constexpr std::uint8_t back_alpha = 100;
 constexpr std::uint8_t button_alpha = 255;
@@ -154,7 +154,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     group->add(text_image);
     text_image->set_relative_origin(0.5, 0.5);
     text_image->set_scale(0.5 * s);
-    text_image->z() = button ? button_text_depth : text_depth;
+    text_image->z() = button ? button_text_depth : label_text_depth;
     text_image->set_collision(collision);
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }

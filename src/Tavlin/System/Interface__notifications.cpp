@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Interface_layout.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -21,7 +22,6 @@ using Absolute = Component::Absolute_position;
 
 constexpr int notification_depth = 1000011;
 constexpr int notification_back_depth = 1000010;
-constexpr int back_height = 100;
 // Notifications stand this far from the screen's left edge.
 constexpr double notification_x = 20;
 // The widest a notification is drawn.

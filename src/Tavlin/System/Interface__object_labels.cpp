@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -21,7 +22,6 @@ using Text = Component::Simple<std::string>;
 
 // The spreading gives up after this many passes and keeps the last layout.
 constexpr int spreading_passes = 100;
-constexpr double screen_height = 1080;
 
 struct Spread_label
 {

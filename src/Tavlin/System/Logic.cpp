@@ -33,7 +33,7 @@ constexpr double skip_grace = 0.25;
 constexpr double save_failure_seconds = 5.0;
 // Long enough to read the address.
 constexpr double link_failure_seconds = 6.0;
-constexpr int overlay_depth = 1000011;
+constexpr int debug_info_depth = 1000011;
 
 std::string six_decimals(double value)
 {
@@ -597,7 +597,7 @@ void Logic::update_debug_info(const std::shared_ptr<Component::Debug>& debug)
     auto font = m_content.get<Component::Font>("Debug", "font");
     auto image = m_content.set<Component::Image>("Debug", "image", *font, std::string("FFFFFF"),
                                                  debug->debug_str(), false);
-    image->z() = overlay_depth;
+    image->z() = debug_info_depth;
     m_content.set<Component::Absolute_position>("Debug", "position", Point(0, 0), true);
   }
   else if (auto image = m_content.request<Component::Image>("Debug", "image"))

@@ -30,7 +30,7 @@ constexpr double close_seconds = 0.1;
 // The result picture stands this far beside the lock, and this far inside
 // the screen's edges.
 constexpr double result_gap = 40;
-constexpr double screen_margin = 20;
+constexpr double result_margin = 20;
 
 // Where the result picture (centred on its point) shows beside the lock's
 // picture, keys in view: right of it, else left, else above; over it only
@@ -44,12 +44,12 @@ Point beside(const Component::Image& window, const Point& at, const Component::I
   const double bottom = top + window.height() * s;
   const double half_w = result.width() * result.scale() / 2;
   const double half_h = result.height() * result.scale() / 2;
-  const double middle_y = std::clamp((top + bottom) / 2, screen_margin + half_h, 1080 - screen_margin - half_h);
-  if (right + result_gap + 2 * half_w <= 1920 - screen_margin)
+  const double middle_y = std::clamp((top + bottom) / 2, result_margin + half_h, 1080 - result_margin - half_h);
+  if (right + result_gap + 2 * half_w <= 1920 - result_margin)
     return Point(right + result_gap + half_w, middle_y);
-  if (left - result_gap - 2 * half_w >= screen_margin)
+  if (left - result_gap - 2 * half_w >= result_margin)
     return Point(left - result_gap - half_w, middle_y);
-  if (top - result_gap - 2 * half_h >= screen_margin)
+  if (top - result_gap - 2 * half_h >= result_margin)
     return Point((left + right) / 2, top - result_gap - half_h);
   return Point(960, 540);
 }

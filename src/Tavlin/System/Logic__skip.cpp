@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 
@@ -19,8 +20,6 @@ using Seconds = Component::Simple<double>;
 
 namespace
 {
-constexpr int window_depth = 1000000;
-
 std::string whole(double value)
 {
   return std::to_string(static_cast<long long>(std::llround(value)));

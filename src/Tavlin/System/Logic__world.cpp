@@ -17,6 +17,7 @@
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/types.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -34,9 +35,6 @@ namespace
 {
 
 constexpr double tick = 1.0 / 12;
-constexpr double screen_width = Third_party::SDL::logical_width;
-constexpr double screen_height = Third_party::SDL::logical_height;
-constexpr int window_depth = 1000000;
 constexpr int carried_depth = 1000001;
 
 std::shared_ptr<Component::Signal> new_signal(const std::string& entity, const std::string& component)

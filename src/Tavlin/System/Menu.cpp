@@ -19,7 +19,7 @@ using Text = Component::Simple<std::string>;
 namespace
 {
 // Behind every menu, dimming the game.
-constexpr int overlay_depth = 1000005;
+constexpr int menu_overlay_depth = 1000005;
 constexpr std::uint8_t overlay_alpha = 64;
 
 // The text before the first occurrence of the part, or all of it.
@@ -144,7 +144,7 @@ void Menu::init()
   auto overlay = m_content.set<Component::Image>("Menu_overlay", "image", 1920, 1080, 0, 0, 0,
                                                  overlay_alpha);
   overlay->on() = false;
-  overlay->z() = overlay_depth;
+  overlay->z() = menu_overlay_depth;
   overlay->set_collision(Collision_type::UNCLICKABLE);
   m_content.set<Component::Absolute_position>("Menu_overlay", "position", Point(0, 0), true);
 }

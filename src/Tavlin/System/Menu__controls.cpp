@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Menu_layout.hpp"
 
 #include <algorithm>
 #include <array>
@@ -21,7 +22,6 @@ using Text = Component::Simple<std::string>;
 
 namespace
 {
-constexpr int text_depth = 1000008;
 constexpr std::size_t longest_pad_name = 20;
 // From the text's left edge at x = 28 to the 480-pixel panel's right edge, less a margin.
 constexpr double controls_text_room = 480 - 28 - 20;
@@ -193,7 +193,7 @@ void Menu::init_controls_menu()
   auto place = [&](const std::shared_ptr<Component::Image>& image, const std::string& entity,
                    Node node, const Point& at) {
     m_content.set(image);
-    image->z() = text_depth;
+    image->z() = menu_text_depth;
     image->on() = false;
     image->set_relative_origin(0, 0);
     image->set_collision(Collision_type::UNCLICKABLE);

@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include "Menu_layout.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +25,6 @@ using Component::Split_direction;
 namespace
 {
 constexpr int button_depth = 1000007;
-constexpr int text_depth = 1000008;
 // Row titles and lower lines never grow wider than this on screen.
 constexpr double widest_row_text = 415;
 // The menu panel, from Menu:reference, and the room a text keeps to its
@@ -62,7 +62,7 @@ void make_decoration(Image& image, int z)
 // A text of a row: drawn above the bars, never clicked, off until shown.
 void make_row_text(Image& image, double origin_y)
 {
-  image.z() = text_depth;
+  image.z() = menu_text_depth;
   image.on() = false;
   image.set_relative_origin(0, origin_y);
   image.set_collision(Collision_type::UNCLICKABLE);
@@ -111,7 +111,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
   if (id == "Menu_logo")
   {
     auto logo = m_content.get<Image>("Menu_logo", "image");
-    logo->z() = text_depth;
+    logo->z() = menu_text_depth;
     logo->on() = false;
     logo->set_relative_origin(0.5, 0.5);
     node.init(logo, m_content.set<Relative>("Menu_logo", "position", reference,
@@ -177,7 +177,7 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
     title = stored;
   else
   {
-    make_decoration(*title, text_depth);
+    make_decoration(*title, menu_text_depth);
     m_content.set(title);
   }
   node.init(title, m_content.set<Relative>("Title_" + id, "position", reference,
@@ -227,7 +227,7 @@ void Menu::make_oknotok_item(Node node, bool ok_alone)
       m_content.set<Relative>(entity, "position", on, Vector(0, 0), 1.0);
     };
     auto ok = m_content.get<Image>("Ok_icon", "image");
-    make_decoration(*ok, text_depth);
+    make_decoration(*ok, menu_text_depth);
     m_content.set<Image>("Ok_alone_icon", "image", *ok);
     auto ok_position
       = m_content.set<Relative>("Ok_icon", "position", reference, Vector(120, 858), 1.0);
@@ -238,7 +238,7 @@ void Menu::make_oknotok_item(Node node, bool ok_alone)
     m_content.set<Text>("Ok", "effect", "Ok");
     m_content.set<Text>("Ok_alone", "effect", "Ok");
     auto cancel = m_content.get<Image>("Cancel_icon", "image");
-    make_decoration(*cancel, text_depth);
+    make_decoration(*cancel, menu_text_depth);
     auto cancel_position
       = m_content.set<Relative>("Cancel_icon", "position", reference, Vector(360, 858), 1.0);
     button("Cancel_button", 230, cancel_position);

@@ -11,6 +11,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Menu_layout.hpp"
 
 #include <algorithm>
 #include <map>
@@ -27,7 +28,6 @@ using Relative = Component::Relative_position;
 
 namespace
 {
-constexpr int text_depth = 1000008;
 // A setting's value, and its arrows, below the title.
 constexpr int setting_value_y = 75;
 
@@ -127,7 +127,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y, double sh
   {
     auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share);
     m_content.set(image);
-    image->z() = text_depth;
+    image->z() = menu_text_depth;
     image->on() = false;
     image->set_relative_origin(0, 0.5);
     image->set_collision(Collision_type::UNCLICKABLE);
@@ -142,7 +142,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y, double sh
   auto arrow = [&](Node target, const std::string& side, int x) {
     auto image = m_content.set<Image>(id + "_" + side + "_arrow", "image",
                                       *m_content.get<Image>("Menu_" + side + "_arrow", "image"));
-    image->z() = text_depth;
+    image->z() = menu_text_depth;
     image->set_relative_origin(0.5, 0.5);
     image->set_collision(Collision_type::BOX);
     target.init(image, m_content.set<Relative>(id + "_" + side + "_arrow", "position", reference,

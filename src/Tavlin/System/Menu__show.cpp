@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Menu_layout.hpp"
 
 #include <array>
 #include <vector>
@@ -20,7 +21,6 @@ using Integer = Component::Simple<int>;
 
 namespace
 {
-constexpr int text_depth = 1000008;
 // The end screen's text: from its left edge to the panel's right edge less a
 // margin, and down to the entries below it.
 constexpr double end_text_x = 28;
@@ -82,7 +82,7 @@ void Menu::show_menu(const std::string& menu)
     auto version = m_content.set<Component::Image>(
       "Game_info", "image", *m_content.get<Component::Font>("Debug", "font"), "FFFFFF",
       m_content.value<Text>("Version", "string"), false);
-    version->z() = text_depth;
+    version->z() = menu_text_depth;
     version->set_relative_origin(1, 1);
     version->set_scale(0.5);
     // In the bottom-right corner, as far from both edges as a panel's texts.
@@ -181,7 +181,7 @@ void Menu::update_end_menu()
                 end_text_room, std::size_t(-1)};
   auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_y});
   m_content.set(image);
-  image->z() = text_depth;
+  image->z() = menu_text_depth;
   image->on() = false;
   image->set_relative_origin(0, 0);
   image->set_collision(Collision_type::UNCLICKABLE);

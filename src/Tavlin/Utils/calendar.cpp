@@ -8,7 +8,7 @@ namespace Tavlin
 
 namespace
 {
-std::function<std::int64_t()>& source()
+std::function<std::int64_t()>& calendar_source()
 {
   static std::function<std::int64_t()> replacement;
   return replacement;
@@ -17,14 +17,14 @@ std::function<std::int64_t()>& source()
 
 std::int64_t calendar_now()
 {
-  if (source())
-    return source()();
+  if (calendar_source())
+    return calendar_source()();
   return static_cast<std::int64_t>(std::time(nullptr));
 }
 
 void set_calendar_source(std::function<std::int64_t()> replacement)
 {
-  source() = std::move(replacement);
+  calendar_source() = std::move(replacement);
 }
 
 } // namespace Tavlin

@@ -201,14 +201,9 @@ std::string date_to_string(std::int64_t time_stamp)
   return std::string(buffer, length);
 }
 
-bool contains(const std::string& text, const std::string& part)
+bool contains(std::string_view text, std::string_view part)
 {
-  return text.find(part) != std::string::npos;
-}
-
-bool contains(const std::string& text, const char* part)
-{
-  return text.find(part) != std::string::npos;
+  return text.find(part) != std::string_view::npos;
 }
 
 bool contains(std::initializer_list<const char*> list, const std::string& text)
@@ -222,6 +217,11 @@ bool contains(std::initializer_list<const char*> list, const std::string& text)
 bool contains(std::initializer_list<const char*> list, const char* text)
 {
   return contains(list, std::string(text));
+}
+
+bool contains(const std::vector<std::string>& list, const std::string& text)
+{
+  return std::find(list.begin(), list.end(), text) != list.end();
 }
 
 bool startswith(const std::string& text, const std::string& prefix)
