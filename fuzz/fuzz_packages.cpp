@@ -5,6 +5,8 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 
+#include <memory>
+#include <span>
 #include <vector>
 
 namespace
@@ -15,13 +17,21 @@ using Tavlin::Packaged_asset_manager;
 // Bounds what one input may make the reader allocate.
 constexpr std::uint64_t largest_member = 64u << 20;
 
+// Memory of exactly the size read, so that the sanitizer sees a write past
+// it, and not cleared first: clearing every member and tile took a fifth of
+// the target's time.
+std::unique_ptr<std::uint8_t[]> room_for(std::uint64_t size)
+{
+  return std::make_unique_for_overwrite<std::uint8_t[]>(size);
+}
+
 void read_member(const std::string& name, const Tavlin::Packaged_asset_info& info)
 {
   if (info.size > largest_member)
     return;
   Tavlin::Packaged_asset asset = Packaged_asset_manager::open(name);
-  std::vector<std::uint8_t> bytes(asset.size());
-  asset.binary_read(bytes);
+  const auto bytes = room_for(asset.size());
+  asset.binary_read(std::span(bytes.get(), asset.size()));
 }
 
 void read_tiles(const std::string& name, const Tavlin::Packaged_asset_info& image)
@@ -30,9 +40,12 @@ void read_tiles(const std::string& name, const Tavlin::Packaged_asset_info& imag
   for (const Tavlin::Splitter::Tile& tile : Tavlin::Splitter::tiles(image.width, image.height, single))
   {
     const SDL_Rect& r = tile.rect;
-    if (static_cast<std::uint64_t>(r.w) * r.h * 4 > largest_member)
+    const std::uint64_t size = static_cast<std::uint64_t>(r.w) * r.h * 4;
+    if (size > largest_member)
       continue;
-    Tavlin::Surface_ptr surface(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, image.format));
+    const auto pixels = room_for(size);
+    Tavlin::Surface_ptr surface(
+        SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), r.w, r.h, 32, r.w * 4, image.format));
     if (surface == nullptr)
       continue;
     try

@@ -87,13 +87,16 @@ void open_room_game(const std::string& folder)
 
 void adopt_room(const std::string& text)
 {
-  // The room before the game's own records, in the same package.
-  Packaged_asset_manager::Packages packages = room_game;
-  std::vector<std::uint8_t> general = package({{"data/rooms/fuzz.yaml", text}});
-  general.pop_back(); // the final zero: the game's records follow
-  general.insert(general.end(), room_game[0].begin(), room_game[0].end());
-  packages[0] = std::move(general);
-  Packaged_asset_manager::adopt("fuzz/", std::move(packages));
+  // The room after the game's own records, in the same package, in the
+  // memory of the packages adopted two inputs before: copying the whole
+  // game for every input took half the target's time.
+  static Packaged_asset_manager::Packages packages;
+  if (packages[0].size() < room_game[0].size())
+    packages = room_game;
+  packages[0].resize(room_game[0].size() - 1); // the final zero: the room follows
+  const std::vector<std::uint8_t> room = package({{"data/rooms/fuzz.yaml", text}});
+  packages[0].insert(packages[0].end(), room.begin(), room.end());
+  packages = Packaged_asset_manager::adopt("fuzz/", std::move(packages));
 }
 
 void ready_for_room(Content& content, System::File_IO& file_io)

@@ -45,40 +45,62 @@ std::string boxed(const Drawn_box& drawn)
 namespace
 {
 
-// The part of every character drawn in the room: a head named after the
-// character, another part after its picture.
-std::vector<Drawn_box> character_parts(const Content& content, const std::string& part)
-{
-  std::vector<Drawn_box> parts;
-  for (const auto& handle : content.snapshot("image"))
-  {
-    const std::string& entity = handle->entity();
-    if (!entity.ends_with("_head"))
-      continue;
-    const std::string character = entity.substr(0, entity.size() - 5);
-    auto body = Component::cast<Image>(content.request<Component::Base>(character + "_body", "image"));
-    if (!body || !body->on() || !content.request<Component::Base>(character, "name"))
-      continue;
-    if (const auto box = box_of(content, character + part, false))
-      parts.push_back({part == "_head" ? character : character + part, *box});
-  }
-  return parts;
-}
-
 bool is_object_label(const Content& content, const std::string& entity)
 {
   return entity.ends_with("_label_back")
          && content.request<Component::Base>(entity.substr(0, entity.size() - 11), "name");
 }
 
-std::vector<Drawn_box> shown(const Content& content, bool (*wanted)(const Content&, const std::string&))
+// What the rules compare, gathered in one walk over the pictures: the
+// walkthroughs ask for it in every frame.
+struct Scene
 {
-  std::vector<Drawn_box> boxes;
+  std::vector<Drawn_box> heads;
+  std::vector<Drawn_box> bodies;
+  std::vector<Drawn_box> labels;
+  std::vector<Drawn_box> speech;
+  std::vector<Drawn_box> selectors;
+};
+
+// A character drawn in the room has a head named after it, and another part
+// after its picture: the head's and the body's rectangles, whether shown or
+// not (a walking sheet may draw them).
+void add_character(const Content& content, const std::string& head, Scene& scene)
+{
+  const std::string character = head.substr(0, head.size() - 5);
+  auto body = Component::cast<Image>(content.request<Component::Base>(character + "_body", "image"));
+  if (!body || !body->on() || !content.request<Component::Base>(character, "name"))
+    return;
+  if (const auto box = box_of(content, head, false))
+    scene.heads.push_back({character, *box});
+  if (const auto box = box_of(content, character + "_body", false))
+    scene.bodies.push_back({character + "_body", *box});
+}
+
+Scene scene_of(const Content& content)
+{
+  Scene scene;
   for (const auto& handle : content.snapshot("image"))
-    if (wanted(content, handle->entity()))
-      if (const auto box = box_of(content, handle->entity(), true))
-        boxes.push_back({handle->entity(), *box});
-  return boxes;
+  {
+    const std::string& entity = handle->entity();
+    if (entity.ends_with("_head"))
+      add_character(content, entity, scene);
+    const bool label = is_object_label(content, entity);
+    const bool speech = entity.starts_with("Comment_");
+    const bool selector = entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !label);
+    if (!label && !speech && !selector)
+      continue;
+    const auto box = box_of(content, entity, true);
+    if (!box)
+      continue;
+    if (label)
+      scene.labels.push_back({entity, *box});
+    if (speech)
+      scene.speech.push_back({entity, *box});
+    if (selector)
+      scene.selectors.push_back({entity, *box});
+  }
+  return scene;
 }
 
 // Each of the texts over each of the things under them.
@@ -91,33 +113,59 @@ void over(const std::vector<Drawn_box>& texts, const std::vector<Drawn_box>& und
         covered.push_back({text, thing});
 }
 
+void faces_covered(const Scene& scene, std::vector<Covered>& covered)
+{
+  over(scene.labels, scene.heads, covered);
+  over(scene.speech, scene.heads, covered);
+  over(scene.selectors, scene.heads, covered);
+}
+
+void names_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  const auto& labels = scene.labels;
+  // The labels of the room's objects, not those of the bag's items on the bar.
+  std::vector<Drawn_box> room_labels;
+  std::copy_if(labels.begin(), labels.end(), std::back_inserter(room_labels), [&](const Drawn_box& label) {
+    const std::string object = label.entity.substr(0, label.entity.size() - 11);
+    return !content.value<Component::Simple<std::string>>(object, "state", "").starts_with("inventory");
+  });
+  over(room_labels, scene.bodies, covered);
+  for (std::size_t i = 0; i < labels.size(); ++i)
+    for (std::size_t j = i + 1; j < labels.size(); ++j)
+      if (overlap(labels[i].box, labels[j].box))
+        covered.push_back({labels[i], labels[j]});
+}
+
+void speech_covered(const Scene& scene, std::vector<Covered>& covered)
+{
+  over(scene.labels, scene.speech, covered);
+}
+
 } // namespace
 
 std::vector<Drawn_box> head_boxes(const Content& content)
 {
-  return character_parts(content, "_head");
+  return scene_of(content).heads;
 }
 
 std::vector<Drawn_box> body_boxes(const Content& content)
 {
-  return character_parts(content, "_body");
+  return scene_of(content).bodies;
 }
 
 std::vector<Drawn_box> object_label_boxes(const Content& content)
 {
-  return shown(content, is_object_label);
+  return scene_of(content).labels;
 }
 
 std::vector<Drawn_box> speech_boxes(const Content& content)
 {
-  return shown(content, [](const Content&, const std::string& entity) { return entity.starts_with("Comment_"); });
+  return scene_of(content).speech;
 }
 
 std::vector<Drawn_box> selector_boxes(const Content& content)
 {
-  return shown(content, [](const Content& c, const std::string& entity) {
-    return entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !is_object_label(c, entity));
-  });
+  return scene_of(content).selectors;
 }
 
 std::string Covered::described() const
@@ -128,46 +176,31 @@ std::string Covered::described() const
 std::vector<Covered> faces_covered(const Content& content)
 {
   std::vector<Covered> covered;
-  const auto heads = head_boxes(content);
-  over(object_label_boxes(content), heads, covered);
-  over(speech_boxes(content), heads, covered);
-  over(selector_boxes(content), heads, covered);
+  faces_covered(scene_of(content), covered);
   return covered;
 }
 
 std::vector<Covered> names_covered(const Content& content)
 {
   std::vector<Covered> covered;
-  const auto labels = object_label_boxes(content);
-  // The labels of the room's objects, not those of the bag's items on the bar.
-  std::vector<Drawn_box> room_labels;
-  std::copy_if(labels.begin(), labels.end(), std::back_inserter(room_labels), [&](const Drawn_box& label) {
-    const std::string object = label.entity.substr(0, label.entity.size() - 11);
-    return !content.value<Component::Simple<std::string>>(object, "state", "").starts_with("inventory");
-  });
-  over(room_labels, body_boxes(content), covered);
-  for (std::size_t i = 0; i < labels.size(); ++i)
-    for (std::size_t j = i + 1; j < labels.size(); ++j)
-      if (overlap(labels[i].box, labels[j].box))
-        covered.push_back({labels[i], labels[j]});
+  names_covered(content, scene_of(content), covered);
   return covered;
 }
 
 std::vector<Covered> speech_covered(const Content& content)
 {
   std::vector<Covered> covered;
-  over(object_label_boxes(content), speech_boxes(content), covered);
+  speech_covered(scene_of(content), covered);
   return covered;
 }
 
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
-  std::vector<Covered> covered = faces_covered(content);
-  for (auto* rule : {names_covered, speech_covered})
-  {
-    auto more = rule(content);
-    covered.insert(covered.end(), more.begin(), more.end());
-  }
+  const Scene scene = scene_of(content);
+  std::vector<Covered> covered;
+  faces_covered(scene, covered);
+  names_covered(content, scene, covered);
+  speech_covered(scene, covered);
   return covered;
 }
 

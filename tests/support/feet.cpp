@@ -78,15 +78,24 @@ Box footprint(const Content& content, const std::string& thing)
   const int width = image->width();
   const int height = image->height();
   const int rows = std::max(3, int(std::ceil(height * foot_rows)));
+  // Each row is looked at from both ends only as far as the widest drawn
+  // columns found so far: the walkthroughs ask this of every thing in every
+  // frame.
   int first = width;
   int last = -1;
   for (int y = std::max(0, height - rows); y < height; ++y)
-    for (int x = 0; x < width; ++x)
-      if (image->is_target_inside(x, y))
-      {
-        first = std::min(first, x);
-        last = std::max(last, x);
-      }
+  {
+    int x = 0;
+    while (x < first && !image->is_target_inside(x, y))
+      ++x;
+    if (x == width)
+      continue;
+    first = std::min(first, x);
+    x = width - 1;
+    while (x > last && !image->is_target_inside(x, y))
+      --x;
+    last = std::max(last, x);
+  }
   if (last < first)
     return Box{0, 0, 0, 0};
   const double xmin = left + first * s;

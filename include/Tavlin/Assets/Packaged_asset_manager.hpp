@@ -59,8 +59,10 @@ public:
   // a missing or broken later package ends the program.
   static bool init(const std::string& folder, bool local);
   // Indexes packages already in memory, in the order of package_names;
-  // names in messages are folder + package file name.
-  static void adopt(const std::string& folder, Packages packages);
+  // names in messages are folder + package file name. Gives back the
+  // packages held before, whose memory a caller that adopts again and again
+  // may fill anew.
+  static Packages adopt(const std::string& folder, Packages packages);
 
   // A package member (empty handle when not in the index), or with local
   // the file folder + name.

@@ -279,15 +279,16 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
   return true;
 }
 
-void Packaged_asset_manager::adopt(const std::string& folder, Packages packages)
+Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string& folder, Packages packages)
 {
   // Built aside so that a broken package leaves the previous index intact.
   Index index;
   for (std::size_t i = 0; i < nb_packages; ++i)
     Package_reader(package_path(folder, i), i, packages[i], index).read_records();
   folder_name = folder;
-  buffers = std::move(packages);
+  std::swap(buffers, packages);
   package_asset_map = std::move(index);
+  return packages;
 }
 
 Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
