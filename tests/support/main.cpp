@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <string>
 #include <system_error>
+#include <utility>
 
 namespace
 {
@@ -32,7 +33,7 @@ void set_headless_environment()
   setenv("TZ", "UTC", 0);
 }
 
-// Every test program (ctest runs one per test, in parallel) gets a per-user
+// Every test program (ctest runs several at once) gets a per-user
 // folder of its own, removed when it ends. The tests write and remove files
 // there: without a folder of its own, the program stops before any test
 // rather than run in the caller's, which may be a player's.
@@ -56,6 +57,28 @@ std::filesystem::path fresh_per_user_folder()
   return folder;
 }
 
+// Each test starts with the per-user folder empty: a save or the settings
+// that one test left would change what the next one finds.
+class Empty_per_user_folder : public testing::EmptyTestEventListener
+{
+public:
+  explicit Empty_per_user_folder(std::filesystem::path folder) : m_folder(std::move(folder)) {}
+
+  void OnTestStart(const testing::TestInfo&) override
+  {
+    std::error_code failure;
+    for (std::filesystem::directory_iterator entry(m_folder, failure), end; !failure && entry != end;
+         entry.increment(failure))
+      std::filesystem::remove_all(entry->path(), failure);
+    if (failure)
+      std::fprintf(stderr, "tavlin_tests: cannot empty the per-user folder %s: %s\n", m_folder.c_str(),
+                   failure.message().c_str());
+  }
+
+private:
+  std::filesystem::path m_folder;
+};
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -69,6 +92,8 @@ int main(int argc, char** argv)
   const std::filesystem::path per_user = death_test_child ? "" : fresh_per_user_folder();
   Tavlin::set_fatal_handler(throw_fatal);
   testing::InitGoogleTest(&argc, argv);
+  if (!per_user.empty())
+    testing::UnitTest::GetInstance()->listeners().Append(new Empty_per_user_folder(per_user));
   int status = RUN_ALL_TESTS();
   if (!per_user.empty())
     std::filesystem::remove_all(per_user);
