@@ -8,10 +8,10 @@
 #include <sanitizer/asan_interface.h>
 
 #include <algorithm>
-#include <array>
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <mutex>
 
 namespace
@@ -21,9 +21,11 @@ namespace
 // system and goes back to it when freed, and faulting its pages in costs
 // more than the drawing itself: SDL's software renderer scales a copy that
 // crosses the window's edge through a picture of the copy's whole size, on
-// every frame. SDL's large blocks are kept for the next allocation instead.
-// A kept block is poisoned, so that a use after its free is still caught, and
-// so is the tail of a reused block past what was asked.
+// every frame, and a game read again (the checks, a restart) makes each of
+// its pictures anew. SDL's large blocks are kept for the next allocation
+// instead, up to a budget. A kept block is poisoned, so that a use after its
+// free is still caught, and so is the tail of a reused block past what was
+// asked.
 
 // Before each block: what it can hold and what was asked of it last. Sixteen
 // bytes keep malloc's alignment.
@@ -34,9 +36,14 @@ struct alignas(16) Header
 };
 
 constexpr std::size_t large = std::size_t{1} << 17;
+// About what the sample game's pictures take at once.
+constexpr std::size_t kept_budget = std::size_t{256} << 20;
 
 std::mutex kept_lock;
-std::array<Header*, 8> kept{};
+// By capacity. Never destroyed: SDL hands blocks back until the program's
+// very end, and a kept block stays reachable for the leak check.
+std::multimap<std::size_t, Header*>& kept = *new std::multimap<std::size_t, Header*>;
+std::size_t kept_bytes = 0;
 
 void* user_part(Header* header)
 {
@@ -48,19 +55,17 @@ Header* header_of(void* user)
   return static_cast<Header*>(user) - 1;
 }
 
-// A kept block that holds the size without wasting more than half of it.
+// The smallest kept block that holds the size without wasting more than
+// half of it.
 Header* take_kept(std::size_t size)
 {
   const std::lock_guard lock(kept_lock);
-  Header** best = nullptr;
-  for (Header*& block : kept)
-    if (block != nullptr && block->capacity >= size && block->capacity / 2 <= size
-        && (best == nullptr || block->capacity < (*best)->capacity))
-      best = &block;
-  if (best == nullptr)
+  const auto best = kept.lower_bound(size);
+  if (best == kept.end() || best->first / 2 > size)
     return nullptr;
-  Header* found = *best;
-  *best = nullptr;
+  Header* found = best->second;
+  kept_bytes -= best->first;
+  kept.erase(best);
   return found;
 }
 
@@ -81,28 +86,33 @@ void* allocate(std::size_t size)
   return user_part(header);
 }
 
+void free_block(Header* header)
+{
+  ASAN_UNPOISON_MEMORY_REGION(user_part(header), header->capacity);
+  std::free(header);
+}
+
 void release(void* user)
 {
   if (user == nullptr)
     return;
   Header* header = header_of(user);
-  if (header->capacity >= large)
+  if (header->capacity < large || header->capacity > kept_budget)
   {
-    ASAN_UNPOISON_MEMORY_REGION(user, header->capacity);
-    const std::lock_guard lock(kept_lock);
-    Header** slot = &kept[0];
-    for (Header*& block : kept)
-      if (block == nullptr || (*slot != nullptr && block->capacity < (*slot)->capacity))
-        slot = &block;
-    // The smallest kept block makes room when every place is taken.
-    if (*slot != nullptr)
-      ASAN_UNPOISON_MEMORY_REGION(user_part(*slot), (*slot)->capacity);
-    std::free(*slot);
-    *slot = header;
-    ASAN_POISON_MEMORY_REGION(user, header->capacity);
+    std::free(header);
     return;
   }
-  std::free(header);
+  ASAN_POISON_MEMORY_REGION(user, header->capacity);
+  const std::lock_guard lock(kept_lock);
+  kept.emplace(header->capacity, header);
+  kept_bytes += header->capacity;
+  // The smallest kept blocks make room when the budget is spent.
+  while (kept_bytes > kept_budget)
+  {
+    kept_bytes -= kept.begin()->first;
+    free_block(kept.begin()->second);
+    kept.erase(kept.begin());
+  }
 }
 
 void* sdl_calloc(std::size_t count, std::size_t size)
