@@ -18,6 +18,7 @@
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Screen.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -582,7 +583,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
     const At at(skin[1]);
     auto sheet = std::make_shared<Component::Cropped>(
       id + "_button", "conditional_image", skin[1].string("images", "windows", "png"),
-      window_depth + 1);
+      above_window_depth);
     sheet->set_relative_origin(0.5, 0.5);
     sheet->on() = false;
     image->add(state_id, picture);

@@ -16,6 +16,7 @@
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Version.hpp>
 #include "Screen.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -34,17 +35,6 @@ namespace
 {
 const std::string init_file = "data/init.yaml";
 
-// Depths of the interface pictures, above everything a room holds; the
-// loading spinner covers everything.
-constexpr int chamfer_depth = 1000000;
-constexpr int inventory_arrow_depth = 1000001;
-constexpr int code_result_depth = 1000002;
-constexpr int menu_background_depth = 1000006;
-constexpr int support_button_depth = 1000007;
-constexpr int icon_depth = 1000008;
-constexpr int cursor_depth = 1000009;
-constexpr int fast_forward_depth = 1000010;
-constexpr int loading_spin_depth = 1000011;
 // The fast-forward pictures are only a hint over the scene.
 constexpr std::uint8_t fast_forward_alpha = 64;
 
@@ -341,7 +331,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   arrow("Left_arrow", arrows[0], 0);
   arrow("Right_arrow", arrows[1], 1);
   const At at(init["inventory_chamfer"]);
-  m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), chamfer_depth,
+  m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), inventory_depth,
                        Collision_type::UNCLICKABLE, false);
   // The bar's band and its caption's tab as the game draws them; without
   // them both are plain black.
@@ -349,7 +339,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   {
     const auto& bar = init["inventory_bar"].items(2, "pictures");
     for (const auto& [entity, index] : {std::pair{"Inventory_band", 0}, std::pair{"Inventory_tab", 1}})
-      m_content.set<Image>(entity, "picture", picture(bar[index]), chamfer_depth,
+      m_content.set<Image>(entity, "picture", picture(bar[index]), inventory_depth,
                            Collision_type::UNCLICKABLE, false);
   }
 }
@@ -384,7 +374,7 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
     if (item.has("icon"))
     {
       const At at(item["icon"]);
-      auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), icon_depth,
+      auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), menu_text_depth,
                                        Collision_type::UNCLICKABLE, false);
       icon->set_relative_origin(0.5, 0.5);
       icon->on() = false;
@@ -536,7 +526,7 @@ File_IO::fast_forward_selector(const Content& content)
 
 std::shared_ptr<Image> File_IO::make_support_text(const std::string& file)
 {
-  auto image = std::make_shared<Image>("Support_text", "image", file, icon_depth,
+  auto image = std::make_shared<Image>("Support_text", "image", file, menu_text_depth,
                                        Collision_type::UNCLICKABLE, false);
   image->set_relative_origin(0.5, 0.5);
   image->on() = false;

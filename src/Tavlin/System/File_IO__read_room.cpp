@@ -13,6 +13,7 @@
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <map>
@@ -28,8 +29,6 @@ using State_conditional = Component::Simple_conditional<std::string>;
 
 namespace
 {
-// Inventory pictures stand above the room and the interface's own pictures.
-constexpr int inventory_item_depth = 1000001;
 
 std::string background_picture(const Node& node)
 {

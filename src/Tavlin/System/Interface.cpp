@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/inventory_bar.hpp>
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -22,10 +23,6 @@ using Image = Component::Image;
 using Absolute = Component::Absolute_position;
 using Relative = Component::Relative_position;
 
-// Above the scene, below the menus.
-constexpr int blackscreen_depth = 1000005;
-constexpr int inventory_depth = 1000000;
-constexpr int inventory_caption_depth = 1000001;
 // Below the bottom of the screen: the bar slides up into view.
 constexpr double inventory_hidden_y = 1130;
 constexpr double widest_bag_caption = 960;

@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Layers.hpp"
 
 namespace Tavlin::System
 {
@@ -15,8 +16,6 @@ namespace
 using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 
-// Just above a shown window.
-constexpr int code_hover_depth = 1000001;
 constexpr double window_seconds = 0.25;
 } // namespace
 
@@ -54,7 +53,7 @@ void Interface::update_code_hover()
   auto hover = m_content.set<Image>("Code_hover", "image", code->xmax() - code->xmin(),
                                     code->ymax() - code->ymin(), r, g, b, 128);
   hover->set_collision(Collision_type::UNCLICKABLE);
-  hover->z() = code_hover_depth;
+  hover->z() = above_window_depth;
   // Lined up with the picture as drawn at full size, centred on its point.
   m_content.set<Component::Absolute_position>(
     "Code_hover", "position",

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include "Layers.hpp"
 
 namespace Tavlin::System
 {
@@ -14,8 +15,6 @@ namespace
 using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 
-// Above the cursor's own pictures.
-constexpr int held_object_depth = 1000010;
 
 void set_state(Text& state, const std::string& value)
 {

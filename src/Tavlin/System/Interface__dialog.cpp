@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include "Layers.hpp"
 
 namespace Tavlin::System
 {
@@ -15,7 +16,6 @@ using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 using Absolute = Component::Absolute_position;
 
-constexpr int dialog_line_depth = 1000004;
 // The lines keep this far from the screen's edges and from the band's top.
 constexpr int line_margin = 24;
 constexpr double widest_line = 1920 - 2 * line_margin;
@@ -73,7 +73,7 @@ void Interface::update_dialog_choices(bool relaid)
         auto image = m_content.set<Image>(line(n, version), "image", font,
                                           version == std::string("_off") ? "FFFFFF" : color, text,
                                           false);
-        image->z() = dialog_line_depth;
+        image->z() = speech_depth;
         image->set_scale(0.75 * s);
         image->set_relative_origin(0, 1);
         if (image->width() * 0.75 * s > widest_line)

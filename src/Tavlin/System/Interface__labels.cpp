@@ -13,6 +13,7 @@
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface_layout.hpp"
+#include "Layers.hpp"
 
 #include <cmath>
 #include <cstdlib>
@@ -29,10 +30,6 @@ using Image = Component::Image;
 using Relative = Component::Relative_position;
 using Label_type = Interface::Label_type;
 
-constexpr int back_depth = 1000001;
-constexpr int label_text_depth = 1000002;
-constexpr int button_back_depth = 1000002;
-constexpr int button_text_depth = 1000003;
 // Label backs are see-through, buttons are not.
 constexpr std::uint8_t back_alpha = 100;
 constexpr std::uint8_t button_alpha = 255;
@@ -200,7 +197,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     core = Third_party::SDL::compose(pieces);
 
   auto back = m_content.set<Image>(id + "_back", "image", core,
-                                   button ? button_back_depth : back_depth, collision);
+                                   button ? button_back_depth : label_back_depth, collision);
   back->set_relative_origin(0.5, 0.5);
   back->set_scale(0.5 * s);
   back->set_alpha(button ? button_alpha : back_alpha);

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface_layout.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -20,8 +21,6 @@ namespace
 using Image = Component::Image;
 using Absolute = Component::Absolute_position;
 
-constexpr int notification_depth = 1000011;
-constexpr int notification_back_depth = 1000010;
 // Notifications stand this far from the screen's left edge.
 constexpr double notification_x = 20;
 // The widest a notification is drawn.

@@ -10,6 +10,7 @@
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Layers.hpp"
 
 #include <cstdio>
 #include <algorithm>
@@ -33,7 +34,6 @@ constexpr double skip_grace = 0.25;
 constexpr double save_failure_seconds = 5.0;
 // Long enough to read the address.
 constexpr double link_failure_seconds = 6.0;
-constexpr int debug_info_depth = 1000011;
 
 std::string six_decimals(double value)
 {

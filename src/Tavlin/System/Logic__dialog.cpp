@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Signal.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Screen.hpp"
 
 #include <algorithm>
 
@@ -44,14 +45,15 @@ Point beside(const Component::Image& window, const Point& at, const Component::I
   const double bottom = top + window.height() * s;
   const double half_w = result.width() * result.scale() / 2;
   const double half_h = result.height() * result.scale() / 2;
-  const double middle_y = std::clamp((top + bottom) / 2, result_margin + half_h, 1080 - result_margin - half_h);
-  if (right + result_gap + 2 * half_w <= 1920 - result_margin)
+  const double middle_y = std::clamp((top + bottom) / 2, result_margin + half_h,
+                                     screen_height - result_margin - half_h);
+  if (right + result_gap + 2 * half_w <= screen_width - result_margin)
     return Point(right + result_gap + half_w, middle_y);
   if (left - result_gap - 2 * half_w >= result_margin)
     return Point(left - result_gap - half_w, middle_y);
   if (top - result_gap - 2 * half_h >= result_margin)
     return Point((left + right) / 2, top - result_gap - half_h);
-  return Point(960, 540);
+  return screen_centre();
 }
 } // namespace
 

@@ -7,7 +7,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Screen.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Signal.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -21,7 +22,6 @@ using Number = Component::Simple<int>;
 namespace
 {
 
-constexpr int comment_depth = 1000004;
 // What a line of speech keeps from the screen's top and bottom edges.
 constexpr double speech_margin = 20;
 // Where lines of speech may stand: the highest top line and the left and
@@ -126,7 +126,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   for (std::size_t j = 0; j < texts.size(); ++j)
   {
     auto image = m_content.set<Component::Image>(comment(j), "image", font, colour, texts[j], true);
-    image->z() = comment_depth;
+    image->z() = speech_depth;
     image->set_scale(0.75 * m);
     image->set_relative_origin(0.5, 0.5);
     lines.push_back(image);

@@ -18,6 +18,7 @@
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/types.hpp>
 #include "Screen.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -35,7 +36,6 @@ namespace
 {
 
 constexpr double tick = 1.0 / 12;
-constexpr int carried_depth = 1000001;
 
 std::shared_ptr<Component::Signal> new_signal(const std::string& entity, const std::string& component)
 {
@@ -434,7 +434,7 @@ bool Logic::function_set(const Arguments& args)
     }
     auto image = m_content.get<Component::Image>(e, "image");
     image->set_relative_origin(0.5, 0.5);
-    image->z() = carried_depth;
+    image->z() = inventory_item_depth;
     image->on() = false;
   }
   if (gamepad_mode())

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Layers.hpp"
 
 #include <deque>
 
@@ -18,8 +19,6 @@ using Text = Component::Simple<std::string>;
 
 namespace
 {
-// Behind every menu, dimming the game.
-constexpr int menu_overlay_depth = 1000005;
 constexpr std::uint8_t overlay_alpha = 64;
 
 // The text before the first occurrence of the part, or all of it.

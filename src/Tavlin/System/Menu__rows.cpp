@@ -8,7 +8,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include "Menu_layout.hpp"
+#include "Layers.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +25,6 @@ using Component::Split_direction;
 
 namespace
 {
-constexpr int button_depth = 1000007;
 // Row titles and lower lines never grow wider than this on screen.
 constexpr double widest_row_text = 415;
 // The menu panel, from Menu:reference, and the room a text keeps to its
@@ -151,7 +151,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
   {
     button = m_content.set<Image>(id + "_button", "image",
                                   *m_content.get<Image>("Menu_main_button", "image"));
-    button->z() = button_depth;
+    button->z() = menu_button_depth;
     button->set_relative_origin(0.5, 0.5);
     button->on() = false;
     button_position
@@ -221,7 +221,7 @@ void Menu::make_oknotok_item(Node node, bool ok_alone)
     auto reference = m_content.get<Position>("Menu", "reference");
     auto button = [&](const std::string& entity, int width, const std::shared_ptr<Position>& on) {
       auto image = m_content.set<Image>(entity, "image", width, 50, 0, 0, 0, 64);
-      image->z() = button_depth;
+      image->z() = menu_button_depth;
       image->set_relative_origin(0.5, 0.5);
       image->on() = false;
       m_content.set<Relative>(entity, "position", on, Vector(0, 0), 1.0);
@@ -295,7 +295,7 @@ Menu::Part Menu::make_settings_button(const std::string& id, int y)
   }
   auto bar = m_content.set<Image>(id + "_button", "image",
                                   *m_content.get<Image>("Menu_settings_button", "image"));
-  bar->z() = button_depth;
+  bar->z() = menu_button_depth;
   bar->set_relative_origin(0.5, 0.5);
   bar->on() = false;
   return {bar, m_content.set<Relative>(id + "_button", "position",

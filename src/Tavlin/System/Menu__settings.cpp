@@ -11,7 +11,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Menu_layout.hpp"
+#include "Layers.hpp"
 
 #include <algorithm>
 #include <map>

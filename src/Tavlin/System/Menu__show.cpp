@@ -8,7 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Menu_layout.hpp"
+#include "Layers.hpp"
 
 #include <array>
 #include <vector>

@@ -2,7 +2,6 @@
 
 // What several systems share of the logical screen the engine lays out on.
 
-#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
@@ -17,9 +16,5 @@ inline Point screen_centre()
 {
   return Point(screen_width / 2, screen_height / 2);
 }
-
-// Windows (code locks, read-only windows) are drawn at this depth, which
-// tells their pictures from the others'.
-inline constexpr int window_depth = Component::Image::rectangle_depth;
 
 } // namespace Tavlin::System
