@@ -139,9 +139,9 @@ TEST(Engine, orders_of_creation_init_frames_and_destruction)
                                       "create Sound"}));
   EXPECT_EQ(recorder.starting_with("init"),
             (std::vector<std::string>{"init Graphic", "init Control", "init Interface", "init Menu"}));
-  std::vector<std::string> frame = {"run File_IO", "run Input",     "run Control", "run Interface",
-                                    "run Menu",    "run Logic",     "run Animation", "run Sound",
-                                    "run Graphic", "run Time"};
+  std::vector<std::string> frame = {"run File_IO",   "run Input",  "run Control", "run Interface",
+                                    "run Menu",      "run Logic",  "run Animation", "run Layout",
+                                    "run Sound",     "run Graphic", "run Time"};
   std::vector<std::string> two_frames = frame;
   two_frames.insert(two_frames.end(), frame.begin(), frame.end());
   EXPECT_EQ(recorder.starting_with("run"), two_frames);

@@ -68,11 +68,14 @@ private:
   template <typename T>
   std::shared_ptr<T> create(const char* name);
 
-  // A system in the frame order, with the name the trace gives it.
+  // A system in the frame order, with the name the trace gives it. The
+  // interface takes two turns: its run, and its layout ("Layout") once the
+  // world has moved.
   struct Running_system
   {
     std::string name;
     std::shared_ptr<System::Base> system;
+    bool layout = false;
   };
 
   Content m_content;

@@ -135,10 +135,10 @@ void Engine::open_game()
   auto input = create<System::Input>("Input");
   auto logic = create<System::Logic>("Logic");
   auto sound = create<System::Sound>("Sound");
-  m_systems = {{"File_IO", m_file_io}, {"Input", input},         {"Control", m_control},
-               {"Interface", m_interface}, {"Menu", m_menu},     {"Logic", logic},
-               {"Animation", m_animation}, {"Sound", sound},     {"Graphic", m_graphic},
-               {"Time", m_time}};
+  m_systems = {{"File_IO", m_file_io},     {"Input", input},         {"Control", m_control},
+               {"Interface", m_interface}, {"Menu", m_menu},         {"Logic", logic},
+               {"Animation", m_animation}, {"Layout", m_interface, true}, {"Sound", sound},
+               {"Graphic", m_graphic},     {"Time", m_time}};
 
   m_file_io->choose_per_user_folder();
   m_file_io->remove_stale_temporary_files();
@@ -181,7 +181,7 @@ void Engine::stop()
   // Input, logic and sound go first (the audio device closes), then the
   // interface; the store's images and fonts go before the graphic system
   // closes the renderer, the window and the font library.
-  for (auto& [name, system] : m_systems)
+  for (auto& [name, system, layout] : m_systems)
     release(name, system);
   m_systems.clear();
   release("Interface", m_interface);
@@ -197,10 +197,13 @@ void Engine::stop()
 
 bool Engine::run()
 {
-  for (const auto& [name, system] : m_systems)
+  for (const auto& [name, system, layout] : m_systems)
   {
     note("run ", name);
-    system->run();
+    if (layout)
+      m_interface->lay_out();
+    else
+      system->run();
   }
   Steam::run();
   return !m_content.receive("Game", "exit");

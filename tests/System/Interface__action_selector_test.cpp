@@ -31,7 +31,13 @@ protected:
     // A new opening, as the control system makes it.
     c().remove("Action_selector", "origin", true);
     set_status(Status::action);
+    select();
+  }
+  // The interface's turn of a frame, then its layout.
+  void select()
+  {
     ui.update_action_selector();
+    ui.lay_out();
   }
   // A back's left and right edges on screen.
   std::pair<double, double> edges(const std::string& label)
@@ -163,20 +169,6 @@ TEST_F(Selector_world, verb_texts_in_their_order_and_dimmed_placeholders)
   ui.reset_action_selector();
 }
 
-TEST_F(Selector_world, far_labels_stay_twenty_pixels_inside_the_screen)
-{
-  ui.generate_action("lamp", "look", O::UP_FAR, "", anchor(Point(960, 540)), Style::NONE);
-  const double h = image("lamp_look_label_back")->width() * 0.25;
-  // Would start at 12: moved right by 8; at 19.6: the shift truncates to 0.
-  for (auto [start, moved] : {std::pair{12.0, 8.0}, std::pair{19.6, 0.0}, std::pair{-30.5, 50.0}})
-  {
-    ui.generate_action("lamp", "look", O::UP_FAR, "", anchor(Point(start + h, 540)), Style::NONE);
-    EXPECT_NEAR(edges("lamp_look_label").first, start + moved, 1e-6) << start;
-  }
-  ui.generate_action("lamp", "look", O::DOWN_FAR, "", anchor(Point(1905 - h, 540)), Style::NONE);
-  EXPECT_NEAR(edges("lamp_look_label").second, 1900, 1e-6);
-}
-
 TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_pointer)
 {
   click(Point(960, 540));
@@ -201,10 +193,10 @@ TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_po
 
   // Built once: the next frames leave it alone.
   auto back = image("lamp_take_label_back");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(image("lamp_take_label_back"), back);
   c().emit("Interface", "force_refresh");
-  ui.update_action_selector();
+  select();
   EXPECT_NE(image("lamp_take_label_back"), back);
 }
 
@@ -241,47 +233,129 @@ TEST_F(Selector_world, buttons_without_a_letter_show_their_verbs_glyph)
   EXPECT_FALSE(same_picture("lamp_look_button", "images/interface/ok.png"));
 }
 
-TEST_F(Selector_world, edges_replace_the_actions_or_move_the_selector)
+// Each of the selector's backs at rest around its centre, as far out as its
+// wriggle sways; a button over its whole glide from the centre.
+std::vector<Box> resting_pieces(Content& c, const std::array<std::string, 4>& ids, double s)
 {
-  // Near the bottom: wide sides, both upper actions above the point.
-  click(Point(960, 1040));
-  EXPECT_NEAR(rest("lamp_take_button").x(), 900, 0.1);
-  EXPECT_NEAR(rest("lamp_look_button").x(), 1020, 0.1);
-  const Point move = rest("lamp_move_button");
-  EXPECT_NEAR(move.x(), 960 - 28.25, 0.1);
-  EXPECT_NEAR(move.y(), 980, 0.1);
-  EXPECT_NEAR(edges("lamp_move_label").second, move.x() + 20, 0.1);
-  EXPECT_NEAR(edges("lamp_inventory_label").first, 960 + 28.25 - 20, 0.1);
-  EXPECT_EQ(ids()[2], "lamp_inventory");
+  const Point centre = c.get<Component::Position>("Action_selector", "position")->value();
+  std::vector<Box> pieces;
+  for (const std::string& action : ids)
+    for (const std::string part : {"_button", "_label"})
+    {
+      auto back = c.request<Component::Image>(action + part + "_back", "image");
+      if (!back)
+        continue;
+      if (auto glide = c.request<Component::GUI_animation>(action + part, "animation"))
+        glide->finalize();
+      const Point p = c.get<Component::Position>(action + part + "_back", "position")->value();
+      const double h = back->width() * 0.25 * s + 5 * s;
+      const double v = back->height() * 0.25 * s + 5 * s;
+      Box box{p.x() - h, p.y() - v, p.x() + h, p.y() + v};
+      if (part == "_button")
+        box = Box{std::min(box.xmin, centre.x()), std::min(box.ymin, centre.y()), std::max(box.xmax, centre.x()),
+                  std::max(box.ymax, centre.y())};
+      pieces.push_back(box);
+    }
+  return pieces;
+}
 
-  // Near the top: the upper actions go below.
-  click(Point(960, 30), "coin");
-  EXPECT_NEAR(rest("coin_move_button").y(), 90, 0.1);
+Box bounds_of(const std::vector<Box>& pieces)
+{
+  Box all = pieces.front();
+  for (const Box& p : pieces)
+    all = Box{std::min(all.xmin, p.xmin), std::min(all.ymin, p.ymin), std::max(all.xmax, p.xmax),
+              std::max(all.ymax, p.ymax)};
+  return all;
+}
 
-  // Near the right edge: take and look to the left, move and inventory far up
-  // and down, pushed left of x = 1900.
-  click(Point(1880, 540));
-  EXPECT_NEAR(rest("lamp_take_button").x(), 1825, 0.1);
-  EXPECT_NEAR(rest("lamp_look_button").y(), 540 + 30, 0.1);
-  EXPECT_NEAR(rest("lamp_move_button").y(), 480, 0.1);
-  // The push truncates to whole pixels.
-  EXPECT_LT(edges("lamp_move_label").second, 1901);
-  EXPECT_GE(edges("lamp_move_label").second, 1900);
-  EXPECT_LE(edges("lamp_look_label").second, 1900);
+// Whether the boxes, moved so, keep inside the screen's margin of 20 and
+// 5 · s clear of the heads; within a tenth of a pixel at scale 1, where the
+// mouse's wriggle starts.
+bool clear_of(const std::vector<Box>& pieces, const Vector& by, const std::vector<Box>& heads, double s)
+{
+  const double slack = 0.1 * s;
+  for (const Box& piece : pieces)
+  {
+    const Box b{piece.xmin + by.x() + slack, piece.ymin + by.y() + slack, piece.xmax + by.x() - slack,
+                piece.ymax + by.y() - slack};
+    if (b.xmin < 20 || b.ymin < 20 || b.xmax > 1900 || b.ymax > 1060)
+      return false;
+    for (const Box& h : heads)
+      if (b.xmin < h.xmax + 5 * s && h.xmin - 5 * s < b.xmax && b.ymin < h.ymax + 5 * s && h.ymin - 5 * s < b.ymax)
+        return false;
+  }
+  return true;
+}
 
-  // Near the left edge: the mirror image.
-  click(Point(30, 540), "coin");
-  EXPECT_NEAR(rest("coin_take_button").x(), 85, 0.1);
-  EXPECT_GE(edges("coin_take_label").first, 20);
+// Opened on the lamp with a face at each of its sides or by each of the
+// screen's edges, at every interface size: the selector keeps the shape it
+// has in the open, off every face and inside the screen, and its centre
+// moves no further than that needs (a pixel less along the way it moved
+// would not do), and never further than its own size.
+TEST_F(Selector_world, the_selector_keeps_its_shape_and_moves_no_further_than_needed)
+{
+  struct Case
+  {
+    const char* what;
+    Point at;
+    // The head's corner from the pointer at scale 1; none when zero.
+    Vector head;
+  };
+  const Case cases[] = {{"a face above", {960, 540}, {-30, -120}}, {"a face below", {960, 540}, {-20, 40}},
+                        {"a face left", {960, 540}, {-150, -30}},  {"a face right", {960, 540}, {80, -40}},
+                        {"the left edge", {15, 540}, {}},          {"the right edge", {1905, 540}, {}},
+                        {"the top edge", {960, 10}, {}},           {"the bottom edge", {960, 1075}, {}},
+                        {"a corner", {1910, 1070}, {}},            {"a face by the top edge", {960, 90}, {-40, -40}}};
+  for (const double s : {4 / 6.0, 1.0, 1.5, 2.0})
+  {
+    Config::interface_scale = s;
+    c().remove("ann", "group", true);
+    c().emit("Interface", "force_refresh");
+    click(Point(960, 540));
+    // The shape in the open: each back's offset from the centre at rest.
+    const Point open = position("Action_selector");
+    std::vector<Vector> shape;
+    for (const Box& piece : resting_pieces(c(), ids(), s))
+      shape.push_back(Vector(open, Point::center(piece)));
+    const Box all = bounds_of(resting_pieces(c(), ids(), s));
 
-  // In a corner the whole selector moves by both overflows, near orientations kept.
-  click(Point(1880, 1050));
-  const Point moved = position("Action_selector");
-  EXPECT_LT(moved.x(), 1880);
-  EXPECT_LT(moved.y(), 1050);
-  EXPECT_NEAR(rest("lamp_take_button").x(), moved.x() - 40, 0.1);
-  EXPECT_NEAR(edges("lamp_look_label").second, 1900, 0.2);
-  EXPECT_NEAR(position("lamp_inventory_label_back").y() + 25, 1060, 0.2);
+    for (const Case& k : cases)
+    {
+      SCOPED_TRACE(std::string(k.what) + " at scale " + std::to_string(s));
+      std::vector<Box> heads;
+      c().remove("ann", "group", true);
+      if (k.head != Vector(0, 0))
+      {
+        // Drawn on whole pixels.
+        const Point corner(k.at.x() + k.head.x() * s, k.at.y() + k.head.y() * s);
+        const Box head{corner.x(), corner.y(), corner.x() + int(60 * s), corner.y() + int(70 * s)};
+        character("ann", head);
+        // Its body well away, so that only the face is in the way.
+        c().get<Component::Position>("ann_body", "position")->set(Point(0, 0));
+        heads.push_back(head);
+      }
+      c().emit("Interface", "force_refresh");
+      click(k.at);
+      const Point centre = position("Action_selector");
+      const std::vector<Box> pieces = resting_pieces(c(), ids(), s);
+      ASSERT_EQ(pieces.size(), shape.size());
+      for (std::size_t i = 0; i < pieces.size(); ++i)
+      {
+        const Vector offset(centre, Point::center(pieces[i]));
+        EXPECT_NEAR(offset.x(), shape[i].x(), 0.5) << i;
+        EXPECT_NEAR(offset.y(), shape[i].y(), 0.5) << i;
+      }
+      EXPECT_TRUE(clear_of(pieces, Vector(0, 0), heads, s));
+      const Vector moved(k.at, centre);
+      EXPECT_LE(std::abs(moved.x()), all.xmax - all.xmin);
+      EXPECT_LE(std::abs(moved.y()), all.ymax - all.ymin);
+      if (moved.length() > 1)
+      {
+        const Vector back = moved * (-1.0 / moved.length());
+        EXPECT_FALSE(clear_of(pieces, back, heads, s)) << "moved " << moved.x() << ", " << moved.y();
+      }
+    }
+  }
 }
 
 TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_screen)
@@ -344,7 +418,7 @@ TEST_F(Selector_world, buttons_and_verb_labels_keep_off_faces)
       click(k.at);
       no_face_covered_for_a_second();
       set_status(Status::idle);
-      ui.update_action_selector();
+      select();
     }
 }
 
@@ -369,14 +443,16 @@ TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cr
   c().remove("lamp", "label");
   c().get<Component::Position>(CURSOR_POSITION)->set(Point(700, 500));
   c().set<Text>("Interface", "action_choice_target", "coin");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(position("Action_selector"), Point(700, 500));
   EXPECT_EQ(position("Cursor"), Point(700, 500));
 }
 
-// An item's verbs stand by the item, over the bar, whatever the size: beside
-// the caption's tab they turn to the item's right, by the screen's right
-// edge to its left, and the selector stays over the item.
+// An item's verbs stand by the item, whatever the size, in the same cross:
+// hold on its left, look on its right, use above, their buttons just above
+// the bar as it rests open; where the bag's tab (a long caption reaches over
+// the first items) or the screen's edge is in the way, the cross moves off
+// it, no further than its own size.
 TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_bar)
 {
   for (const double scale : {1.0, 2.0})
@@ -386,45 +462,43 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     ui.init();
     const double top = 1080 - 150 * scale;
     c().get<Component::Position>("Inventory", "origin")->set(Point(0, top));
-    // Clear of the chamfer, with room for the wriggle.
-    const double tab = position("Chamfer").x() + image("Chamfer")->width() * scale + 20 * scale;
-    c().get<Component::Position>("coin", "position")->set(Point(tab + 20 * scale, top + 75 * scale));
-    c().set<Text>("Interface", "action_choice_target", "coin");
-    set_status(Status::inventory_action);
-    ui.update_action_selector();
-    EXPECT_EQ(position("Action_selector"), Point(tab + 20 * scale, top - 37.5 * scale));
-    const Box caption{0, top - image("Inventory_label_background")->height(), tab, top};
-    for (const char* verb : {"coin_combine_label", "coin_look_label", "coin_use_label"})
-      EXPECT_TRUE(apart(back_box(verb), caption)) << verb;
+    const Point home(1200, top - 35 * scale);
+    auto open_on = [&](double x) {
+      c().get<Component::Position>("coin", "position")->set(Point(x, top + 75 * scale));
+      c().set<Text>("Interface", "action_choice_target", "coin");
+      set_status(Status::inventory_action);
+      c().emit("Interface", "force_refresh");
+      select();
+      return position("Action_selector");
+    };
+    EXPECT_EQ(open_on(1200), home);
     EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
+    EXPECT_LT(rest("coin_combine_button").x(), 1200);
+    EXPECT_GT(rest("coin_look_button").x(), 1200);
+    EXPECT_LT(rest("coin_use_button").y(), home.y());
 
-    // A long caption on the tab reaches over the item: the verbs rise above
-    // the tab, over their item still.
+    // A long caption on the tab reaches over the item: the verbs keep off
+    // it, by their item still.
     c().set<Text>("vase", "name", "A vase with a rather long name");
     set_status(Status::object);
     c().set<Text>("Interface", "target_object", "vase");
     ui.update_inventory();
-    c().get<Component::Position>("coin", "position")->set(Point(300 * scale, top + 75 * scale));
-    set_status(Status::inventory_action);
-    c().emit("Interface", "force_refresh");
-    ui.update_action_selector();
-    const Box long_tab{0, top - 50 * scale, position("Chamfer").x() + image("Chamfer")->width() * scale, top};
-    ASSERT_GT(long_tab.xmax, 300 * scale + 100 * scale);
-    EXPECT_EQ(position("Action_selector").x(), 300 * scale);
+    const Box tab{0, top - 50 * scale, position("Chamfer").x() + image("Chamfer")->width() * scale, top};
+    ASSERT_GT(tab.xmax, 300 * scale + 100 * scale);
+    const Point by_tab = open_on(300 * scale);
     for (const char* verb : {"coin_combine", "coin_look", "coin_use"})
       for (const char* piece : {"_label", "_button"})
-        EXPECT_TRUE(apart(back_box(verb + std::string(piece)), long_tab)) << verb << piece;
+        EXPECT_TRUE(apart(back_box(verb + std::string(piece)), tab)) << verb << piece;
+    const Box all = bounds_of(resting_pieces(c(), ids(), scale));
+    EXPECT_LE(std::abs(by_tab.x() - 300 * scale), all.xmax - all.xmin);
+    EXPECT_LE(std::abs(by_tab.y() - home.y()), all.ymax - all.ymin);
 
+    // By the screen's right edge, drawn in.
     ui.update_inventory();
-    c().get<Component::Position>("coin", "position")->set(Point(1800, top + 75 * scale));
-    c().emit("Interface", "force_refresh");
-    ui.update_action_selector();
-    EXPECT_EQ(position("Action_selector").x(), 1800);
-    for (const char* verb : {"coin_combine_label", "coin_look_label"})
-    {
-      EXPECT_LE(edges(verb).second, 1920 - 20 * scale) << verb;
-      EXPECT_LT(edges(verb).first, 1800) << verb;
-    }
+    const Point by_edge = open_on(1860);
+    EXPECT_LT(by_edge.x(), 1860);
+    EXPECT_LE(edges("coin_look_label").second, 1900);
+    EXPECT_LT(edges("coin_combine_label").first, 1860);
     c().emit("Interface", "force_refresh");
   }
 }
@@ -438,14 +512,14 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   };
   // Without a controller identity: empty circles.
   set_status(Status::object);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "oknotok_Cancel", "oknotok_Ok",
                                                "Default_take"}));
   EXPECT_FALSE(letter("oknotok_Ok_button"));
 
   pad("Xbox 360 Controller");
   c().emit("Interface", "force_refresh");
-  ui.update_action_selector();
+  select();
   EXPECT_TRUE(letter("oknotok_Ok_button"));
   EXPECT_NEAR(position("oknotok_Ok_button", "global_position").y(),
               position("Gamepad_action_selector").y() + 40, 5);
@@ -454,7 +528,7 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   pad("Nintendo Switch Pro Controller");
   ASSERT_FALSE(c().value<Component::Simple<Gamepad_info>>("1:2", "gamepad").ok_down);
   set_status(Status::in_menu);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "okcontinue_Ok",
                                                "okcontinue_Continue", "Default_take"}));
 
@@ -462,29 +536,29 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   auto inventory = c().get<Component::Inventory>("Game", "inventory");
   inventory->add("coin");
   set_status(Status::in_inventory);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_use", "Default_look", "Default_Cancel",
                                                "Default_combine"}));
   c().set<Text>("Interface", "active_object", "coin");
   inventory->add("key");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(ids(),
             (std::array<std::string, 4>{"coin_use", "coin_look", "coin_Cancel", "coin_combine"}));
 
   // Idle hint: the right slot is the active object's Action.
   set_status(Status::idle);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{"Default_move", "coin_Action", "Default_inventory",
                                                "Default_take"}));
   c().remove("Interface", "active_object");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(ids()[1], "Default_look");
   EXPECT_TRUE(c().request<Component::Base>("Default_inventory_label", "group"));
 }
 
 // The pad's hints hang beside the screen's right edge: a label too long for
 // the room there (Continue, in either language) takes the whole cluster in,
-// just far enough, and no further than its anchor otherwise.
+// just far enough, and no further than its corner otherwise.
 TEST_F(Selector_world, the_pad_hints_move_in_as_far_as_a_long_label_needs)
 {
   mode(Input_mode::gamepad);
@@ -497,19 +571,18 @@ TEST_F(Selector_world, the_pad_hints_move_in_as_far_as_a_long_label_needs)
       c().get<Text>(GAME_CURRENT_LOCALE)->set(language);
       c().emit("Interface", "force_refresh");
       set_status(Status::in_menu);
-      ui.update_action_selector();
+      select();
       const double sway = 5 * scale;
       EXPECT_NEAR(edges("okcontinue_Continue_label").second + sway, 1900, sway);
       const Point hints = position("Gamepad_hints");
       EXPECT_LT(hints.x(), position("Gamepad_action_selector").x());
-      EXPECT_EQ(hints.y(), position("Gamepad_action_selector").y());
       EXPECT_NEAR(position("okcontinue_Ok_button", "global_position").x(), hints.x(), 1e-9);
 
-      // Idle, without a target, the hints fit where they hang.
+      // Idle, without a target, the hints fit beside the edge as they hang.
       set_status(Status::idle);
       c().remove("Interface", "active_object", true);
-      ui.update_action_selector();
-      EXPECT_EQ(position("Gamepad_hints"), position("Gamepad_action_selector"));
+      select();
+      EXPECT_EQ(position("Gamepad_hints").x(), position("Gamepad_action_selector").x());
     }
 }
 
@@ -576,7 +649,7 @@ TEST_F(Selector_world, status_and_mode_choose_the_selector)
     mode(k.mode);
     set_status(k.status);
     c().set<Component::Absolute_position>("coin", "position", Point(900, 1030), true);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(type(), k.expected);
     EXPECT_EQ(ids()[0].empty(), k.expected == Selector::NO_SELECTOR);
   }
@@ -589,17 +662,17 @@ TEST_F(Selector_world, status_and_mode_choose_the_selector)
 TEST_F(Selector_world, cutscenes_remove_the_selector_and_it_returns_afterwards)
 {
   mode(Input_mode::gamepad);
-  ui.update_action_selector(); // just launched: the idle hint
+  select(); // just launched: the idle hint
   EXPECT_EQ(ids()[0], "Default_move");
   for (Status hiding : {Status::cutscene, Status::locked, Status::dialog})
   {
     set_status(hiding);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(ids()[0], "");
     EXPECT_EQ(type(), Selector::NO_SELECTOR);
-    ui.update_action_selector(); // nothing more to fade
+    select(); // nothing more to fade
     set_status(Status::idle);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(ids()[0], "Default_move");
   }
 }
@@ -619,17 +692,17 @@ TEST_F(Selector_world, idle_hint_times_and_the_first_minute)
   {
     clock(100);
     latest->set(100 - k.idle);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(type() == Selector::GAMEPAD_IDLE, k.hint) << k.idle;
   }
   EXPECT_FALSE(c().request<Component::Base>("Player", "not_moved_yet"));
 
   latest->set(100);
   c().set<Component::Simple<double>>("First_idle", "time", 100 - 59.9);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(type(), Selector::GAMEPAD_IDLE);
   c().set<Component::Simple<double>>("First_idle", "time", 100 - 60.0);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(type(), Selector::NO_SELECTOR);
   EXPECT_FALSE(c().request<Component::Base>("First_idle", "time"));
 }
@@ -651,14 +724,14 @@ TEST_F(Selector_world, the_button_under_the_pointer_is_highlighted_by_the_name_e
   for (const char* suffix : {"_label", "_label_back", "_button_back"})
   {
     c().set<Text>("Interface", "active_button", object + "_take" + suffix);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(highlighted(), object + "_take") << suffix;
   }
   c().set<Text>("Interface", "active_button", object + "_look_button");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(highlighted(), "");
   c().remove("Interface", "active_button");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(highlighted(), "");
 }
 
@@ -668,13 +741,13 @@ TEST_F(Selector_world, a_change_of_device_rebuilds_the_shown_selector)
   pad("Xbox 360 Controller");
   set_status(Status::action);
   c().set<Text>("Interface", "action_choice_target", "lamp");
-  ui.update_action_selector();
+  select();
   EXPECT_TRUE(c().request<Component::Image>("lamp_take_button", "image"));
 
   // The mouse takes over with the same request: no letter stays under it.
   mode(Input_mode::mouse);
   c().emit("Input_mode", "changed");
-  ui.update_action_selector();
+  select();
   EXPECT_FALSE(c().request<Component::Image>("lamp_take_button", "image"));
   EXPECT_TRUE(c().request<Component::Image>("lamp_take_button_back", "image"));
 }
@@ -692,12 +765,12 @@ TEST_F(Selector_world, a_selector_built_again_stands_where_it_was_opened)
     // or with the pad, which pointed at the lamp meanwhile.
     mode(other);
     set_status(Status::in_menu);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(ids()[0].empty(), other == Input_mode::mouse);
     pointer->set(Point(960, 1060));
     mode(Input_mode::mouse);
     set_status(Status::action);
-    ui.update_action_selector();
+    select();
     EXPECT_EQ(position("Action_selector"), Point(700, 500));
     EXPECT_EQ(rest("lamp_take_button"), take);
   }
@@ -705,20 +778,20 @@ TEST_F(Selector_world, a_selector_built_again_stands_where_it_was_opened)
   // comes back where the mouse opened it.
   mode(Input_mode::gamepad);
   c().emit("Input_mode", "changed");
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(position("Action_selector"), Point(960, 540));
   mode(Input_mode::mouse);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(position("Action_selector"), Point(700, 500));
 
   // Opened by the pad, it stays at the label when the mouse takes over.
   c().remove("Action_selector", "origin");
   mode(Input_mode::gamepad);
   c().emit("Input_mode", "changed");
-  ui.update_action_selector();
+  select();
   pointer->set(Point(100, 100));
   mode(Input_mode::mouse);
-  ui.update_action_selector();
+  select();
   EXPECT_EQ(position("Action_selector"), Point(960, 540));
 }
 

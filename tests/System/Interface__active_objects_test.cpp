@@ -32,6 +32,12 @@ protected:
   bool shown(const std::string& o) { return bool(c().request<Component::Group>(o + "_label", "group")); }
   int highlight(const std::string& o) { return image(o)->highlight(); }
   void cursor(double x) { c().get<Component::Position>(CURSOR_POSITION)->set(Point(x, 500)); }
+  // The interface's turn of a frame, then its layout.
+  void update()
+  {
+    ui.update_active_objects();
+    ui.lay_out();
+  }
   double back_x(const std::string& o) { return position(o + "_label_back").x(); }
   double back_half(const std::string& o) { return image(o + "_label_back")->width() * 0.25; }
   // Whether the label lies right of the pointer.
@@ -45,7 +51,7 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
 {
   cursor(800);
   active("lamp");
-  ui.update_active_objects();
+  update();
   ASSERT_TRUE(shown("lamp"));
   EXPECT_EQ(highlight("lamp"), 255);
   EXPECT_EQ(image("lamp_label_back")->collision(), Collision_type::UNCLICKABLE);
@@ -54,7 +60,7 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   EXPECT_TRUE(c().request<Component::GUI_animation>("lamp_label_back", "animation"));
 
   active("vase");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("lamp"));
   EXPECT_TRUE(c().request<Component::Image>("lamp_label_back_old", "image")); // fading out
   EXPECT_EQ(highlight("lamp"), 0);
@@ -62,7 +68,7 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   EXPECT_EQ(highlight("vase"), 255);
 
   c().remove("Interface", "active_object");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("vase"));
   EXPECT_EQ(highlight("vase"), 0);
 }
@@ -71,34 +77,34 @@ TEST_F(Active_objects, a_mouse_label_changes_sides_at_1870_when_built_and_1895_w
 {
   cursor(1000);
   active("lamp");
-  ui.update_active_objects();
+  update();
   // The back's distance right of the pointer and its half width.
   const double k = back_x("lamp") - 1000;
   const double h = back_half("lamp");
 
   cursor(1880 - k - h); // right end at 1880: past 1870 but kept
-  ui.update_active_objects();
+  update();
   EXPECT_TRUE(right_of_pointer("lamp"));
   cursor(1900 - k - h);
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(right_of_pointer("lamp"));
 
   // Back right once a right-hand label would end before 1870.
   const double left_half = back_half("lamp");
   cursor(1870 - 2 * left_half + 2);
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(right_of_pointer("lamp"));
   cursor(1870 - 2 * left_half - 2);
-  ui.update_active_objects();
+  update();
   EXPECT_TRUE(right_of_pointer("lamp"));
   EXPECT_EQ(highlight("lamp"), 255);
 
   // Built near the edge, it opens to the left at once.
   c().remove("Interface", "active_object");
-  ui.update_active_objects();
+  update();
   cursor(1860);
   active("lamp");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(right_of_pointer("lamp"));
 }
 
@@ -126,11 +132,11 @@ TEST_F(Active_objects, a_mouse_label_rides_above_a_small_object_and_on_the_point
     c().get<Component::Simple<double>>(CAMERA_ZOOM)->set(test.zoom);
     c().get<Component::Position>(CURSOR_POSITION)->set(test.pointer);
     active(test.object);
-    ui.update_active_objects();
+    update();
     EXPECT_DOUBLE_EQ(position(std::string(test.object) + "_label_back").y(), test.label_y);
     EXPECT_TRUE(right_of_pointer(test.object));
     c().remove("Interface", "active_object");
-    ui.update_active_objects();
+    update();
   }
 }
 
@@ -153,10 +159,13 @@ void place_body(Content& c, const Box& body)
   c.set<Component::Image>("ann_body", "image", int(body.xmax - body.xmin), int(body.ymax - body.ymin), 0, 0, 0, 255);
   c.set<Component::Absolute_position>("ann_body", "position", Point(body.xmin, body.ymin), false);
 }
+// A line of talk, said where it stands.
 void place_line(Content& c, const Box& line)
 {
+  auto said = c.set<Component::Absolute_position>("Comment", "home", Point(line.xmin, line.ymin), true);
+  auto block = c.set<Component::Absolute_position>("Comment", "position", said->value(), true);
   c.set<Component::Image>("Comment_0", "image", int(line.xmax - line.xmin), int(line.ymax - line.ymin), 0, 0, 0, 255);
-  c.set<Component::Absolute_position>("Comment_0", "position", Point(line.xmin, line.ymin), true);
+  c.set<Component::Relative_position>("Comment_0", "position", block, Vector(0, 0), 1.0);
 }
 
 // The label, 50 pixels tall, on the pointer at y = 500: over a head, a body
@@ -166,7 +175,7 @@ TEST_F(Active_objects, a_mouse_label_makes_way_for_a_character_or_a_line_the_sho
 {
   cursor(900);
   active("lamp");
-  ui.update_active_objects();
+  update();
   struct Case
   {
     const char* what;
@@ -176,11 +185,12 @@ TEST_F(Active_objects, a_mouse_label_makes_way_for_a_character_or_a_line_the_sho
   for (const auto& [kind, place] : {std::pair<const char*, Obstacle>{"head", place_head}, {"body", place_body},
                                     {"line of talk", place_line}})
     for (const Case& k : {Case{"down", {920, 440, 1020, 540}, 570}, Case{"up", {920, 480, 1020, 580}, 450},
-                          Case{"down: no room above", {920, 0, 1020, 510}, 540},
+                          Case{"down: no room above", {920, 20, 1020, 510}, 540},
                           Case{"gone", {920, 1000, 1020, 1010}, 500}})
     {
       SCOPED_TRACE(std::string(kind) + ", " + k.what);
       place(c(), k.box);
+      ui.lay_out();
       EXPECT_NEAR(position("lamp_label_back").y(), k.y, 1e-9);
     }
 }
@@ -194,7 +204,7 @@ TEST_F(Active_objects, a_label_over_a_head_moves_past_the_labels_in_place)
   c().set<Component::Absolute_position>("vase", "label", Point(600, 320), false);
   place_head(c(), {550, 390, 650, 490});
   listed({"lamp", "vase"});
-  ui.update_active_objects();
+  update();
   // Up past the head and the vase's label would be 135 pixels, down 120.
   EXPECT_NEAR(position("lamp_label_back").y(), 520, 2.5);
   EXPECT_NEAR(position("vase_label_back").y(), 320, 2.5);
@@ -217,32 +227,36 @@ TEST_F(Active_objects, exit_labels_are_never_moved_by_the_side_check)
     if (k.held)
       c().set<Text>("Interface", "source_object", "coin");
     c().remove("Interface", "active_object", true);
-    ui.update_active_objects();
+    update();
     cursor(k.built_at);
     active("lamp");
-    ui.update_active_objects();
+    update();
     EXPECT_EQ(right_of_pointer("lamp"), k.built_right);
     const double x = back_x("lamp");
+    const auto back = image("lamp_label_back");
     cursor(k.built_right ? 1910 : 900);
-    ui.update_active_objects();
-    EXPECT_EQ(right_of_pointer("lamp"), k.built_right);
+    update();
+    // Not made again on the other side; it follows the pointer, kept on the
+    // screen.
+    EXPECT_EQ(image("lamp_label_back"), back);
     EXPECT_NE(back_x("lamp"), x);
+    EXPECT_LE(back_x("lamp") + back_half("lamp"), 1900);
     c().remove("Interface", "source_object", true);
   }
 
   // An exit leading right, nothing held: its arrow side stays even at the edge.
   c().remove("Interface", "active_object", true);
-  ui.update_active_objects();
+  update();
   c().set<Component::Boolean>("lamp_goto", "right", true);
   cursor(1000);
   active("lamp");
-  ui.update_active_objects();
+  update();
   const double offset = back_x("lamp") - 1000;
   c().remove("Interface", "active_object", true);
-  ui.update_active_objects();
+  update();
   cursor(1860);
   active("lamp");
-  ui.update_active_objects();
+  update();
   EXPECT_DOUBLE_EQ(back_x("lamp") - 1860, offset);
 }
 
@@ -250,16 +264,16 @@ TEST_F(Active_objects, using_an_object_hides_the_label_which_comes_back_afterwar
 {
   cursor(800);
   active("lamp");
-  ui.update_active_objects();
+  update();
   set_status(Status::inventory_action);
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("lamp"));
   EXPECT_EQ(highlight("lamp"), 0);
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("lamp"));
 
   set_status(Status::idle);
-  ui.update_active_objects();
+  update();
   EXPECT_TRUE(shown("lamp"));
   EXPECT_EQ(highlight("lamp"), 255);
 }
@@ -285,11 +299,11 @@ TEST_F(Active_objects, each_reset_removes_every_label_and_leaves_its_signal)
       active("lamp");
       if (gamepad)
         listed({"lamp", "vase"});
-      ui.update_active_objects();
+      update();
       ASSERT_TRUE(shown("lamp"));
 
       k.cause();
-      ui.update_active_objects();
+      update();
       EXPECT_FALSE(shown("lamp"));
       EXPECT_FALSE(shown("vase"));
       EXPECT_EQ(highlight("lamp"), 0);
@@ -302,13 +316,13 @@ TEST_F(Active_objects, each_reset_removes_every_label_and_leaves_its_signal)
 
       // The next frame builds them again from the store.
       k.undo();
-      ui.update_active_objects();
+      update();
       EXPECT_TRUE(shown("lamp"));
       EXPECT_EQ(shown("vase"), gamepad);
       c().remove("Interface", "active_objects", true);
       c().remove("Interface", "active_object", true);
-      ui.update_active_objects();
-      ui.update_active_objects();
+      update();
+      update();
     }
 }
 
@@ -317,7 +331,7 @@ TEST_F(Active_objects, gamepad_labels_zoom_between_active_and_nearby_without_a_r
   mode(Input_mode::gamepad);
   listed({"lamp", "vase"});
   active("lamp");
-  ui.update_active_objects();
+  update();
   EXPECT_EQ(highlight("lamp"), 255);
   EXPECT_EQ(highlight("vase"), 192);
   EXPECT_EQ(image("vase_label")->alpha(), 192);
@@ -329,7 +343,7 @@ TEST_F(Active_objects, gamepad_labels_zoom_between_active_and_nearby_without_a_r
   const auto vase = image("vase_label");
 
   active("vase");
-  ui.update_active_objects();
+  update();
   EXPECT_EQ(image("lamp_label"), lamp);
   EXPECT_EQ(image("vase_label"), vase);
   EXPECT_EQ(highlight("lamp"), 192);
@@ -339,13 +353,13 @@ TEST_F(Active_objects, gamepad_labels_zoom_between_active_and_nearby_without_a_r
 
   // Nothing changed: nothing done.
   c().remove("lamp_label", "animation");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(c().request<Component::GUI_animation>("lamp_label", "animation"));
 
   // The lamp leaves, the coin comes near.
   c().set<Component::Absolute_position>("coin", "label", Point(300, 300), false);
   listed({"vase", "coin"});
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("lamp"));
   EXPECT_EQ(highlight("lamp"), 0);
   EXPECT_TRUE(shown("coin"));
@@ -359,17 +373,17 @@ TEST_F(Active_objects, only_touchscreen_labels_can_be_tapped)
 {
   mode(Input_mode::touchscreen);
   listed({"lamp", "vase"});
-  ui.update_active_objects(); // the active object is not consulted
+  update(); // the active object is not consulted
   EXPECT_EQ(image("lamp_label_back")->collision(), Collision_type::BOX);
   EXPECT_EQ(highlight("lamp"), 255);
   EXPECT_EQ(highlight("vase"), 255);
   EXPECT_EQ(image("vase_label")->alpha(), 255);
 
   listed({"vase"});
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("lamp"));
   c().remove("Interface", "active_objects");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("vase"));
 }
 
@@ -401,14 +415,14 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
       SCOPED_TRACE(x);
       coin->set(Point(x, top + Inventory_bar::slot_y(s)));
       c().remove("Interface", "active_object", true);
-      ui.update_active_objects();
+      update();
       active("coin");
-      ui.update_active_objects();
+      update();
       const Point centre = position("coin_label_back");
       const double half = back_half("coin") * s;
       const double v = image("coin_label_back")->height() * 0.25 * s;
       if (last)
-        EXPECT_NEAR(centre.x() + half, 1920 - 20 * s, 1e-9);
+        EXPECT_NEAR(centre.x() + half, 1920 - 20, 1e-9);
       else
         EXPECT_LE(std::abs(centre.x() - x), Inventory_bar::slot_pitch(s) / 2);
       EXPECT_TRUE(centre.x() - half >= tab.xmax || centre.y() + v <= tab.ymin)
@@ -416,14 +430,16 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
         << centre.y() + v << ", tab to " << tab.xmax << " from " << tab.ymin;
       if (centre.x() - half >= tab.xmax)
       {
-        EXPECT_NEAR(centre.y(), top + (75 - 115) * s, 1e-9); // where it hangs beside a short caption
+        // Where it hangs beside a short caption: half its height, the gap
+        // and a wriggle above the bar.
+        EXPECT_NEAR(centre.y(), top - (25 + 5 + 5) * s, 1e-9);
       }
     }
   }
 }
 
 // The coin on the bar, its label 50 pixels tall: it hangs where the coin
-// stands once the bar is open (y = 930 + 75 − 115), however far the bar has
+// stands once the bar is open (y = 930 − 35), however far the bar has
 // slid, and makes way for a face or a line upwards only, the bar being
 // below it; a body under it leaves it in place.
 TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_and_makes_way_up)
@@ -438,20 +454,21 @@ TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_and_mak
     Obstacle place;
     double y;
   };
-  // Past this box, up is 100 pixels and down 40.
+  // Past this box, up is 105 pixels and down 35.
   const Box in_the_way{850, 820, 950, 900};
-  for (const Case& k : {Case{"nothing", {}, 890}, Case{"face", place_head, 790}, Case{"body", place_body, 890},
+  for (const Case& k : {Case{"nothing", {}, 895}, Case{"face", place_head, 790}, Case{"body", place_body, 895},
                         Case{"line of talk", place_line, 790}})
     for (double bar : {1130.0, 1000.0, 930.0})
     {
       SCOPED_TRACE(std::string(k.what) + ", bar at " + std::to_string(bar));
       origin->set(Point(0, bar));
       c().remove("Interface", "active_object", true);
-      ui.update_active_objects();
+      update();
       active("coin");
-      ui.update_active_objects();
+      update();
       if (k.place)
         k.place(c(), in_the_way);
+      ui.lay_out();
       EXPECT_NEAR(position("coin_label_back").y(), k.y, 1e-9);
       c().remove("ann", "group", true);
       c().remove("Comment_0", "image", true);
@@ -464,33 +481,33 @@ TEST_F(Active_objects, the_single_label_shown_before_the_list_goes_unless_the_li
   mode(Input_mode::gamepad);
   set_status(Status::in_inventory);
   active("coin");
-  ui.update_active_objects();
+  update();
   ASSERT_TRUE(shown("coin"));
   set_status(Status::idle);
   listed({"lamp", "vase"});
   active("lamp");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("coin"));
   EXPECT_EQ(highlight("coin"), 0);
   EXPECT_EQ(highlight("lamp"), 255);
   EXPECT_EQ(highlight("vase"), 192);
   // Gone for good later too: nothing of the coin is left behind.
   c().remove("Interface", "active_objects");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("lamp"));
 
   // A mouse label of an object the list then holds is built again as a listed one.
   mode(Input_mode::touchscreen);
   c().remove("Interface", "active_object");
-  ui.update_active_objects();
+  update();
   active("vase");
-  ui.update_active_objects();
+  update();
   listed({"vase"});
-  ui.update_active_objects();
+  update();
   EXPECT_TRUE(shown("vase"));
   EXPECT_EQ(image("vase_label_back")->collision(), Collision_type::BOX);
   c().remove("Interface", "active_objects");
-  ui.update_active_objects();
+  update();
   EXPECT_FALSE(shown("vase"));
 }
 

@@ -29,12 +29,18 @@ protected:
   }
   double row(int n) { return line(n)->height() * line(n)->scale(); }
   void lit(int n) { c().set<Component::Simple<int>>("Interface", "active_dialog_item", n); }
+  // The interface's turn of a frame, then its layout.
+  void show()
+  {
+    ui.update_dialog_choices();
+    ui.lay_out();
+  }
 };
 
 // The lines keep 24 pixels from the screen's edges and from the band's top.
 TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
 {
-  ui.update_dialog_choices();
+  show();
   ASSERT_TRUE(band());
   int y = 1056;
   for (int n = 2; n >= 0; --n)
@@ -58,34 +64,34 @@ TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
   EXPECT_EQ(position("Dialog_choice_background"), Point(0, 1080));
 
   lit(1);
-  ui.update_dialog_choices();
+  show();
   EXPECT_FALSE(line(1)->on());
   EXPECT_TRUE(line(1, "_on")->on());
   EXPECT_TRUE(line(0)->on());
   EXPECT_FALSE(line(0, "_on")->on());
   lit(-1);
-  ui.update_dialog_choices();
+  show();
   EXPECT_TRUE(line(1)->on());
   EXPECT_FALSE(line(1, "_on")->on());
 }
 
 TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_down)
 {
-  ui.update_dialog_choices();
+  show();
   c().get<Component::Position>("Dialog_choice_2_off", "position")->set(Point(0, 0));
   c().get<Component::Status>(GAME_STATUS)->push(Status::pause);
-  ui.update_dialog_choices();
+  show();
   for (int n = 0; n < 3; ++n)
     EXPECT_FALSE(line(n)->on() || line(n, "_on")->on());
   EXPECT_FALSE(band()->on());
   c().get<Component::Status>(GAME_STATUS)->pop();
-  ui.update_dialog_choices();
+  show();
   EXPECT_TRUE(band()->on());
   EXPECT_EQ(position("Dialog_choice_2_off"), Point(24, 1056));
 
   c().emit("Dialog", "clean");
   set_status(Status::idle);
-  ui.update_dialog_choices();
+  show();
   EXPECT_FALSE(band());
   EXPECT_FALSE(line(0));
   EXPECT_FALSE(c().request<Component::Position>("Dialog_choice_0_on", "position"));
@@ -93,7 +99,7 @@ TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_dow
 
   // A clean with nothing built is only consumed.
   c().emit("Dialog", "clean");
-  ui.update_dialog_choices();
+  show();
   EXPECT_FALSE(c().signal("Dialog", "clean"));
 }
 
@@ -101,23 +107,23 @@ TEST_F(Dialog_lines, long_lines_fit_between_the_margins_and_no_choice_leaves_a_t
 {
   choose({std::string(100, 'W')});
   Config::interface_scale = 1.5;
-  ui.update_dialog_choices();
+  show();
   EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1872, 1e-9);
   EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(1056 - row(0)) + 24, 1);
 
   // The answer is said outside the dialog status; then the next node.
   c().emit("Dialog", "clean");
   set_status(Status::cutscene);
-  ui.update_dialog_choices();
+  show();
   choose({});
   set_status(Status::dialog);
-  ui.update_dialog_choices();
+  show();
   EXPECT_EQ(band()->height() * band()->scale(), 30);
   EXPECT_FALSE(line(0));
 
   c().emit("Dialog", "clean");
   c().remove("Dialog", "choices");
-  EXPECT_FATAL(ui.update_dialog_choices(), "Cannot find Dialog:choices");
+  EXPECT_FATAL(show(), "Cannot find Dialog:choices");
 }
 
 } // namespace

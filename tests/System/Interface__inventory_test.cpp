@@ -289,37 +289,47 @@ TEST_F(Inventory_bar, item_positions_move_in_place_so_their_labels_follow_a_scro
     EXPECT_EQ(c().request<Component::Position>("i" + std::to_string(i), "position"), before[i]);
 }
 
-TEST_F(Inventory_bar, the_gamepad_selector_rises_above_the_object_label_when_they_would_meet)
+// In the bag, the pad's hints stand in their corner over the bar's right
+// end; the label of the item chosen there keeps its place over its item and
+// the hints make way for it, at both sizes.
+TEST_F(Inventory_bar, the_pad_hints_make_way_for_the_chosen_items_label)
 {
   mode(Input_mode::gamepad);
-  set_status(Status::in_inventory);
-  carry(1);
-  c().set<Text>("Interface", "active_object", "i0");
-  auto anchor = c().get<Component::Position>("Gamepad_action_selector", "position");
-  const Point start = anchor->value();
-
-  // The item's label far from the selector: 930 − 120.
-  ui.create_label("i0_label", "Coin", Type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
-  ui.update_label("i0_label", Type::PLAIN,
-                  c().set<Component::Absolute_position>("Far", "position", Point(300, 800), true),
-                  1.0);
-  ui.create_label("i0_Cancel_label", "Cancel", Type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
-  ui.update_label("i0_Cancel_label", Type::PLAIN,
-                  c().set<Component::Relative_position>("Cancel", "position", anchor, Vector(0, 0), 1.0),
-                  1.0);
-  ui.update_inventory();
-  EXPECT_EQ(anchor->value(), start); // the test leaves it where it was
-  finish("Gamepad_action_selector");
-  EXPECT_DOUBLE_EQ(anchor->value().y(), 810);
-
-  // The label where the Cancel label would be: 930 − 195.
-  ui.update_label("i0_label", Type::PLAIN,
-                  c().set<Component::Absolute_position>("Near", "position", Point(1660, 810), true),
-                  1.0);
-  anchor->set(start);
-  ui.update_inventory();
-  finish("Gamepad_action_selector");
-  EXPECT_DOUBLE_EQ(anchor->value().y(), 735);
+  c().set<Text>("Gamepad", "id", "1:2");
+  c().set<Component::Simple<Gamepad_info>>("1:2", "gamepad", Gamepad_info(1, 2, "Xbox 360 Controller"));
+  for (const double scale : {1.0, 2.0})
+  {
+    SCOPED_TRACE(scale);
+    Config::interface_scale = scale;
+    ui.init();
+    inventory()->clear();
+    carry(int(Component::Inventory::visible_items()));
+    const std::string last = "i" + std::to_string(Component::Inventory::visible_items() - 1);
+    c().set<Text>(last, "name", "Coin");
+    set_status(Status::in_inventory);
+    c().set<Text>("Interface", "active_object", last);
+    h.frames(30);
+    auto box_of = [&](const std::string& back) {
+      const Point p = position(back);
+      const double w = image(back)->width() * image(back)->scale() / 2;
+      const double v = image(back)->height() * image(back)->scale() / 2;
+      return Box{p.x() - w, p.y() - v, p.x() + w, p.y() + v};
+    };
+    const Box label = box_of(last + "_label_back");
+    EXPECT_NEAR(Point::center(label).x(), position(last).x(), 1e-9);
+    for (const std::string& action : System::Interface_test_access::action_ids(ui))
+      for (const std::string piece : {"_button_back", "_label_back"})
+        if (!action.empty() && c().request<Component::Image>(action + piece, "image"))
+        {
+          const Box hint = box_of(action + piece);
+          EXPECT_FALSE(hint.xmin < label.xmax && label.xmin < hint.xmax && hint.ymin < label.ymax
+                       && label.ymin < hint.ymax)
+            << action + piece;
+        }
+    set_status(Status::idle);
+    c().remove("Interface", "active_object");
+    h.frames(30);
+  }
 }
 
 } // namespace

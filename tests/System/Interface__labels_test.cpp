@@ -222,8 +222,9 @@ TEST_F(Labels, update_label_position_puts_an_object_label_on_its_point_on_screen
   ui.update_label_position("lamp", 1.0);
   EXPECT_NEAR(position("lamp_label").x(), 600, 1e-9);
   EXPECT_NEAR(position("lamp_label").y(), 400, 2.5);
-  // The label follows the zoom as the room is drawn.
+  // The layout keeps it on its point as the room is drawn zoomed.
   c().get<Component::Simple<double>>(CAMERA_ZOOM)->set(2.0);
+  ui.lay_out();
   EXPECT_NEAR(position("lamp_label").x(), 1200, 1e-9);
   EXPECT_NEAR(position("lamp_label").y(), 800, 5);
   c().get<Component::Simple<double>>(CAMERA_ZOOM)->set(1.0);
@@ -245,25 +246,9 @@ TEST_F(Labels, update_label_position_puts_an_object_label_on_its_point_on_screen
   EXPECT_FATAL(ui.update_label_position("ghost", 1.0), "Cannot find ghost:label");
 }
 
-TEST_F(Labels, intersection_of_backs_counts_touching_edges)
+TEST_F(Labels, highlight_lights_a_picture_and_passes_over_a_missing_one)
 {
-  // Two one-letter buttons: 100 × 100 backs, 25 pixels to either side at k = 1.
   ui.create_label("a", "A", Type::BUTTON, Collision_type::BOX, 1.0);
-  ui.create_label("b", "B", Type::BUTTON, Collision_type::BOX, 1.0);
-  ui.update_label("a", Type::BUTTON, anchor(Point(100, 100), "A"), 1.0);
-  auto b = anchor(Point(150, 100), "B");
-  ui.update_label("b", Type::BUTTON, b, 1.0);
-  EXPECT_TRUE(ui.labels_intersect("a", "b"));
-  b->set(Point(150.5, 100));
-  EXPECT_FALSE(ui.labels_intersect("a", "b"));
-  b->set(Point(100, 150));
-  EXPECT_TRUE(ui.labels_intersect("b", "a"));
-  b->set(Point(100, 151));
-  EXPECT_FALSE(ui.labels_intersect("a", "b"));
-  EXPECT_FALSE(ui.labels_intersect("a", "none"));
-  c().remove("b_back", "position");
-  EXPECT_FATAL(ui.labels_intersect("a", "b"), "Cannot find b_back:position");
-
   ui.highlight_object("a_back", 255);
   EXPECT_EQ(image("a_back")->highlight(), 255);
   ui.highlight_object("none", 255);

@@ -780,51 +780,6 @@ TEST_F(Logic_talk, two_cuts_near_one_space_give_three_lines_laid_out_below_the_t
   EXPECT_FALSE(c.request<C::Image>("Comment_3", "image"));
 }
 
-// A line that would cover a character's head moves off it the shortest way
-// that stays within the margins, 5 pixels clear: up, left or right, never
-// down onto the speaker; with no way open it stays. The hero's anchor is
-// (960, 500): "hello" stands around (960, 467), about 45 pixels wide.
-TEST_F(Logic_talk, a_line_moves_off_a_head_the_shortest_open_way)
-{
-  c.set<C::Group>("ann", "group");
-  c.set<C::Image>("ann_body", "image", 10, 10, 0, 0, 0, 255);
-  c.set<C::Absolute_position>("ann_body", "position", Point(0, 1070), false);
-  auto say = [&](const Box& head) {
-    c.set<C::Image>("ann_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0, 0, 0, 255);
-    c.set<C::Absolute_position>("ann_head", "position", Point(head.xmin, head.ymin), false);
-    auto action = c.set<C::Action>("a", "action");
-    action->add("talk", {"hero", "hello"});
-    action->launch();
-    h.frame();
-    auto image = c.get<C::Image>("Comment_0", "image");
-    const Point at = c.value<C::Position>("Comment_0", "position");
-    const double w = image->width() * image->scale() / 2;
-    const double hh = image->height() * image->scale() / 2;
-    return Box{at.x() - w, at.y() - hh, at.x() + w, at.y() + hh};
-  };
-  const Box free = say(Box{0, 1000, 10, 1010});
-  ASSERT_NEAR(free.ymin, 450, 3);
-
-  const Box under = Box{940, 470, 980, 570};
-  Box line = say(under);
-  EXPECT_NEAR(line.ymax, under.ymin - 5, 1) << "up";
-  EXPECT_EQ(line.xmin, free.xmin);
-
-  const Box tall = Box{910, 300, 1030, 480};
-  line = say(tall);
-  EXPECT_NEAR(line.xmax, tall.xmin - 5, 1) << "left, nearer than right";
-  EXPECT_EQ(line.ymin, free.ymin);
-
-  const Box right_of_margin = Box{60, 300, 990, 480};
-  line = say(right_of_margin);
-  EXPECT_NEAR(line.xmin, right_of_margin.xmax + 5, 1) << "right: left would pass the margin";
-
-  const Box across = Box{0, 100, 1920, 480};
-  line = say(across);
-  EXPECT_EQ(line.xmin, free.xmin) << "no way open";
-  EXPECT_EQ(line.ymin, free.ymin);
-}
-
 TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)
 {
   auto dialog = c.set<C::Dialog>("chat", "dialog", "");
@@ -928,8 +883,7 @@ protected:
   }
 };
 
-// A press is seen taken, and a failure long enough to be read, beside the
-// lock: its keys stay in view for the next try.
+// A press is seen taken, and a failure long enough to be read.
 TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
 {
   ASSERT_TRUE(status()->is(Status::in_code));
@@ -940,8 +894,6 @@ TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
   EXPECT_TRUE(c.get<C::Image>("Code_result", "image")->on());
   EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
   EXPECT_TRUE(status()->is(Status::in_code));
-  // Right of the lock (100 to 140), 40 pixels away, level with its middle.
-  EXPECT_EQ(c.get<C::Position>("Code_result", "position")->value(), Point(182, 120));
   h.frames(12); // 0.2 s
   EXPECT_TRUE(c.get<C::Image>("safe_button", "image")->on());
   h.frames(4);
@@ -979,32 +931,6 @@ TEST_F(Logic_code, a_second_failure_keeps_its_picture_for_its_whole_time)
   EXPECT_EQ(c.request<C::Image>("Code_result", "image"), second);
   h.frames(14);
   EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
-}
-
-// Beside the lock where the screen has room, its middle level with the
-// lock's, kept on the screen.
-TEST_F(Logic_code, the_result_shows_beside_the_lock_where_there_is_room)
-{
-  struct Case
-  {
-    const char* where;
-    Point lock;
-    int size;
-    Point result;
-  };
-  for (const Case& k : {Case{"right", Point(100, 100), 40, Point(182, 120)},
-                        Case{"left", Point(1800, 1050), 100, Point(1758, 1058)},
-                        Case{"above", Point(10, 500), 1900, Point(960, 458)},
-                        Case{"no room: the middle", Point(10, 10), 1900, Point(960, 540)}})
-  {
-    c.set<C::Variable>("Game", "window",
-                       c.set<C::Image>("safe", "image", image_core(k.size, k.size), 1000000, Collision_type::BOX));
-    c.get<C::Position>("safe", "position")->set(k.lock);
-    press(25);
-    press(25);
-    h.frame();
-    EXPECT_EQ(c.get<C::Position>("Code_result", "position")->value(), k.result) << k.where;
-  }
 }
 
 TEST_F(Logic_code, a_cheat_opens_a_shown_lock_and_is_ignored_otherwise)

@@ -102,7 +102,8 @@ Frame_harness::~Frame_harness()
   // scene go before the store is emptied; the store's images and fonts go
   // before the graphic system closes the renderer.
   std::erase_if(m_systems, [](const Added& added) {
-    return added.rank == 1 || added.rank == 3 || added.rank == 5 || added.rank == 7;
+    return added.rank == 10 || added.rank == 30 || added.rank == layout_rank || added.rank == 50
+           || added.rank == 70;
   });
   m_content.clear();
   while (!m_systems.empty())
@@ -144,7 +145,18 @@ void Frame_harness::frame(double seconds)
   }
   m_time.source->advance_ms(seconds * 1000.0);
   for (const auto& added : m_systems)
-    added.system->run();
+    if (added.layout)
+      static_cast<System::Interface&>(*added.system).lay_out();
+    else
+      added.system->run();
+}
+
+void Frame_harness::insert(Added added)
+{
+  auto place = m_systems.begin();
+  while (place != m_systems.end() && place->rank <= added.rank)
+    ++place;
+  m_systems.insert(place, std::move(added));
 }
 
 void Frame_harness::frames(int count, double seconds)

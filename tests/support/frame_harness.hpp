@@ -185,11 +185,10 @@ public:
   S& add()
   {
     auto system = std::make_shared<S>(m_content);
-    const int rank = frame_rank<S>();
-    auto place = m_systems.begin();
-    while (place != m_systems.end() && place->rank <= rank)
-      ++place;
-    m_systems.insert(place, {rank, system});
+    insert({frame_rank<S>(), system, false});
+    // The interface lays itself out again once the world has moved.
+    if constexpr (std::is_same_v<S, System::Interface>)
+      insert({layout_rank, system, true});
     return *system;
   }
 
@@ -207,34 +206,38 @@ private:
   {
     int rank;
     std::shared_ptr<System::Base> system;
+    bool layout;
   };
+  void insert(Added added);
 
-  // The engine's frame order.
+  // The engine's frame order: the interface's layout comes after the
+  // animation system.
+  static constexpr int layout_rank = 65;
   template <typename S>
   static constexpr int frame_rank()
   {
     if constexpr (std::is_same_v<S, System::File_IO>)
       return 0;
     else if constexpr (std::is_same_v<S, System::Input>)
-      return 1;
+      return 10;
     else if constexpr (std::is_same_v<S, System::Control>)
-      return 2;
+      return 20;
     else if constexpr (std::is_same_v<S, System::Interface>)
-      return 3;
+      return 30;
     else if constexpr (std::is_same_v<S, System::Menu>)
-      return 4;
+      return 40;
     else if constexpr (std::is_same_v<S, System::Logic>)
-      return 5;
+      return 50;
     else if constexpr (std::is_same_v<S, System::Animation>)
-      return 6;
+      return 60;
     else if constexpr (std::is_same_v<S, System::Sound>)
-      return 7;
+      return 70;
     else if constexpr (std::is_same_v<S, System::Graphic>)
-      return 8;
+      return 80;
     else
     {
       static_assert(std::is_same_v<S, System::Time>, "not one of the engine's systems");
-      return 9;
+      return 90;
     }
   }
 

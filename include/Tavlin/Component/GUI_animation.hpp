@@ -94,6 +94,9 @@ public:
   // Retargets a running move; it still eases from the first start point and
   // ends at the same time.
   void update(const Point& to);
+  // Moves the whole way by the vector: what it moves was moved with what it
+  // stands on.
+  void shift(const Tavlin::Vector& by);
 
 private:
   std::shared_ptr<Position> m_position;

@@ -67,16 +67,6 @@ protected:
   // system keeps.
   double time_of(Timeline timeline) const;
 
-  // The heads of the characters drawn in the room, as rectangles of the
-  // screen: each head picture as drawn, and where it stands while the
-  // walking sheet draws the whole figure. Into the caller's vector, which
-  // keeps its room from one call to the next.
-  static void head_boxes(const Content& content, std::vector<Box>& heads);
-  // The same for the characters' whole bodies.
-  static void body_boxes(const Content& content, std::vector<Box>& bodies);
-  // The lines of talk on screen, each as a rectangle of the screen.
-  static void talk_boxes(const Content& content, std::vector<Box>& lines);
-
   // The translation of a line into the current language, or the line itself
   // while no translation table is stored.
   const std::string& locale(const std::string& line) const;

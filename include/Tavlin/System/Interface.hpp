@@ -14,6 +14,8 @@
 
 namespace Tavlin::Component
 {
+class Absolute_position;
+class Image;
 class Position;
 class Functional_position;
 class Relative_position;
@@ -39,6 +41,11 @@ public:
   ~Interface() override;
   void init() override;
   void run() override;
+  // The layout pass: once a frame, after the world has moved and before it
+  // is drawn, places every thing of the interface that must keep clear of
+  // something (Interface__layout.cpp says what and of what). Positions read
+  // afterwards are what it placed; nothing is laid out when read.
+  void lay_out();
 
   // The frame's passes, in the order run() calls them.
   void update_object_labels();
@@ -62,14 +69,10 @@ public:
   void update_label(const std::string& id, Label_type type, const Position_handle& anchor,
                     double scale_factor);
   void update_label_position(const std::string& object, double scale_factor);
-  // <id>:base_global_position: where a room point is drawn, following the
-  // camera and the zoom from frame to frame.
-  Position_handle on_screen(const std::string& id, const Position_handle& room);
   std::shared_ptr<Component::Functional_position>
   wriggly_position(const std::string& id, const std::string& component, const Position_handle& base,
                    const Vector& offset, Button_orientation orientation, bool store,
                    bool independent_phase);
-  bool labels_intersect(const std::string& a, const std::string& b) const;
   void highlight_object(const std::string& id, std::uint8_t highlight);
   void delete_label(const std::string& id, bool fade);
   void animate_label(const std::string& id, Animation_style style, bool button, const Point& point);
@@ -113,54 +116,46 @@ private:
   void build_action_choice(const std::string& target,
                            const std::array<std::string, 4>& button_texts);
   void build_inventory_choice(const std::string& target);
-  // Where the action choice on the target stands: the point where it was
+  // Where the action choice on the target opens: the point where it was
   // first built since it was opened (Action_selector:origin, kept for the
   // rebuilds), the target's label point for the pad.
   Point action_choice_origin(const std::string& target, Input_mode mode);
-  // A button's or label's back resting at the point, widened by its wriggle.
-  Box resting_box(const std::string& back, const Point& at) const;
-  // A verb of the selector and where it stands.
-  using Placed_verb = std::pair<std::string, Button_orientation>;
-  // The buttons and labels of the target's verbs as they come to rest, each
-  // widened by its wriggle.
-  std::vector<Box> selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const;
-  // The move that brings them wholly inside the screen; (0, 0) when they are.
-  Vector selector_overflow(const std::vector<Box>& boxes) const;
-  // The further move, after that one, that takes them off every face (and
-  // off the further boxes given): the shortest of the ways given, straight
-  // up, down, left or right, that keeps them on the screen; (0, 0) when they
-  // cover none or no way is open.
-  Vector selector_clearance(std::vector<Box> boxes,
-                            const std::vector<Side>& ways = {Side::down, Side::up, Side::left, Side::right},
-                            const std::vector<Box>& more = {}) const;
-  // Whether a character has come under the action choice shown on the
-  // target: the pad's choice is then built again off the face (no pointer
-  // rests on it).
-  bool walked_under(const std::string& target) const;
-  // Whether any of the boxes comes within a selector's gap of a face.
-  bool over_a_face(const std::vector<Box>& boxes) const;
-  // The gamepad's hints' buttons and labels as they would rest in their
-  // corner, each widened by its wriggle.
-  std::vector<Box> hint_boxes() const;
-  // Where the gamepad's hints stand from their corner, given where they
-  // stand now: drawn in by as much as their buttons and labels would pass
-  // the screen's right margin, and off every face under them; a place that
-  // clears every face is kept while it does, so that the hints do not hop
-  // about as a character walks.
-  Vector hint_offset(const Vector& now) const;
   bool idle_hint_due();
   void highlight_action_under_pointer();
+
+  // The layout's steps, in the order lay_out() takes them.
+  void place_notifications();
+  void place_lines_of_talk();
+  void place_code_result();
+  void place_dialog_choices();
+  void place_selector();
+  void place_labels();
+  // Whether the selector shown is the gamepad's hints, which stand in their
+  // corner, not around an object.
+  bool selector_is_hints() const;
+  // The dialog choices' band made this tall.
+  std::shared_ptr<Component::Image> size_choice_band(int height);
 
   // Object labels and the inventory bar.
   void update_single_active_object();
   void check_mouse_label_side();
-  Position_handle mouse_label_anchor(const std::string& object);
-  // A label on the bag's bar keeps off faces and lines only, and makes way
-  // upwards: its item and the bar, over the characters' legs, are below it.
-  Position_handle clear_of_people_and_talk(const std::string& id, const Position_handle& base,
-                                           bool on_bar = false);
-  // Where a bag item stands once the bar is open, whatever the bar's slide.
-  Position_handle at_rest_on_bar(const std::string& item);
+  // Where a room or bag label stands before the layout moves it off what it
+  // must not cover.
+  enum class Label_home
+  {
+    // A point of the room, seen through the camera.
+    room,
+    // With the pointer, or just above a small object under it.
+    pointer,
+    // Over a bag item, where it rests once the bar is open.
+    bag_item,
+  };
+  // The label of this id is placed by the layout from now on: it hangs on
+  // the point returned, which the layout sets; room is the room point of a
+  // label at home in the room.
+  std::shared_ptr<Component::Absolute_position> keep_placed(const std::string& id, Label_home home,
+                                                            const std::string& object,
+                                                            const Position_handle& room = nullptr);
   void remove_object_label(const std::string& object);
   double label_back_x(const std::string& object) const;
   double label_back_width(const std::string& object) const;
@@ -187,15 +182,12 @@ private:
 
   std::string m_active_object;
   std::vector<std::string> m_active_objects;
-  // The object labels shown over the room, laid out together so that they
-  // make way for the characters' heads without covering one another.
-  struct Room_labels;
-  std::shared_ptr<Room_labels> m_room_labels;
+  // What the layout places and keeps from one frame to the next.
+  struct Layout;
+  std::unique_ptr<Layout> m_layout;
   // The text the bag's tab shows.
   std::string m_bag_caption;
   std::array<std::string, 4> m_action_ids;
-  // Where each of them stands around its anchor.
-  std::array<Button_orientation, 4> m_action_places{};
   Selector_type m_selector_type = Selector_type::NO_SELECTOR;
   std::string m_selector_target;
 };

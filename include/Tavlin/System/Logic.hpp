@@ -107,10 +107,6 @@ public:
   // The lines a text of talk is cut into for the limit of the interface
   // scale setting and the scale m of the interface.
   static std::vector<std::string> talk_lines(const std::string& text, int limit, double m);
-  // Moves lines of talk, drawn at the scale with the step between them, off
-  // the characters' heads: x is their middle, top the middle of the first.
-  void keep_clear_of_heads(const std::vector<std::shared_ptr<Component::Image>>& lines, double scale,
-                           double step, int& x, int& top) const;
 
   // How deep the actions of integer values may nest within one step.
   static constexpr int value_action_depth = 8;

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -328,13 +329,14 @@ inline double clearance(const Box& box, const std::vector<Box>& obstacles, doubl
 // the side for none of them to overlap an obstacle. Each box and obstacle
 // that meet somewhere along the way forbid an open stretch of it; the answer
 // is the first distance outside every stretch, found in one pass over them
-// in order of their starts.
-inline double clearance(const std::vector<Box>& boxes, const std::vector<Box>& obstacles, double gap,
-                        Side side)
+// in order of their starts. The stretches go into the caller's vector, which
+// keeps its room from one call to the next.
+inline double clearance(std::span<const Box> boxes, std::span<const Box> obstacles, double gap, Side side,
+                        std::vector<std::pair<double, double>>& stretches)
 {
   const bool vertical = side == Side::up || side == Side::down;
   const bool backwards = side == Side::up || side == Side::left;
-  std::vector<std::pair<double, double>> stretches;
+  stretches.clear();
   for (const Box& b : boxes)
     for (const Box& o : obstacles)
     {
@@ -363,6 +365,12 @@ inline double clearance(const std::vector<Box>& boxes, const std::vector<Box>& o
     distance = std::max(distance, to);
   }
   return distance;
+}
+
+inline double clearance(std::span<const Box> boxes, std::span<const Box> obstacles, double gap, Side side)
+{
+  std::vector<std::pair<double, double>> stretches;
+  return clearance(boxes, obstacles, gap, side, stretches);
 }
 
 inline std::string to_string(const Point& p)

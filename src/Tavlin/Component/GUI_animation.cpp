@@ -126,4 +126,10 @@ void GUI_position_animation::update(const Point& to)
   m_to = to;
 }
 
+void GUI_position_animation::shift(const Tavlin::Vector& by)
+{
+  m_from = m_from + by;
+  m_to = m_to + by;
+}
+
 } // namespace Tavlin::Component

@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/inventory_bar.hpp>
+#include "Interface__layout.hpp"
 #include "Layers.hpp"
 
 #include <algorithm>
@@ -40,6 +41,7 @@ void covering(Component::Cropped& picture, int width, int height)
 
 Interface::Interface(Content& content)
   : Base(content)
+  , m_layout(std::make_unique<Layout>())
 {
 }
 

@@ -12,7 +12,10 @@
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/inventory_bar.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Interface__layout.hpp"
+#include "Interface_layout.hpp"
 
 #include <algorithm>
 #include <array>
@@ -67,30 +70,8 @@ const Placement placements[] = {
   {2, {28.25, 100}, {28.25, 60}, {0, 14}, false, Label_type::PLAIN},
 };
 
-// Margins of the screen that a selector's labels keep to.
-constexpr double margin_left = 20;
-constexpr double margin_right = 1900;
-constexpr double margin_top = 20;
-constexpr double margin_bottom = 1060;
-// The wriggle takes labels and buttons this far outwards, at scale 1.
-constexpr double wriggle_sway = 5;
-// What a selector moved off a face keeps from it, beyond its wriggle, at
-// scale 1.
-constexpr double face_gap = 5;
-// The room a bag's verb keeps from the bag's tab, beyond its wriggle, at
-// scale 1.
-constexpr double tab_gap = 15;
 constexpr double gamepad_hint_idle_seconds = 5;
 constexpr double launch_minute = 60;
-
-Box bounds(const std::vector<Box>& boxes)
-{
-  Box all = boxes.front();
-  for (const Box& b : boxes)
-    all = Box{std::min(all.xmin, b.xmin), std::min(all.ymin, b.ymin), std::max(all.xmax, b.xmax),
-              std::max(all.ymax, b.ymax)};
-  return all;
-}
 
 } // namespace
 
@@ -148,7 +129,20 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
   compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
   const std::string action = id.empty() ? "Default_" + verb : id + "_" + verb;
   m_action_ids[slot] = action;
-  m_action_places[slot] = orientation;
+
+  // The layout measures each back where it rests around the centre, its
+  // sway included; a button that glides out from the centre over all its way.
+  const double sway = wriggle_amplitude * s;
+  auto measure = [&](const std::string& back, const Vector& at, bool glides) {
+    auto image = m_content.get<Image>(back, "image");
+    const double w = image->width() * 0.25 * s + sway;
+    const double h = image->height() * 0.25 * s + sway;
+    Box rest{at.x() - w, at.y() - h, at.x() + w, at.y() + h};
+    if (glides)
+      rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
+                 std::max(rest.ymax, 0.0)};
+    m_layout->selector.push_back({image, rest, nullptr, {}});
+  };
 
   if (!id.empty())
   {
@@ -157,39 +151,8 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
     auto wriggle
       = wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false);
     update_label(label, type, wriggle, 1.0);
-
-    // Some labels are kept inside the screen or beside their button.
-    const Point b = m_content.get<Component::Position>(label + "_back", "position")->value();
-    const double h = m_content.get<Image>(label + "_back", "image")->width() * 0.25 * s;
-    double dx = 0;
-    switch (orientation)
-    {
-    case O::UP_FAR:
-    case O::DOWN_FAR:
-      if (b.x() - h < margin_left)
-        dx = margin_left - b.x() + h;
-      else if (b.x() + h > margin_right)
-        dx = margin_right - b.x() - h;
-      dx = double(int(dx));
-      break;
-    case O::UP_AT_UPPER_LEFT:
-    case O::UP_AT_LOWER_LEFT:
-      dx = 20 - h;
-      break;
-    case O::DOWN_AT_UPPER_RIGHT:
-    case O::DOWN_AT_LOWER_RIGHT:
-      dx = h - 20;
-      break;
-    default:
-      break;
-    }
-    if (dx != 0)
-    {
-      const Point a = anchor->value();
-      auto moved = wriggly_position(label, "global_position", anchor, Vector(a, b) + Vector(dx, 0),
-                                    orientation, false, false);
-      wriggle->set(moved->function());
-    }
+    measure(label + "_back", label_offset + m_content.get<Relative>(label + "_back", "position")->offset(),
+            false);
     animate_label(label, style, false, Point(0, 0));
   }
 
@@ -204,7 +167,8 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
   update_label(button, Label_type::BUTTON, button_anchor, 1.0);
   const Point centre = anchor->value();
   // It starts near the centre and glides out.
-  if (style == Animation_style::POP)
+  const bool glides = style == Animation_style::POP;
+  if (glides)
     button_anchor->set(centre + start_offset);
   if (id.empty())
   {
@@ -213,6 +177,12 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
     m_content.get<Image>(button + "_back", "image")->set_alpha(128);
   }
   animate_label(button, style, true, centre + button_offset);
+  measure(button + "_back", button_offset, glides);
+  if (glides)
+  {
+    m_layout->selector.back().anchor = button_anchor;
+    m_layout->selector.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
+  }
 }
 
 void Interface::reset_action_selector()
@@ -223,6 +193,9 @@ void Interface::reset_action_selector()
     delete_label(id + "_button", true);
     id.clear();
   }
+  m_layout->selector.clear();
+  m_layout->selector_move = Vector(0, 0);
+  m_layout->selector_placed = false;
 }
 
 void Interface::set_action_selector(Selector_type type, const std::string& target)
@@ -230,8 +203,7 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   // A change of device also rebuilds: the shown selector takes the new
   // device's letters and place.
   if (type == m_selector_type && target == m_selector_target
-      && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed")
-      && !(type == Selector_type::ACTION_CHOICE && input_mode() == Input_mode::gamepad && walked_under(target)))
+      && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed"))
     return;
   reset_action_selector();
   m_selector_type = type;
@@ -249,19 +221,11 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   const O other_place = ok_down ? O::RIGHT_NEAR : O::DOWN_NEAR;
   const Event_value other_button = ok_down ? Event_value::EAST : Event_value::SOUTH;
 
-  // The gamepad's hints follow their anchor, drawn in when a label is too
-  // long for the room beside the screen's edge and off every face. It is
-  // placed whenever it is read: a character that walks under the hints
-  // after this system's turn in the frame finds them gone from its face in
-  // the same frame.
-  auto corner = m_content.get<Component::Position>("Gamepad_action_selector", "position");
-  auto pad_anchor = m_content.set<Component::Functional_position>(
+  // The gamepad's hints stand in their corner, which the layout draws in
+  // from the screen's edge and moves off what they would cover.
+  auto pad_anchor = m_content.set<Component::Absolute_position>(
     "Gamepad_hints", "position",
-    [this, corner, last = std::make_shared<Vector>(0, 0)](const std::string&) {
-      *last = hint_offset(*last);
-      return corner->value() + *last;
-    },
-    "", true);
+    m_content.get<Component::Position>("Gamepad_action_selector", "position")->value(), true);
   const std::string none;
   switch (type)
   {
@@ -318,159 +282,18 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   }
 }
 
-std::vector<Box> Interface::hint_boxes() const
-{
-  // Measured from the corner, never from the hints' own anchor, which is
-  // placed by them.
-  const Point corner = m_content.get<Component::Position>("Gamepad_action_selector", "position")->value();
-  std::vector<Box> boxes;
-  for (std::size_t i = 0; i < m_action_ids.size(); ++i)
-  {
-    const std::string& action = m_action_ids[i];
-    if (action.empty())
-      continue;
-    std::size_t slot = 0;
-    Vector label_offset, button_offset, start_offset;
-    Label_type type = Label_type::PLAIN;
-    compute_action_positions(m_action_places[i], slot, label_offset, button_offset, start_offset, type);
-    // Pieces still being made while the hints are built are left out.
-    if (m_content.request<Image>(action + "_button_back", "image"))
-      boxes.push_back(resting_box(action + "_button_back", corner + button_offset));
-    // A label's back hangs beside its wriggling point.
-    auto back = m_content.request<Component::Relative_position>(action + "_label_back", "position");
-    if (back && m_content.request<Image>(action + "_label_back", "image"))
-      boxes.push_back(resting_box(action + "_label_back", corner + label_offset + back->offset()));
-  }
-  return boxes;
-}
-
-bool Interface::walked_under(const std::string& target) const
-{
-  std::vector<Placed_verb> verbs;
-  for (std::size_t i = 0; i < m_action_ids.size(); ++i)
-    if (m_action_ids[i].starts_with(target + "_"))
-      verbs.emplace_back(m_action_ids[i].substr(target.size() + 1), m_action_places[i]);
-  // Only when a way off the face is open: else it stays as it is.
-  return !verbs.empty() && selector_clearance(selector_boxes(target, verbs)) != Vector(0, 0);
-}
-
-Vector Interface::hint_offset(const Vector& now) const
-{
-  const std::vector<Box> unmoved = hint_boxes();
-  if (unmoved.empty())
-    return now;
-  auto moved_all = [](std::vector<Box> pieces, const Vector& by) {
-    for (Box& b : pieces)
-      b = moved(b, by);
-    return pieces;
-  };
-  const Vector inside(std::min(0.0, margin_right - bounds(unmoved).xmax), 0);
-  const std::vector<Box> home = moved_all(unmoved, inside);
-  if (!over_a_face(home))
-    return inside;
-  const std::vector<Box> boxes = moved_all(unmoved, now);
-  const bool keep = !over_a_face(boxes) && bounds(boxes).xmax <= margin_right + 1e-6
-                    && selector_overflow(boxes) == Vector(0, 0);
-  return keep ? now : inside + selector_clearance(home);
-}
-
 void Interface::build_action_choice(const std::string& target,
                                     const std::array<std::string, 4>& texts)
 {
-  const Input_mode mode = input_mode();
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position",
-                                                            action_choice_origin(target, mode), true);
-
-  using Arrangement = std::array<O, 4>;
-  const Arrangement near{O::LEFT_NEAR, O::RIGHT_NEAR, O::UP_NEAR, O::DOWN_NEAR};
-  Arrangement chosen = near;
-  auto make = [&](const Arrangement& a) {
-    chosen = a;
-    generate_action(target, "take", a[0], texts[0], anchor, Style::POP);
-    generate_action(target, "look", a[1], texts[1], anchor, Style::POP);
-    generate_action(target, "move", a[2], texts[2], anchor, Style::POP);
-    generate_action(target, "inventory", a[3], texts[3], anchor, Style::POP);
-  };
-  make(near);
-
-  const double s = Config::interface_scale;
-  // Signed room left between a label back and its margin: negative when
-  // the label crosses it.
-  auto back = [&](const char* verb) {
-    const std::string entity = target + "_" + verb + "_label_back";
-    auto image = m_content.get<Image>(entity, "image");
-    const Point p = m_content.get<Component::Position>(entity, "position")->value();
-    return std::tuple{p, image->width() * 0.25 * s, image->height() * 0.25 * s};
-  };
-  auto bottom = [&] {
-    auto [p, h, v] = back("inventory");
-    return margin_bottom - v - p.y();
-  };
-  auto top = [&] {
-    auto [p, h, v] = back("move");
-    return p.y() - margin_top - v;
-  };
-  auto left = [&] {
-    auto [p, h, v] = back("take");
-    return p.x() - margin_left - h;
-  };
-  auto right = [&] {
-    auto [p, h, v] = back("look");
-    return margin_right - h - p.x();
-  };
-  auto move_anchor = [&](double dx, double dy) {
-    const Point a = anchor->value();
-    anchor->set(Point(a.x() + dx, a.y() + dy));
-  };
-
-  if (mode == Input_mode::gamepad)
-  {
-    // The cross keeps its shape and moves inwards.
-    // Each measure sees the moves before it: the labels follow the anchor.
-    const std::function<double()> overflows[] = {bottom, top, left, right};
-    const Vector inwards[] = {{0, 1}, {0, -1}, {-1, 0}, {1, 0}};
-    bool moved = false;
-    for (std::size_t i = 0; i < 4; ++i)
-      if (const double d = overflows[i](); d < 0)
-      {
-        move_anchor(inwards[i].x() * d, inwards[i].y() * d);
-        moved = true;
-      }
-    if (moved)
-      make(near);
-  }
-  else
-  {
-    const double b = bottom();
-    const double t = top();
-    const double l = left();
-    const double r = right();
-    if ((b < 0 || t < 0) && (l < 0 || r < 0))
-    {
-      // Near a corner the whole selector moves.
-      move_anchor(l < 0 ? -l : r, t < 0 ? -t : b);
-      make(near);
-    }
-    else if (r < 0)
-      make({O::LEFT_AT_UPPER_LEFT, O::RIGHT_AT_LOWER_LEFT, O::UP_FAR, O::DOWN_FAR});
-    else if (l < 0)
-      make({O::LEFT_AT_UPPER_RIGHT, O::RIGHT_AT_LOWER_RIGHT, O::UP_FAR, O::DOWN_FAR});
-    else if (t < 0)
-      make({O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_LOWER_LEFT, O::DOWN_AT_LOWER_RIGHT});
-    else if (b < 0)
-      make({O::LEFT_WIDE, O::RIGHT_WIDE, O::UP_AT_UPPER_LEFT, O::DOWN_AT_UPPER_RIGHT});
-  }
-
-  // Whatever the arrangement, no button or label may leave the screen, nor
-  // cover a face: the whole selector moves, its shape kept.
-  const std::vector<Box> pieces = selector_boxes(
-    target, {{"take", chosen[0]}, {"look", chosen[1]}, {"move", chosen[2]}, {"inventory", chosen[3]}});
-  const Vector shift = selector_overflow(pieces) + selector_clearance(pieces);
-  if (shift != Vector(0, 0))
-  {
-    move_anchor(shift.x(), shift.y());
-    make(chosen);
-  }
+  // Around its object's point, the same cross at every size and by every
+  // edge: the layout moves it no further than a face or an edge needs.
+  const Point origin = action_choice_origin(target, input_mode());
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", origin, true);
+  m_layout->selector_home = origin;
+  generate_action(target, "take", O::LEFT_NEAR, texts[0], anchor, Style::POP);
+  generate_action(target, "look", O::RIGHT_NEAR, texts[1], anchor, Style::POP);
+  generate_action(target, "move", O::UP_NEAR, texts[2], anchor, Style::POP);
+  generate_action(target, "inventory", O::DOWN_NEAR, texts[3], anchor, Style::POP);
 }
 
 Point Interface::action_choice_origin(const std::string& target, Input_mode mode)
@@ -493,133 +316,18 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
   return cursor->value();
 }
 
-Box Interface::resting_box(const std::string& back, const Point& at) const
-{
-  const double s = Config::interface_scale;
-  auto image = m_content.get<Image>(back, "image");
-  const double h = image->width() * 0.25 * s + wriggle_sway * s;
-  const double v = image->height() * 0.25 * s + wriggle_sway * s;
-  return Box{at.x() - h, at.y() - v, at.x() + h, at.y() + v};
-}
-
-std::vector<Box> Interface::selector_boxes(const std::string& target, const std::vector<Placed_verb>& verbs) const
-{
-  const Point centre = m_content.get<Component::Position>("Action_selector", "position")->value();
-  std::vector<Box> boxes;
-  auto cover = [&](const std::string& back, const Point& at) { boxes.push_back(resting_box(back, at)); };
-  for (const auto& [verb, orientation] : verbs)
-  {
-    const std::string action = target + "_" + verb;
-    std::size_t slot = 0;
-    Vector label_offset, button_offset, start_offset;
-    Label_type type = Label_type::PLAIN;
-    compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
-    // A button glides out from the centre: it is measured along its way,
-    // from the centre to where it comes to rest.
-    cover(action + "_button_back", centre + button_offset);
-    Box& button = boxes.back();
-    button = Box{std::min(button.xmin, centre.x()), std::min(button.ymin, centre.y()),
-                 std::max(button.xmax, centre.x()), std::max(button.ymax, centre.y())};
-    cover(action + "_label_back",
-          m_content.get<Component::Position>(action + "_label_back", "position")->value());
-  }
-  return boxes;
-}
-
-Vector Interface::selector_overflow(const std::vector<Box>& boxes) const
-{
-  const Box box = bounds(boxes);
-  auto inwards = [](double low, double high, double size) {
-    if (low < 0)
-      return -low;
-    return high > size ? size - high : 0.0;
-  };
-  return Vector(inwards(box.xmin, box.xmax, Third_party::SDL::logical_width),
-                inwards(box.ymin, box.ymax, Third_party::SDL::logical_height));
-}
-
-bool Interface::over_a_face(const std::vector<Box>& boxes) const
-{
-  std::vector<Box> heads;
-  head_boxes(m_content, heads);
-  return clearance(boxes, heads, face_gap * Config::interface_scale, Side::up) > 0;
-}
-
-Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<Side>& ways,
-                                     const std::vector<Box>& more) const
-{
-  // Measured where the move into the screen takes it.
-  const Vector inside = selector_overflow(boxes);
-  for (Box& b : boxes)
-    b = moved(b, inside);
-  std::vector<Box> obstacles;
-  head_boxes(m_content, obstacles);
-  obstacles.insert(obstacles.end(), more.begin(), more.end());
-  const double gap = face_gap * Config::interface_scale;
-  if (clearance(boxes, obstacles, gap, Side::up) == 0)
-    return Vector(0, 0);
-
-  // The shortest way out that keeps the whole selector on the screen.
-  const Box all = bounds(boxes);
-  std::optional<Vector> best;
-  for (const Side side : ways)
-  {
-    const Vector unit = side == Side::down ? Vector(0, 1)
-                        : side == Side::up ? Vector(0, -1)
-                        : side == Side::left ? Vector(-1, 0)
-                                             : Vector(1, 0);
-    const Vector move = unit * clearance(boxes, obstacles, gap, side);
-    const bool on_screen = all.xmin + move.x() >= 0 && all.ymin + move.y() >= 0
-                           && all.xmax + move.x() <= Third_party::SDL::logical_width
-                           && all.ymax + move.y() <= Third_party::SDL::logical_height;
-    if (on_screen && (!best || move.length() < best->length()))
-      best = move;
-  }
-  return best ? *best : Vector(0, 0);
-}
-
 void Interface::build_inventory_choice(const std::string& target)
 {
+  // By their item on the bar: the item's verbs beside it and above it, their
+  // buttons just clear of the bar as it rests open.
   const double s = Config::interface_scale;
-  const double x = m_content.get<Component::Position>(target, "position")->value().x();
-  const double y
-    = m_content.get<Component::Position>("Inventory", "origin")->value().y() - 37.5 * s;
-  auto anchor
-    = m_content.set<Component::Absolute_position>("Action_selector", "position", Point(x, y), true);
-  auto edges = [&](const char* verb) {
-    const std::string entity = target + "_" + verb + "_label_back";
-    const double h = m_content.get<Image>(entity, "image")->width() * 0.25 * s;
-    const double centre = m_content.get<Component::Position>(entity, "position")->value().x();
-    return std::pair{centre - h, centre + h};
-  };
-  const std::vector<Placed_verb> near{{"combine", O::LEFT_NEAR}, {"look", O::RIGHT_NEAR}, {"use", O::UP_NEAR}};
-  std::vector<Placed_verb> verbs = near;
-  auto make = [&] {
-    for (const auto& [verb, orientation] : verbs)
-      generate_action(target, verb, orientation, "", anchor, Style::POP);
-  };
-  make();
-
-  // The verbs stay by their item, on the bar: beside the caption's tab (its
-  // chamfer and wriggle cleared) they stand right of the item, by the
-  // screen's right edge left of it.
-  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
-  const Box tab = bag_tab(bar_top);
-  const double tab_end = tab.xmax + (wriggle_sway + tab_gap) * s;
-  if (edges("combine").first < tab_end)
-    verbs = {{"combine", O::LEFT_AT_UPPER_RIGHT}, {"look", O::RIGHT_AT_LOWER_RIGHT}, {"use", O::UP_FAR}};
-  else if (edges("look").second + 20 * s > 1920)
-    verbs = {{"combine", O::LEFT_AT_UPPER_LEFT}, {"look", O::RIGHT_AT_LOWER_LEFT}, {"use", O::UP_FAR}};
-  if (verbs != near)
-    make();
-
-  // Over a face or the tab (a long caption reaches past the first items)
-  // they rise, above their item still.
-  if (const Vector up = selector_clearance(selector_boxes(target, verbs), {Side::up}, {tab}); up != Vector(0, 0))
-  {
-    anchor->set(anchor->value() + up);
-    make();
-  }
+  const Point home(m_content.get<Component::Position>(target, "position")->value().x(),
+                   Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);
+  m_layout->selector_home = home;
+  generate_action(target, "combine", O::LEFT_NEAR, "", anchor, Style::POP);
+  generate_action(target, "look", O::RIGHT_NEAR, "", anchor, Style::POP);
+  generate_action(target, "use", O::UP_NEAR, "", anchor, Style::POP);
 }
 
 bool Interface::idle_hint_due()

@@ -5,10 +5,8 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include <Tavlin/Utils/view.hpp>
-#include "Screen.hpp"
+#include "Interface__layout.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -28,121 +26,14 @@ constexpr double mouse_label_slack = 1895;
 constexpr std::uint8_t lit = 255;
 constexpr std::uint8_t dimmed = 192;
 constexpr double inactive_factor = 0.75;
-// A label is drawn this tall at interface scale 1: its 100-pixel back at half size.
-constexpr double label_height = 50;
-// What a label moved off a character or a line keeps from it at interface
-// scale 1: more than the bob of a wriggling label, and some air.
-constexpr double head_gap = 5;
 } // namespace
-
-// The labels of the room's objects, each on its base point: one that would
-// cover a character (head or body), a line of talk or a label placed before
-// it moves up or down, the shorter way that keeps it on the screen, clear of
-// them all and of every label that stays; it stays on its base when neither
-// way is open. A label on the bag's bar leaves the bodies out and moves up
-// only. Labels move in the order they were placed, each past those moved
-// before it. The layout is made again whenever a label's position is read,
-// so that labels make way at once for a character walking by and for a line
-// said.
-struct Interface::Room_labels
-{
-  struct Entry
-  {
-    std::string id;
-    std::string back;
-    Position_handle base;
-    bool on_bar;
-  };
-  std::vector<Entry> entries;
-  // Kept from one layout to the next, so that a frame allocates nothing.
-  std::vector<Box> people;
-  std::vector<Box> lines;
-  std::vector<Box> obstacles;
-  // The obstacles with the bodies, for the labels that keep off them.
-  std::vector<Box> with_bodies;
-  std::vector<std::optional<Box>> boxes;
-  std::vector<bool> stays;
-
-  void place(const std::string& id, const Position_handle& base, bool on_bar)
-  {
-    auto same = [&](const Entry& entry) { return entry.id == id; };
-    std::erase_if(entries, same);
-    entries.push_back({id, id + "_back", base, on_bar});
-  }
-
-  const std::vector<Box>& against(const Entry& entry)
-  {
-    if (entry.on_bar)
-      return obstacles;
-    with_bodies.assign(obstacles.begin(), obstacles.end());
-    with_bodies.insert(with_bodies.end(), people.begin(), people.end());
-    return with_bodies;
-  }
-  void remove(const std::string& id)
-  {
-    std::erase_if(entries, [&](const Entry& entry) { return entry.id == id; });
-  }
-
-  // The label's back around its base, unmoved; none before it is built.
-  static std::optional<Box> back_box(const Content& content, const Entry& entry)
-  {
-    auto back = content.request<Image>(entry.back, "image");
-    auto placed = content.request<Component::Relative_position>(entry.back, "position");
-    if (!back || !placed)
-      return std::nullopt;
-    const Point p = entry.base->value();
-    const double half_width = back->width() * back->scale() / 2;
-    const double half_height = back->height() * back->scale() / 2;
-    const double x = p.x() + placed->offset().x();
-    return Box{x - half_width, p.y() - half_height, x + half_width, p.y() + half_height};
-  }
-
-  // How far down the label of this id moves from its base (up: negative);
-  // none once it has left the layout.
-  std::optional<double> move(const Content& content, const std::string& id, double gap)
-  {
-    if (std::none_of(entries.begin(), entries.end(), [&](const Entry& entry) { return entry.id == id; }))
-      return std::nullopt;
-    head_boxes(content, obstacles);
-    body_boxes(content, people);
-    talk_boxes(content, lines);
-    obstacles.insert(obstacles.end(), lines.begin(), lines.end());
-    boxes.clear();
-    stays.clear();
-    for (const Entry& entry : entries)
-    {
-      boxes.push_back(back_box(content, entry));
-      stays.push_back(!boxes.back() || clearance(*boxes.back(), against(entry), gap, Side::up) == 0);
-      if (stays.back() && boxes.back())
-        obstacles.push_back(*boxes.back());
-      if (stays.back() && entry.id == id)
-        return 0;
-    }
-    for (std::size_t i = 0; i < entries.size(); ++i)
-    {
-      if (stays[i])
-        continue;
-      const Box& box = *boxes[i];
-      const std::vector<Box>& in_the_way = against(entries[i]);
-      const double up = clearance(box, in_the_way, gap, Side::up);
-      const double down = clearance(box, in_the_way, gap, Side::down);
-      const bool up_open = box.ymin - up >= 0;
-      const bool down_open = !entries[i].on_bar && box.ymax + down <= screen_height;
-      const double shift = up_open && (!down_open || up <= down) ? -up : down_open ? down : 0;
-      obstacles.push_back(moved(box, Vector(0, shift)));
-      if (entries[i].id == id)
-        return shift;
-    }
-    return 0;
-  }
-};
 
 void Interface::remove_object_label(const std::string& object)
 {
   highlight_object(object, 0);
-  delete_label(object + "_label", true);
-  if (m_room_labels)
-    m_room_labels->remove(object + "_label");
+  const std::string id = object + "_label";
+  delete_label(id, true);
+  std::erase_if(m_layout->labels, [&](const Layout::Label& label) { return label.id == id; });
 }
 
 double Interface::label_back_x(const std::string& object) const
@@ -285,57 +176,45 @@ void Interface::check_mouse_label_side()
     highlight_object(o, lit);
     return;
   }
+  // Measured from where the pointer is now: the layout has not yet placed
+  // the label there.
   const double s = Config::interface_scale;
-  const double bx = label_back_x(o);
   const double cx = m_content.get<Component::Position>(CURSOR_POSITION)->value().x();
+  const double bx = cx + m_content.get<Component::Relative_position>(o + "_label_back", "position")->offset().x();
   const double w = label_back_width(o);
   if (bx <= cx ? cx + 0.5 * w * s < mouse_label_limit : bx + 0.25 * w * s > mouse_label_slack)
     create_object_label(o);
 }
 
-// A mouse label goes with the pointer. Over an object drawn no taller than
-// two labels it rides above the object, its lower edge clear of the
-// object's top, so that it never hides a small thing it names.
-Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
+std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::string& id, Label_home home,
+                                                                     const std::string& object,
+                                                                     const Position_handle& room)
 {
-  auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
-  auto image = m_content.request<Image>(o, "image");
-  auto position = m_content.request<Component::Position>(o, "position");
-  auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
-  auto zoom = m_content.get<Component::Simple<double>>(CAMERA_ZOOM);
-  const double label = label_height * Config::interface_scale;
-  if (!image || !position || position->is_interface()
-      || image->height() * image->scale() * zoom->value() > 2 * label)
-    return cursor;
-  const double above = image->origin().y() * image->scale();
-  return m_content.set<Component::Functional_position>(
-    o + "_label", "global_position",
-    [=](const std::string&) {
-      const Point base = position->value();
-      const View view{camera->value(), zoom->value()};
-      const double top = view.to_screen(Point(base.x(), base.y() - above)).y();
-      const Point pointer = cursor->value();
-      return Point(pointer.x(), std::min(pointer.y(), top - 0.7 * label));
-    },
-    o, true);
-}
-
-Interface::Position_handle Interface::clear_of_people_and_talk(const std::string& id, const Position_handle& base,
-                                                               bool on_bar)
-{
-  if (!m_room_labels)
-    m_room_labels = std::make_shared<Room_labels>();
-  m_room_labels->place(id, base, on_bar);
-  const Content& content = m_content;
-  const double gap = head_gap * Config::interface_scale;
-  // A label taken out fades where it last stood, not back on a head.
-  auto clear = [&content, labels = m_room_labels, id, base, gap,
-                last = std::make_shared<double>(0)](const std::string&) {
-    if (const auto moved = labels->move(content, id, gap))
-      *last = *moved;
-    return base->value() + Vector(0, *last);
-  };
-  return std::make_shared<Component::Functional_position>(id, "clear_position", clear, id, true);
+  // Made again (on the pointer's other side, at another size), a label
+  // takes its turn after those made since: its old place goes.
+  auto& labels = m_layout->labels;
+  Layout::Label label;
+  label.id = id;
+  label.home = home;
+  label.room = room;
+  const auto old = std::find_if(labels.begin(), labels.end(), [&](const Layout::Label& l) { return l.id == id; });
+  if (old != labels.end())
+  {
+    label.placed = old->placed;
+    label.move = old->move;
+    labels.erase(old);
+  }
+  if (home != Label_home::room)
+  {
+    label.object_image = m_content.request<Image>(object, "image");
+    label.object_position = m_content.request<Component::Position>(object, "position");
+  }
+  if (!label.placed)
+    label.placed = std::make_shared<Component::Absolute_position>(id, "placed_position", Point(0, 0), true);
+  // Until the layout's next pass, at home.
+  label.placed->set(Layout::home_of(label, m_content) + (label.move.is_invalid() ? Vector(0, 0) : label.move));
+  labels.push_back(std::move(label));
+  return labels.back().placed;
 }
 
 void Interface::create_object_label(const std::string& o)
@@ -350,35 +229,17 @@ void Interface::create_object_label(const std::string& o)
 
   if (status()->is(Status::in_inventory, Status::object))
   {
-    // Hung where the item will stand, not where the sliding bar has it yet:
-    // shown as the bag opens, it would sweep over the room with the bar.
-    auto anchor = m_content.set<Component::Relative_position>(id, "global_position", at_rest_on_bar(o),
-                                                              Vector(0, -(75 + 40) * s), 1.0);
     create_label(id, text, Label_type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
-    update_label(id, Label_type::PLAIN, anchor, 1.0);
-    // Kept inside the screen and over its item: where the tab's caption
-    // reaches it, it rises above the tab rather than step aside, which
-    // would take it over another item.
-    const double half = 0.25 * label_back_width(o) * s;
-    const double margin = 20 * s;
-    const Point at = anchor->value();
-    const double x = at.x() + std::max(0.0, margin - (at.x() - half))
-                     + std::min(0.0, 1920 - margin - (at.x() + half));
-    const double bottom = at.y() + 0.25 * m_content.get<Image>(id + "_back", "image")->height() * s;
-    const Box tab = bag_tab(Inventory_bar::open_y(s));
-    const double rise = x - half < tab.xmax ? std::max(0.0, bottom - (tab.ymin - head_gap * s)) : 0;
-    anchor->set(Point(x, at.y() - rise));
-    update_label(id, Label_type::PLAIN, clear_of_people_and_talk(id, anchor, true), 1.0);
+    update_label(id, Label_type::PLAIN, keep_placed(id, Label_home::bag_item, o), 1.0);
   }
   else if (input_mode() == Input_mode::mouse)
   {
     // An exit leading right keeps its arrow side while nothing is held.
     const bool keep = exit && exit->value()
                       && !m_content.request<Text>("Interface", "source_object");
-    const auto anchor = clear_of_people_and_talk(id, mouse_label_anchor(o));
     auto build = [&](Label_type type) {
       create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
-      update_label(id, type, anchor, 1.0);
+      update_label(id, type, keep_placed(id, Label_home::pointer, o), 1.0);
     };
     build(exit_type(Label_type::OPEN_LEFT));
     if (!keep && label_back_x(o) + 0.25 * label_back_width(o) * s > mouse_label_limit)
@@ -394,7 +255,7 @@ void Interface::create_object_label(const std::string& o)
     if (!active)
       if (auto image = m_content.request<Image>(id, "image"))
         image->set_alpha(dimmed);
-    auto base = clear_of_people_and_talk(id, on_screen(id, m_content.get<Component::Position>(o, "label")));
+    auto base = keep_placed(id, Label_home::room, o, m_content.get<Component::Position>(o, "label"));
     auto anchor = wriggly_position(id, "global_position", base, Vector(0, 0),
                                    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
                                    true, true);

@@ -5,7 +5,9 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include "Interface__layout.hpp"
 #include "Layers.hpp"
+#include "Screen.hpp"
 
 namespace Tavlin::System
 {
@@ -16,17 +18,7 @@ using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 using Absolute = Component::Absolute_position;
 
-// The lines keep this far from the screen's edges and from the band's top.
-constexpr int line_margin = 24;
-constexpr double widest_line = 1920 - 2 * line_margin;
-// The lowest line's bottom edge.
-constexpr int lowest_line = 1080 - line_margin;
 constexpr int empty_band_height = 30;
-
-std::string line(std::size_t n, const char* version)
-{
-  return "Dialog_choice_" + std::to_string(n) + version;
-}
 } // namespace
 
 void Interface::update_dialog_choices(bool relaid)
@@ -40,8 +32,8 @@ void Interface::update_dialog_choices(bool relaid)
     for (std::size_t n = count; n-- > 0;)
       for (const char* version : {"_off", "_on"})
       {
-        remove(line(n, version), "image");
-        remove(line(n, version), "position");
+        remove(choice_line(n, version), "image");
+        remove(choice_line(n, version), "position");
       }
     remove("Dialog_choice_background", "image");
     remove("Dialog_choice_background", "position");
@@ -52,63 +44,49 @@ void Interface::update_dialog_choices(bool relaid)
     return;
   const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
   const std::size_t count = choices.size();
-  auto off = [&](std::size_t n) { return m_content.get<Image>(line(n, "_off"), "image"); };
-  auto next_y = [&](int y, std::size_t n) {
-    auto image = off(n);
-    return int(y - image->height() * image->scale());
-  };
-
   if (!m_content.request<Image>("Dialog_choice_background", "image"))
   {
+    // Made at their full size; the layout sets their places and, where the
+    // room under the faces asks for it, a smaller size.
     const double s = Config::interface_scale;
     const auto& font = *m_content.get<Component::Font>("Dialog", "font");
-    const std::string& color
-      = m_content.value<Text>(player_name(), "color");
-    int y = lowest_line;
+    const std::string& color = m_content.value<Text>(player_name(), "color");
     for (std::size_t n = count; n-- > 0;)
     {
       const std::string& text = locale(choices[n]);
       for (const char* version : {"_off", "_on"})
       {
-        auto image = m_content.set<Image>(line(n, version), "image", font,
+        auto image = m_content.set<Image>(choice_line(n, version), "image", font,
                                           version == std::string("_off") ? "FFFFFF" : color, text,
                                           false);
         image->z() = speech_depth;
         image->set_scale(0.75 * s);
         image->set_relative_origin(0, 1);
-        if (image->width() * 0.75 * s > widest_line)
-          image->set_scale(widest_line / image->width());
+        m_content.set<Absolute>(choice_line(n, version), "position", Point(0, screen_height), true);
       }
-      y = next_y(y, n);
     }
-    const int height = count == 0 ? empty_band_height : 1080 - y + line_margin;
-    auto band = m_content.set<Image>("Dialog_choice_background", "image", 1920, height, 0, 0, 0, 192);
-    band->set_relative_origin(0, 1);
-    m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, 1080), true);
+    size_choice_band(empty_band_height);
   }
 
-  for (std::size_t n = count; n-- > 0;)
-  {
-    off(n)->on() = on_top;
-    m_content.get<Image>(line(n, "_on"), "image")->on() = on_top;
-    m_content.get<Image>("Dialog_choice_background", "image")->on() = on_top;
-  }
-  if (!on_top)
-    return;
-
+  auto band = m_content.get<Image>("Dialog_choice_background", "image");
+  band->on() = on_top;
   int active = -1;
   if (auto item = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item"))
     active = item->value();
-  int y = lowest_line;
   for (std::size_t n = count; n-- > 0;)
   {
-    const Point p(line_margin, y);
-    for (const char* version : {"_off", "_on"})
-      place<Absolute>(line(n, version), p, [](const Absolute&) { return true; }, p, true);
-    y = next_y(y, n);
-    off(n)->on() = int(n) != active;
-    m_content.get<Image>(line(n, "_on"), "image")->on() = int(n) == active;
+    m_content.get<Image>(choice_line(n, "_off"), "image")->on() = on_top && int(n) != active;
+    m_content.get<Image>(choice_line(n, "_on"), "image")->on() = on_top && int(n) == active;
   }
+}
+
+std::shared_ptr<Component::Image> Interface::size_choice_band(int height)
+{
+  auto band = m_content.set<Image>("Dialog_choice_background", "image", int(screen_width), height, 0, 0, 0, 192);
+  band->set_relative_origin(0, 1);
+  band->on() = status()->is(Status::dialog);
+  m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, screen_height), true);
+  return band;
 }
 
 } // namespace Tavlin::System

@@ -36,21 +36,6 @@ void Interface::slide(const std::string& entity, const std::shared_ptr<Component
                              false);
 }
 
-Interface::Position_handle Interface::at_rest_on_bar(const std::string& item)
-{
-  auto position = m_content.get<Component::Position>(item, "position");
-  auto origin = m_content.get<Component::Absolute_position>("Inventory", "origin");
-  auto on_bar = m_content.request<Relative>(item, "position");
-  if (!on_bar || on_bar->absolute_reference() != origin)
-    return position;
-  return std::make_shared<Component::Functional_position>(
-    item, "position_at_rest",
-    [position, origin](const std::string&) {
-      return position->value() + Vector(0, Inventory_bar::open_y(Config::interface_scale) - origin->value().y());
-    },
-    item, true);
-}
-
 Box Interface::bag_tab(double bar_top) const
 {
   auto chamfer = m_content.get<Image>("Chamfer", "image");
@@ -100,21 +85,9 @@ void Interface::update_inventory()
   if (status()->is(Status::in_inventory, Status::object, Status::inventory_action))
   {
     bar_y = bar_open_y;
+    // Over an item's label, the layout moves them.
     if (m_content.request<Image>(active + "_label_back", "image"))
-    {
       selector_y = bar_open_y - 120 * s;
-      // Raised further when the selector would cover the object's label.
-      const Point kept = selector->value();
-      selector->set(Point(kept.x(), selector_y));
-      bool overlap = false;
-      if (status()->is(Status::in_inventory))
-        overlap = labels_intersect(active + "_label", active + "_Cancel_label");
-      else if (status()->is(Status::object))
-        overlap = labels_intersect(active + "_label", "oknotok_Cancel_label");
-      if (overlap)
-        selector_y -= 75 * s;
-      selector->set(kept);
-    }
   }
   else if (status()->is(Status::idle) && input_mode() != Input_mode::gamepad)
   {

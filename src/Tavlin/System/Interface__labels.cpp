@@ -12,6 +12,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include "Interface__layout.hpp"
 #include "Interface_layout.hpp"
 #include "Layers.hpp"
 
@@ -274,7 +275,14 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
   if (text || centred)
     m_content.set<Relative>(id, "position", anchor, Vector(text_dx, 0), 1.0);
-  m_content.set<Relative>(id + "_back", "position", anchor, Vector(back_dx, 0), 1.0);
+  auto back_place = m_content.set<Relative>(id + "_back", "position", anchor, Vector(back_dx, 0), 1.0);
+  // A label the layout places is measured by its back as now hung.
+  for (Layout::Label& label : m_layout->labels)
+    if (label.id == id)
+    {
+      label.back = back;
+      label.back_place = back_place;
+    }
 }
 
 void Interface::update_label_position(const std::string& object, double scale_factor)
@@ -286,24 +294,13 @@ void Interface::update_label_position(const std::string& object, double scale_fa
   if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
     type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
   // The label stays where the object's label point was when it was made.
-  auto base = clear_of_people_and_talk(
-    id, on_screen(id, std::make_shared<Component::Absolute_position>(
-                        object, "label", m_content.get<Component::Position>(object, "label")->value(), false)));
+  auto room = std::make_shared<Component::Absolute_position>(
+    object, "label", m_content.get<Component::Position>(object, "label")->value(), false);
   const bool exit = type != Label_type::PLAIN;
   auto anchor = wriggly_position(
-    id, "global_position", base, Vector(0, 0),
+    id, "global_position", keep_placed(id, Label_home::room, object, room), Vector(0, 0),
     exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
   update_label(id, type, anchor, scale_factor);
-}
-
-Interface::Position_handle Interface::on_screen(const std::string& id, const Position_handle& room)
-{
-  auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
-  auto zoom = m_content.get<Component::Simple<double>>(CAMERA_ZOOM);
-  return m_content.set<Component::Functional_position>(
-    id, "base_global_position",
-    [=](const std::string&) { return View{camera->value(), zoom->value()}.to_screen(room->value()); },
-    id, true);
 }
 
 std::shared_ptr<Component::Functional_position>
@@ -311,7 +308,7 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
                             const Position_handle& base, const Vector& offset,
                             Button_orientation orientation, bool store, bool independent_phase)
 {
-  const double amplitude = 5 * Config::interface_scale;
+  const double amplitude = wriggle_amplitude * Config::interface_scale;
   auto clock = m_content.get<Component::Simple<double>>(CLOCK_TIME);
   double phase;
   if (independent_phase)
@@ -343,25 +340,6 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
   if (store)
     m_content.set(position);
   return position;
-}
-
-bool Interface::labels_intersect(const std::string& a, const std::string& b) const
-{
-  auto back_a = m_content.request<Image>(a + "_back", "image");
-  auto back_b = m_content.request<Image>(b + "_back", "image");
-  if (!back_a || !back_b)
-    return false;
-  const double k = Config::interface_scale;
-  auto box = [&](const std::string& id, const Image& back) {
-    const Point centre = m_content.get<Component::Position>(id + "_back", "position")->value();
-    const double w = back.width() * 0.25 * k;
-    const double h = back.height() * 0.25 * k;
-    return Box{centre.x() - w, centre.y() - h, centre.x() + w, centre.y() + h};
-  };
-  const Box p = box(a, *back_a);
-  const Box r = box(b, *back_b);
-  // Touching boxes intersect.
-  return !(r.xmin > p.xmax || p.xmin > r.xmax || r.ymin > p.ymax || p.ymin > r.ymax);
 }
 
 void Interface::highlight_object(const std::string& id, std::uint8_t highlight)

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface_layout.hpp"
+#include "Interface__layout.hpp"
 #include "Layers.hpp"
 
 #include <algorithm>
@@ -20,9 +21,8 @@ namespace
 {
 using Image = Component::Image;
 using Absolute = Component::Absolute_position;
+using Relative = Component::Relative_position;
 
-// Notifications stand this far from the screen's left edge.
-constexpr double notification_x = 20;
 // The widest a notification is drawn.
 constexpr double widest_notification = 1880;
 // How far a notification keeps from the menu panel shown beside it.
@@ -87,7 +87,7 @@ double Interface::widest_beside_panel() const
     return widest_notification;
   const double left = m_content.get<Component::Position>("Menu_background", "position")->value().x()
                       - panel->origin().x() * panel->scale();
-  return std::min(widest_notification, left - panel_gap - notification_x);
+  return std::min(widest_notification, left - panel_gap - notification_corner(0, false, 1).x());
 }
 
 void Interface::build_notification(const std::string& e, bool achievement, bool appear)
@@ -143,21 +143,18 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
         image->set_scale(k);
   }
 
-  // Downwards from the top-left corner; in cutscenes upwards from the
-  // bottom-left, clear of the skip notice.
-  const int y = status()->is(Status::cutscene)
-                  ? int(1080 - 20 * (n + 1) - 50 * (n + 1) * s)
-                  : int(20 * (n + 1) + 50 * n * s);
-  m_content.set<Absolute>(e + "_back", "position", Point(notification_x, y), true);
-  const double middle = y + back->height() * k / 2;
+  // The layout stacks the backs; the text and the star hang on them.
+  auto corner = m_content.set<Absolute>(e + "_back", "position",
+                                        notification_corner(n, status()->is(Status::cutscene), s), true);
+  const double middle = back->height() * k / 2;
   if (star)
   {
-    const double star_x = notification_x + k * (star->width() + 40) / 2;
-    m_content.set<Absolute>(e + "_star", "position", Point(star_x, middle), true);
-    m_content.set<Absolute>(e, "position", Point(star_x + k * (wt + 120) / 2, middle), true);
+    const double star_x = k * (star->width() + 40) / 2;
+    m_content.set<Relative>(e + "_star", "position", corner, Vector(star_x, middle), 1.0);
+    m_content.set<Relative>(e, "position", corner, Vector(star_x + k * (wt + 120) / 2, middle), 1.0);
   }
   else
-    m_content.set<Absolute>(e, "position", Point(notification_x + back->width() * k / 2, middle), true);
+    m_content.set<Relative>(e, "position", corner, Vector(back->width() * k / 2, middle), 1.0);
   if (appear)
     animate_label(e, Animation_style::FADE, false, Point(0, 0));
 }

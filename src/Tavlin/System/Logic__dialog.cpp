@@ -9,7 +9,6 @@
 #include <Tavlin/Component/Signal.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Screen.hpp"
 
 #include <algorithm>
 
@@ -28,33 +27,6 @@ constexpr double success_seconds = 0.5;
 // Long enough to be read, and the player tries again meanwhile.
 constexpr double failure_seconds = 1.5;
 constexpr double close_seconds = 0.1;
-// The result picture stands this far beside the lock, and this far inside
-// the screen's edges.
-constexpr double result_gap = 40;
-constexpr double result_margin = 20;
-
-// Where the result picture (centred on its point) shows beside the lock's
-// picture, keys in view: right of it, else left, else above; over it only
-// where the screen has no room.
-Point beside(const Component::Image& window, const Point& at, const Component::Image& result)
-{
-  const double s = window.scale();
-  const double left = at.x() - window.origin().x() * s;
-  const double top = at.y() - window.origin().y() * s;
-  const double right = left + window.width() * s;
-  const double bottom = top + window.height() * s;
-  const double half_w = result.width() * result.scale() / 2;
-  const double half_h = result.height() * result.scale() / 2;
-  const double middle_y = std::clamp((top + bottom) / 2, result_margin + half_h,
-                                     screen_height - result_margin - half_h);
-  if (right + result_gap + 2 * half_w <= screen_width - result_margin)
-    return Point(right + result_gap + half_w, middle_y);
-  if (left - result_gap - 2 * half_w >= result_margin)
-    return Point(left - result_gap - half_w, middle_y);
-  if (top - result_gap - 2 * half_h >= result_margin)
-    return Point((left + right) / 2, top - result_gap - half_h);
-  return screen_centre();
-}
 } // namespace
 
 // Dialogs.
@@ -179,10 +151,9 @@ void Logic::update_code()
     const auto show_result = [&](const char* picture, double seconds) {
       auto result = std::make_shared<Component::Image>("Code_result", "image",
                                                        *m_content.get<Component::Image>(picture, "image"));
+      // The interface's layout sets it on the lock's picture.
       result->on() = true;
       m_content.set(result);
-      m_content.get<Component::Position>("Code_result", "position")
-        ->set(beside(*m_content.get<Component::Image>("Game", "window"), at, *result));
       logic->schedule(m_time + seconds, result);
     };
     if (code->failure())

@@ -29,8 +29,6 @@ constexpr double speech_margin = 20;
 constexpr int speech_top = 100;
 constexpr double speech_left = 50;
 constexpr double speech_right = 1870;
-// What lines moved off a head keep from it at interface scale 1.
-constexpr double speech_gap = 5;
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 std::string comment(std::size_t i)
@@ -133,41 +131,6 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   }
 }
 
-// Lines that would cover a character's head (another's, or the speaker's
-// own when its anchor sits too low) move up, left or right, whichever is the
-// shortest way that keeps them within the screen's margins; they stay where
-// they are when no way is open. Down is never a way: the speaker stands there.
-void Logic::keep_clear_of_heads(const std::vector<std::shared_ptr<Component::Image>>& lines, double scale,
-                                double step, int& x, int& top) const
-{
-  double widest = 0;
-  for (const auto& line : lines)
-    widest = std::max(widest, line->width() * scale);
-  const Box block{x - widest / 2, top - lines.front()->height() * scale / 2, x + widest / 2,
-                  top + double(lines.size() - 1) * step + lines.back()->height() * scale / 2};
-  std::vector<Box> heads;
-  head_boxes(m_content, heads);
-  const double gap = speech_gap * Config::interface_scale;
-  const double up = clearance(block, heads, gap, Side::up);
-  if (up == 0)
-    return;
-  const double left = clearance(block, heads, gap, Side::left);
-  const double right = clearance(block, heads, gap, Side::right);
-  const double closed = std::numeric_limits<double>::infinity();
-  const double rise = top - up >= speech_top ? up : closed;
-  const double to_left = block.xmin - left >= speech_left ? left : closed;
-  const double to_right = block.xmax + right <= speech_right ? right : closed;
-  const double shortest = std::min({rise, to_left, to_right});
-  if (shortest == closed)
-    return;
-  if (shortest == rise)
-    top -= int(std::ceil(up));
-  else if (shortest == to_left)
-    x -= int(std::ceil(left));
-  else
-    x += int(std::ceil(right));
-}
-
 std::string Logic::spoken(const std::string& character, const std::string& line) const
 {
   const std::string& text = locale(line);
@@ -255,12 +218,14 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
   if (t != 1.0)
     for (const auto& image : lines)
       image->set_scale(h * t);
-  keep_clear_of_heads(lines, h * t, step, x, top);
-
+  // Where the lines are said: the interface's layout moves them off the
+  // faces from there.
+  auto home = m_content.set<Component::Absolute_position>("Comment", "home", Point(x, top), true);
+  auto block = m_content.set<Component::Absolute_position>("Comment", "position", home->value(), true);
   double y = top;
   for (std::size_t i = 0; i < lines.size(); ++i)
   {
-    m_content.set<Component::Absolute_position>(comment(i), "position", Point(x, int(y)), true);
+    m_content.set<Component::Relative_position>(comment(i), "position", block, Vector(0, int(y) - top), 1.0);
     y += step;
   }
   m_line = {c, line, std::move(lines)};

@@ -1,0 +1,83 @@
+#pragma once
+
+#include <Tavlin/Utils/geometry.hpp>
+
+#include <cstddef>
+#include <limits>
+#include <span>
+#include <utility>
+#include <vector>
+
+namespace Tavlin
+{
+
+// The ways a thing of the interface may move off what it must not cover,
+// and how far along each axis: a label keeps over or under its object, a
+// selector around its object's point.
+struct Ways
+{
+  bool up = true;
+  bool down = true;
+  bool left = true;
+  bool right = true;
+  double furthest_x = std::numeric_limits<double>::infinity();
+  double furthest_y = std::numeric_limits<double>::infinity();
+};
+
+// The one rule by which the interface's layout places a thing: its pieces,
+// boxes of the screen as they stand at the thing's home, keep inside an area
+// and clear of obstacles by a gap.
+class Placement
+{
+public:
+  Placement() = default;
+  Placement(const Box& area, double gap)
+    : m_area(area)
+    , m_gap(gap)
+  {
+  }
+
+  // The move from home: the one that brings the pieces inside the area when
+  // that clears every obstacle; else the move the thing was left with
+  // (previous) while that still clears them, so that it does not hop from
+  // side to side as a character walks by; else the least move, after the one
+  // into the area, along one of the ways and within its bounds. The obstacles
+  // after the first `hard` ones are kept clear of only where a move clears
+  // them all. Where no way is open, the move into the area.
+  Vector settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::size_t hard, const Ways& ways,
+                const Vector& previous);
+
+  // Whether the pieces, moved so, stay inside the area and keep the gap
+  // from every obstacle.
+  bool clear(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles) const;
+  // The move that brings the pieces inside the area: along an axis where they
+  // are larger than it, their top or left edge to its own.
+  Vector inward(std::span<const Box> pieces) const;
+
+  const Box& area() const { return m_area; }
+  double gap() const { return m_gap; }
+
+private:
+  bool inside(std::span<const Box> pieces, const Vector& by) const;
+  // The least move from `from`, as settle() says, clearing these obstacles.
+  bool least_move(std::span<const Box> pieces, std::span<const Box> obstacles, const Ways& ways,
+                  const Vector& from, const Vector& previous, Vector& best);
+
+  Box m_area{0, 0, 0, 0};
+  double m_gap = 0;
+  // Kept from one call to the next, so that a frame's layout allocates
+  // nothing once they have grown.
+  std::vector<Box> m_moved;
+  std::vector<std::pair<double, double>> m_stretches;
+};
+
+// The smallest box holding them all; the pieces must not be empty.
+Box bounds(std::span<const Box> boxes);
+
+// The box grown by the margin on every side.
+inline Box widened(const Box& box, double margin)
+{
+  return Box{box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
+}
+
+} // namespace Tavlin

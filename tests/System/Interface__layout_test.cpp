@@ -1,0 +1,177 @@
+#include "System/interface_world.hpp"
+
+#include <Tavlin/Component/Code.hpp>
+
+namespace Tavlin::Test
+{
+namespace
+{
+
+class Layout_world : public Interface_world
+{
+protected:
+  // A character whose head is drawn as the box of the screen, its body far
+  // away in a corner.
+  void face(const Box& head)
+  {
+    c().set<Text>("ann", "name", "Ann");
+    c().set<Component::Group>("ann", "group");
+    c().set<Component::Image>("ann_body", "image", 10, 10, 0, 0, 0, 255);
+    c().set<Component::Absolute_position>("ann_body", "position", Point(0, 0), false);
+    c().set<Component::Image>("ann_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0, 0, 0,
+                              255);
+    c().set<Component::Absolute_position>("ann_head", "position", Point(head.xmin, head.ymin), false);
+  }
+  void no_face() { c().remove("ann", "group", true); }
+  // A picture's box as drawn.
+  Box drawn(const std::string& entity)
+  {
+    auto picture = image(entity);
+    return Drawn_place(c(), *picture, *c().get<Component::Position>(entity, "position")).rectangle(*picture);
+  }
+  static bool overlap(const Box& a, const Box& b)
+  {
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+  }
+};
+
+// A line of talk said at (960, 450), 300 × 40, centred on its point, as the
+// logic says it.
+void say_line(Content& c)
+{
+  auto said = c.set<Component::Absolute_position>("Comment", "home", Point(960, 450), true);
+  auto block = c.set<Component::Absolute_position>("Comment", "position", said->value(), true);
+  auto line = c.set<Component::Image>("Comment_0", "image", 300, 40, 255, 255, 255, 255);
+  line->set_relative_origin(0.5, 0.5);
+  c.set<Component::Relative_position>("Comment_0", "position", block, Vector(0, 0), 1.0);
+}
+
+// Off a face, the least way of three (up, left, right: below stands the
+// speaker), 5 pixels clear; back where it was said once the face has gone.
+TEST_F(Layout_world, a_line_of_talk_moves_off_a_face_the_least_way_but_down)
+{
+  say_line(c());
+  struct Case
+  {
+    const char* what;
+    Box head;
+    Box line;
+  };
+  for (const Case& k : {Case{"nothing in the way", {0, 1000, 10, 1010}, {810, 430, 1110, 470}},
+                        Case{"a face under its middle: up", {940, 460, 980, 560}, {810, 415, 1110, 455}},
+                        Case{"a tall face on its right: left", {1050, 300, 1150, 600}, {745, 430, 1045, 470}},
+                        Case{"a tall face on its left: right", {770, 300, 870, 600}, {875, 430, 1175, 470}},
+                        Case{"a face over it, deep below: up, not down", {700, 440, 1200, 1000}, {810, 395, 1110, 435}}})
+  {
+    SCOPED_TRACE(k.what);
+    face(k.head);
+    ui.lay_out();
+    const Box line = drawn("Comment_0");
+    EXPECT_NEAR(line.xmin, k.line.xmin, 1e-9);
+    EXPECT_NEAR(line.ymin, k.line.ymin, 1e-9);
+  }
+  no_face();
+  ui.lay_out();
+  EXPECT_EQ(position("Comment", "position"), Point(960, 450));
+}
+
+// The result of a code stands on the lock's own picture, never over the
+// room: in the widest strip its keys leave, as large as its picture at most;
+// over the middle of the lock where no strip holds it at half its size.
+TEST_F(Layout_world, a_locks_result_stands_on_the_lock_in_the_room_its_keys_leave)
+{
+  auto lock = c().set<Component::Image>("lock", "image", 600, 400, 50, 50, 50, 255);
+  lock->set_relative_origin(0.5, 0.5);
+  c().set<Component::Absolute_position>("lock", "position", Point(960, 540), true);
+  c().set<Component::Variable>("Game", "window", lock);
+  auto result = c().set<Component::Image>("Code_result", "image", 200, 200, 200, 40, 40, 255);
+  c().set<Component::Absolute_position>("Code_result", "position", Point(0, 0), true);
+  struct Case
+  {
+    const char* what;
+    Box keys;
+    Point centre;
+    double scale;
+  };
+  // The lock spans 660 to 1260 and 340 to 740.
+  for (const Case& k : {Case{"keys along the top: below them", {50, 20, 550, 120}, {960, 600}, 1.0},
+                        Case{"keys on the left: right of them, smaller", {20, 20, 400, 380}, {1160, 540}, 0.95},
+                        Case{"keys all over: the middle, smaller", {10, 10, 590, 390}, {960, 540}, 1.0}})
+  {
+    SCOPED_TRACE(k.what);
+    auto code = c().set<Component::Code>("lock", "code");
+    code->add_button("1", int(k.keys.xmin), int(k.keys.ymin), int(k.keys.xmax - k.keys.xmin),
+                     int(k.keys.ymax - k.keys.ymin));
+    c().set<Component::Variable>("Game", "code", code);
+    ui.lay_out();
+    const Box drawn_result = drawn("Code_result");
+    const Box lock_box = drawn("lock");
+    EXPECT_GE(drawn_result.xmin, lock_box.xmin);
+    EXPECT_GE(drawn_result.ymin, lock_box.ymin);
+    EXPECT_LE(drawn_result.xmax, lock_box.xmax);
+    EXPECT_LE(drawn_result.ymax, lock_box.ymax);
+    EXPECT_NEAR(result->scale(), k.scale, 1e-9);
+    EXPECT_NEAR(Point::center(drawn_result).x(), k.centre.x(), 1e-9);
+    EXPECT_NEAR(Point::center(drawn_result).y(), k.centre.y(), 1e-9);
+  }
+}
+
+// Choices at the normal and the largest size, with the faces high or low:
+// the band keeps below every face, in as many columns as that takes, and no
+// choice covers a face.
+TEST_F(Layout_world, dialog_choices_keep_below_the_faces_in_columns_where_needed)
+{
+  c().set<Text>("Player", "name", "hero");
+  c().set<Text>("hero", "color", "FF8000");
+  c().set<Component::Vector>("Dialog", "choices",
+                             std::vector<std::string>{"How do I get into the tower?", "Who are you, anyway?",
+                                                      "Do you trust me with the lantern?", "Goodbye."});
+  set_status(Status::dialog);
+  for (const double s : {1.0, 2.0})
+    for (const double face_bottom : {500.0, 800.0})
+    {
+      SCOPED_TRACE(std::to_string(s) + ", faces down to " + std::to_string(face_bottom));
+      Config::interface_scale = s;
+      c().emit("Dialog", "clean");
+      const Box head{900, face_bottom - 100, 1000, face_bottom};
+      face(head);
+      ui.update_dialog_choices();
+      ui.lay_out();
+      const Box band = drawn("Dialog_choice_background");
+      EXPECT_GE(band.ymin, face_bottom);
+      double widest_column = 0;
+      for (int n = 0; n < 4; ++n)
+      {
+        const Box line = drawn("Dialog_choice_" + std::to_string(n) + "_off");
+        EXPECT_GE(line.ymin, band.ymin);
+        EXPECT_LE(line.xmax, 1920 - 24);
+        widest_column = std::max(widest_column, line.xmin);
+        EXPECT_FALSE(overlap(line, head)) << n;
+      }
+      // In one column where the four fit below the face at their size.
+      const double line_height = image("Dialog_choice_0_off")->height() * 0.75 * s;
+      const bool one_column = 4 * line_height + 2 * 24 <= 1080 - (face_bottom + 5 * s);
+      EXPECT_EQ(widest_column == 24, one_column);
+    }
+}
+
+TEST_F(Layout_world, notifications_stack_from_their_corner)
+{
+  for (int n : {0, 1})
+  {
+    const std::string e = "Notification_" + std::to_string(n);
+    c().set<Text>(e, "notification", "Hello");
+  }
+  ui.update_notifications();
+  ui.lay_out();
+  EXPECT_EQ(position("Notification_0_back"), Point(20, 20));
+  EXPECT_EQ(position("Notification_1_back"), Point(20, 90));
+  // In a cutscene, up from the bottom-left corner.
+  set_status(Status::cutscene);
+  ui.lay_out();
+  EXPECT_EQ(position("Notification_0_back"), Point(20, 1010));
+  EXPECT_EQ(position("Notification_1_back"), Point(20, 940));
+}
+
+} // namespace
+} // namespace Tavlin::Test

@@ -1,0 +1,67 @@
+#include <Tavlin/Utils/placement.hpp>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+using namespace Tavlin;
+
+namespace
+{
+
+// A 100 x 50 thing at home around (500, 500), in a screen of 1000 x 1000
+// with a margin of 20, keeping 5 from what it clears.
+struct Settling
+{
+  const char* what;
+  std::vector<Box> obstacles;
+  std::size_t hard;
+  Ways ways;
+  Vector previous;
+  Vector expected;
+};
+
+const Vector none(Point::invalid());
+
+} // namespace
+
+TEST(Placement, settles_home_where_it_was_left_or_by_the_least_move_that_clears)
+{
+  Placement rule(Box{20, 20, 980, 980}, 5);
+  const std::vector<Box> thing{{450, 475, 550, 525}};
+  const Box above{470, 440, 530, 480};
+  const Box wide_above{300, 380, 700, 480};
+  const Box beside{545, 470, 600, 530};
+  const Box low{0, 520, 1000, 1000};
+  const Ways all;
+  const Ways up_down{.left = false, .right = false};
+  const Ways near{.furthest_x = 100, .furthest_y = 50};
+  for (const Settling& k : {
+         Settling{"clear at home", {{0, 0, 10, 10}}, 1, all, none, {0, 0}},
+         Settling{"down, the shortest of four", {above}, 1, all, none, {0, 10}},
+         Settling{"left, off a box on its right", {beside}, 1, all, none, {-10, 0}},
+         Settling{"kept where it was left while that clears", {above}, 1, all, {0, -200}, {0, -200}},
+         Settling{"home again once clear", {}, 0, all, {0, -200}, {0, 0}},
+         Settling{"a left place no longer clear is given up", {above, {440, 260, 560, 330}}, 2, all, {0, -200}, {0, 10}},
+         Settling{"up only: past the wide box", {wide_above, low}, 2, Ways{.down = false}, none, {0, -150}},
+         Settling{"over or under only: up on a tie", {beside}, 1, up_down, none, {0, -60}},
+         Settling{"no further than its own size: the soft box given up", {above, low}, 1, near, none, {0, 10}},
+         Settling{"a soft box cleared where a move allows", {above, {430, 510, 570, 560}}, 1, all, none, {0, -90}},
+         Settling{"no way open: it stays", {{0, 0, 1000, 1000}}, 1, all, none, {0, 0}},
+       })
+  {
+    EXPECT_EQ(rule.settle(thing, k.obstacles, k.hard, k.ways, k.previous), k.expected) << k.what;
+  }
+}
+
+TEST(Placement, a_thing_past_the_screens_edge_comes_inside_first)
+{
+  Placement rule(Box{20, 20, 980, 980}, 5);
+  // Past the right edge by 30, and a box at its left once inside.
+  const std::vector<Box> thing{{900, 475, 1010, 525}};
+  EXPECT_EQ(rule.settle(thing, {}, 0, Ways{}, none), Vector(-30, 0));
+  EXPECT_EQ(rule.settle(thing, std::vector<Box>{{850, 470, 880, 530}}, 1, Ways{}, none), Vector(-30, -60));
+  // Larger than the screen: its left edge on the margin.
+  const std::vector<Box> huge{{-50, 475, 1150, 525}};
+  EXPECT_EQ(rule.inward(huge), Vector(70, 0));
+}
