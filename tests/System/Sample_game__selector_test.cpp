@@ -160,6 +160,7 @@ struct Game
     status->push(Status::action);
     c.emit("Interface", "force_refresh");
     ui.update_action_selector();
+    ui.lay_out();
     c.receive("Interface", "force_refresh");
     // Every button at the end of its glide, every label grown, the last
     // selector faded out.
@@ -382,16 +383,15 @@ TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_s
   expect_every_selector_apart("en_US");
 }
 
-// The stove of the workshop, 320 pixels from the right edge, is among them:
-// there the look action stands under take, beside the screen's edge.
+// The stove of the workshop, 320 pixels from the right edge, is among them.
 TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_screen_in_french)
 {
   expect_every_selector_apart("fr_FR");
 }
 
 // The stove of the workshop, 320 pixels from the right edge, clicked in
-// French: look stands under take, the two and their long labels apart, at
-// every size; build/screenshots/selector_fr_FR_stove_<size>.png.
+// French: the same cross at every size, drawn in from the edge, take and
+// look and their long labels apart; build/screenshots/selector_fr_FR_stove_<size>.png.
 TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
 {
   Game game("fr_FR");
@@ -405,11 +405,10 @@ TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
     game.open("stove", {middle, 0});
     const Checked seen = inspect(game, "stove");
     EXPECT_EQ(seen.faults, std::vector<std::string>{});
-    if (size >= 6)
-    {
-      EXPECT_GT(game.c.value<Component::Position>("stove_look_button_back", "position").y(),
-                game.c.value<Component::Position>("stove_take_button_back", "position").y());
-    }
+    const Point take = game.c.value<Component::Position>("stove_take_button_back", "position");
+    const Point look = game.c.value<Component::Position>("stove_look_button_back", "position");
+    EXPECT_LT(take.x(), look.x());
+    EXPECT_NEAR(take.y(), look.y(), 5 * size / 6.0);
     game.h.frame();
     game.h.screenshot("selector_fr_FR_stove_" + std::to_string(size));
   }

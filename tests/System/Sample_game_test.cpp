@@ -923,6 +923,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     c.set<Component::Vector>("Dialog", "choices",
                              std::vector<std::string>(shown.choices().begin(), shown.choices().end()));
     status->push(Status::dialog);
+    // What the pad showed before fades out first.
+    harness.frames(20, 1.0 / 60);
     keep("choices");
     const auto choices = drawn_from(harness.drawn_texts(), "Dialog_choice_");
     EXPECT_EQ(choices.size(), shown.choices().size());

@@ -60,6 +60,10 @@ struct Scene
   std::vector<Drawn_box> labels;
   std::vector<Drawn_box> speech;
   std::vector<Drawn_box> selectors;
+  std::vector<Drawn_box> choices;
+  // A code's result shown, and the picture of the lock it answers.
+  std::optional<Drawn_box> result;
+  std::optional<Drawn_box> lock;
 };
 
 // A character drawn in the room has a head named after it, and another part
@@ -88,7 +92,9 @@ Scene scene_of(const Content& content)
     const bool label = is_object_label(content, entity);
     const bool speech = entity.starts_with("Comment_");
     const bool selector = entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !label);
-    if (!label && !speech && !selector)
+    const bool choice = entity.starts_with("Dialog_choice_") && entity != "Dialog_choice_background";
+    const bool result = entity == "Code_result";
+    if (!label && !speech && !selector && !choice && !result)
       continue;
     const auto box = box_of(content, entity, true);
     if (!box)
@@ -99,7 +105,14 @@ Scene scene_of(const Content& content)
       scene.speech.push_back({entity, *box});
     if (selector)
       scene.selectors.push_back({entity, *box});
+    if (choice)
+      scene.choices.push_back({entity, *box});
+    if (result)
+      scene.result = Drawn_box{entity, *box};
   }
+  if (auto window = content.request<Component::Image>("Game", "window"); window && scene.result)
+    if (const auto box = box_of(content, window->entity(), false))
+      scene.lock = Drawn_box{window->entity(), *box};
   return scene;
 }
 
@@ -118,6 +131,7 @@ void faces_covered(const Scene& scene, std::vector<Covered>& covered)
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
   over(scene.selectors, scene.heads, covered);
+  over(scene.choices, scene.heads, covered);
 }
 
 void names_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
@@ -139,6 +153,21 @@ void names_covered(const Content& content, const Scene& scene, std::vector<Cover
 void speech_covered(const Scene& scene, std::vector<Covered>& covered)
 {
   over(scene.labels, scene.speech, covered);
+  over(scene.selectors, scene.speech, covered);
+}
+
+// A lock's result that reaches past the lock's picture, over the room.
+void scenery_covered(const Scene& scene, std::vector<Covered>& covered)
+{
+  if (!scene.result)
+    return;
+  const Box& r = scene.result->box;
+  // Half a pixel of slack: both are drawn on whole pixels.
+  const Box lock = scene.lock ? scene.lock->box : Box{0, 0, 0, 0};
+  if (!scene.lock || r.xmin < lock.xmin - 0.5 || r.ymin < lock.ymin - 0.5 || r.xmax > lock.xmax + 0.5
+      || r.ymax > lock.ymax + 0.5)
+    covered.push_back({*scene.result, scene.lock ? Drawn_box{"scenery beside " + scene.lock->entity, lock}
+                                                 : Drawn_box{"scenery", r}});
 }
 
 } // namespace
@@ -194,6 +223,13 @@ std::vector<Covered> speech_covered(const Content& content)
   return covered;
 }
 
+std::vector<Covered> scenery_covered(const Content& content)
+{
+  std::vector<Covered> covered;
+  scenery_covered(scene_of(content), covered);
+  return covered;
+}
+
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
   const Scene scene = scene_of(content);
@@ -201,6 +237,7 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
   faces_covered(scene, covered);
   names_covered(content, scene, covered);
   speech_covered(scene, covered);
+  scenery_covered(scene, covered);
   return covered;
 }
 

@@ -51,12 +51,14 @@ struct Covered
 // rules below, together.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
-// An object label, a line of talk, a selector's button or verb label over a
-// face.
+// An object label, a line of talk, a selector's button or verb label or a
+// dialog choice over a face.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);
-// An object label over a line of talk.
+// An object label or a selector's button or verb label over a line of talk.
 std::vector<Covered> speech_covered(const Content& content);
+// A code lock's result over the room's scenery: past the lock's picture.
+std::vector<Covered> scenery_covered(const Content& content);
 
 } // namespace Tavlin::Test

@@ -181,9 +181,10 @@ void Interface::place_lines_of_talk()
     L.line_move = Vector(Point::invalid());
     return;
   }
+  // Off the faces always; off the notifications where a move allows.
   L.obstacles.assign(L.faces.begin(), L.faces.end());
   L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
-  const Vector move = L.rule.settle(L.pieces, L.obstacles, L.obstacles.size(),
+  const Vector move = L.rule.settle(L.pieces, L.obstacles, L.faces.size(),
                                     Ways{.up = true, .down = false, .left = true, .right = true}, L.line_move);
   L.line_move = move;
   const Point target = home->value() + move;
@@ -337,20 +338,34 @@ void Interface::place_selector()
   Vector move = L.selector_move;
   if (!stays)
   {
+    // Off the faces always; the selector off the lines and the bag's tab too,
+    // the hints where a move allows; everything else placed before, and the
+    // bodies of the characters other than the one chosen (the selector
+    // stands around its own), where a move allows.
     L.obstacles.assign(L.faces.begin(), L.faces.end());
-    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
-    L.obstacles.push_back(L.tab);
+    if (!hints)
+    {
+      L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
+      L.obstacles.push_back(L.tab);
+    }
     const std::size_t hard = L.obstacles.size();
-    // The bodies of the characters other than the one chosen, where a move
-    // allows: the selector is around its own.
+    if (hints)
+      L.obstacles.push_back(L.tab);
+    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
     if (m_selector_type == Selector_type::ACTION_CHOICE)
       for (std::size_t i = 0; i < L.bodies.size(); ++i)
         if (L.body_owners[i] != m_selector_target)
           L.obstacles.push_back(L.bodies[i]);
-    // No further from its object than its own size; a bag item's verbs
-    // above their item, never over the bar.
-    const Box all = bounds(L.pieces);
-    Ways ways{.furthest_x = all.xmax - all.xmin, .furthest_y = all.ymax - all.ymin};
+    // Around an object, no further from it than its own size; a bag item's
+    // verbs above their item, never over the bar. The hints, which belong
+    // to no object, as far as they must.
+    Ways ways;
+    if (!hints)
+    {
+      const Box all = bounds(L.pieces);
+      ways.furthest_x = all.xmax - all.xmin;
+      ways.furthest_y = all.ymax - all.ymin;
+    }
     if (m_selector_type == Selector_type::INVENTORY_CHOICE)
       ways.down = false;
     move = L.rule.settle(L.pieces, L.obstacles, hard, ways,
@@ -431,14 +446,18 @@ void Interface::place_labels()
                          centre.y() + half_height};
   }
 
+  // Off the faces and the lines always; off the tab, the bodies and what was
+  // placed before where a move allows. A label on the bag's bar leaves the
+  // bodies out: the bar hides the characters' legs under it.
   auto obstacles_for = [&](const Layout::Label& label) {
     L.obstacles.assign(L.faces.begin(), L.faces.end());
-    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
+    L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
+    const std::size_t hard = L.obstacles.size();
     L.obstacles.push_back(L.tab);
-    // A label on the bag's bar leaves the bodies out: the bar hides the
-    // characters' legs under it.
+    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
     if (label.home != Label_home::bag_item)
       L.obstacles.insert(L.obstacles.end(), L.bodies.begin(), L.bodies.end());
+    return hard;
   };
   // First the labels that are clear where they stand, in the order they were
   // made; then the others move, each past those placed before it.
@@ -447,13 +466,13 @@ void Interface::place_labels()
     {
       if (label.done)
         continue;
-      obstacles_for(label);
+      const std::size_t hard = obstacles_for(label);
       const std::span<const Box> box(&label.home_box, 1);
       Vector move = L.rule.inward(box);
       if (round == 0 && !L.rule.clear(box, move, L.obstacles))
         continue;
       if (round == 1)
-        move = L.rule.settle(box, L.obstacles, L.obstacles.size(),
+        move = L.rule.settle(box, L.obstacles, hard,
                              Ways{.up = true, .down = label.home != Label_home::bag_item, .left = false,
                                   .right = false},
                              label.move);
