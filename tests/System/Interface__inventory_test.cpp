@@ -205,10 +205,11 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   h.action("vase_inventory_i1", {});
   ui.update_inventory();
   EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 choose");
-  // The tab spans its caption.
+  // The tab spans its caption and the interface's margin of 20 on either
+  // side.
   EXPECT_LT(position("Chamfer").x(), wide);
   EXPECT_NEAR(image("Inventory_label_background")->width(),
-              int((image("Inventory_label")->width() / 2 + 20)), 1);
+              int((image("Inventory_label")->width() / 2 + 40)), 1);
 
   // An item held to be used on another: the item's own verb.
   c().remove("Interface", "target_object");

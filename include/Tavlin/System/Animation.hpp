@@ -95,6 +95,9 @@ private:
   std::uint64_t m_frame_id = 0;
   // Requests served in the current animation frame, removed at its end.
   std::vector<Content::Handle> m_to_remove;
+  // The interface's animations of this frame, in a vector that keeps its
+  // room: a frame of running animations allocates nothing.
+  std::vector<Content::Handle> m_animating;
   // Entities whose sprite was started in the current animation frame: they
   // show their current frame for the whole tick.
   std::unordered_set<std::string> m_just_started;

@@ -56,6 +56,8 @@ public:
   bool apply_next_step(const Action_handle& action);
   // Settles the due items of the action and drops them.
   void update_scheduled(const Action_handle& action, bool skip_dialog);
+  // Whether a scheduled item stays at this time; a due one is settled.
+  bool keep_scheduled(const Item& item, double now, bool skip_dialog);
 
   // The player's action.
   void update_action(const Action_handle& action);

@@ -110,12 +110,14 @@ void Animation::update_gui_animations(std::vector<Content::Handle>& finished)
 {
   const double world = now();
   const double interface = time_of(Timeline::interface);
-  for (const Content::Handle& component : snapshot("animation"))
+  m_content.snapshot("animation", m_animating);
+  for (const Content::Handle& component : m_animating)
   {
     auto animation = Component::cast<Component::GUI_animation>(component);
     if (animation && !animation->update(animation->timeline() == Timeline::world ? world : interface))
       finished.push_back(component);
   }
+  m_animating.clear();
 }
 
 void Animation::move_60fps(double t, std::vector<Content::Handle>& finished)

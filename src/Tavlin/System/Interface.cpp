@@ -10,6 +10,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/inventory_bar.hpp>
 #include "Interface__layout.hpp"
+#include "Interface_layout.hpp"
 #include "Layers.hpp"
 
 #include <algorithm>
@@ -120,9 +121,11 @@ void Interface::build_bag_caption(const std::string& text)
   caption->set_scale(std::min(0.5 * s, widest_bag_caption / caption->width()));
   caption->set_relative_origin(0.5, 0.5);
 
-  // The caption's background is the mouse's way into the inventory.
-  const int width = caption->scale() < 0.5 * s ? int(widest_bag_caption + 20 * s)
-                                                : int((caption->width() / 2 + 20) * s);
+  // The caption's background is the mouse's way into the inventory; the
+  // caption keeps the interface's margin from the screen's edge and from
+  // the chamfer.
+  const double margin = screen_margin * s;
+  const int width = int(caption->width() * caption->scale() + 2 * margin);
   const int height = int(50 * s);
   auto background
     = m_content.set<Image>("Inventory_label_background", "image", width, height, 0, 0, 0, 255);

@@ -141,7 +141,7 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
     if (glides)
       rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
                  std::max(rest.ymax, 0.0)};
-    m_layout->selector.push_back({image, rest, nullptr, {}});
+    m_layout->selector.push_back({slot, image, rest, nullptr, {}});
   };
 
   if (!id.empty())
@@ -202,12 +202,9 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
 {
   // A change of device also rebuilds: the shown selector takes the new
   // device's letters and place.
-  if (type == m_selector_type && target == m_selector_target
-      && !signal("Interface", "force_refresh") && !signal("Input_mode", "changed"))
+  const bool anew = signal("Interface", "force_refresh") || signal("Input_mode", "changed");
+  if (type == m_selector_type && target == m_selector_target && !anew)
     return;
-  reset_action_selector();
-  m_selector_type = type;
-  m_selector_target = target;
 
   const Input_mode mode = input_mode();
   Gamepad_info info(0, 0, "Default controller");
@@ -215,6 +212,26 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
     if (auto pad = m_content.request<Text>("Gamepad", "id"))
       info = m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
   auto letter = [&](Event_value button) { return gamepad_label(info, button); };
+  // The idle hints name their target on the right only: another target
+  // takes that action anew, the other three stay as they stand.
+  auto right_of_idle_hints = [&](const Position_handle& anchor) {
+    generate_action(target, target.empty() ? "look" : "Action", O::RIGHT_NEAR, letter(Event_value::EAST), anchor,
+                    Style::FADE_LABEL);
+  };
+  if (type == Selector_type::GAMEPAD_IDLE && m_selector_type == type && !anew)
+  {
+    const std::size_t right = 1;
+    delete_label(m_action_ids[right] + "_label", true);
+    delete_label(m_action_ids[right] + "_button", true);
+    std::erase_if(m_layout->selector, [&](const Layout::Selector_piece& piece) { return piece.slot == right; });
+    m_selector_target = target;
+    right_of_idle_hints(m_content.get<Component::Position>("Gamepad_hints", "position"));
+    return;
+  }
+  reset_action_selector();
+  m_selector_type = type;
+  m_selector_target = target;
+
   const bool ok_down = info.ok_down;
   const O ok_place = ok_down ? O::DOWN_NEAR : O::RIGHT_NEAR;
   const Event_value ok_button = ok_down ? Event_value::SOUTH : Event_value::EAST;
@@ -234,12 +251,7 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   case Selector_type::GAMEPAD_IDLE:
     generate_action(none, "take", O::LEFT_NEAR, letter(Event_value::WEST), pad_anchor,
                     Style::FADE_LABEL);
-    if (!target.empty())
-      generate_action(target, "Action", O::RIGHT_NEAR, letter(Event_value::EAST), pad_anchor,
-                      Style::FADE_LABEL);
-    else
-      generate_action(none, "look", O::RIGHT_NEAR, letter(Event_value::EAST), pad_anchor,
-                      Style::FADE_LABEL);
+    right_of_idle_hints(pad_anchor);
     generate_action(none, "move", O::UP_NEAR, letter(Event_value::NORTH), pad_anchor,
                     Style::FADE_LABEL);
     generate_action("Default", "inventory", O::DOWN_NEAR, letter(Event_value::SOUTH), pad_anchor,

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
@@ -107,16 +108,19 @@ void Interface::update_object_switcher()
   }
 
   auto hint = m_content.get<Image>("Gamepad_switcher_left", "image");
+  // A fade under way runs to its end: nothing to ask of it in its frames.
+  const bool fading = bool(m_content.request<Component::GUI_image_animation>("Gamepad_switcher_left", "animation"));
   if (idle >= 5 && wanted)
   {
     if (hint->alpha() == 255)
       return;
     hint->on() = true;
-    fade_action_selector("Gamepad_switcher", true);
+    if (!fading)
+      fade_action_selector("Gamepad_switcher", true);
   }
   else if (hint->alpha() == 0)
     hint->on() = false;
-  else
+  else if (!fading)
     fade_action_selector("Gamepad_switcher", false);
 }
 

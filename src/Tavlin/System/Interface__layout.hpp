@@ -68,6 +68,8 @@ struct Interface::Layout
   // gamepad's hints, as it stands at rest around their centre.
   struct Selector_piece
   {
+    // The slot of its action (up, right, down, left).
+    std::size_t slot;
     std::shared_ptr<Component::Image> back;
     Box rest{};
     // The button's anchor, pinned while it glides out from the centre, and

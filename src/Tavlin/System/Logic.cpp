@@ -434,50 +434,61 @@ Logic::Function Logic::function_of(const Action::Step& step) const
 
 void Logic::update_scheduled(const Action_handle& action, bool skip_dialog)
 {
-  const double now = action->timeline() == Timeline::world ? m_time : m_interface_time;
-  action->update_scheduled([&](const Item& item) {
-    const auto& [time, component] = item;
-    if (time == 0)
+  // The test holds one reference, which the function keeps without
+  // allocating: this runs for every action in every frame.
+  const struct
+  {
+    Logic& logic;
+    double now;
+    bool skip_dialog;
+  } due{*this, action->timeline() == Timeline::world ? m_time : m_interface_time, skip_dialog};
+  action->update_scheduled(
+    [&due](const Item& item) { return due.logic.keep_scheduled(item, due.now, due.skip_dialog); });
+}
+
+bool Logic::keep_scheduled(const Item& item, double now, bool skip_dialog)
+{
+  const auto& [time, component] = item;
+  if (time == 0)
+  {
+    if (std::dynamic_pointer_cast<Component::Path>(component))
     {
-      if (std::dynamic_pointer_cast<Component::Path>(component))
-      {
-        if (holds(component))
-          return true;
-        settle(item, false);
-        return false;
-      }
-      if (auto animation = std::dynamic_pointer_cast<Component::Animation>(component))
-      {
-        // An animation switched off ends its hold too, unless a start is
-        // pending: the last frame of a short one may pass unseen.
-        return !animation->is_last_frame()
-               && (animation->on() || present(animation->entity(), "start_animation"));
-      }
-      // Anything else at time 0 is simply due.
-    }
-    if (time <= now)
-    {
+      if (holds(component))
+        return true;
       settle(item, false);
       return false;
     }
-    if (!skip_dialog)
-      return true;
-    const double age = m_time - m_content.value<Seconds>("Dialog", Store_name::creation_time, 0.0);
-    if (age <= skip_grace)
-      return true;
-    if (contains(component->entity(), "Comment_"))
+    if (auto animation = std::dynamic_pointer_cast<Component::Animation>(component))
     {
-      if (holds(component))
-        remove(component);
-      return false;
+      // An animation switched off ends its hold too, unless a start is
+      // pending: the last frame of a short one may pass unseen.
+      return !animation->is_last_frame()
+             && (animation->on() || present(animation->entity(), "start_animation"));
     }
-    if (component->component() == "stop_talking")
-    {
-      m_content.set(component);
-      return false;
-    }
+    // Anything else at time 0 is simply due.
+  }
+  if (time <= now)
+  {
+    settle(item, false);
+    return false;
+  }
+  if (!skip_dialog)
     return true;
-  });
+  const double age = m_time - m_content.value<Seconds>("Dialog", Store_name::creation_time, 0.0);
+  if (age <= skip_grace)
+    return true;
+  if (contains(component->entity(), "Comment_"))
+  {
+    if (holds(component))
+      remove(component);
+    return false;
+  }
+  if (component->component() == "stop_talking")
+  {
+    m_content.set(component);
+    return false;
+  }
+  return true;
 }
 
 void Logic::settle(const Item& item, bool stop_talking_only)
