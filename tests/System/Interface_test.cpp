@@ -26,7 +26,8 @@ TEST_F(Init, fixed_entities_at_scale_one_and_one_and_a_half)
 
     const int lw = image("Inventory_label")->width();
     auto background = image("Inventory_label_background");
-    EXPECT_EQ(background->width(), int((lw / 2 + 20) * k.s));
+    // The caption and the interface's margin of 20 on either side.
+    EXPECT_EQ(background->width(), int(lw * 0.5 * k.s + 40 * k.s));
     EXPECT_EQ(background->height(), int(50 * k.s));
     EXPECT_EQ(image("Inventory_label")->scale(), 0.5 * k.s);
     EXPECT_EQ(image("Chamfer")->scale(), k.s);
