@@ -8,7 +8,7 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
@@ -68,15 +68,10 @@ const Placement placements[] = {
 };
 
 // Margins of the screen that a selector's labels keep to.
-constexpr double margin_left = 20;
-constexpr double margin_right = 1900;
-constexpr double margin_top = 20;
-constexpr double margin_bottom = 1060;
-// The wriggle takes labels and buttons this far outwards, at scale 1.
-constexpr double wriggle_sway = 5;
-// What a selector moved off a face keeps from it, beyond its wriggle, at
-// scale 1.
-constexpr double face_gap = 5;
+constexpr double margin_left = screen_margin;
+constexpr double margin_right = screen_width - screen_margin;
+constexpr double margin_top = screen_margin;
+constexpr double margin_bottom = screen_height - screen_margin;
 // The room a bag's verb keeps from the bag's tab, beyond its wriggle, at
 // scale 1.
 constexpr double tab_gap = 15;
@@ -109,7 +104,7 @@ void Interface::compute_action_positions(Button_orientation orientation, std::si
     if (p.sets_type)
       label_type = p.type;
   }
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   label_offset = label_offset * s;
   button_offset = button_offset * s;
   start_offset = start_offset * s;
@@ -138,7 +133,7 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
                                 Button_orientation orientation, const std::string& button_text,
                                 const Position_handle& anchor, Animation_style style)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const std::string text = verb_text(id, verb);
   std::size_t slot = 0;
   Vector label_offset;
@@ -174,11 +169,11 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
       break;
     case O::UP_AT_UPPER_LEFT:
     case O::UP_AT_LOWER_LEFT:
-      dx = 20 - h;
+      dx = screen_margin - h;
       break;
     case O::DOWN_AT_UPPER_RIGHT:
     case O::DOWN_AT_LOWER_RIGHT:
-      dx = h - 20;
+      dx = h - screen_margin;
       break;
     default:
       break;
@@ -393,7 +388,7 @@ void Interface::build_action_choice(const std::string& target,
   };
   make(near);
 
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   // Signed room left between a label back and its margin: negative when
   // the label crosses it.
   auto back = [&](const char* verb) {
@@ -495,10 +490,10 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
 
 Box Interface::resting_box(const std::string& back, const Point& at) const
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   auto image = m_content.get<Image>(back, "image");
-  const double h = image->width() * 0.25 * s + wriggle_sway * s;
-  const double v = image->height() * 0.25 * s + wriggle_sway * s;
+  const double h = image->width() * 0.25 * s + wriggle_amplitude * s;
+  const double v = image->height() * 0.25 * s + wriggle_amplitude * s;
   return Box{at.x() - h, at.y() - v, at.x() + h, at.y() + v};
 }
 
@@ -534,15 +529,14 @@ Vector Interface::selector_overflow(const std::vector<Box>& boxes) const
       return -low;
     return high > size ? size - high : 0.0;
   };
-  return Vector(inwards(box.xmin, box.xmax, Third_party::SDL::logical_width),
-                inwards(box.ymin, box.ymax, Third_party::SDL::logical_height));
+  return Vector(inwards(box.xmin, box.xmax, screen_width), inwards(box.ymin, box.ymax, screen_height));
 }
 
 bool Interface::over_a_face(const std::vector<Box>& boxes) const
 {
   std::vector<Box> heads;
   head_boxes(m_content, heads);
-  return clearance(boxes, heads, face_gap * Config::interface_scale, Side::up) > 0;
+  return clearance(boxes, heads, clear_gap * interface_scale(), Side::up) > 0;
 }
 
 Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<Side>& ways,
@@ -555,7 +549,7 @@ Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<S
   std::vector<Box> obstacles;
   head_boxes(m_content, obstacles);
   obstacles.insert(obstacles.end(), more.begin(), more.end());
-  const double gap = face_gap * Config::interface_scale;
+  const double gap = clear_gap * interface_scale();
   if (clearance(boxes, obstacles, gap, Side::up) == 0)
     return Vector(0, 0);
 
@@ -570,8 +564,7 @@ Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<S
                                              : Vector(1, 0);
     const Vector move = unit * clearance(boxes, obstacles, gap, side);
     const bool on_screen = all.xmin + move.x() >= 0 && all.ymin + move.y() >= 0
-                           && all.xmax + move.x() <= Third_party::SDL::logical_width
-                           && all.ymax + move.y() <= Third_party::SDL::logical_height;
+                           && all.xmax + move.x() <= screen_width && all.ymax + move.y() <= screen_height;
     if (on_screen && (!best || move.length() < best->length()))
       best = move;
   }
@@ -580,7 +573,7 @@ Vector Interface::selector_clearance(std::vector<Box> boxes, const std::vector<S
 
 void Interface::build_inventory_choice(const std::string& target)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const double x = m_content.get<Component::Position>(target, "position")->value().x();
   const double y
     = m_content.get<Component::Position>("Inventory", "origin")->value().y() - 37.5 * s;
@@ -605,10 +598,10 @@ void Interface::build_inventory_choice(const std::string& target)
   // screen's right edge left of it.
   const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
   const Box tab = bag_tab(bar_top);
-  const double tab_end = tab.xmax + (wriggle_sway + tab_gap) * s;
+  const double tab_end = tab.xmax + (wriggle_amplitude + tab_gap) * s;
   if (edges("combine").first < tab_end)
     verbs = {{"combine", O::LEFT_AT_UPPER_RIGHT}, {"look", O::RIGHT_AT_LOWER_RIGHT}, {"use", O::UP_FAR}};
-  else if (edges("look").second + 20 * s > 1920)
+  else if (edges("look").second + screen_margin * s > screen_width)
     verbs = {{"combine", O::LEFT_AT_UPPER_LEFT}, {"look", O::RIGHT_AT_LOWER_LEFT}, {"use", O::UP_FAR}};
   if (verbs != near)
     make();

@@ -4,11 +4,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Utils/view.hpp>
-#include "Screen.hpp"
 
 #include <algorithm>
 #include <optional>
@@ -28,11 +26,6 @@ constexpr double mouse_label_slack = 1895;
 constexpr std::uint8_t lit = 255;
 constexpr std::uint8_t dimmed = 192;
 constexpr double inactive_factor = 0.75;
-// A label is drawn this tall at interface scale 1: its 100-pixel back at half size.
-constexpr double label_height = 50;
-// What a label moved off a character or a line keeps from it at interface
-// scale 1: more than the bob of a wriggling label, and some air.
-constexpr double head_gap = 5;
 } // namespace
 
 // The labels of the room's objects, each on its base point: one that would
@@ -285,7 +278,7 @@ void Interface::check_mouse_label_side()
     highlight_object(o, lit);
     return;
   }
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const double bx = label_back_x(o);
   const double cx = m_content.get<Component::Position>(CURSOR_POSITION)->value().x();
   const double w = label_back_width(o);
@@ -303,7 +296,7 @@ Interface::Position_handle Interface::mouse_label_anchor(const std::string& o)
   auto position = m_content.request<Component::Position>(o, "position");
   auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
   auto zoom = m_content.get<Component::Simple<double>>(CAMERA_ZOOM);
-  const double label = label_height * Config::interface_scale;
+  const double label = label_height * interface_scale();
   if (!image || !position || position->is_interface()
       || image->height() * image->scale() * zoom->value() > 2 * label)
     return cursor;
@@ -327,7 +320,7 @@ Interface::Position_handle Interface::clear_of_people_and_talk(const std::string
     m_room_labels = std::make_shared<Room_labels>();
   m_room_labels->place(id, base, on_bar);
   const Content& content = m_content;
-  const double gap = head_gap * Config::interface_scale;
+  const double gap = clear_gap * interface_scale();
   // A label taken out fades where it last stood, not back on a head.
   auto clear = [&content, labels = m_room_labels, id, base, gap,
                 last = std::make_shared<double>(0)](const std::string&) {
@@ -340,7 +333,7 @@ Interface::Position_handle Interface::clear_of_people_and_talk(const std::string
 
 void Interface::create_object_label(const std::string& o)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const std::string id = o + "_label";
   const std::string text = locale(m_content.value<Text>(o, "name"));
   auto exit = m_content.request<Component::Boolean>(o + "_goto", "right");
@@ -360,13 +353,13 @@ void Interface::create_object_label(const std::string& o)
     // reaches it, it rises above the tab rather than step aside, which
     // would take it over another item.
     const double half = 0.25 * label_back_width(o) * s;
-    const double margin = 20 * s;
+    const double margin = screen_margin * s;
     const Point at = anchor->value();
     const double x = at.x() + std::max(0.0, margin - (at.x() - half))
-                     + std::min(0.0, 1920 - margin - (at.x() + half));
+                     + std::min(0.0, screen_width - margin - (at.x() + half));
     const double bottom = at.y() + 0.25 * m_content.get<Image>(id + "_back", "image")->height() * s;
     const Box tab = bag_tab(Inventory_bar::open_y(s));
-    const double rise = x - half < tab.xmax ? std::max(0.0, bottom - (tab.ymin - head_gap * s)) : 0;
+    const double rise = x - half < tab.xmax ? std::max(0.0, bottom - (tab.ymin - clear_gap * s)) : 0;
     anchor->set(Point(x, at.y() - rise));
     update_label(id, Label_type::PLAIN, clear_of_people_and_talk(id, anchor, true), 1.0);
   }

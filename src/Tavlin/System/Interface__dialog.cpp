@@ -4,8 +4,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include "Layers.hpp"
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 namespace Tavlin::System
 {
@@ -18,9 +18,9 @@ using Absolute = Component::Absolute_position;
 
 // The lines keep this far from the screen's edges and from the band's top.
 constexpr int line_margin = 24;
-constexpr double widest_line = 1920 - 2 * line_margin;
+constexpr double widest_line = screen_width - 2 * line_margin;
 // The lowest line's bottom edge.
-constexpr int lowest_line = 1080 - line_margin;
+constexpr int lowest_line = int(screen_height) - line_margin;
 constexpr int empty_band_height = 30;
 
 std::string line(std::size_t n, const char* version)
@@ -60,7 +60,7 @@ void Interface::update_dialog_choices(bool relaid)
 
   if (!m_content.request<Image>("Dialog_choice_background", "image"))
   {
-    const double s = Config::interface_scale;
+    const double s = interface_scale();
     const auto& font = *m_content.get<Component::Font>("Dialog", "font");
     const std::string& color
       = m_content.value<Text>(player_name(), "color");
@@ -73,7 +73,7 @@ void Interface::update_dialog_choices(bool relaid)
         auto image = m_content.set<Image>(line(n, version), "image", font,
                                           version == std::string("_off") ? "FFFFFF" : color, text,
                                           false);
-        image->z() = speech_depth;
+        image->z() = Depth::speech;
         image->set_scale(0.75 * s);
         image->set_relative_origin(0, 1);
         if (image->width() * 0.75 * s > widest_line)
@@ -81,10 +81,11 @@ void Interface::update_dialog_choices(bool relaid)
       }
       y = next_y(y, n);
     }
-    const int height = count == 0 ? empty_band_height : 1080 - y + line_margin;
-    auto band = m_content.set<Image>("Dialog_choice_background", "image", 1920, height, 0, 0, 0, 192);
+    const int height = count == 0 ? empty_band_height : int(screen_height) - y + line_margin;
+    auto band = m_content.set<Image>("Dialog_choice_background", "image", int(screen_width), height, 0,
+                                     0, 0, 192);
     band->set_relative_origin(0, 1);
-    m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, 1080), true);
+    m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, screen_height), true);
   }
 
   for (std::size_t n = count; n-- > 0;)

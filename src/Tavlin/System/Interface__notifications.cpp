@@ -5,10 +5,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Interface_layout.hpp"
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <vector>
@@ -22,9 +21,9 @@ using Image = Component::Image;
 using Absolute = Component::Absolute_position;
 
 // Notifications stand this far from the screen's left edge.
-constexpr double notification_x = 20;
+constexpr double notification_x = screen_margin;
 // The widest a notification is drawn.
-constexpr double widest_notification = 1880;
+constexpr double widest_notification = screen_width - 2 * screen_margin;
 // How far a notification keeps from the menu panel shown beside it.
 constexpr double panel_gap = 24;
 
@@ -92,7 +91,7 @@ double Interface::widest_beside_panel() const
 
 void Interface::build_notification(const std::string& e, bool achievement, bool appear)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const Look& look = achievement ? achievement_look : plain_look;
   if (appear)
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
@@ -103,7 +102,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
                                          look.text_colour, text, false);
   text_image->set_relative_origin(0.5, 0.5);
-  settle(*text_image, look.alpha, 0.5 * s, notification_depth);
+  settle(*text_image, look.alpha, 0.5 * s, Depth::front);
   group->add(text_image);
   const int wt = text_image->width();
 
@@ -114,7 +113,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
-    settle(*star, look.alpha, 0.5 * s, notification_depth);
+    settle(*star, look.alpha, 0.5 * s, Depth::front);
     group->add(star);
     h = int(star->width() / 4.0 + 20 + wt / 2);
   }
@@ -123,13 +122,13 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   auto back = m_content.set<Image>(
     e + "_back", "image",
     Third_party::SDL::compose({m_content.get<Image>(look.left_cap, "image")->core(),
-                               Third_party::SDL::create_rectangle(2 * h, back_height, look.r,
+                               Third_party::SDL::create_rectangle(2 * h, label_back_height, look.r,
                                                                   look.g, look.b, 255, true)
                                  .first,
                                m_content.get<Image>(look.right_cap, "image")->core()}),
-    notification_back_depth, Collision_type::UNCLICKABLE);
+    Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
-  settle(*back, look.alpha, 0.5 * s, notification_back_depth);
+  settle(*back, look.alpha, 0.5 * s, Depth::over_cursor);
   back->on() = true;
   group->add(back);
 
@@ -146,8 +145,8 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   // Downwards from the top-left corner; in cutscenes upwards from the
   // bottom-left, clear of the skip notice.
   const int y = status()->is(Status::cutscene)
-                  ? int(1080 - 20 * (n + 1) - 50 * (n + 1) * s)
-                  : int(20 * (n + 1) + 50 * n * s);
+                  ? int(screen_height - screen_margin * (n + 1) - label_height * (n + 1) * s)
+                  : int(screen_margin * (n + 1) + label_height * n * s);
   m_content.set<Absolute>(e + "_back", "position", Point(notification_x, y), true);
   const double middle = y + back->height() * k / 2;
   if (star)

@@ -7,9 +7,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Screen.hpp"
 
 #include <algorithm>
 
@@ -28,10 +28,9 @@ constexpr double success_seconds = 0.5;
 // Long enough to be read, and the player tries again meanwhile.
 constexpr double failure_seconds = 1.5;
 constexpr double close_seconds = 0.1;
-// The result picture stands this far beside the lock, and this far inside
-// the screen's edges.
+// The result picture stands this far beside the lock, and the interface's
+// margin inside the screen's edges.
 constexpr double result_gap = 40;
-constexpr double result_margin = 20;
 
 // Where the result picture (centred on its point) shows beside the lock's
 // picture, keys in view: right of it, else left, else above; over it only
@@ -45,13 +44,13 @@ Point beside(const Component::Image& window, const Point& at, const Component::I
   const double bottom = top + window.height() * s;
   const double half_w = result.width() * result.scale() / 2;
   const double half_h = result.height() * result.scale() / 2;
-  const double middle_y = std::clamp((top + bottom) / 2, result_margin + half_h,
-                                     screen_height - result_margin - half_h);
-  if (right + result_gap + 2 * half_w <= screen_width - result_margin)
+  const double middle_y = std::clamp((top + bottom) / 2, screen_margin + half_h,
+                                     screen_height - screen_margin - half_h);
+  if (right + result_gap + 2 * half_w <= screen_width - screen_margin)
     return Point(right + result_gap + half_w, middle_y);
-  if (left - result_gap - 2 * half_w >= result_margin)
+  if (left - result_gap - 2 * half_w >= screen_margin)
     return Point(left - result_gap - half_w, middle_y);
-  if (top - result_gap - 2 * half_h >= result_margin)
+  if (top - result_gap - 2 * half_h >= screen_margin)
     return Point((left + right) / 2, top - result_gap - half_h);
   return screen_centre();
 }
