@@ -20,6 +20,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Content.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/System/Logic.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
@@ -135,12 +136,13 @@ void build_places(Content& content)
   auto code = content.set<Component::Code>("safe", "code");
   code->add_button("1", 0, 0, 10, 10);
   code->add_answer_item("1");
-  picture(content, "safe", 1000000);
+  picture(content, "safe", Depth::panel);
+  content.set<Component::Base>("safe", Store_name::window);
   content.set<Component::Absolute_position>("safe", "position", Point(5, 5), true);
   auto button = std::make_shared<Third_party::SDL::Image_base>();
   button->width = 10;
   button->height = 10;
-  content.set<Component::Cropped>("safe_button", "image", button, 1000001);
+  content.set<Component::Cropped>("safe_button", "image", button, Depth::panel_detail);
   picture(content, "Code_success", 0);
   picture(content, "Code_failure", 0);
 

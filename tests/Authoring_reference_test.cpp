@@ -179,6 +179,7 @@ TEST(Authoring_reference, every_default_it_gives_is_the_engine_s)
   using Key = std::pair<std::string, std::string>;
   const std::map<Key, std::string> values = {
     {{"data/init.yaml", "`no_menu`"}, written(D::no_menu)},
+    {{"data/init.yaml", "`menu_heading_color`"}, "`" + std::string(D::menu_heading_color) + "`"},
     {{"Objects", "`reach_factor`"}, written(D::reach_factor)},
     {{"Characters", "`uses_secondary_ground_map`"}, written(D::uses_secondary_ground_map)},
     {{"Characters", "`states`"}, "`[" + std::string(D::character_state) + "]`"},

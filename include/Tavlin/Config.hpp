@@ -6,9 +6,6 @@
 namespace Tavlin::Config
 {
 
-// The interface scale setting divided by 6; 1.0 until the configuration is read.
-extern double interface_scale;
-
 // Marks "no value" in integer settings and data.
 constexpr int no_value = 2147483647;
 

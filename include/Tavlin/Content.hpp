@@ -54,6 +54,9 @@ inline constexpr const char* creation_time = "creation_time";
 // walk was last worked out.
 inline constexpr const char* following = "Following";
 inline constexpr const char* latest_recomputation = "latest_recomputation";
+// <e>:window marks a window or a code lock, which `show` opens over the
+// game rather than switching on.
+inline constexpr const char* window = "window";
 // Player:move_start_time, the world time at which the stick started a walk.
 inline constexpr const char* move_start_time = "move_start_time";
 } // namespace Store_name

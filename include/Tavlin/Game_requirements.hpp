@@ -43,6 +43,8 @@ namespace Key_defaults
 {
 // data/init.yaml
 inline constexpr bool no_menu = false;
+// The headings of a menu's table: white, as the rest of its text.
+inline constexpr std::string_view menu_heading_color = "FFFFFF";
 // Objects
 inline constexpr double reach_factor = 1.0;
 // Characters and their skins

@@ -54,6 +54,7 @@ const std::vector<Init_key>& init_keys()
     {"menu_oknotok", true, "images/interface"},
     {"menu_buttons", true, "images/interface"},
     {"menu_support", true, "images/interface"},
+    {"menu_heading_color", false},
   };
   return keys;
 }

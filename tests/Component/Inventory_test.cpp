@@ -20,21 +20,23 @@ Inventory carrying(std::size_t count)
 
 TEST(Inventory, next_scrolls_until_the_last_item_is_in_the_bar)
 {
-  // items carried -> answers of next() until it says no, then the position
+  // items carried at an interface scale -> answers of next() until it says
+  // no, then the position: nine slots at scale 1, four at scale 2
   struct Case
   {
     std::size_t items;
+    double scale;
     std::size_t steps;
   };
-  for (const Case& c : std::vector<Case>{{0, 0}, {9, 0}, {10, 1}, {12, 3}})
+  for (const Case& c : std::vector<Case>{{0, 1, 0}, {9, 1, 0}, {10, 1, 1}, {12, 1, 3}, {4, 2, 0}, {9, 2, 5}})
   {
     Inventory inventory = carrying(c.items);
     std::size_t steps = 0;
-    while (inventory.next())
+    while (inventory.next(c.scale))
       ++steps;
-    EXPECT_EQ(steps, c.steps) << c.items;
-    EXPECT_EQ(inventory.position(), c.steps) << c.items;
-    EXPECT_FALSE(inventory.next());
+    EXPECT_EQ(steps, c.steps) << c.items << " at " << c.scale;
+    EXPECT_EQ(inventory.position(), c.steps) << c.items << " at " << c.scale;
+    EXPECT_FALSE(inventory.next(c.scale));
   }
 }
 
@@ -42,8 +44,8 @@ TEST(Inventory, prev_stops_at_the_first_item_and_clear_rewinds)
 {
   Inventory inventory = carrying(11);
   EXPECT_FALSE(inventory.prev());
-  inventory.next();
-  inventory.next();
+  inventory.next(1);
+  inventory.next(1);
   EXPECT_TRUE(inventory.prev());
   EXPECT_EQ(inventory.position(), 1u);
   inventory.clear();
@@ -54,7 +56,7 @@ TEST(Inventory, prev_stops_at_the_first_item_and_clear_rewinds)
 TEST(Inventory, add_and_remove_keep_order_and_scroll)
 {
   Inventory inventory = carrying(10);
-  inventory.next();
+  inventory.next(1);
   inventory.add("key");
   inventory.add("rope");
   inventory.add("key");

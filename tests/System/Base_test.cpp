@@ -2,6 +2,7 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include "support/fatal.hpp"
 
@@ -18,6 +19,7 @@ struct Probe_system : Tavlin::System::Base
   using Base::locale;
   using Base::locale_get;
   using Base::locale_or_line;
+  using Base::interface_scale;
   using Base::status;
 };
 
@@ -83,4 +85,19 @@ TEST_F(System_base, status_is_the_stored_stack)
   EXPECT_EQ(system.status(), stack);
   system.status()->push(Tavlin::Status::dialog);
   EXPECT_TRUE(content.get<C::Status>("Game", "status")->is(Tavlin::Status::dialog));
+}
+
+// The scale is the store's setting and nothing else: another store, as the
+// next test has, keeps its own, and a store without one is at scale 1.
+TEST_F(System_base, the_interface_scale_is_the_stores_own_setting)
+{
+  Tavlin::Content other;
+  EXPECT_EQ(system.interface_scale(), 1.0);
+  content.set<C::Simple<int>>("Interface", "scale", 12);
+  EXPECT_EQ(system.interface_scale(), 2.0);
+  EXPECT_EQ(Tavlin::System::interface_scale(other), 1.0);
+  other.set<C::Simple<int>>("Interface", "scale", 9);
+  content.get<C::Simple<int>>("Interface", "scale")->set(4);
+  EXPECT_EQ(Tavlin::System::interface_scale(other), 1.5);
+  EXPECT_DOUBLE_EQ(system.interface_scale(), 4 / 6.0);
 }

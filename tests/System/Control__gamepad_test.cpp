@@ -314,7 +314,7 @@ TEST_F(Control_gamepad_choices, moving_along_the_bar)
     {
     }
     while (inventory().position() < static_cast<std::size_t>(k.scroll))
-      inventory().next();
+      inventory().next(1);
     set_text("Interface", "active_object", "item" + std::to_string(k.active));
     if (k.what == std::string("next"))
       stick(k.right ? 1 : -1, 0);

@@ -1,6 +1,7 @@
 #include "System/pointer_world.hpp"
 
 #include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Depth.hpp>
 
 #include <functional>
 
@@ -71,10 +72,10 @@ TEST_F(Control_idle, the_bottom_edge_and_the_bar_caption_open_the_inventory)
   };
   for (const auto& k : cases)
   {
-    Config::interface_scale = k.scale;
+    set_interface_scale(c, k.scale);
     if (k.caption)
       // Made at the interface's size, as the interface makes it.
-      button("Inventory_label_background", 0, 1080 - 50 * k.scale, 200 * k.scale, 50 * k.scale, 1000000);
+      button("Inventory_label_background", 0, 1080 - 50 * k.scale, 200 * k.scale, 50 * k.scale, Depth::panel);
     else
       c.remove("Inventory_label_background", "image", true);
     status(Status::idle);
@@ -341,7 +342,7 @@ TEST_F(Control_bar, the_inventory_follows_the_pointer_and_its_arrows_scroll)
 // The bar grows with the interface: at the largest size it is 300 high.
 TEST_F(Control_bar, the_pointer_leaves_the_grown_bar_only_above_it)
 {
-  Config::interface_scale = 2;
+  set_interface_scale(c, 2);
   status(Status::in_inventory);
   hover(140, 790);
   EXPECT_EQ(stack(), " in_inventory idle");

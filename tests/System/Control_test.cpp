@@ -182,7 +182,7 @@ TEST(Control, the_gamepad_chooses_a_visible_inventory_item)
     for (int i = 0; i < c.items; ++i)
       inventory->add("i" + std::to_string(i));
     for (int i = 0; i < c.scroll; ++i)
-      inventory->next();
+      inventory->next(1);
     for (int i = 0; i < c.removed_after_scroll; ++i)
       inventory->remove("i" + std::to_string(i));
     if (c.held)

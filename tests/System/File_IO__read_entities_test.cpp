@@ -16,6 +16,7 @@
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <gtest/gtest.h>
@@ -411,7 +412,7 @@ TEST_F(Entities, a_window_is_centred_hidden_and_above_the_room)
   io.read_window("note", yaml("skin: note\n"));
   auto note = get<Component::Image>("note", "image");
   EXPECT_EQ(std::make_tuple(note->on(), note->z(), note->collision()),
-            std::make_tuple(false, 1000000, Collision_type::UNCLICKABLE));
+            std::make_tuple(false, Depth::panel, Collision_type::UNCLICKABLE));
   EXPECT_EQ(note->origin(), Point(150, 100));
   EXPECT_EQ(point("note", "position"), Point(960, 540));
   EXPECT_TRUE(get<Component::Position>("note", "position")->is_interface());
@@ -709,11 +710,11 @@ TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success
 
   auto picture = get<Component::Image>("safe", "image");
   EXPECT_EQ(std::make_tuple(picture->on(), picture->z(), picture->collision()),
-            std::make_tuple(false, 1000000, Collision_type::BOX));
+            std::make_tuple(false, Depth::panel, Collision_type::BOX));
   EXPECT_EQ(picture->origin(), Point(100, 150));
   auto sheet = get<Component::Cropped>("safe_button", "image");
   EXPECT_EQ(std::make_tuple(sheet->on(), sheet->z(), sheet->entity()),
-            std::make_tuple(false, 1000001, std::string("safe_button")));
+            std::make_tuple(false, Depth::panel_detail, std::string("safe_button")));
   for (const char* key : {"safe", "safe_button"})
   {
     EXPECT_EQ(point(key, "position"), Point(960, 540));
@@ -832,7 +833,7 @@ TEST_F(Global_entities, a_global_window_of_the_init_file_is_read_with_the_langua
     locale->set(language);
     auto note = content.get<Component::Image>("note", "image");
     EXPECT_EQ(note->width(), width) << language;
-    EXPECT_EQ(std::make_tuple(note->on(), note->z()), std::make_tuple(false, 1000000)) << language;
+    EXPECT_EQ(std::make_tuple(note->on(), note->z()), std::make_tuple(false, Depth::panel)) << language;
   }
 }
 

@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -107,7 +108,7 @@ TEST_F(Init_file, general_settings)
   EXPECT_EQ(spinner, content.request<Component::Animation>("Loading_spin", "image"));
   EXPECT_EQ(spinner->width(), 100);
   EXPECT_FALSE(spinner->on());
-  EXPECT_EQ(spinner->z(), 1000011);
+  EXPECT_EQ(spinner->z(), Depth::front);
   auto spinner_position = content.get<Component::Absolute_position>(LOADING_SPIN_POSITION);
   EXPECT_EQ(spinner_position->value(), Point(1770, 930));
   EXPECT_TRUE(spinner_position->is_interface());
@@ -116,7 +117,7 @@ TEST_F(Init_file, general_settings)
        {std::pair{"Code_success", "success"}, std::pair{"Code_failure", "failure"}})
   {
     EXPECT_EQ(image(entity)->core(), picture(file));
-    EXPECT_EQ(image(entity)->z(), 1000002);
+    EXPECT_EQ(image(entity)->z(), Depth::label);
     EXPECT_FALSE(image(entity)->on());
     EXPECT_EQ(image(entity)->origin(), Point(4, 4));
   }
@@ -187,6 +188,12 @@ TEST_F(Init_file, a_forced_room_comes_before_the_start_room)
   }
 }
 
+TEST_F(Init_file, the_menus_headings_take_the_games_colour_or_white)
+{
+  EXPECT_EQ(read(with("menu_heading_color", "3A7BD5")).value<Text>("Menu", "heading_color"), "3A7BD5");
+  EXPECT_EQ(read(with("menu_heading_color", "")).value<Text>("Menu", "heading_color"), "FFFFFF");
+}
+
 TEST_F(Init_file, no_menu_only_for_the_exact_text_true)
 {
   for (const auto& [value, emitted] : std::vector<std::pair<std::string, bool>>{
@@ -236,7 +243,7 @@ TEST_F(Init_file, cursor_follows_its_state)
   ASSERT_TRUE(pointer);
   EXPECT_EQ(pointer->core(), picture("arrow"));
   EXPECT_EQ(pointer->origin(), Point(2, 3)); // 0.1 of 20 x 30
-  EXPECT_EQ(pointer->z(), 1000009);
+  EXPECT_EQ(pointer->z(), Depth::cursor);
   EXPECT_TRUE(pointer->on());
   EXPECT_EQ(content.get<Component::Absolute_position>(CURSOR_POSITION),
             content.get<Component::Absolute_position>("Cursor", "position"));
@@ -303,7 +310,7 @@ TEST_F(Init_file, interface_and_menu_pictures)
          {"Playstation_square", "ps_square", 1, none, true, {0, 0}},
          {"Playstation_cross", "ps_cross", 1, none, true, {0, 0}},
          {"Playstation_circle", "ps_circle", 1, none, true, {0, 0}},
-         {"Menu_background", "menu_background", 1000006, none, false, {4, 4}},
+         {"Menu_background", "menu_background", Depth::menu_panel, none, false, {4, 4}},
          {"Menu_logo", "logo", 0, none, false, {0, 0}},
          {"Menu_left_arrow", "menu_left", 0, none, false, {0, 4}},
          {"Menu_right_arrow", "menu_right", 0, none, false, {8, 4}},
@@ -311,7 +318,7 @@ TEST_F(Init_file, interface_and_menu_pictures)
          {"Menu_canel", "menu_cancel", 0, none, false, {4, 4}},
          {"Menu_main_button", "main_button", 1, box, false, {4, 4}},
          {"Menu_settings_button", "settings_button", 1, box, false, {4, 4}},
-         {"Support_button", "donate", 1000007, box, false, {4, 4}},
+         {"Support_button", "donate", Depth::menu_button, box, false, {4, 4}},
          {"Yellow_left_circle", "notif_left", 1, box, true, {0, 0}},
          {"Yellow_right_circle", "notif_right", 1, box, true, {0, 0}},
          {"Star", "star", 1, box, true, {0, 0}},
@@ -339,7 +346,7 @@ TEST_F(Init_file, interface_and_menu_pictures)
     const std::string variant = locale == "fr_FR" ? "" : "." + locale;
     content.get<Text>(GAME_CURRENT_LOCALE)->set(locale);
     EXPECT_EQ(image("Support_text")->core(), picture("support" + variant)) << locale;
-    EXPECT_EQ(image("Support_text")->z(), 1000008);
+    EXPECT_EQ(image("Support_text")->z(), Depth::menu_text);
     EXPECT_FALSE(image("Support_text")->on());
     EXPECT_EQ(image("Menu_logo")->core(), picture("logo" + variant)) << locale;
     EXPECT_FALSE(image("Menu_logo")->on());
@@ -386,7 +393,7 @@ TEST_F(Init_file, fast_forward_picture_follows_status_input_mode_and_speed_up)
       EXPECT_EQ(shown->core(), picture(c.file));
       EXPECT_EQ(shown->alpha(), 64);
       EXPECT_EQ(shown->origin(), Point(8, 0));
-      EXPECT_EQ(shown->z(), 1000010);
+      EXPECT_EQ(shown->z(), Depth::over_cursor);
     }
     // Only looked at: the signal stays for the player's hold.
     EXPECT_EQ(content.signal("Time", "speedup_wanted"), c.wanted);
@@ -401,7 +408,7 @@ TEST_F(Init_file, named_texts_verb_labels_and_default_reactions)
   auto icon = image("Ok_icon");
   ASSERT_TRUE(icon);
   EXPECT_EQ(icon->core(), picture("check"));
-  EXPECT_EQ(icon->z(), 1000008);
+  EXPECT_EQ(icon->z(), Depth::menu_text);
   EXPECT_EQ(icon->collision(), Collision_type::UNCLICKABLE);
   EXPECT_FALSE(icon->core()->highlight_loaded);
   EXPECT_EQ(icon->origin(), Point(4, 4));
@@ -494,9 +501,9 @@ TEST_F(Init_file, achievements_and_inventory_pictures)
     Point origin;
   };
   for (const auto& c : std::vector<Case>{
-         {"Left_arrow", "inventory_left", 1000001, Collision_type::PIXEL_PERFECT, {0, 4}},
-         {"Right_arrow", "inventory_right", 1000001, Collision_type::PIXEL_PERFECT, {8, 4}},
-         {"Chamfer", "chamfer", 1000000, Collision_type::UNCLICKABLE, {0, 0}},
+         {"Left_arrow", "inventory_left", Depth::panel_detail, Collision_type::PIXEL_PERFECT, {0, 4}},
+         {"Right_arrow", "inventory_right", Depth::panel_detail, Collision_type::PIXEL_PERFECT, {8, 4}},
+         {"Chamfer", "chamfer", Depth::panel, Collision_type::UNCLICKABLE, {0, 0}},
        })
   {
     auto shown = image(c.entity);

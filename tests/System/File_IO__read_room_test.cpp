@@ -11,6 +11,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/System/File_IO.hpp>
 
 #include <gtest/gtest.h>
@@ -447,7 +448,7 @@ TEST_F(Objects, each_kind_of_state_picture)
   };
   for (const auto& [id, width, height, origin, z, alpha] : std::vector<Case>{
          {"skin", 10, 20, Point(5, 20), 7, 255},
-         {"inventory_coin", 6, 6, Point(3, 3), 1000001, 255},
+         {"inventory_coin", 6, 6, Point(3, 3), Depth::panel_detail, 255},
          {"mask", 10, 10, Point(5, 10), 7, 0},
          // Invisible through its transparent pixels.
          {"zone", 40, 60, Point(20, 60), 7, 255},

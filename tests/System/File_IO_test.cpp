@@ -1,7 +1,7 @@
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 
@@ -50,7 +50,7 @@ TEST_F(Configuration, without_a_file_every_default_holds)
   EXPECT_EQ(content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE), Input_mode::mouse);
   EXPECT_EQ(number("Dialog", "speed"), 12);
   EXPECT_EQ(number("Interface", "scale"), 6);
-  EXPECT_DOUBLE_EQ(Config::interface_scale, 1.0);
+  EXPECT_DOUBLE_EQ(System::interface_scale(content), 1.0);
   EXPECT_EQ(number("Music", "volume"), 7);
   EXPECT_EQ(number("Sounds", "volume"), 9);
   EXPECT_TRUE(content.value<Component::Boolean>("Game", "autosave"));
@@ -100,7 +100,7 @@ TEST_F(Configuration, read_values_replace_defaults)
   write_file("input_mode: 7\ninterface_scale: 9\nfullscreen: maybe\n");
   file_io.read_config();
   EXPECT_EQ(content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE), Input_mode::mouse);
-  EXPECT_DOUBLE_EQ(Config::interface_scale, 1.5);
+  EXPECT_DOUBLE_EQ(System::interface_scale(content), 1.5);
   EXPECT_TRUE(content.value<Component::Boolean>("Window", "fullscreen"));
   write_file("input_mode: 2\n");
   file_io.read_config();
@@ -173,7 +173,7 @@ TEST_F(Configuration, full_file_reads_and_writes_back_unchanged)
   write_file(text);
   file_io.read_config();
   EXPECT_EQ(number("Dialog", "speed"), 18);
-  EXPECT_DOUBLE_EQ(Config::interface_scale, 1.5);
+  EXPECT_DOUBLE_EQ(System::interface_scale(content), 1.5);
   EXPECT_EQ(content.components("gamepad").size(), 2u);
   std::filesystem::remove(path());
   ASSERT_TRUE(file_io.write_config());

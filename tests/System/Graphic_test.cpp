@@ -16,6 +16,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Depth.hpp>
 
 #include <gtest/gtest.h>
 
@@ -111,8 +112,12 @@ TEST_F(Graphic_frame, images_are_drawn_by_depth_then_by_entity_name)
     const char* above;
     int above_z;
   };
+  // The engine's own layers keep the same rule: a later layer over an
+  // earlier one, and within one layer the names' order.
   for (const Case& c : {Case{"b", 3, "a", 5}, Case{"tree_a", 0, "tree_b", 0},
-                        Case{"tree", 0, "tree_a", 0}, Case{"tree_z", -1, "tree", 0}})
+                        Case{"tree", 0, "tree_a", 0}, Case{"tree_z", -1, "tree", 0},
+                        Case{"z_label_back", Depth::panel_detail, "a_label", Depth::label},
+                        Case{"Coin_label_back", Depth::panel_detail, "coin", Depth::panel_detail}})
     for (bool above_first : {true, false})
     {
       SCOPED_TRACE(std::string(c.below) + " under " + c.above);

@@ -2,6 +2,7 @@
 #include "support/faces.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 
 namespace Tavlin::Test
@@ -43,15 +44,15 @@ protected:
   std::pair<double, double> edges(const std::string& label)
   {
     const double x = position(label + "_back").x();
-    const double h = image(label + "_back")->width() * 0.25 * Config::interface_scale;
+    const double h = image(label + "_back")->width() * 0.25 * System::interface_scale(c());
     return {x - h, x + h};
   }
   // A back's rectangle on screen, as it stands now.
   Box back_box(const std::string& label)
   {
     const Point p = position(label + "_back");
-    const double h = image(label + "_back")->width() * 0.25 * Config::interface_scale;
-    const double v = image(label + "_back")->height() * 0.25 * Config::interface_scale;
+    const double h = image(label + "_back")->width() * 0.25 * System::interface_scale(c());
+    const double v = image(label + "_back")->height() * 0.25 * System::interface_scale(c());
     return Box{p.x() - h, p.y() - v, p.x() + h, p.y() + v};
   }
   static bool apart(const Box& a, const Box& b)
@@ -102,7 +103,7 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
     Vector label, button, start;
     Type type;
   };
-  Config::interface_scale = 1.5;
+  set_interface_scale(c(), 1.5);
   for (const Case& k :
        {Case{O::UP_NEAR, 0, {0, -80}, {0, -40}, {0, -14}, Type::OPEN},
         Case{O::RIGHT_NEAR, 1, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
@@ -308,7 +309,7 @@ TEST_F(Selector_world, the_selector_keeps_its_shape_and_moves_no_further_than_ne
                         {"a corner", {1910, 1070}, {}},            {"a face by the top edge", {960, 90}, {-40, -40}}};
   for (const double s : {4 / 6.0, 1.0, 1.5, 2.0})
   {
-    Config::interface_scale = s;
+    set_interface_scale(c(), s);
     c().remove("ann", "group", true);
     c().emit("Interface", "force_refresh");
     click(Point(960, 540));
@@ -366,7 +367,7 @@ TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_s
     for (const Point& at : clicks)
     {
       SCOPED_TRACE(std::to_string(scale) + " at " + std::to_string(at.x()) + ", " + std::to_string(at.y()));
-      Config::interface_scale = scale;
+      set_interface_scale(c(), scale);
       c().emit("Interface", "force_refresh");
       click(at);
       for (const std::string& action : ids())
@@ -412,7 +413,7 @@ TEST_F(Selector_world, buttons_and_verb_labels_keep_off_faces)
                           Case{"a face beside, near the right edge", {1850, 800}, {1700, 760, 1780, 840}, {0, 0, 1, 1}}})
     {
       SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(scale));
-      Config::interface_scale = scale;
+      set_interface_scale(c(), scale);
       character("ann", k.head);
       character("bob", k.other);
       click(k.at);
@@ -458,7 +459,7 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
   for (const double scale : {1.0, 2.0})
   {
     SCOPED_TRACE(scale);
-    Config::interface_scale = scale;
+    set_interface_scale(c(), scale);
     ui.init();
     const double top = 1080 - 150 * scale;
     c().get<Component::Position>("Inventory", "origin")->set(Point(0, top));
@@ -567,7 +568,7 @@ TEST_F(Selector_world, the_pad_hints_move_in_as_far_as_a_long_label_needs)
     for (const char* language : {"en_US", "fr_FR"})
     {
       SCOPED_TRACE(std::string(language) + " at " + std::to_string(scale));
-      Config::interface_scale = scale;
+      set_interface_scale(c(), scale);
       c().get<Text>(GAME_CURRENT_LOCALE)->set(language);
       c().emit("Interface", "force_refresh");
       set_status(Status::in_menu);
@@ -597,7 +598,7 @@ TEST_F(Selector_world, the_pad_hints_make_way_for_a_face_in_their_corner)
     for (const Status status : {Status::in_inventory, Status::object, Status::in_menu})
     {
       SCOPED_TRACE(std::to_string(int(status)) + " at " + std::to_string(scale));
-      Config::interface_scale = scale;
+      set_interface_scale(c(), scale);
       ui.init();
       set_status(status);
       // The bar and the hints' corner slide up with the bag.

@@ -1,7 +1,7 @@
 #include "System/interface_world.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <functional>
 
@@ -397,23 +397,23 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
   for (const double s : {1.0, 2.0})
   {
     SCOPED_TRACE(s);
-    Config::interface_scale = s;
+    set_interface_scale(c(), s);
     ui.init();
     set_status(Status::in_inventory);
     ui.update_inventory();
-    const double top = Inventory_bar::open_y(s);
+    const double top = System::Inventory_bar::open_y(s);
     auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
     origin->set(Point(0, top));
     const Box tab{0, top - image("Inventory_label_background")->height(),
                   position("Chamfer").x() + image("Chamfer")->width() * s, top};
-    ASSERT_GT(tab.xmax, Inventory_bar::slot_x(1, s)); // over two slots at least
+    ASSERT_GT(tab.xmax, System::Inventory_bar::slot_x(1, s)); // over two slots at least
     auto coin = c().set<Component::Relative_position>("coin", "position", origin, Vector(0, 0), 1.0);
-    for (std::size_t k = 0; k <= Inventory_bar::visible_items(s); ++k)
+    for (std::size_t k = 0; k <= System::Inventory_bar::visible_items(s); ++k)
     {
-      const bool last = k == Inventory_bar::visible_items(s);
-      const double x = last ? 1915 : Inventory_bar::slot_x(k, s);
+      const bool last = k == System::Inventory_bar::visible_items(s);
+      const double x = last ? 1915 : System::Inventory_bar::slot_x(k, s);
       SCOPED_TRACE(x);
-      coin->set(Point(x, top + Inventory_bar::slot_y(s)));
+      coin->set(Point(x, top + System::Inventory_bar::slot_y(s)));
       c().remove("Interface", "active_object", true);
       update();
       active("coin");
@@ -424,7 +424,7 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
       if (last)
         EXPECT_NEAR(centre.x() + half, 1920 - 20, 1e-9);
       else
-        EXPECT_LE(std::abs(centre.x() - x), Inventory_bar::slot_pitch(s) / 2);
+        EXPECT_LE(std::abs(centre.x() - x), System::Inventory_bar::slot_pitch(s) / 2);
       EXPECT_TRUE(centre.x() - half >= tab.xmax || centre.y() + v <= tab.ymin)
         << "label " << centre.x() - half << ".." << centre.x() + half << " x " << centre.y() - v << ".."
         << centre.y() + v << ", tab to " << tab.xmax << " from " << tab.ymin;

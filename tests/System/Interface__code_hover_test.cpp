@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Depth.hpp>
 
 #include <cmath>
 #include <numbers>
@@ -43,7 +44,7 @@ TEST_F(Code_window, the_hovered_button_is_lit_in_the_player_colour)
   EXPECT_EQ(hover()->width(), 80);
   EXPECT_EQ(hover()->height(), 40);
   EXPECT_EQ(position("Code_hover"), Point(760, 390));
-  EXPECT_EQ(hover()->z(), 1000001);
+  EXPECT_EQ(hover()->z(), Depth::panel_detail);
   EXPECT_EQ(hover()->collision(), Collision_type::UNCLICKABLE);
   EXPECT_FALSE(c().signal("Code", "hover"));
 

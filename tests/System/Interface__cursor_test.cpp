@@ -1,6 +1,7 @@
 #include "System/interface_world.hpp"
 
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Depth.hpp>
 
 namespace Tavlin::Test
 {
@@ -87,7 +88,7 @@ TEST_F(Cursor, one_state_per_rule)
 
 TEST_F(Cursor, the_held_object_is_drawn_beside_the_pointer_above_the_cursor_until_dropped)
 {
-  Config::interface_scale = 1.5;
+  set_interface_scale(c(), 1.5);
   active("lamp");
   hold("coin");
   ui.update_cursor();
@@ -98,7 +99,7 @@ TEST_F(Cursor, the_held_object_is_drawn_beside_the_pointer_above_the_cursor_unti
   EXPECT_LT(picture->origin().x(), 0);
   EXPECT_LT(picture->origin().y(), 0);
   EXPECT_EQ(picture->alpha(), 255);
-  EXPECT_EQ(picture->z(), 1000010);
+  EXPECT_EQ(picture->z(), Depth::over_cursor);
   EXPECT_EQ(picture->collision(), Collision_type::UNCLICKABLE);
   EXPECT_EQ(image("coin")->alpha(), 90); // the carried picture is left alone
   EXPECT_EQ(position("Selected_object"), position("Cursor"));
@@ -134,7 +135,7 @@ TEST_F(Cursor, gamepad_play_drops_the_held_picture_and_leaves_the_scale)
   ASSERT_TRUE(c().request<Component::Base>("Selected_object", "image"));
   mode(Input_mode::gamepad);
   c().emit("Fake_touchscreen", "enabled");
-  Config::interface_scale = 2;
+  set_interface_scale(c(), 2);
   ui.update_cursor();
   EXPECT_FALSE(c().request<Component::Base>("Selected_object", "image"));
   EXPECT_EQ(state(), "fake_touchscreen");

@@ -1,4 +1,5 @@
 #include "System/interface_world.hpp"
+#include <Tavlin/Depth.hpp>
 
 namespace Tavlin::Test
 {
@@ -50,7 +51,7 @@ TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
     {
       EXPECT_EQ(position("Dialog_choice_" + std::to_string(n) + version), Point(24, y));
       EXPECT_EQ(line(n, version)->scale(), 0.75);
-      EXPECT_EQ(line(n, version)->z(), 1000004);
+      EXPECT_EQ(line(n, version)->z(), Depth::speech);
       EXPECT_EQ(line(n, version)->collision(), Collision_type::BOX);
     }
     // Nothing lit: every white line shown, no coloured one.
@@ -106,7 +107,7 @@ TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_dow
 TEST_F(Dialog_lines, long_lines_fit_between_the_margins_and_no_choice_leaves_a_thin_band)
 {
   choose({std::string(100, 'W')});
-  Config::interface_scale = 1.5;
+  set_interface_scale(c(), 1.5);
   show();
   EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1872, 1e-9);
   EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(1056 - row(0)) + 24, 1);

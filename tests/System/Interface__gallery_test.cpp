@@ -32,7 +32,7 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
   for (double s : {1.0, 1.5})
     for (Input_mode m : {Input_mode::mouse, Input_mode::gamepad})
     {
-      Config::interface_scale = s;
+      set_interface_scale(c(), s);
       mode(m);
       std::vector<std::string> ids;
       for (int t = 0; t <= int(Type::GOTO_RIGHT); ++t)

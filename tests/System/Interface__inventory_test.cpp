@@ -64,7 +64,7 @@ TEST_F(Inventory_bar, slides_to_its_place_by_status_and_mode)
   {
     SCOPED_TRACE(std::to_string(int(k.status)) + " " + std::to_string(int(k.mode)) + " "
                  + std::to_string(k.scale));
-    Config::interface_scale = k.scale;
+    set_interface_scale(c(), k.scale);
     set_status(k.status);
     mode(k.mode);
     c().get<Component::Position>("Inventory", "origin")->set(Point(0, 500));
@@ -115,7 +115,7 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
   {
     SCOPED_TRACE(k.scroll);
     while (int(inventory()->position()) < k.scroll)
-      inventory()->next();
+      inventory()->next(System::interface_scale(c()));
     ui.update_inventory();
     const Point o = origin();
     for (int i = 0; i < 12; ++i)
@@ -131,7 +131,7 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
     EXPECT_EQ(image("Left_arrow")->on(), k.left);
     EXPECT_EQ(image("Right_arrow")->on(), k.right);
   }
-  EXPECT_FALSE(inventory()->next()); // the last item is shown
+  EXPECT_FALSE(inventory()->next(System::interface_scale(c()))); // the last item is shown
 
   inventory()->clear();
   carry(9);
@@ -160,7 +160,7 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
   for (const Case& k : {Case{2.0 / 3, 14, 214.67}, Case{1, 9, 272}, Case{1.5, 6, 315}, Case{2, 4, 444}})
   {
     SCOPED_TRACE(k.scale);
-    Config::interface_scale = k.scale;
+    set_interface_scale(c(), k.scale);
     ui.init();
     ui.update_inventory();
     finish("Inventory");
@@ -179,7 +179,7 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
     EXPECT_DOUBLE_EQ(image("i1")->scale(), 0.9 * k.scale);
     // The row is centred.
     EXPECT_NEAR(position("i0").x() + position("i" + std::to_string(k.slots - 1)).x(), 1920, 1e-6);
-    while (inventory()->next())
+    while (inventory()->next(System::interface_scale(c())))
       ;
     EXPECT_EQ(inventory()->position(), std::size_t(15 - k.slots));
     while (inventory()->prev())
@@ -275,7 +275,7 @@ TEST_F(Inventory_bar, item_positions_move_in_place_so_their_labels_follow_a_scro
   set_status(Status::in_inventory);
   auto label = c().set<Component::Relative_position>("i1_label", "global_position", i1,
                                                      Vector(0, -115), 1.0);
-  inventory()->next();
+  inventory()->next(System::interface_scale(c()));
   ui.update_inventory();
   EXPECT_EQ(c().get<Component::Position>("i1", "position"), i1);
   EXPECT_EQ(label->value(), origin() + Vector(272, 75 - 115));
@@ -301,11 +301,11 @@ TEST_F(Inventory_bar, the_pad_hints_make_way_for_the_chosen_items_label)
   for (const double scale : {1.0, 2.0})
   {
     SCOPED_TRACE(scale);
-    Config::interface_scale = scale;
+    set_interface_scale(c(), scale);
     ui.init();
     inventory()->clear();
-    carry(int(Component::Inventory::visible_items()));
-    const std::string last = "i" + std::to_string(Component::Inventory::visible_items() - 1);
+    carry(int(Component::Inventory::visible_items(scale)));
+    const std::string last = "i" + std::to_string(Component::Inventory::visible_items(scale) - 1);
     c().set<Text>(last, "name", "Coin");
     set_status(Status::in_inventory);
     c().set<Text>("Interface", "active_object", last);

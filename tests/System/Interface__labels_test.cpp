@@ -1,5 +1,6 @@
 #include "System/interface_world.hpp"
 
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 
@@ -78,7 +79,7 @@ TEST_F(Labels, backs_are_built_from_the_caps_and_a_rectangle_by_type_mode_and_te
     EXPECT_EQ(back->origin(), Point(back->width() * 0.5, 50));
 
     const bool button = k.type == Type::BUTTON;
-    EXPECT_EQ(back->z(), button ? 1000002 : 1000001);
+    EXPECT_EQ(back->z(), button ? Depth::label : Depth::panel_detail);
     EXPECT_EQ(back->alpha(), button ? 255 : 100);
     if (k.margin == -2)
     {
@@ -88,7 +89,7 @@ TEST_F(Labels, backs_are_built_from_the_caps_and_a_rectangle_by_type_mode_and_te
     int half = 0;
     if (text)
     {
-      EXPECT_EQ(text->z(), button ? 1000003 : 1000002);
+      EXPECT_EQ(text->z(), button ? Depth::button_text : Depth::label);
       EXPECT_EQ(text->alpha(), 255);
       const bool glyph = std::string(k.text).find("laystation_") != std::string::npos;
       if (glyph)
@@ -151,9 +152,9 @@ TEST_F(Labels, placement_of_the_nine_types_around_the_anchor)
   {
     SCOPED_TRACE(std::to_string(int(k.type)) + " at " + std::to_string(k.k));
     mode(k.mode);
-    Config::interface_scale = 1.0;
+    set_interface_scale(c(), 1.0);
     ui.create_label("l", "A", Type::BUTTON, Collision_type::BOX, 1.0);
-    Config::interface_scale = k.k;
+    set_interface_scale(c(), k.k);
     ui.update_label("l", k.type, anchor(Point(500, 300)), 1.0);
     EXPECT_EQ(position("l_back"), Point(500 + k.back, 300));
     EXPECT_EQ(position("l"), Point(500 + k.text, 300));
@@ -208,7 +209,7 @@ TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
   auto pad = ui.wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,
                                  false, false);
   EXPECT_NEAR(pad->value().x(), 102.5, 1e-9);
-  Config::interface_scale = 2;
+  set_interface_scale(c(), 2);
   auto big = ui.wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,
                                  false, false);
   EXPECT_NEAR(big->value().x(), 105, 1e-9);
@@ -423,7 +424,7 @@ TEST_F(Labels, names_that_fit_no_texture_and_any_text_in_any_type_build_without_
 
   // An unchecked scale of 4 leaves the half-width alone.
   Access::set_max_texture(0, 0);
-  Config::interface_scale = 4;
+  set_interface_scale(c(), 4);
   ui.create_label("big", "Look", Type::PLAIN, Collision_type::BOX, 1.0);
   ui.update_label("big", Type::PLAIN, anchor(Point(0, 0)), 1.0);
   EXPECT_EQ(image("big_back")->scale(), 2);

@@ -131,7 +131,7 @@ TEST_F(Layout_world, dialog_choices_keep_below_the_faces_in_columns_where_needed
     for (const double face_bottom : {500.0, 800.0})
     {
       SCOPED_TRACE(std::to_string(s) + ", faces down to " + std::to_string(face_bottom));
-      Config::interface_scale = s;
+      set_interface_scale(c(), s);
       c().emit("Dialog", "clean");
       const Box head{900, face_bottom - 100, 1000, face_bottom};
       face(head);

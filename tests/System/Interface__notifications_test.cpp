@@ -1,4 +1,5 @@
 #include "System/interface_world.hpp"
+#include <Tavlin/Depth.hpp>
 
 namespace Tavlin::Test
 {
@@ -37,7 +38,7 @@ TEST_F(Notifications, rows_stack_down_from_the_top_or_up_from_the_bottom_in_a_cu
                         Case{Status::idle, 1.5, 20, 115}})
   {
     SCOPED_TRACE(std::to_string(int(k.status)) + " " + std::to_string(k.scale));
-    Config::interface_scale = k.scale;
+    set_interface_scale(c(), k.scale);
     set_status(k.status);
     c().emit("Game", "in_new_room");
     ui.update_notifications();
@@ -54,8 +55,8 @@ TEST_F(Notifications, rows_stack_down_from_the_top_or_up_from_the_bottom_in_a_cu
       const double k2 = 0.5 * k.scale;
       EXPECT_EQ(back->scale(), k2);
       EXPECT_EQ(back->alpha(), 170);
-      EXPECT_EQ(back->z(), 1000010);
-      EXPECT_EQ(image(e)->z(), 1000011);
+      EXPECT_EQ(back->z(), Depth::over_cursor);
+      EXPECT_EQ(image(e)->z(), Depth::front);
       EXPECT_EQ(back->collision(), Collision_type::UNCLICKABLE);
       // The text in the middle of its back; both fade in.
       const Point corner = position(std::string(e) + "_back");

@@ -3,7 +3,6 @@
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface.hpp>
 
 #include <gtest/gtest.h>
@@ -24,8 +23,6 @@ using Absolute = Component::Absolute_position;
 class Spreading : public testing::Test
 {
 protected:
-  ~Spreading() override { Config::interface_scale = 1.0; }
-
   // An object whose name is `name` with its label anchor at p; an exit when
   // `exit` is "left" or "right".
   std::shared_ptr<Absolute> object(const std::string& e, const Point& p,
@@ -149,7 +146,7 @@ TEST_F(Spreading, a_refresh_starts_from_the_backups_with_the_new_scale)
   anchor->set(Point(700, 700));
 
   // s = 1.5: the margin is truncated to 7 and "ab" is 123 wide.
-  Config::interface_scale = 1.5;
+  set_interface_scale(c(), 1.5);
   c().emit("Interface", "force_refresh");
   ui.update_object_labels();
   EXPECT_EQ(anchor->value(), Point(75.5, 500));

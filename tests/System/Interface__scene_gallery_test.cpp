@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Depth.hpp>
 
 namespace Tavlin::Test
 {
@@ -92,7 +93,7 @@ TEST_F(Scene_gallery, the_open_bar_with_twelve_items_and_both_arrows)
     c().set<Text>(item, "name", "Item " + std::to_string(i));
     bag->add(item);
   }
-  bag->next();
+  bag->next(System::interface_scale(c()));
   set_status(Status::in_inventory);
   c().set<Text>("Interface", "active_object", "i3");
   const Pixels pixels = settled("inventory");
@@ -151,7 +152,7 @@ TEST_F(Scene_gallery, a_code_lock_with_its_hover)
 {
   auto lock = c().set<Component::Image>("lock", "image", 600, 400, 120, 120, 120, 255);
   lock->set_relative_origin(0.5, 0.5);
-  lock->z() = 1000000;
+  lock->z() = Depth::panel;
   c().set<Component::Absolute_position>("lock", "position", Point(960, 540), true);
   auto code = c().set<Component::Code>("lock", "code");
   code->add_button("1", 100, 50, 80, 40);

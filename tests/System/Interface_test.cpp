@@ -16,7 +16,7 @@ TEST_F(Init, fixed_entities_at_scale_one_and_one_and_a_half)
   };
   for (Case k : {Case{1, {25, 1055}, {1660, 950}}, Case{1.5, {37.5, 1042.5}, {1530, 860}}})
   {
-    Config::interface_scale = k.s;
+    set_interface_scale(c(), k.s);
     ui.init();
     EXPECT_EQ(position("Inventory", "origin"), Point(0, 1130));
     EXPECT_EQ(position("Gamepad_action_selector"), k.gamepad_selector);

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Depth.hpp>
 
 using namespace Tavlin;
 using namespace Tavlin::Test;
@@ -92,7 +93,7 @@ TEST_F(Logic_overlay, shows_the_debug_text_while_the_flag_is_on)
   h->frame();
   auto shown = c.get<C::Image>("Debug", "image");
   EXPECT_TRUE(shown->on());
-  EXPECT_EQ(shown->z(), 1000011);
+  EXPECT_EQ(shown->z(), Depth::front);
   EXPECT_GT(shown->width(), 100);
   EXPECT_GT(shown->height(), 24 * 5);
   auto position = c.get<C::Position>("Debug", "position");

@@ -17,6 +17,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Depth.hpp>
 
 #include <gtest/gtest.h>
 
@@ -50,7 +51,7 @@ protected:
     c.set<C::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 80);
     for (const char* result : {"success", "failure"})
       c.set<C::Image>(std::string("Code_") + result, "image", std::string("images/interface/code_") + result + ".png",
-                      1000002, Collision_type::UNCLICKABLE, false)
+                      Depth::label, Collision_type::UNCLICKABLE, false)
         ->on() = false;
     c.set<C::Absolute_position>("Code_result", "position", Point(960, 540), true);
     c.set<C::Sound>("Step", "sound", "sounds/effects/step.ogg");

@@ -12,10 +12,11 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Path.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/System/Graphic.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Requests.hpp>
-#include <Tavlin/Config.hpp>
 
 #include <optional>
 
@@ -361,7 +362,7 @@ TEST_F(Logic_objects, set_moves_objects_in_and_out_of_the_inventory)
   EXPECT_EQ(inventory->data(), std::vector<std::string>{"cup"});
   EXPECT_EQ(c.value<Text>("Notification_0", "notification"), "You got a cup.");
   auto image = c.get<C::Image>("cup", "image");
-  EXPECT_EQ(image->z(), 1000001);
+  EXPECT_EQ(image->z(), Depth::panel_detail);
   EXPECT_FALSE(image->on());
 
   // Conditional form: only from the named state.
@@ -446,15 +447,45 @@ TEST_F(Logic_objects, a_value_action_that_waits_goes_on_in_later_frames)
   EXPECT_TRUE(took("woken"));
 }
 
+// What the game's data made a window opens as one; a picture is never taken
+// for a window by its depth.
 TEST_F(Logic_objects, show_opens_windows_and_code_locks)
 {
-  c.get<C::Image>("cup", "image")->z() = 1000000;
-  c.set<C::Code>("cup", "code");
-  running("a", {"show cup"});
-  h.frame();
-  EXPECT_TRUE(status()->is(Status::in_code));
-  EXPECT_TRUE(took("Interface", "show_window"));
-  EXPECT_EQ(c.get<C::Image>("Game", "window"), c.get<C::Image>("cup", "image"));
+  struct Case
+  {
+    const char* what;
+    bool window;
+    bool code;
+    int z;
+    std::optional<Status> opened;
+  };
+  for (const Case& k : {Case{"a window", true, false, 7, Status::in_window},
+                        Case{"a code lock", true, true, Depth::panel, Status::in_code},
+                        Case{"a picture at a window's depth", false, false, Depth::panel, {}}})
+  {
+    SCOPED_TRACE(k.what);
+    c.remove("cup", Store_name::window, true);
+    c.remove("cup", "code", true);
+    c.remove("Game", "window", true);
+    auto cup = c.get<C::Image>("cup", "image");
+    cup->z() = k.z;
+    cup->on() = false;
+    if (k.window)
+      c.set<C::Base>("cup", Store_name::window);
+    if (k.code)
+      c.set<C::Code>("cup", "code");
+    running("a", {"show cup"});
+    h.frame();
+    EXPECT_EQ(took("Interface", "show_window"), k.opened.has_value());
+    if (k.opened)
+    {
+      EXPECT_TRUE(status()->is(*k.opened));
+      EXPECT_EQ(c.get<C::Image>("Game", "window"), cup);
+      status()->pop();
+    }
+    else
+      EXPECT_TRUE(cup->on());
+  }
 }
 
 TEST_F(Logic_objects, rooms_sounds_and_players)
@@ -692,7 +723,7 @@ TEST_F(Logic_talk, long_texts_are_cut_at_spaces_and_never_inside_a_character)
 // its bottom rises, one taller than it shrinks.
 TEST_F(Logic_talk, lines_keep_inside_the_screen_a_line_skip_apart)
 {
-  const double h_scale = 0.75 * Config::interface_scale;
+  const double h_scale = 0.75 * System::interface_scale(c);
   const double skip = c.get<C::Font>("Dialog", "font")->line_skip(true);
   std::string words;
   for (int i = 0; i < 400; ++i)
@@ -754,7 +785,7 @@ TEST_F(Logic_talk, a_line_too_wide_for_both_margins_shrinks_between_them)
   h.frame();
   auto wide = c.get<C::Image>("Comment_1", "image");
   const Point at = c.value<C::Position>("Comment_1", "position");
-  EXPECT_LT(wide->scale(), 0.75 * Config::interface_scale);
+  EXPECT_LT(wide->scale(), 0.75 * System::interface_scale(c));
   EXPECT_EQ(at.x(), 960);
   EXPECT_NEAR(at.x() - wide->width() * wide->scale() / 2, 50, 1);
   EXPECT_NEAR(at.x() + wide->width() * wide->scale() / 2, 1870, 1);
@@ -864,11 +895,12 @@ protected:
     code->add_button("2", 20, 0, 10, 10);
     code->add_answer_item("1");
     code->add_answer_item("2");
-    c.set<C::Image>("safe", "image", image_core(40, 40), 1000000, Collision_type::BOX);
+    c.set<C::Image>("safe", "image", image_core(40, 40), Depth::panel, Collision_type::BOX);
+    c.set<C::Base>("safe", Store_name::window);
     c.set<C::Absolute_position>("safe", "position", Point(100, 100), true);
-    c.set<C::Cropped>("safe_button", "image", image_core(40, 40), 1000001)->on() = false;
+    c.set<C::Cropped>("safe_button", "image", image_core(40, 40), Depth::panel_detail)->on() = false;
     for (const char* result : {"Code_success", "Code_failure"})
-      c.set<C::Image>(result, "image", image_core(4, 4), 1000002, Collision_type::BOX)->on() = false;
+      c.set<C::Image>(result, "image", image_core(4, 4), Depth::label, Collision_type::BOX)->on() = false;
     c.set<C::Absolute_position>("Code_result", "position", Point(960, 540), true);
     h.action("safe", {"emit opened"});
     running("a", {"show safe"});
@@ -966,7 +998,7 @@ TEST_F(Logic_skip, a_skip_settles_motion_and_leaves_the_world_as_the_cutscene_wo
   h.frame();
   EXPECT_TRUE(status()->is(Status::idle));
   EXPECT_EQ(c.get<C::Position>("cup", "position")->value(), Point(50, 60));
-  EXPECT_EQ(c.get<C::Image>("cup", "image")->z(), 1000001);
+  EXPECT_EQ(c.get<C::Image>("cup", "image")->z(), Depth::panel_detail);
   EXPECT_FALSE(c.request<C::Base>("cup", Request::move));
   EXPECT_EQ(c.get<C::Inventory>("Game", "inventory")->data(), std::vector<std::string>{"cup"});
   EXPECT_EQ(c.get<C::Position>("hero", "position")->value(), Point(500, 600));

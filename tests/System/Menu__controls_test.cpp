@@ -86,7 +86,8 @@ TEST(Menu_controls, tree_by_mode_and_pad)
   }
 }
 
-// A controls text written as a table: each group's heading in gold, the
+// A controls text written as a table: each group's heading in the game's
+// colour (menu_heading_color), the
 // keys in the bold font in a column of their own, what they do in the light
 // font beside them, the groups parted by a blank, all within the panel.
 TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
@@ -101,7 +102,7 @@ TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
   auto at = [&](std::size_t i) { return w.position(cell(i)->entity()); };
   auto right = [&](std::size_t i) { return at(i).x() + cell(i)->width() * cell(i)->scale(); };
   auto bottom = [&](std::size_t i) { return at(i).y() + cell(i)->height() * cell(i)->scale(); };
-  const Component::Image heading("Probe", "image", *w.content.get<Component::Font>("Interface", "font"), "F2B64C",
+  const Component::Image heading("Probe", "image", *w.content.get<Component::Font>("Interface", "font"), "3A7BD5",
                                  "Moving", false);
   EXPECT_EQ(cell(0)->core(), heading.core());
   EXPECT_TRUE(w.shows(cell(1), "Click"));

@@ -2,7 +2,8 @@
 #include "Third_party/SDL_fixture.hpp"
 
 #include <Tavlin/Component/Boolean.hpp>
-#include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 
@@ -83,8 +84,8 @@ TEST(Menu_settings_rows, layout_values_and_stepping)
   EXPECT_EQ(w.position("Fullscreen_right_arrow"), Point(1155, 445));
   EXPECT_EQ(w.image("Fullscreen_right_arrow")->collision(), Collision_type::BOX);
   EXPECT_EQ(w.image("Fullscreen_No")->collision(), Collision_type::UNCLICKABLE);
-  EXPECT_EQ(w.image("Fullscreen_No")->z(), 1000008);
-  EXPECT_EQ(w.image("Fullscreen_button")->z(), 1000007);
+  EXPECT_EQ(w.image("Fullscreen_No")->z(), Depth::menu_text);
+  EXPECT_EQ(w.image("Fullscreen_button")->z(), Depth::menu_button);
   EXPECT_EQ(w.text("Fullscreen", "effect"), "Fullscreen");
   for (const char* row_id : {"Language", "Interface_scale", "Text_speed", "Sound_volume"})
     EXPECT_EQ(w.text(row_id, "effect"), row_id);
@@ -199,10 +200,9 @@ TEST(Menu_apply_setting, apply_stores_each_setting_and_signals)
     stored->mark_as_unaltered();
     if (std::string(k.setting) == "Interface_scale")
     {
-      EXPECT_DOUBLE_EQ(Config::interface_scale, k.stored / 6.0) << name;
+      EXPECT_DOUBLE_EQ(System::interface_scale(c), k.stored / 6.0) << name;
     }
   }
-  Config::interface_scale = 1.0;
   // Without an active pad the gamepad rows change nothing.
   EXPECT_TRUE(c.snapshot("gamepad").empty());
 }

@@ -3,6 +3,7 @@
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Depth.hpp>
 
 #include <gtest/gtest.h>
 
@@ -283,7 +284,7 @@ TEST(Menu_rows, exit_entries_are_laid_out_and_made_again_after_deletion)
   EXPECT_EQ(w.position("Exit_Phone"), Point(870, 340));
   EXPECT_EQ(w.position("Quit_button"), Point(960, 880));
   EXPECT_EQ(w.text("Quit", "effect"), "Quit");
-  EXPECT_EQ(w.image("Phone_button")->z(), 1000007);
+  EXPECT_EQ(w.image("Phone_button")->z(), Depth::menu_button);
   EXPECT_EQ(w.image("Exit_Phone")->scale(), 0.5);
   EXPECT_EQ(w.position("Support_text"), Point(335, 90));
   EXPECT_EQ(w.text("Support", "effect"), "Support");

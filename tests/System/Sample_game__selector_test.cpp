@@ -11,7 +11,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
-#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <gtest/gtest.h>
@@ -61,8 +61,6 @@ struct Game
     io.read_init();
     ui.init();
   }
-  ~Game() { Config::interface_scale = 1.0; }
-
   void load(const std::string& room)
   {
     c.set<Text>("Game", "new_room", room);
@@ -228,7 +226,7 @@ std::string described(const Box& box)
 // The box that the target's selector covers, wriggle included.
 Box extent(const Content& c, const std::string& target)
 {
-  const double sway = 5 * Config::interface_scale;
+  const double sway = System::wriggle_amplitude * System::interface_scale(c);
   Box box{1e9, 1e9, -1e9, -1e9};
   for (const char* verb : verbs)
     for (const char* part : {"_button_back", "_label_back"})
@@ -255,7 +253,7 @@ struct Checked
 Checked inspect(Game& game, const std::string& target)
 {
   const Content& c = game.c;
-  const double s = Config::interface_scale;
+  const double s = System::interface_scale(c);
   const double ends = c.get<Component::Image>("Left_circle", "image")->width();
   Checked seen;
   std::array<Box, 4> buttons;
@@ -332,7 +330,7 @@ void expect_every_selector_apart(const std::string& language)
         const std::string texts = game.verb_texts(target);
         for (const int size : sizes)
         {
-          Config::interface_scale = size / 6.0;
+          Tavlin::Test::set_interface_scale(game.c, size / 6.0);
           auto [centre, first] = reach.try_emplace({texts, size});
           if (first)
           {
@@ -359,7 +357,7 @@ void expect_every_selector_apart(const std::string& language)
               tightest = {seen.narrowest, where, [&game, room, target, opening, size] {
                             game.load(room);
                             game.show(target);
-                            Config::interface_scale = size / 6.0;
+                            Tavlin::Test::set_interface_scale(game.c, size / 6.0);
                             game.open(target, opening);
                           }};
           }
@@ -401,7 +399,7 @@ TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
   for (const int size : sizes)
   {
     SCOPED_TRACE(size);
-    Config::interface_scale = size / 6.0;
+    Tavlin::Test::set_interface_scale(game.c, size / 6.0);
     game.open("stove", {middle, 0});
     const Checked seen = inspect(game, "stove");
     EXPECT_EQ(seen.faults, std::vector<std::string>{});

@@ -19,6 +19,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
@@ -481,7 +482,7 @@ TEST(Sample_game, menu_texts_fit_their_panel_in_french)
                     p.y() + (image->height() - image->origin().y()) * s};
       if (name.ends_with("_arrow"))
         arrows.push_back(box);
-      else if (image->z() == 1000008 && !name.ends_with("_icon"))
+      else if (image->z() == Depth::menu_text && !name.ends_with("_icon"))
         texts.emplace_back(name, box);
     });
     EXPECT_FALSE(texts.empty());
@@ -664,8 +665,7 @@ void expect_faces_and_names_clear_in_room(Sample_game& game, System::Logic& logi
   const Point arrival = mara->value();
   for (const double scale : {1.0, 2.0})
   {
-    Config::interface_scale = scale;
-    c.set<Component::Simple<int>>("Interface", "scale", int(6 * scale));
+    Tavlin::Test::set_interface_scale(c, scale);
     c.emit("Interface", "force_refresh");
     harness.frame();
     for (const std::string& thing : things)
@@ -735,8 +735,7 @@ void expect_faces_and_names_clear_in_room(Sample_game& game, System::Logic& logi
         ;
     }
   }
-  Config::interface_scale = 1.0;
-  c.set<Component::Simple<int>>("Interface", "scale", 6);
+  Tavlin::Test::set_interface_scale(c, 1.0);
   c.emit("Interface", "force_refresh");
   mara->set(arrival);
   play_by(played);
@@ -1066,7 +1065,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     for (const int size : {6, 9})
     {
       SCOPED_TRACE(size);
-      Config::interface_scale = size / 6.0;
+      Tavlin::Test::set_interface_scale(c, size / 6.0);
       c.emit("Interface", "reinit");
       c.emit("Interface", "force_refresh");
       // The bag opened, then its first item clicked.
@@ -1101,6 +1100,5 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       check_menu("End", "End_" + std::to_string(size));
       close("End");
     }
-    Config::interface_scale = 1.0;
   }
 }

@@ -11,8 +11,8 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <gtest/gtest.h>
 
@@ -52,7 +52,6 @@ protected:
   Interface_world()
   {
     Content& c = h.content();
-    Config::interface_scale = 1.0;
     c.set<Component::Simple<int>>("Window", "width", 1920);
     c.set<Component::Simple<int>>("Window", "height", 1080);
     c.set<Component::Boolean>("Window", "fullscreen", false);
@@ -69,7 +68,6 @@ protected:
     c.remove("Game", "new_room", true);
     ui.init();
   }
-  ~Interface_world() override { Config::interface_scale = 1.0; }
 
   Content& c() { return h.content(); }
   Component::Status& status() { return *h.content().get<Component::Status>(GAME_STATUS); }

@@ -12,7 +12,6 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
-#include <Tavlin/Config.hpp>
 
 #include <gtest/gtest.h>
 
@@ -42,7 +41,6 @@ protected:
       h.action(std::string("Default_") + verb, {});
     c.set<Component::Inventory>("Game", "inventory");
   }
-  ~Pointer_world() override { Config::interface_scale = 1.0; }
 
   // A picture at (x, y), its top-left corner there (origin 0, 0).
   std::shared_ptr<Component::Image> image(const std::string& entity, double x, double y, int w,

@@ -30,7 +30,6 @@ using Text = Component::Simple<std::string>;
 // the hall and at another in the garden; screenshots named after the run.
 void play_starter_game(const Game_run& run, int hall_size, int garden_size)
 {
-  const Normal_interface_afterwards normal_afterwards;
   std::map<std::string, std::string> out_of_place;
   Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", run.locale});
   const Lines_said lines(h);

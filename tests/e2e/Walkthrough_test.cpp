@@ -260,7 +260,6 @@ struct Sizes
 void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::string& locale, const Sizes& sizes,
                      const Mode_looks& looks = {}, bool quick = false)
 {
-  const Tavlin::Test::Normal_interface_afterwards normal_afterwards;
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {

@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -388,7 +389,8 @@ private:
     const std::size_t index = at - items.begin();
     for (int i = 0; i < 20 && index < inventory->position(); ++i)
       click_on("Left_arrow");
-    for (int i = 0; i < 20 && index >= inventory->position() + Component::Inventory::visible_items(); ++i)
+    const std::size_t shown = Component::Inventory::visible_items(System::interface_scale(m_harness.content()));
+    for (int i = 0; i < 20 && index >= inventory->position() + shown; ++i)
       click_on("Right_arrow");
     m_harness.frames(20);
   }

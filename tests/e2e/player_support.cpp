@@ -5,7 +5,6 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -242,14 +241,8 @@ bool carries(const Content& content, const std::string& item)
 void use_interface_size(Content& content, int setting)
 {
   content.get<Component::Simple<int>>("Interface", "scale")->set(setting);
-  Config::interface_scale = setting / 6.0;
   content.emit("Interface", "reinit");
   content.emit("Interface", "force_refresh");
-}
-
-Normal_interface_afterwards::~Normal_interface_afterwards()
-{
-  Config::interface_scale = 1.0;
 }
 
 bool settled(const Content& content)

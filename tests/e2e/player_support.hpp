@@ -94,12 +94,6 @@ bool carries(const Content& content, const std::string& item);
 void use_interface_size(Content& content, int setting);
 constexpr int normal_interface = 6;
 constexpr int largest_interface = 12;
-// The process's interface scale back at the normal size when it goes, so
-// that a test that ends early leaves no larger interface to the next.
-struct Normal_interface_afterwards
-{
-  ~Normal_interface_afterwards();
-};
 
 // Nothing plays or talks and the player's character does nothing: the
 // player may act again.

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
@@ -289,7 +290,8 @@ private:
     const std::size_t index = m_game.item_index(item);
     for (int i = 0; i < 20 && index < inventory->position(); ++i)
       tap_on("Left_arrow", in_bag());
-    for (int i = 0; i < 20 && index >= inventory->position() + Component::Inventory::visible_items(); ++i)
+    const std::size_t shown = Component::Inventory::visible_items(System::interface_scale(m_harness.content()));
+    for (int i = 0; i < 20 && index >= inventory->position() + shown; ++i)
       tap_on("Right_arrow", in_bag());
     m_harness.frames(10);
   }

@@ -20,6 +20,11 @@
 namespace Tavlin::Test
 {
 
+void set_interface_scale(Content& content, double scale)
+{
+  content.set<Component::Simple<int>>("Interface", "scale", int(std::lround(6 * scale)));
+}
+
 std::string Frame_harness::fixture_folder(const std::string& fixture)
 {
   return std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/" + fixture + "/";

@@ -77,6 +77,10 @@ struct Drawn_text
   std::vector<Box> lines;
 };
 
+// Sets the player's interface size in the store to this scale (the setting
+// is 6 times the scale), as the settings menu would.
+void set_interface_scale(Content& content, double scale);
+
 // The real engine on a packed game, driven frame by frame.
 struct Whole_engine
 {

@@ -21,9 +21,6 @@ class Image : public Base
 public:
   using Core = Third_party::SDL::Image;
 
-  // Depths of made rectangles and texts: above everything a room holds.
-  static constexpr int rectangle_depth = 1000000;
-  static constexpr int text_depth = 1000001;
   // The rescale value of full size.
   static constexpr double full_size_depth = 3240;
 

@@ -16,8 +16,8 @@ public:
   using Items = std::vector<std::string>;
 
   // The inventory bar shows this many items at once: fewer the larger the
-  // interface.
-  static std::size_t visible_items();
+  // interface scale.
+  static std::size_t visible_items(double scale);
 
   using Base::Base;
   std::string str_name() const override { return "Inventory"; }
@@ -35,8 +35,9 @@ public:
   const Items& data() const { return m_items; }
 
   std::size_t position() const { return m_position; }
-  // One item forward while the bar is not yet showing the last item.
-  bool next();
+  // One item forward while the bar, at this interface scale, is not yet
+  // showing the last item.
+  bool next(double scale);
   // One item back while the bar is not at the first item.
   bool prev();
 

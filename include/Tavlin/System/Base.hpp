@@ -63,6 +63,10 @@ protected:
   // The camera and zoom of this frame.
   View view() const;
 
+  // The player's interface size, as interface_scale(const Content&) reads
+  // it.
+  double interface_scale() const;
+
   // The time of this frame on one of the game's two clocks, which the time
   // system keeps.
   double time_of(Timeline timeline) const;

@@ -158,6 +158,9 @@ private:
   // Whether the store holds this very component under its own key.
   bool holds(const std::shared_ptr<Component::Base>& component);
   bool present(const std::string& entity, const std::string& component) const;
+  // A window or a code lock, which `show` opens over the game: the game's
+  // data made it one, whatever its picture's depth.
+  bool is_window(const std::string& entity) const { return present(entity, Store_name::window); }
   void new_room_origin(const std::string& origin);
   // On entering a room the last room's view stops moving; once the arrival
   // has run, the view is where it was placed, else centred on the player,

@@ -1,6 +1,7 @@
 #include <Tavlin/Component/Image.hpp>
 
 #include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Depth.hpp>
 
 namespace Tavlin::Component
 {
@@ -23,7 +24,7 @@ Image::Image(const std::string& entity, const std::string& component, const Imag
 Image::Image(const std::string& entity, const std::string& component, int w, int h, int r, int g,
              int b, int a, bool full_size)
   : Base(entity, component)
-  , m_z(rectangle_depth)
+  , m_z(Depth::panel)
   , m_collision(Collision_type::BOX)
 {
   std::tie(m_core, m_scale) = SDL::create_rectangle(w, h, r, g, b, a, full_size);
@@ -42,7 +43,7 @@ Image::Image(const std::string& entity, const std::string& component, const Font
   : Image(entity, component,
           outlined ? SDL::create_outlined_text(font.core(), colour, text)
                    : SDL::create_text(font.core(), colour, text),
-          text_depth, Collision_type::BOX)
+          Depth::panel_detail, Collision_type::BOX)
 {
 }
 

@@ -1,16 +1,15 @@
 #include <Tavlin/Component/Inventory.hpp>
 
-#include <Tavlin/Config.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
 
 namespace Tavlin::Component
 {
 
-std::size_t Inventory::visible_items()
+std::size_t Inventory::visible_items(double scale)
 {
-  return Inventory_bar::visible_items(Config::interface_scale);
+  return System::Inventory_bar::visible_items(scale);
 }
 
 void Inventory::remove(const std::string& name)
@@ -26,9 +25,9 @@ void Inventory::clear()
   m_position = 0;
 }
 
-bool Inventory::next()
+bool Inventory::next(double scale)
 {
-  if (m_position + visible_items() >= m_items.size())
+  if (m_position + visible_items(scale) >= m_items.size())
     return false;
   ++m_position;
   return true;

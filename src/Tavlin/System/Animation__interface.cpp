@@ -4,8 +4,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Requests.hpp>
-#include "Screen.hpp"
 
 #include <algorithm>
 #include <cmath>

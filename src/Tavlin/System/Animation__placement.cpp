@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 namespace Tavlin::System
 {
@@ -57,7 +58,7 @@ void Animation::trigger_step_sounds(const Component::Animation& body)
   emit("Step", "play_sound");
   const double x = m_content.get<Component::Position>(body.character_entity(), "position")->value().x()
                    - m_content.get<Component::Position>(CAMERA_POSITION)->value().x();
-  m_content.set<Component::Simple<double>>("Step", "panning", 1 - x / 1920);
+  m_content.set<Component::Simple<double>>("Step", "panning", 1 - x / screen_width);
 }
 
 } // namespace Tavlin::System

@@ -4,10 +4,24 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 namespace Tavlin::System
 {
+
+double interface_scale(const Content& content)
+{
+  // The setting, so that a test's own store sets it and no copy outlives it.
+  constexpr int setting_of_scale_1 = 6;
+  return content.value<Component::Simple<int>>("Interface", "scale", setting_of_scale_1)
+         / double(setting_of_scale_1);
+}
+
+double Base::interface_scale() const
+{
+  return System::interface_scale(m_content);
+}
 
 View Base::view() const
 {

@@ -7,8 +7,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
@@ -228,8 +228,9 @@ void Control::choose_active_inventory_object()
   {
     if (auto i = index_of(held->value()))
     {
+      const std::size_t shown = Component::Inventory::visible_items(interface_scale());
       const bool at_end = *i + 1 == items.size() ||
-                          (*i != 0 && *i == inventory->position() + Component::Inventory::visible_items() - 1);
+                          (*i != 0 && *i == inventory->position() + shown - 1);
       if (at_end && *i > 0)
         chosen = *i - 1;
       else if (!at_end)
@@ -257,7 +258,8 @@ void Control::choose_active_inventory_object()
   while (*chosen < inventory->position() && inventory->prev())
   {
   }
-  while (*chosen >= inventory->position() + Component::Inventory::visible_items() && inventory->next())
+  const double s = interface_scale();
+  while (*chosen >= inventory->position() + Component::Inventory::visible_items(s) && inventory->next(s))
   {
   }
   m_content.set<Text>("Interface", "active_object", items[*chosen]);
@@ -517,12 +519,12 @@ bool Control::label_boxes_overlap(const std::string& follower, const Labelled& o
 
 Box Control::label_box(const std::string& id) const
 {
-  const double scale = Config::interface_scale;
+  const double scale = interface_scale();
   const auto bytes = static_cast<double>(locale_get(id, "name").size());
   // Labels keep their size on screen whatever the zoom: the boxes meet there.
   const Point p = view().to_screen(m_content.value<Component::Position>(id, "position"));
-  const double border = static_cast<int>(5 * scale);
-  const double height = 50 * scale;
+  const double border = static_cast<int>(clear_gap * scale);
+  const double height = label_height * scale;
   double width = (16 * bytes + 50) * scale;
   Box box{p.x() - border, p.y() - border - 0.75 * height, p.x() + border, p.y() + border + 0.75 * height};
   if (auto exit = m_content.request<Component::Boolean>(id + "_goto", "right"))

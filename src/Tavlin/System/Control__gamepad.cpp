@@ -399,7 +399,8 @@ void Control::inventory_sub_switch_active_object(bool right)
 
   // Stepping over the held item at the bar's edge moves two places: scroll
   // until the active item shows.
-  while (d >= inventory->position() + Component::Inventory::visible_items() && inventory->next())
+  const double s = interface_scale();
+  while (d >= inventory->position() + Component::Inventory::visible_items(s) && inventory->next(s))
   {
   }
   while (d < inventory->position() && inventory->prev())

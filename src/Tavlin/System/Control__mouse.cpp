@@ -6,8 +6,8 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -27,8 +27,6 @@ using Image_handle = std::shared_ptr<Component::Image>;
 // on its last pixels, a tap on the band where the bar appears.
 constexpr double mouse_inventory_strip = 1070;
 constexpr double touch_inventory_strip = 1030;
-// The height of the inventory bar's caption, which opens the bar too.
-constexpr double inventory_label_height = 50;
 
 const std::string dialog_choice_prefix = "Dialog_choice_";
 
@@ -62,7 +60,7 @@ void Control::idle_mouse()
 
   // The bar's caption opens the bar too, once the interface has made it.
   bool on_caption = false;
-  if (pointer.y() > 1080 - inventory_label_height * Config::interface_scale)
+  if (pointer.y() > screen_height - Bag_tab::height * interface_scale())
     if (auto caption = m_content.request<Component::Image>("Inventory_label_background", "image"))
       // Made at the interface's size already.
       on_caption = pointer.x() < caption->width() * caption->scale();
@@ -223,7 +221,7 @@ void Control::inventory_mouse()
 {
   auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
   // Above the bar the pointer has left it.
-  if (cursor->value().y() < Inventory_bar::open_y(Config::interface_scale))
+  if (cursor->value().y() < Inventory_bar::open_y(interface_scale()))
   {
     status()->pop();
     return;
@@ -238,7 +236,7 @@ void Control::inventory_mouse()
     if (receive("Cursor", "clicked"))
     {
       auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
-      name == "Left_arrow" ? inventory->prev() : inventory->next();
+      name == "Left_arrow" ? inventory->prev() : inventory->next(interface_scale());
     }
     return;
   }
@@ -296,7 +294,7 @@ void Control::object_choice_mouse()
     if (receive("Cursor", "clicked"))
     {
       auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
-      name == "Left_arrow" ? inventory->prev() : inventory->next();
+      name == "Left_arrow" ? inventory->prev() : inventory->next(interface_scale());
     }
     return;
   }
@@ -317,7 +315,7 @@ void Control::object_choice_touchscreen()
   if (is_arrow(name))
   {
     auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
-    name == "Left_arrow" ? inventory->prev() : inventory->next();
+    name == "Left_arrow" ? inventory->prev() : inventory->next(interface_scale());
     return;
   }
   point_at("active_object", name);

@@ -281,7 +281,6 @@ void File_IO::read_config()
                                                static_cast<Input_mode>(input_mode));
   m_content.set<Int>("Dialog", "speed", dialog_speed);
   m_content.set<Int>("Interface", "scale", interface_scale);
-  Config::interface_scale = interface_scale / 6.0;
   m_content.set<Int>("Music", "volume", music_volume);
   m_content.set<Int>("Sounds", "volume", sounds_volume);
   m_content.set<Component::Boolean>("Game", "autosave", autosave);

@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/locales.hpp>
@@ -42,9 +43,8 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
                                                  const std::string& colour, const std::string& text,
                                                  const Point& at)
 {
-  using SDL = Third_party::SDL;
-  const double room_x = SDL::logical_width - 2 * drawn_text_margin;
-  const double room_y = SDL::logical_height - 2 * drawn_text_margin;
+  const double room_x = screen_width - 2 * drawn_text_margin;
+  const double room_y = screen_height - 2 * drawn_text_margin;
   auto image = std::make_shared<Component::Image>(id, "image", font, colour, text, false);
   if (image->width() * drawn_text_scale > room_x)
   {
@@ -58,8 +58,8 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
   auto start = [](double from, double size, double screen) {
     return std::max(drawn_text_margin, std::min(from, screen - drawn_text_margin - size));
   };
-  const double left = start(at.x(), image->width() * scale, SDL::logical_width);
-  const double top = start(at.y(), image->height() * scale, SDL::logical_height);
+  const double left = start(at.x(), image->width() * scale, screen_width);
+  const double top = start(at.y(), image->height() * scale, screen_height);
   image->origin() = Point((at.x() - left) / scale, (at.y() - top) / scale);
   return image;
 }

@@ -15,10 +15,10 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Screen.hpp"
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <cstdlib>
@@ -395,7 +395,7 @@ void File_IO::read_scenery(const std::string& id, const Node& node)
 void File_IO::read_window(const std::string& id, const Node& node)
 {
   auto make = [id](const std::string& file) {
-    auto image = std::make_shared<Component::Image>(id, "image", file, window_depth,
+    auto image = std::make_shared<Component::Image>(id, "image", file, Depth::panel,
                                                     Collision_type::UNCLICKABLE, false);
     image->set_relative_origin(0.5, 0.5);
     image->on() = false;
@@ -407,6 +407,7 @@ void File_IO::read_window(const std::string& id, const Node& node)
                                 true);
   }
   m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
+  m_content.set<Component::Base>(id, Store_name::window);
 }
 
 void File_IO::read_sound(const std::string& id, const Node& node)
@@ -559,6 +560,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
     m_content.set<Component::Sound>(entity, "sound", node[key].string("sounds", "effects", "ogg"));
   }
   auto code = m_content.set<Component::Code>(id, "code");
+  m_content.set<Component::Base>(id, Store_name::window);
 
   auto state = entity_state(id);
   std::shared_ptr<Text_conditional> image, buttons;
@@ -574,7 +576,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
     const auto picture = [&] {
       const At at(skin[0]);
       return std::make_shared<Component::Image>(id, "conditional_image",
-                                                skin[0].string("images", "windows", "png"), window_depth,
+                                                skin[0].string("images", "windows", "png"), Depth::panel,
                                                 Collision_type::BOX, false);
     }();
     picture->set_relative_origin(0.5, 0.5);
@@ -583,7 +585,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
     const At at(skin[1]);
     auto sheet = std::make_shared<Component::Cropped>(
       id + "_button", "conditional_image", skin[1].string("images", "windows", "png"),
-      above_window_depth);
+      Depth::panel_detail);
     sheet->set_relative_origin(0.5, 0.5);
     sheet->on() = false;
     image->add(state_id, picture);

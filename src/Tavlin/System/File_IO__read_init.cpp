@@ -9,14 +9,14 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Version.hpp>
-#include "Screen.hpp"
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <cctype>
@@ -204,7 +204,7 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
   {
     const At at(code_results[index]);
     auto image = m_content.set<Image>(entity, "image", picture(code_results[index]),
-                                      code_result_depth, Collision_type::UNCLICKABLE, false);
+                                      Depth::label, Collision_type::UNCLICKABLE, false);
     image->set_relative_origin(0.5, 0.5);
     image->on() = false;
   }
@@ -218,15 +218,14 @@ void File_IO::read_loading_spin(const Third_party::Yaml& init)
   const int frames = entry[1].integer();
   const At at(entry[0]);
   auto spinner = m_content.set<Component::Animation>(
-    LOADING_SPIN_IMAGE, "Loading_spin", "image", picture(entry[0]), loading_spin_depth,
+    LOADING_SPIN_IMAGE, "Loading_spin", "image", picture(entry[0]), Depth::front,
     frames, 1, true, Collision_type::BOX, false);
   spinner->on() = false;
   spinner->set_relative_origin(0.5, 0.5);
   // Centred one and a half frames from the bottom-right corner of the screen.
   m_content.set<Component::Absolute_position>(
     LOADING_SPIN_POSITION, "Loading_spin", "position",
-    Point(Third_party::SDL::logical_width - 1.5 * spinner->width(),
-          Third_party::SDL::logical_height - 1.5 * spinner->height()),
+    Point(screen_width - 1.5 * spinner->width(), screen_height - 1.5 * spinner->height()),
     true);
 }
 
@@ -288,7 +287,7 @@ void File_IO::read_init_cursor(const Third_party::Yaml& init)
 {
   auto pointer = [&](const Third_party::Yaml::Node& name, double fx, double fy) {
     const At at(name);
-    auto image = std::make_shared<Image>("Cursor", "image", picture(name), cursor_depth,
+    auto image = std::make_shared<Image>("Cursor", "image", picture(name), Depth::cursor,
                                          Collision_type::UNCLICKABLE, false);
     image->set_relative_origin(fx, fy);
     return image;
@@ -323,7 +322,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   // The arrows are hit pixel by pixel: their masks come with them.
   auto arrow = [&](const char* entity, const Third_party::Yaml::Node& name, double fx) {
     const At at(name);
-    auto image = m_content.set<Image>(entity, "image", picture(name), inventory_arrow_depth,
+    auto image = m_content.set<Image>(entity, "image", picture(name), Depth::panel_detail,
                                       Collision_type::PIXEL_PERFECT, false);
     image->set_relative_origin(fx, 0.5);
   };
@@ -331,7 +330,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   arrow("Left_arrow", arrows[0], 0);
   arrow("Right_arrow", arrows[1], 1);
   const At at(init["inventory_chamfer"]);
-  m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), inventory_depth,
+  m_content.set<Image>("Chamfer", "image", picture(init["inventory_chamfer"]), Depth::panel,
                        Collision_type::UNCLICKABLE, false);
   // The bar's band and its caption's tab as the game draws them; without
   // them both are plain black.
@@ -339,7 +338,7 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   {
     const auto& bar = init["inventory_bar"].items(2, "pictures");
     for (const auto& [entity, index] : {std::pair{"Inventory_band", 0}, std::pair{"Inventory_tab", 1}})
-      m_content.set<Image>(entity, "picture", picture(bar[index]), inventory_depth,
+      m_content.set<Image>(entity, "picture", picture(bar[index]), Depth::panel,
                            Collision_type::UNCLICKABLE, false);
   }
 }
@@ -374,7 +373,7 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
     if (item.has("icon"))
     {
       const At at(item["icon"]);
-      auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), menu_text_depth,
+      auto icon = m_content.set<Image>(id + "_icon", "image", picture(item["icon"]), Depth::menu_text,
                                        Collision_type::UNCLICKABLE, false);
       icon->set_relative_origin(0.5, 0.5);
       icon->on() = false;
@@ -459,9 +458,12 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
 
   read_fast_forward(init);
 
-  store({"Menu_background", "menu_background", -1, 1, menu_background_depth, unclickable, false,
+  store({"Menu_background", "menu_background", -1, 1, Depth::menu_panel, unclickable, false,
          {0.5, 0.5}});
   m_content.set<Component::Absolute_position>("Menu_background", "position", screen_centre(), true);
+  m_content.set<Text>("Menu", "heading_color",
+                      init.has("menu_heading_color") ? init["menu_heading_color"].string()
+                                                     : std::string(Key_defaults::menu_heading_color));
   for (const auto& p : {
          Picture{"Menu_logo", "menu_logo", -1, 1, 0, unclickable, false, {0, 0}},
          Picture{"Menu_left_arrow", "menu_arrows", 0, 2, 0, unclickable, false, {0, 0.5}},
@@ -491,13 +493,13 @@ void File_IO::read_fast_forward(const Third_party::Yaml& init)
   {
     const At at(fast_forward[i]);
     speeds[i] = std::make_shared<Image>("Fast_forward", "image", picture(fast_forward[i]),
-                                        fast_forward_depth, Collision_type::BOX, false);
+                                        Depth::over_cursor, Collision_type::BOX, false);
     speeds[i]->set_relative_origin(1, 0);
     speeds[i]->set_alpha(fast_forward_alpha);
   }
   // Its top-right corner 20 pixels from the screen's top and right edges.
   m_content.set<Component::Absolute_position>(
-    "Fast_forward", "position", Point(Third_party::SDL::logical_width - 20, 20), true);
+    "Fast_forward", "position", Point(screen_width - screen_margin, screen_margin), true);
   // Chosen anew at every look-up; nobody switches it.
   auto indicator = m_content.set<Component::Functional_conditional>(
     "Fast_forward", "image", fast_forward_selector(m_content), "");
@@ -526,7 +528,7 @@ File_IO::fast_forward_selector(const Content& content)
 
 std::shared_ptr<Image> File_IO::make_support_text(const std::string& file)
 {
-  auto image = std::make_shared<Image>("Support_text", "image", file, menu_text_depth,
+  auto image = std::make_shared<Image>("Support_text", "image", file, Depth::menu_text,
                                        Collision_type::UNCLICKABLE, false);
   image->set_relative_origin(0.5, 0.5);
   image->on() = false;
@@ -535,7 +537,7 @@ std::shared_ptr<Image> File_IO::make_support_text(const std::string& file)
 
 std::shared_ptr<Image> File_IO::make_support_button(const std::string& file)
 {
-  auto image = std::make_shared<Image>("Support_button", "image", file, support_button_depth,
+  auto image = std::make_shared<Image>("Support_button", "image", file, Depth::menu_button,
                                        Collision_type::BOX, false);
   image->set_relative_origin(0.5, 0.5);
   image->on() = false;

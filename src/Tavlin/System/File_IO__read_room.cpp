@@ -10,10 +10,10 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <map>
@@ -305,7 +305,7 @@ std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::st
   if (in_inventory)
   {
     image->set_relative_origin(0.5, 0.5);
-    image->z() = inventory_item_depth;
+    image->z() = Depth::panel_detail;
   }
   else
     image->set_relative_origin(0.5, 1.0);

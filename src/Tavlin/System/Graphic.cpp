@@ -8,7 +8,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include "Screen.hpp"
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
 #include <cmath>

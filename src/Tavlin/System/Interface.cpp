@@ -7,11 +7,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include "Interface__layout.hpp"
-#include "Interface_layout.hpp"
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -25,9 +23,8 @@ using Image = Component::Image;
 using Absolute = Component::Absolute_position;
 using Relative = Component::Relative_position;
 
-// Below the bottom of the screen: the bar slides up into view.
-constexpr double inventory_hidden_y = 1130;
-constexpr double widest_bag_caption = 960;
+// Below the bottom of the screen, the tab too: the bar slides up into view.
+constexpr double inventory_hidden_y = screen_height + Bag_tab::height;
 
 // The picture scaled, its proportions kept, and cut to cover a rectangle of
 // this size from its top-left corner.
@@ -50,15 +47,16 @@ Interface::~Interface() = default;
 
 void Interface::init()
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
 
   // An existing black screen keeps its on flag and alpha: they belong to the
   // room change and the fades.
   if (!m_content.request<Image>("Blackscreen", "image"))
   {
-    auto black = m_content.set<Image>("Blackscreen", "image", 1920, 1080, 0, 0, 0, 255);
+    auto black = m_content.set<Image>("Blackscreen", "image", int(screen_width), int(screen_height), 0,
+                                      0, 0, 255);
     black->on() = false;
-    black->z() = blackscreen_depth;
+    black->z() = Depth::veil;
     black->set_collision(Collision_type::UNCLICKABLE);
   }
   m_content.set<Absolute>("Blackscreen", "position", Point(0, 0), true);
@@ -80,17 +78,18 @@ void Interface::init()
   if (auto picture = m_content.request<Image>("Inventory_band", "picture"))
   {
     auto cropped = m_content.set<Component::Cropped>("Inventory_background", "image", picture->core(),
-                                                     inventory_depth);
-    covering(*cropped, 1920, band_height);
+                                                     Depth::panel);
+    covering(*cropped, int(screen_width), band_height);
     band = cropped;
   }
   else
-    band = m_content.set<Image>("Inventory_background", "image", 1920, band_height, 0, 0, 0, 255);
-  band->z() = inventory_depth;
+    band = m_content.set<Image>("Inventory_background", "image", int(screen_width), band_height, 0, 0,
+                                0, 255);
+  band->z() = Depth::panel;
   band->set_collision(Collision_type::UNCLICKABLE);
   hang("Inventory_background", 0, 0);
-  hang("Left_arrow", 20, Inventory_bar::slot_y(s));
-  hang("Right_arrow", 1900, Inventory_bar::slot_y(s));
+  hang("Left_arrow", screen_margin, Inventory_bar::slot_y(s));
+  hang("Right_arrow", screen_width - screen_margin, Inventory_bar::slot_y(s));
   for (const char* arrow : {"Left_arrow", "Right_arrow"})
     m_content.get<Image>(arrow, "image")->set_scale(s);
 
@@ -98,7 +97,7 @@ void Interface::init()
 
   const Point o = origin->value();
   m_content.set<Absolute>("Gamepad_action_selector", "position",
-                          Point(o.x() + 1920 - 260 * s, o.y() - 180 * s), true);
+                          Point(o.x() + screen_width - 260 * s, o.y() - 180 * s), true);
   // The held object follows the pointer without anyone moving it.
   m_content.set<Component::Variable>("Selected_object", "position",
                                      m_content.get<Component::Position>(CURSOR_POSITION));
@@ -106,7 +105,7 @@ void Interface::init()
 
 void Interface::build_bag_caption(const std::string& text)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   auto origin = m_content.get<Absolute>("Inventory", "origin");
   auto hang = [&](const char* entity, double x, double y) {
     m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
@@ -116,21 +115,20 @@ void Interface::build_bag_caption(const std::string& text)
                                       *m_content.get<Component::Font>("Interface", "font"),
                                       "FFFFFF", text, false);
   caption->set_collision(Collision_type::UNCLICKABLE);
-  caption->z() = inventory_caption_depth;
+  caption->z() = Depth::panel_detail;
   // Never wider than half the screen: a long purpose is written smaller.
-  caption->set_scale(std::min(0.5 * s, widest_bag_caption / caption->width()));
+  caption->set_scale(std::min(0.5 * s, Bag_tab::widest_caption / caption->width()));
   caption->set_relative_origin(0.5, 0.5);
 
   // The caption's background is the mouse's way into the inventory; the
   // caption keeps the interface's margin from the screen's edge and from
   // the chamfer.
-  const double margin = screen_margin * s;
-  const int width = int(caption->width() * caption->scale() + 2 * margin);
-  const int height = int(50 * s);
+  const int width = int(caption->width() * caption->scale() + 2 * Bag_tab::caption_margin * s);
+  const int height = int(Bag_tab::height * s);
   auto background
     = m_content.set<Image>("Inventory_label_background", "image", width, height, 0, 0, 0, 255);
   background->set_collision(Collision_type::BOX);
-  background->z() = inventory_depth;
+  background->z() = Depth::panel;
   hang("Inventory_label_background", 0, -background->height());
   hang("Chamfer", background->width(), -background->height());
   auto chamfer = m_content.get<Image>("Chamfer", "image");
@@ -144,7 +142,7 @@ void Interface::build_bag_caption(const std::string& text)
   {
     background->set_alpha(0);
     auto tab = m_content.set<Component::Cropped>("Inventory_tab", "image", picture->core(),
-                                                 inventory_depth);
+                                                 Depth::panel);
     covering(*tab, width, height);
     tab->set_collision(Collision_type::UNCLICKABLE);
     hang("Inventory_tab", 0, -background->height());
@@ -153,9 +151,9 @@ void Interface::build_bag_caption(const std::string& text)
 
 void Interface::init_switcher_hint()
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   auto corner
-    = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, 1080 - 25 * s), true);
+    = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, screen_height - 25 * s), true);
   auto switcher = wriggly_position("Switcher", "position", corner, Vector(0, 0),
                                    Button_orientation::UP_NEAR, true, true);
 

@@ -8,14 +8,12 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface__layout.hpp"
-#include "Interface_layout.hpp"
 
 #include <algorithm>
 #include <array>
@@ -90,7 +88,7 @@ void Interface::compute_action_positions(Button_orientation orientation, std::si
     if (p.sets_type)
       label_type = p.type;
   }
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   label_offset = label_offset * s;
   button_offset = button_offset * s;
   start_offset = start_offset * s;
@@ -119,7 +117,7 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
                                 Button_orientation orientation, const std::string& button_text,
                                 const Position_handle& anchor, Animation_style style)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const std::string text = verb_text(id, verb);
   std::size_t slot = 0;
   Vector label_offset;
@@ -332,7 +330,7 @@ void Interface::build_inventory_choice(const std::string& target)
 {
   // By their item on the bar: the item's verbs beside it and above it, their
   // buttons just clear of the bar as it rests open.
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const Point home(m_content.get<Component::Position>(target, "position")->value().x(),
                    Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);

@@ -4,7 +4,6 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface__layout.hpp"
 
@@ -178,7 +177,7 @@ void Interface::check_mouse_label_side()
   }
   // Measured from where the pointer is now: the layout has not yet placed
   // the label there.
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const double cx = m_content.get<Component::Position>(CURSOR_POSITION)->value().x();
   const double bx = cx + m_content.get<Component::Relative_position>(o + "_label_back", "position")->offset().x();
   const double w = label_back_width(o);
@@ -219,7 +218,7 @@ std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::
 
 void Interface::create_object_label(const std::string& o)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const std::string id = o + "_label";
   const std::string text = locale(m_content.value<Text>(o, "name"));
   auto exit = m_content.request<Component::Boolean>(o + "_goto", "right");

@@ -5,8 +5,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 namespace Tavlin::System
 {
@@ -53,7 +53,7 @@ void Interface::update_code_hover()
   auto hover = m_content.set<Image>("Code_hover", "image", code->xmax() - code->xmin(),
                                     code->ymax() - code->ymin(), r, g, b, 128);
   hover->set_collision(Collision_type::UNCLICKABLE);
-  hover->z() = above_window_depth;
+  hover->z() = Depth::panel_detail;
   // Lined up with the picture as drawn at full size, centred on its point.
   m_content.set<Component::Absolute_position>(
     "Code_hover", "position",

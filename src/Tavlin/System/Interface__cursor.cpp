@@ -5,8 +5,7 @@
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include "Layers.hpp"
+#include <Tavlin/Depth.hpp>
 
 namespace Tavlin::System
 {
@@ -27,7 +26,7 @@ void set_state(Text& state, const std::string& value)
 
 void Interface::update_cursor()
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   auto state = m_content.get<Text>("Cursor", "state");
   if (input_mode() != Input_mode::mouse)
   {
@@ -73,10 +72,10 @@ void Interface::show_held_object(const std::string& held,
   auto copy = std::make_shared<Image>("Selected_object", "image",
                                       *m_content.get<Image>(held, "image"));
   copy->set_alpha(255);
-  copy->set_scale(0.5 * Config::interface_scale);
+  copy->set_scale(0.5 * interface_scale());
   copy->set_relative_origin(-0.2, -0.2);
   copy->set_collision(Collision_type::UNCLICKABLE);
-  copy->z() = held_object_depth;
+  copy->z() = Depth::over_cursor;
   auto shown = m_content.set<Component::Simple_conditional<std::string>>("Selected_object", "image",
                                                                         state);
   shown->add("selected", copy);

@@ -4,10 +4,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include "Interface__layout.hpp"
-#include "Layers.hpp"
-#include "Screen.hpp"
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 namespace Tavlin::System
 {
@@ -48,7 +47,7 @@ void Interface::update_dialog_choices(bool relaid)
   {
     // Made at their full size; the layout sets their places and, where the
     // room under the faces asks for it, a smaller size.
-    const double s = Config::interface_scale;
+    const double s = interface_scale();
     const auto& font = *m_content.get<Component::Font>("Dialog", "font");
     const std::string& color = m_content.value<Text>(player_name(), "color");
     for (std::size_t n = count; n-- > 0;)
@@ -59,7 +58,7 @@ void Interface::update_dialog_choices(bool relaid)
         auto image = m_content.set<Image>(choice_line(n, version), "image", font,
                                           version == std::string("_off") ? "FFFFFF" : color, text,
                                           false);
-        image->z() = speech_depth;
+        image->z() = Depth::speech;
         image->set_scale(0.75 * s);
         image->set_relative_origin(0, 1);
         m_content.set<Absolute>(choice_line(n, version), "position", Point(0, screen_height), true);

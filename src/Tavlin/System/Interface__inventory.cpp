@@ -6,8 +6,7 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
 
@@ -20,7 +19,7 @@ using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 using Relative = Component::Relative_position;
 
-constexpr double bar_closed_y = 1080;
+constexpr double bar_closed_y = screen_height;
 constexpr double slide_seconds = 0.25;
 } // namespace
 
@@ -72,7 +71,7 @@ void Interface::update_inventory()
 {
   if (status()->is(Status::in_menu))
     return;
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   auto origin = m_content.get<Component::Absolute_position>("Inventory", "origin");
   auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
   const std::string active = m_content.value<Text>("Interface", "active_object", "");
@@ -96,7 +95,7 @@ void Interface::update_inventory()
   }
   else
   {
-    bar_y = bar_closed_y + 50 * s;
+    bar_y = bar_closed_y + Bag_tab::height * s;
     selector_y = bar_y - 180 * s;
   }
   if (const std::string caption = bag_purpose(); caption != m_bag_caption)
@@ -104,14 +103,14 @@ void Interface::update_inventory()
   if (origin->value().y() != bar_y)
     slide("Inventory", origin, Point(0, bar_y));
   if (selector->value().y() != selector_y)
-    slide("Gamepad_action_selector", selector, Point(1920 - 260 * s, selector_y));
+    slide("Gamepad_action_selector", selector, Point(screen_width - 260 * s, selector_y));
 
   const std::size_t first = inventory->position();
   for (std::size_t k = 0; k < inventory->size(); ++k)
   {
     const std::string& item = inventory->data()[k];
     auto image = m_content.get<Image>(item, "image");
-    if (k < first || k >= first + Component::Inventory::visible_items())
+    if (k < first || k >= first + Component::Inventory::visible_items(s))
     {
       image->on() = false;
       continue;
@@ -132,7 +131,7 @@ void Interface::update_inventory()
   }
   m_content.get<Image>("Left_arrow", "image")->on() = first > 0;
   m_content.get<Image>("Right_arrow", "image")->on()
-    = inventory->size() - first > Component::Inventory::visible_items();
+    = inventory->size() - first > Component::Inventory::visible_items(s);
 }
 
 } // namespace Tavlin::System

@@ -9,12 +9,11 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface__layout.hpp"
-#include "Interface_layout.hpp"
-#include "Layers.hpp"
+#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/Depth.hpp>
 
 #include <cmath>
 #include <cstdlib>
@@ -132,7 +131,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
                              Collision_type collision, double scale_factor)
 {
   const bool mouse = input_mode() == Input_mode::mouse;
-  const double s = Config::interface_scale * scale_factor;
+  const double s = interface_scale() * scale_factor;
   auto group = m_content.set<Component::Group>(id, "group");
   const bool button = type == Label_type::BUTTON;
 
@@ -152,7 +151,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     group->add(text_image);
     text_image->set_relative_origin(0.5, 0.5);
     text_image->set_scale(0.5 * s);
-    text_image->z() = button ? button_text_depth : label_text_depth;
+    text_image->z() = button ? Depth::button_text : Depth::label;
     text_image->set_collision(collision);
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
@@ -179,7 +178,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   if (h != 0)
     // At full size whatever its area: the back must span the whole text.
     pieces.push_back(
-      Image(id + "_rectangle", "image", 2 * h, back_height, 0, 0, 0, 255, true).core());
+      Image(id + "_rectangle", "image", 2 * h, label_back_height, 0, 0, 0, 255, true).core());
 
   if (type == Label_type::GOTO_RIGHT && !mouse)
     pieces.push_back(cap("Goto_right"));
@@ -191,14 +190,14 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   // is a clear strip of the back's height.
   Image::Core core;
   if (pieces.empty())
-    core = Third_party::SDL::create_rectangle(1, back_height, 0, 0, 0, 0).first;
+    core = Third_party::SDL::create_rectangle(1, label_back_height, 0, 0, 0, 0).first;
   else if (pieces.size() == 1)
     core = pieces.front();
   else
     core = Third_party::SDL::compose(pieces);
 
   auto back = m_content.set<Image>(id + "_back", "image", core,
-                                   button ? button_back_depth : label_back_depth, collision);
+                                   button ? Depth::label : Depth::panel_detail, collision);
   back->set_relative_origin(0.5, 0.5);
   back->set_scale(0.5 * s);
   back->set_alpha(button ? button_alpha : back_alpha);
@@ -209,17 +208,17 @@ void Interface::add_button_glyph(const std::string& button, const std::string& m
 {
   // In the place of a letter: placed, scaled, faded and removed with it;
   // a click goes through it to the button's back, which chooses.
-  auto glyph = m_content.set<Image>(button, "image", member, button_text_depth,
+  auto glyph = m_content.set<Image>(button, "image", member, Depth::button_text,
                                     Collision_type::UNCLICKABLE, false);
   glyph->set_relative_origin(0.5, 0.5);
-  glyph->set_scale(0.5 * Config::interface_scale);
+  glyph->set_scale(0.5 * interface_scale());
   m_content.get<Component::Group>(button, "group")->add(glyph);
 }
 
 void Interface::update_label(const std::string& id, Label_type type, const Position_handle& anchor,
                              double scale_factor)
 {
-  const double k = Config::interface_scale;
+  const double k = interface_scale();
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
   auto back = m_content.get<Image>(id + "_back", "image");
@@ -308,7 +307,7 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
                             const Position_handle& base, const Vector& offset,
                             Button_orientation orientation, bool store, bool independent_phase)
 {
-  const double amplitude = wriggle_amplitude * Config::interface_scale;
+  const double amplitude = wriggle_amplitude * interface_scale();
   auto clock = m_content.get<Component::Simple<double>>(CLOCK_TIME);
   double phase;
   if (independent_phase)
@@ -387,7 +386,7 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
     return;
   const double t = now();
   const double t1 = t + fade_seconds;
-  const double k = Config::interface_scale;
+  const double k = interface_scale();
   auto back = m_content.get<Image>(id + "_back", "image");
 
   if (button)

@@ -32,10 +32,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include <Tavlin/Utils/inventory_bar.hpp>
-#include "Interface_layout.hpp"
-#include "Screen.hpp"
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -86,19 +83,17 @@ int trailing_number(std::string_view entity)
 
 Point notification_corner(int n, bool cutscene, double scale)
 {
-  // Notifications stand this far from the screen's left edge and from each
-  // other; a back is drawn at half its height.
-  constexpr double left = 20;
-  constexpr double apart = 20;
-  const double height = back_height / 2.0 * scale;
-  return Point(left, cutscene ? std::trunc(screen_height - (apart + height) * (n + 1))
-                              : std::trunc(apart * (n + 1) + height * n));
+  // A notification is a label's height tall; they keep the interface's
+  // margin from the screen's edges and from each other.
+  const double height = label_height * scale;
+  return Point(screen_margin, cutscene ? std::trunc(screen_height - (screen_margin + height) * (n + 1))
+                                       : std::trunc(screen_margin * (n + 1) + height * n));
 }
 
 void Interface::lay_out()
 {
   Layout& L = *m_layout;
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const View frame_view = view();
   L.rule = Placement(Box{screen_margin, screen_margin, screen_width - screen_margin, screen_height - screen_margin},
                      clear_gap * s);
@@ -142,7 +137,7 @@ void Interface::lay_out()
 void Interface::place_notifications()
 {
   Layout& L = *m_layout;
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const bool cutscene = status()->is(Status::cutscene);
   static thread_local std::string back_name;
   for (const auto& [id, notification] : components("notification"))
@@ -251,7 +246,7 @@ void Interface::place_dialog_choices()
   auto choices = m_content.request<Component::Vector>("Dialog", "choices");
   if (!band || !band->on() || !choices || choices->value().empty())
     return;
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   // The band keeps below the lowest face on screen.
   double lowest_face = 0;
   for (const Box& face : L.faces)
@@ -390,7 +385,7 @@ void Interface::place_selector()
 
 Point Interface::Layout::home_of(const Label& label, const Content& content)
 {
-  const double s = Config::interface_scale;
+  const double s = System::interface_scale(content);
   const View view{content.value<Component::Position>(CAMERA_POSITION),
                   content.value<Component::Simple<double>>(CAMERA_ZOOM)};
   const double drawn_label = label_height * s;

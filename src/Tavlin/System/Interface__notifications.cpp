@@ -5,11 +5,10 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Interface_layout.hpp"
+#include <Tavlin/System/Interface_measures.hpp>
 #include "Interface__layout.hpp"
-#include "Layers.hpp"
+#include <Tavlin/Depth.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -24,7 +23,7 @@ using Absolute = Component::Absolute_position;
 using Relative = Component::Relative_position;
 
 // The widest a notification is drawn.
-constexpr double widest_notification = 1880;
+constexpr double widest_notification = screen_width - 2 * screen_margin;
 // How far a notification keeps from the menu panel shown beside it.
 constexpr double panel_gap = 24;
 
@@ -87,12 +86,12 @@ double Interface::widest_beside_panel() const
     return widest_notification;
   const double left = m_content.get<Component::Position>("Menu_background", "position")->value().x()
                       - panel->origin().x() * panel->scale();
-  return std::min(widest_notification, left - panel_gap - notification_corner(0, false, 1).x());
+  return std::min(widest_notification, left - panel_gap - screen_margin);
 }
 
 void Interface::build_notification(const std::string& e, bool achievement, bool appear)
 {
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
   const Look& look = achievement ? achievement_look : plain_look;
   if (appear)
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
@@ -103,7 +102,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
                                          look.text_colour, text, false);
   text_image->set_relative_origin(0.5, 0.5);
-  settle(*text_image, look.alpha, 0.5 * s, notification_depth);
+  settle(*text_image, look.alpha, 0.5 * s, Depth::front);
   group->add(text_image);
   const int wt = text_image->width();
 
@@ -114,7 +113,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
-    settle(*star, look.alpha, 0.5 * s, notification_depth);
+    settle(*star, look.alpha, 0.5 * s, Depth::front);
     group->add(star);
     h = int(star->width() / 4.0 + 20 + wt / 2);
   }
@@ -123,13 +122,13 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   auto back = m_content.set<Image>(
     e + "_back", "image",
     Third_party::SDL::compose({m_content.get<Image>(look.left_cap, "image")->core(),
-                               Third_party::SDL::create_rectangle(2 * h, back_height, look.r,
+                               Third_party::SDL::create_rectangle(2 * h, label_back_height, look.r,
                                                                   look.g, look.b, 255, true)
                                  .first,
                                m_content.get<Image>(look.right_cap, "image")->core()}),
-    notification_back_depth, Collision_type::UNCLICKABLE);
+    Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
-  settle(*back, look.alpha, 0.5 * s, notification_back_depth);
+  settle(*back, look.alpha, 0.5 * s, Depth::over_cursor);
   back->on() = true;
   group->add(back);
 

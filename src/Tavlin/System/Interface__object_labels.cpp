@@ -5,8 +5,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Config.hpp>
-#include "Screen.hpp"
+#include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +96,7 @@ void Interface::update_object_labels()
 {
   if (!receive("Game", "new_room_loaded") && !signal("Interface", "force_refresh"))
     return;
-  const double s = Config::interface_scale;
+  const double s = interface_scale();
 
   // Sorted by key: the layout never depends on the store's hash order.
   std::vector<Spread_label> labels;
@@ -131,9 +130,9 @@ void Interface::update_object_labels()
     return;
 
   auto background = m_content.request<Component::Image>("background", "image");
-  const double room_width = background ? background->width() : 1920;
-  const double m = std::trunc(5 * s);
-  const double half_height = m + 25 * s;
+  const double room_width = background ? background->width() : screen_width;
+  const double m = std::trunc(clear_gap * s);
+  const double half_height = m + label_height / 2 * s;
   for (int left = spreading_passes; left > 0; --left)
   {
     for (Spread_label& label : labels)

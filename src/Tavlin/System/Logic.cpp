@@ -7,10 +7,10 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/random.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <cstdio>
 #include <algorithm>
@@ -608,7 +608,7 @@ void Logic::update_debug_info(const std::shared_ptr<Component::Debug>& debug)
     auto font = m_content.get<Component::Font>("Debug", "font");
     auto image = m_content.set<Component::Image>("Debug", "image", *font, std::string("FFFFFF"),
                                                  debug->debug_str(), false);
-    image->z() = debug_info_depth;
+    image->z() = Depth::front;
     m_content.set<Component::Absolute_position>("Debug", "position", Point(0, 0), true);
   }
   else if (auto image = m_content.request<Component::Image>("Debug", "image"))

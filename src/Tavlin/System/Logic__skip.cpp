@@ -7,7 +7,6 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <algorithm>
 
@@ -130,7 +129,7 @@ void Logic::skip_step(const Action::Step& step)
   {
     // A window waits for the player: it is not opened on the way.
     auto image = m_content.request<Component::Image>(a[0], "image");
-    if (present(a[0], "group") || (image && image->z() != window_depth))
+    if (present(a[0], "group") || (image && !is_window(a[0])))
       function_show(a);
   }
   else if (name == "stop")

@@ -4,9 +4,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
-#include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <limits>
@@ -22,13 +22,11 @@ using Number = Component::Simple<int>;
 namespace
 {
 
-// What a line of speech keeps from the screen's top and bottom edges.
-constexpr double speech_margin = 20;
 // Where lines of speech may stand: the highest top line and the left and
 // right ends of the lines.
 constexpr int speech_top = 100;
 constexpr double speech_left = 50;
-constexpr double speech_right = 1870;
+constexpr double speech_right = screen_width - speech_left;
 constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 std::string comment(std::size_t i)
@@ -43,7 +41,7 @@ int line_limit(int interface_scale)
   case 4:
     return 633;
   case 6:
-    return 960;
+    return int(screen_width / 2);
   case 9:
     return 1440;
   default:
@@ -116,7 +114,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
     ;
   const int limit = line_limit(m_content.value<Number>("Interface", "scale"));
-  const double m = Config::interface_scale;
+  const double m = interface_scale();
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = m_content.value<Text>(c, "color");
 
@@ -124,7 +122,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   for (std::size_t j = 0; j < texts.size(); ++j)
   {
     auto image = m_content.set<Component::Image>(comment(j), "image", font, colour, texts[j], true);
-    image->z() = speech_depth;
+    image->z() = Depth::speech;
     image->set_scale(0.75 * m);
     image->set_relative_origin(0.5, 0.5);
     lines.push_back(image);
@@ -185,7 +183,7 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
       anchor = own->value();
   }
 
-  const double h = 0.75 * Config::interface_scale;
+  const double h = 0.75 * interface_scale();
   const double n = double(lines.size());
   // Lines follow each other at the font's spacing, outlines included.
   const double skip = m_content.get<Component::Font>("Dialog", "font")->line_skip(true);
@@ -201,7 +199,7 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
     // into it; moved in from one end it would pass the other.
     if (2 * half > speech_right - speech_left)
     {
-      x = 960;
+      x = int(screen_width / 2);
       t = std::min(t, (speech_right - speech_left) / (image->width() * h));
       continue;
     }
@@ -212,9 +210,9 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
   }
   // A text taller than the screen shrinks; one that would pass its bottom
   // rises.
-  t = std::min(t, (1080 - 2 * speech_margin) / (n * skip * h));
+  t = std::min(t, (screen_height - 2 * screen_margin) / (n * skip * h));
   const double step = skip * h * t;
-  top = std::min(top, int(1080 - speech_margin - (n - 0.5) * step));
+  top = std::min(top, int(screen_height - screen_margin - (n - 0.5) * step));
   if (t != 1.0)
     for (const auto& image : lines)
       image->set_scale(h * t);

@@ -12,13 +12,13 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Script_language.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include <Tavlin/types.hpp>
-#include "Screen.hpp"
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -427,14 +427,14 @@ bool Logic::function_set(const Arguments& args)
     if (!was_carried)
     {
       inventory->add(e);
-      while (inventory->next())
+      while (inventory->next(interface_scale()))
         ;
       if (!signal("Game", "in_new_room"))
         push_notification([this, e] { return received_notice(e); }, 3.0);
     }
     auto image = m_content.get<Component::Image>(e, "image");
     image->set_relative_origin(0.5, 0.5);
-    image->z() = inventory_item_depth;
+    image->z() = Depth::panel_detail;
     image->on() = false;
   }
   if (gamepad_mode())
@@ -476,7 +476,7 @@ bool Logic::function_show(const Arguments& args)
     return true;
   }
   auto image = named<Component::Image>("shown", e, "image");
-  if (image->z() != window_depth)
+  if (!is_window(e))
   {
     image->on() = true;
     return true;
@@ -517,7 +517,7 @@ bool Logic::function_play(const Arguments& args)
       if (auto position = m_content.request<Component::Position>(action->target_entity(), "position"))
       {
         const double camera = m_content.value<Component::Position>(CAMERA_POSITION).x();
-        panning->set(1 - (position->value().x() - camera) / 1920);
+        panning->set(1 - (position->value().x() - camera) / screen_width);
       }
     return true;
   }

@@ -6,9 +6,10 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <deque>
 
@@ -140,10 +141,10 @@ void Menu::init()
                        share);
   make_oknotok_item((*settings)[7], true);
 
-  auto overlay = m_content.set<Component::Image>("Menu_overlay", "image", 1920, 1080, 0, 0, 0,
-                                                 overlay_alpha);
+  auto overlay = m_content.set<Component::Image>("Menu_overlay", "image", int(screen_width),
+                                                 int(screen_height), 0, 0, 0, overlay_alpha);
   overlay->on() = false;
-  overlay->z() = menu_overlay_depth;
+  overlay->z() = Depth::veil;
   overlay->set_collision(Collision_type::UNCLICKABLE);
   m_content.set<Component::Absolute_position>("Menu_overlay", "position", Point(0, 0), true);
 }

@@ -6,9 +6,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <array>
@@ -48,7 +48,6 @@ std::string shortened(const std::string& name)
 constexpr double widest_key_share = 0.45;
 constexpr double column_gap = 16;
 constexpr double group_gap = 0.6;
-const std::string heading_colour = "F2B64C";
 
 // A line of a controls text written as a table: "key<TAB>what it does", a
 // heading (a line without a tab), or an empty line between two groups.
@@ -94,7 +93,8 @@ struct Table
 };
 
 Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
-              const Component::Font& light, double scale, double room, double height)
+              const Component::Font& light, const std::string& heading_colour, double scale,
+              double room, double height)
 {
   static const std::string white = "FFFFFF";
   Table table;
@@ -136,9 +136,10 @@ Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
 // The largest share, from the whole scale down to 70 % of it, at which the
 // table keeps to its room; 70 % when none does.
 Table fitted_table(const std::vector<Table_line>& lines, const Component::Font& bold,
-                   const Component::Font& light, double scale, double room, double height)
+                   const Component::Font& light, const std::string& heading_colour, double scale,
+                   double room, double height)
 {
-  Table table = lay_out(lines, bold, light, scale, room, height);
+  Table table = lay_out(lines, bold, light, heading_colour, scale, room, height);
   if (table.fits)
     return table;
   double low = 0.7;
@@ -146,9 +147,10 @@ Table fitted_table(const std::vector<Table_line>& lines, const Component::Font& 
   for (int step = 0; step < 12; ++step)
   {
     const double middle = (low + high) / 2;
-    (lay_out(lines, bold, light, scale * middle, room, height).fits ? low : high) = middle;
+    (lay_out(lines, bold, light, heading_colour, scale * middle, room, height).fits ? low : high)
+      = middle;
   }
-  return lay_out(lines, bold, light, scale * low, room, height);
+  return lay_out(lines, bold, light, heading_colour, scale * low, room, height);
 }
 
 const char* style_value(Gamepad_labels labels)
@@ -193,7 +195,7 @@ void Menu::init_controls_menu()
   auto place = [&](const std::shared_ptr<Component::Image>& image, const std::string& entity,
                    Node node, const Point& at) {
     m_content.set(image);
-    image->z() = menu_text_depth;
+    image->z() = Depth::menu_text;
     image->on() = false;
     image->set_relative_origin(0, 0);
     image->set_collision(Collision_type::UNCLICKABLE);
@@ -220,7 +222,10 @@ void Menu::init_controls_menu()
       lines.push_back({"", pad_line});
     }
     const auto bold = m_content.get<Component::Font>("Interface", "font");
-    const Table table = fitted_table(lines, *bold, *font, 0.4, controls_text_room, height);
+    // The game's own colour for the headings.
+    const std::string& heading_colour = m_content.value<Text>("Menu", "heading_color");
+    const Table table
+      = fitted_table(lines, *bold, *font, heading_colour, 0.4, controls_text_room, height);
     (*tree)[1].split(Component::Split_direction::VERTICAL, table.cells.size());
     for (std::size_t i = 0; i < table.cells.size(); ++i)
     {

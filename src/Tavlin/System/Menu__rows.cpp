@@ -8,8 +8,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include "Layers.hpp"
-#include "Layers.hpp"
+#include <Tavlin/Depth.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -62,7 +61,7 @@ void make_decoration(Image& image, int z)
 // A text of a row: drawn above the bars, never clicked, off until shown.
 void make_row_text(Image& image, double origin_y)
 {
-  image.z() = menu_text_depth;
+  image.z() = Depth::menu_text;
   image.on() = false;
   image.set_relative_origin(0, origin_y);
   image.set_collision(Collision_type::UNCLICKABLE);
@@ -111,7 +110,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
   if (id == "Menu_logo")
   {
     auto logo = m_content.get<Image>("Menu_logo", "image");
-    logo->z() = menu_text_depth;
+    logo->z() = Depth::menu_text;
     logo->on() = false;
     logo->set_relative_origin(0.5, 0.5);
     node.init(logo, m_content.set<Relative>("Menu_logo", "position", reference,
@@ -151,7 +150,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
   {
     button = m_content.set<Image>(id + "_button", "image",
                                   *m_content.get<Image>("Menu_main_button", "image"));
-    button->z() = menu_button_depth;
+    button->z() = Depth::menu_button;
     button->set_relative_origin(0.5, 0.5);
     button->on() = false;
     button_position
@@ -177,7 +176,7 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
     title = stored;
   else
   {
-    make_decoration(*title, menu_text_depth);
+    make_decoration(*title, Depth::menu_text);
     m_content.set(title);
   }
   node.init(title, m_content.set<Relative>("Title_" + id, "position", reference,
@@ -221,13 +220,13 @@ void Menu::make_oknotok_item(Node node, bool ok_alone)
     auto reference = m_content.get<Position>("Menu", "reference");
     auto button = [&](const std::string& entity, int width, const std::shared_ptr<Position>& on) {
       auto image = m_content.set<Image>(entity, "image", width, 50, 0, 0, 0, 64);
-      image->z() = menu_button_depth;
+      image->z() = Depth::menu_button;
       image->set_relative_origin(0.5, 0.5);
       image->on() = false;
       m_content.set<Relative>(entity, "position", on, Vector(0, 0), 1.0);
     };
     auto ok = m_content.get<Image>("Ok_icon", "image");
-    make_decoration(*ok, menu_text_depth);
+    make_decoration(*ok, Depth::menu_text);
     m_content.set<Image>("Ok_alone_icon", "image", *ok);
     auto ok_position
       = m_content.set<Relative>("Ok_icon", "position", reference, Vector(120, 858), 1.0);
@@ -238,7 +237,7 @@ void Menu::make_oknotok_item(Node node, bool ok_alone)
     m_content.set<Text>("Ok", "effect", "Ok");
     m_content.set<Text>("Ok_alone", "effect", "Ok");
     auto cancel = m_content.get<Image>("Cancel_icon", "image");
-    make_decoration(*cancel, menu_text_depth);
+    make_decoration(*cancel, Depth::menu_text);
     auto cancel_position
       = m_content.set<Relative>("Cancel_icon", "position", reference, Vector(360, 858), 1.0);
     button("Cancel_button", 230, cancel_position);
@@ -295,7 +294,7 @@ Menu::Part Menu::make_settings_button(const std::string& id, int y)
   }
   auto bar = m_content.set<Image>(id + "_button", "image",
                                   *m_content.get<Image>("Menu_settings_button", "image"));
-  bar->z() = menu_button_depth;
+  bar->z() = Depth::menu_button;
   bar->set_relative_origin(0.5, 0.5);
   bar->on() = false;
   return {bar, m_content.set<Relative>(id + "_button", "position",

@@ -9,9 +9,9 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <algorithm>
 #include <map>
@@ -127,7 +127,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y, double sh
   {
     auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share);
     m_content.set(image);
-    image->z() = menu_text_depth;
+    image->z() = Depth::menu_text;
     image->on() = false;
     image->set_relative_origin(0, 0.5);
     image->set_collision(Collision_type::UNCLICKABLE);
@@ -142,7 +142,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y, double sh
   auto arrow = [&](Node target, const std::string& side, int x) {
     auto image = m_content.set<Image>(id + "_" + side + "_arrow", "image",
                                       *m_content.get<Image>("Menu_" + side + "_arrow", "image"));
-    image->z() = menu_text_depth;
+    image->z() = Depth::menu_text;
     image->set_relative_origin(0.5, 0.5);
     image->set_collision(Collision_type::BOX);
     target.init(image, m_content.set<Relative>(id + "_" + side + "_arrow", "position", reference,
@@ -193,7 +193,6 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
     auto scale = m_content.get<Integer>("Interface", "scale");
     if (auto found = scales.find(value); found != scales.end())
       scale->set(found->second);
-    Config::interface_scale = scale->value() / 6.0;
     emit("Interface", "reinit");
     emit("Interface", "force_refresh");
   }

@@ -6,9 +6,9 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Layers.hpp"
 
 #include <array>
 #include <vector>
@@ -82,7 +82,7 @@ void Menu::show_menu(const std::string& menu)
     auto version = m_content.set<Component::Image>(
       "Game_info", "image", *m_content.get<Component::Font>("Debug", "font"), "FFFFFF",
       m_content.value<Text>("Version", "string"), false);
-    version->z() = menu_text_depth;
+    version->z() = Depth::menu_text;
     version->set_relative_origin(1, 1);
     version->set_scale(0.5);
     // In the bottom-right corner, as far from both edges as a panel's texts.
@@ -181,7 +181,7 @@ void Menu::update_end_menu()
                 end_text_room, std::size_t(-1)};
   auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_y});
   m_content.set(image);
-  image->z() = menu_text_depth;
+  image->z() = Depth::menu_text;
   image->on() = false;
   image->set_relative_origin(0, 0);
   image->set_collision(Collision_type::UNCLICKABLE);

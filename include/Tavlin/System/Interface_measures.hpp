@@ -1,0 +1,118 @@
+#pragma once
+
+// The measures of the interface on the logical screen, in logical pixels:
+// the screen itself, the gaps and margins the interface keeps, the labels,
+// the bag's bar and its tab. Every system and test takes them from here.
+// What grows with the interface is given at interface scale 1 and is
+// multiplied by the scale where it is used; the scale itself is the
+// player's setting, read from the store by interface_scale().
+
+#include <Tavlin/Third_party/SDL.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+
+#include <algorithm>
+#include <cmath>
+#include <cstddef>
+
+namespace Tavlin
+{
+class Content;
+}
+
+namespace Tavlin::System
+{
+
+// The player's interface size: the setting `Interface:scale` (4, 6, 9 or
+// 12 for Tiny, Small, Large and Huge) divided by 6; 1 while the store holds
+// no setting. Every part of the engine reads it here, so that nothing keeps
+// a copy that could outlive the store it came from.
+double interface_scale(const Content& content);
+
+// The logical screen.
+inline constexpr double screen_width = Third_party::SDL::logical_width;
+inline constexpr double screen_height = Third_party::SDL::logical_height;
+
+// Windows, code locks and the menus stand at the centre of the screen.
+inline Point screen_centre()
+{
+  return Point(screen_width / 2, screen_height / 2);
+}
+
+// What the interface keeps from the screen's edges.
+inline constexpr double screen_margin = 20;
+
+// What the interface keeps between its things and from faces and lines of
+// talk, at scale 1.
+inline constexpr double clear_gap = 5;
+
+// How far a wriggling label or button sways, at scale 1.
+inline constexpr double wriggle_amplitude = 5;
+
+// A label's or a notification's back is a rectangle of this height between
+// two round caps of the same height, drawn at half size: a label stands
+// label_height tall at scale 1.
+inline constexpr int label_back_height = 100;
+inline constexpr double label_height = label_back_height / 2.0;
+
+// The inventory bar at an interface scale s: the interface draws it, the
+// control system hits it and the inventory scrolls by it, all from these
+// functions. The bar, its items and their spacing grow with s; at s = 1 it
+// is a band 150 high whose slots stand 172 apart, centred on the screen
+// between the arrows.
+namespace Inventory_bar
+{
+
+// The band's height.
+inline double height(double s)
+{
+  return 150 * s;
+}
+
+// The y of the bar's top edge while it is open.
+inline double open_y(double s)
+{
+  return screen_height - height(s);
+}
+
+// The distance between two slots.
+inline double slot_pitch(double s)
+{
+  return 172 * s;
+}
+
+// The slots that fit between the bar's arrows.
+inline std::size_t visible_items(double s)
+{
+  const double room = screen_width - 2 * (100 + 50 * s);
+  return std::max<std::size_t>(1, std::size_t(std::floor(room / slot_pitch(s))));
+}
+
+// The centre of slot i from the bar's top-left corner.
+inline double slot_x(std::size_t i, double s)
+{
+  const double middle = (double(visible_items(s)) - 1) / 2;
+  return screen_width / 2 + (double(i) - middle) * slot_pitch(s);
+}
+
+inline double slot_y(double s)
+{
+  return 75 * s;
+}
+
+} // namespace Inventory_bar
+
+// The bag's tab, which holds the bag's caption above the bar's left end.
+namespace Bag_tab
+{
+
+// The tab's height at scale 1, its caption at label size.
+inline constexpr double height = 50;
+// A longer caption is written smaller, never wider than half the screen.
+inline constexpr double widest_caption = screen_width / 2;
+// What the caption keeps from the screen's edge and from the chamfer, at
+// scale 1: the interface's margin.
+inline constexpr double caption_margin = screen_margin;
+
+} // namespace Bag_tab
+
+} // namespace Tavlin::System
