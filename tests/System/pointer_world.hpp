@@ -40,6 +40,7 @@ protected:
     control.init();
     for (const char* verb : {"look", "move", "take", "inventory", "use", "combine", "goto"})
       h.action(std::string("Default_") + verb, {});
+    h.action("Bag_empty", {});
     c.set<Component::Inventory>("Game", "inventory");
   }
   ~Pointer_world() override { Config::interface_scale = 1.0; }
