@@ -252,17 +252,19 @@ std::string verb_label(const std::string& init, const std::string& verb)
 } // namespace
 
 // The verbs of the bag go by one name each, whoever speaks of them: the
-// labels that both games give `inventory` and `combine` are the names that
-// the README and the reference use, and no text an author reads calls the
-// Hold verb anything else.
+// labels that the starter game gives `inventory` and `combine`, and the
+// sample its Hold verb and its bag's tab, are the names that the README and
+// the reference use, and no text an author reads calls the Hold verb
+// anything else. (The sample words its Bag verb as what it does.)
 TEST(Authoring_reference, names_the_bag_and_hold_verbs_as_the_games_label_them)
 {
   for (const char* game : {"examples/sample_game", "examples/starter_game"})
   {
     const std::string init = source_text(std::string(game) + "/data/init.yaml");
-    EXPECT_EQ(verb_label(init, "inventory"), "Bag") << game;
     EXPECT_EQ(verb_label(init, "combine"), "Hold") << game;
   }
+  EXPECT_EQ(verb_label(source_text("examples/starter_game/data/init.yaml"), "inventory"), "Bag");
+  EXPECT_NE(source_text("examples/sample_game/data/init.yaml").find("{id: Bag, value: \"Bag\"}"), std::string::npos);
   const std::string text = reference();
   EXPECT_NE(text.find("`inventory`, the Bag verb"), std::string::npos);
   EXPECT_NE(text.find("`combine`, the Hold verb"), std::string::npos);

@@ -359,7 +359,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            {"data/objects/ladder.yaml", "load: [yard, from_tower]", "func: [climb_down, gardn]"},
            {"data/objects/yard_door.yaml", "load: [yard, from_workshop]", "func: [leave, yard, from_workshp]"}},
           {"load: gardn is no room of the game (no data/rooms/gardn.yaml); did you mean yard? "
-           "(@{data/objects/ladder.yaml|- func:}@, object ladder, goto, step @step{data/objects/ladder.yaml|- func:}@, "
+           "(@{data/objects/ladder.yaml|- func: [climb_down}@, object ladder, move, step @step{data/objects/ladder.yaml|- func: [climb_down}@, "
            "function climb_down, step 1, function leave, step 1)",
            "load: from_workshp is no action read with the room yard; did you mean from_workshop? "
            "(@{data/objects/yard_door.yaml|- func:}@, object yard_door, goto, "
@@ -391,8 +391,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"Line \"Lantern Yard,\\nat dusk\" has no fr_FR translation in data/locale.yaml "
            "(@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
          {{{"data/locale.yaml", "  - en_US: \"Bag\"\n    fr_FR: \"Sac\"\n", ""}},
-          {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|\"Bag\"}@, default, "
-           "inventory)"}},
+          {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|\"Bag\"}@, text Bag)"}},
          {{{"data/locale.yaml", "  - en_US: \"Tick. Tock. Dark it is.\"\n    fr_FR: \"Tic. Tac. Éteinte, oui.\"\n", ""}},
           {"Line \"Tick. Tock. Dark it is.\" has no fr_FR translation in data/locale.yaml "
            "(@{data/rooms/yard.yaml|- talk: [tock, \"Tick}@, action start, "

@@ -130,6 +130,8 @@ const std::vector<Interface_text>& interface_texts()
     {.id = "Percent", .optional = true},
     {.id = "Bag_choose", .optional = true},
     {.id = "Bag_nothing_fits", .optional = true},
+    {.id = "Bag", .optional = true},
+    {.id = "Bag_empty", .optional = true},
   };
   return texts;
 }

@@ -239,15 +239,21 @@ TEST_F(Control_gamepad_choices, the_selector_chooses_a_verb_or_an_object_to_use)
     const char* key;
     const char* action;
     const char* stack;
+    bool carrying = true;
   };
   const Case cases[] = {
     {"take", "vase_take", " idle"},
     {"move", "Default_move", " idle"},
     {"look", "Default_look", " idle"},
     {"inventory", "<none>", " object idle"},
+    // With nothing in the bag the player says so, and no bag opens.
+    {"inventory", "Bag_empty", " idle", false},
   };
+  carry("coin");
   for (const auto& k : cases)
   {
+    if (!k.carrying)
+      inventory().remove("coin");
     c.remove("Character", "triggered_action", true);
     set_text("Interface", "action_choice_target", "vase");
     status(Status::action);

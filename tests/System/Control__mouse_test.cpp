@@ -257,6 +257,14 @@ TEST_F(Control_choices, selector_names_choose_the_verb_of_the_object)
 
 TEST_F(Control_choices, inventory_and_combine_wait_for_a_second_object)
 {
+  // With nothing in the bag the player says so, and no bag opens.
+  choose("red_door_inventory_label");
+  EXPECT_EQ(stack(), " idle");
+  EXPECT_EQ(triggered(), "Bag_empty");
+
+  c.remove("Character", "triggered_action");
+  carry("coin");
+  status(Status::action);
   choose("red_door_inventory_label");
   EXPECT_EQ(stack(), " object idle");
   EXPECT_EQ(text("Interface", "target_object"), "red_door");

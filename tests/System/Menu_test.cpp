@@ -555,11 +555,16 @@ TEST(Menu_end, play_time_and_end_text)
   w.menu.show_menu("End");
   EXPECT_TRUE(w.content.signal("Game", "notify_end_achievements"));
   auto text = w.image("End_message_text");
-  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1\u00a0h\u00a020\u00a0min", "light_font"));
+  // At the size of the panels' other texts, wrapped to the panel.
+  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played =\n1\u00a0h\u00a020\u00a0min", "light_font"));
+  EXPECT_EQ(text->scale(), 0.5);
   EXPECT_EQ((*w.tree("End"))[1].image(), text);
-  EXPECT_EQ(w.position("End_message_text"), Point(748, 255));
-  EXPECT_EQ(w.position("End_new_game_button"), Point(960, 600));
-  EXPECT_EQ(w.position("End_quit_button"), Point(960, 715));
+  // The text centred on the panel between its title and its entries, which
+  // take the panel's last rows.
+  EXPECT_EQ(w.position("End_message_text"), Point(960, 500));
+  EXPECT_EQ(text->origin(), Point(text->width() / 2.0, text->height() / 2.0));
+  EXPECT_EQ(w.position("End_new_game_button"), Point(960, 790));
+  EXPECT_EQ(w.position("End_quit_button"), Point(960, 880));
 }
 
 TEST(Menu_effects, callbacks)

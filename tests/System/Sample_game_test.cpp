@@ -110,7 +110,7 @@ const std::vector<Room_case> rooms = {
    {"background:2nd_ground_map", "keeper:name", "bell:name"}},
   {"lamp_room",
    {{"en_US", "The Lamp Room"}, {"fr_FR", "La salle de la lanterne"}},
-   {"background:image", "background:ground_map", "great_lantern_inventory_matches:action", "ladder_goto:right",
+   {"background:image", "background:ground_map", "great_lantern_inventory_matches:action", "ladder_move:label",
     "sparks:image", "moth_home_1:image", "from_yard:action", "lantern_lit:action", "lamp_room_save:action"},
    {"background:2nd_ground_map", "oil_can:name"}},
 };
@@ -354,15 +354,15 @@ TEST(Sample_game, its_first_room_is_drawn)
 }
 
 // The walkthroughs' feet rule, on every room: each thing that stands on the
-// floor is found with Mara's feet in the middle of its foot, and none at her
-// arrival; a thing above the floor (the bell in its shelter, the toolbox on
-// the workbench, the cat on the wall) is never one.
+// floor (the ladder's hatch too) is found with Mara's feet in the middle of
+// its foot, and none at her arrival; a thing above the floor (the bell in its
+// shelter, the toolbox on the workbench, the cat on the wall) is never one.
 TEST(Sample_game, the_feet_rule_sees_a_walker_in_each_thing_on_the_floor)
 {
   const std::map<std::string, std::set<std::string>> standing = {
     {"yard", {"bench", "keeper", "oil_barrel", "lamp_post", "tock"}},
     {"workshop", {"stove", "tock"}},
-    {"lamp_room", {"great_lantern", "tock"}},
+    {"lamp_room", {"great_lantern", "ladder", "tock"}},
   };
   for (const auto& [room, things] : standing)
   {

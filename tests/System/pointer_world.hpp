@@ -39,6 +39,7 @@ protected:
     control.init();
     for (const char* verb : {"look", "move", "take", "inventory", "use", "combine", "goto"})
       h.action(std::string("Default_") + verb, {});
+    h.action("Bag_empty", {});
     c.set<Component::Inventory>("Game", "inventory");
   }
 

@@ -108,7 +108,9 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
   EXPECT_TRUE(shows(h, "Au revoir."));
   EXPECT_FALSE(shows(h, "How do I get into the tower?"));
 
-  // The phone's numbers, made in French, then read in English.
+  // The phone's numbers, made in French (the Keeper gives his once he has
+  // told the code), then read in English.
+  player->choose("How do I get into the tower?");
   player->choose("Goodbye.");
   ASSERT_TRUE(h.wait_until(
     [&] { return c.get<Tavlin::Component::Status>(Tavlin::GAME_STATUS)->is(Tavlin::Status::idle); }, 1200));

@@ -12,6 +12,7 @@
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -20,6 +21,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -389,6 +391,48 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   EXPECT_EQ(input_mode(h.content()), Input_mode::touchscreen);
+  expect_nothing_out_of_place(walk);
+}
+
+// The Keeper's goodbye follows what he has told in the game saved: from a
+// save made before he told the code he sends Mara off and gives no number;
+// from one made after, he reminds her of the number she has. In French, as
+// a player met the fault.
+TEST(Walkthrough, the_keepers_goodbye_follows_the_save_it_is_played_from)
+{
+  const Per_user_folder per_user;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path, "fr_FR"});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  const Content& c = h.content();
+  auto knows_keeper = [&] {
+    const auto numbers = c.value<Component::Vector>("phone_numbers", "list", {});
+    return std::find(numbers.begin(), numbers.end(), "keeper_phone") != numbers.end();
+  };
+  // The Keeper's last line, as the French shows it.
+  auto last_goodbye_is = [&](const std::string& line) {
+    const std::string shown = c.get<Component::Locale>("Game", "locale")->get(line);
+    const auto said = walk.lines_said();
+    ASSERT_FALSE(said.empty());
+    EXPECT_TRUE(shown.starts_with(said.back())) << "said: " << said.back() << "; wanted: " << shown;
+  };
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+  ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("2"));
+
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  EXPECT_FALSE(knows_keeper());
+  ASSERT_NO_FATAL_FAILURE(walk.say_goodbye_to_keeper());
+  last_goodbye_is("Off you go, then. Ask me if you need the way into the tower.");
+  EXPECT_FALSE(knows_keeper());
+
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("2"));
+  EXPECT_TRUE(knows_keeper());
+  ASSERT_NO_FATAL_FAILURE(walk.say_goodbye_to_keeper());
+  last_goodbye_is("Off you go. You have my number if the code slips your mind.");
+  EXPECT_TRUE(knows_keeper());
   expect_nothing_out_of_place(walk);
 }
 

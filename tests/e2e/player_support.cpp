@@ -222,6 +222,14 @@ std::vector<std::string> Lines_said::lost() const
   return lost;
 }
 
+std::vector<std::string> Lines_said::said() const
+{
+  std::vector<std::string> said;
+  for (const Line& line : m_lines)
+    said.push_back(line.text);
+  return said;
+}
+
 std::string room(const Content& content)
 {
   return content.value<Text>("Game", "current_room", "");

@@ -68,6 +68,8 @@ public:
   // How many lines were said, and those no frame showed, by their text.
   std::size_t count() const { return m_lines.size(); }
   std::vector<std::string> lost() const;
+  // The first line on screen of each line said, in order.
+  std::vector<std::string> said() const;
 
 private:
   // Just before a frame is drawn.

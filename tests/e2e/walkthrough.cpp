@@ -201,6 +201,15 @@ void Walkthrough::talk_to_keeper()
   EXPECT_TRUE(knows_number(c, "keeper_phone"));
 }
 
+void Walkthrough::say_goodbye_to_keeper()
+{
+  Content& c = content();
+  player().act("keeper", "move");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  player().choose("Goodbye.");
+  SETTLE();
+}
+
 void Walkthrough::read_notice()
 {
   Content& c = content();

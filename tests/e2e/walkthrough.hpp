@@ -40,6 +40,8 @@ public:
   // The talk with the Keeper: the code, the said choice, the condition it
   // opens, the achievement and the Keeper's phone number.
   void talk_to_keeper();
+  // A talk with the awake Keeper left at once with "Goodbye.".
+  void say_goodbye_to_keeper();
   // The notice board: a window and a notification.
   void read_notice();
   // The workshop: the oil can, the toolbox, the wick and the matches.
@@ -69,6 +71,8 @@ public:
   // What the engine was seen doing so far.
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
+  // The first line on screen of each line of talk said, in order.
+  std::vector<std::string> lines_said() const { return m_lines.said(); }
   // The object labels and lines of speech seen over a character's head, the
   // object labels seen over another, and the feet of a walking character
   // seen in a thing that stands on the floor, in any room: each once, as

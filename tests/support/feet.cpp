@@ -56,6 +56,23 @@ bool inside(const Point& p, const Box& b)
   return p.x() > b.xmin && p.x() < b.xmax && p.y() > b.ymin && p.y() < b.ymax;
 }
 
+// Half a walker's body, in room pixels: a quarter of its picture's width as
+// drawn, the picture holding the figure with room for its arms on each side.
+double half_a_body(const Content& content, const std::string& walker)
+{
+  auto image = picture_of(content, walker);
+  return image ? image->width() * image->scale() / 4 : 0;
+}
+
+// The floor a walker's feet must keep out of: the thing's footprint widened
+// by half the walker's body on each side and in front, as ground maps leave
+// out what stands on the floor, so that no part of the walker's body stands
+// in the thing or in front of its base.
+Box kept_clear(const Box& footprint, double half)
+{
+  return Box{footprint.xmin - half, footprint.ymin, footprint.xmax + half, footprint.ymax + half};
+}
+
 } // namespace
 
 std::string Feet_in_thing::described() const
@@ -135,9 +152,10 @@ std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set
     if (!position || (second && second->value()))
       continue;
     const Point feet = position->value();
+    const double half = half_a_body(content, walker);
     for (const auto& [thing, foot] : things)
-      if (inside(feet, foot))
-        found.push_back({walker, thing, feet, foot});
+      if (const Box clear = kept_clear(foot, half); inside(feet, clear))
+        found.push_back({walker, thing, feet, clear});
   }
   return found;
 }

@@ -18,7 +18,8 @@ struct Feet_in_thing
   std::string walker;
   std::string thing;
   Point feet;
-  // The floor the thing covers, in room pixels.
+  // The floor the thing covers, in room pixels, widened by half the
+  // walker's body on each side and in front.
   Box footprint;
 
   // "<walker> in <thing>".
@@ -34,7 +35,9 @@ struct Feet_in_thing
 Box footprint(const Content& content, const std::string& thing);
 
 // Each of the walkers (characters of the room) whose feet stand in a thing
-// of the room's first ground; none when every walk keeps to open floor.
+// of the room's first ground, or closer to its sides or its front than half
+// the walker's body (a quarter of its picture's width); none when every walk
+// keeps clear of what stands on the floor.
 std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set<std::string>& walkers);
 
 } // namespace Tavlin::Test

@@ -42,6 +42,9 @@ public:
   // Triggers <id>:action for the player, or <fallback>:action when the first
   // does not exist.
   void set_action(const std::string& id, const std::string& fallback);
+  // The bag verb of a room object: the bag opens to choose the item to use
+  // on it, or, with nothing in the bag, the player says so.
+  void use_an_item_on(const std::string& object);
 
   // Tells whether a candidate image belongs to something the caller can act on.
   using Image_filter = std::function<bool(const std::shared_ptr<Component::Image>&)>;

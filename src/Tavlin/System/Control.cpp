@@ -273,6 +273,17 @@ void Control::set_action(const std::string& id, const std::string& fallback)
   m_content.set<Component::Variable>("Character", "triggered_action", action);
 }
 
+void Control::use_an_item_on(const std::string& object)
+{
+  if (m_content.get<Component::Inventory>("Game", "inventory")->size() == 0)
+  {
+    set_action("Bag_empty", "Bag_empty");
+    return;
+  }
+  m_content.set<Text>("Interface", "target_object", object);
+  status()->push(Tavlin::Status::object);
+}
+
 void Control::update_exit()
 {
   const auto& game_status = status();

@@ -249,11 +249,7 @@ void Control::action_choice_sub_triggered(const std::string& verb)
     remove("Interface", "action_choice_target", true);
   }
   else
-  {
-    // The player now chooses what to use on the target.
-    m_content.set<Text>("Interface", "target_object", target);
-    status()->push(Tavlin::Status::object);
-  }
+    use_an_item_on(target);
   click_and_rumble();
 }
 

@@ -201,10 +201,7 @@ void Control::action_choice_sub_click(const std::string& name)
   const auto& [object, verb] = *parts;
 
   if (verb == "inventory")
-  {
-    set_text("Interface", "target_object", object);
-    status()->push(Tavlin::Status::object);
-  }
+    use_an_item_on(object);
   else if (verb == "combine")
     set_text("Interface", "source_object", object);
   else if (std::find(Config::possible_actions.begin(), Config::possible_actions.end(), verb) !=

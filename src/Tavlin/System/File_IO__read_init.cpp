@@ -407,7 +407,15 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
       reactions->add(action);
     }
   }
-  m_content.set<Text>("Inventory", "label", line(defaults["inventory"]["label"]));
+  // What the player says when a bag verb finds nothing in the bag.
+  auto empty = m_content.set<Component::Action>("Bag_empty", "action");
+  auto said = m_content.request<Text>("Bag_empty", "text");
+  empty->add("talk", {said ? said->value() : "My bag is empty."});
+  // The bag's tab has a text of its own when the game gives one, so that the
+  // bag verb may be worded as what it does; games without one show the
+  // verb's label there.
+  auto tab = m_content.request<Text>("Bag", "text");
+  m_content.set<Text>("Inventory", "label", tab ? tab->value() : line(defaults["inventory"]["label"]));
 }
 
 void File_IO::read_init_interface(const Third_party::Yaml& init)

@@ -46,7 +46,7 @@ std::string shortened(const std::string& name)
 // stand this far from what they do; groups are parted by this share of a
 // line.
 constexpr double widest_key_share = 0.45;
-constexpr double column_gap = 16;
+constexpr double column_gap = 40;
 constexpr double group_gap = 0.6;
 
 // A line of a controls text written as a table: "key<TAB>what it does", a

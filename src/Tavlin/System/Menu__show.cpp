@@ -21,12 +21,16 @@ using Integer = Component::Simple<int>;
 
 namespace
 {
-// The end screen's text: from its left edge to the panel's right edge less a
-// margin, and down to the entries below it.
-constexpr double end_text_x = 28;
-constexpr double end_text_y = 135;
-constexpr double end_text_room = 480 - end_text_x - 20;
-constexpr double end_entries_top = 425;
+// The end screen: its two entries on the panel's last rows, as low as the
+// main menu's, and its text at the size of the panels' other texts, centred
+// in the band between the title and the entries, so that the panel is
+// filled whatever the length of the game's message.
+constexpr double end_text_margin = 28;
+constexpr double end_text_room = 480 - 2 * end_text_margin;
+constexpr double end_text_top = 150;
+constexpr double end_entries_top = 610;
+constexpr int end_new_game_y = 670;
+constexpr int end_quit_y = 760;
 } // namespace
 
 void Menu::show_menu(const std::string& menu)
@@ -177,22 +181,22 @@ void Menu::update_end_menu()
                         + m_content.value<Seconds>(CLOCK_TIME)
                         - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
   const std::string text = locale_get("End_message", "text") + "\n" + played_text(played);
-  const Fit fit{m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.4,
+  const Fit fit{m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.5,
                 end_text_room, std::size_t(-1)};
-  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_y});
+  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_top});
   m_content.set(image);
   image->z() = Depth::menu_text;
   image->on() = false;
-  image->set_relative_origin(0, 0);
+  image->set_relative_origin(0.5, 0.5);
   image->set_collision(Collision_type::UNCLICKABLE);
   auto position = m_content.set<Component::Relative_position>(
     "End_message_text", "position", m_content.get<Component::Position>("Menu", "reference"),
-    Vector(end_text_x, end_text_y), 1.0);
+    Vector(240, (end_text_top + end_entries_top) / 2), 1.0);
   (*tree)[1].init(image, position);
   const std::array<std::string, 2> entries{"End_new_game", "End_quit"};
   const double share = exit_items_share(entries);
-  make_exit_menu_item((*tree)[2], entries[0], 480, share);
-  make_exit_menu_item((*tree)[3], entries[1], 595, share);
+  make_exit_menu_item((*tree)[2], entries[0], end_new_game_y, share);
+  make_exit_menu_item((*tree)[3], entries[1], end_quit_y, share);
 }
 
 } // namespace Tavlin::System
