@@ -96,6 +96,11 @@ void Interface::compute_action_positions(Button_orientation orientation, std::si
 
 std::string Interface::verb_text(const std::string& id, const std::string& verb) const
 {
+  // The pad's idle hint for the bag's button opens the bag: it names the
+  // bag, as its tab does, where the verb's own label says what the verb
+  // does on an object.
+  if (id == "Default" && verb == "inventory")
+    return locale_get("Inventory", "label");
   std::shared_ptr<Text> text = m_content.request<Text>(id + "_" + verb, "label");
   if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
     text = interface_text(verb);

@@ -333,16 +333,14 @@ void Interface::place_selector()
   Vector move = L.selector_move;
   if (!stays)
   {
-    // Off the faces always; the selector off the lines and the bag's tab too,
-    // the hints where a move allows; everything else placed before, and the
-    // bodies of the characters other than the one chosen (the selector
+    // Off the faces and the lines always; the selector off the bag's tab
+    // too, the hints where a move allows; everything else placed before, and
+    // the bodies of the characters other than the one chosen (the selector
     // stands around its own), where a move allows.
     L.obstacles.assign(L.faces.begin(), L.faces.end());
+    L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
     if (!hints)
-    {
-      L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
       L.obstacles.push_back(L.tab);
-    }
     const std::size_t hard = L.obstacles.size();
     if (hints)
       L.obstacles.push_back(L.tab);
