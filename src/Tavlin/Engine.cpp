@@ -141,6 +141,7 @@ void Engine::open_game()
                {"Time", m_time}};
 
   m_file_io->choose_per_user_folder();
+  m_file_io->claim_per_user_folder();
   m_file_io->remove_stale_temporary_files();
   m_file_io->read_config();
   note("init ", "Graphic");

@@ -6,6 +6,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <optional>
@@ -143,6 +144,12 @@ int play(int argc, char* argv[])
 // game, or a word about the program itself.
 int SDL_main(int argc, char* argv[])
 {
+#ifdef SIGXFSZ
+  // A write past the file-size limit (ulimit -f) must fail as a full disk
+  // does, with EFBIG, and be told, not end the program on the spot with its
+  // temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const Request request = read_command_line(argc, argv);
   switch (request.kind)
   {

@@ -1036,7 +1036,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     }
     // A save that could not be written, for want of room.
     open("Saved");
-    c.set<Text>("Saves", "failure", game.io.save_failure_message("No space left on device"));
+    c.set<Text>("Saves", "failure", game.io.save_failure_message("1", "No space left on device"));
     c.emit("Saves", "write_failed");
     harness.frames(2);
     check_menu("Save_failed", "Save_failed");
