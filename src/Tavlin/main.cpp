@@ -8,6 +8,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -118,6 +119,18 @@ int check_game(std::string folder)
   return Tavlin::Game_check::run(folder);
 }
 
+// Ends the program once the game's files are written. What the engine holds
+// besides (the sound device, the window, the controllers, the memory) the
+// system takes back at once as the process ends, where releasing it piece
+// by piece waits on each in turn (the sound device drains its buffers, the
+// windowing system answers every step): the player saw the window black for
+// seconds after Quit.
+[[noreturn]] void end_at_once()
+{
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
 int play(int argc, char* argv[])
 {
   // Before the engine: it writes to the per-user folder when it starts.
@@ -129,8 +142,14 @@ int play(int argc, char* argv[])
   }
   Tavlin::Engine engine(argc, argv);
   const std::string folder = data_folder();
-  if (engine.run(folder))
-    return 0;
+  if (engine.start(folder))
+  {
+    while (engine.run())
+    {
+    }
+    engine.write_player_files();
+    end_at_once();
+  }
   if (folder == folder_beside())
     std::fprintf(stderr, "Tavlin: no game found: %s holds no general.data\n", folder.c_str());
   else
