@@ -123,8 +123,8 @@ int check_game(std::string folder)
 // besides (the sound device, the window, the controllers, the memory) the
 // system takes back at once as the process ends, where releasing it piece
 // by piece waits on each in turn (the sound device drains its buffers, the
-// windowing system answers every step): the player saw the window black for
-// seconds after Quit.
+// windowing system answers every step), which can keep a black window up
+// for seconds after Quit.
 [[noreturn]] void end_at_once()
 {
   std::fflush(nullptr);

@@ -299,6 +299,8 @@ private:
   // Why nothing is written while another copy of the game holds the folder;
   // empty while this one may write.
   std::string held_elsewhere() const;
+  // What the player reads of that, at the start and for each write refused.
+  std::string already_running_notice() const;
   // The game's interface text of that id in the current language, or the
   // engine's own words when the game has none.
   std::string engine_text(const char* id, const char* fallback) const;

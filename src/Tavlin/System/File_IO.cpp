@@ -357,6 +357,11 @@ std::string File_IO::set_aside_notice(const std::string& aside) const
   return engine_text("Kept_as", "The file in the way is kept as") + " " + aside + ".";
 }
 
+std::string File_IO::already_running_notice() const
+{
+  return engine_text("Already_running", "The game is already running: this copy saves nothing.");
+}
+
 std::string File_IO::naming(const std::string& message, const std::string& name)
 {
   return message + " (" + name + ")";
@@ -383,7 +388,8 @@ void File_IO::claim_per_user_folder()
   // A folder that cannot be locked (a file system without locks) is written
   // as before.
   else if (m_folder_lock->state() == Lock::State::unknown)
-    std::fprintf(stderr, "Tavlin: cannot lock %s (%s); another copy of the game started on it could replace its files\n",
+    std::fprintf(stderr,
+                 "Tavlin: cannot lock %s (%s); another copy of the game started on it could replace its files\n",
                  folder.c_str(), m_folder_lock->failure().c_str());
 }
 
@@ -413,17 +419,18 @@ void File_IO::remove_stale_temporary_files()
     if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))
         && !std::filesystem::is_empty(path, ignored))
     {
-      if (const auto aside = Third_party::SDL_file::set_aside(path))
+      const auto aside = Third_party::SDL_file::set_aside(path);
+      if (aside)
       {
         std::fprintf(stderr, "Tavlin: %s is set aside as %s\n", path.c_str(), aside->c_str());
         m_set_aside_at_start.push_back(std::filesystem::path(*aside).filename().string());
-        continue;
       }
+      else
+        std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
     }
     // The next write tries again, and says why if it cannot.
-    else if (Third_party::SDL_file::free_name(path))
-      continue;
-    std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
+    else if (!Third_party::SDL_file::free_name(path))
+      std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
   }
 }
 
@@ -438,7 +445,7 @@ std::string File_IO::write_failure_message(const std::string& what, const std::s
 {
   const std::string headed = naming(what, name);
   if (!held_elsewhere().empty())
-    return headed + "\n" + engine_text("Already_running", "The game is already running: this copy saves nothing.");
+    return headed + "\n" + already_running_notice();
   // The system's wording of what a player can mend or should know.
   auto says = [&](std::initializer_list<const char*> phrases) {
     return std::any_of(phrases.begin(), phrases.end(),
@@ -474,7 +481,7 @@ void File_IO::tell_player(const std::string& text)
 void File_IO::tell_unread_files()
 {
   if (!held_elsewhere().empty())
-    tell_player(engine_text("Already_running", "The game is already running: this copy saves nothing."));
+    tell_player(already_running_notice());
   if (std::exchange(m_config_unread, false))
     tell_player(naming(engine_text("Settings_kept",
                                    "The settings cannot be read: the default settings hold, and the file is kept."),

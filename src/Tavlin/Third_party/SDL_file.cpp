@@ -317,8 +317,7 @@ bool free_name(const std::string& path)
 }
 
 #ifdef _WIN32
-// Windows keeps a file that a process has open from being replaced: two
-// copies cannot take each other's files away there.
+// Not locked on Windows: each copy there writes the folder as if it held it.
 Folder_lock::Folder_lock(const std::string&)
   : m_state(State::held)
 {
