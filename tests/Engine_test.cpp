@@ -321,8 +321,8 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
   EXPECT_FALSE(slot_2);
   // The player is told too, in the first room.
   EXPECT_EQ(shown, (std::set<std::string>{
-                     "The settings cannot be read: the default settings hold, and the file is kept.",
-                     "2. This saved game cannot be loaded; its file is kept."}));
+                     "The settings cannot be read: the default settings hold, and the file is kept. (config.yaml)",
+                     "2. This saved game cannot be loaded; its file is kept. (save_2.yaml)"}));
   EXPECT_TRUE(std::filesystem::is_fifo(folder + "save_2.yaml"));
   // The settings' pipe is set aside, and the settings written anew at the end.
   EXPECT_TRUE(std::filesystem::is_fifo(folder + "config.yaml.damaged"));

@@ -45,11 +45,15 @@ public:
   // The parts of run(folder), for a caller that drives the frames itself:
   // start() opens the game and initialises the systems (false when the
   // folder holds no game); stop() writes the configuration and a pending
-  // save, then releases the systems in order. stop() does nothing twice.
+  // save (write_player_files()), then releases the systems in order. stop()
+  // does nothing twice.
   bool start(const std::string& folder);
   // start() on the packages already open.
   void open_game();
   void stop();
+  // The configuration and a pending save, written as the game ends: all
+  // that a program which ends with the game needs of stop().
+  void write_player_files();
 
   Content& content() { return m_content; }
 

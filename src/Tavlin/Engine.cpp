@@ -141,6 +141,7 @@ void Engine::open_game()
                {"Graphic", m_graphic},     {"Time", m_time}};
 
   m_file_io->choose_per_user_folder();
+  m_file_io->claim_per_user_folder();
   m_file_io->remove_stale_temporary_files();
   m_file_io->read_config();
   note("init ", "Graphic");
@@ -170,13 +171,20 @@ void Engine::open_game()
   }
 }
 
-void Engine::stop()
+void Engine::write_player_files()
 {
   if (!m_file_io)
     return;
   m_file_io->write_config();
   if (m_content.receive("Game", "save"))
     m_file_io->write_savefile();
+}
+
+void Engine::stop()
+{
+  if (!m_file_io)
+    return;
+  write_player_files();
 
   // Input, logic and sound go first (the audio device closes), then the
   // interface; the store's images and fonts go before the graphic system

@@ -96,6 +96,8 @@ const std::vector<Interface_text>& interface_texts()
     {.id = "Quit_anyway", .optional = true},
     {.id = "Settings_kept", .optional = true},
     {.id = "Save_kept", .optional = true},
+    {.id = "Kept_as", .optional = true},
+    {.id = "Already_running", .optional = true},
     {"No_number_text"},
     {"No_phone_allowed"},
     {"No_savegame"},

@@ -6,7 +6,9 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -117,6 +119,18 @@ int check_game(std::string folder)
   return Tavlin::Game_check::run(folder);
 }
 
+// Ends the program once the game's files are written. What the engine holds
+// besides (the sound device, the window, the controllers, the memory) the
+// system takes back at once as the process ends, where releasing it piece
+// by piece waits on each in turn (the sound device drains its buffers, the
+// windowing system answers every step), which can keep a black window up
+// for seconds after Quit.
+[[noreturn]] void end_at_once()
+{
+  std::fflush(nullptr);
+  std::_Exit(0);
+}
+
 int play(int argc, char* argv[])
 {
   // Before the engine: it writes to the per-user folder when it starts.
@@ -128,8 +142,14 @@ int play(int argc, char* argv[])
   }
   Tavlin::Engine engine(argc, argv);
   const std::string folder = data_folder();
-  if (engine.run(folder))
-    return 0;
+  if (engine.start(folder))
+  {
+    while (engine.run())
+    {
+    }
+    engine.write_player_files();
+    end_at_once();
+  }
   if (folder == folder_beside())
     std::fprintf(stderr, "Tavlin: no game found: %s holds no general.data\n", folder.c_str());
   else
@@ -143,6 +163,12 @@ int play(int argc, char* argv[])
 // game, or a word about the program itself.
 int SDL_main(int argc, char* argv[])
 {
+#ifdef SIGXFSZ
+  // A write past the file-size limit (ulimit -f) must fail as a full disk
+  // does, with EFBIG, and be told, not end the program on the spot with its
+  // temporary file left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   const Request request = read_command_line(argc, argv);
   switch (request.kind)
   {

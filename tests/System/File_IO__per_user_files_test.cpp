@@ -29,6 +29,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -258,9 +259,16 @@ Told told(Content& content)
 
 std::string notice_for(const Per_user_file& file)
 {
-  return file.slot.empty() ? "The settings cannot be read: the default settings hold, and the file is kept."
-                           : System::File_IO::slot_label(file.slot)
-                               + "This saved game cannot be loaded; its file is kept.";
+  return (file.slot.empty() ? "The settings cannot be read: the default settings hold, and the file is kept."
+                            : System::File_IO::slot_label(file.slot)
+                                + "This saved game cannot be loaded; its file is kept.")
+         + " (" + file.name + ")";
+}
+
+// What the player reads of a thing moved aside, by its new name.
+std::vector<std::string> kept_as(const std::string& path)
+{
+  return {"The file in the way is kept as " + fs::path(path).filename().string() + "."};
 }
 
 // Runs the checks in a child process as a normal user, in a fresh folder of
@@ -378,10 +386,15 @@ TEST_F(Per_user_files, odd_things_at_every_name_are_kept_and_told_whatever_the_p
               EXPECT_TRUE(file.slot.empty() ? contents(own).starts_with("locale: ")
                                             : contents(own).find("room: \"hall\"") != std::string::npos);
             }
-            const std::vector<std::string> notices
-              = place == Place::temporary ? std::vector<std::string>{} : std::vector<std::string>{notice_for(file)};
+            // Each file named, and where a thing moved aside went.
+            std::vector<std::string> notices{notice_for(file)};
+            if (place == Place::temporary)
+              notices = kind == Kind::folder ? kept_as(at + ".damaged") : std::vector<std::string>{};
             EXPECT_EQ(at_start.notices, notices);
-            EXPECT_TRUE(after.notices.empty());
+            std::vector<std::string> notices_after;
+            if (written && place != Place::temporary)
+              notices_after = kept_as(own + (place == Place::own ? ".damaged" : ".damaged.1"));
+            EXPECT_EQ(after.notices, notices_after);
             EXPECT_EQ(after.failure, "");
             EXPECT_EQ(after.exit, operation == Operation::quit);
             EXPECT_FALSE(after.quit_failed);
@@ -397,8 +410,11 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
   as_normal_user([] {
     const Folders folders;
     const std::string in_the_way = "A file in its place cannot be moved aside.";
-    const std::string settings = "The settings could not be saved.\n";
-    const std::string game = "The game could not be saved.\n";
+    const std::string no_permission = "No permission to write.";
+    const std::string full = "No space left.";
+    const std::string settings = "The settings could not be saved. (config.yaml)\n";
+    const std::string game = "The game could not be saved. (save_1.yaml)\n";
+    const std::string autosave = "The game could not be saved. (save_auto.yaml)\n";
     enum class Hindrance
     {
       // The folder cannot be written.
@@ -414,7 +430,7 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
       Operation operation;
       // A file that cannot be moved, holding broken settings or a save.
       std::string blocked;
-      // What the player reads: the first failure.
+      // What the player reads: every failure, each with its file.
       std::string failure;
       // s: the save failed, c: the settings did.
       std::string failed;
@@ -422,15 +438,16 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
       std::vector<std::string> written;
     };
     for (const auto& [hindrance, operation, blocked, failure, failed, written] : std::vector<Case>{
-           {Hindrance::read_only, Operation::setting, "", settings + "No permission to write.", "c", {}},
+           {Hindrance::read_only, Operation::setting, "", settings + no_permission, "c", {}},
            {Hindrance::read_only, Operation::setting, "config.yaml", settings + in_the_way, "c", {}},
-           {Hindrance::read_only, Operation::save, "", game + "No permission to write.", "s", {}},
-           {Hindrance::read_only, Operation::quit, "save_auto.yaml", game + in_the_way, "sc", {}},
+           {Hindrance::read_only, Operation::save, "", game + no_permission, "s", {}},
+           {Hindrance::read_only, Operation::quit, "save_auto.yaml", autosave + in_the_way + "\n" + settings + no_permission,
+            "sc", {}},
            {Hindrance::no_free_name, Operation::setting, "config.yaml", settings + in_the_way, "c", {}},
            {Hindrance::no_free_name, Operation::save, "save_1.yaml", game + in_the_way, "s", {}},
            {Hindrance::no_free_name, Operation::quit, "config.yaml", settings + in_the_way, "c", {"save_auto.yaml"}},
-           {Hindrance::full, Operation::setting, "", settings + "No space left.", "c", {}},
-           {Hindrance::full, Operation::quit, "", game + "No space left.", "sc", {}},
+           {Hindrance::full, Operation::setting, "", settings + full, "c", {}},
+           {Hindrance::full, Operation::quit, "", autosave + full + "\n" + settings + full, "sc", {}},
          })
     {
       SCOPED_TRACE(failure + " (" + std::to_string(static_cast<int>(operation)) + ", " + blocked + ")");
@@ -481,4 +498,76 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
         EXPECT_NE(entry.path().extension(), ".tmp") << entry.path();
     }
   });
+}
+
+// A second copy of the game on the same folder, while the first plays: it
+// reads the files, removes and replaces none (not even the first copy's
+// write in progress), and says so at its start and at each write it cannot
+// make; once the first copy has ended, a new one holds the folder.
+TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
+{
+  const Folders folders;
+  folders.empty();
+  const std::string running = "The game is already running: this copy saves nothing.";
+  auto first_content = std::make_unique<Content>();
+  prepare_started_store(*first_content);
+  auto first = std::make_unique<System::File_IO>(*first_content);
+  first->claim_per_user_folder();
+  start(*first, *first_content);
+  act(Operation::save, "1", *first, *first_content);
+  act(Operation::setting, "", *first, *first_content);
+  const std::string save = contents(folders.own + "save_1.yaml");
+  const std::string settings = contents(folders.own + "config.yaml");
+  ASSERT_FALSE(save.empty());
+  // The first copy's write in progress.
+  std::ofstream(folders.own + "save_2.yaml.tmp") << "half a sa";
+
+  struct Case
+  {
+    Operation operation;
+    std::string failure;
+  };
+  for (const auto& [operation, failure] : std::vector<Case>{
+         {Operation::save, "The game could not be saved. (save_1.yaml)\n" + running},
+         {Operation::setting, "The settings could not be saved. (config.yaml)\n" + running},
+         {Operation::quit, "The game could not be saved. (save_auto.yaml)\n" + running
+                             + "\nThe settings could not be saved. (config.yaml)\n" + running},
+       })
+  {
+    SCOPED_TRACE(name_of(operation));
+    Content content;
+    prepare_started_store(content);
+    content.get<Component::Inventory>("Game", "inventory")->add("coin");
+    System::File_IO second(content);
+    testing::internal::CaptureStderr();
+    second.claim_per_user_folder();
+    start(second, content);
+    EXPECT_TRUE(content.request<Component::Base>("Save_1", "info"));
+    EXPECT_EQ(told(content).notices, std::vector<std::string>{running});
+    content.remove("Player_files", "notices", true);
+    act(operation, "1", second, content);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("another copy of the game is running on " + folders.own), std::string::npos) << errors;
+    const Told after = told(content);
+    EXPECT_EQ(after.failure, failure);
+    EXPECT_EQ(after.quit_failed, operation == Operation::quit);
+    EXPECT_EQ(contents(folders.own + "save_1.yaml"), save);
+    EXPECT_EQ(contents(folders.own + "config.yaml"), settings);
+    EXPECT_EQ(contents(folders.own + "save_2.yaml.tmp"), "half a sa");
+    EXPECT_FALSE(fs::exists(folders.own + "save_auto.yaml"));
+  }
+
+  // The first copy ends; the next one holds the folder and writes.
+  first.reset();
+  first_content.reset();
+  Content content;
+  prepare_started_store(content);
+  System::File_IO next(content);
+  next.claim_per_user_folder();
+  start(next, content);
+  EXPECT_TRUE(told(content).notices.empty());
+  EXPECT_FALSE(fs::exists(folders.own + "save_2.yaml.tmp"));
+  act(Operation::save, "2", next, content);
+  EXPECT_EQ(told(content).failure, "");
+  EXPECT_TRUE(fs::exists(folders.own + "save_2.yaml"));
 }

@@ -162,7 +162,8 @@ TEST_F(Configuration, settings_that_cannot_be_written_are_told_and_the_game_goes
   EXPECT_FALSE(file_io.write_config());
   EXPECT_NE(testing::internal::GetCapturedStderr().find("the settings were not saved: Can't open "), std::string::npos);
   EXPECT_TRUE(content.receive("Settings", "write_failed"));
-  EXPECT_EQ(content.value<Component::Simple<std::string>>("Saves", "failure"), "The settings could not be saved.");
+  EXPECT_EQ(content.value<Component::Simple<std::string>>("Saves", "failure"),
+            "The settings could not be saved. (config/missing.yaml)");
   EXPECT_FALSE(std::filesystem::exists(Third_party::SDL_file::pref_path() + "config"));
 }
 

@@ -318,7 +318,7 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
   w.harness.frame();
   EXPECT_EQ(w.status()->str_value(), " idle");
   EXPECT_FALSE(w.image("Save_failed_message_0")->on());
-  EXPECT_EQ(c.value<Text>("Notification_0", "notification", ""), "The game could not be saved.");
+  EXPECT_EQ(c.value<Text>("Notification_0", "notification", ""), "The game could not be saved. (save/missing_1.yaml)");
   EXPECT_FALSE(c.request<Text>("Saves", "failure"));
   EXPECT_EQ(contents(per_user_file("save_1.yaml")), previous);
 }
@@ -334,7 +334,7 @@ TEST_F(Loadsave, settings_and_quit_that_cannot_write_say_so_and_quit_waits_for_t
   EXPECT_EQ(current_menu(), "Exit");
   w.harness.frame();
   EXPECT_EQ(current_menu(), "Save_failed");
-  EXPECT_EQ(w.text("Save_failed_message", "text"), "The settings could not be saved.");
+  EXPECT_EQ(w.text("Save_failed_message", "text"), "The settings could not be saved. (config/missing.yaml)");
   EXPECT_EQ((*w.tree("Save_failed"))[0].image()->entity(), "Title_Settings");
   w.click("Ok_alone_button");
   EXPECT_EQ(current_menu(), "Exit");
@@ -344,7 +344,10 @@ TEST_F(Loadsave, settings_and_quit_that_cannot_write_say_so_and_quit_waits_for_t
   EXPECT_FALSE(c.signal("Game", "exit"));
   EXPECT_EQ(current_menu(), "Quit_failed");
   EXPECT_EQ((*w.tree("Quit_failed"))[0].image()->entity(), "Title_Quit");
-  EXPECT_EQ(w.text("Quit_failed_message", "text"), "The game could not be saved.\nQuit anyway?");
+  // Every write that failed, each with its file.
+  EXPECT_EQ(w.text("Quit_failed_message", "text"),
+            "The game could not be saved. (save/missing_auto.yaml)\n"
+            "The settings could not be saved. (config/missing.yaml)\nQuit anyway?");
   EXPECT_TRUE(w.image("Cancel_button")->on());
   w.click("Cancel_button");
   EXPECT_EQ(current_menu(), "Exit");
@@ -396,7 +399,7 @@ TEST_F(Loadsave, an_interrupted_overwrite_keeps_the_previous_save)
     w.menu.run();
     // Over the file size limit as on a full disk: the reason is named.
     const bool kept = w.text("Game", "current_menu") == "Save_failed"
-                      && w.text("Save_failed_message", "text") == "The game could not be saved.\nNo space left."
+                      && w.text("Save_failed_message", "text") == "The game could not be saved. (save_1.yaml)\nNo space left."
                       && c.value<Save_info>("Save_1", "info") == summary;
     _exit(kept ? 0 : 1);
   }

@@ -867,6 +867,22 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     for (const char* achievement : {"ACH_OIL", "ACH_KEEPER", "ACH_END", "ACH_QUICK"})
       notices.push_back([&, achievement] { run("notify", {achievement}); });
     notices_of(notices, "notices");
+    // What the player is told of the per-user files, each with its file's
+    // name, the longest names the files take.
+    auto interface_text = [&](const char* id) { return game.translated(c.value<Text>(id, "text")); };
+    std::vector<std::function<void()>> file_notices;
+    for (const std::string& notice :
+         {"(Auto) " + interface_text("Save_kept") + " (save_auto.yaml)",
+          interface_text("Settings_kept") + " (config.yaml)",
+          interface_text("Kept_as") + " save_auto.yaml.tmp.damaged.999.", interface_text("Already_running"),
+          interface_text("Save_failed") + " (save_auto.yaml) " + interface_text("Save_failed_in_the_way")})
+      file_notices.push_back([&, notice] {
+        auto told = c.request<Component::Vector>("Player_files", "notices");
+        std::vector<std::string> texts = told ? told->value() : std::vector<std::string>{};
+        texts.push_back(notice);
+        c.set<Component::Vector>("Player_files", "notices", texts);
+      });
+    notices_of(file_notices, "file_notices");
     // Each room, entered as the player enters it.
     for (const auto& [room, arrival] : {std::pair{"workshop", "from_yard"},
                                         std::pair{"lamp_room", "from_yard"},
@@ -1037,11 +1053,22 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     }
     // A save that could not be written, for want of room.
     open("Saved");
-    c.set<Text>("Saves", "failure", game.io.save_failure_message("No space left on device"));
+    c.set<Text>("Saves", "failure", game.io.save_failure_message("1", "No space left on device"));
     c.emit("Saves", "write_failed");
     harness.frames(2);
     check_menu("Save_failed", "Save_failed");
     close("Save_failed");
+    // Quit, when neither the autosave nor the settings could be written,
+    // once the notices that the main menu clears have faded.
+    open("Exit");
+    harness.frames(4, 0.25);
+    c.set<Text>("Saves", "failure",
+                game.io.save_failure_message("auto", "Can't move it aside: no free name") + "\n"
+                  + interface_text("Settings_failed") + " (config.yaml)\n" + interface_text("Save_failed_permission"));
+    c.emit("Game", "quit_failed");
+    harness.frames(2);
+    check_menu("Quit_failed", "Quit_failed");
+    close("Quit_failed");
     // The controls of each way to play.
     for (const auto& [mode, name] : {std::pair{Input_mode::mouse, "mouse"},
                                      std::pair{Input_mode::touchscreen, "touch"},

@@ -326,8 +326,9 @@ void Walkthrough::light_lantern()
   m_harness.frames(30);
   ASSERT_TRUE(m_harness.running());
   EXPECT_EQ(c.value<Text>("Game", "current_menu", ""), "End");
+  // The game ends in the very frame of the choice: no frame is drawn after it.
   player().menu_choose("End_quit");
-  EXPECT_TRUE(m_harness.wait_until([&] { return !m_harness.running(); }, 120));
+  EXPECT_FALSE(m_harness.running());
 }
 
 namespace
@@ -367,8 +368,10 @@ void Walkthrough::quit()
 {
   player().open_menu();
   MENU("Exit");
+  // The next frame writes the autosave and the settings, and the game ends
+  // with it.
   player().menu_choose("Quit");
-  ASSERT_TRUE(m_harness.wait_until([&] { return !m_harness.running(); }, 60));
+  ASSERT_TRUE(m_harness.wait_until([&] { return !m_harness.running(); }, 1));
 }
 
 void Walkthrough::resume_in(const std::string& expected)

@@ -13,44 +13,49 @@
 set -u
 bound=${WINDOW_TEST_SECONDS:-90}
 
-for tool in xvfb-run xauth import xdotool xwininfo xprop od; do
+for tool in Xvfb import xdotool xwininfo xprop xdpyinfo od; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
-
-# The screen: not 16:9, so that the picture has bars. Each mode has a height
-# of its own, so that a run handed the other test's display tells it from
-# its own.
-[[ $1 == --inside ]] && mode_asked=$2 || mode_asked=$1
-width=1280
-[[ $mode_asked == fatal ]] && height=960 || height=1024
-
-# xvfb-run -a takes the first display number without a lock file: runs
-# started at the same moment (other tests, other builds on the machine) may
-# take the same one, and all but one of them are handed a display that they
-# may not use. Such a run finds out before it starts the program, and is made
-# again on another display. It says so in a file: xvfb-run may end with
-# status 1 whatever the command's was, when its own server is gone.
-source "$(dirname "$0")/temporary.sh"
-if [[ $1 != --inside ]]; then
-  make_temporary retry
-  trap 'rm -f "$retry"' EXIT
-  for attempt in 1 2 3 4 5; do
-    : >"$retry"
-    WINDOW_TEST_RETRY=$retry xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$0" --inside "$@"
-    status=$?
-    [[ -s $retry ]] || exit "$status"
-    echo "attempt $attempt: the display was another's; once more"
-  done
-  echo "FAILED: no display of its own in 5 attempts"
-  exit 1
-fi
-shift
-if [[ $(xdotool getdisplaygeometry 2>/dev/null) != "$width $height" ]]; then
-  echo "another's display" >"$WINDOW_TEST_RETRY"
-  exit 1
-fi
 mode=$1
 program=$2
+
+# The screen: not 16:9, so that the picture has bars.
+width=1280
+height=1024
+
+source "$(dirname "$0")/temporary.sh"
+make_temporary work -d
+trap 'stop_display; rm -rf "$work"' EXIT
+
+# Each run has a display of its own: Xvfb picks a free number itself, taking
+# its lock file and sockets atomically, and tells it on a pipe once clients
+# can connect (a number picked by looking for a free one, as xvfb-run -a
+# does, may be taken by another server started at the same moment). A display
+# that does not start, or dies under the program, is the machine's failure,
+# not the program's: the run is made again on a new display.
+display_failed=75
+start_display() {
+  local number
+  rm -f "$work/display"
+  mkfifo "$work/display" || return 1
+  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${width}x${height}x24" \
+    3>"$work/display" >"$work/display.log" 2>&1 &
+  display_pid=$!
+  read -r -t "$bound" number <"$work/display"
+  [[ $number =~ ^[0-9]+$ ]] || return 1
+  export DISPLAY=:$number
+  unset XAUTHORITY
+}
+stop_display() {
+  [[ -n ${display_pid:-} ]] || return 0
+  kill "$display_pid" 2>/dev/null
+  wait "$display_pid" 2>/dev/null
+  display_pid=""
+}
+# Whether the display still answers.
+display_lives() {
+  kill -0 "$display_pid" 2>/dev/null && xdpyinfo >/dev/null 2>&1
+}
 
 unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # Under X, SDL opens the desktop bus, whose library keeps its buffers to the
@@ -58,14 +63,18 @@ unset SDL_VIDEODRIVER SDL_RENDER_DRIVER
 # other tests, on the dummy drivers.
 export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
 export TZ=UTC
-make_temporary work -d
-trap 'rm -rf "$work"' EXIT
 shot=$work/screen.rgb
 bar="48 48 48"
 
+# A failure while the display no longer answers is the display's.
 fail() {
-  echo "FAILED: $*"
   [[ -n ${pid:-} ]] && kill "$pid" 2>/dev/null
+  if ! display_lives; then
+    echo "the display $DISPLAY failed ($*)"
+    sed 's/^/  Xvfb: /' "$work/display.log"
+    exit "$display_failed"
+  fi
+  echo "FAILED: $*"
   [[ -s $work/errors ]] && sed 's/^/  stderr: /' "$work/errors"
   exit 1
 }
@@ -211,7 +220,7 @@ find_box() {
 fatal() {
   # shellcheck source=lost_room.sh
   source "$(dirname "$0")/lost_room.sh"
-  make_lost_room_game "$work" "$program" "$3" "$4" || fail "the game was not made"
+  [[ -x $work/tavlin ]] || make_lost_room_game "$work" "$program" "$3" "$4" || fail "the game was not made"
   start "$work/tavlin"
   wait_for "message box" find_box
   grep -qxF "$lost_room_message" "$work/errors" || fail "not the message on stderr"
@@ -240,8 +249,24 @@ fatal() {
   echo "passed: the message in a box over the game's window"
 }
 
-case $mode in
-  play) play ;;
-  fatal) fatal "$@" ;;
-  *) fail "unknown mode $mode" ;;
-esac
+for attempt in 1 2 3; do
+  if start_display; then
+    (
+      case $mode in
+        play) play ;;
+        fatal) fatal "$@" ;;
+        *) fail "unknown mode $mode" ;;
+      esac
+    )
+    status=$?
+    stop_display
+    [[ $status -eq $display_failed ]] || exit "$status"
+  else
+    echo "the display did not start"
+    sed 's/^/  Xvfb: /' "$work/display.log"
+    stop_display
+  fi
+  echo "attempt $attempt: once more on a new display"
+done
+echo "FAILED: no display lasted in 3 attempts"
+exit 1

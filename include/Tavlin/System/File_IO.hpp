@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
@@ -50,6 +51,12 @@ public:
   // id (else its name), so that two games never share a file. Before any
   // per-user file is read.
   void choose_per_user_folder();
+  // Takes the per-user folder for this run. A copy of the game started
+  // while another plays on the same folder reads its files but writes none
+  // (no save, no settings, no clean-up), so that neither copy replaces or
+  // removes a file the other is writing; the player is told so. The other
+  // copy's hold ends with its process, however it ends.
+  void claim_per_user_folder();
   // The id that names the game's per-user folder: the init file's id, else
   // its name folded to lower-case ASCII letters and digits joined by "-".
   // One that names no folder of its own ends the program.
@@ -57,14 +64,16 @@ public:
   // Frees the temporary names of the configuration and the saves in the
   // per-user folder: what a write cut short (a crash, a kill) left there
   // goes, and so does a link (the link itself), a pipe or an empty folder;
-  // a folder that holds anything is set aside. Nothing else is touched.
-  void remove_stale_temporary_files() const;
+  // a folder that holds anything is set aside, and told. Nothing else is
+  // touched; nothing at all while another copy of the game holds the folder.
+  void remove_stale_temporary_files();
   // The settings of the per-user configuration file, or their defaults. A
   // file there that does not read as settings is kept as it is and told;
   // the first write of the settings sets it aside.
   void read_config();
   // Tells the player, on screen, of the per-user files that the start found
-  // and could not read: kept, unread. Once the game's texts are read.
+  // and could not read (kept, unread) or set aside, and of another copy of
+  // the game that holds the folder. Once the game's texts are read.
   void tell_unread_files();
   // The game description; stores the first room to load in Game:new_room.
   void read_init();
@@ -214,9 +223,10 @@ public:
   // written, in which case the previous file of the slot stays as it was,
   // and the player is told (Saves:write_failed, Saves:failure).
   bool write_savefile();
-  // What the player reads when a save fails: the game's "save failed" text
-  // and the reason in a few words, when it is one the player can mend.
-  std::string save_failure_message(const std::string& failure) const;
+  // What the player reads when a save into the slot fails: the game's "save
+  // failed" text, the file, and the reason in a few words when it is one the
+  // player can mend.
+  std::string save_failure_message(const std::string& slot, const std::string& failure) const;
   // How the menus and the player's notices name a slot: "(Auto) ", "2. ".
   static std::string slot_label(const std::string& slot);
   // Restores a slot into the store; false, with nothing changed, when its
@@ -271,22 +281,37 @@ private:
   bool parse_config(Third_party::Yaml& file, std::string& fault) const;
   // Moves what lies at the configuration's name aside unless it reads as
   // settings; false, with the reason, when it stays in the way.
-  bool set_aside_unread_config(std::string& failure) const;
+  bool set_aside_unread_config(std::string& failure);
   // One line on the standard error stream naming a per-user file and what is
   // wrong with it.
   static void report_damage(const std::string& name, const std::string& fault);
   // Moves what lies at a per-user name, if anything, to a free name beside
-  // it, so that nothing written there destroys it; false, with the reason,
-  // when it cannot be moved.
-  static bool set_aside(const std::string& name, std::string& failure);
+  // it, so that nothing written there destroys it, and tells the player
+  // where it went; false, with the reason, when it cannot be moved.
+  bool set_aside(const std::string& name, std::string& failure);
+  // The notice of a per-user file moved to the free name aside (a name in
+  // the per-user folder).
+  std::string set_aside_notice(const std::string& aside) const;
+  // What the player reads of a slot whose file cannot be loaded.
+  std::string unread_save_notice(const std::string& slot) const;
+  // A message about a per-user file, followed by the file's name.
+  static std::string naming(const std::string& message, const std::string& name);
+  // Why nothing is written while another copy of the game holds the folder;
+  // empty while this one may write.
+  std::string held_elsewhere() const;
+  // What the player reads of that, at the start and for each write refused.
+  std::string already_running_notice() const;
   // The game's interface text of that id in the current language, or the
   // engine's own words when the game has none.
   std::string engine_text(const char* id, const char* fallback) const;
-  // What the player reads when a write failed: what was not saved and, when
-  // it is one the player can mend or should know, the reason.
-  std::string write_failure_message(const std::string& what, const std::string& failure) const;
-  // Shows the player a failed write (Saves:failure, the first of a frame)
-  // and emits <entity>:write_failed.
+  // What the player reads when a write failed: what was not saved, the file
+  // (a name in the per-user folder) and, when it is one the player can mend
+  // or should know, the reason.
+  std::string write_failure_message(const std::string& what, const std::string& name,
+                                    const std::string& failure) const;
+  // Shows the player a failed write (Saves:failure, which lists every
+  // failure of a frame: at Quit the save's and the settings') and emits
+  // <entity>:write_failed.
   void tell_write_failure(const std::string& entity, const std::string& message);
   // A notice for the player about the per-user files, shown in the room.
   void tell_player(const std::string& text);
@@ -303,6 +328,10 @@ private:
   // player is told.
   bool m_config_unread = false;
   std::vector<std::string> m_slots_unread;
+  // What the start's clean-up set aside, in the per-user folder.
+  std::vector<std::string> m_set_aside_at_start;
+  // The hold on the per-user folder; null until claimed.
+  std::unique_ptr<Third_party::SDL_file::Folder_lock> m_folder_lock;
 
   // Calls Game:loading_callback.
   void loading_progress() const;

@@ -87,6 +87,37 @@ std::string pref_path();
 // the caller.
 void use_game_folder(const std::string& game_id);
 
+// An advisory lock on a folder, taken for as long as the object lives: two
+// copies of one game that share a per-user folder must not write its files
+// at once. The system drops it when the process ends, however it ends, so a
+// crash never leaves the folder locked.
+class Folder_lock
+{
+public:
+  enum class State
+  {
+    // This process holds the folder.
+    held,
+    // Another process holds it.
+    taken,
+    // Whether another holds it cannot be told (failure() says why).
+    unknown
+  };
+
+  explicit Folder_lock(const std::string& folder);
+  ~Folder_lock();
+  Folder_lock(const Folder_lock&) = delete;
+  Folder_lock& operator=(const Folder_lock&) = delete;
+
+  State state() const { return m_state; }
+  const std::string& failure() const { return m_failure; }
+
+private:
+  int m_descriptor = -1;
+  State m_state = State::unknown;
+  std::string m_failure;
+};
+
 // A new, empty per-user folder while it lives (XDG_DATA_HOME points there):
 // a configuration or a save that an earlier run left behind would change
 // what the engine does (a save makes it start in that save's room). Removed

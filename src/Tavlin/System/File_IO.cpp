@@ -344,13 +344,29 @@ bool File_IO::set_aside(const std::string& name, std::string& failure)
   if (const auto aside = Third_party::SDL_file::set_aside(path))
   {
     std::fprintf(stderr, "Tavlin: %s is set aside as %s\n", path.c_str(), aside->c_str());
+    tell_player(set_aside_notice(std::filesystem::path(*aside).filename().string()));
     return true;
   }
   failure = SDL_GetError();
   return false;
 }
 
-bool File_IO::set_aside_unread_config(std::string& failure) const
+std::string File_IO::set_aside_notice(const std::string& aside) const
+{
+  return engine_text("Kept_as", "The file in the way is kept as") + " " + aside + ".";
+}
+
+std::string File_IO::already_running_notice() const
+{
+  return engine_text("Already_running", "The game is already running: this copy saves nothing.");
+}
+
+std::string File_IO::naming(const std::string& message, const std::string& name)
+{
+  return message + " (" + name + ")";
+}
+
+bool File_IO::set_aside_unread_config(std::string& failure)
 {
   // Settings that read as such are the player's own, which the write
   // brings up to date; anything else there is kept.
@@ -361,16 +377,58 @@ bool File_IO::set_aside_unread_config(std::string& failure) const
   return settings || set_aside(config_file_name(), failure);
 }
 
-void File_IO::remove_stale_temporary_files() const
+void File_IO::claim_per_user_folder()
 {
+  using Lock = Third_party::SDL_file::Folder_lock;
+  const std::string folder = Third_party::SDL_file::pref_path();
+  m_folder_lock = std::make_unique<Lock>(folder);
+  if (m_folder_lock->state() == Lock::State::taken)
+    std::fprintf(stderr, "Tavlin: %s\n", held_elsewhere().c_str());
+  // A folder that cannot be locked (a file system without locks) is written
+  // as before.
+  else if (m_folder_lock->state() == Lock::State::unknown)
+    std::fprintf(stderr,
+                 "Tavlin: cannot lock %s (%s); another copy of the game started on it could replace its files\n",
+                 folder.c_str(), m_folder_lock->failure().c_str());
+}
+
+std::string File_IO::held_elsewhere() const
+{
+  using Lock = Third_party::SDL_file::Folder_lock;
+  if (!m_folder_lock || m_folder_lock->state() != Lock::State::taken)
+    return "";
+  return "another copy of the game is running on " + Third_party::SDL_file::pref_path()
+         + ": this one writes no save and no settings";
+}
+
+void File_IO::remove_stale_temporary_files()
+{
+  // The other copy's temporary files may be writes in progress.
+  if (!held_elsewhere().empty())
+    return;
   std::vector<std::string> written = {config_file_name()};
   for (const std::string& slot : Config::save_ids)
     written.push_back(savefile_name(slot));
   for (const std::string& name : written)
   {
     const std::string path = Packaged_asset::temporary_name(Third_party::SDL_file::pref_path() + name);
+    // A folder that holds anything is nobody's to drop: it is set aside,
+    // and the player told once the game's texts are read.
+    std::error_code ignored;
+    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))
+        && !std::filesystem::is_empty(path, ignored))
+    {
+      const auto aside = Third_party::SDL_file::set_aside(path);
+      if (aside)
+      {
+        std::fprintf(stderr, "Tavlin: %s is set aside as %s\n", path.c_str(), aside->c_str());
+        m_set_aside_at_start.push_back(std::filesystem::path(*aside).filename().string());
+      }
+      else
+        std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
+    }
     // The next write tries again, and says why if it cannot.
-    if (!Third_party::SDL_file::free_name(path))
+    else if (!Third_party::SDL_file::free_name(path))
       std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
   }
 }
@@ -381,27 +439,31 @@ std::string File_IO::engine_text(const char* id, const char* fallback) const
   return text ? locale_or_line(text->value()) : fallback;
 }
 
-std::string File_IO::write_failure_message(const std::string& what, const std::string& failure) const
+std::string File_IO::write_failure_message(const std::string& what, const std::string& name,
+                                           const std::string& failure) const
 {
+  const std::string headed = naming(what, name);
+  if (!held_elsewhere().empty())
+    return headed + "\n" + already_running_notice();
   // The system's wording of what a player can mend or should know.
   auto says = [&](std::initializer_list<const char*> phrases) {
     return std::any_of(phrases.begin(), phrases.end(),
                        [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
   };
   if (says({" aside: "}))
-    return what + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
+    return headed + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
   if (says({"No space left", "Disk quota", "File too large"}))
-    return what + "\n" + engine_text("Save_failed_space", "No space left.");
+    return headed + "\n" + engine_text("Save_failed_space", "No space left.");
   if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
-    return what + "\n" + engine_text("Save_failed_permission", "No permission to write.");
-  return what;
+    return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
+  return headed;
 }
 
 void File_IO::tell_write_failure(const std::string& entity, const std::string& message)
 {
-  // The first failure of a frame is the one shown: at Quit the save's.
-  if (!exists("Saves", "failure"))
-    m_content.set<Text>("Saves", "failure", message);
+  // Every failure of a frame is shown: at Quit the save's and the settings'.
+  const auto earlier = m_content.request<Text>("Saves", "failure");
+  m_content.set<Text>("Saves", "failure", earlier ? earlier->value() + "\n" + message : message);
   emit(entity, "write_failed");
 }
 
@@ -417,17 +479,22 @@ void File_IO::tell_player(const std::string& text)
 
 void File_IO::tell_unread_files()
 {
+  if (!held_elsewhere().empty())
+    tell_player(already_running_notice());
   if (std::exchange(m_config_unread, false))
-    tell_player(engine_text("Settings_kept",
-                            "The settings cannot be read: the default settings hold, and the file is kept."));
+    tell_player(naming(engine_text("Settings_kept",
+                                   "The settings cannot be read: the default settings hold, and the file is kept."),
+                       config_file_name()));
   for (const std::string& slot : std::exchange(m_slots_unread, {}))
-    tell_player(slot_label(slot) + engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."));
+    tell_player(unread_save_notice(slot));
+  for (const std::string& aside : std::exchange(m_set_aside_at_start, {}))
+    tell_player(set_aside_notice(aside));
 }
 
 bool File_IO::write_config()
 {
-  std::string failure;
-  if (set_aside_unread_config(failure))
+  std::string failure = held_elsewhere();
+  if (failure.empty() && set_aside_unread_config(failure))
   {
     Third_party::Yaml file(config_file_name(), true, true);
     file.write("locale", locale_setting());
@@ -454,9 +521,9 @@ bool File_IO::write_config()
   }
   // The settings of this run are lost, not the game: the previous file stays.
   std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.c_str());
-  tell_write_failure("Settings", write_failure_message(engine_text("Settings_failed",
-                                                                   "The settings could not be saved."),
-                                                       failure));
+  tell_write_failure("Settings",
+                     write_failure_message(engine_text("Settings_failed", "The settings could not be saved."),
+                                           config_file_name(), failure));
   return false;
 }
 

@@ -325,7 +325,7 @@ void File_IO::load_requested_savefile()
     // The game goes on as it was: a pending reset would empty it.
     report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
     if (!checked.missing && known_slot(slot))
-      tell_player(slot_label(slot) + engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."));
+      tell_player(unread_save_notice(slot));
     receive("Game", "reset");
     // The menus stopped the music for the load: it comes back from where it
     // stopped.
@@ -505,10 +505,10 @@ bool File_IO::write_savefile()
   const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
                       - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
 
-  std::string failure;
-  if (!known_slot(slot))
+  std::string failure = held_elsewhere();
+  if (failure.empty() && !known_slot(slot))
     failure = "no save slot is named \"" + slot + "\"";
-  else if (set_aside_unread_savefile(slot, failure))
+  if (failure.empty() && set_aside_unread_savefile(slot, failure))
   {
     Third_party::Yaml file(savefile_name(slot), true, true);
     file.write("date", date);
@@ -542,7 +542,7 @@ bool File_IO::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.c_str());
-    tell_write_failure("Saves", save_failure_message(failure));
+    tell_write_failure("Saves", save_failure_message(slot, failure));
     return false;
   }
   m_content.set<Save_info>("Save_" + slot, "info", std::make_tuple(room_name, time, date));
@@ -550,9 +550,16 @@ bool File_IO::write_savefile()
   return true;
 }
 
-std::string File_IO::save_failure_message(const std::string& failure) const
+std::string File_IO::save_failure_message(const std::string& slot, const std::string& failure) const
 {
-  return write_failure_message(engine_text("Save_failed", "The game could not be saved."), failure);
+  return write_failure_message(engine_text("Save_failed", "The game could not be saved."), savefile_name(slot),
+                               failure);
+}
+
+std::string File_IO::unread_save_notice(const std::string& slot) const
+{
+  return naming(slot_label(slot) + engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
+                savefile_name(slot));
 }
 
 std::string File_IO::slot_label(const std::string& slot)

@@ -5,6 +5,7 @@
 #include <windows.h>
 #else
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -314,6 +315,40 @@ bool free_name(const std::string& path)
   SDL_SetError("Can't remove %s: %s", path.c_str(), failure.message().c_str());
   return false;
 }
+
+#ifdef _WIN32
+// Not locked on Windows: each copy there writes the folder as if it held it.
+Folder_lock::Folder_lock(const std::string&)
+  : m_state(State::held)
+{
+}
+
+Folder_lock::~Folder_lock() = default;
+#else
+Folder_lock::Folder_lock(const std::string& folder)
+{
+  // The folder itself is locked, so that no file of the lock's own lies
+  // among the player's. Not inherited by a program the engine starts (a
+  // web browser for the support link), which may outlive it.
+  m_descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (m_descriptor >= 0 && flock(m_descriptor, LOCK_EX | LOCK_NB) == 0)
+  {
+    m_state = State::held;
+    return;
+  }
+  const int error = errno;
+  m_state = error == EWOULDBLOCK ? State::taken : State::unknown;
+  m_failure = std::strerror(error);
+  if (m_descriptor >= 0)
+    ::close(std::exchange(m_descriptor, -1));
+}
+
+Folder_lock::~Folder_lock()
+{
+  if (m_descriptor >= 0)
+    ::close(m_descriptor);
+}
+#endif
 
 std::string base_path()
 {

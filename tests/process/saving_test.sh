@@ -1,0 +1,247 @@
+#!/usr/bin/env bash
+# Runs the built program, headless, on games that save as they start: the
+# starter game whose first room takes the player, emits a signal of the
+# copy's own (copy_a, copy_b: which copy's bytes a save holds), saves in the
+# automatic slot and ends (the settings are written as it ends).
+#   size_limit PROGRAM PACK STARTER: under a file-size limit (prlimit
+#     --fsize) a write past it fails as on a full disk: the program tells it
+#     and ends normally, the previous files kept, no temporary file left.
+#   two_copies PROGRAM PACK STARTER: two copies on one per-user folder, in
+#     the orderings that lost saves: the copy that holds the folder writes,
+#     the other writes nothing and says so, whatever the other does (plays
+#     on, ends, is killed), and no save is ever empty, torn or the other's.
+# (PACK: tavlin-pack; STARTER: the starter game as staged for packing)
+set -u
+mode=$1
+program=$2
+pack=$3
+starter=$4
+bound=60
+
+export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ=UTC
+source "$(dirname "$0")/temporary.sh"
+make_temporary work -d
+trap 'rm -rf "$work"' EXIT
+
+fail() {
+  echo "FAILED: $*"
+  exit 1
+}
+
+# make_game NAME: $work/NAME/tavlin beside its data, the copy's signal copy_NAME.
+make_game() {
+  local game=$work/$1
+  mkdir "$game"
+  cp -r "$starter" "$game/source"
+  local room=$game/source/data/rooms/hall.yaml
+  local first=$'      - control: [pip]\n'
+  local rest="      - emit: [copy_$1]"$'\n      - save: []\n      - exit: []\n'
+  # The new game's start, and the start from a save.
+  awk -v first="$first" -v rest="$rest" '
+    /^  - id: start$/ { print; print "    effect:"; printf "%s%s", first, rest
+                        print "  - id: hall_save"; print "    effect:"; printf "%s", rest; skip = 1; next }
+    skip && /^  [-#]/ { skip = 0 }
+    !skip' "$room" >"$room.new" && mv "$room.new" "$room"
+  grep -q "copy_$1" "$room" || fail "no start action in $room"
+  "$pack" pack "$game/source" "$game/data" >/dev/null || fail "the game $1 was not packed"
+  cp "$program" "$game/tavlin"
+}
+
+# A fresh per-user folder; sets folder to the game's own in it.
+fresh_folder() {
+  make_temporary XDG_DATA_HOME -d -p "$work"
+  export XDG_DATA_HOME
+  folder=$XDG_DATA_HOME/brennix/starter-game
+  mkdir -p "$folder"
+}
+
+contents() { cat "$folder/$1" 2>/dev/null; }
+temporary_files() { find "$folder" -name '*.tmp*'; }
+
+# The signals a save holds, as "copy_a" or "copy_a copy_b".
+saved_copies() {
+  grep -o 'copy_[a-z]' "$folder/save_auto.yaml" 2>/dev/null | tr '\n' ' ' | sed 's/ $//'
+}
+
+case $mode in
+  size_limit)
+    make_game a
+    fresh_folder
+    # The previous files: made without a limit.
+    "$work/a/tavlin" 2>"$work/errors" || fail "the first run: $(cat "$work/errors")"
+    config=$(contents config.yaml)
+    save=$(contents save_auto.yaml)
+    [[ $save == *copy_a* && -n $config ]] || fail "the first run wrote no save and settings"
+    config_size=${#config}
+    save_size=${#save}
+    ((config_size < save_size)) || fail "the settings ($config_size bytes) are no smaller than the save ($save_size)"
+    # Limit | what fails.
+    while IFS='|' read -r limit failed; do
+      # The limit binds the game alone: its error stream goes to a pipe.
+      prlimit --fsize="$limit:$limit" "$work/a/tavlin" 2>&1 >/dev/null | cat >"$work/errors"
+      status=${PIPESTATUS[0]}
+      errors=$(<"$work/errors")
+      [[ $status -eq 0 ]] || fail "limit $limit: exit status $status, expected 0 (153 is SIGXFSZ): $errors"
+      for what in settings game; do
+        told=false
+        [[ $what == settings && $errors == *"the settings were not saved: "*"config.yaml"*"File too large"* ]] && told=true
+        [[ $what == game && $errors == *"the game was not saved in slot auto: "*"save_auto.yaml"*"File too large"* ]] &&
+          told=true
+        [[ $failed == *$what* ]] && expected=true || expected=false
+        [[ $told == "$expected" ]] || fail "limit $limit: the $what failing told: $told, expected $expected: $errors"
+      done
+      [[ $(contents save_auto.yaml) == "$save" ]] || fail "limit $limit: the previous save changed"
+      [[ $failed == *settings* && $(contents config.yaml) != "$config" ]] && fail "limit $limit: the settings changed"
+      [[ $(contents config.yaml) == locale:* ]] || fail "limit $limit: no settings: $(contents config.yaml)"
+      [[ -z $(temporary_files) ]] || fail "limit $limit: left $(temporary_files)"
+    done <<EOF
+64|settings game
+$(((config_size + save_size) / 2))|game
+EOF
+    ;;
+  two_copies)
+    make_game a
+    make_game b
+    # Each copy's error stream is read line by line as it comes, so that
+    # the test waits on what a copy says, never on time.
+    start() {
+      local stream
+      exec {stream}< <(exec "$work/$1/tavlin" 2>&1 >/dev/null)
+      printf -v "pid_$1" '%s' "$!"
+      printf -v "stream_$1" '%s' "$stream"
+      : >"$work/$1.log"
+    }
+    # await COPY TEXT: until the copy says TEXT.
+    await() {
+      local stream=stream_$1 line
+      while IFS= read -r -t "$bound" -u "${!stream}" line; do
+        echo "$line" >>"$work/$1.log"
+        [[ $line == *"$2"* ]] && return 0
+      done
+      fail "copy $1 never said \"$2\": $(<"$work/$1.log")"
+    }
+    # finish COPY: until the copy ends; sets log to what it said.
+    finish() {
+      local stream=stream_$1 pid=pid_$1
+      local fd=${!stream}
+      cat <&"$fd" >>"$work/$1.log"
+      exec {fd}<&-
+      wait "${!pid}"
+      local status=$?
+      log=$(<"$work/$1.log")
+      [[ $status -eq 0 ]] || fail "copy $1 ended with status $status: $log"
+    }
+    # A line each copy says once it has tried to hold the folder: the
+    # settings it finds are broken.
+    claimed="config.yaml: damaged"
+    broken="broken: ["
+    held_elsewhere="another copy of the game is running on $work"
+    # holds COPY: the copy wrote and said nothing of another copy.
+    holds() {
+      [[ $log != *"another copy"* && $log != *"not saved"* ]] || fail "copy $1 did not hold the folder: $log"
+    }
+    # stood_back COPY: the copy wrote nothing and said so, at its start and
+    # for the save and the settings.
+    stood_back() {
+      [[ $log == *"$held_elsewhere"*": this one writes no save and no settings"* &&
+        $log == *"the game was not saved in slot auto: another copy"* &&
+        $log == *"the settings were not saved: another copy"* ]] || fail "copy $1 did not say it stood back: $log"
+    }
+    whole_save_of() {
+      [[ $(saved_copies) == "copy_$1" && $(contents save_auto.yaml) == *"active_animations:"* ]] ||
+        fail "$2: the save holds '$(saved_copies)', not copy_$1's whole: $(contents save_auto.yaml)"
+      [[ -z $(temporary_files) ]] || fail "$2: left $(temporary_files)"
+    }
+
+    # 1. B starts and ends while A holds the folder before A's save.
+    fresh_folder
+    echo "$broken" >"$folder/config.yaml"
+    start a
+    await a "$claimed"
+    kill -STOP "$pid_a"
+    start b
+    finish b
+    stood_back b
+    [[ ! -e $folder/save_auto.yaml && $(contents config.yaml) == "$broken" ]] ||
+      fail "1: copy b wrote: $(ls -A "$folder")"
+    [[ -z $(find "$folder" -name '*.damaged*') ]] || fail "1: copy b set a file aside"
+    kill -CONT "$pid_a"
+    finish a
+    holds a
+    whole_save_of a "1"
+    [[ $(contents config.yaml.damaged) == "$broken" && $(contents config.yaml) == locale:* ]] ||
+      fail "1: copy a did not set the broken settings aside and write its own"
+    echo "passed: B while A holds the folder"
+
+    # 2. B starts while A plays, A saves and ends, then B saves.
+    fresh_folder
+    echo "$broken" >"$folder/config.yaml"
+    start a
+    await a "$claimed"
+    kill -STOP "$pid_a"
+    start b
+    await b "$claimed"
+    kill -STOP "$pid_b"
+    kill -CONT "$pid_a"
+    finish a
+    holds a
+    kill -CONT "$pid_b"
+    finish b
+    stood_back b
+    whole_save_of a "2"
+    echo "passed: B goes on standing back after A has ended"
+
+    # 3. A is killed while it holds the folder, in the middle of a write:
+    # the next copy holds the folder, drops what the write left, and writes.
+    fresh_folder
+    echo "$broken" >"$folder/config.yaml"
+    start a
+    await a "$claimed"
+    kill -STOP "$pid_a"
+    echo "date: 17" >"$folder/save_auto.yaml.tmp"
+    kill -KILL "$pid_a"
+    wait "$pid_a" 2>/dev/null
+    exec {stream_a}<&-
+    start b
+    finish b
+    holds b
+    whole_save_of b "3"
+    echo "passed: after A is killed, B holds the folder"
+
+    # 4. Both at once, a few times: a copy that stood back said so, and the
+    # save is whole and the other's. Two copies that did not meet (the one
+    # ended before the other began) both wrote: the later one went on from
+    # the earlier one's save, and its save holds both signals.
+    for round in 1 2 3; do
+      fresh_folder
+      start a
+      start b
+      for copy in a b; do
+        finish "$copy"
+        printf -v "log_$copy" '%s' "$log"
+      done
+      writers=""
+      for copy in a b; do
+        log_copy=log_$copy
+        log=${!log_copy}
+        if [[ $log == *"another copy"* ]]; then
+          stood_back "$copy"
+        else
+          holds "$copy"
+          writers+=$copy
+        fi
+      done
+      case $writers in
+        a | b) whole_save_of "$writers" "4, round $round" ;;
+        ab) [[ $(saved_copies) == "copy_a copy_b" && -z $(temporary_files) ]] ||
+          fail "4, round $round: both wrote, the save holds '$(saved_copies)'" ;;
+        *) fail "4, round $round: neither copy wrote" ;;
+      esac
+    done
+    echo "passed: both at once"
+    ;;
+  *)
+    fail "unknown mode $mode"
+    ;;
+esac
+echo "passed"
