@@ -4,7 +4,7 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -724,4 +724,27 @@ TEST(Game_check_command, gives_the_fatal_check_back_after_an_early_exit)
     EXPECT_FATAL(check(false, "the test's own"), "the test's own");
   }
   std::filesystem::remove_all(folder);
+}
+
+// The check watches the engine and the engine knows nothing of it: no file
+// of the engine names the check's folder or its class; the program's entry
+// alone calls its command.
+TEST(Game_check_layout, no_file_of_the_engine_includes_or_calls_the_check)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = TAVLIN_SOURCE_DIR;
+  std::vector<std::string> naming;
+  for (const fs::path& folder : {root / "src/Tavlin", root / "include/Tavlin"})
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+      const fs::path relative = fs::relative(entry.path(), root);
+      if (!entry.is_regular_file() || relative.string().find("/Check/") != std::string::npos
+          || relative == "src/Tavlin/main.cpp")
+        continue;
+      std::ifstream file(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (text.find("Check/") != std::string::npos || text.find("Game_check") != std::string::npos)
+        naming.push_back(relative.string());
+    }
+  EXPECT_EQ(naming, std::vector<std::string>{});
 }

@@ -3,7 +3,7 @@
 // trial start makes the menus in each language at the normal interface
 // size; each text cut there is a mistake at the place where the data write
 // it in that language.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>

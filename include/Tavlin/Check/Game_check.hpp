@@ -2,6 +2,7 @@
 
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Game_entities.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -33,8 +34,16 @@ class File_IO;
 // new game started in each language. A mistake ends the reading of its part
 // only, so that one check finds them all.
 //
-// Its parts: Game_check.cpp reads (the hooks on the readers, the whole
-// game), Game_check__init.cpp checks the init file, Game_check__talk.cpp
+// The check watches the engine as its Game_observer, installed while the
+// check lives, and the engine knows nothing else of it. A mistake is a
+// fatal check of the engine that the check takes back: the fatal handler
+// throws it only inside a part of a reading or a trial start that the check
+// runs and catches, on the check's own thread and never while another
+// exception unwinds; anywhere else a fatal check ends the check as it ends a
+// game, with its message and the status 1.
+//
+// Its parts: Game_check.cpp reads (what it observes, the whole game),
+// Game_check__init.cpp checks the init file, Game_check__talk.cpp
 // finds lines said in a row, Game_check__names.cpp
 // looks names up by their kind, Game_check__exists.cpp finds the entities
 // that no list makes exist, Game_check__forms.cpp matches the steps'
@@ -42,7 +51,7 @@ class File_IO;
 // to the locale file, Game_check__members.cpp opens the fonts and sounds,
 // Game_check__trial.cpp starts a new game, Game_check__fit.cpp tells the
 // texts that the menus cut, Game_check__command.cpp is tavlin --check.
-class Game_check
+class Game_check : private Game_observer
 {
 public:
   // A store with what the configuration and the other systems leave for the
@@ -50,7 +59,7 @@ public:
   // the check lives. The video and sound output must be open: pictures and
   // sounds are loaded as the game loads them.
   Game_check();
-  ~Game_check();
+  ~Game_check() override;
   Game_check(const Game_check&) = delete;
   Game_check& operator=(const Game_check&) = delete;
 
@@ -96,8 +105,11 @@ private:
     Game_place place;
     std::string document;
   };
-  // While one lives, a fatal check throws a Mistake; the handler before it
-  // comes back after.
+  // While one lives, a fatal check inside a Taken_back scope of the same
+  // thread throws a Mistake, unless an exception unwinds already; outside
+  // one it goes to the handler that was installed before the first of them
+  // (the test program's), and then ends the program. They nest; the
+  // handler before the first comes back after the last.
   class Mistakes_thrown
   {
   public:
@@ -105,9 +117,17 @@ private:
     ~Mistakes_thrown();
     Mistakes_thrown(const Mistakes_thrown&) = delete;
     Mistakes_thrown& operator=(const Mistakes_thrown&) = delete;
-
-  private:
-    Fatal_handler m_previous;
+  };
+  // While one lives, the check catches a Mistake thrown on its thread: the
+  // code it runs meanwhile is the engine's plain C++, which releases what it
+  // holds as it unwinds.
+  class Taken_back
+  {
+  public:
+    Taken_back();
+    ~Taken_back();
+    Taken_back(const Taken_back&) = delete;
+    Taken_back& operator=(const Taken_back&) = delete;
   };
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.
@@ -165,12 +185,21 @@ private:
   // "1 room", "3 rooms".
   static std::string counted(std::size_t count, const std::string& thing);
 
+  // What the engine tells its observer.
+  void read_part(const std::function<void()>& part) override;
+  bool reads_saves() const override { return false; }
+  void entity_read(const std::string& section, const std::string& id,
+                   const Third_party::Yaml::Node& node) override;
+  void step_read(const Third_party::Yaml::Node& node, const Component::Action& action,
+                 const Component::Action::Step& step, const Component::Action::Step* function_step) override;
+  void line_read(const Third_party::Yaml::Node& node) override;
+  void name_read(const Third_party::Yaml::Node& node, const std::string& kind) override;
+
   // Every part of the game, then what only the whole game can tell.
   void read_whole_game();
   // Notes a mistake once: one fault found by two readings, which describe
   // its place each in their own words, is one mistake.
   void note(const std::string& fault, const Game_place& place);
-  void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
   // A character whose skin walks, one that can follow the player, and the
@@ -240,9 +269,11 @@ private:
   // The room whose document is read now; empty between rooms.
   std::string m_room_read;
   // The ids of the entities read, by section, and those whose reading a
-  // mistake cut short.
+  // mistake cut short; the entity whose reading began in the part of the
+  // reading that runs now, and has not ended.
   std::map<std::string, std::set<std::string>> m_entities_read;
   std::set<std::string> m_entities_cut;
+  std::string m_entity_in_part;
   // The game's names by set, and the names of each thing by set: "state"
   // -> tower_door -> locked, open. See Value_kind::names.
   std::map<std::string, std::set<std::string>, std::less<>> m_names;

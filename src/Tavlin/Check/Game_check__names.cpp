@@ -1,6 +1,6 @@
 // The game check's look-ups of names: every value that a step or a document
 // gives literally, looked up by its kind among the names of the game.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>

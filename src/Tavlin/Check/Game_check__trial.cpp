@@ -1,13 +1,13 @@
 // The game check's trial start: a new game in each language, on a clock of
 // the check's own, until the player has control.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
-#include <Tavlin/System/Menu.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/clock.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -54,6 +54,21 @@ std::string start_place(const Content& content)
   return (placed_in_data ? action->first_step().place()->file_line : "data/rooms/" + room + ".yaml")
          + ", action " + origin;
 }
+
+// While it lives, the texts that the menus cut go to the list.
+class Cut_texts : private Game_observer
+{
+public:
+  explicit Cut_texts(std::vector<std::pair<std::string, double>>& cuts)
+    : m_cuts(cuts)
+  {
+  }
+
+private:
+  void text_cut(const std::string& text, double lacking) override { m_cuts.emplace_back(text, lacking); }
+
+  std::vector<std::pair<std::string, double>>& m_cuts;
+};
 } // namespace
 
 // Whether the characters of a game stand in the store, other than the
@@ -80,9 +95,10 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   std::optional<std::string> fault;
   Game_place place;
   // The menus are made at the start, in the language of the trial.
-  System::Menu::watch_cuts([&](const std::string& text, double lacking) { cuts.emplace_back(text, lacking); });
+  const Cut_texts watching(cuts);
   try
   {
+    const Taken_back taken;
     engine.open_game();
     for (double played = 0; played < trial_seconds && !player_has_control(content);
          played += trial_frame)
@@ -99,7 +115,6 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
     fault = mistake.fault;
     place = mistake.place;
   }
-  System::Menu::watch_cuts(nullptr);
   // A system that is no script names no place in the game's data: the
   // start does, after any place of its own.
   if (fault && place.file_line.empty())
@@ -112,6 +127,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   // closes before the musics that it plays go.
   try
   {
+    const Taken_back taken;
     engine.stop();
   }
   catch (const Mistake&)

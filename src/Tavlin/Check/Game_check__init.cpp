@@ -1,6 +1,6 @@
 // The game check's reading of the init file: what the engine's reader stops
 // at first, the check finds all at once.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_requirements.hpp>
