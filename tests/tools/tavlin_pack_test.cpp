@@ -3,7 +3,7 @@
 #include "Packer.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
@@ -138,16 +138,16 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     EXPECT_EQ(line.rfind("tavlin-pack pack " + (root / "source").string() + " failed: " + c.message, 0), 0u) << line;
   }
 
-  Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 65536, 1, 32, SDL_PIXELFORMAT_RGBA32));
+  Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 16385, 1, 32, SDL_PIXELFORMAT_RGBA32));
   Tavlin::Pack::Package_set set;
   try
   {
     set.add_image("images/wide.png", wide.get());
-    ADD_FAILURE() << "an image over 65535 pixels wide";
+    ADD_FAILURE() << "an image over 16384 pixels wide";
   }
   catch (const Tavlin::Pack::Pack_error& error)
   {
-    EXPECT_STREQ(error.what(), "images/wide.png: the image is 65536 x 1 pixels, more than 65535 a side");
+    EXPECT_STREQ(error.what(), "images/wide.png: the image is 16385 x 1 pixels, more than 16384 a side");
   }
 }
 

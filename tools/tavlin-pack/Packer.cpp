@@ -4,12 +4,15 @@
 #include <Tavlin/Third_party/LZ4.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -24,7 +27,7 @@ namespace
 using Manager = Packaged_asset_manager;
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t longest_name = 255;
-constexpr int largest_side = 65535;
+constexpr int largest_side = Manager::max_picture_side;
 
 void put_u16(Bytes& out, std::uint16_t value)
 {
@@ -132,7 +135,10 @@ Packages terminated(Packages packages)
 std::vector<std::string> ground_masks(const std::string& room)
 {
   Third_party::Yaml document(room);
-  if (!document.parse() || !document.has("ground_map"))
+  std::string damage;
+  if (document.parse(damage) == Third_party::Yaml::Parsed::damaged)
+    throw Pack_error(damage);
+  if (!document.has("ground_map"))
     return {};
   const Third_party::Yaml::Node& maps = document["ground_map"];
   std::vector<std::string> names =
@@ -301,6 +307,48 @@ bool write_note(const std::filesystem::path& note, const std::string& text)
   out.close();
   return bool(out);
 }
+
+// The note of a failed pack, with the reason, and the error that says so
+// and whether the packages of the folder are an earlier pack's.
+std::string failed(const std::filesystem::path& source, const std::filesystem::path& data, const std::string& reason)
+{
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const bool earlier = fs::exists(package_file(data, 0), error);
+  const std::string state = earlier ? "the packages there are an earlier pack's" : "no packages were written";
+  const bool noted = write_note(data / Manager::unfinished_pack_note,
+                                "tavlin-pack pack " + source.string() + " failed: " + reason);
+  return reason + "\nnothing was packed into " + data.string() + ": " + state
+         + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : "");
+}
+
+// While one lives, a fatal check of the engine's readers (a document that
+// is no YAML, say) fails the pack as an error does: its note keeps the
+// reason, and the packer tells it in its own words before it ends. The
+// handler before it, if any (the test program's), then has its say.
+class Fatal_failure
+{
+public:
+  Fatal_failure(const std::filesystem::path& source, const std::filesystem::path& data)
+  {
+    running = {source, data};
+    before = set_fatal_handler([](const char* file, int line, const std::string& fault, const Game_place& place) {
+      const std::string reason = place.words.empty() ? fault : fault + " (" + place.words + ")";
+      const std::string message = failed(running.first, running.second, reason);
+      if (before != nullptr)
+        return before(file, line, fault, place);
+      std::fprintf(stderr, "tavlin-pack: %s\n", message.c_str());
+      std::exit(1);
+    });
+  }
+  ~Fatal_failure() { set_fatal_handler(before); }
+  Fatal_failure(const Fatal_failure&) = delete;
+  Fatal_failure& operator=(const Fatal_failure&) = delete;
+
+private:
+  static inline std::pair<std::filesystem::path, std::filesystem::path> running;
+  static inline Fatal_handler before = nullptr;
+};
 } // namespace
 
 void pack(const std::filesystem::path& source, const std::filesystem::path& data)
@@ -310,20 +358,20 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   // from before the first write until all six are in place, and for good
   // when the pack fails.
   fs::create_directories(data);
+  // What a pack killed half-way left.
+  for (std::size_t i = 0; i < Manager::nb_packages; ++i)
+    fs::remove(temporary_file(data, i));
   const fs::path note = data / Manager::unfinished_pack_note;
   if (!write_note(note, "tavlin-pack pack " + source.string() + " began and did not finish"))
     throw Pack_error(note.string() + ": cannot be written");
   try
   {
+    const Fatal_failure fatal(source, data);
     pack_files(source, data);
   }
   catch (const std::exception& error)
   {
-    const bool earlier = fs::exists(package_file(data, 0));
-    const std::string state = earlier ? "the packages there are an earlier pack's" : "no packages were written";
-    const bool noted = write_note(note, std::string("tavlin-pack pack ") + source.string() + " failed: " + error.what());
-    throw Pack_error(std::string(error.what()) + "\nnothing was packed into " + data.string() + ": " + state
-                     + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : ""));
+    throw Pack_error(failed(source, data, error.what()));
   }
   fs::remove(note);
 }
