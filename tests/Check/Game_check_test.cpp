@@ -544,6 +544,11 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
   const std::size_t after_coordinates = seeds.find('\n', seeds.find("coordinates:")) + 1;
   const std::string next_line = seeds.substr(after_coordinates, seeds.find('\n', after_coordinates) - after_coordinates);
   const std::string opened_at = std::to_string(seeds.find('[', seeds.find("coordinates:")) - seeds.rfind('\n', seeds.find("coordinates:")));
+  const std::string seeds_end = seeds.substr(seeds.rfind('\n', seeds.size() - 2) + 1);
+  const auto seeds_lines = std::count(seeds.begin(), seeds.end(), '\n');
+  std::string more_doors;
+  for (int i = 0; i < 999; ++i)
+    more_doors += ", door";
   const std::string both = "Starting a new game in en_US: ";
   const std::string in_french = "Starting a new game in fr_FR: ";
 
@@ -641,6 +646,22 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           {{"data/objects/seeds.yaml", "box_collision: true\n", "box_collision: true\nextra: *nowhere\n"}}, "",
           "extra: the alias *nowhere is not read: write the value itself (data/objects/seeds.yaml:"
             + std::to_string(line_after(line_of("data/objects/seeds.yaml", "box_collision:"))) + ", column 8)",
+          {"="}},
+         // Past the bounds of the game's data.
+         {"a second document appended to a document",
+          {{"data/objects/seeds.yaml", seeds_end, seeds_end + "---\nname: \"Seeds\"\n"}}, "",
+          "a second document begins here: a file holds one document; remove this --- and what follows, or make "
+          "it a file of its own (data/objects/seeds.yaml:" + std::to_string(seeds_lines + 1) + ", column 1)",
+          {"="}},
+         {"a room that lists more entities than a list may hold",
+          {{hall, "objects: [seeds, door]", "objects: [seeds, door" + more_doors + "]"}}, "",
+          "objects: lists 1001 entities, more than the 1000 one list may hold (" + line_of(hall, "objects:")
+            + ", room hall)",
+          {"="}},
+         {"an id too long for a folder name",
+          {{init, "id: starter-game", "id: " + std::string(65, 'g')}}, "",
+          "The id of data/init.yaml is 65 characters long, more than the 64 a folder name of the game may have ("
+            + line_of(init, "id: starter-game") + ", init)",
           {"="}},
          {"a damaged sound", {{hall, fade, "      - play: [door_creak]\n"}}, "sounds/effects/door_creak.ogg",
           "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte PAGE is damaged (" + sound

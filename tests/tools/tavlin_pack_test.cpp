@@ -103,12 +103,22 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     std::string file, content, message;
   };
   const std::string long_name = "data/" + std::string(250, 'n') + ".txt";
+  std::string many_objects;
+  for (std::size_t i = 0; i < Tavlin::Third_party::Yaml::max_entries; ++i)
+    many_objects += ", a";
   const std::vector<Case> cases = {
     {"images/broken.png", "not a png", "images/broken.png: unreadable PNG ("},
     {long_name, "x", long_name + ": the stored name \"" + long_name + "\" is over 255 bytes"},
     {"sounds/musics/theme.lz4.ogg", "music", "sounds/musics/theme.lz4.ogg: a member stored plain must not contain \".lz4\" in its name"},
     {"data/x.sdl_surface.lz4", "x", "data/x.sdl_surface.lz4: a member name must not contain \".sdl_surface.lz4\""},
     {"data/long.sdl_surface", std::string(100, 'x'), "data/long.sdl_surface: a member name must not contain \".sdl_surface.lz4\" nor end with \".sdl_surface\""},
+    // A room is read as the engine reads it, which refuses these where they stand.
+    {"data/rooms/two.yaml", "name: a\n---\nname: b\n", "a second document begins here: a file holds one document; "
+     "remove this --- and what follows, or make it a file of its own (data/rooms/two.yaml:2, column 1)"},
+    {"data/rooms/huge.yaml", "objects: [a" + many_objects + "]\n",
+     "objects: more than 100000 entries in one list (data/rooms/huge.yaml:1, column 300011)"},
+    {"data/rooms/alias.yaml", "name: a\nextra: *nowhere\n",
+     "extra: the alias *nowhere is not read: write the value itself (data/rooms/alias.yaml:2, column 8)"},
   };
   for (const Case& c : cases)
   {

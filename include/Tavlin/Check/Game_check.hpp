@@ -268,6 +268,9 @@ private:
   std::vector<std::string> m_rooms;
   // The room whose document is read now; empty between rooms.
   std::string m_room_read;
+  // Whether a mistake cut a room's reading short: the names that only it
+  // would give are not known.
+  bool m_rooms_cut = false;
   // The ids of the entities read, by section, and those whose reading a
   // mistake cut short; the entity whose reading began in the part of the
   // reading that runs now, and has not ended.

@@ -234,12 +234,12 @@ public:
     bool m_entity;
   };
 
-  // The bounds of a document of the game's data, each refused where the
-  // document passes it, so that damaged or runaway data is told with its
-  // place in memory of a known size: the values (scalars, lists and
-  // mappings) of one file, the entries of one list or mapping, and the bytes
-  // of one text.
-  static constexpr std::size_t max_values = 1000000;
+  // The bounds of a document, each refused where the document passes it, so
+  // that damaged or runaway data is told with its place in memory of a
+  // known size: the values (scalars, keys, lists and mappings) of one file,
+  // the entries of one list or mapping, and the bytes of one text. The
+  // engine writes nothing near them.
+  static constexpr std::size_t max_values = 250000;
   static constexpr std::size_t max_entries = 100000;
   static constexpr std::size_t max_text = 65536;
 

@@ -68,7 +68,14 @@ Game_check::Mistakes_thrown::Mistakes_thrown()
     // Only where the check catches it, and never into a destructor or
     // another thread.
     if (taken_back > 0 && std::uncaught_exceptions() == 0 && std::this_thread::get_id() == checking_thread)
-      throw Mistake(fault, place, Third_party::Yaml::At::file_in_focus());
+    {
+      // The document that the place names, or one that failed to parse
+      // there; else the one read around it.
+      const std::size_t colon = place.file_line.rfind(':');
+      throw Mistake(fault, place,
+                    colon != std::string::npos ? place.file_line.substr(0, colon)
+                                               : Third_party::Yaml::At::file_in_focus());
+    }
     if (handler_before != nullptr)
       handler_before(file, line, fault, place);
   });
@@ -270,6 +277,8 @@ void Game_check::read_whole_game()
       m_rooms.push_back(document.second);
       m_room_read = document.second;
       read([&](System::File_IO& io) { io.read_room(document.second); });
+      if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
+        m_rooms_cut = true;
       collect_names();
       decode_sounds_read();
     }

@@ -104,6 +104,8 @@ std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, cons
   const std::optional<std::vector<std::string>> known = names_of_kind(of, first);
   if (!known || std::find(known->begin(), known->end(), value) != known->end())
     return fault_of_unlisted(kind, value);
+  if (m_rooms_cut)
+    return std::nullopt;
   return data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")})
          + did_you_mean(value, *known);
 }

@@ -251,17 +251,15 @@ public:
 
 private:
   // What a value about to be built, of a text of that length, passes of
-  // the bounds of the game's data; empty when it passes none.
+  // the bounds of a document; empty when it passes none.
   std::string beyond_bounds(std::size_t length)
   {
-    if (!m_strict)
-      return {};
     if (length > Yaml::max_text)
       return prefix() + "a text of " + std::to_string(length) + " bytes, more than the "
-             + std::to_string(Yaml::max_text) + " a value of the game's data may hold";
+             + std::to_string(Yaml::max_text) + " a value may hold";
     if (++m_values > Yaml::max_values)
       return "Failed parsing Yaml file: more than " + std::to_string(Yaml::max_values)
-             + " values in one file of the game's data";
+             + " values in one file";
     if (!m_stack.empty())
     {
       const Node& top = *m_stack.back().node;
@@ -269,7 +267,7 @@ private:
       const bool entry = top.m_kind != Kind::mapping || m_stack.back().key;
       if (entry && std::max(top.m_items.size(), top.m_entries.size()) >= Yaml::max_entries)
         return prefix() + "more than " + std::to_string(Yaml::max_entries) + " entries in one "
-               + (top.m_kind == Kind::mapping ? "mapping" : "list") + " of the game's data";
+               + (top.m_kind == Kind::mapping ? "mapping" : "list");
     }
     return {};
   }
