@@ -399,6 +399,15 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "step @step{data/rooms/yard.yaml|- talk: [tock, \"Tick}@)"}},
          {{{"data/locale.yaml", "    fr_FR: \"La Cour aux lanternes\"\n", ""}},
           {"fr_FR: required key missing; found en_US (@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
+         // Reactions a click may find: a default without an effect, and an
+         // exit without one where the default goto has none either.
+         {{{"data/init.yaml", "    effect:\n      - talk: [\"Nothing special about it.\"]\n      - talk: [\"Just what it looks like.\"]\n", ""}},
+          {"look: the default reaction has no effect, so look on anything without a look of its own does nothing; "
+           "add effect: [talk: [\"...\"]] (@{data/init.yaml|label: \"Look\"}@)"}},
+         {{{"data/init.yaml", "    label: \"Go\"\n    effect:\n      - talk: [\"I can’t go there.\"]\n", "    label: \"Go\"\n"},
+           {"data/objects/workshop_door.yaml", "  effect:\n    - goto: []\n    - wait: []\n    - play: [door_creak]\n    - load: [workshop, from_yard]\n", ""}},
+          {"goto: this exit has no effect of its own and the default goto none, so a click on it does nothing; give "
+           "it an effect, or the default goto one (@{data/objects/workshop_door.yaml|right: true}@, object workshop_door)"}},
          // What only the start of a game shows.
          {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},
           {"Starting a new game in en_US: no character is the player yet: a step control: "

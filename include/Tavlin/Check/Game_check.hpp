@@ -209,6 +209,13 @@ private:
   // init file, all found missing in one run.
   void check_init();
   void check_interface_texts(const Third_party::Yaml::Node& root);
+  // Every verb's default reaction that has no effect, which something of
+  // the game may take: any verb's but goto's, which only an exit whose
+  // entry has no effect takes.
+  void check_default_reactions(const Third_party::Yaml::Node& root);
+  // The goto entries of an entity that make it an exit and give it no effect.
+  void record_exits(const Third_party::Yaml::Node& node);
+  void check_exits();
   // The names the store holds after a part of the game was read.
   void collect_names();
   // The names that only the whole game gives: its rooms, timers, objects
@@ -277,6 +284,10 @@ private:
   std::map<std::string, std::set<std::string>> m_entities_read;
   std::set<std::string> m_entities_cut;
   std::string m_entity_in_part;
+  // Where the default goto without an effect stands, if it has none; the
+  // exits whose entries have no effect.
+  std::optional<Game_place> m_default_goto;
+  std::vector<Game_place> m_exits_without_effect;
   // The game's names by set, and the names of each thing by set: "state"
   // -> tower_door -> locked, open. See Value_kind::names.
   std::map<std::string, std::set<std::string>, std::less<>> m_names;

@@ -40,7 +40,7 @@ public:
   void run() override;
 
   // Triggers <id>:action for the player, or <fallback>:action when the first
-  // does not exist.
+  // does not exist; nothing when neither does.
   void set_action(const std::string& id, const std::string& fallback);
 
   // Tells whether a candidate image belongs to something the caller can act on.

@@ -165,6 +165,8 @@ void Game_check::entity_read(const std::string& section, const std::string& id, 
   record_states(section, id, node);
   if (section == "characters")
     record_skin(id, node);
+  if (section == "objects" || section == "characters")
+    record_exits(node);
 }
 
 void Game_check::step_read(const Node& node, const Component::Action& action, const Component::Action::Step& step,
@@ -304,6 +306,7 @@ void Game_check::read_whole_game()
   check_talk_in_a_row();
   check_names();
   check_lines();
+  check_exits();
   check_media_members();
 }
 

@@ -66,6 +66,7 @@ void Game_check::check_init()
       m_steps.push_back({"load", {load[0].string(), load[1].string()}, {true, true}, load.fatal_place(), nullptr, 0, {}});
     }
     check_interface_texts(root);
+    check_default_reactions(root);
   });
 }
 

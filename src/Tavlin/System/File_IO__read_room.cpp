@@ -344,7 +344,20 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
   if (entry.has("label"))
     label = std::make_shared<Text>(owner, "label", line(entry["label"]));
   if (entry.has("right"))
-    m_content.set<Component::Boolean>(owner, "right", entry["right"].boolean());
+  {
+    auto right = std::make_shared<Component::Boolean>(owner, "right", entry["right"].boolean());
+    // An entry of one state makes an exit of that state alone: in the
+    // others the entity is an object like any other, with its verbs.
+    if (entry.has("state"))
+    {
+      auto exits = m_content.request<State_conditional>(owner, "right");
+      if (!exits)
+        exits = m_content.set<State_conditional>(owner, "right", m_content.get<Text>(id, "state"));
+      exits->add(entry["state"].string(), right);
+    }
+    else
+      m_content.set(right);
+  }
   // One glyph for the verb on this entity, whatever its state.
   if (entry.has("icon"))
     m_content.set<Text>(owner, "icon", entry["icon"].string("images/interface", "png"));
