@@ -408,6 +408,16 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            {"data/objects/workshop_door.yaml", "  effect:\n    - goto: []\n    - wait: []\n    - play: [door_creak]\n    - load: [workshop, from_yard]\n", ""}},
           {"goto: this exit has no effect of its own and the default goto none, so a click on it does nothing; give "
            "it an effect, or the default goto one (@{data/objects/workshop_door.yaml|right: true}@, object workshop_door)"}},
+         // A menu of choices each offered once, none of them the way out.
+         {{{"data/dialogs/keeper_talk.yaml",
+            "goto: code}\n      - {line: \"Who are you, anyway?\", goto: who, unless: said}\n"
+            "      - {line: \"Do you trust me with the lantern?\", goto: trust, if: keeper_trusts}\n"
+            "      - {line: \"(Nod politely.)\", goto: nod, displayed: false}\n"
+            "      - {line: \"Goodbye.\", goto: end}\n",
+            "goto: code, unless: said}\n      - {line: \"Who are you, anyway?\", goto: who, unless: said}\n"}},
+          {"Dialog keeper_talk: every choice of this menu is offered once (unless: said) and none leads to the end, "
+           "so once all are taken the dialog ends there; give the menu a choice that goes to end, or one offered "
+           "always (@{data/dialogs/keeper_talk.yaml|- choices:}@, dialog keeper_talk)"}},
          // What only the start of a game shows.
          {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},
           {"Starting a new game in en_US: no character is the player yet: a step control: "

@@ -43,12 +43,14 @@ class File_IO;
 // game, with its message and the status 1.
 //
 // Its parts: Game_check.cpp reads (what it observes, the whole game),
-// Game_check__init.cpp checks the init file, Game_check__talk.cpp
-// finds lines said in a row, Game_check__names.cpp
-// looks names up by their kind, Game_check__exists.cpp finds the entities
-// that no list makes exist, Game_check__forms.cpp matches the steps'
-// arguments to the forms of their function, Game_check__lines.cpp the lines
-// to the locale file, Game_check__members.cpp opens the fonts and sounds,
+// Game_check__init.cpp checks the init file, Game_check__reactions.cpp the
+// default reactions and the exits, Game_check__dialogs.cpp the menus of
+// dialogs that run out, Game_check__talk.cpp finds lines said in a row,
+// Game_check__names.cpp looks names up by their kind,
+// Game_check__exists.cpp finds the entities that no list makes exist,
+// Game_check__forms.cpp matches the steps' arguments to the forms of their
+// function, Game_check__lines.cpp the lines to the locale file,
+// Game_check__members.cpp opens the fonts and sounds,
 // Game_check__trial.cpp starts a new game, Game_check__fit.cpp tells the
 // texts that the menus cut, Game_check__command.cpp is tavlin --check.
 class Game_check : private Game_observer
@@ -216,6 +218,8 @@ private:
   // The goto entries of an entity that make it an exit and give it no effect.
   void record_exits(const Third_party::Yaml::Node& node);
   void check_exits();
+  // The dialogs read so far whose menus can run out; each dialog once.
+  void check_dialogs();
   // The names the store holds after a part of the game was read.
   void collect_names();
   // The names that only the whole game gives: its rooms, timers, objects
@@ -288,6 +292,7 @@ private:
   // exits whose entries have no effect.
   std::optional<Game_place> m_default_goto;
   std::vector<Game_place> m_exits_without_effect;
+  std::set<std::string> m_dialogs_checked;
   // The game's names by set, and the names of each thing by set: "state"
   // -> tower_door -> locked, open. See Value_kind::names.
   std::map<std::string, std::set<std::string>, std::less<>> m_names;

@@ -22,6 +22,8 @@ void add_once(std::vector<std::string>& names, const std::string& name)
 
 void Game_check::collect_names()
 {
+  // Dialogs are read with rooms and go with them.
+  check_dialogs();
   for (const auto& [component, set] : std::initializer_list<std::pair<const char*, const char*>>{
          {"action", "action"}, {"dialog", "dialog"}, {"sound", "sound"}, {"color", "character"},
          {"image", "shown"}, {"group", "shown"}, {"position", "thing"}, {"view", "viewed"},
