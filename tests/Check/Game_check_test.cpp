@@ -714,20 +714,51 @@ TEST(Game_check_sample, a_lock_answer_that_no_button_enters_stops_play_as_the_ch
 }
 
 // A text that a menu cuts with "…" in a language is a mistake of that
-// language, at its line, with what it lacks; the other language is clean.
+// language, at the line that writes it (or the part of it that the data
+// write), with what it lacks; the other language is clean. Every menu is
+// made: those of the start, the end panel, the save lists with the rooms in
+// their slots, the Controls page of each device.
 TEST(Game_check_starter, a_text_that_a_menu_cuts_is_told_with_its_language_and_what_it_lacks)
 {
-  const std::string longer = "Taille de toute l'interface graphique du jeu, menus et bulles compris";
-  adopt_damaged({{"data/locale.yaml", "fr_FR: \"Taille de l'interface\"", "fr_FR: \"" + longer + "\""}},
-                starter_packages(), "starter/");
-  const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
-  ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
-  const std::string& mistake = mistakes.front();
-  const std::string start = "In fr_FR the menus cut \"" + longer + "\" with \"\u2026\": it is ";
-  const std::string end = " pixels too wide for its place at the normal interface size; shorten it ("
-                          + line_of("data/locale.yaml", longer) + ")";
-  ASSERT_TRUE(mistake.starts_with(start) && mistake.ends_with(end)) << mistake;
-  EXPECT_GT(std::stoi(mistake.substr(start.size())), 0) << mistake;
+  // A no-break space before the colon, as French writes it.
+  const std::string tap = "Toucher un objet proche\u00a0: agir.";
+  struct Case
+  {
+    std::string from;
+    std::string to;
+    // The text cut, as the menu shows it whole, and the line of the data
+    // that writes it.
+    std::string cut;
+    std::string written;
+  };
+  const std::string settings = "Taille de toute l'interface graphique du jeu, menus et bulles compris";
+  const std::string end = "Recommencer une toute nouvelle partie depuis le tout premier début";
+  const std::string hall = "Le vestibule aux carreaux noirs et blancs, au fond de la vieille maison aux volets verts, "
+                           "tout au bout du chemin";
+  std::string touch = tap;
+  for (int i = 0; i < 12; ++i)
+    touch += "\\nToucher deux fois un objet lointain : y marcher, puis agir sur lui.";
+  for (const Case& c : std::vector<Case>{
+         {"fr_FR: \"Taille de l'interface\"", "fr_FR: \"" + settings + "\"", settings, settings},
+         {"fr_FR: \"Rejouer\"", "fr_FR: \"" + end + "\"", end, end},
+         {"fr_FR: \"Le Vestibule\"", "fr_FR: \"" + hall + "\"", "1. " + hall, hall},
+         {"fr_FR: \"" + tap, "fr_FR: \"" + touch, "", tap},
+       })
+  {
+    SCOPED_TRACE(c.cut);
+    adopt_damaged({{"data/locale.yaml", c.from, c.to}}, starter_packages(), "starter/");
+    const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
+    ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
+    const std::string& mistake = mistakes.front();
+    const std::string start = "In fr_FR the menus cut \"" + c.cut;
+    const std::string lacks = "\" with \"\u2026\": it is ";
+    const std::string end_words = " pixels too wide for its place at the interface size Small, with which a new "
+                                  "game begins; shorten it (" + line_of("data/locale.yaml", c.written) + ")";
+    ASSERT_TRUE(mistake.starts_with(start) && mistake.ends_with(end_words)) << mistake;
+    const std::size_t number = mistake.find(lacks);
+    ASSERT_NE(number, std::string::npos) << mistake;
+    EXPECT_GT(std::stoi(mistake.substr(number + lacks.size())), 0) << mistake;
+  }
 }
 
 // The tests' own whole game, written as an author's first game is, checks

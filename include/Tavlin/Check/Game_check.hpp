@@ -138,16 +138,19 @@ private:
   // The start of a new game in each locale on the packages open now: the
   // engine on the drivers the environment names, a per-user folder of its
   // own and a clock that the check moves, with no input, until the player
-  // has control or a minute of the game has passed. A fatal error on the way
-  // is a mistake, and so is a start whose characters are none of them the
-  // player.
-  static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
+  // has control or a minute of the game has passed; then every menu the
+  // player may open, the save lists showing the rooms of these names. A
+  // fatal error on the way is a mistake, and so is a start whose characters
+  // are none of them the player.
+  static std::vector<std::string> trial_start(const std::vector<std::string>& locales,
+                                              const std::vector<std::string>& rooms);
   class Trial_clock;
   // The texts that the menus cut with "…", each with the pixels it lacks.
   using Cuts = std::vector<std::pair<std::string, double>>;
   // The start in one locale; what went wrong, if anything, with its place.
   // The texts that the menus made on the way cut go to cuts.
-  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts);
+  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts,
+                                             const std::vector<std::string>& rooms);
   // The mistakes of the texts cut in the locale, each text once, at the
   // place where the data write it in that language.
   static std::vector<std::string> cut_texts(const std::string& locale, const Cuts& cuts);
@@ -277,6 +280,8 @@ private:
   std::set<std::string> m_cut_documents;
 
   std::vector<std::string> m_rooms;
+  // The rooms' names, as the save lists show them.
+  std::vector<std::string> m_room_names;
   // The room whose document is read now; empty between rooms.
   std::string m_room_read;
   // Whether a mistake cut a room's reading short: the names that only it

@@ -278,7 +278,10 @@ void Game_check::read_whole_game()
     {
       m_rooms.push_back(document.second);
       m_room_read = document.second;
-      read([&](System::File_IO& io) { io.read_room(document.second); });
+      read([&](System::File_IO& io) {
+        io.read_room(document.second);
+        m_room_names.push_back(m_content->value<Component::Simple<std::string>>("Game", "current_room_name"));
+      });
       if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
         m_rooms_cut = true;
       collect_names();
@@ -314,6 +317,7 @@ Game_check::Report Game_check::whole_game()
 {
   Report report;
   std::vector<std::string> locales;
+  std::vector<std::string> rooms;
   {
     Third_party::SDL video;
     int width = Third_party::SDL::logical_width;
@@ -329,10 +333,11 @@ Game_check::Report Game_check::whole_game()
     report.mistakes = check.mistakes();
     report.read = check.read_summary();
     locales = check.m_locales;
+    rooms = check.m_room_names;
   }
   // The engine opens the outputs anew.
   if (report.mistakes.empty())
-    report.mistakes = trial_start(locales);
+    report.mistakes = trial_start(locales, rooms);
   return report;
 }
 

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Game_observer.hpp>
+#include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/clock.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -55,6 +56,56 @@ std::string start_place(const Content& content)
          + ", action " + origin;
 }
 
+// A long game's time played, as the save lists and the end panel show it:
+// 99 h 59 min.
+constexpr double long_game_seconds = 99 * 3600 + 59 * 60;
+
+// Every menu that the start does not make, made as the game makes it when
+// the player opens it, through the requests of the store that the menus
+// answer: the end panel after a long game, the save and load lists with
+// every room of the game in their slots, the Controls page of each device,
+// and the phone's panel in play and in a cutscene.
+void open_every_menu(Engine& engine, const std::function<void()>& frame, const std::vector<std::string>& rooms)
+{
+  Content& content = engine.content();
+  const auto show = [&](const char* menu) {
+    content.set<Text>("Menu", "create", std::string(menu));
+    frame();
+    content.set<Text>("Menu", "delete", std::string(menu));
+    frame();
+  };
+  content.get<Component::Simple<double>>(CLOCK_SAVED_TIME)->set(long_game_seconds);
+  show("End");
+  for (std::size_t first = 0; first < rooms.size(); first += Config::save_ids.size())
+  {
+    for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
+      content.set<System::File_IO::Save_info>("Save_" + Config::save_ids[i], "info",
+                                              std::make_tuple(rooms[(first + i) % rooms.size()],
+                                                              long_game_seconds, std::int64_t(0)));
+    content.emit("Saves", "have_changed");
+    frame();
+  }
+  auto mode = content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  const Input_mode played = mode->value();
+  for (const Input_mode device : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad, played})
+  {
+    mode->set(device);
+    content.emit("Input_mode", "changed");
+    frame();
+  }
+  auto status = content.get<Component::Status>(GAME_STATUS);
+  for (const bool in_cutscene : {false, true})
+  {
+    if (in_cutscene)
+      status->push(Status::cutscene);
+    status->push(Status::in_menu);
+    show("Phone");
+    status->pop();
+    if (in_cutscene)
+      status->pop();
+  }
+}
+
 // While it lives, the texts that the menus cut go to the list.
 class Cut_texts : private Game_observer
 {
@@ -82,7 +133,8 @@ bool Game_check::has_characters(const Content& content)
   return false;
 }
 
-std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts)
+std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts,
+                                                const std::vector<std::string>& rooms)
 {
   static char program[] = "tavlin";
   static char option[] = "--locale";
@@ -109,6 +161,11 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
     }
     if (!content.request<Text>("Player", "name") && has_characters(content))
       fault = control;
+    else
+      open_every_menu(engine, [&] {
+        clock.advance(trial_frame);
+        engine.run();
+      }, rooms);
   }
   catch (const Mistake& mistake)
   {
@@ -139,7 +196,8 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   return line_of("Starting a new game in " + locale + ": " + *fault, place);
 }
 
-std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales)
+std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales,
+                                                const std::vector<std::string>& rooms)
 {
   std::vector<std::string> found;
   for (const std::string& locale : locales)
@@ -154,7 +212,7 @@ std::vector<std::string> Game_check::trial_start(const std::vector<std::string>&
       const Mistakes_thrown thrown;
       auto clock = std::make_shared<Trial_clock>();
       set_time_source(clock);
-      fault = start_in(locale, *clock, cuts);
+      fault = start_in(locale, *clock, cuts, rooms);
       set_time_source(nullptr);
     }
     Third_party::SDL_file::use_game_folder("");
