@@ -122,6 +122,25 @@ std::string temporary_file(const std::filesystem::path& data, std::size_t number
   return package_file(data, number).string() + ".tmp";
 }
 
+// What a pack is told of its steps; the tests' seam.
+Step_trace step_trace;
+
+void trace(const std::string& step)
+{
+  if (step_trace)
+    step_trace(step);
+}
+
+// Removes the temporary packages that a write cut short left.
+void remove_temporaries(const std::filesystem::path& data)
+{
+  for (std::size_t i = 0; i < Manager::nb_packages; ++i)
+  {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_file(data, i), ignored);
+  }
+}
+
 // Each package with its final zero byte.
 Packages terminated(Packages packages)
 {
@@ -359,11 +378,11 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   // when the pack fails.
   fs::create_directories(data);
   // What a pack killed half-way left.
-  for (std::size_t i = 0; i < Manager::nb_packages; ++i)
-    fs::remove(temporary_file(data, i));
+  remove_temporaries(data);
   const fs::path note = data / Manager::unfinished_pack_note;
   if (!write_note(note, "tavlin-pack pack " + source.string() + " began and did not finish"))
     throw Pack_error(note.string() + ": cannot be written");
+  trace("note");
   try
   {
     const Fatal_failure fatal(source, data);
@@ -371,6 +390,7 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   }
   catch (const std::exception& error)
   {
+    remove_temporaries(data);
     throw Pack_error(failed(source, data, error.what()));
   }
   fs::remove(note);
@@ -382,35 +402,34 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
   // Every package goes to a temporary file first; the packages replace the
   // old ones only when all six were written.
   fs::create_directories(data);
-  auto remove_temporaries = [&] {
-    for (std::size_t i = 0; i < packages.size(); ++i)
-    {
-      std::error_code ignored;
-      fs::remove(temporary_file(data, i), ignored);
-    }
-  };
-  for (std::size_t i = 0; i < packages.size(); ++i)
-  {
-    const std::string temporary = temporary_file(data, i);
-    std::ofstream out(temporary, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
-    out.close();
-    if (!out)
-    {
-      remove_temporaries();
-      throw Pack_error(temporary + ": cannot be written");
-    }
-  }
   try
   {
     for (std::size_t i = 0; i < packages.size(); ++i)
+    {
+      const std::string temporary = temporary_file(data, i);
+      std::ofstream out(temporary, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+      out.close();
+      if (!out)
+        throw Pack_error(temporary + ": cannot be written");
+      trace("temporary " + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < packages.size(); ++i)
+    {
       fs::rename(temporary_file(data, i), package_file(data, i));
+      trace("package " + std::to_string(i));
+    }
   }
-  catch (const fs::filesystem_error&)
+  catch (...)
   {
-    remove_temporaries();
+    remove_temporaries(data);
     throw;
   }
+}
+
+void set_step_trace(Step_trace trace)
+{
+  step_trace = std::move(trace);
 }
 
 void list(const std::filesystem::path& data, std::ostream& out)

@@ -60,8 +60,9 @@ int Game_check::run(const std::string& folder)
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (const std::string note = unfinished_pack(folder); !note.empty())
   {
-    std::fprintf(stderr, "Tavlin: no game to check in %s: its last pack did not finish (%s); the packages there "
-                         "are not that pack's\n", folder.c_str(), note.c_str());
+    const bool packages = package_fault(folder + Packaged_asset_manager::package_file_name(0)).empty();
+    std::fprintf(stderr, "Tavlin: no game to check in %s: its last pack did not finish (%s); %s\n", folder.c_str(),
+                 note.c_str(), packages ? "the packages there are not that pack's" : "it left no packages");
     return 1;
   }
   for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
