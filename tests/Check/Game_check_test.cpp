@@ -398,7 +398,8 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "(@{data/rooms/yard.yaml|- talk: [tock, \"Tick}@, action start, "
            "step @step{data/rooms/yard.yaml|- talk: [tock, \"Tick}@)"}},
          {{{"data/locale.yaml", "    fr_FR: \"La Cour aux lanternes\"\n", ""}},
-          {"fr_FR: required key missing; found en_US (@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
+          {"fr_FR: the line \"Lantern Yard\" has no fr_FR translation; add fr_FR: \"...\" beside its en_US "
+           "(@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
          // Reactions a click may find: a default without an effect, and an
          // exit without one where the default goto has none either.
          {{{"data/init.yaml", "    effect:\n      - talk: [\"Nothing special about it.\"]\n      - talk: [\"Just what it looks like.\"]\n", ""}},
