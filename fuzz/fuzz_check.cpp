@@ -3,7 +3,7 @@
 // mistakes that are each one line ending with their place, "(file:line, ...)".
 #include "support.hpp"
 
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/System/File_IO.hpp>
 
 #include <cstdint>

@@ -3,7 +3,7 @@
 // input.
 #include "support.hpp"
 
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/System/File_IO.hpp>
 
 #include <cstdint>

@@ -3,9 +3,12 @@
 // interface text that the engine reads and the reference leaves out (or
 // describes as required when it is not), or a default that is not the
 // engine's, fails here.
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
+#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
 
 #include <gtest/gtest.h>
 
@@ -315,4 +318,36 @@ TEST(Authoring_reference, quotes_the_mistake_of_an_entity_that_never_exists_as_t
   }
   const std::string quoted = "`set: " + Tavlin::Game_entities::never_exists("hook_pole", "objects") + "`";
   EXPECT_NE(text.find(quoted), std::string::npos) << quoted;
+}
+
+// The limits the reference gives are the engine's: each row's limit is the
+// bound that the engine keeps, in the row's unit.
+TEST(Authoring_reference, gives_the_limits_that_the_engine_keeps)
+{
+  using Tavlin::Packaged_asset_manager;
+  using Tavlin::Third_party::Yaml;
+  const std::string limits = chapter(reference(), "Limits");
+  ASSERT_FALSE(limits.empty());
+  std::map<std::string, std::string> given;
+  std::istringstream lines(limits);
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("| ") && !line.starts_with("| What"))
+    {
+      // Named by the first two words of the row.
+      const std::vector<std::string> cells = cells_of(line);
+      given[cells[0].substr(0, cells[0].find(' ', cells[0].find(' ') + 1))] = cells[1];
+    }
+  const std::map<std::string, std::string> kept = {
+    {"a package", std::to_string(Packaged_asset_manager::max_package_size >> 30) + " GiB"},
+    {"a member,", std::to_string(Packaged_asset_manager::max_member_size >> 20) + " MiB"},
+    {"a picture's", std::to_string(Packaged_asset_manager::max_picture_side) + " pixels"},
+    {"the values", std::to_string(Yaml::max_values)},
+    {"the entries", std::to_string(Yaml::max_entries)},
+    {"one text", std::to_string(Yaml::max_text) + " bytes"},
+    {"the nesting", "1000 levels"},
+    {"the entities", std::to_string(Tavlin::System::File_IO::max_listed_entities)},
+    {"the game", std::to_string(Tavlin::System::File_IO::max_game_id) + " characters"},
+    {"a per-user", std::to_string(Packaged_asset_manager::max_pref_size >> 20) + " MiB"},
+  };
+  EXPECT_EQ(given, kept);
 }

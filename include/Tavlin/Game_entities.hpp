@@ -16,6 +16,8 @@ namespace Tavlin
 class Game_entities
 {
 public:
+  // Lists that are not known: every id may exist.
+  Game_entities() = default;
   // The lists of the game that the packages hold now, read without the
   // engine's readers. When a room or the init file cannot be read, no id is
   // known not to exist.
@@ -42,7 +44,7 @@ public:
 
 private:
   std::set<std::string> m_listed;
-  bool m_complete = true;
+  bool m_complete = false;
 };
 
 } // namespace Tavlin

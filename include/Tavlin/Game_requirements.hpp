@@ -1,10 +1,19 @@
 #pragma once
 
+#include <array>
 #include <string_view>
 #include <vector>
 
 namespace Tavlin
 {
+
+// The sections of entities that a room and data/init.yaml may list, each a
+// folder data/<section>/ of documents. Wherever every section is read, they
+// come in this order, whatever their order in the file: an entity may rely
+// on those of earlier sections.
+inline constexpr std::array<const char*, 12> entity_sections
+  = {"sounds", "scenery", "musics", "objects", "texts", "integers", "windows",
+     "dialogs", "characters", "animations", "codes", "actions"};
 
 // A key of data/init.yaml that the engine reads; a required one must be
 // there, an optional one may be left out.

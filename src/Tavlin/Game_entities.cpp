@@ -2,7 +2,7 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Script_language.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -25,7 +25,7 @@ bool add_listed(const std::string& member, std::set<std::string>& listed)
   if (document.parse(damage) != Yaml::Parsed::read)
     return false;
   bool whole = true;
-  for (const char* section : System::File_IO::section_order)
+  for (const char* section : entity_sections)
   {
     if (!document.has(section))
       continue;
@@ -82,7 +82,7 @@ std::string Game_entities::unlisted_section(const std::string& id) const
 {
   if (exists(id))
     return {};
-  for (const char* section : System::File_IO::section_order)
+  for (const char* section : entity_sections)
     if (Packaged_asset_manager::exists("data/" + std::string(section) + "/" + id + ".yaml"))
       return section;
   return {};

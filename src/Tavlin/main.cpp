@@ -1,5 +1,5 @@
 #include <Tavlin/Engine.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Version.hpp>
@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 #include <optional>
 #include <string>
 
@@ -169,6 +170,12 @@ int SDL_main(int argc, char* argv[])
   // temporary file left behind.
   std::signal(SIGXFSZ, SIG_IGN);
 #endif
+  // Memory that cannot be had ends the program as a fatal error does, with
+  // a message and the status 1, not as an exception that nothing catches.
+  std::set_new_handler([] {
+    std::fputs("Tavlin: fatal error: out of memory\n", stderr);
+    std::exit(1);
+  });
   const Request request = read_command_line(argc, argv);
   switch (request.kind)
   {

@@ -210,6 +210,14 @@ TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
     {Package_bytes().name("images/masks/m.sdl_surface.lz4").u16(1).u16(1).u32(SDL_PIXELFORMAT_RGBA32)
        .block({1, 2, 3, 4}).block({1, 2, 3, 4}).u32(3).block({0, 0, 0}).u8(0).bytes,
      "Broken package mem/general.data: images/masks/m.png.mask holds 3 bytes instead of 1"},
+    // Sizes past the bounds, refused before anything is allocated for them.
+    {Package_bytes().name("big.lz4").u32(300u << 20).u32(2000000).bytes,
+     "Broken package mem/general.data: big claims 314572800 bytes, more than the 256 MiB a member may unpack to"},
+    {Package_bytes().name("p.sdl_surface.lz4").u16(20000).u16(1).u32(SDL_PIXELFORMAT_RGBA32).bytes,
+     "Broken package mem/general.data: p.png is 20000 x 1 pixels, more than 16384 a side"},
+    {Package_bytes().name("g_map.sdl_surface.lz4").u16(16384).u16(16384).u32(SDL_PIXELFORMAT_RGBA32).u32(1).bytes,
+     "Broken package mem/general.data: g_map.png.0x0 claims 1073741824 bytes, more than the 256 MiB a member may "
+     "unpack to"},
   };
   for (const Case& c : cases)
     EXPECT_FATAL(Packaged_asset_manager::adopt("mem/", packages_with_general(c.general)), c.message);
@@ -221,16 +229,30 @@ TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
   EXPECT_TRUE(Packaged_asset_manager::exists("door.ogg"));
 }
 
-TEST(Packaged_asset_manager, wrong_decompressed_size_is_fatal)
+// A member whose record claims another size than its block gives, fewer
+// bytes or as many as the block could ever give, is found by unpacking
+// every member, and ends the program where it is opened; both name the
+// package and the member.
+TEST(Packaged_asset_manager, wrong_decompressed_size_is_named_with_package_and_member)
 {
   const std::vector<std::uint8_t> block = Tavlin::Third_party::lz4_compress_buffer("abcdef", 6);
-  Package_bytes bytes;
-  bytes.name("short.lz4").u32(10).u32(static_cast<std::uint32_t>(block.size()));
-  bytes.bytes.insert(bytes.bytes.end(), block.begin(), block.end());
-  Packaged_asset_manager::adopt("mem/", packages_with_general(bytes.end()));
-  EXPECT_FATAL(Packaged_asset_manager::open("short"),
-               "LZ4 decompressed size differs from expected (6 != 10) (package "
-               "mem/general.data, member short)");
+  const auto claiming = [&](std::uint32_t size) {
+    Package_bytes bytes;
+    bytes.plain("whole.txt", "whole").name("short.lz4").u32(size).u32(static_cast<std::uint32_t>(block.size()));
+    bytes.bytes.insert(bytes.bytes.end(), block.begin(), block.end());
+    return bytes.end();
+  };
+  for (const std::uint32_t size : {2u, 10u, std::uint32_t(Tavlin::Third_party::lz4_largest_output(block.size()))})
+  {
+    Packaged_asset_manager::adopt("mem/", packages_with_general(claiming(size)));
+    const std::string result = size == 2 ? "-2" : "6";
+    const std::string message = "LZ4 decompressed size differs from expected (" + result + " != "
+                                + std::to_string(size) + ") (package mem/general.data, member short)";
+    EXPECT_EQ(Packaged_asset_manager::damaged_member(), message);
+    EXPECT_FATAL(Packaged_asset_manager::open("short"), message);
+  }
+  Packaged_asset_manager::adopt("mem/", packages_with_general(claiming(6)));
+  EXPECT_EQ(Packaged_asset_manager::damaged_member(), "");
 }
 
 TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
@@ -251,6 +273,13 @@ TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
   write("sounds", Package_bytes().plain("sounds/a.ogg", "ogg").end());
   EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
   EXPECT_TRUE(Packaged_asset_manager::exists("sounds/a.ogg"));
+
+  // Sparse: it costs no disk, and is refused before it costs memory.
+  std::filesystem::resize_file(folder + "images.data", std::uintmax_t(64) << 30);
+  EXPECT_FATAL(Packaged_asset_manager::init(folder, false),
+               "Broken package " + folder + "images.data: 68719476736 bytes, more than the 4 GiB a package may hold");
+  write("images", {0});
+  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
   EXPECT_EQ(Packaged_asset_manager::local_file_name("general.data"), folder + "general.data");
   Tavlin::Packaged_asset local = Packaged_asset_manager::open("general.data", true);
   EXPECT_TRUE(local);

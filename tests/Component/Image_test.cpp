@@ -219,7 +219,7 @@ TEST_F(Scene_images, a_picture_without_a_stored_mask_is_hit_as_a_box)
 TEST_F(Scene_images, rectangles_texts_and_their_composition)
 {
   C::Image small("a", "image", 100, 100, 255, 0, 0, 255);
-  EXPECT_EQ(small.z(), Depth::panel);
+  EXPECT_EQ(small.z(), Tavlin::Depth::panel);
   EXPECT_EQ(small.collision(), Collision_type::BOX);
   EXPECT_DOUBLE_EQ(small.scale(), 1);
   EXPECT_EQ(small.width(), 100);
@@ -235,7 +235,7 @@ TEST_F(Scene_images, rectangles_texts_and_their_composition)
   C::Font font("Interface", "font", "fonts/DejaVuSans.ttf", 40);
   C::Image text("label", "image", font, "FFFFFF", "Key", false);
   C::Image outlined("label2", "image", font, "FFFFFF", "Key", true);
-  EXPECT_EQ(text.z(), Depth::panel_detail);
+  EXPECT_EQ(text.z(), Tavlin::Depth::panel_detail);
   EXPECT_EQ(text.collision(), Collision_type::BOX);
   EXPECT_GT(outlined.width(), text.width());
 
@@ -244,5 +244,5 @@ TEST_F(Scene_images, rectangles_texts_and_their_composition)
   EXPECT_EQ(small.width(), 100 + text_width);
   EXPECT_EQ(small.height(), std::max(100, text.height()));
   EXPECT_EQ(text.width(), text_width);
-  EXPECT_EQ(small.z(), Depth::panel);
+  EXPECT_EQ(small.z(), Tavlin::Depth::panel);
 }

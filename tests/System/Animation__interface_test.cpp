@@ -90,7 +90,7 @@ TEST(Animation_interface, a_shake_fades_out_around_its_base_and_never_beyond)
                                       std::array<double, 4>{test.start, test.end, 30, 200});
     world.at(test.t);
     EXPECT_DOUBLE_EQ(camera_x(world.content), test.x);
-    EXPECT_EQ(world.content.value<C::Position>(CAMERA_POSITION).y(), 0);
+    EXPECT_EQ(world.content.value<C::Position>(CAMERA_POSITION).y(), 40) << "the view keeps its height";
     EXPECT_TRUE(world.content.request<Request::Shake>(Request::camera, Request::shake));
   }
 }

@@ -243,8 +243,12 @@ TEST(Control, set_action_triggers_the_object_action_or_the_default)
   rig.control.set_action("vase_look", "Default_look");
   EXPECT_EQ(triggered(), own);
 
+  // A game without a default reaction for the verb plays on: nothing is
+  // triggered.
   rig.content().remove("Default_look", "action");
-  EXPECT_FATAL(rig.control.set_action("door_look", "Default_look"), "Cannot find Default_look:action");
+  rig.content().remove("Character", "triggered_action");
+  rig.control.set_action("door_look", "Default_look");
+  EXPECT_FALSE(rig.content().request<Component::Base>("Character", "triggered_action"));
 }
 
 TEST(Control, escape_by_status)

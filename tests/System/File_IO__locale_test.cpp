@@ -175,7 +175,7 @@ TEST_F(Locale_file, damaged_locale_files_end_the_program_naming_what_is_missing)
          {"locales:\n  - {id: fr_FR}\nlines: []\n", "description: required key missing; found id (data/locale.yaml:2, locale)"},
          {"locales: [{id: fr_FR, description: F}]\n", "lines: required key missing; found locales (data/locale.yaml:1, locale)"},
          {Tavlin::Test::locale_file({"fr_FR", "en_US"}, {{"Oui", "Yes"}}) + "  - fr_FR: \"Non\"\n",
-          "en_US: required key missing; found fr_FR (data/locale.yaml:7, locale)"},
+          "en_US: the line \"Non\" has no en_US translation; add en_US: \"...\" beside its fr_FR (data/locale.yaml:7, locale)"},
        })
   {
     if (file)

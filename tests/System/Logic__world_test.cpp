@@ -861,6 +861,34 @@ TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)
   EXPECT_TRUE(status()->is(Status::idle));
 }
 
+// A menu whose choices are each offered once, none of them the way out,
+// runs out: with no choice left to offer, the dialog ends as its end would,
+// and play goes on.
+TEST_F(Logic_talk, a_dialog_left_with_no_choice_to_offer_ends)
+{
+  auto dialog = c.set<C::Dialog>("chat", "dialog", "bye");
+  auto ask = dialog->add_vertex("", "", "");
+  dialog->add_edge(dialog->vertex_in(), ask, "", "", false, true);
+  dialog->add_edge(ask, ask, "Who are you?", "said", true, false);
+  dialog->add_edge(ask, ask, "Where am I?", "said", true, false);
+  h.action("bye", {"emit ended"});
+  running("a", {"trigger chat"});
+  h.frames(2);
+  for (const char* left : {"Where am I?", ""})
+  {
+    ASSERT_TRUE(status()->is(Status::dialog)) << left;
+    status()->pop();
+    c.set<Number>("Dialog", "choice", 0);
+    h.frames(2);
+    if (*left != '\0')
+    {
+      EXPECT_EQ(c.value<C::Vector>("Dialog", "choices"), std::vector<std::string>{left});
+    }
+  }
+  EXPECT_TRUE(status()->is(Status::idle));
+  EXPECT_TRUE(took("ended"));
+}
+
 TEST_F(Logic_talk, a_saved_node_resumes_there_only_when_it_is_a_node_of_choices)
 {
   auto dialog = c.set<C::Dialog>("chat", "dialog", "");

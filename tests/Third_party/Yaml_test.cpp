@@ -202,6 +202,10 @@ TEST(Yaml, keys_twice_aliases_anchors_and_keys_that_are_no_texts_are_refused)
          {"list: [a, &b c]\n",
           "list: the anchor &b is not read: write the value itself wherever it is used (twice.yaml:1, column 11)"},
          {"? [a, b]\n: c\n", "a key must be a text, found a list (twice.yaml:1, column 3)"},
+         // One document a file: a second one would take the place of the first.
+         {"---\na: 1\n...\n", ""},
+         {"a: 1\n---\nb: 2\n", "a second document begins here: a file holds one document; remove this --- and "
+                                 "what follows, or make it a file of its own (twice.yaml:2, column 1)"},
        })
   {
     SCOPED_TRACE(c.text);
@@ -220,6 +224,55 @@ TEST(Yaml, keys_twice_aliases_anchors_and_keys_that_are_no_texts_are_refused)
   const auto empty_key = parsed("\"\": a\nb: c\n");
   EXPECT_EQ((*empty_key)[""].string(), "a");
   EXPECT_EQ((*empty_key)["b"].string(), "c");
+}
+
+// Documents are read within bounds, each refused where a file passes it:
+// the game's data end the program, a per-user file is damage.
+TEST(Yaml, documents_past_a_bound_are_refused_where_they_pass_it)
+{
+  const auto items = [](const std::string& key, std::size_t count) {
+    std::string text = key + ": [a";
+    for (std::size_t i = 1; i < count; ++i)
+      text += ", a";
+    return text + "]\n";
+  };
+  // Item k of a list "<key>: [a, a, ..." begins at this column.
+  const auto column = [](const std::string& key, std::size_t k) { return std::to_string(key.size() + 4 + 3 * k); };
+  std::string many_values;
+  constexpr std::size_t per_list = 50000;
+  for (int i = 0; i < 6; ++i)
+    many_values += items("l" + std::to_string(i), per_list);
+  // The root, then each list's key, list and items: list 4 holds the last value allowed.
+  const std::size_t last_before = 1 + 4 * (per_list + 2) + 2;
+  struct Case
+  {
+    std::string text;
+    std::string fault;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"name: " + std::string(Yaml::max_text, 'x') + "\n", ""},
+         {"name: " + std::string(Yaml::max_text + 1, 'x') + "\n",
+          "name: a text of 65537 bytes, more than the 65536 a value may hold (bounds.yaml:1, column 7)"},
+         {items("objects", Yaml::max_entries), ""},
+         {items("objects", Yaml::max_entries + 1),
+          "objects: more than 100000 entries in one list (bounds.yaml:1, column "
+            + column("objects", Yaml::max_entries) + ")"},
+         {many_values, "Failed parsing Yaml file: more than 250000 values in one file (bounds.yaml:5, column "
+                         + column("l4", Yaml::max_values - last_before) + ")"},
+       })
+  {
+    SCOPED_TRACE(c.fault);
+    std::ofstream(pref_file("bounds.yaml"), std::ios::binary) << c.text;
+    Yaml strict("bounds.yaml", true);
+    if (c.fault.empty())
+      EXPECT_TRUE(strict.parse());
+    else
+      EXPECT_FATAL(strict.parse(), c.fault);
+    Yaml lenient("bounds.yaml", true);
+    std::string damage;
+    EXPECT_EQ(lenient.parse(damage), c.fault.empty() ? Yaml::Parsed::read : Yaml::Parsed::damaged);
+    EXPECT_EQ(damage, c.fault);
+  }
 }
 
 // The parser's own words, once: what it found at its line and column, and

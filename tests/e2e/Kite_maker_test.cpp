@@ -3,7 +3,8 @@
 // to its end through the real engine: the opening scene skipped, the cat
 // that follows everywhere but into the attic, the climbs to the attic
 // counted, a four-digit lock, the kite that only the tying of two items in
-// the bag makes, an entry of the sky's bag list that only its windy state
+// the bag makes, a hatch that is an exit only once the kite opens it, an
+// entry of the sky's bag list that only its windy state
 // takes and that names its Bag verb, a dialog of three choices, a named
 // function of two values, an achievement, two languages.
 #include "e2e/player_support.hpp"
@@ -61,6 +62,14 @@ void play_kite_maker(const Game_run& run)
   player->act("frame", "take");
   ASSERT_TRUE(h.wait_until([&] { return carries(c, "frame"); }, scene_limit));
   ASSERT_NO_FATAL_FAILURE(settle());
+
+  // The hatch is an exit only once open: bolted, a click on it offers its
+  // verbs, and its look is said where the player stands.
+  const std::size_t said = lines.count();
+  player->act("roof_hatch", "look");
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(room(c), "workshop");
+  EXPECT_EQ(lines.count(), said + 1);
 
   // The attic, without the cat; the code on the note opens the chest.
   ASSERT_NO_FATAL_FAILURE(enter("attic_ladder", "attic"));

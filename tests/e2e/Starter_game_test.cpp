@@ -8,6 +8,7 @@
 #include "e2e/player_support.hpp"
 #include "support/faces.hpp"
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 
@@ -52,6 +53,9 @@ void play_starter_game(const Game_run& run, int hall_size, int garden_size)
   ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_EQ(c.value<Text>(GAME_CURRENT_LOCALE), run.locale);
   EXPECT_EQ(c.value<Text>("Player", "name", ""), "pip");
+  // Every verb of the selector shows its glyph, not a bare disc.
+  for (const char* verb : {"look", "move", "take", "inventory", "use", "combine"})
+    EXPECT_TRUE(Packaged_asset_manager::exists(c.value<Text>(std::string("Default_") + verb, "icon", ""))) << verb;
   shot("hall");
 
   // Pip walks across the hall.

@@ -3,7 +3,7 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
-#        program_test.sh check PROGRAM PACK STARTER
+#        program_test.sh check|damage PROGRAM PACK STARTER
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
 # from which lost_room.sh makes a game that stops on a fatal error; STARTER:
 # the starter game as staged for packing)
@@ -28,7 +28,7 @@ fail() {
 # leaves what the windowing libraries keep: a sanitizer build's leak check
 # covers the engine in the other tests.
 case $mode in
-  no_display | fatal_place | one_sound_line)
+  no_display | fatal_place | one_sound_line | damage)
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     ;;
 esac
@@ -191,6 +191,76 @@ EOF
     [[ $errors == *"Cannot make a fresh per-user folder in $work/plain-file/tmp: Not a directory"* ]] ||
       fail "TMPDIR a file: errors: $errors"
     nothing_written
+    ;;
+  damage)
+    # Damaged packages and runaway game data: the check and the start each
+    # end with the status 1 and a message that names the package and the
+    # member, or the file and line, never with an abort.
+    pack=$3
+    starter=$4
+    mkdir "$work/beside"
+    cp "$program" "$work/beside/tavlin"
+    game=$work/beside/data
+    # The little-endian 32-bit word of FILE at BYTE, read or written.
+    word_at() { od -An -tu4 -j "$2" -N4 "$1" | tr -d ' '; }
+    set_word_at() {
+      printf "$(printf '\\x%02x' $(($3 & 255)) $((($3 >> 8) & 255)) $((($3 >> 16) & 255)) $((($3 >> 24) & 255)))" |
+        dd of="$1" bs=1 seek="$2" conv=notrunc status=none
+    }
+    # Where the unpacked size of the compressed member MEMBER of FILE stands.
+    size_at() { echo $(($(grep -abo "$2.lz4" "$1" | head -1 | cut -d: -f1) + ${#2} + 4)); }
+    # damage CASE: the starter packed into $game, damaged so.
+    damage() {
+      rm -rf "$work/source" "$game"
+      cp -r "$starter" "$work/source"
+      local init=$work/source/data/init.yaml hall=$work/source/data/rooms/hall.yaml at
+      case $1 in
+        huge_room)
+          grep -v '^objects:' "$hall" >"$work/hall"
+          { printf 'objects: [seeds'; for ((i = 0; i < 1000; ++i)); do printf ', door'; done; printf ']\n'; } >>"$work/hall"
+          mv "$work/hall" "$hall"
+          ;;
+        long_name)
+          { grep -v '^id: \|^name: ' "$init"; printf 'name: "'; head -c 10485760 /dev/zero | tr '\0' l; printf '"\n'; } >"$work/init"
+          mv "$work/init" "$init"
+          ;;
+      esac
+      "$pack" pack "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      at=$(size_at "$game/general.data" data/init.yaml)
+      case $1 in
+        claims_10) set_word_at "$game/general.data" "$at" 10 ;;
+        claims_255_blocks) set_word_at "$game/general.data" "$at" $((255 * $(word_at "$game/general.data" $((at + 4))))) ;;
+        sparse) truncate -s 64G "$game/images.data" ;;
+      esac
+    }
+    name_line=$(($(grep -cv '^id: \|^name: ' "$starter/data/init.yaml") + 1))
+    objects_line=$(($(grep -cv '^objects:' "$starter/data/rooms/hall.yaml") + 1))
+    # Case | where the check tells it (out: a mistake; errors: no game to
+    # check) | the message as a pattern, after "Tavlin: no game to check in
+    # <folder>: " or "Tavlin: fatal error: ", <data> the data folder.
+    while IFS='|' read -r case stream message; do
+      damage "$case"
+      pattern=${message//<data>/$game}
+      run "$program" --check "$game"
+      [[ $status -eq 1 ]] || fail "$case: the check's exit status $status, expected 1"
+      if [[ $stream == errors ]]; then
+        [[ -z $out && $errors == "Tavlin: no game to check in $game/: "$pattern ]] || fail "$case: the check: $out $errors"
+      else
+        [[ $out == $pattern* && -z $errors ]] || fail "$case: the check: $out $errors"
+      fi
+      nothing_written
+      run "$work/beside/tavlin"
+      [[ $status -eq 1 ]] || fail "$case: the start's exit status $status, expected 1"
+      [[ $errors == "Tavlin: fatal error: "$pattern ]] || fail "$case: the start: $errors"
+      # A game that reads its rooms has chosen its own per-user folder.
+      rm -rf "${XDG_DATA_HOME:?}"/*
+    done <<EOF
+claims_10|errors|LZ4 decompressed size differs from expected (*!= 10) (package <data>/general.data, member data/init.yaml)
+claims_255_blocks|errors|LZ4 decompressed size differs from expected (*) (package <data>/general.data, member data/init.yaml)
+sparse|errors|Broken package <data>/images.data: 68719476736 bytes, more than the 4 GiB a package may hold
+huge_room|out|objects: lists 1001 entities, more than the 1000 one list may hold (data/rooms/hall.yaml:$objects_line, room hall)
+long_name|out|name: a text of 10485760 bytes, more than the 65536 a value may hold (data/init.yaml:$name_line, column 7)
+EOF
     ;;
   *)
     fail "unknown mode $mode"

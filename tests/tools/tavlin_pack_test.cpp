@@ -3,15 +3,20 @@
 #include "Packer.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 
+#include <algorithm>
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+
+#include <sys/wait.h>
+#include <unistd.h>
 
 using Tavlin::Packaged_asset_manager;
 namespace fs = std::filesystem;
@@ -103,12 +108,22 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     std::string file, content, message;
   };
   const std::string long_name = "data/" + std::string(250, 'n') + ".txt";
+  std::string many_objects;
+  for (std::size_t i = 0; i < Tavlin::Third_party::Yaml::max_entries; ++i)
+    many_objects += ", a";
   const std::vector<Case> cases = {
     {"images/broken.png", "not a png", "images/broken.png: unreadable PNG ("},
     {long_name, "x", long_name + ": the stored name \"" + long_name + "\" is over 255 bytes"},
     {"sounds/musics/theme.lz4.ogg", "music", "sounds/musics/theme.lz4.ogg: a member stored plain must not contain \".lz4\" in its name"},
     {"data/x.sdl_surface.lz4", "x", "data/x.sdl_surface.lz4: a member name must not contain \".sdl_surface.lz4\""},
     {"data/long.sdl_surface", std::string(100, 'x'), "data/long.sdl_surface: a member name must not contain \".sdl_surface.lz4\" nor end with \".sdl_surface\""},
+    // A room is read as the engine reads it, which refuses these where they stand.
+    {"data/rooms/two.yaml", "name: a\n---\nname: b\n", "a second document begins here: a file holds one document; "
+     "remove this --- and what follows, or make it a file of its own (data/rooms/two.yaml:2, column 1)"},
+    {"data/rooms/huge.yaml", "objects: [a" + many_objects + "]\n",
+     "objects: more than 100000 entries in one list (data/rooms/huge.yaml:1, column 300011)"},
+    {"data/rooms/alias.yaml", "name: a\nextra: *nowhere\n",
+     "extra: the alias *nowhere is not read: write the value itself (data/rooms/alias.yaml:2, column 8)"},
   };
   for (const Case& c : cases)
   {
@@ -138,60 +153,162 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     EXPECT_EQ(line.rfind("tavlin-pack pack " + (root / "source").string() + " failed: " + c.message, 0), 0u) << line;
   }
 
-  Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 65536, 1, 32, SDL_PIXELFORMAT_RGBA32));
+  Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 16385, 1, 32, SDL_PIXELFORMAT_RGBA32));
   Tavlin::Pack::Package_set set;
   try
   {
     set.add_image("images/wide.png", wide.get());
-    ADD_FAILURE() << "an image over 65535 pixels wide";
+    ADD_FAILURE() << "an image over 16384 pixels wide";
   }
   catch (const Tavlin::Pack::Pack_error& error)
   {
-    EXPECT_STREQ(error.what(), "images/wide.png: the image is 65536 x 1 pixels, more than 65535 a side");
+    EXPECT_STREQ(error.what(), "images/wide.png: the image is 16385 x 1 pixels, more than 16384 a side");
   }
 }
 
+namespace
+{
+// What tavlin --check says of a data folder on the error stream, its exit
+// status checked.
+std::string check_refuses(const fs::path& data)
+{
+  testing::internal::CaptureStdout();
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(Tavlin::Game_check::run(data.string() + "/"), 1);
+  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+  return testing::internal::GetCapturedStderr();
+}
+
+// The files of a data folder, by name.
+std::vector<std::string> files_in(const fs::path& folder)
+{
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(folder))
+    names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  return names;
+}
+} // namespace
+
 // A pack that fails over an earlier one leaves the earlier packages, says
-// so, and the check refuses them as the game until a pack succeeds.
+// so, and the check refuses them as the game, repeating the pack's reason
+// with its place, until a pack succeeds: a broken picture, a room that no
+// reading takes, a fatal check of the engine's readers while it writes.
 TEST(Tavlin_pack, a_failed_pack_leaves_no_game_that_the_check_takes_for_packed)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "repack";
-  fs::remove_all(root);
-  fs::create_directories(root / "source" / "data");
-  std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
-  Tavlin::Pack::pack(root / "source", root / "data");
-  const std::string general = (root / "data" / "general.data").string();
-  const auto first_pack = fs::last_write_time(general);
-  fs::create_directories(root / "source" / "images");
-  std::ofstream(root / "source" / "images" / "broken.png") << "not a png";
-  try
+  struct Case
   {
+    std::string file;
+    std::string content;
+    // The reason, as the note and the check give it.
+    std::string reason;
+    // A step at which the engine's fatal check fails the pack.
+    std::string fatal_at = "";
+  };
+  for (const Case& c : std::vector<Case>{
+         {"images/broken.png", "not a png", "images/broken.png: unreadable PNG ("},
+         {"data/rooms/yard.yaml", "name: a\nextra: *nowhere\n",
+          "extra: the alias *nowhere is not read: write the value itself (data/rooms/yard.yaml:2, column 8)"},
+         {"", "", "the test's own fault", "temporary 2"},
+       })
+  {
+    SCOPED_TRACE(c.reason);
+    fs::remove_all(root);
+    fs::create_directories(root / "source" / "data");
+    std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
     Tavlin::Pack::pack(root / "source", root / "data");
-    ADD_FAILURE() << "a broken picture packed";
-  }
-  catch (const Tavlin::Pack::Pack_error& error)
-  {
-    EXPECT_NE(std::string(error.what()).find(": the packages there are an earlier pack's; tavlin --check refuses"),
-              std::string::npos)
-      << error.what();
-  }
-  EXPECT_EQ(fs::last_write_time(general), first_pack);
-  const std::string folder = (root / "data").string() + "/";
-  testing::internal::CaptureStdout();
-  testing::internal::CaptureStderr();
-  EXPECT_EQ(Tavlin::Game_check::run(folder), 1);
-  EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-  const std::string errors = testing::internal::GetCapturedStderr();
-  EXPECT_EQ(errors.rfind("Tavlin: no game to check in " + folder + ": its last pack did not finish (tavlin-pack pack "
-                           + (root / "source").string() + " failed: images/broken.png: unreadable PNG",
-                         0),
-            0u)
-    << errors;
-  EXPECT_TRUE(errors.ends_with("); the packages there are not that pack's\n")) << errors;
+    const std::string general = (root / "data" / "general.data").string();
+    const auto first_pack = fs::last_write_time(general);
+    if (!c.file.empty())
+    {
+      fs::create_directories((root / "source" / c.file).parent_path());
+      std::ofstream(root / "source" / c.file) << c.content;
+    }
+    Tavlin::Pack::set_step_trace([&](const std::string& step) {
+      if (step == c.fatal_at)
+        check(false, c.reason);
+    });
+    try
+    {
+      Tavlin::Pack::pack(root / "source", root / "data");
+      ADD_FAILURE() << "packed";
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      EXPECT_TRUE(std::string(error.what()).starts_with(c.reason)) << error.what();
+      EXPECT_NE(std::string(error.what()).find(": the packages there are an earlier pack's; tavlin --check refuses"),
+                std::string::npos)
+        << error.what();
+    }
+    Tavlin::Pack::set_step_trace(nullptr);
+    EXPECT_EQ(fs::last_write_time(general), first_pack);
+    const std::string errors = check_refuses(root / "data");
+    EXPECT_TRUE(errors.starts_with("Tavlin: no game to check in " + (root / "data").string() + "/: its last pack did "
+                                   "not finish (tavlin-pack pack " + (root / "source").string() + " failed: " + c.reason))
+      << errors;
+    EXPECT_TRUE(errors.ends_with("); the packages there are not that pack's\n")) << errors;
 
-  fs::remove(root / "source" / "images" / "broken.png");
-  Tavlin::Pack::pack(root / "source", root / "data");
-  EXPECT_FALSE(fs::exists(root / "data" / Packaged_asset_manager::unfinished_pack_note));
+    if (!c.file.empty())
+      fs::remove(root / "source" / c.file);
+    Tavlin::Pack::pack(root / "source", root / "data");
+    std::vector<std::string> packages;
+    for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
+      packages.push_back(Packaged_asset_manager::package_file_name(i));
+    std::sort(packages.begin(), packages.end());
+    EXPECT_EQ(files_in(root / "data"), packages);
+  }
+}
+
+// A pack killed at any point, over an earlier one or not, leaves the note
+// that the check refuses the folder by, and the next pack removes what it
+// left: the note, and the temporary packages of a write cut short.
+TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_cleans)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "killed";
+  struct Case
+  {
+    std::string killed_at;
+    bool earlier;
+    std::size_t temporaries;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"note", false, 0}, {"temporary 0", false, 1}, {"temporary 5", true, 6}, {"package 2", true, 3}})
+  {
+    SCOPED_TRACE(c.killed_at);
+    fs::remove_all(root);
+    fs::create_directories(root / "source" / "data");
+    std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
+    if (c.earlier)
+      Tavlin::Pack::pack(root / "source", root / "data");
+    const pid_t child = fork();
+    ASSERT_NE(child, -1);
+    if (child == 0)
+    {
+      Tavlin::Pack::set_step_trace([&](const std::string& step) {
+        if (step == c.killed_at)
+          raise(SIGKILL);
+      });
+      Tavlin::Pack::pack(root / "source", root / "data");
+      _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
+
+    std::size_t temporaries = 0;
+    for (const std::string& name : files_in(root / "data"))
+      temporaries += name.ends_with(".tmp");
+    EXPECT_EQ(temporaries, c.temporaries);
+    const std::string errors = check_refuses(root / "data");
+    EXPECT_EQ(errors, "Tavlin: no game to check in " + (root / "data").string() + "/: its last pack did not finish "
+                        "(tavlin-pack pack " + (root / "source").string() + " began and did not finish); "
+                        + (c.earlier ? "the packages there are not that pack's\n" : "it left no packages\n"));
+
+    Tavlin::Pack::pack(root / "source", root / "data");
+    for (const std::string& name : files_in(root / "data"))
+      EXPECT_TRUE(name.ends_with(".data")) << name;
+  }
 }
 
 TEST(Tavlin_pack, writes_every_package_even_when_empty)

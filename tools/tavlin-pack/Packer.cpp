@@ -4,12 +4,15 @@
 #include <Tavlin/Third_party/LZ4.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <SDL_image.h>
 
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -24,7 +27,7 @@ namespace
 using Manager = Packaged_asset_manager;
 using Bytes = std::vector<std::uint8_t>;
 constexpr std::size_t longest_name = 255;
-constexpr int largest_side = 65535;
+constexpr int largest_side = Manager::max_picture_side;
 
 void put_u16(Bytes& out, std::uint16_t value)
 {
@@ -119,6 +122,25 @@ std::string temporary_file(const std::filesystem::path& data, std::size_t number
   return package_file(data, number).string() + ".tmp";
 }
 
+// What a pack is told of its steps; the tests' seam.
+Step_trace step_trace;
+
+void trace(const std::string& step)
+{
+  if (step_trace)
+    step_trace(step);
+}
+
+// Removes the temporary packages that a write cut short left.
+void remove_temporaries(const std::filesystem::path& data)
+{
+  for (std::size_t i = 0; i < Manager::nb_packages; ++i)
+  {
+    std::error_code ignored;
+    std::filesystem::remove(temporary_file(data, i), ignored);
+  }
+}
+
 // Each package with its final zero byte.
 Packages terminated(Packages packages)
 {
@@ -132,7 +154,10 @@ Packages terminated(Packages packages)
 std::vector<std::string> ground_masks(const std::string& room)
 {
   Third_party::Yaml document(room);
-  if (!document.parse() || !document.has("ground_map"))
+  std::string damage;
+  if (document.parse(damage) == Third_party::Yaml::Parsed::damaged)
+    throw Pack_error(damage);
+  if (!document.has("ground_map"))
     return {};
   const Third_party::Yaml::Node& maps = document["ground_map"];
   std::vector<std::string> names =
@@ -301,6 +326,48 @@ bool write_note(const std::filesystem::path& note, const std::string& text)
   out.close();
   return bool(out);
 }
+
+// The note of a failed pack, with the reason, and the error that says so
+// and whether the packages of the folder are an earlier pack's.
+std::string failed(const std::filesystem::path& source, const std::filesystem::path& data, const std::string& reason)
+{
+  namespace fs = std::filesystem;
+  std::error_code error;
+  const bool earlier = fs::exists(package_file(data, 0), error);
+  const std::string state = earlier ? "the packages there are an earlier pack's" : "no packages were written";
+  const bool noted = write_note(data / Manager::unfinished_pack_note,
+                                "tavlin-pack pack " + source.string() + " failed: " + reason);
+  return reason + "\nnothing was packed into " + data.string() + ": " + state
+         + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : "");
+}
+
+// While one lives, a fatal check of the engine's readers (a document that
+// is no YAML, say) fails the pack as an error does: its note keeps the
+// reason, and the packer tells it in its own words before it ends. The
+// handler before it, if any (the test program's), then has its say.
+class Fatal_failure
+{
+public:
+  Fatal_failure(const std::filesystem::path& source, const std::filesystem::path& data)
+  {
+    running = {source, data};
+    before = set_fatal_handler([](const char* file, int line, const std::string& fault, const Game_place& place) {
+      const std::string reason = place.words.empty() ? fault : fault + " (" + place.words + ")";
+      const std::string message = failed(running.first, running.second, reason);
+      if (before != nullptr)
+        return before(file, line, fault, place);
+      std::fprintf(stderr, "tavlin-pack: %s\n", message.c_str());
+      std::exit(1);
+    });
+  }
+  ~Fatal_failure() { set_fatal_handler(before); }
+  Fatal_failure(const Fatal_failure&) = delete;
+  Fatal_failure& operator=(const Fatal_failure&) = delete;
+
+private:
+  static inline std::pair<std::filesystem::path, std::filesystem::path> running;
+  static inline Fatal_handler before = nullptr;
+};
 } // namespace
 
 void pack(const std::filesystem::path& source, const std::filesystem::path& data)
@@ -310,20 +377,21 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   // from before the first write until all six are in place, and for good
   // when the pack fails.
   fs::create_directories(data);
+  // What a pack killed half-way left.
+  remove_temporaries(data);
   const fs::path note = data / Manager::unfinished_pack_note;
   if (!write_note(note, "tavlin-pack pack " + source.string() + " began and did not finish"))
     throw Pack_error(note.string() + ": cannot be written");
+  trace("note");
   try
   {
+    const Fatal_failure fatal(source, data);
     pack_files(source, data);
   }
   catch (const std::exception& error)
   {
-    const bool earlier = fs::exists(package_file(data, 0));
-    const std::string state = earlier ? "the packages there are an earlier pack's" : "no packages were written";
-    const bool noted = write_note(note, std::string("tavlin-pack pack ") + source.string() + " failed: " + error.what());
-    throw Pack_error(std::string(error.what()) + "\nnothing was packed into " + data.string() + ": " + state
-                     + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : ""));
+    remove_temporaries(data);
+    throw Pack_error(failed(source, data, error.what()));
   }
   fs::remove(note);
 }
@@ -334,35 +402,34 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
   // Every package goes to a temporary file first; the packages replace the
   // old ones only when all six were written.
   fs::create_directories(data);
-  auto remove_temporaries = [&] {
-    for (std::size_t i = 0; i < packages.size(); ++i)
-    {
-      std::error_code ignored;
-      fs::remove(temporary_file(data, i), ignored);
-    }
-  };
-  for (std::size_t i = 0; i < packages.size(); ++i)
-  {
-    const std::string temporary = temporary_file(data, i);
-    std::ofstream out(temporary, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
-    out.close();
-    if (!out)
-    {
-      remove_temporaries();
-      throw Pack_error(temporary + ": cannot be written");
-    }
-  }
   try
   {
     for (std::size_t i = 0; i < packages.size(); ++i)
+    {
+      const std::string temporary = temporary_file(data, i);
+      std::ofstream out(temporary, std::ios::binary);
+      out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+      out.close();
+      if (!out)
+        throw Pack_error(temporary + ": cannot be written");
+      trace("temporary " + std::to_string(i));
+    }
+    for (std::size_t i = 0; i < packages.size(); ++i)
+    {
       fs::rename(temporary_file(data, i), package_file(data, i));
+      trace("package " + std::to_string(i));
+    }
   }
-  catch (const fs::filesystem_error&)
+  catch (...)
   {
-    remove_temporaries();
+    remove_temporaries(data);
     throw;
   }
+}
+
+void set_step_trace(Step_trace trace)
+{
+  step_trace = std::move(trace);
 }
 
 void list(const std::filesystem::path& data, std::ostream& out)

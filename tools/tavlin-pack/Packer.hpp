@@ -6,6 +6,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <ostream>
 #include <stdexcept>
 #include <string>
@@ -48,12 +49,20 @@ private:
 // built from its mask. The packages replace the folder's only when every
 // member packed and all six were written. Until then the folder holds the
 // note Packaged_asset_manager::unfinished_pack_note, which a failed pack
-// leaves there with its reason, so that no earlier game passes for this
-// one; the error says whether earlier packages are still there.
+// leaves there with its reason (a document that is no YAML and any fatal
+// check of the engine's readers with the file and line), so that no earlier
+// game passes for this one; the error says whether earlier packages are
+// still there. The temporary packages of a pack killed half-way are removed
+// first.
 void pack(const std::filesystem::path& source, const std::filesystem::path& data);
 // Writes the packages as the package files of the data folder, creating it;
 // all six or, on an error, none.
 void write_packages(const Packages& packages, const std::filesystem::path& data);
+// Test seam: told each step of a pack as it is done, "note" (written),
+// "temporary <n>" (package n written to its temporary name), "package <n>"
+// (package n in place).
+using Step_trace = std::function<void(const std::string& step)>;
+void set_step_trace(Step_trace trace);
 // One line per index entry of a data folder's packages, sorted by name:
 // name, package, size, and width x height for images and tiles.
 void list(const std::filesystem::path& data, std::ostream& out);

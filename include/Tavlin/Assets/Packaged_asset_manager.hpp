@@ -53,10 +53,20 @@ public:
   static constexpr const char* unfinished_pack_note = "unfinished-pack.txt";
   static constexpr const char* image_marker = ".sdl_surface.lz4";
   static constexpr const char* compressed_marker = ".lz4";
+  // The bounds on what a package may claim, checked before anything is
+  // allocated: a package file is read whole into memory, and its records
+  // give 32-bit sizes; a member (or a tile, a mask) unpacks into memory of
+  // its own when it is opened.
+  static constexpr std::uint64_t max_package_size = std::uint64_t(4) << 30;
+  static constexpr std::uint64_t max_member_size = std::uint64_t(256) << 20;
+  // A picture's side in pixels: its tiles are as many surfaces.
+  static constexpr int max_picture_side = 16384;
 
   // Stores the folder (ending with a separator); unless local, reads and
   // indexes its six packages. False when the folder has no "general.data";
-  // a missing or broken later package ends the program.
+  // a missing or broken later package ends the program, and so does one
+  // larger than max_package_size or a record that claims more than
+  // max_member_size, before anything is allocated for it.
   static bool init(const std::string& folder, bool local);
   // Indexes packages already in memory, in the order of package_names;
   // names in messages are folder + package file name. Gives back the
@@ -83,6 +93,12 @@ public:
   // "Packaged asset images/objects/lamp.png not found; did you mean lamb?"
   static std::string not_found(const std::string& name);
   static bool exists(const std::string& name);
+  // Unpacks every LZ4 block of the packages once, in the order of their
+  // bytes: the first that does not give the size its record claims, in the
+  // words of the fatal check that opening it would end in ("LZ4 decompressed
+  // size differs from expected (-3 != 10) (package data/general.data,
+  // member data/init.yaml)"); empty when every one does.
+  static std::string damaged_member();
   // A file of the per-user folder; for reading, a symbolic link at its name
   // and a file larger than max_pref_size are refused (a false handle whose
   // failure() says so).

@@ -40,7 +40,7 @@ public:
   void run() override;
 
   // Triggers <id>:action for the player, or <fallback>:action when the first
-  // does not exist.
+  // does not exist; nothing when neither does.
   void set_action(const std::string& id, const std::string& fallback);
   // The bag verb of a room object: the bag opens to choose the item to use
   // on it, or, with nothing in the bag, the player says so.

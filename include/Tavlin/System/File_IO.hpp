@@ -11,7 +11,6 @@
 #include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
 
-#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -40,12 +39,6 @@ public:
   using Section_reader
     = std::function<void(const std::string& id, const Third_party::Yaml::Node& node)>;
 
-  // Wherever every section is read, they come in this order, whatever their
-  // order in the file: an entity may rely on those of earlier sections.
-  static constexpr std::array<const char*, 12> section_order
-    = {"sounds", "scenery", "musics", "objects", "texts", "integers", "windows",
-       "dialogs", "characters", "animations", "codes", "actions"};
-
   explicit File_IO(Content& content);
   // Points the per-user folder at the game's own, named by the init file's
   // id (else its name), so that two games never share a file. Before any
@@ -59,8 +52,10 @@ public:
   void claim_per_user_folder();
   // The id that names the game's per-user folder: the init file's id, else
   // its name folded to lower-case ASCII letters and digits joined by "-".
-  // One that names no folder of its own ends the program.
+  // One that names no folder of its own, or is longer than max_game_id,
+  // ends the program.
   std::string game_id() const;
+  static constexpr std::size_t max_game_id = 64;
   // Frees the temporary names of the configuration and the saves in the
   // per-user folder: what a write cut short (a crash, a kill) left there
   // goes, and so does a link (the link itself), a pipe or an empty folder;
@@ -117,34 +112,20 @@ public:
   std::map<std::string, Section_reader> section_readers;
 
   // Runs one part of a reading: an entity of a list, a part of the init
-  // file, a room. The game check installs a guard that notes a mistake and
-  // goes on with the next part; without one, a mistake ends the program. A
-  // guarded reading reads no saves: they belong to the player, not the game.
-  using Guard = std::function<void(const std::function<void()>&)>;
-  Guard guard;
+  // file, a room; through the game observer, when one is installed (see
+  // Game_observer::read_part). A mistake ends the program otherwise.
   void guarded(const std::function<void()>& read) const;
-  // Shown every step read, with its node and the action it is added to: the
-  // game check looks there for what only the whole game can tell, such as
-  // the dialog a trigger names. A step of a named function comes with the
-  // func step's node and the function's own step, whose "ARG<n>" arguments
-  // the call filled in.
-  using Step_seen
-    = std::function<void(const Third_party::Yaml::Node&, const Component::Action& action,
-                         const Component::Action::Step&, const Component::Action::Step* function_step)>;
-  Step_seen step_seen;
-  // Shown every text of the data that the game shows translated (a name, a
-  // label, a line of a dialog), and every value that names something of the
-  // game of a kind (an inventory reaction's "object"), for the game check.
-  using Line_seen = std::function<void(const Third_party::Yaml::Node&)>;
-  Line_seen line_seen;
-  using Name_seen = std::function<void(const Third_party::Yaml::Node&, const std::string& kind)>;
-  Name_seen name_seen;
 
   // The common rules of the game-data documents.
 
   // Opens and parses a game-data member of the packages, found by its exact
   // name; "Can't open <member>" through the fatal check otherwise.
   std::unique_ptr<Third_party::Yaml> open_document(const std::string& member) const;
+  // The most entities one section list may name, in a room or in the init
+  // file: each is read, with its pictures, when the room loads.
+  static constexpr std::size_t max_listed_entities = 1000;
+  // The list, which must be one of at most max_listed_entities entries.
+  static const Third_party::Yaml::Node& listed_entities(const Third_party::Yaml::Node& list);
   // Reads one section list: a name N is the document data/<section>/<N>.yaml,
   // a map an inline entity named by its "id". With progress, calls
   // Game:loading_callback after each entity.
@@ -336,7 +317,7 @@ private:
   // Calls Game:loading_callback.
   void loading_progress() const;
   // The translated text of the node, and the name of something of the game
-  // of a kind, shown to the game check.
+  // of a kind, told to the game observer.
   std::string line(const Third_party::Yaml::Node& node) const;
   std::string name(const Third_party::Yaml::Node& node, const std::string& kind) const;
   // The steps of an effect list appended to the action, "func" steps expanded.
@@ -350,6 +331,10 @@ private:
   void read_missing_inventory_and_phone();
   void read_section_element(const std::string& section, const Third_party::Yaml::Node& element,
                             const Section_reader& reader);
+  // Reads an entity of the section with the reader, told to the game
+  // observer first.
+  void read_entity(const std::string& section, const Section_reader& reader, const std::string& id,
+                   const Third_party::Yaml::Node& node);
   // The image of one state of an object; null for a state without picture.
   std::shared_ptr<Component::Image> read_object_state_image(const std::string& id,
                                                             const std::string& state,

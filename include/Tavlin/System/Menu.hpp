@@ -75,13 +75,9 @@ public:
   static double fitting_share(const std::vector<Fit_row>& rows);
   // The lines of each text of the row at that share. A text with more lines
   // than it may take, or a word wider than its room, is cut after a whole
-  // character, with "…", on the last line it has.
+  // character, with "…", on the last line it has; the game observer is told
+  // of it.
   static std::vector<std::vector<std::string>> fitted_lines(const Fit_row& row, double share);
-  // Told of each text that fitted_lines cuts with "…", with how many
-  // pixels of the screen its last line lacks; none while null. The game
-  // check's trial start tells them.
-  using Cut_watch = std::function<void(const std::string& text, double lacking)>;
-  static void watch_cuts(Cut_watch watch);
   // A row fitted at the share as one image of all its lines, its texts
   // being of one font and scale; never wider than its room. The image is
   // not stored.

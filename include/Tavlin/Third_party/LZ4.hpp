@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <vector>
 
 namespace Tavlin::Third_party
@@ -10,6 +11,10 @@ namespace Tavlin::Third_party
 // (a malformed block included) ends the program.
 void lz4_decompress_buffer(const void* source, std::uint64_t compressed_size, void* destination,
                            std::uint64_t size);
+// The same, telling what is wrong instead: empty when exactly size bytes
+// came out.
+std::string lz4_decompress_fault(const void* source, std::uint64_t compressed_size, void* destination,
+                                 std::uint64_t size);
 
 // The largest size that a block of compressed_size bytes can expand to:
 // a recorded size above it marks a broken record.

@@ -22,6 +22,9 @@ class Yaml
 {
 public:
   class Key_record;
+  // Whether the look-ups of a document parsed while a Key_record lives are
+  // noted now; shared by the record and the nodes of its documents.
+  struct Noting;
   class At;
   class Reading;
 
@@ -99,7 +102,8 @@ public:
     friend class Key_record;
     friend class At;
 
-    // Notes a key that a reader looked up, while a Key_record lives.
+    // Notes a key that a reader looked up, in a document parsed while a
+    // Key_record lived, until the record goes.
     void ask(const std::string& key) const;
 
     enum class Kind : std::uint8_t
@@ -121,13 +125,17 @@ public:
     // The key that leads to this node, or to the outermost list that holds
     // it, for messages; shared, so that nested lists do not copy it.
     std::shared_ptr<const std::string> m_name;
-    // The keys looked up in this mapping while a Key_record lives.
+    // The keys looked up in this mapping, in a document parsed while a
+    // Key_record lived; null in every other document.
+    std::shared_ptr<Noting> m_noting;
     mutable std::vector<std::string> m_asked;
   };
 
   // While one lives, the game-data documents parsed remember which keys
-  // their readers look up, so that a key no reader knows can be told. One
-  // lives at a time.
+  // their readers look up, so that a key no reader knows can be told: the
+  // author's check keeps one for its reading. The record is asked for once
+  // a parse; a look-up in a document parsed without one costs a test of the
+  // node's own pointer. The one before it comes back when it goes.
   class Key_record
   {
   public:
@@ -151,8 +159,9 @@ public:
     // of it while the record lived, in the order first looked up.
     std::vector<std::string> asked_at_top(const std::string& file) const;
 
-    // Look-ups made while one lives are not noted: for a reader of the
-    // data that is not the engine's.
+    // Look-ups and parses made while one lives are not noted by the record
+    // that lives now, if any: for a reader of the data that is not the
+    // engine's.
     class Pause
     {
     public:
@@ -162,10 +171,18 @@ public:
       Pause& operator=(const Pause&) = delete;
 
     private:
-      bool m_was;
+      std::shared_ptr<Noting> m_noting;
+      bool m_was = false;
     };
 
   private:
+    friend class Yaml;
+    // The record that documents parsed now note their look-ups for, if any.
+    static Key_record* installed;
+    Key_record* m_previous;
+    std::shared_ptr<Noting> m_noting;
+    // The roots of the documents parsed while the record lived.
+    std::vector<std::shared_ptr<const Node>> m_recorded;
     using Asked = std::map<std::string, std::vector<std::string>>;
     // Adds the keys looked up in each mapping under the node, by path.
     static void gather(const Node& node, const std::string& path, Asked& asked);
@@ -217,14 +234,24 @@ public:
     bool m_entity;
   };
 
+  // The bounds of a document, each refused where the document passes it, so
+  // that damaged or runaway data is told with its place in memory of a
+  // known size: the values (scalars, keys, lists and mappings) of one file,
+  // the entries of one list or mapping, and the bytes of one text. The
+  // engine writes nothing near them.
+  static constexpr std::size_t max_values = 250000;
+  static constexpr std::size_t max_entries = 100000;
+  static constexpr std::size_t max_text = 65536;
+
   // Binds the file without reading it: a package member, or with pref a
   // file of the per-user folder, opened for writing when write is true.
   explicit Yaml(const std::string& file, bool pref = false, bool write = false);
 
   // Reads the whole file and builds the tree; false when the file is not
   // there. A document without a mapping at its top has an empty root.
-  // Damage (a short read, text that is no YAML, too deep a nesting) ends
-  // the program: the game's data is read this way.
+  // Damage (a short read, text that is no YAML, too deep a nesting, a
+  // second document, a bound passed) ends the program: the game's data is
+  // read this way.
   bool parse();
   enum class Parsed
   {
@@ -326,8 +353,9 @@ public:
   };
 
 private:
-  // Builds the tree, strict for the game's data; the damage found.
-  Damage read_tree(bool strict);
+  // Builds the tree, strict for the game's data, its look-ups noted with
+  // noting; the damage found.
+  Damage read_tree(bool strict, std::shared_ptr<Noting> noting = nullptr);
 
   // The indentation, the text and a line end, in one write.
   void line(const std::string& text);

@@ -7,7 +7,9 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <new>
 #include <string_view>
+#include <tuple>
 
 namespace Tavlin
 {
@@ -96,6 +98,11 @@ private:
     Packaged_asset_info image = entry();
     image.width = u16();
     image.height = u16();
+    check(image.width <= Packaged_asset_manager::max_picture_side
+            && image.height <= Packaged_asset_manager::max_picture_side,
+          "Broken package " + m_path + ": " + name + " is " + std::to_string(image.width) + " x "
+            + std::to_string(image.height) + " pixels, more than "
+            + std::to_string(Packaged_asset_manager::max_picture_side) + " a side");
     image.format = u32();
     const std::uint64_t pixel_bytes = bytes_per_pixel(name, image.format);
     const bool highlighted = Packaged_asset_manager::is_highlighted(name);
@@ -147,6 +154,9 @@ private:
   Packaged_asset_info block(const std::string& name, std::uint64_t size)
   {
     Packaged_asset_info info = entry();
+    check(size <= Packaged_asset_manager::max_member_size,
+          "Broken package " + m_path + ": " + name + " claims " + std::to_string(size) + " bytes, more than the "
+            + std::to_string(Packaged_asset_manager::max_member_size >> 20) + " MiB a member may unpack to");
     info.compressed_size = u32();
     // A compressed size of 0 would make the entry read as plain bytes.
     check(info.compressed_size != 0, "Broken package " + m_path + ": " + name + " has an empty LZ4 block");
@@ -215,9 +225,22 @@ private:
 
 std::vector<std::uint8_t> read_package(const std::string& path)
 {
+  using Manager = Packaged_asset_manager;
   Packaged_asset file(path, false);
   check(static_cast<bool>(file), "Missing package " + path);
-  std::vector<std::uint8_t> bytes(file.size());
+  // A sparse or damaged file may claim any size: none is taken on trust.
+  check(file.size() <= Manager::max_package_size,
+        "Broken package " + path + ": " + std::to_string(file.size()) + " bytes, more than the "
+          + std::to_string(Manager::max_package_size >> 30) + " GiB a package may hold");
+  std::vector<std::uint8_t> bytes;
+  try
+  {
+    bytes.resize(file.size());
+  }
+  catch (const std::bad_alloc&)
+  {
+    check(false, "Cannot read package " + path + ": no memory for its " + std::to_string(file.size()) + " bytes");
+  }
   check(file.binary_read(bytes) == bytes.size(), "Error while reading " + path);
   return bytes;
 }
@@ -385,6 +408,31 @@ std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std
 bool Packaged_asset_manager::exists(const std::string& name)
 {
   return package_asset_map.contains(name);
+}
+
+std::string Packaged_asset_manager::damaged_member()
+{
+  using Entry = std::pair<const std::string, Packaged_asset_info>;
+  std::vector<const Entry*> blocks;
+  for (const Entry& entry : package_asset_map)
+    if (entry.second.compressed_size != 0)
+      blocks.push_back(&entry);
+  std::sort(blocks.begin(), blocks.end(), [](const Entry* a, const Entry* b) {
+    return std::tie(a->second.package, a->second.offset) < std::tie(b->second.package, b->second.offset);
+  });
+  // One buffer for all, as large as the largest: each is bounded.
+  std::vector<std::uint8_t> unpacked;
+  for (const Entry* block : blocks)
+  {
+    const Packaged_asset_info& info = block->second;
+    if (unpacked.size() < info.size)
+      unpacked.resize(info.size);
+    const std::string fault = Third_party::lz4_decompress_fault(buffers[info.package].data() + info.offset,
+                                                                info.compressed_size, unpacked.data(), info.size);
+    if (!fault.empty())
+      return fault + " (package " + package_path(folder_name, info.package) + ", member " + block->first + ")";
+  }
+  return {};
 }
 
 Packaged_asset Packaged_asset_manager::open_pref(const std::string& name, bool write)

@@ -87,7 +87,10 @@ void Animation::shake(double t)
   // outlive its end while the action that removes it waits.
   const double amplitude = end > start ? intensity * std::max(0.0, end - t) / (end - start) : 0;
   const double x = base_x + amplitude * std::sin((t - start) / 0.02);
-  m_content.get<Component::Position>(CAMERA_POSITION)->set(Point(x, 0));
+  // Sideways only: a view placed lower in the room (camera: [x, y], a zoom)
+  // stays at its height.
+  auto camera = m_content.get<Component::Position>(CAMERA_POSITION);
+  camera->set(Point(x, camera->value().y()));
 }
 
 void Animation::change_zoom(double t)

@@ -269,8 +269,11 @@ void Control::set_action(const std::string& id, const std::string& fallback)
 {
   auto action = m_content.request<Component::Action>(id, "action");
   if (!action)
-    action = m_content.get<Component::Action>(fallback, "action");
-  m_content.set<Component::Variable>("Character", "triggered_action", action);
+    action = m_content.request<Component::Action>(fallback, "action");
+  // A game may give a verb no default reaction (the check tells it): the
+  // click then does nothing, and the game plays on.
+  if (action)
+    m_content.set<Component::Variable>("Character", "triggered_action", action);
 }
 
 void Control::use_an_item_on(const std::string& object)

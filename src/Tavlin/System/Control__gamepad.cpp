@@ -199,7 +199,7 @@ void Control::idle_gamepad()
     if (auto active = m_content.request<Text>("Interface", "active_object"))
     {
       const std::string object = active->value();
-      if (m_content.request<Component::Base>(object + "_goto", "right"))
+      if (m_content.request<Component::Boolean>(object + "_goto", "right"))
         set_action(object + "_goto", "Default_goto");
       else
         open_action_choice(object, Tavlin::Status::action);

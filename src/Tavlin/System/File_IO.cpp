@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -97,23 +98,40 @@ const File_IO::Section_reader& File_IO::section_reader(const std::string& sectio
 
 void File_IO::guarded(const std::function<void()>& read) const
 {
-  if (guard)
-    guard(read);
+  if (Game_observer* observer = Game_observer::current())
+    observer->read_part(read);
   else
     read();
+}
+
+void File_IO::read_entity(const std::string& section, const Section_reader& reader, const std::string& id,
+                          const Third_party::Yaml::Node& node)
+{
+  if (Game_observer* observer = Game_observer::current())
+    observer->entity_read(section, id, node);
+  reader(id, node);
 }
 
 void File_IO::read_section(const std::string& section, const Third_party::Yaml::Node& list,
                            bool progress)
 {
   const Section_reader& reader = section_reader(section);
-  const Third_party::Yaml::Node& elements = list.list();
+  const Third_party::Yaml::Node& elements = listed_entities(list);
   for (std::size_t i = 0; i < elements.size(); ++i)
   {
     guarded([&] { read_section_element(section, elements[i], reader); });
     if (progress)
       loading_progress();
   }
+}
+
+const Third_party::Yaml::Node& File_IO::listed_entities(const Third_party::Yaml::Node& list)
+{
+  const Third_party::Yaml::Node& elements = list.list();
+  if (elements.size() > max_listed_entities)
+    list.fail(list.prefix() + "lists " + std::to_string(elements.size()) + " entities, more than the "
+              + std::to_string(max_listed_entities) + " one list may hold");
+  return elements;
 }
 
 void File_IO::read_section_element(const std::string& section,
@@ -130,7 +148,7 @@ void File_IO::read_section_element(const std::string& section,
   }
   const std::string id = element["id"].string();
   Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, element, true);
-  reader(id, element);
+  read_entity(section, reader, id, element);
 }
 
 void File_IO::read_document_entity(const std::string& section, const std::string& name,
@@ -144,7 +162,7 @@ void File_IO::read_document_entity(const std::string& section, const std::string
     return open_document("data/" + section + "/" + name + ".yaml");
   }();
   const Third_party::Yaml::Reading reading(what, document->root(), true);
-  reader(name, document->root());
+  read_entity(section, reader, name, document->root());
 }
 
 std::shared_ptr<Component::Position> File_IO::read_anchored_point(
@@ -174,15 +192,15 @@ std::shared_ptr<Text> File_IO::entity_state(const std::string& entity)
 
 std::string File_IO::line(const Third_party::Yaml::Node& node) const
 {
-  if (line_seen)
-    line_seen(node);
+  if (Game_observer* observer = Game_observer::current())
+    observer->line_read(node);
   return node.string();
 }
 
 std::string File_IO::name(const Third_party::Yaml::Node& node, const std::string& kind) const
 {
-  if (name_seen)
-    name_seen(node, kind);
+  if (Game_observer* observer = Game_observer::current())
+    observer->name_read(node, kind);
   return node.string();
 }
 

@@ -121,7 +121,13 @@ void File_IO::read_locale()
     guarded([&] {
       const std::string source = lines[i][declared.front()].string();
       for (const auto& [id, table] : translations)
+      {
+        // Named by its text: an author finds the line by what it says.
+        if (!lines[i].has(id))
+          lines[i].fail(id + ": the line \"" + escaped(source) + "\" has no " + id + " translation; add " + id
+                        + ": \"...\" beside its " + declared.front());
         table->add(source, lines[i][id].string());
+      }
     });
 
   // A configured language stands only while the game still declares it.

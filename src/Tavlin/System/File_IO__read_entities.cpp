@@ -500,7 +500,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
     const Node& item = lines[i];
     if (item.has("choices"))
     {
-      const Vertex_handle menu = dialog->add_vertex("", "", "");
+      const Vertex_handle menu = dialog->add_vertex("", "", "", item.fatal_place());
       const Node& choices = item["choices"].list();
       for (std::size_t c = 0; c < choices.size(); ++c)
       {

@@ -10,6 +10,7 @@
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
@@ -124,6 +125,9 @@ std::string File_IO::game_id() const
     if (id.empty() || !std::all_of(id.begin(), id.end(), is_folder_character))
       node.fail("The id \"" + escaped(id) + "\" of " + init_file
                 + " is no folder name: only letters, digits, - and _ may make it");
+    if (id.size() > max_game_id)
+      node.fail("The id of " + init_file + " is " + std::to_string(id.size()) + " characters long, more than the "
+                + std::to_string(max_game_id) + " a folder name of the game may have");
     return id;
   }
   const Third_party::Yaml::Node& node = (*init)["name"];
@@ -132,6 +136,10 @@ std::string File_IO::game_id() const
   if (id.empty())
     node.fail("The name \"" + escaped(name) + "\" of " + init_file
               + " gives no folder name: give the game an id of letters, digits, - and _");
+  if (id.size() > max_game_id)
+    node.fail("The name of " + init_file + " gives a folder name of " + std::to_string(id.size())
+              + " characters, more than the " + std::to_string(max_game_id)
+              + " it may have: give the game an id of at most that many letters, digits, - and _");
   return id;
 }
 
@@ -161,7 +169,7 @@ void File_IO::read_init()
   read_init_global_items(init);
   guarded([&] { read_init_text_defaults(init); });
   own(&File_IO::read_init_start_room);
-  if (!guard)
+  if (const Game_observer* observer = Game_observer::current(); observer == nullptr || observer->reads_saves())
   {
     read_savefiles(init);
     tell_unread_files();

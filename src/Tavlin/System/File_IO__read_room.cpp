@@ -11,6 +11,8 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/Game_observer.hpp>
+#include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -70,7 +72,7 @@ void File_IO::read_room(const std::string& room)
   m_content.set<Component::Absolute_position>("background", "position", Point(0, 0), false);
   loading_progress();
 
-  for (const char* section : section_order)
+  for (const char* section : entity_sections)
     if (document->has(section))
       guarded([&] {
         Third_party::Yaml::Reading reading("room " + room, document->root());
@@ -146,16 +148,16 @@ void File_IO::read_carried(const std::string& section, const std::string& id)
 {
   auto document = open_document("data/" + section + "/" + id + ".yaml");
   Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, document->root(), true);
-  section_reader(section)(id, document->root());
+  read_entity(section, section_reader(section), id, document->root());
 }
 
 void File_IO::read_init_global_items(const Third_party::Yaml& init)
 {
-  for (const char* section : section_order)
+  for (const char* section : entity_sections)
   {
     if (!init.has(section))
       continue;
-    const Node& list = init[section].list();
+    const Node& list = listed_entities(init[section]);
     const Section_reader& reader = section_reader(section);
     for (std::size_t i = 0; i < list.size(); ++i)
     {
@@ -342,7 +344,20 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
   if (entry.has("label"))
     label = std::make_shared<Text>(owner, "label", line(entry["label"]));
   if (entry.has("right"))
-    m_content.set<Component::Boolean>(owner, "right", entry["right"].boolean());
+  {
+    auto right = std::make_shared<Component::Boolean>(owner, "right", entry["right"].boolean());
+    // An entry of one state makes an exit of that state alone: in the
+    // others the entity is an object like any other, with its verbs.
+    if (entry.has("state"))
+    {
+      auto exits = m_content.request<State_conditional>(owner, "right");
+      if (!exits)
+        exits = m_content.set<State_conditional>(owner, "right", m_content.get<Text>(id, "state"));
+      exits->add(entry["state"].string(), right);
+    }
+    else
+      m_content.set(right);
+  }
   // One glyph for the verb on this entity, whatever its state.
   if (entry.has("icon"))
     m_content.set<Text>(owner, "icon", entry["icon"].string("images/interface", "png"));
@@ -444,9 +459,9 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   {
     const auto first = std::ptrdiff_t(action.size());
     const Component::Action& function = parse_function(args, action, place);
-    if (step_seen)
+    if (Game_observer* observer = Game_observer::current())
       for (auto written = function.begin(); written != function.end(); ++written)
-        step_seen(step, action, *(action.begin() + first + (written - function.begin())), &*written);
+        observer->step_read(step, action, *(action.begin() + first + (written - function.begin())), &*written);
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
@@ -454,8 +469,8 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   if (!fault.empty())
     step.fail(fault);
   action.add(function, args, std::move(place));
-  if (step_seen)
-    step_seen(step, action, action.last_step(), nullptr);
+  if (Game_observer* observer = Game_observer::current())
+    observer->step_read(step, action, action.last_step(), nullptr);
 }
 
 namespace

@@ -34,7 +34,7 @@ using Label_type = Interface::Label_type;
 using Style = Interface::Animation_style;
 using O = Button_orientation;
 
-struct Placement
+struct Action_place
 {
   std::size_t slot;
   Vector label;
@@ -49,7 +49,7 @@ struct Placement
 // actions stacked at one side 60 apart, 55 aside so that their labels end
 // 10 before the far buttons; the two far buttons 60 up or down, beside the
 // wide ones.
-const Placement placements[] = {
+const Action_place placements[] = {
   {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
   {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
@@ -80,7 +80,7 @@ void Interface::compute_action_positions(Button_orientation orientation, std::si
   const auto row = std::size_t(orientation);
   if (row < std::size(placements))
   {
-    const Placement& p = placements[row];
+    const Action_place& p = placements[row];
     slot = p.slot;
     label_offset = p.label;
     button_offset = p.button;

@@ -82,6 +82,18 @@ bool Logic::subfunction_trigger_dialog(const Arguments& args)
     dialog->next();
   }
 
+  // The choices a menu offers now; a menu with none left (every one was to
+  // be taken once, and was) ends the dialog as its end would, rather than
+  // leave the player before an empty menu.
+  std::shared_ptr<Component::Vector> choices;
+  if (!dialog->is_over() && !dialog->is_line() && logic->size() == 0)
+  {
+    choices = std::make_shared<Component::Vector>("Dialog", "choices", std::vector<std::string>{});
+    dialog->get_choices(*choices, m_content);
+    if (choices->value().empty())
+      dialog->init(dialog->vertex_out());
+  }
+
   if (dialog->is_over())
   {
     status()->pop();
@@ -101,8 +113,7 @@ bool Logic::subfunction_trigger_dialog(const Arguments& args)
     {
       m_content.set<Number>("Game", "dialog_position", int(dialog->current().value()));
       status()->push(Status::dialog);
-      auto choices = m_content.set<Component::Vector>("Dialog", "choices", std::vector<std::string>{});
-      dialog->get_choices(*choices, m_content);
+      m_content.set(choices);
       logic->add("trigger", {d, "continue"});
       m_content.set<Text>("Game", "current_dialog", d);
     }

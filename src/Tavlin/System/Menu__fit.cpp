@@ -5,6 +5,7 @@
 
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -23,7 +24,6 @@ constexpr double smallest_share = 0.7;
 // Steps of the search for the largest share: finer than a pixel of any row.
 constexpr int share_steps = 12;
 const std::string ellipsis = "\u2026";
-Menu::Cut_watch cut_watch;
 
 // The lines of a text within a width, and whether every one keeps to it.
 struct Wrapped
@@ -142,8 +142,8 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
       {
         const std::string rest = joined(std::span(wrapped).subspan(i), " ");
         lines.push_back(cut(*text.font, rest, width));
-        if (cut_watch && lines.back() != rest)
-          cut_watch(text.text, (text.font->width(rest) - width) * text.scale * share);
+        if (Game_observer* observer = Game_observer::current(); observer != nullptr && lines.back() != rest)
+          observer->text_cut(text.text, (text.font->width(rest) - width) * text.scale * share);
         break;
       }
       lines.push_back(wrapped[i]);
@@ -153,11 +153,6 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
     fitted.push_back(lines);
   }
   return fitted;
-}
-
-void Menu::watch_cuts(Cut_watch watch)
-{
-  cut_watch = std::move(watch);
 }
 
 std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_row& row,

@@ -13,15 +13,21 @@ namespace Tavlin::Third_party
 void lz4_decompress_buffer(const void* source, std::uint64_t compressed_size, void* destination,
                            std::uint64_t size)
 {
-  check(compressed_size <= INT_MAX && size <= INT_MAX,
-        "LZ4 block too large (" + std::to_string(compressed_size) + " bytes to "
-          + std::to_string(size) + ")");
-  const int result = LZ4_decompress_safe(static_cast<const char*>(source),
-                                         static_cast<char*>(destination),
+  const std::string fault = lz4_decompress_fault(source, compressed_size, destination, size);
+  check(fault.empty(), fault);
+}
+
+std::string lz4_decompress_fault(const void* source, std::uint64_t compressed_size, void* destination,
+                                 std::uint64_t size)
+{
+  if (compressed_size > INT_MAX || size > INT_MAX)
+    return "LZ4 block too large (" + std::to_string(compressed_size) + " bytes to " + std::to_string(size) + ")";
+  const int result = LZ4_decompress_safe(static_cast<const char*>(source), static_cast<char*>(destination),
                                          static_cast<int>(compressed_size), static_cast<int>(size));
-  check(result >= 0 && static_cast<std::uint64_t>(result) == size,
-        "LZ4 decompressed size differs from expected (" + std::to_string(result)
-          + " != " + std::to_string(size) + ")");
+  if (result >= 0 && static_cast<std::uint64_t>(result) == size)
+    return {};
+  return "LZ4 decompressed size differs from expected (" + std::to_string(result) + " != " + std::to_string(size)
+         + ")";
 }
 
 std::uint64_t lz4_largest_output(std::uint64_t compressed_size)

@@ -3,6 +3,9 @@
 #include <Tavlin/Third_party/SDL.hpp>
 
 #include <SDL_syswm.h>
+// Xlib names a type Status as a macro, which would replace the engine's own
+// Status in every file compiled after this one in a unit.
+#undef Status
 
 #include <dlfcn.h>
 

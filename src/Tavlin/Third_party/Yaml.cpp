@@ -13,6 +13,7 @@
 #include <map>
 #include <optional>
 #include <string_view>
+#include <utility>
 
 namespace Tavlin::Third_party
 {
@@ -140,6 +141,11 @@ Yaml::Damage syntax_damage(const std::string& file, const yaml_parser_t& parser,
 
 } // namespace
 
+struct Yaml::Noting
+{
+  bool on = true;
+};
+
 // Builds the tree from the parser's events. A container that opens is
 // entered under the pending key of the mapping it stands in, or appended to
 // the list it stands in; the root is the mapping that closes the top level.
@@ -152,11 +158,14 @@ public:
   using Node = Yaml::Node;
   using Kind = Node::Kind;
 
-  // Every node gets the file and its line; strict for the game's data.
-  Yaml_builder(std::shared_ptr<Node>& root, std::shared_ptr<const std::string> file, bool strict)
+  // Every node gets the file and its line; strict for the game's data;
+  // with noting, the look-ups of its mappings are noted.
+  Yaml_builder(std::shared_ptr<Node>& root, std::shared_ptr<const std::string> file, bool strict,
+               std::shared_ptr<Yaml::Noting> noting)
     : m_root(root)
     , m_file(std::move(file))
     , m_strict(strict)
+    , m_noting(std::move(noting))
   {
     // A document without a mapping at its top keeps this empty root, which
     // stands for the whole file.
@@ -174,6 +183,8 @@ public:
     // A text at the top level has no container to go to.
     if (m_stack.empty())
       return {};
+    if (std::string fault = beyond_bounds(text.size()); !fault.empty())
+      return fault;
     Open& top = m_stack.back();
     if (top.node->m_kind != Kind::mapping)
       append(*top.node, scalar_node(text));
@@ -193,6 +204,8 @@ public:
 
   std::string start(Kind kind)
   {
+    if (std::string fault = beyond_bounds(0); !fault.empty())
+      return fault;
     auto node = new_node();
     node->m_kind = kind;
     if (!m_stack.empty())
@@ -237,6 +250,28 @@ public:
   }
 
 private:
+  // What a value about to be built, of a text of that length, passes of
+  // the bounds of a document; empty when it passes none.
+  std::string beyond_bounds(std::size_t length)
+  {
+    if (length > Yaml::max_text)
+      return prefix() + "a text of " + std::to_string(length) + " bytes, more than the "
+             + std::to_string(Yaml::max_text) + " a value may hold";
+    if (++m_values > Yaml::max_values)
+      return "Failed parsing Yaml file: more than " + std::to_string(Yaml::max_values)
+             + " values in one file";
+    if (!m_stack.empty())
+    {
+      const Node& top = *m_stack.back().node;
+      // A key and its value are one entry of a mapping.
+      const bool entry = top.m_kind != Kind::mapping || m_stack.back().key;
+      if (entry && std::max(top.m_items.size(), top.m_entries.size()) >= Yaml::max_entries)
+        return prefix() + "more than " + std::to_string(Yaml::max_entries) + " entries in one "
+               + (top.m_kind == Kind::mapping ? "mapping" : "list");
+    }
+    return {};
+  }
+
   // A container open; in a mapping, the key whose value comes next, and the
   // line of each key read.
   struct Open
@@ -252,6 +287,7 @@ private:
     node->m_file = m_file;
     node->m_line = m_line;
     node->m_strict = m_strict;
+    node->m_noting = m_noting;
     return node;
   }
 
@@ -280,15 +316,15 @@ private:
   std::vector<Open> m_stack;
   std::shared_ptr<const std::string> m_file;
   bool m_strict;
+  std::shared_ptr<Yaml::Noting> m_noting;
   std::uint32_t m_line = 0;
+  std::size_t m_values = 0;
 };
+
+Yaml::Key_record* Yaml::Key_record::installed = nullptr;
 
 namespace
 {
-// Whether look-ups are noted, and the documents parsed while they are.
-bool recording = false;
-std::vector<std::shared_ptr<const Yaml::Node>> recorded;
-
 // How much of a value a message shows, and how many of a mapping's keys.
 constexpr std::size_t shown_length = 60;
 constexpr std::size_t listed_keys = 12;
@@ -350,7 +386,7 @@ std::string Yaml::Reading::description() const
 
 void Yaml::Node::ask(const std::string& key) const
 {
-  if (recording && std::find(m_asked.begin(), m_asked.end(), key) == m_asked.end())
+  if (m_noting && m_noting->on && std::find(m_asked.begin(), m_asked.end(), key) == m_asked.end())
     m_asked.push_back(key);
 }
 
@@ -555,13 +591,15 @@ bool Yaml::parse()
 {
   if (!m_asset)
     return false;
-  const Damage damage = read_tree(true);
+  Key_record* const record = Key_record::installed;
+  const bool noted = record != nullptr && record->m_noting->on;
+  const Damage damage = read_tree(true, noted ? record->m_noting : nullptr);
   // The document's own place, not that of the reading that opened it: a
   // document read from two places is one mistake.
   const Fixed_place place(damage.place);
   check(damage.fault.empty(), damage.fault);
-  if (recording)
-    recorded.push_back(m_root);
+  if (noted)
+    record->m_recorded.push_back(m_root);
   return true;
 }
 
@@ -583,7 +621,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
   return m_asset ? Parsed::damaged : Parsed::refused;
 }
 
-Yaml::Damage Yaml::read_tree(bool strict)
+Yaml::Damage Yaml::read_tree(bool strict, std::shared_ptr<Noting> noting)
 {
   std::vector<unsigned char> text(m_asset.size() + 1, 0);
   if (m_asset.binary_read({text.data(), m_asset.size()}) != m_asset.size())
@@ -591,7 +629,8 @@ Yaml::Damage Yaml::read_tree(bool strict)
 
   Parser parser;
   yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
-  Yaml_builder builder(m_root, std::make_shared<const std::string>(m_file), strict);
+  Yaml_builder builder(m_root, std::make_shared<const std::string>(m_file), strict, std::move(noting));
+  bool begun = false;
   for (bool done = false; !done;)
   {
     Event event;
@@ -631,6 +670,13 @@ Yaml::Damage Yaml::read_tree(bool strict)
       break;
     case YAML_SEQUENCE_END_EVENT:
     case YAML_MAPPING_END_EVENT: builder.end(); break;
+    // The engine writes one document a file; a second one, appended, would
+    // take the place of the first.
+    case YAML_DOCUMENT_START_EVENT:
+      if (std::exchange(begun, true))
+        fault = "a second document begins here: a file holds one document; remove this --- and what follows, "
+                "or make it a file of its own";
+      break;
     case YAML_STREAM_END_EVENT: done = true; break;
     default: break;
     }
@@ -641,25 +687,30 @@ Yaml::Damage Yaml::read_tree(bool strict)
 }
 
 Yaml::Key_record::Key_record()
+  : m_previous(installed)
+  , m_noting(std::make_shared<Noting>())
 {
-  recording = true;
+  installed = this;
 }
 
+// A document that outlives the record notes nothing more.
 Yaml::Key_record::~Key_record()
 {
-  recording = false;
-  recorded.clear();
+  m_noting->on = false;
+  installed = m_previous;
 }
 
 Yaml::Key_record::Pause::Pause()
-  : m_was(recording)
+  : m_noting(installed != nullptr ? installed->m_noting : nullptr)
 {
-  recording = false;
+  if (m_noting)
+    m_was = std::exchange(m_noting->on, false);
 }
 
 Yaml::Key_record::Pause::~Pause()
 {
-  recording = m_was;
+  if (m_noting)
+    m_noting->on = m_was;
 }
 
 void Yaml::Key_record::gather(const Node& node, const std::string& path, Asked& asked)
@@ -701,7 +752,7 @@ void Yaml::Key_record::find_unread(const Node& node, const std::string& path, co
 std::vector<std::string> Yaml::Key_record::asked_at_top(const std::string& file) const
 {
   std::vector<std::string> asked;
-  for (const auto& root : recorded)
+  for (const auto& root : m_recorded)
     if (root->m_file && *root->m_file == file)
       for (const std::string& key : root->m_asked)
         if (std::find(asked.begin(), asked.end(), key) == asked.end())
@@ -712,7 +763,7 @@ std::vector<std::string> Yaml::Key_record::asked_at_top(const std::string& file)
 std::vector<Yaml::Key_record::Unread> Yaml::Key_record::unread() const
 {
   std::map<std::string, std::vector<const Node*>> parses;
-  for (const auto& root : recorded)
+  for (const auto& root : m_recorded)
     parses[root->m_file ? *root->m_file : std::string()].push_back(root.get());
   std::vector<Unread> unread;
   for (const auto& [file, roots] : parses)

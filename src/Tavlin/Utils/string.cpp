@@ -311,7 +311,7 @@ std::string nearest_word(const std::string& word, const std::vector<std::string>
 
 namespace
 {
-std::string escaped(const std::string& text, bool quotes)
+std::string escaped_text(const std::string& text, bool quotes)
 {
   std::string result;
   for (std::size_t i = 0; i < text.size();)
@@ -329,12 +329,12 @@ std::string escaped(const std::string& text, bool quotes)
 
 std::string escaped(const std::string& text)
 {
-  return escaped(text, true);
+  return escaped_text(text, true);
 }
 
 std::string on_one_line(const std::string& text)
 {
-  return escaped(text, false);
+  return escaped_text(text, false);
 }
 
 bool is_printable_text(const std::string& text)

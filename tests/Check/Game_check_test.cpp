@@ -4,7 +4,7 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -397,7 +397,27 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "(@{data/rooms/yard.yaml|- talk: [tock, \"Tick}@, action start, "
            "step @step{data/rooms/yard.yaml|- talk: [tock, \"Tick}@)"}},
          {{{"data/locale.yaml", "    fr_FR: \"La Cour aux lanternes\"\n", ""}},
-          {"fr_FR: required key missing; found en_US (@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
+          {"fr_FR: the line \"Lantern Yard\" has no fr_FR translation; add fr_FR: \"...\" beside its en_US "
+           "(@{data/locale.yaml|en_US: \"Lantern Yard\"\n}@, locale)"}},
+         // Reactions a click may find: a default without an effect, and an
+         // exit without one where the default goto has none either.
+         {{{"data/init.yaml", "    effect:\n      - talk: [\"Nothing special about it.\"]\n      - talk: [\"Just what it looks like.\"]\n", ""}},
+          {"look: the default reaction has no effect, so look on anything without a look of its own does nothing; "
+           "add effect: [talk: [\"...\"]] (@{data/init.yaml|label: \"Look\"}@)"}},
+         {{{"data/init.yaml", "    label: \"Go\"\n    effect:\n      - talk: [\"I can’t go there.\"]\n", "    label: \"Go\"\n"},
+           {"data/objects/workshop_door.yaml", "  effect:\n    - goto: []\n    - wait: []\n    - play: [door_creak]\n    - load: [workshop, from_yard]\n", ""}},
+          {"goto: this exit has no effect of its own and the default goto none, so a click on it does nothing; give "
+           "it an effect, or the default goto one (@{data/objects/workshop_door.yaml|right: true}@, object workshop_door)"}},
+         // A menu of choices each offered once, none of them the way out.
+         {{{"data/dialogs/keeper_talk.yaml",
+            "goto: code}\n      - {line: \"Who are you, anyway?\", goto: who, unless: said}\n"
+            "      - {line: \"Do you trust me with the lantern?\", goto: trust, if: keeper_trusts}\n"
+            "      - {line: \"(Nod politely.)\", goto: nod, displayed: false}\n"
+            "      - {line: \"Goodbye.\", goto: end}\n",
+            "goto: code, unless: said}\n      - {line: \"Who are you, anyway?\", goto: who, unless: said}\n"}},
+          {"Dialog keeper_talk: every choice of this menu is offered once (unless: said) and none leads to the end, "
+           "so once all are taken the dialog ends there; give the menu a choice that goes to end, or one offered "
+           "always (@{data/dialogs/keeper_talk.yaml|- choices:}@, dialog keeper_talk)"}},
          // What only the start of a game shows.
          {{{"data/rooms/yard.yaml", "      - control: [mara, tock]\n", ""}},
           {"Starting a new game in en_US: no character is the player yet: a step control: "
@@ -543,6 +563,11 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
   const std::size_t after_coordinates = seeds.find('\n', seeds.find("coordinates:")) + 1;
   const std::string next_line = seeds.substr(after_coordinates, seeds.find('\n', after_coordinates) - after_coordinates);
   const std::string opened_at = std::to_string(seeds.find('[', seeds.find("coordinates:")) - seeds.rfind('\n', seeds.find("coordinates:")));
+  const std::string seeds_end = seeds.substr(seeds.rfind('\n', seeds.size() - 2) + 1);
+  const auto seeds_lines = std::count(seeds.begin(), seeds.end(), '\n');
+  std::string more_doors;
+  for (int i = 0; i < 999; ++i)
+    more_doors += ", door";
   const std::string both = "Starting a new game in en_US: ";
   const std::string in_french = "Starting a new game in fr_FR: ";
 
@@ -641,6 +666,22 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           "extra: the alias *nowhere is not read: write the value itself (data/objects/seeds.yaml:"
             + std::to_string(line_after(line_of("data/objects/seeds.yaml", "box_collision:"))) + ", column 8)",
           {"="}},
+         // Past the bounds of the game's data.
+         {"a second document appended to a document",
+          {{"data/objects/seeds.yaml", seeds_end, seeds_end + "---\nname: \"Seeds\"\n"}}, "",
+          "a second document begins here: a file holds one document; remove this --- and what follows, or make "
+          "it a file of its own (data/objects/seeds.yaml:" + std::to_string(seeds_lines + 1) + ", column 1)",
+          {"="}},
+         {"a room that lists more entities than a list may hold",
+          {{hall, "objects: [seeds, door]", "objects: [seeds, door" + more_doors + "]"}}, "",
+          "objects: lists 1001 entities, more than the 1000 one list may hold (" + line_of(hall, "objects:")
+            + ", room hall)",
+          {"="}},
+         {"an id too long for a folder name",
+          {{init, "id: starter-game", "id: " + std::string(65, 'g')}}, "",
+          "The id of data/init.yaml is 65 characters long, more than the 64 a folder name of the game may have ("
+            + line_of(init, "id: starter-game") + ", init)",
+          {"="}},
          {"a damaged sound", {{hall, fade, "      - play: [door_creak]\n"}}, "sounds/effects/door_creak.ogg",
           "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte PAGE is damaged (" + sound
             + ", sound door_creak; package starter/general.data, member sounds/effects/door_creak.ogg)",
@@ -673,20 +714,51 @@ TEST(Game_check_sample, a_lock_answer_that_no_button_enters_stops_play_as_the_ch
 }
 
 // A text that a menu cuts with "…" in a language is a mistake of that
-// language, at its line, with what it lacks; the other language is clean.
+// language, at the line that writes it (or the part of it that the data
+// write), with what it lacks; the other language is clean. Every menu is
+// made: those of the start, the end panel, the save lists with the rooms in
+// their slots, the Controls page of each device.
 TEST(Game_check_starter, a_text_that_a_menu_cuts_is_told_with_its_language_and_what_it_lacks)
 {
-  const std::string longer = "Taille de toute l'interface graphique du jeu, menus et bulles compris";
-  adopt_damaged({{"data/locale.yaml", "fr_FR: \"Taille de l'interface\"", "fr_FR: \"" + longer + "\""}},
-                starter_packages(), "starter/");
-  const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
-  ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
-  const std::string& mistake = mistakes.front();
-  const std::string start = "In fr_FR the menus cut \"" + longer + "\" with \"\u2026\": it is ";
-  const std::string end = " pixels too wide for its place at the normal interface size; shorten it ("
-                          + line_of("data/locale.yaml", longer) + ")";
-  ASSERT_TRUE(mistake.starts_with(start) && mistake.ends_with(end)) << mistake;
-  EXPECT_GT(std::stoi(mistake.substr(start.size())), 0) << mistake;
+  // A no-break space before the colon, as French writes it.
+  const std::string tap = "Toucher un objet proche\u00a0: agir.";
+  struct Case
+  {
+    std::string from;
+    std::string to;
+    // The text cut, as the menu shows it whole, and the line of the data
+    // that writes it.
+    std::string cut;
+    std::string written;
+  };
+  const std::string settings = "Taille de toute l'interface graphique du jeu, menus et bulles compris";
+  const std::string end = "Recommencer une toute nouvelle partie depuis le tout premier début";
+  const std::string hall = "Le vestibule aux carreaux noirs et blancs, au fond de la vieille maison aux volets verts, "
+                           "tout au bout du chemin";
+  std::string touch = tap;
+  for (int i = 0; i < 12; ++i)
+    touch += "\\nToucher deux fois un objet lointain : y marcher, puis agir sur lui.";
+  for (const Case& c : std::vector<Case>{
+         {"fr_FR: \"Taille de l'interface\"", "fr_FR: \"" + settings + "\"", settings, settings},
+         {"fr_FR: \"Rejouer\"", "fr_FR: \"" + end + "\"", end, end},
+         {"fr_FR: \"Le Vestibule\"", "fr_FR: \"" + hall + "\"", "1. " + hall, hall},
+         {"fr_FR: \"" + tap, "fr_FR: \"" + touch, "", tap},
+       })
+  {
+    SCOPED_TRACE(c.cut);
+    adopt_damaged({{"data/locale.yaml", c.from, c.to}}, starter_packages(), "starter/");
+    const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
+    ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
+    const std::string& mistake = mistakes.front();
+    const std::string start = "In fr_FR the menus cut \"" + c.cut;
+    const std::string lacks = "\" with \"\u2026\": it is ";
+    const std::string end_words = " pixels too wide for its place at the interface size Small, with which a new "
+                                  "game begins; shorten it (" + line_of("data/locale.yaml", c.written) + ")";
+    ASSERT_TRUE(mistake.starts_with(start) && mistake.ends_with(end_words)) << mistake;
+    const std::size_t number = mistake.find(lacks);
+    ASSERT_NE(number, std::string::npos) << mistake;
+    EXPECT_GT(std::stoi(mistake.substr(number + lacks.size())), 0) << mistake;
+  }
 }
 
 // The tests' own whole game, written as an author's first game is, checks
@@ -723,4 +795,27 @@ TEST(Game_check_command, gives_the_fatal_check_back_after_an_early_exit)
     EXPECT_FATAL(check(false, "the test's own"), "the test's own");
   }
   std::filesystem::remove_all(folder);
+}
+
+// The check watches the engine and the engine knows nothing of it: no file
+// of the engine names the check's folder or its class; the program's entry
+// alone calls its command.
+TEST(Game_check_layout, no_file_of_the_engine_includes_or_calls_the_check)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = TAVLIN_SOURCE_DIR;
+  std::vector<std::string> naming;
+  for (const fs::path& folder : {root / "src/Tavlin", root / "include/Tavlin"})
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+    {
+      const fs::path relative = fs::relative(entry.path(), root);
+      if (!entry.is_regular_file() || relative.string().find("/Check/") != std::string::npos
+          || relative == "src/Tavlin/main.cpp")
+        continue;
+      std::ifstream file(entry.path());
+      const std::string text((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+      if (text.find("Check/") != std::string::npos || text.find("Game_check") != std::string::npos)
+        naming.push_back(relative.string());
+    }
+  EXPECT_EQ(naming, std::vector<std::string>{});
 }

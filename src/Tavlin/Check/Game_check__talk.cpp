@@ -1,7 +1,7 @@
 // The game check's reading of what is said: a talk step does not wait, and
 // a line said replaces the one on screen, so a talk step directly followed
 // by another in one action shows only the second line.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 namespace Tavlin
 {

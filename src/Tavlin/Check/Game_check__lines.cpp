@@ -1,6 +1,6 @@
 // The game check's reading of the lines shown: each one that the data write
 // must have its translation in the locale file.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/System/File_IO.hpp>

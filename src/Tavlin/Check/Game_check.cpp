@@ -1,7 +1,7 @@
-// The game check's reading: hooks on the engine's own readers note what the
-// whole game must be checked against, and a mistake noted ends only the
-// part of the game it was found in.
-#include <Tavlin/Game_check.hpp>
+// The game check's reading: what the engine's own readers tell their
+// observer notes what the whole game must be checked against, and a mistake
+// noted ends only the part of the game it was found in.
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
@@ -14,6 +14,9 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <exception>
+#include <thread>
+#include <utility>
 
 namespace Tavlin
 {
@@ -21,6 +24,13 @@ namespace Tavlin
 namespace
 {
 using Node = Third_party::Yaml::Node;
+
+// The Mistakes_thrown that live, the handler installed before the first of
+// them, the Taken_back scopes that live and the thread they live on.
+int mistakes_thrown = 0;
+Fatal_handler handler_before = nullptr;
+int taken_back = 0;
+std::thread::id checking_thread;
 
 // The documents data/<section>/<name>.yaml of the packages, sorted, as
 // section and name.
@@ -51,15 +61,41 @@ Game_check::Mistake::Mistake(const std::string& fault, const Game_place& place, 
 }
 
 Game_check::Mistakes_thrown::Mistakes_thrown()
-  : m_previous(set_fatal_handler([](const char*, int, const std::string& fault, const Game_place& place) {
-    throw Mistake(fault, place, Third_party::Yaml::At::file_in_focus());
-  }))
 {
+  if (mistakes_thrown++ > 0)
+    return;
+  handler_before = set_fatal_handler([](const char* file, int line, const std::string& fault, const Game_place& place) {
+    // Only where the check catches it, and never into a destructor or
+    // another thread.
+    if (taken_back > 0 && std::uncaught_exceptions() == 0 && std::this_thread::get_id() == checking_thread)
+    {
+      // The document that the place names, or one that failed to parse
+      // there; else the one read around it.
+      const std::size_t colon = place.file_line.rfind(':');
+      throw Mistake(fault, place,
+                    colon != std::string::npos ? place.file_line.substr(0, colon)
+                                               : Third_party::Yaml::At::file_in_focus());
+    }
+    if (handler_before != nullptr)
+      handler_before(file, line, fault, place);
+  });
 }
 
 Game_check::Mistakes_thrown::~Mistakes_thrown()
 {
-  set_fatal_handler(m_previous);
+  if (--mistakes_thrown == 0)
+    set_fatal_handler(handler_before);
+}
+
+Game_check::Taken_back::Taken_back()
+{
+  if (taken_back++ == 0)
+    checking_thread = std::this_thread::get_id();
+}
+
+Game_check::Taken_back::~Taken_back()
+{
+  --taken_back;
 }
 
 std::string Game_check::line_of(const std::string& fault, const Game_place& place)
@@ -93,19 +129,6 @@ Game_check::Game_check()
   , m_file_io(std::make_unique<System::File_IO>(*m_content))
 {
   store_reading_components(*m_content);
-  m_file_io->guard = [this](const std::function<void()>& read) {
-    try
-    {
-      read();
-    }
-    catch (const Mistake& mistake)
-    {
-      note(mistake.fault, mistake.place);
-      if (!mistake.document.empty())
-        m_cut_documents.insert(mistake.document);
-    }
-  };
-  install_reading_hooks();
 }
 
 Game_check::~Game_check()
@@ -114,46 +137,61 @@ Game_check::~Game_check()
   m_content->clear();
 }
 
-void Game_check::install_reading_hooks()
+void Game_check::read_part(const std::function<void()>& part)
 {
-  using Step = Component::Action::Step;
-  // Every entity read, with the states it declares.
-  for (auto& [section, reader] : m_file_io->section_readers)
-    reader = [this, section = section, read = reader](const std::string& id, const Node& node) {
-      m_entities_read[section].insert(id);
-      record_states(section, id, node);
-      if (section == "characters")
-        record_skin(id, node);
-      try
-      {
-        read(id, node);
-      }
-      catch (const Mistake&)
-      {
-        // Its own mistake says what is wrong; the names of it are not.
-        m_entities_cut.insert(id);
-        throw;
-      }
-    };
-  m_file_io->step_seen = [this](const Node& node, const Component::Action& action, const Step& step,
-                                const Step* function_step) {
-    // The step's place as the engine names it in play: a step that a call
-    // gives names the call, then its step in the function.
-    Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
-                   &action, std::size_t(&step - &*action.begin()),
-                   function_step ? node.fatal_place().words : std::string()};
-    // A call checks the values it gives; a function's own steps, the rest.
-    for (std::size_t i = 0; i < step.args().size(); ++i)
-      seen.checked.push_back(is_value(step.args()[i])
-                             && (function_step == nullptr || !is_value(function_step->args()[i])));
-    m_steps.push_back(std::move(seen));
-  };
-  m_file_io->line_seen = [this](const Node& node) {
-    m_values.push_back({node.string(), "line", node.fatal_place(), node.prefix()});
-  };
-  m_file_io->name_seen = [this](const Node& node, const std::string& kind) {
-    m_values.push_back({node.string(), kind, node.fatal_place(), node.prefix()});
-  };
+  // A part within a part (an entity of a room) keeps the entity of its own.
+  const std::string outer = std::exchange(m_entity_in_part, {});
+  try
+  {
+    const Taken_back taken;
+    part();
+  }
+  catch (const Mistake& mistake)
+  {
+    note(mistake.fault, mistake.place);
+    if (!mistake.document.empty())
+      m_cut_documents.insert(mistake.document);
+    // Its own mistake says what is wrong; the names of it are not.
+    if (!m_entity_in_part.empty())
+      m_entities_cut.insert(m_entity_in_part);
+  }
+  m_entity_in_part = outer;
+}
+
+void Game_check::entity_read(const std::string& section, const std::string& id, const Node& node)
+{
+  m_entity_in_part = id;
+  m_entities_read[section].insert(id);
+  record_states(section, id, node);
+  if (section == "characters")
+    record_skin(id, node);
+  if (section == "objects" || section == "characters")
+    record_exits(node);
+}
+
+void Game_check::step_read(const Node& node, const Component::Action& action, const Component::Action::Step& step,
+                           const Component::Action::Step* function_step)
+{
+  // The step's place as the engine names it in play: a step that a call
+  // gives names the call, then its step in the function.
+  Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
+                 &action, std::size_t(&step - &*action.begin()),
+                 function_step ? node.fatal_place().words : std::string()};
+  // A call checks the values it gives; a function's own steps, the rest.
+  for (std::size_t i = 0; i < step.args().size(); ++i)
+    seen.checked.push_back(is_value(step.args()[i])
+                           && (function_step == nullptr || !is_value(function_step->args()[i])));
+  m_steps.push_back(std::move(seen));
+}
+
+void Game_check::line_read(const Node& node)
+{
+  m_values.push_back({node.string(), "line", node.fatal_place(), node.prefix()});
+}
+
+void Game_check::name_read(const Node& node, const std::string& kind)
+{
+  m_values.push_back({node.string(), kind, node.fatal_place(), node.prefix()});
 }
 
 void Game_check::record_states(const std::string& section, const std::string& id, const Node& node)
@@ -200,7 +238,7 @@ void Game_check::record_skin(const std::string& id, const Node& node)
 
 void Game_check::read(const std::function<void(System::File_IO&)>& part)
 {
-  m_file_io->guarded([&] { part(*m_file_io); });
+  read_part([&] { part(*m_file_io); });
 }
 
 void Game_check::note(const std::string& fault, const Game_place& place)
@@ -227,7 +265,7 @@ std::string Game_check::read_summary() const
 
 void Game_check::read_whole_game()
 {
-  m_game_entities = Game_entities::of_packages();
+  read([&](System::File_IO&) { m_game_entities = Game_entities::of_packages(); });
   check_game_id();
   check_init();
   read([](System::File_IO& io) { io.read_init(); });
@@ -240,7 +278,12 @@ void Game_check::read_whole_game()
     {
       m_rooms.push_back(document.second);
       m_room_read = document.second;
-      read([&](System::File_IO& io) { io.read_room(document.second); });
+      read([&](System::File_IO& io) {
+        io.read_room(document.second);
+        m_room_names.push_back(m_content->value<Component::Simple<std::string>>("Game", "current_room_name"));
+      });
+      if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
+        m_rooms_cut = true;
       collect_names();
       decode_sounds_read();
     }
@@ -250,15 +293,15 @@ void Game_check::read_whole_game()
   // found again here, and noted once.
   for (const auto& document : listed)
     if (m_file_io->section_readers.contains(document.first))
-    {
-      // A document that is no YAML names nothing: the names that only it
-      // would give are no mistakes of their own.
-      std::string damage;
-      if (Third_party::Yaml("data/" + document.first + "/" + document.second + ".yaml").parse(damage)
-          == Third_party::Yaml::Parsed::damaged)
-        m_entities_cut.insert(document.second);
-      read([&](System::File_IO& io) { io.read_carried(document.first, document.second); });
-    }
+      read([&](System::File_IO& io) {
+        // A document that is no YAML names nothing: the names that only it
+        // would give are no mistakes of their own.
+        std::string damage;
+        if (Third_party::Yaml("data/" + document.first + "/" + document.second + ".yaml").parse(damage)
+            == Third_party::Yaml::Parsed::damaged)
+          m_entities_cut.insert(document.second);
+        io.read_carried(document.first, document.second);
+      });
   collect_names();
   decode_sounds_read();
   collect_names_of_whole_game();
@@ -266,6 +309,7 @@ void Game_check::read_whole_game()
   check_talk_in_a_row();
   check_names();
   check_lines();
+  check_exits();
   check_media_members();
 }
 
@@ -273,6 +317,7 @@ Game_check::Report Game_check::whole_game()
 {
   Report report;
   std::vector<std::string> locales;
+  std::vector<std::string> rooms;
   {
     Third_party::SDL video;
     int width = Third_party::SDL::logical_width;
@@ -288,10 +333,11 @@ Game_check::Report Game_check::whole_game()
     report.mistakes = check.mistakes();
     report.read = check.read_summary();
     locales = check.m_locales;
+    rooms = check.m_room_names;
   }
   // The engine opens the outputs anew.
   if (report.mistakes.empty())
-    report.mistakes = trial_start(locales);
+    report.mistakes = trial_start(locales, rooms);
   return report;
 }
 

@@ -1,7 +1,7 @@
 // tavlin --check: the game check as a command of the program. The game's
 // mistakes and what was read go to the standard output; what keeps the
 // command from checking at all goes to the error stream.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 
@@ -60,8 +60,9 @@ int Game_check::run(const std::string& folder)
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (const std::string note = unfinished_pack(folder); !note.empty())
   {
-    std::fprintf(stderr, "Tavlin: no game to check in %s: its last pack did not finish (%s); the packages there "
-                         "are not that pack's\n", folder.c_str(), note.c_str());
+    const bool packages = package_fault(folder + Packaged_asset_manager::package_file_name(0)).empty();
+    std::fprintf(stderr, "Tavlin: no game to check in %s: its last pack did not finish (%s); %s\n", folder.c_str(),
+                 note.c_str(), packages ? "the packages there are not that pack's" : "it left no packages");
     return 1;
   }
   for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
@@ -77,12 +78,20 @@ int Game_check::run(const std::string& folder)
   try
   {
     const Mistakes_thrown thrown;
+    const Taken_back taken;
     Packaged_asset_manager::init(folder, false);
   }
   catch (const Mistake& mistake)
   {
     // A damaged package: nothing of the game can be read.
     std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), mistake.what());
+    return 1;
+  }
+  // A member that does not unpack as its record claims would stop any
+  // reading of it, and play where the game opens it.
+  if (const std::string damage = Packaged_asset_manager::damaged_member(); !damage.empty())
+  {
+    std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), damage.c_str());
     return 1;
   }
   const Report report = whole_game();

@@ -1,13 +1,14 @@
 // The game check's trial start: a new game in each language, on a clock of
 // the check's own, until the player has control.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
-#include <Tavlin/System/Menu.hpp>
+#include <Tavlin/Game_observer.hpp>
+#include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/clock.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -54,6 +55,71 @@ std::string start_place(const Content& content)
   return (placed_in_data ? action->first_step().place()->file_line : "data/rooms/" + room + ".yaml")
          + ", action " + origin;
 }
+
+// A long game's time played, as the save lists and the end panel show it:
+// 99 h 59 min.
+constexpr double long_game_seconds = 99 * 3600 + 59 * 60;
+
+// Every menu that the start does not make, made as the game makes it when
+// the player opens it, through the requests of the store that the menus
+// answer: the end panel after a long game, the save and load lists with
+// every room of the game in their slots, the Controls page of each device,
+// and the phone's panel in play and in a cutscene.
+void open_every_menu(Engine& engine, const std::function<void()>& frame, const std::vector<std::string>& rooms)
+{
+  Content& content = engine.content();
+  const auto show = [&](const char* menu) {
+    content.set<Text>("Menu", "create", std::string(menu));
+    frame();
+    content.set<Text>("Menu", "delete", std::string(menu));
+    frame();
+  };
+  content.get<Component::Simple<double>>(CLOCK_SAVED_TIME)->set(long_game_seconds);
+  show("End");
+  for (std::size_t first = 0; first < rooms.size(); first += Config::save_ids.size())
+  {
+    for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
+      content.set<System::File_IO::Save_info>("Save_" + Config::save_ids[i], "info",
+                                              std::make_tuple(rooms[(first + i) % rooms.size()],
+                                                              long_game_seconds, std::int64_t(0)));
+    content.emit("Saves", "have_changed");
+    frame();
+  }
+  auto mode = content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  const Input_mode played = mode->value();
+  for (const Input_mode device : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad, played})
+  {
+    mode->set(device);
+    content.emit("Input_mode", "changed");
+    frame();
+  }
+  auto status = content.get<Component::Status>(GAME_STATUS);
+  for (const bool in_cutscene : {false, true})
+  {
+    if (in_cutscene)
+      status->push(Status::cutscene);
+    status->push(Status::in_menu);
+    show("Phone");
+    status->pop();
+    if (in_cutscene)
+      status->pop();
+  }
+}
+
+// While it lives, the texts that the menus cut go to the list.
+class Cut_texts : private Game_observer
+{
+public:
+  explicit Cut_texts(std::vector<std::pair<std::string, double>>& cuts)
+    : m_cuts(cuts)
+  {
+  }
+
+private:
+  void text_cut(const std::string& text, double lacking) override { m_cuts.emplace_back(text, lacking); }
+
+  std::vector<std::pair<std::string, double>>& m_cuts;
+};
 } // namespace
 
 // Whether the characters of a game stand in the store, other than the
@@ -67,7 +133,8 @@ bool Game_check::has_characters(const Content& content)
   return false;
 }
 
-std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts)
+std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts,
+                                                const std::vector<std::string>& rooms)
 {
   static char program[] = "tavlin";
   static char option[] = "--locale";
@@ -80,9 +147,10 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   std::optional<std::string> fault;
   Game_place place;
   // The menus are made at the start, in the language of the trial.
-  System::Menu::watch_cuts([&](const std::string& text, double lacking) { cuts.emplace_back(text, lacking); });
+  const Cut_texts watching(cuts);
   try
   {
+    const Taken_back taken;
     engine.open_game();
     for (double played = 0; played < trial_seconds && !player_has_control(content);
          played += trial_frame)
@@ -93,13 +161,17 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
     }
     if (!content.request<Text>("Player", "name") && has_characters(content))
       fault = control;
+    else
+      open_every_menu(engine, [&] {
+        clock.advance(trial_frame);
+        engine.run();
+      }, rooms);
   }
   catch (const Mistake& mistake)
   {
     fault = mistake.fault;
     place = mistake.place;
   }
-  System::Menu::watch_cuts(nullptr);
   // A system that is no script names no place in the game's data: the
   // start does, after any place of its own.
   if (fault && place.file_line.empty())
@@ -112,6 +184,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   // closes before the musics that it plays go.
   try
   {
+    const Taken_back taken;
     engine.stop();
   }
   catch (const Mistake&)
@@ -123,7 +196,8 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   return line_of("Starting a new game in " + locale + ": " + *fault, place);
 }
 
-std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales)
+std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales,
+                                                const std::vector<std::string>& rooms)
 {
   std::vector<std::string> found;
   for (const std::string& locale : locales)
@@ -138,7 +212,7 @@ std::vector<std::string> Game_check::trial_start(const std::vector<std::string>&
       const Mistakes_thrown thrown;
       auto clock = std::make_shared<Trial_clock>();
       set_time_source(clock);
-      fault = start_in(locale, *clock, cuts);
+      fault = start_in(locale, *clock, cuts, rooms);
       set_time_source(nullptr);
     }
     Third_party::SDL_file::use_game_folder("");

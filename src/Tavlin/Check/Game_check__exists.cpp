@@ -2,7 +2,7 @@
 // of data/<section>/, but a game only those that a room or the init file
 // lists. A step that names an entity of a document that no list holds acts
 // on nothing in play: the set, the show, the item given never happens.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 namespace Tavlin
 {

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Game_entities.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -33,16 +34,26 @@ class File_IO;
 // new game started in each language. A mistake ends the reading of its part
 // only, so that one check finds them all.
 //
-// Its parts: Game_check.cpp reads (the hooks on the readers, the whole
-// game), Game_check__init.cpp checks the init file, Game_check__talk.cpp
-// finds lines said in a row, Game_check__names.cpp
-// looks names up by their kind, Game_check__exists.cpp finds the entities
-// that no list makes exist, Game_check__forms.cpp matches the steps'
-// arguments to the forms of their function, Game_check__lines.cpp the lines
-// to the locale file, Game_check__members.cpp opens the fonts and sounds,
+// The check watches the engine as its Game_observer, installed while the
+// check lives, and the engine knows nothing else of it. A mistake is a
+// fatal check of the engine that the check takes back: the fatal handler
+// throws it only inside a part of a reading or a trial start that the check
+// runs and catches, on the check's own thread and never while another
+// exception unwinds; anywhere else a fatal check ends the check as it ends a
+// game, with its message and the status 1.
+//
+// Its parts: Game_check.cpp reads (what it observes, the whole game),
+// Game_check__init.cpp checks the init file, Game_check__reactions.cpp the
+// default reactions and the exits, Game_check__dialogs.cpp the menus of
+// dialogs that run out, Game_check__talk.cpp finds lines said in a row,
+// Game_check__names.cpp looks names up by their kind,
+// Game_check__exists.cpp finds the entities that no list makes exist,
+// Game_check__forms.cpp matches the steps' arguments to the forms of their
+// function, Game_check__lines.cpp the lines to the locale file,
+// Game_check__members.cpp opens the fonts and sounds,
 // Game_check__trial.cpp starts a new game, Game_check__fit.cpp tells the
 // texts that the menus cut, Game_check__command.cpp is tavlin --check.
-class Game_check
+class Game_check : private Game_observer
 {
 public:
   // A store with what the configuration and the other systems leave for the
@@ -50,7 +61,7 @@ public:
   // the check lives. The video and sound output must be open: pictures and
   // sounds are loaded as the game loads them.
   Game_check();
-  ~Game_check();
+  ~Game_check() override;
   Game_check(const Game_check&) = delete;
   Game_check& operator=(const Game_check&) = delete;
 
@@ -96,8 +107,11 @@ private:
     Game_place place;
     std::string document;
   };
-  // While one lives, a fatal check throws a Mistake; the handler before it
-  // comes back after.
+  // While one lives, a fatal check inside a Taken_back scope of the same
+  // thread throws a Mistake, unless an exception unwinds already; outside
+  // one it goes to the handler that was installed before the first of them
+  // (the test program's), and then ends the program. They nest; the
+  // handler before the first comes back after the last.
   class Mistakes_thrown
   {
   public:
@@ -105,9 +119,17 @@ private:
     ~Mistakes_thrown();
     Mistakes_thrown(const Mistakes_thrown&) = delete;
     Mistakes_thrown& operator=(const Mistakes_thrown&) = delete;
-
-  private:
-    Fatal_handler m_previous;
+  };
+  // While one lives, the check catches a Mistake thrown on its thread: the
+  // code it runs meanwhile is the engine's plain C++, which releases what it
+  // holds as it unwinds.
+  class Taken_back
+  {
+  public:
+    Taken_back();
+    ~Taken_back();
+    Taken_back(const Taken_back&) = delete;
+    Taken_back& operator=(const Taken_back&) = delete;
   };
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.
@@ -116,16 +138,19 @@ private:
   // The start of a new game in each locale on the packages open now: the
   // engine on the drivers the environment names, a per-user folder of its
   // own and a clock that the check moves, with no input, until the player
-  // has control or a minute of the game has passed. A fatal error on the way
-  // is a mistake, and so is a start whose characters are none of them the
-  // player.
-  static std::vector<std::string> trial_start(const std::vector<std::string>& locales);
+  // has control or a minute of the game has passed; then every menu the
+  // player may open, the save lists showing the rooms of these names. A
+  // fatal error on the way is a mistake, and so is a start whose characters
+  // are none of them the player.
+  static std::vector<std::string> trial_start(const std::vector<std::string>& locales,
+                                              const std::vector<std::string>& rooms);
   class Trial_clock;
   // The texts that the menus cut with "…", each with the pixels it lacks.
   using Cuts = std::vector<std::pair<std::string, double>>;
   // The start in one locale; what went wrong, if anything, with its place.
   // The texts that the menus made on the way cut go to cuts.
-  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts);
+  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts,
+                                             const std::vector<std::string>& rooms);
   // The mistakes of the texts cut in the locale, each text once, at the
   // place where the data write it in that language.
   static std::vector<std::string> cut_texts(const std::string& locale, const Cuts& cuts);
@@ -165,12 +190,21 @@ private:
   // "1 room", "3 rooms".
   static std::string counted(std::size_t count, const std::string& thing);
 
+  // What the engine tells its observer.
+  void read_part(const std::function<void()>& part) override;
+  bool reads_saves() const override { return false; }
+  void entity_read(const std::string& section, const std::string& id,
+                   const Third_party::Yaml::Node& node) override;
+  void step_read(const Third_party::Yaml::Node& node, const Component::Action& action,
+                 const Component::Action::Step& step, const Component::Action::Step* function_step) override;
+  void line_read(const Third_party::Yaml::Node& node) override;
+  void name_read(const Third_party::Yaml::Node& node, const std::string& kind) override;
+
   // Every part of the game, then what only the whole game can tell.
   void read_whole_game();
   // Notes a mistake once: one fault found by two readings, which describe
   // its place each in their own words, is one mistake.
   void note(const std::string& fault, const Game_place& place);
-  void install_reading_hooks();
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
   // A character whose skin walks, one that can follow the player, and the
@@ -180,6 +214,15 @@ private:
   // init file, all found missing in one run.
   void check_init();
   void check_interface_texts(const Third_party::Yaml::Node& root);
+  // Every verb's default reaction that has no effect, which something of
+  // the game may take: any verb's but goto's, which only an exit whose
+  // entry has no effect takes.
+  void check_default_reactions(const Third_party::Yaml::Node& root);
+  // The goto entries of an entity that make it an exit and give it no effect.
+  void record_exits(const Third_party::Yaml::Node& node);
+  void check_exits();
+  // The dialogs read so far whose menus can run out; each dialog once.
+  void check_dialogs();
   // The names the store holds after a part of the game was read.
   void collect_names();
   // The names that only the whole game gives: its rooms, timers, objects
@@ -237,12 +280,24 @@ private:
   std::set<std::string> m_cut_documents;
 
   std::vector<std::string> m_rooms;
+  // The rooms' names, as the save lists show them.
+  std::vector<std::string> m_room_names;
   // The room whose document is read now; empty between rooms.
   std::string m_room_read;
+  // Whether a mistake cut a room's reading short: the names that only it
+  // would give are not known.
+  bool m_rooms_cut = false;
   // The ids of the entities read, by section, and those whose reading a
-  // mistake cut short.
+  // mistake cut short; the entity whose reading began in the part of the
+  // reading that runs now, and has not ended.
   std::map<std::string, std::set<std::string>> m_entities_read;
   std::set<std::string> m_entities_cut;
+  std::string m_entity_in_part;
+  // Where the default goto without an effect stands, if it has none; the
+  // exits whose entries have no effect.
+  std::optional<Game_place> m_default_goto;
+  std::vector<Game_place> m_exits_without_effect;
+  std::set<std::string> m_dialogs_checked;
   // The game's names by set, and the names of each thing by set: "state"
   // -> tower_door -> locked, open. See Value_kind::names.
   std::map<std::string, std::set<std::string>, std::less<>> m_names;

@@ -1,7 +1,7 @@
 // The game check's reading of what a game only opens when it needs it: the
 // fonts, sounds and music tracks of the packages, each opened or decoded as
 // the game opens or decodes it.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Sound.hpp>

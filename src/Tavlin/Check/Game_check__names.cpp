@@ -1,6 +1,6 @@
 // The game check's look-ups of names: every value that a step or a document
 // gives literally, looked up by its kind among the names of the game.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -22,6 +22,8 @@ void add_once(std::vector<std::string>& names, const std::string& name)
 
 void Game_check::collect_names()
 {
+  // Dialogs are read with rooms and go with them.
+  check_dialogs();
   for (const auto& [component, set] : std::initializer_list<std::pair<const char*, const char*>>{
          {"action", "action"}, {"dialog", "dialog"}, {"sound", "sound"}, {"color", "character"},
          {"image", "shown"}, {"group", "shown"}, {"position", "thing"}, {"view", "viewed"},
@@ -104,6 +106,8 @@ std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, cons
   const std::optional<std::vector<std::string>> known = names_of_kind(of, first);
   if (!known || std::find(known->begin(), known->end(), value) != known->end())
     return fault_of_unlisted(kind, value);
+  if (m_rooms_cut)
+    return std::nullopt;
   return data_mistake(kind, {.value = value, .first = first, .names = joined(*known, ", ")})
          + did_you_mean(value, *known);
 }

@@ -1,6 +1,6 @@
 // The game check's reading of the init file: what the engine's reader stops
 // at first, the check finds all at once.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_requirements.hpp>
@@ -66,6 +66,7 @@ void Game_check::check_init()
       m_steps.push_back({"load", {load[0].string(), load[1].string()}, {true, true}, load.fatal_place(), nullptr, 0, {}});
     }
     check_interface_texts(root);
+    check_default_reactions(root);
   });
 }
 

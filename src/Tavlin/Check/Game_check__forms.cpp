@@ -1,7 +1,7 @@
 // The game check's reading of the steps' arguments: each step against the
 // forms of its function in the script language, each argument as a value of
 // the kind that its form gives it.
-#include <Tavlin/Game_check.hpp>
+#include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Utils/string.hpp>
 

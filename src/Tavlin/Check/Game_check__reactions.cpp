@@ -1,0 +1,70 @@
+// The game check's reading of the reactions a click may find: a verb used on
+// something without a reaction of its own for it takes the game's default
+// one, and a verb without either does nothing in play, which the player
+// cannot tell from a game that stopped listening.
+#include <Tavlin/Check/Game_check.hpp>
+
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/Yaml.hpp>
+
+namespace Tavlin
+{
+
+namespace
+{
+using Node = Third_party::Yaml::Node;
+
+// The words of the mistake of a default reaction that has no effect, and
+// of what uses it.
+std::string without_effect(const std::string& verb, const std::string& used_by)
+{
+  return verb + ": the default reaction has no effect, so " + used_by
+         + " does nothing; add effect: [talk: [\"...\"]]";
+}
+} // namespace
+
+void Game_check::check_default_reactions(const Node& root)
+{
+  const Third_party::Yaml::Key_record::Pause pause;
+  if (!root.has("default") || !root["default"].is_mapping())
+    return;
+  const Node& defaults = root["default"];
+  for (const std::string& verb : Config::possible_actions)
+  {
+    if (!defaults.has(verb) || !defaults[verb].is_mapping() || defaults[verb].has("effect"))
+      continue;
+    // An exit whose entry gives no effect is the only user of the default
+    // goto; every object and every item may use the others.
+    if (verb == "goto")
+      m_default_goto = defaults[verb].fatal_place();
+    else
+      note(without_effect(verb, verb + " on anything without a " + verb + " of its own"),
+           defaults[verb].fatal_place());
+  }
+}
+
+void Game_check::record_exits(const Node& node)
+{
+  const Third_party::Yaml::Key_record::Pause pause;
+  if (!node.has("goto"))
+    return;
+  const Node& entry = node["goto"];
+  for (std::size_t i = 0; i < (entry.is_list() ? entry.size() : 1); ++i)
+  {
+    const Node& one = entry.is_list() ? entry[i] : entry;
+    if (one.is_mapping() && one.has("right") && !one.has("effect"))
+      m_exits_without_effect.push_back(one.fatal_place());
+  }
+}
+
+void Game_check::check_exits()
+{
+  if (!m_default_goto)
+    return;
+  for (const Game_place& exit : m_exits_without_effect)
+    note("goto: this exit has no effect of its own and the default goto none, so a click on it does nothing; "
+           "give it an effect, or the default goto one",
+         exit);
+}
+
+} // namespace Tavlin
