@@ -195,6 +195,24 @@ TEST_F(Active_objects, a_mouse_label_makes_way_for_a_character_or_a_line_the_sho
     }
 }
 
+// A line of talk over the whole screen leaves the label no place: it waits
+// unseen, and shows again where it stands once the line has gone.
+TEST_F(Active_objects, a_label_with_no_clear_place_waits_unseen)
+{
+  cursor(900);
+  active("lamp");
+  update();
+  place_line(c(), {0, 0, 1920, 1080});
+  ui.lay_out();
+  EXPECT_FALSE(image("lamp_label")->on());
+  EXPECT_FALSE(image("lamp_label_back")->on());
+  c().remove("Comment_0", "image");
+  ui.lay_out();
+  EXPECT_TRUE(image("lamp_label")->on());
+  EXPECT_TRUE(image("lamp_label_back")->on());
+  EXPECT_NEAR(position("lamp_label_back").y(), 500, 1e-9);
+}
+
 // Touch labels on their points, each bobbing by 2.5 pixels: the lamp's,
 // over a head, takes the shorter way past it and past the vase's, which
 // stays where it is.

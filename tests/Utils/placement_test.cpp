@@ -50,8 +50,30 @@ TEST(Placement, settles_home_where_it_was_left_or_by_the_least_move_that_clears)
          Settling{"no way open: it stays", {{0, 0, 1000, 1000}}, 1, all, none, {0, 0}},
        })
   {
-    EXPECT_EQ(rule.settle(thing, k.obstacles, k.hard, k.ways, k.previous), k.expected) << k.what;
+    EXPECT_EQ(rule.settle(thing, k.obstacles, {k.hard}, k.ways, k.previous), k.expected) << k.what;
   }
+}
+
+// Three tiers, the most important first: where nothing clears them all, the
+// last is given up first, then the one before.
+TEST(Placement, gives_up_the_least_important_obstacles_first)
+{
+  Placement rule(Box{20, 20, 980, 980}, 5);
+  const std::vector<Box> thing{{450, 475, 550, 525}};
+  // A face on the thing, a name below it, and a tab above and a row below
+  // that no move clears.
+  const std::vector<Box> obstacles{{480, 470, 520, 530}, {440, 540, 560, 600}, {0, 0, 1000, 460}, {0, 610, 1000, 1000}};
+  // The tab and the row given up: up off the face, the shortest way that
+  // keeps off the name.
+  EXPECT_EQ(rule.settle(thing, obstacles, {1, 2}, Ways{.left = false, .right = false}, none), Vector(0, -60));
+  // Down only: past the face and the name, onto the row given up.
+  EXPECT_EQ(rule.settle(thing, obstacles, {1, 2}, Ways{.up = false, .left = false, .right = false}, none),
+            Vector(0, 130));
+  // Down only, the name reaching the bottom: that given up too, off the
+  // face onto the name.
+  std::vector<Box> deep = obstacles;
+  deep[1].ymax = 1000;
+  EXPECT_EQ(rule.settle(thing, deep, {1, 2}, Ways{.up = false, .left = false, .right = false}, none), Vector(0, 60));
 }
 
 TEST(Placement, a_thing_past_the_screens_edge_comes_inside_first)
@@ -59,8 +81,8 @@ TEST(Placement, a_thing_past_the_screens_edge_comes_inside_first)
   Placement rule(Box{20, 20, 980, 980}, 5);
   // Past the right edge by 30, and a box at its left once inside.
   const std::vector<Box> thing{{900, 475, 1010, 525}};
-  EXPECT_EQ(rule.settle(thing, {}, 0, Ways{}, none), Vector(-30, 0));
-  EXPECT_EQ(rule.settle(thing, std::vector<Box>{{850, 470, 880, 530}}, 1, Ways{}, none), Vector(-30, -60));
+  EXPECT_EQ(rule.settle(thing, {}, {0}, Ways{}, none), Vector(-30, 0));
+  EXPECT_EQ(rule.settle(thing, std::vector<Box>{{850, 470, 880, 530}}, {1}, Ways{}, none), Vector(-30, -60));
   // Larger than the screen: its left edge on the margin.
   const std::vector<Box> huge{{-50, 475, 1150, 525}};
   EXPECT_EQ(rule.inward(huge), Vector(70, 0));

@@ -348,11 +348,12 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
-// Every tap lifted before the next frame, as quick as a touchpad's tap.
+// Every tap lifted before the next frame, as quick as a touchpad's tap; the
+// largest size first, so that the Keeper's dialog is played at each size.
 TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR",
-                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface}, {}, true);
+                  {Tavlin::Test::largest_interface, Tavlin::Test::normal_interface}, {}, true);
 }
 
 // In French: the other language's labels and lines have their own widths.

@@ -3,6 +3,7 @@
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <cstddef>
+#include <initializer_list>
 #include <limits>
 #include <span>
 #include <utility>
@@ -41,11 +42,13 @@ public:
   // that clears every obstacle; else the move the thing was left with
   // (previous) while that still clears them, so that it does not hop from
   // side to side as a character walks by; else the least move, after the one
-  // into the area, along one of the ways and within its bounds. The obstacles
-  // after the first `hard` ones are kept clear of only where a move clears
-  // them all. Where no way is open, the move into the area.
-  Vector settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::size_t hard, const Ways& ways,
-                const Vector& previous);
+  // into the area, along one of the ways and within its bounds. The
+  // obstacles come in tiers, the most important first, each tier ending
+  // where `tiers` says (the last at the end of the list): where no move
+  // clears them all, the last tier is given up, then the one before, down
+  // to the first. Where no way is open even then, the move into the area.
+  Vector settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::initializer_list<std::size_t> tiers,
+                const Ways& ways, const Vector& previous);
 
   // Whether the pieces, moved so, stay inside the area and keep the gap
   // from every obstacle.

@@ -279,6 +279,8 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
   for (Layout::Label& label : m_layout->labels)
     if (label.id == id)
     {
+      label.group = m_content.request<Component::Group>(id, "group");
+      label.hidden = false;
       label.back = back;
       label.back_place = back_place;
     }

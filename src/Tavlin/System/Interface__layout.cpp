@@ -13,19 +13,21 @@
 // 4. the dialog's choices, in a band below every face, in as many columns
 //    as that takes;
 // 5. the action selector or a bag item's verbs, around their object's
-//    point, off the faces, the lines, the bag's tab and, where a move of no
-//    more than their own size allows it, the bodies of other characters;
-// 6. the labels of the room's objects (off the faces, bodies, lines, the
-//    tab and each other: up or down, over their object) and of the bag's
-//    items (off the faces, lines, the tab and each other: up);
-// 7. the gamepad's hints, from their corner, off all of that.
+//    point, no further from it than their own size: off the faces, the
+//    lines and the bag's tab; the bag's verbs never down over the bar;
+// 6. the labels of the room's objects (up or down, over their object) and
+//    of the bag's items (up), off the faces and the lines;
+// 7. the gamepad's hints, from their corner, off the faces and the lines.
 //
-// Every move follows one rule (Placement::settle): a thing stays at home
-// when it is clear there; else where it was left, while that is still
-// clear; else it takes the least move that clears it, along the ways that
-// keep it beside its object. All keep one gap from what they clear, and the
-// screen's margin. Positions are set in place, so that what hangs on them
-// follows and a still frame stores and allocates nothing.
+// Faces and lines of talk are what nothing may cover; everything else (the
+// bag's tab for the labels and the hints, the bodies, what was placed
+// before) is kept clear of where a move allows it. Every move follows one
+// rule (Placement::settle): a thing stays at home when it is clear there;
+// else where it was left, while that is still clear; else it takes the
+// least move that clears it, along the ways that keep it beside its object.
+// All keep one gap from what they clear, and the screen's margin. Positions
+// are set in place, so that what hangs on them follows and a still frame
+// stores and allocates nothing.
 #include "Interface__layout.hpp"
 
 #include <Tavlin/Component/Code.hpp>
@@ -179,7 +181,7 @@ void Interface::place_lines_of_talk()
   // Off the faces always; off the notifications where a move allows.
   L.obstacles.assign(L.faces.begin(), L.faces.end());
   L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
-  const Vector move = L.rule.settle(L.pieces, L.obstacles, L.faces.size(),
+  const Vector move = L.rule.settle(L.pieces, L.obstacles, {L.faces.size()},
                                     Ways{.up = true, .down = false, .left = true, .right = true}, L.line_move);
   L.line_move = move;
   const Point target = home->value() + move;
@@ -361,7 +363,7 @@ void Interface::place_selector()
     }
     if (m_selector_type == Selector_type::INVENTORY_CHOICE)
       ways.down = false;
-    move = L.rule.settle(L.pieces, L.obstacles, hard, ways,
+    move = L.rule.settle(L.pieces, L.obstacles, {hard}, ways,
                          L.selector_placed ? L.selector_move : Vector(Point::invalid()));
   }
   // Buttons gliding out from the centre glide to where it now stands.
@@ -427,7 +429,7 @@ void Interface::place_labels()
   // A label's bob (half a wriggle each way) stays inside the gap it keeps.
   for (Layout::Label& label : L.labels)
   {
-    label.done = !label.back || !label.back_place;
+    label.done = !label.back || !label.back_place || !label.group;
     if (label.done)
       continue;
     const Point home = Layout::home_of(label, m_content);
@@ -439,18 +441,22 @@ void Interface::place_labels()
                          centre.y() + half_height};
   }
 
-  // Off the faces and the lines always; off the tab, the bodies and what was
-  // placed before where a move allows. A label on the bag's bar leaves the
+  // Off the faces and the lines always; off the bodies and the names placed
+  // before where a move allows, and off the tab and everything else placed
+  // before where a move allows that too. A label on the bag's bar leaves the
   // bodies out: the bar hides the characters' legs under it.
+  L.names.clear();
   auto obstacles_for = [&](const Layout::Label& label) {
     L.obstacles.assign(L.faces.begin(), L.faces.end());
     L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
     const std::size_t hard = L.obstacles.size();
-    L.obstacles.push_back(L.tab);
-    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
     if (label.home != Label_home::bag_item)
       L.obstacles.insert(L.obstacles.end(), L.bodies.begin(), L.bodies.end());
-    return hard;
+    L.obstacles.insert(L.obstacles.end(), L.names.begin(), L.names.end());
+    const std::size_t names = L.obstacles.size();
+    L.obstacles.push_back(L.tab);
+    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
+    return std::pair{hard, names};
   };
   // First the labels that are clear where they stand, in the order they were
   // made; then the others move, each past those placed before it.
@@ -459,23 +465,46 @@ void Interface::place_labels()
     {
       if (label.done)
         continue;
-      const std::size_t hard = obstacles_for(label);
+      const auto [hard, names] = obstacles_for(label);
       const std::span<const Box> box(&label.home_box, 1);
+      // What a name must keep clear of to be seen: the faces, the lines, the
+      // bodies and the other names.
+      const auto kept = std::span<const Box>(L.obstacles).first(names);
       Vector move = L.rule.inward(box);
       if (round == 0 && !L.rule.clear(box, move, L.obstacles))
         continue;
       if (round == 1)
-        move = L.rule.settle(box, L.obstacles, hard,
-                             Ways{.up = true, .down = label.home != Label_home::bag_item, .left = false,
-                                  .right = false},
-                             label.move);
+      {
+        // Over or under its object; where that leaves it on a body or a
+        // name, aside by no more than half its width, its object still
+        // under it.
+        Ways ways{.up = true, .down = label.home != Label_home::bag_item, .left = false, .right = false};
+        move = L.rule.settle(box, L.obstacles, {hard, names}, ways, label.move);
+        if (!L.rule.clear(box, move, kept))
+        {
+          ways.left = ways.right = true;
+          ways.furthest_x = (label.home_box.xmax - label.home_box.xmin) / 2;
+          if (const Vector aside = L.rule.settle(box, L.obstacles, {hard, names}, ways, label.move);
+              L.rule.clear(box, aside, kept))
+            move = aside;
+        }
+      }
+      // Without such a place it waits unseen until it has one.
+      const bool hidden = !L.rule.clear(box, move, kept);
+      if (hidden != label.hidden)
+      {
+        label.hidden = hidden;
+        label.group->apply([hidden](const std::shared_ptr<Image>& image) { image->on() = !hidden; });
+      }
       label.move = move;
       label.done = true;
       const Point target = label.at_home + move;
       if (label.placed->value() != target)
         label.placed->set(target);
-      L.placed.push_back(moved(label.home_box, move));
+      if (!hidden)
+        L.names.push_back(moved(label.home_box, move));
     }
+  L.placed.insert(L.placed.end(), L.names.begin(), L.names.end());
 }
 
 } // namespace Tavlin::System

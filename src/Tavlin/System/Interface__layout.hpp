@@ -4,6 +4,7 @@
 // scratch it reuses so that a frame's layout allocates nothing.
 
 #include <Tavlin/Component/GUI_animation.hpp>
+#include <Tavlin/Component/Group.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Content.hpp>
@@ -46,7 +47,10 @@ struct Interface::Layout
     // the bag item a label names.
     std::shared_ptr<Component::Image> object_image;
     Position_handle object_position;
-    // The label's back, and where it hangs from the anchor.
+    // The label's pictures, its back, and where the back hangs from the
+    // anchor; whether it waits unseen for a clear place.
+    std::shared_ptr<Component::Group> group;
+    bool hidden = false;
     std::shared_ptr<Component::Image> back;
     std::shared_ptr<Component::Relative_position> back_place;
     // The anchor the label hangs on (before its bob), set by the layout.
@@ -96,6 +100,8 @@ struct Interface::Layout
   std::vector<std::string_view> body_owners;
   std::vector<Box> lines;
   std::vector<Box> placed;
+  // The names placed so far this frame.
+  std::vector<Box> names;
   Box tab{};
   Placement rule;
   // Scratch, kept for its room.

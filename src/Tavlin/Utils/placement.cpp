@@ -89,15 +89,16 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
   return found;
 }
 
-Vector Placement::settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::size_t hard,
-                         const Ways& ways, const Vector& previous)
+Vector Placement::settle(std::span<const Box> pieces, std::span<const Box> obstacles,
+                         std::initializer_list<std::size_t> tiers, const Ways& ways, const Vector& previous)
 {
   const Vector into = inward(pieces);
   Vector best = into;
-  if (hard < obstacles.size() && least_move(pieces, obstacles, ways, into, previous, best))
+  if (least_move(pieces, obstacles, ways, into, previous, best))
     return best;
-  if (least_move(pieces, obstacles.first(std::min(hard, obstacles.size())), ways, into, previous, best))
-    return best;
+  for (auto end = std::rbegin(tiers); end != std::rend(tiers); ++end)
+    if (least_move(pieces, obstacles.first(std::min(*end, obstacles.size())), ways, into, previous, best))
+      return best;
   return into;
 }
 
