@@ -14,14 +14,16 @@
 //    as that takes;
 // 5. the action selector or a bag item's verbs, around their object's
 //    point, no further from it than their own size: off the faces, the
-//    lines and the bag's tab; the bag's verbs never down over the bar;
+//    lines, the bag's tab and the screen's edges, nothing else; the bag's
+//    verbs never down over the bar;
 // 6. the labels of the room's objects (up or down, over their object) and
-//    of the bag's items (up), off the faces and the lines;
+//    of the bag's items (up), off the faces, the lines, the bodies and each
+//    other, or unseen until they can be;
 // 7. the gamepad's hints, from their corner, off the faces and the lines.
 //
-// Faces and lines of talk are what nothing may cover; everything else (the
-// bag's tab for the labels and the hints, the bodies, what was placed
-// before) is kept clear of where a move allows it. Every move follows one
+// Faces and lines of talk are what nothing may cover; what else a thing
+// keeps clear of (the bag's tab, what was placed before) it keeps clear of
+// where a move allows it, the least important given up first. Every move follows one
 // rule (Placement::settle): a thing stays at home when it is clear there;
 // else where it was left, while that is still clear; else it takes the
 // least move that clears it, along the ways that keep it beside its object.
@@ -104,7 +106,6 @@ void Interface::lay_out()
   // head is shown or the walking sheet draws it (its place is kept then).
   L.faces.clear();
   L.bodies.clear();
-  L.body_owners.clear();
   static thread_local std::string part;
   for (const auto& [id, group] : m_content.handle_map("group"))
   {
@@ -114,7 +115,6 @@ void Interface::lay_out()
     if (!body || !body->on() || !body_at)
       continue;
     L.bodies.push_back(drawn_box(*body, *body_at, frame_view));
-    L.body_owners.push_back(id.entity());
     part.assign(id.entity()).append("_head");
     auto head = m_content.request<Image>(part, "image");
     auto head_at = m_content.request<Component::Position>(part, "position");
@@ -335,22 +335,19 @@ void Interface::place_selector()
   Vector move = L.selector_move;
   if (!stays)
   {
-    // Off the faces and the lines always; the selector off the bag's tab
-    // too, the hints where a move allows; everything else placed before, and
-    // the bodies of the characters other than the one chosen (the selector
-    // stands around its own), where a move allows.
+    // Off the faces and the lines always, and the edges: nothing else moves a
+    // selector away from its object. The selector keeps off the bag's tab
+    // too, the hints where a move allows, with everything else placed before.
     L.obstacles.assign(L.faces.begin(), L.faces.end());
     L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
     if (!hints)
       L.obstacles.push_back(L.tab);
     const std::size_t hard = L.obstacles.size();
     if (hints)
+    {
       L.obstacles.push_back(L.tab);
-    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
-    if (m_selector_type == Selector_type::ACTION_CHOICE)
-      for (std::size_t i = 0; i < L.bodies.size(); ++i)
-        if (L.body_owners[i] != m_selector_target)
-          L.obstacles.push_back(L.bodies[i]);
+      L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
+    }
     // Around an object, no further from it than its own size; a bag item's
     // verbs above their item, never over the bar. The hints, which belong
     // to no object, as far as they must.

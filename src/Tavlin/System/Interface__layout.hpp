@@ -93,11 +93,9 @@ struct Interface::Layout
   Vector line_move = Vector(Point::invalid());
 
   // This frame's obstacles: the faces and the bodies of the characters
-  // drawn (each body with its character), the lines of talk, what the pass
-  // placed so far, and the bag's tab.
+  // drawn, the lines of talk, what the pass placed so far, and the bag's tab.
   std::vector<Box> faces;
   std::vector<Box> bodies;
-  std::vector<std::string_view> body_owners;
   std::vector<Box> lines;
   std::vector<Box> placed;
   // The names placed so far this frame.
