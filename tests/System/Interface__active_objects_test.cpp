@@ -159,14 +159,6 @@ void place_body(Content& c, const Box& body)
   c.set<Component::Image>("ann_body", "image", int(body.xmax - body.xmin), int(body.ymax - body.ymin), 0, 0, 0, 255);
   c.set<Component::Absolute_position>("ann_body", "position", Point(body.xmin, body.ymin), false);
 }
-// A line of talk, said where it stands.
-void place_line(Content& c, const Box& line)
-{
-  auto said = c.set<Component::Absolute_position>("Comment", "home", Point(line.xmin, line.ymin), true);
-  auto block = c.set<Component::Absolute_position>("Comment", "position", said->value(), true);
-  c.set<Component::Image>("Comment_0", "image", int(line.xmax - line.xmin), int(line.ymax - line.ymin), 0, 0, 0, 255);
-  c.set<Component::Relative_position>("Comment_0", "position", block, Vector(0, 0), 1.0);
-}
 
 // The label, 50 pixels tall, on the pointer at y = 500: over a head, a body
 // or a line of talk it goes up or down, the shorter way that stays on the

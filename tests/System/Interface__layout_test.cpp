@@ -35,22 +35,12 @@ protected:
   }
 };
 
-// A line of talk said at (960, 450), 300 × 40, centred on its point, as the
-// logic says it.
-void say_line(Content& c)
-{
-  auto said = c.set<Component::Absolute_position>("Comment", "home", Point(960, 450), true);
-  auto block = c.set<Component::Absolute_position>("Comment", "position", said->value(), true);
-  auto line = c.set<Component::Image>("Comment_0", "image", 300, 40, 255, 255, 255, 255);
-  line->set_relative_origin(0.5, 0.5);
-  c.set<Component::Relative_position>("Comment_0", "position", block, Vector(0, 0), 1.0);
-}
-
 // Off a face, the least way of three (up, left, right: below stands the
 // speaker), 5 pixels clear; back where it was said once the face has gone.
 TEST_F(Layout_world, a_line_of_talk_moves_off_a_face_the_least_way_but_down)
 {
-  say_line(c());
+  // Said at (960, 450), 300 × 40.
+  place_line(c(), {810, 430, 1110, 470});
   struct Case
   {
     const char* what;
@@ -72,7 +62,7 @@ TEST_F(Layout_world, a_line_of_talk_moves_off_a_face_the_least_way_but_down)
   }
   no_face();
   ui.lay_out();
-  EXPECT_EQ(position("Comment", "position"), Point(960, 450));
+  EXPECT_EQ(position("Comment", "position"), Point(810, 430));
 }
 
 // The result of a code stands on the lock's own picture, never over the

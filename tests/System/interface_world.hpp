@@ -42,6 +42,16 @@ namespace Tavlin::Test
 
 using Text = Component::Simple<std::string>;
 
+// A line of talk drawn as the box, said where it stands, as the logic says
+// one: the layout may move it from there.
+inline void place_line(Content& c, const Box& line)
+{
+  auto said = c.set<Component::Absolute_position>("Comment", "home", Point(line.xmin, line.ymin), true);
+  auto block = c.set<Component::Absolute_position>("Comment", "position", said->value(), true);
+  c.set<Component::Image>("Comment_0", "image", int(line.xmax - line.xmin), int(line.ymax - line.ymin), 0, 0, 0, 255);
+  c.set<Component::Relative_position>("Comment_0", "position", block, Vector(0, 0), 1.0);
+}
+
 // The interface over the packed interface fixture, with the real graphic
 // and animation systems in a window of the logical screen's size, the game
 // description read, the interface's fixed entities made and the status
