@@ -86,7 +86,7 @@ TEST_F(Layout_world, a_locks_result_stands_on_the_lock_in_the_room_its_keys_leav
   // The lock spans 660 to 1260 and 340 to 740.
   for (const Case& k : {Case{"keys along the top: below them", {50, 20, 550, 120}, {960, 600}, 1.0},
                         Case{"keys on the left: right of them, smaller", {20, 20, 400, 380}, {1160, 540}, 0.95},
-                        Case{"keys all over: the middle, smaller", {10, 10, 590, 390}, {960, 540}, 1.0}})
+                        Case{"keys all over: over the lock's middle", {10, 10, 590, 390}, {960, 540}, 1.0}})
   {
     SCOPED_TRACE(k.what);
     auto code = c().set<Component::Code>("lock", "code");
