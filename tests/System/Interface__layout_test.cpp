@@ -1,6 +1,7 @@
 #include "System/interface_world.hpp"
 
 #include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Conditional.hpp>
 
 namespace Tavlin::Test
 {

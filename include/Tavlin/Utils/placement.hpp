@@ -57,6 +57,14 @@ public:
   // are larger than it, their top or left edge to its own.
   Vector inward(std::span<const Box> pieces) const;
 
+  // Another area and gap, the scratch kept with its room: a frame's layout
+  // then allocates nothing.
+  void reset(const Box& area, double gap)
+  {
+    m_area = area;
+    m_gap = gap;
+  }
+
   const Box& area() const { return m_area; }
   double gap() const { return m_gap; }
 

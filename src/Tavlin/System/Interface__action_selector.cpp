@@ -17,9 +17,6 @@
 
 #include <algorithm>
 #include <array>
-#include <functional>
-#include <optional>
-#include <tuple>
 #include <vector>
 
 namespace Tavlin::System
@@ -29,6 +26,7 @@ namespace
 {
 
 using Image = Component::Image;
+using Relative = Component::Relative_position;
 using Text = Component::Simple<std::string>;
 using Label_type = Interface::Label_type;
 using Style = Interface::Animation_style;

@@ -8,7 +8,6 @@
 #include "Interface__layout.hpp"
 
 #include <algorithm>
-#include <optional>
 
 namespace Tavlin::System
 {

@@ -99,8 +99,8 @@ void Interface::lay_out()
   Layout& L = *m_layout;
   const double s = interface_scale();
   const View frame_view = view();
-  L.rule = Placement(Box{screen_margin, screen_margin, screen_width - screen_margin, screen_height - screen_margin},
-                     clear_gap * s);
+  L.rule.reset(Box{screen_margin, screen_margin, screen_width - screen_margin, screen_height - screen_margin},
+               clear_gap * s);
 
   // The characters drawn in the room: a head and a body each, whether the
   // head is shown or the walking sheet draws it (its place is kept then).
