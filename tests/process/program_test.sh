@@ -231,6 +231,9 @@ EOF
         claims_10) set_word_at "$game/general.data" "$at" 10 ;;
         claims_255_blocks) set_word_at "$game/general.data" "$at" $((255 * $(word_at "$game/general.data" $((at + 4))))) ;;
         sparse) truncate -s 64G "$game/images.data" ;;
+        # Refused at its first fault, the padding unread: reading it whole
+        # took a minute and 3 GB.
+        padded) truncate -s 3G "$game/images.data" ;;
       esac
     }
     name_line=$(($(grep -cv '^id: \|^name: ' "$starter/data/init.yaml") + 1))
@@ -258,6 +261,7 @@ EOF
 claims_10|errors|LZ4 decompressed size differs from expected (*!= 10) (package <data>/general.data, member data/init.yaml)
 claims_255_blocks|errors|LZ4 decompressed size differs from expected (*) (package <data>/general.data, member data/init.yaml)
 sparse|errors|Broken package <data>/images.data: 68719476736 bytes, more than the 4 GiB a package may hold
+padded|errors|Broken package <data>/images.data: data after the final zero byte at byte *
 huge_room|out|objects: lists 1001 entities, more than the 1000 one list may hold (data/rooms/hall.yaml:$objects_line, room hall)
 long_name|out|name: a text of 10485760 bytes, more than the 65536 a value may hold (data/init.yaml:$name_line, column 7)
 EOF
