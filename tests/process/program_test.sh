@@ -65,9 +65,12 @@ case $mode in
     [[ $errors == *"no game found"*"/data/"*"/no-game/data/"* ]] || fail "message: $errors"
     ;;
   fallback)
-    # SDL turns SIGTERM into a quit event, as when the window is closed,
-    # once it has started: a sanitizer build on a busy machine can take more
-    # than three seconds to get there.
+    # Started as a test may start it, on the dummy video driver alone, which
+    # has no accelerated renderer: the engine takes the software one. SDL
+    # turns SIGTERM into a quit event, as when the window is closed, once it
+    # has started: a sanitizer build on a busy machine can take more than
+    # three seconds to get there.
+    unset SDL_RENDER_DRIVER
     timeout --preserve-status -s TERM 10 "$program"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
