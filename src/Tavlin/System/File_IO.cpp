@@ -374,8 +374,19 @@ std::string File_IO::set_aside_notice(const std::string& aside) const
   return engine_text("Kept_as", "The file in the way is kept as") + " " + aside + ".";
 }
 
-std::string File_IO::already_running_notice() const
+std::string File_IO::per_user_folder()
 {
+  std::string folder = Third_party::SDL_file::pref_path();
+  folder.pop_back();
+  return folder;
+}
+
+std::string File_IO::nothing_written_notice() const
+{
+  if (!m_folder_fault.empty())
+    return naming(engine_text("Folder_unusable",
+                              "The folder for the saves and settings is not a folder: this copy saves nothing."),
+                  per_user_folder());
   return engine_text("Already_running", "The game is already running: this copy saves nothing.");
 }
 
@@ -399,9 +410,15 @@ void File_IO::claim_per_user_folder()
 {
   using Lock = Third_party::SDL_file::Folder_lock;
   const std::string folder = Third_party::SDL_file::pref_path();
+  m_folder_fault = Third_party::SDL_file::folder_fault(folder);
+  if (!m_folder_fault.empty())
+  {
+    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().c_str());
+    return;
+  }
   m_folder_lock = std::make_unique<Lock>(folder);
   if (m_folder_lock->state() == Lock::State::taken)
-    std::fprintf(stderr, "Tavlin: %s\n", held_elsewhere().c_str());
+    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().c_str());
   // A folder that cannot be locked (a file system without locks) is written
   // as before.
   else if (m_folder_lock->state() == Lock::State::unknown)
@@ -410,9 +427,11 @@ void File_IO::claim_per_user_folder()
                  folder.c_str(), m_folder_lock->failure().c_str());
 }
 
-std::string File_IO::held_elsewhere() const
+std::string File_IO::why_nothing_is_written() const
 {
   using Lock = Third_party::SDL_file::Folder_lock;
+  if (!m_folder_fault.empty())
+    return per_user_folder() + " " + m_folder_fault + ": this copy writes no save and no settings";
   if (!m_folder_lock || m_folder_lock->state() != Lock::State::taken)
     return "";
   return "another copy of the game is running on " + Third_party::SDL_file::pref_path()
@@ -422,7 +441,7 @@ std::string File_IO::held_elsewhere() const
 void File_IO::remove_stale_temporary_files()
 {
   // The other copy's temporary files may be writes in progress.
-  if (!held_elsewhere().empty())
+  if (!why_nothing_is_written().empty())
     return;
   std::vector<std::string> written = {config_file_name()};
   for (const std::string& slot : Config::save_ids)
@@ -461,8 +480,8 @@ std::string File_IO::write_failure_message(const std::string& what, const std::s
                                            const std::string& failure) const
 {
   const std::string headed = naming(what, name);
-  if (!held_elsewhere().empty())
-    return headed + "\n" + already_running_notice();
+  if (!why_nothing_is_written().empty())
+    return headed + "\n" + nothing_written_notice();
   // The system's wording of what a player can mend or should know.
   auto says = [&](std::initializer_list<const char*> phrases) {
     return std::any_of(phrases.begin(), phrases.end(),
@@ -497,8 +516,8 @@ void File_IO::tell_player(const std::string& text)
 
 void File_IO::tell_unread_files()
 {
-  if (!held_elsewhere().empty())
-    tell_player(already_running_notice());
+  if (!why_nothing_is_written().empty())
+    tell_player(nothing_written_notice());
   if (std::exchange(m_config_unread, false))
     tell_player(naming(engine_text("Settings_kept",
                                    "The settings cannot be read: the default settings hold, and the file is kept."),
@@ -511,7 +530,7 @@ void File_IO::tell_unread_files()
 
 bool File_IO::write_config()
 {
-  std::string failure = held_elsewhere();
+  std::string failure = why_nothing_is_written();
   if (failure.empty() && set_aside_unread_config(failure))
   {
     Third_party::Yaml file(config_file_name(), true, true);

@@ -505,7 +505,7 @@ bool File_IO::write_savefile()
   const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
                       - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
 
-  std::string failure = held_elsewhere();
+  std::string failure = why_nothing_is_written();
   if (failure.empty() && !known_slot(slot))
     failure = "no save slot is named \"" + slot + "\"";
   if (failure.empty() && set_aside_unread_savefile(slot, failure))
