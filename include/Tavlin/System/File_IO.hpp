@@ -207,7 +207,7 @@ public:
   // What the player reads when a save into the slot fails: the game's "save
   // failed" text, the file, and the reason in a few words when it is one the
   // player can mend.
-  std::string save_failure_message(const std::string& slot, const std::string& failure) const;
+  std::string save_failure_message(const std::string& slot, const File_failure& failure) const;
   // How the menus and the player's notices name a slot: "(Auto) ", "2. ".
   static std::string slot_label(const std::string& slot);
   // Restores a slot into the store; false, with nothing changed, when its
@@ -244,7 +244,7 @@ private:
   void restore_position(const std::string& id, const Point& point);
   // Moves what lies at a slot's name aside unless it is a game the menus
   // show there; false, with the reason, when it stays in the way.
-  bool set_aside_unread_savefile(const std::string& slot, std::string& failure);
+  bool set_aside_unread_savefile(const std::string& slot, File_failure& failure);
   void write_music(Third_party::Yaml& file);
   void write_characters(Third_party::Yaml& file);
   void write_states(Third_party::Yaml& file);
@@ -262,14 +262,14 @@ private:
   bool parse_config(Third_party::Yaml& file, std::string& fault) const;
   // Moves what lies at the configuration's name aside unless it reads as
   // settings; false, with the reason, when it stays in the way.
-  bool set_aside_unread_config(std::string& failure);
+  bool set_aside_unread_config(File_failure& failure);
   // One line on the standard error stream naming a per-user file and what is
   // wrong with it.
   static void report_damage(const std::string& name, const std::string& fault);
   // Moves what lies at a per-user name, if anything, to a free name beside
   // it, so that nothing written there destroys it, and tells the player
   // where it went; false, with the reason, when it cannot be moved.
-  bool set_aside(const std::string& name, std::string& failure);
+  bool set_aside(const std::string& name, File_failure& failure);
   // The notice of a per-user file moved to the free name aside (a name in
   // the per-user folder).
   std::string set_aside_notice(const std::string& aside) const;
@@ -279,7 +279,7 @@ private:
   static std::string naming(const std::string& message, const std::string& name);
   // Why nothing is written while another copy of the game holds the folder;
   // empty while this one may write.
-  std::string held_elsewhere() const;
+  File_failure held_elsewhere() const;
   // What the player reads of that, at the start and for each write refused.
   std::string already_running_notice() const;
   // The game's interface text of that id in the current language, or the
@@ -287,9 +287,9 @@ private:
   std::string engine_text(const char* id, const char* fallback) const;
   // What the player reads when a write failed: what was not saved, the file
   // (a name in the per-user folder) and, when it is one the player can mend
-  // or should know, the reason.
+  // or should know, the reason, chosen by the failure's cause.
   std::string write_failure_message(const std::string& what, const std::string& name,
-                                    const std::string& failure) const;
+                                    const File_failure& failure) const;
   // Shows the player a failed write (Saves:failure, which lists every
   // failure of a frame: at Quit the save's and the settings') and emits
   // <entity>:write_failed.

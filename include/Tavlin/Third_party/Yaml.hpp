@@ -273,7 +273,7 @@ public:
   // false tells that it did not (failure() says why). A written document
   // destroyed without close() leaves the previous file as it was.
   bool close() { return m_asset.close(); }
-  const std::string& failure() const { return m_asset.failure(); }
+  const File_failure& failure() const { return m_asset.failure(); }
 
   // The writer. Texts are written quoted with YAML's escapes; keys and bare
   // values are quoted when YAML would not read them back as plain texts.

@@ -17,6 +17,7 @@
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -353,7 +354,7 @@ void File_IO::report_damage(const std::string& name, const std::string& fault)
                name.c_str(), fault.c_str());
 }
 
-bool File_IO::set_aside(const std::string& name, std::string& failure)
+bool File_IO::set_aside(const std::string& name, File_failure& failure)
 {
   const std::string path = Third_party::SDL_file::pref_path() + name;
   std::error_code ignored;
@@ -365,7 +366,7 @@ bool File_IO::set_aside(const std::string& name, std::string& failure)
     tell_player(set_aside_notice(std::filesystem::path(*aside).filename().string()));
     return true;
   }
-  failure = SDL_GetError();
+  failure = {File_failure::Cause::in_the_way, errno, SDL_GetError()};
   return false;
 }
 
@@ -384,7 +385,7 @@ std::string File_IO::naming(const std::string& message, const std::string& name)
   return message + " (" + name + ")";
 }
 
-bool File_IO::set_aside_unread_config(std::string& failure)
+bool File_IO::set_aside_unread_config(File_failure& failure)
 {
   // Settings that read as such are the player's own, which the write
   // brings up to date; anything else there is kept.
@@ -401,7 +402,7 @@ void File_IO::claim_per_user_folder()
   const std::string folder = Third_party::SDL_file::pref_path();
   m_folder_lock = std::make_unique<Lock>(folder);
   if (m_folder_lock->state() == Lock::State::taken)
-    std::fprintf(stderr, "Tavlin: %s\n", held_elsewhere().c_str());
+    std::fprintf(stderr, "Tavlin: %s\n", held_elsewhere().text.c_str());
   // A folder that cannot be locked (a file system without locks) is written
   // as before.
   else if (m_folder_lock->state() == Lock::State::unknown)
@@ -410,13 +411,14 @@ void File_IO::claim_per_user_folder()
                  folder.c_str(), m_folder_lock->failure().c_str());
 }
 
-std::string File_IO::held_elsewhere() const
+File_failure File_IO::held_elsewhere() const
 {
   using Lock = Third_party::SDL_file::Folder_lock;
   if (!m_folder_lock || m_folder_lock->state() != Lock::State::taken)
-    return "";
-  return "another copy of the game is running on " + Third_party::SDL_file::pref_path()
-         + ": this one writes no save and no settings";
+    return {};
+  return {File_failure::Cause::held_elsewhere, 0,
+          "another copy of the game is running on " + Third_party::SDL_file::pref_path()
+            + ": this one writes no save and no settings"};
 }
 
 void File_IO::remove_stale_temporary_files()
@@ -458,22 +460,26 @@ std::string File_IO::engine_text(const char* id, const char* fallback) const
 }
 
 std::string File_IO::write_failure_message(const std::string& what, const std::string& name,
-                                           const std::string& failure) const
+                                           const File_failure& failure) const
 {
   const std::string headed = naming(what, name);
-  if (!held_elsewhere().empty())
+  using Cause = File_failure::Cause;
+  switch (failure.cause)
+  {
+  case Cause::held_elsewhere:
     return headed + "\n" + already_running_notice();
-  // The system's wording of what a player can mend or should know.
-  auto says = [&](std::initializer_list<const char*> phrases) {
-    return std::any_of(phrases.begin(), phrases.end(),
-                       [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
-  };
-  if (says({" aside: "}))
+  case Cause::in_the_way:
     return headed + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
-  if (says({"No space left", "Disk quota", "File too large"}))
-    return headed + "\n" + engine_text("Save_failed_space", "No space left.");
-  if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
-    return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
+  case Cause::system:
+    // What a player can mend or should know.
+    if (failure.error == ENOSPC || failure.error == EDQUOT || failure.error == EFBIG)
+      return headed + "\n" + engine_text("Save_failed_space", "No space left.");
+    if (failure.error == EACCES || failure.error == EROFS || failure.error == EPERM)
+      return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
+    return headed;
+  case Cause::other:
+    return headed;
+  }
   return headed;
 }
 
@@ -511,7 +517,7 @@ void File_IO::tell_unread_files()
 
 bool File_IO::write_config()
 {
-  std::string failure = held_elsewhere();
+  File_failure failure = held_elsewhere();
   if (failure.empty() && set_aside_unread_config(failure))
   {
     Third_party::Yaml file(config_file_name(), true, true);
@@ -538,7 +544,7 @@ bool File_IO::write_config()
     failure = file.failure();
   }
   // The settings of this run are lost, not the game: the previous file stays.
-  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.c_str());
+  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.text.c_str());
   tell_write_failure("Settings",
                      write_failure_message(engine_text("Settings_failed", "The settings could not be saved."),
                                            config_file_name(), failure));

@@ -609,7 +609,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
     return Parsed::missing;
   // A file refused at opening is there, unread.
   if (!m_asset)
-    damage = m_asset.failure();
+    damage = m_asset.failure().text;
   else
   {
     const Damage found = read_tree(false);
