@@ -51,9 +51,17 @@ public:
   // start() on the packages already open.
   void open_game();
   void stop();
-  // The configuration and a pending save, written as the game ends: all
-  // that a program which ends with the game needs of stop().
-  void write_player_files();
+  // The configuration and a pending save, written as the game ends, once
+  // (see System::File_IO::write_for_exit); false when a write failed.
+  bool write_player_files();
+  // How a game played ends the program: the files written, then the
+  // program ends at once, with the status 1 when a write failed, else 0.
+  // What the engine holds besides (the sound device, the window, the
+  // controllers, the memory) the system takes back at once as the process
+  // ends, where releasing it piece by piece waits on each in turn (the
+  // sound device drains its buffers, the windowing system answers every
+  // step), which can keep a black window up for seconds after Quit.
+  [[noreturn]] void end_program();
 
   Content& content() { return m_content; }
 

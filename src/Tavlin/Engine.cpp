@@ -19,6 +19,8 @@
 #include <Tavlin/System/Time.hpp>
 #include <Tavlin/Utils/random.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace Tavlin
@@ -171,13 +173,16 @@ void Engine::open_game()
   }
 }
 
-void Engine::write_player_files()
+bool Engine::write_player_files()
 {
-  if (!m_file_io)
-    return;
-  m_file_io->write_config();
-  if (m_content.receive("Game", "save"))
-    m_file_io->write_savefile();
+  return !m_file_io || m_file_io->write_for_exit();
+}
+
+void Engine::end_program()
+{
+  const bool written = write_player_files();
+  std::fflush(nullptr);
+  std::_Exit(written ? 0 : 1);
 }
 
 void Engine::stop()

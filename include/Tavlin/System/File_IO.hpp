@@ -75,6 +75,12 @@ public:
   // False when the file could not be written; the previous one then stays,
   // and the player is told (Settings:write_failed, Saves:failure).
   bool write_config();
+  // The writes of the game's end: the settings and a pending save, each
+  // once. Quit writes them and the game ends once they are written, or once
+  // the player chooses to quit anyway (Game:quit_anyway): then nothing is
+  // written again here. Any other end (the end panel, the window closed, a
+  // script's exit) writes them here. False when a write for the end failed.
+  bool write_for_exit();
   // The parts of the game description that read_init reads.
   void read_init_general(const Third_party::Yaml& init);
   void read_init_achievement(const Third_party::Yaml& init);
@@ -305,6 +311,12 @@ private:
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
 
+  // Whether Quit wrote the files for the game's end, and whether a write of
+  // them failed.
+  bool m_written_for_exit = false;
+  bool m_exit_write_failed = false;
+  // Ends the game with the files that Quit wrote (Game:exit).
+  void end_after_writes();
   // The per-user files that the start found and could not read, until the
   // player is told.
   bool m_config_unread = false;

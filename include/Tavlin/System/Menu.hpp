@@ -159,9 +159,12 @@ private:
   void close_menu(const std::string& menu, const std::string& effect);
   void start_new_game(const std::string& menu, const std::string& effect);
   void restart_from_end(const std::string& menu, const std::string& effect);
-  // Ends the game at once: the end menu's Quit, and Quit when the player
-  // chose to leave without the autosave.
+  // Ends the game: the end menu's Quit, after which the settings and a
+  // pending save are written.
   void leave_game(const std::string& menu, const std::string& effect);
+  // Quit when the player chose to leave though its writes failed: the game
+  // ends without writing them again.
+  void quit_anyway(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
 

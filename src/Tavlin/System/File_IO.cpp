@@ -579,7 +579,30 @@ void File_IO::run()
   const bool saved = !(receive("Game", "save") && !loaded) || write_savefile();
   const bool configured = !(receive("Game", "config_changed") || quitting) || write_config();
   if (quitting)
-    emit("Game", saved && configured ? "exit" : "quit_failed");
+  {
+    m_exit_write_failed = !(saved && configured);
+    if (!m_exit_write_failed)
+      end_after_writes();
+    else
+      emit("Game", "quit_failed");
+  }
+  if (receive("Game", "quit_anyway"))
+    end_after_writes();
+}
+
+void File_IO::end_after_writes()
+{
+  m_written_for_exit = true;
+  emit("Game", "exit");
+}
+
+bool File_IO::write_for_exit()
+{
+  if (m_written_for_exit)
+    return !m_exit_write_failed;
+  const bool configured = write_config();
+  const bool saved = !receive("Game", "save") || write_savefile();
+  return configured && saved;
 }
 
 // -- Store clean-up -----------------------------------------------------------

@@ -58,7 +58,7 @@ Menu::Menu(Content& content)
   create_callback("Wanna_load", "Ok", bind(&Menu::confirm_load));
   create_callback("Wanna_load", "Cancel", bind(&Menu::cancel_load));
   create_callback("Save_failed", "Ok", bind(&Menu::back_from_write_failure));
-  create_callback("Quit_failed", "Ok", bind(&Menu::leave_game));
+  create_callback("Quit_failed", "Ok", bind(&Menu::quit_anyway));
   create_callback("Quit_failed", "Cancel", bind(&Menu::back_to_exit_menu));
   for (const char* menu : {"Controls", "Phone", "Settings", "Save", "Load"})
     create_callback(menu, "Ok", bind(&Menu::back_to_exit_menu));
