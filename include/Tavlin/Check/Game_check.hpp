@@ -71,16 +71,20 @@ public:
   Content& content() { return *m_content; }
   // Each mistake once, in the order found, each on one line with its place.
   const std::vector<std::string>& mistakes() const { return m_mistakes; }
+  // What play copes with but the author should see, in the same form: a
+  // warning does not fail the check.
+  const std::vector<std::string>& warnings() const { return m_warnings; }
 
   // What the configuration and the other systems leave in the store for
   // the readers of the game data.
   static void store_reading_components(Content& content);
 
-  // What the check of a whole game found: its mistakes, and what it read,
-  // "3 rooms, 14 objects, 1 dialog, 2 locales".
+  // What the check of a whole game found: its mistakes, its warnings, and
+  // what it read, "3 rooms, 14 objects, 1 dialog, 2 locales".
   struct Report
   {
     std::vector<std::string> mistakes;
+    std::vector<std::string> warnings;
     std::string read;
   };
   // The whole game that the packages hold now, on a video and sound output
@@ -173,6 +177,9 @@ private:
     const void* action = nullptr;
     std::size_t index = 0;
     std::string call{};
+    // The room being read when the step was, whose picture its camera
+    // shows; empty outside the rooms.
+    std::string room{};
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -182,6 +189,9 @@ private:
     std::string kind;
     Game_place place;
     std::string key;
+    // The thing whose names the value is one of, for a kind of names of a
+    // thing (a state of this entity); empty for the others.
+    std::string first{};
   };
 
   // Whether a step's argument is a value, not a placeholder "ARG<n>" of a
@@ -205,6 +215,8 @@ private:
   // Notes a mistake once: one fault found by two readings, which describe
   // its place each in their own words, is one mistake.
   void note(const std::string& fault, const Game_place& place);
+  // Notes a warning once.
+  void warn(const std::string& fault, const Game_place& place);
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
   // A character whose skin walks, one that can follow the player, and the
@@ -218,8 +230,10 @@ private:
   // the game may take: any verb's but goto's, which only an exit whose
   // entry has no effect takes.
   void check_default_reactions(const Third_party::Yaml::Node& root);
-  // The goto entries of an entity that make it an exit and give it no effect.
-  void record_exits(const Third_party::Yaml::Node& node);
+  // The verb entries of an entity: the goto entries that make it an exit
+  // and give it no effect, and the state of each entry, which must be one
+  // of the entity's (an entry of no state of its own is never taken).
+  void record_verb_entries(const std::string& id, const Third_party::Yaml::Node& node);
   void check_exits();
   // The dialogs read so far whose menus can run out; each dialog once.
   void check_dialogs();
@@ -235,6 +249,15 @@ private:
   void check_talk_in_a_row();
   void check_names();
   void check_lines();
+  // Every character of every line shown, in every language, that none of
+  // the fonts which draw the line has: play draws it as an empty box.
+  void check_glyphs();
+  // The view points of the room just read off its walkable ground, and its
+  // picture's size, for the camera steps read with it.
+  void check_views_of_room();
+  // The camera steps whose view, at the zoom in force there, reaches past
+  // the edge of their room's picture, which play shows black.
+  void check_camera_steps();
   // What is wrong with the step's arguments, by the form of its function
   // that fails last (the first such on a tie); none when one fits. The
   // lines that the fitting form shows go to the locale check.
@@ -271,6 +294,7 @@ private:
   std::unique_ptr<Content> m_content;
   std::unique_ptr<System::File_IO> m_file_io;
   std::vector<std::string> m_mistakes;
+  std::vector<std::string> m_warnings;
   // The faults already noted, by fault and file:line, and those noted with
   // a place in the data.
   std::set<std::string> m_faults;
@@ -310,6 +334,11 @@ private:
 
   std::vector<Seen_step> m_steps;
   std::vector<Seen_value> m_values;
+  // The objects of the room being read with a view point, and where the
+  // data write it.
+  std::vector<std::pair<std::string, Game_place>> m_views_of_room;
+  // The size of each room's picture, in pixels.
+  std::map<std::string, std::pair<int, int>> m_room_sizes;
 };
 
 } // namespace Tavlin

@@ -166,7 +166,13 @@ void Game_check::entity_read(const std::string& section, const std::string& id, 
   if (section == "characters")
     record_skin(id, node);
   if (section == "objects" || section == "characters")
-    record_exits(node);
+    record_verb_entries(id, node);
+  // The view point where the player stands to use an object of the room.
+  if (section == "objects" && !m_room_read.empty() && node.has("view"))
+  {
+    const Third_party::Yaml::Key_record::Pause pause;
+    m_views_of_room.emplace_back(id, node["view"].fatal_place());
+  }
 }
 
 void Game_check::step_read(const Node& node, const Component::Action& action, const Component::Action::Step& step,
@@ -176,7 +182,7 @@ void Game_check::step_read(const Node& node, const Component::Action& action, co
   // gives names the call, then its step in the function.
   Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
                  &action, std::size_t(&step - &*action.begin()),
-                 function_step ? node.fatal_place().words : std::string()};
+                 function_step ? node.fatal_place().words : std::string(), m_room_read};
   // A call checks the values it gives; a function's own steps, the rest.
   for (std::size_t i = 0; i < step.args().size(); ++i)
     seen.checked.push_back(is_value(step.args()[i])
@@ -241,6 +247,13 @@ void Game_check::read(const std::function<void(System::File_IO&)>& part)
   read_part([&] { part(*m_file_io); });
 }
 
+void Game_check::warn(const std::string& fault, const Game_place& place)
+{
+  const std::string line = line_of(fault, place);
+  if (std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
+    m_warnings.push_back(line);
+}
+
 void Game_check::note(const std::string& fault, const Game_place& place)
 {
   // Found again without a place in the data (a member decoded alone), a
@@ -284,6 +297,7 @@ void Game_check::read_whole_game()
       });
       if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
         m_rooms_cut = true;
+      check_views_of_room();
       collect_names();
       decode_sounds_read();
     }
@@ -309,6 +323,8 @@ void Game_check::read_whole_game()
   check_talk_in_a_row();
   check_names();
   check_lines();
+  check_glyphs();
+  check_camera_steps();
   check_exits();
   check_media_members();
 }
@@ -331,6 +347,7 @@ Game_check::Report Game_check::whole_game()
       if (!check.m_cut_documents.contains(unread.file))
         check.note(unread.fault, {unread.file_line, unread.file_line});
     report.mistakes = check.mistakes();
+    report.warnings = check.warnings();
     report.read = check.read_summary();
     locales = check.m_locales;
     rooms = check.m_room_names;

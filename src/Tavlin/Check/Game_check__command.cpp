@@ -97,8 +97,12 @@ int Game_check::run(const std::string& folder)
   const Report report = whole_game();
   for (const std::string& mistake : report.mistakes)
     std::printf("%s\n", mistake.c_str());
-  std::printf("checked %s: %s\n", report.read.c_str(),
-              report.mistakes.empty() ? "no mistakes" : counted(report.mistakes.size(), "mistake").c_str());
+  for (const std::string& warning : report.warnings)
+    std::printf("warning: %s\n", warning.c_str());
+  const std::string found
+    = report.mistakes.empty() ? "no mistakes" : counted(report.mistakes.size(), "mistake");
+  std::printf("checked %s: %s%s\n", report.read.c_str(), found.c_str(),
+              report.warnings.empty() ? "" : (", " + counted(report.warnings.size(), "warning")).c_str());
   return report.mistakes.empty() ? 0 : 1;
 }
 
