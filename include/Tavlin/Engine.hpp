@@ -11,6 +11,8 @@
 namespace Tavlin
 {
 
+class Game_observer;
+
 namespace System
 {
 class Animation;
@@ -28,7 +30,9 @@ class Time;
 class Engine
 {
 public:
-  Engine(int argc, char** argv);
+  // The observer, if any, watches the game's reading and its menus (see
+  // Game_observer); its owner keeps it for as long as the engine lives.
+  Engine(int argc, char** argv, Game_observer* observer = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -77,8 +81,8 @@ public:
   static void store_start_components(Content& content);
 
 private:
-  template <typename T>
-  std::shared_ptr<T> create(const char* name);
+  template <typename T, typename... Arguments>
+  std::shared_ptr<T> create(const char* name, Arguments... arguments);
 
   // A system in the frame order, with the name the trace gives it. The
   // interface takes two turns: its run, and its layout ("Layout") once the
@@ -91,6 +95,7 @@ private:
   };
 
   Content m_content;
+  Game_observer* m_observer;
   std::vector<Running_system> m_systems;
   // Shares kept beside the frame order from start() to stop(), which
   // releases them in the order that shutdown needs.

@@ -17,6 +17,7 @@
 #include <Tavlin/System/Menu.hpp>
 #include <Tavlin/System/Sound.hpp>
 #include <Tavlin/System/Time.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/random.hpp>
 
 #include <cstdio>
@@ -55,7 +56,8 @@ void Engine::set_trace(Trace new_trace)
   trace = std::move(new_trace);
 }
 
-Engine::Engine(int argc, char** argv)
+Engine::Engine(int argc, char** argv, Game_observer* observer)
+  : m_observer(observer)
 {
   seed_random(static_cast<unsigned int>(std::time(nullptr)));
   handle_cmdline_args(argc, argv);
@@ -64,6 +66,9 @@ Engine::Engine(int argc, char** argv)
 
 Engine::~Engine()
 {
+  // Its components' destructors may meet a fatal check: the program ends
+  // there, even under a Fatal_catch.
+  const No_unwind destroying;
   m_content.clear();
   Steam::shutdown();
   m_systems.clear();
@@ -82,11 +87,11 @@ void Engine::handle_cmdline_args(int argc, char** argv)
   }
 }
 
-template <typename T>
-std::shared_ptr<T> Engine::create(const char* name)
+template <typename T, typename... Arguments>
+std::shared_ptr<T> Engine::create(const char* name, Arguments... arguments)
 {
   note("create ", name);
-  return std::make_shared<T>(m_content);
+  return std::make_shared<T>(m_content, arguments...);
 }
 
 void Engine::store_start_components(Content& content)
@@ -127,11 +132,11 @@ void Engine::open_game()
 {
   store_start_components(m_content);
 
-  m_file_io = create<System::File_IO>("File_IO");
+  m_file_io = create<System::File_IO>("File_IO", m_observer);
   m_graphic = create<System::Graphic>("Graphic");
   m_control = create<System::Control>("Control");
   m_interface = create<System::Interface>("Interface");
-  m_menu = create<System::Menu>("Menu");
+  m_menu = create<System::Menu>("Menu", m_observer);
   m_time = create<System::Time>("Time");
   m_animation = create<System::Animation>("Animation");
   auto input = create<System::Input>("Input");

@@ -1,18 +1,24 @@
 #include "support/fatal.hpp"
 #include "support/manual_time.hpp"
 #include "support/ogg_pages.hpp"
+#include "support/per_user_files.hpp"
 
+#include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -795,6 +801,28 @@ TEST(Game_check_command, gives_the_fatal_check_back_after_an_early_exit)
     EXPECT_FATAL(check(false, "the test's own"), "the test's own");
   }
   std::filesystem::remove_all(folder);
+}
+
+// A fatal check that a destructor meets while the check reads a part of the
+// game (a package member or a file closed, its stream refusing) cannot hand
+// its exception up through the destructor: it ends the check there as it
+// ends a game, with its message and the status 1, not with an abort.
+TEST(Game_check_death, a_destructor_that_meets_a_fatal_check_ends_it_with_its_message)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = Tavlin::Test::pref_file("closed.yaml");
+  Tavlin::Test::put(path, "name: x\n");
+  EXPECT_EXIT(
+    {
+      Game_check check;
+      check.read([&](System::File_IO&) {
+        const Packaged_asset file(path, false);
+        // The descriptor closed under the stream: closing the stream fails.
+        close(fileno(file.base()->hidden.stdio.fp));
+      });
+    },
+    testing::ExitedWithCode(1), "^Tavlin: fatal error: Can't close file, Bad file descriptor\n$");
+  std::filesystem::remove(path);
 }
 
 // The check watches the engine and the engine knows nothing of it: no file

@@ -425,33 +425,6 @@ std::string failed(const std::filesystem::path& source, const std::filesystem::p
          + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : "");
 }
 
-// While one lives, a fatal check of the engine's readers (a document that
-// is no YAML, say) fails the pack as an error does: its note keeps the
-// reason, and the packer tells it in its own words before it ends. The
-// handler before it, if any (the test program's), then has its say.
-class Fatal_failure
-{
-public:
-  Fatal_failure(const std::filesystem::path& source, const std::filesystem::path& data)
-  {
-    running = {source, data};
-    before = set_fatal_handler([](const char* file, int line, const std::string& fault, const Game_place& place) {
-      const std::string reason = place.words.empty() ? fault : fault + " (" + place.words + ")";
-      const std::string message = failed(running.first, running.second, reason);
-      if (before != nullptr)
-        return before(file, line, fault, place);
-      std::fprintf(stderr, "tavlin-pack: %s\n", message.c_str());
-      std::exit(1);
-    });
-  }
-  ~Fatal_failure() { set_fatal_handler(before); }
-  Fatal_failure(const Fatal_failure&) = delete;
-  Fatal_failure& operator=(const Fatal_failure&) = delete;
-
-private:
-  static inline std::pair<std::filesystem::path, std::filesystem::path> running;
-  static inline Fatal_handler before = nullptr;
-};
 } // namespace
 
 void pack(const std::filesystem::path& source, const std::filesystem::path& data)
@@ -467,9 +440,12 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   if (!write_note(note, "tavlin-pack pack " + source.string() + " began and did not finish"))
     throw Pack_error(note.string() + ": cannot be written");
   trace("note");
+  // A fatal check of the engine's readers (a document that is no YAML,
+  // say) fails the pack as an error does: its note keeps the reason, and
+  // the packer tells it in its own words.
   try
   {
-    const Fatal_failure fatal(source, data);
+    const Fatal_catch catching;
     pack_files(source, data);
   }
   catch (const std::exception& error)

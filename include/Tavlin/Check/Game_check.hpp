@@ -34,13 +34,15 @@ class File_IO;
 // new game started in each language. A mistake ends the reading of its part
 // only, so that one check finds them all.
 //
-// The check watches the engine as its Game_observer, installed while the
-// check lives, and the engine knows nothing else of it. A mistake is a
-// fatal check of the engine that the check takes back: the fatal handler
-// throws it only inside a part of a reading or a trial start that the check
-// runs and catches, on the check's own thread and never while another
-// exception unwinds; anywhere else a fatal check ends the check as it ends a
-// game, with its message and the status 1.
+// The check watches the engine as the Game_observer that it passes to the
+// engine's file reader (and to the engine of its trial start), and has the
+// reader read the game's data alone, each part of a reading run by the
+// check. A mistake is a fatal check of the engine that the check catches:
+// it runs each part and each trial start under a Fatal_catch, so that the
+// fatal check throws a Fatal_error there, which the check notes before it
+// reads on. Where that would unwind code that promises not to (a
+// destructor, a noexcept function: see No_unwind), the fatal check ends the
+// check as it ends a game, with its message and the status 1.
 //
 // Its parts: Game_check.cpp reads (what it observes, the whole game),
 // Game_check__init.cpp checks the init file, Game_check__reactions.cpp the
@@ -57,8 +59,8 @@ class Game_check : private Game_observer
 {
 public:
   // A store with what the configuration and the other systems leave for the
-  // readers, and a file reader whose mistakes are noted, not fatal, while
-  // the check lives. The video and sound output must be open: pictures and
+  // readers, and a file reader of the game's data whose mistakes are noted,
+  // not fatal. The video and sound output must be open: pictures and
   // sounds are loaded as the game loads them.
   Game_check();
   ~Game_check() override;
@@ -100,41 +102,6 @@ public:
   static int run(const std::string& folder);
 
 private:
-  // A mistake of the game: the fatal check throws it while the game check
-  // reads, so that the reading goes on with the next part. It keeps the
-  // fault and its place apart, and names the document whose reading it cut
-  // short.
-  struct Mistake : std::runtime_error
-  {
-    Mistake(const std::string& fault, const Game_place& place, std::string document);
-    std::string fault;
-    Game_place place;
-    std::string document;
-  };
-  // While one lives, a fatal check inside a Taken_back scope of the same
-  // thread throws a Mistake, unless an exception unwinds already; outside
-  // one it goes to the handler that was installed before the first of them
-  // (the test program's), and then ends the program. They nest; the
-  // handler before the first comes back after the last.
-  class Mistakes_thrown
-  {
-  public:
-    Mistakes_thrown();
-    ~Mistakes_thrown();
-    Mistakes_thrown(const Mistakes_thrown&) = delete;
-    Mistakes_thrown& operator=(const Mistakes_thrown&) = delete;
-  };
-  // While one lives, the check catches a Mistake thrown on its thread: the
-  // code it runs meanwhile is the engine's plain C++, which releases what it
-  // holds as it unwinds.
-  class Taken_back
-  {
-  public:
-    Taken_back();
-    ~Taken_back();
-    Taken_back(const Taken_back&) = delete;
-    Taken_back& operator=(const Taken_back&) = delete;
-  };
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.
   static std::string line_of(const std::string& fault, const Game_place& place);
@@ -200,9 +167,11 @@ private:
   // "1 room", "3 rooms".
   static std::string counted(std::size_t count, const std::string& thing);
 
+  // Runs one part of a reading under a Fatal_catch: a mistake ends the part,
+  // and is noted.
+  void read_part(const std::function<void()>& part);
   // What the engine tells its observer.
-  void read_part(const std::function<void()>& part) override;
-  bool reads_saves() const override { return false; }
+  void document_opened(const Third_party::Yaml& document) override;
   void entity_read(const std::string& section, const std::string& id,
                    const Third_party::Yaml::Node& node) override;
   void step_read(const Third_party::Yaml::Node& node, const Component::Action& action,
@@ -290,7 +259,8 @@ private:
   // first play decodes them: a damaged one names the document that uses it.
   void decode_sounds_read();
 
-  Mistakes_thrown m_mistakes_thrown;
+  // The keys that the readers look up in the documents they open.
+  Third_party::Yaml::Key_record m_keys;
   std::unique_ptr<Content> m_content;
   std::unique_ptr<System::File_IO> m_file_io;
   std::vector<std::string> m_mistakes;

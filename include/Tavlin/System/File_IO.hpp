@@ -21,6 +21,11 @@
 #include <utility>
 #include <vector>
 
+namespace Tavlin
+{
+class Game_observer;
+}
+
 namespace Tavlin::Component
 {
 class Image;
@@ -39,7 +44,17 @@ public:
   using Section_reader
     = std::function<void(const std::string& id, const Third_party::Yaml::Node& node)>;
 
-  explicit File_IO(Content& content);
+  // The observer, if any, is told what the readers read.
+  explicit File_IO(Content& content, Game_observer* observer = nullptr);
+  // Runs one part of a reading: an entity of a list, a part of the init
+  // file, a room.
+  using Part_runner = std::function<void(const std::function<void()>& part)>;
+  // From now on the game is read as the author's check reads it, not as
+  // play: without the player's saves, and each part of a reading run by
+  // the runner, which may end the part at a fatal error and go on with the
+  // next (the readers keep nothing half-built outside the store, which the
+  // part leaves as far as it got).
+  void read_data_alone(Part_runner run_part);
   // Points the per-user folder at the game's own, named by the init file's
   // id (else its name), so that two games never share a file. Before any
   // per-user file is read.
@@ -117,9 +132,8 @@ public:
   // The readers of the sections a room and the global lists may hold.
   std::map<std::string, Section_reader> section_readers;
 
-  // Runs one part of a reading: an entity of a list, a part of the init
-  // file, a room; through the game observer, when one is installed (see
-  // Game_observer::read_part). A mistake ends the program otherwise.
+  // Runs one part of a reading: through the part runner of a reading of
+  // the data alone; in play, where a mistake ends the program, as it is.
   void guarded(const std::function<void()>& read) const;
 
   // The common rules of the game-data documents.
@@ -311,6 +325,9 @@ private:
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
 
+  Game_observer* m_observer;
+  // Null in play.
+  Part_runner m_run_part;
   // Whether Quit wrote the files for the game's end, and whether a write of
   // them failed.
   bool m_written_for_exit = false;

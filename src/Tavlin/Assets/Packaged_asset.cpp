@@ -65,6 +65,7 @@ Packaged_asset& Packaged_asset::operator=(Packaged_asset&& other) noexcept
 {
   if (this != &other)
   {
+    const No_unwind closing;
     end();
     m_asset = std::exchange(other.m_asset, {});
     m_bytes = std::move(other.m_bytes);
@@ -76,6 +77,7 @@ Packaged_asset& Packaged_asset::operator=(Packaged_asset&& other) noexcept
 
 Packaged_asset::~Packaged_asset()
 {
+  const No_unwind closing;
   end();
 }
 

@@ -77,11 +77,10 @@ int Game_check::run(const std::string& folder)
   }
   try
   {
-    const Mistakes_thrown thrown;
-    const Taken_back taken;
+    const Fatal_catch catching;
     Packaged_asset_manager::init(folder, false);
   }
-  catch (const Mistake& mistake)
+  catch (const Fatal_error& mistake)
   {
     // A damaged package: nothing of the game can be read.
     std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), mistake.what());

@@ -85,7 +85,7 @@ void Game_check::check_glyphs()
   std::map<std::string, std::vector<Written>> translated;
   if (m_locales.size() > 1)
     read([&](System::File_IO& io) {
-      const Third_party::Yaml::Key_record::Pause pause;
+      const Third_party::Yaml::Key_record::Pause pause(m_keys);
       const auto file = io.open_document("data/locale.yaml");
       const Node& lines = (*file)["lines"];
       for (std::size_t i = 0; i < lines.size(); ++i)

@@ -25,7 +25,7 @@ std::string without_effect(const std::string& verb, const std::string& used_by)
 
 void Game_check::check_default_reactions(const Node& root)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
   if (!root.has("default") || !root["default"].is_mapping())
     return;
   const Node& defaults = root["default"];
@@ -45,7 +45,7 @@ void Game_check::check_default_reactions(const Node& root)
 
 void Game_check::record_verb_entries(const std::string& id, const Node& node)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
   for (const std::string& verb : Config::possible_actions)
   {
     if (!node.has(verb))

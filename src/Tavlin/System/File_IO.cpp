@@ -51,8 +51,9 @@ constexpr std::int64_t max_window_side = 16384;
 constexpr std::int64_t max_gamepad_labels = 3;
 } // namespace
 
-File_IO::File_IO(Content& content)
+File_IO::File_IO(Content& content, Game_observer* observer)
   : Base(content)
+  , m_observer(observer)
 {
   section_readers["objects"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
     read_object(id, node);
@@ -82,6 +83,8 @@ std::unique_ptr<Third_party::Yaml> File_IO::open_document(const std::string& mem
 {
   auto document = std::make_unique<Third_party::Yaml>(member);
   check(document->parse(), "Can't open " + member);
+  if (m_observer != nullptr)
+    m_observer->document_opened(*document);
   return document;
 }
 
@@ -99,17 +102,22 @@ const File_IO::Section_reader& File_IO::section_reader(const std::string& sectio
 
 void File_IO::guarded(const std::function<void()>& read) const
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->read_part(read);
+  if (m_run_part)
+    m_run_part(read);
   else
     read();
+}
+
+void File_IO::read_data_alone(Part_runner run_part)
+{
+  m_run_part = std::move(run_part);
 }
 
 void File_IO::read_entity(const std::string& section, const Section_reader& reader, const std::string& id,
                           const Third_party::Yaml::Node& node)
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->entity_read(section, id, node);
+  if (m_observer != nullptr)
+    m_observer->entity_read(section, id, node);
   reader(id, node);
 }
 
@@ -193,15 +201,15 @@ std::shared_ptr<Text> File_IO::entity_state(const std::string& entity)
 
 std::string File_IO::line(const Third_party::Yaml::Node& node) const
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->line_read(node);
+  if (m_observer != nullptr)
+    m_observer->line_read(node);
   return node.string();
 }
 
 std::string File_IO::name(const Third_party::Yaml::Node& node, const std::string& kind) const
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->name_read(node, kind);
+  if (m_observer != nullptr)
+    m_observer->name_read(node, kind);
   return node.string();
 }
 

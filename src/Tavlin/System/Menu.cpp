@@ -34,8 +34,9 @@ bool is_settings_like(const std::string& menu)
 }
 } // namespace
 
-Menu::Menu(Content& content)
+Menu::Menu(Content& content, Game_observer* observer)
   : Base(content)
+  , m_observer(observer)
 {
   auto bind = [this](void (Menu::*effect)(const std::string&, const std::string&)) {
     return [this, effect](const std::string& menu, const std::string& name) {

@@ -209,7 +209,7 @@ void Menu::init_controls_menu()
     // one cut short.
     if (pad)
       row.texts.push_back({font.get(), " \n" + pad_line, 0.4, controls_text_room, 2});
-    place(fitted_text("Controls_text", row), "Controls_text", (*tree)[1], Point(0, 0));
+    place(fitted_text("Controls_text", row, m_observer), "Controls_text", (*tree)[1], Point(0, 0));
   }
   else
   {

@@ -128,7 +128,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
   std::shared_ptr<Position> icon_position;
   if (!label)
   {
-    label = fitted_text("Exit_" + id, {{exit_fit(locale(text->value()))}}, share);
+    label = fitted_text("Exit_" + id, {{exit_fit(locale(text->value()))}}, share, m_observer);
     m_content.set(label);
     make_row_text(*label, 0.5);
     label_position = m_content.set<Relative>("Exit_" + id, "position", reference,
@@ -167,7 +167,7 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
   auto reference = m_content.get<Position>("Menu", "reference");
   const Fit fit{m_content.get<Component::Font>("Interface", "font").get(),
                 locale(interface_text(id)->value()), 0.75, panel_width - 2 * text_margin, 1};
-  auto title = fitted_text("Title_" + id, {{fit}});
+  auto title = fitted_text("Title_" + id, {{fit}}, m_observer);
   // Titles are shared between menus (Save titles three of them): the one
   // stored stays while its text does, so that every tree holding it shows
   // a picture that is still in the store.
@@ -196,7 +196,7 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
   const double top = untitled ? untitled_box_top : box_top;
   const Fit_row box{{fit}, box_bottom - top};
   const double share = fitting_share({box});
-  const std::vector<std::string> lines = fitted_lines(box, share).front();
+  const std::vector<std::string> lines = fitted_lines(box, share, m_observer).front();
   const double scale = fit.scale * share;
   const double line_height = font->line_skip() * scale;
   const double first
@@ -310,7 +310,7 @@ Menu::Part Menu::make_settings_title(const std::string& id, const std::string& s
   if (auto image = m_content.request<Image>(id, "image"))
     return {image, m_content.get<Position>(name, "position")};
   const bool setting = suffix == "setting";
-  auto title = fitted_text(name, {{title_fit(suffix, text)}}, share);
+  auto title = fitted_text(name, {{title_fit(suffix, text)}}, share, m_observer);
   m_content.set(title);
   make_row_text(*title, setting ? 0.5 : 0);
   // A list row's title is placed with its lower line (make_list_row).
@@ -326,7 +326,7 @@ Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string
   // Placed with its title (make_list_row); a phone number is made once.
   if (auto number = m_content.request<Image>(id + "_number", "image"))
     return {number, m_content.get<Relative>(name, "position")};
-  auto subtitle = fitted_text(name, {{subtitle_fit(text)}}, share);
+  auto subtitle = fitted_text(name, {{subtitle_fit(text)}}, share, m_observer);
   m_content.set(subtitle);
   make_row_text(*subtitle, 1);
   return {subtitle, m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y), 1.0)};

@@ -125,7 +125,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y, double sh
   bool first = true;
   for (const auto& [value, shown] : setting_values(id))
   {
-    auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share);
+    auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share, m_observer);
     m_content.set(image);
     image->z() = Depth::menu_text;
     image->on() = false;

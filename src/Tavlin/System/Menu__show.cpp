@@ -183,7 +183,7 @@ void Menu::update_end_menu()
   const std::string text = locale_get("End_message", "text") + "\n" + played_text(played);
   const Fit fit{m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.5,
                 end_text_room, std::size_t(-1)};
-  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_top});
+  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_top}, m_observer);
   m_content.set(image);
   image->z() = Depth::menu_text;
   image->on() = false;
