@@ -71,6 +71,16 @@ public:
   // ends the program.
   std::string game_id() const;
   static constexpr std::size_t max_game_id = 64;
+  // The other bounds that the readers keep, each in the Limits table of the
+  // author's reference: named functions call one another at most this deep
+  // (deeper is a loop of the data); a frame of an animation repeats at most
+  // this often (more is a typo that would allocate frames until memory runs
+  // out); the configuration's window side, the largest that the platform
+  // creates, and its gamepad labels, one of the four styles.
+  static constexpr std::size_t max_function_depth = 16;
+  static constexpr long long max_frame_repeat = 65535;
+  static constexpr std::int64_t max_window_side = 16384;
+  static constexpr std::int64_t max_gamepad_labels = 3;
   // Frees the temporary names of the configuration and the saves in the
   // per-user folder: what a write cut short (a crash, a kill) left there
   // goes, and so does a link (the link itself), a pipe or an empty folder;

@@ -39,16 +39,12 @@ namespace
 {
 // The settings a new player starts with.
 constexpr bool default_fullscreen = true;
-constexpr int default_dialog_speed = 12;
 constexpr int default_interface_scale = 6;
 constexpr int default_music_volume = 7;
 constexpr int default_sounds_volume = 9;
 constexpr bool default_autosave = true;
 // -1 lets the window creation choose a size from the display.
 constexpr int default_window_size = -1;
-// The largest side of a window that the platform creates.
-constexpr std::int64_t max_window_side = 16384;
-constexpr std::int64_t max_gamepad_labels = 3;
 } // namespace
 
 File_IO::File_IO(Content& content, Game_observer* observer)
@@ -228,7 +224,7 @@ void File_IO::read_config()
   std::string locale;
   bool fullscreen = default_fullscreen;
   int input_mode = 0;
-  int dialog_speed = default_dialog_speed;
+  int dialog_speed = Config::default_dialog_speed;
   int interface_scale = default_interface_scale;
   int music_volume = default_music_volume;
   int sounds_volume = default_sounds_volume;
@@ -271,7 +267,8 @@ void File_IO::read_config()
     {
       // Truncated toward zero; other speeds would break the timing of talk.
       const double whole = std::trunc(*speed);
-      if (whole == 9 || whole == 12 || whole == 18)
+      if (std::any_of(Config::dialog_speeds.begin(), Config::dialog_speeds.end(),
+                      [&](const Config::Dialog_speed& known) { return whole == known.speed; }))
         dialog_speed = static_cast<int>(whole);
     }
     if (const auto scale = integer("interface_scale");

@@ -532,12 +532,6 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
   return *function;
 }
 
-namespace
-{
-// Named functions call one another at most this deep: deeper is a mistake.
-constexpr std::size_t max_function_depth = 16;
-} // namespace
-
 void File_IO::read_init_functions(const Third_party::Yaml& init)
 {
   if (!init.has("functions"))
