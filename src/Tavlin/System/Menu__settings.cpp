@@ -198,9 +198,10 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
   }
   else if (setting == "Text_speed")
   {
-    for (const Config::Dialog_speed& speed : Config::dialog_speeds)
-      if (value == speed.text)
-        m_content.set<Integer>("Dialog", "speed", speed.speed)->mark_as_altered();
+    // Any other value is the fastest, as the arrows step past the last.
+    const auto* chosen = std::find_if(Config::dialog_speeds.begin(), Config::dialog_speeds.end() - 1,
+                                      [&](const Config::Dialog_speed& speed) { return value == speed.text; });
+    m_content.set<Integer>("Dialog", "speed", chosen->speed)->mark_as_altered();
   }
   else if (setting == "Music_volume")
   {
