@@ -25,11 +25,6 @@ namespace Tavlin::Fuzz
 namespace
 {
 
-[[noreturn]] void throw_fatal(const char*, int, const std::string& fault, const Game_place&)
-{
-  throw Fatal(placed(fault));
-}
-
 Packaged_asset_manager::Packages room_game;
 // Held here, so that the leak checker sees them kept rather than lost.
 Third_party::SDL* video = nullptr;
@@ -39,7 +34,8 @@ Third_party::SDL_mixer_ext* mixer = nullptr;
 
 void prepare()
 {
-  set_fatal_handler(throw_fatal);
+  // Lives until the fuzzer ends, on the thread that runs every input.
+  static const Fatal_catch catching;
   // Thousands of files a second into a folder that nobody keeps.
   Third_party::SDL_file::set_disk_sync(false);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Utils/check.hpp>
 
 #include <cstddef>
 #include <cstdint>
@@ -23,12 +24,10 @@ namespace Tavlin::Fuzz
 
 // The fatal check is the expected end for bad input: it throws this
 // instead of exiting, so that the fuzzer goes on.
-struct Fatal : std::runtime_error
-{
-  using std::runtime_error::runtime_error;
-};
+using Fatal = Fatal_error;
 
-// Installs the throwing fatal handler and the headless SDL settings.
+// Has the fatal checks of the fuzzing thread throw, for good, and sets the
+// headless SDL settings.
 void prepare();
 
 // Six packages: general holds the bytes, the others are empty.

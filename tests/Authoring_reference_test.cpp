@@ -348,6 +348,10 @@ TEST(Authoring_reference, gives_the_limits_that_the_engine_keeps)
     {"the entities", std::to_string(Tavlin::System::File_IO::max_listed_entities)},
     {"the game", std::to_string(Tavlin::System::File_IO::max_game_id) + " characters"},
     {"a per-user", std::to_string(Packaged_asset_manager::max_pref_size >> 20) + " MiB"},
+    {"the calls", std::to_string(Tavlin::System::File_IO::max_function_depth) + " deep"},
+    {"the repeats", std::to_string(Tavlin::System::File_IO::max_frame_repeat)},
+    {"a window's", std::to_string(Tavlin::System::File_IO::max_window_side) + " pixels"},
+    {"a gamepad's", std::to_string(Tavlin::System::File_IO::max_gamepad_labels)},
   };
   EXPECT_EQ(given, kept);
 }

@@ -10,7 +10,10 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -224,6 +227,93 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
   std::string first_line;
   std::getline(save, first_line);
   EXPECT_EQ(first_line.rfind("date: ", 0), 0u) << first_line;
+}
+
+namespace
+{
+// Every folder sync, one for each file written, is a byte in the pipe, from
+// this process and from the child that ends the game; the syncs past those
+// allowed fail, as on a full disk.
+int sync_pipe[2] = {-1, -1};
+int syncs_allowed = 0;
+
+bool count_synced_folder(const std::string&)
+{
+  const char byte = 's';
+  EXPECT_EQ(write(sync_pipe[1], &byte, 1), 1);
+  return syncs_allowed-- > 0;
+}
+
+// The end that ships, Engine::end_program, in a child process, which it
+// ends: its exit status.
+int status_of_the_end(Engine& engine)
+{
+  std::fflush(nullptr);
+  const pid_t child = fork();
+  if (child == 0)
+    engine.end_program();
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+} // namespace
+
+// Every way out of a game writes the settings and a pending save once, and
+// the program's status tells whether they were written: Quit writes them
+// before the game ends, and the end writes nothing more, also when the
+// player quits though Quit's writes failed; the end panel's Quit, a closed
+// window or a script's exit leave them to the end.
+TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_failure)
+{
+  using Signals = std::vector<std::pair<const char*, const char*>>;
+  const Signals quit = {{"Game", "quit"}, {"Game", "save"}};
+  struct Case
+  {
+    const char* way;
+    // The signals of each frame, after the file system has run in it.
+    std::vector<Signals> frames;
+    int syncs_allowed;
+    int writes;
+    int status;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"Quit from the menu", {quit}, 2, 2, 0},
+         {"Quit, its writes failed, then quit anyway", {quit, {{"Game", "quit_anyway"}}}, 0, 2, 1},
+         {"the window closed", {{{"Game", "exit"}}}, 1, 1, 0},
+         {"the window closed with a save pending", {{{"Game", "save"}, {"Game", "exit"}}}, 2, 2, 0},
+         {"the window closed, the settings not written", {{{"Game", "exit"}}}, 0, 1, 1},
+       })
+  {
+    SCOPED_TRACE(c.way);
+    ASSERT_EQ(pipe(sync_pipe), 0);
+    syncs_allowed = c.syncs_allowed;
+    Recorder recorder;
+    Arguments arguments({});
+    Engine engine(arguments.argc(), arguments.argv());
+    recorder.on_event = [&](const std::string& event) {
+      if (event != "run Graphic" || recorder.frames >= int(c.frames.size()))
+        return;
+      engine.content().set<Text>("Game", "current_room_name", "Hall");
+      engine.content().set<Text>("Player", "name", "hero");
+      engine.content().set<Text>("Savegame", "id", "auto");
+      for (const auto& [entity, signal] : c.frames[std::size_t(recorder.frames)])
+        engine.content().emit(entity, signal);
+    };
+    const auto previous = Third_party::SDL_file::set_folder_sync(count_synced_folder);
+    ASSERT_TRUE(engine.start(game_folder));
+    while (engine.run())
+    {
+    }
+    EXPECT_EQ(status_of_the_end(engine), c.status);
+    Third_party::SDL_file::set_folder_sync(previous);
+    close(sync_pipe[1]);
+    char bytes[16];
+    const ssize_t writes = read(sync_pipe[0], bytes, sizeof bytes);
+    close(sync_pipe[0]);
+    EXPECT_EQ(writes, c.writes);
+    recorder.on_event = nullptr;
+    engine.stop();
+  }
 }
 
 // The command line's language holds for its run, over the configuration,

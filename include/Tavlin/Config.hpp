@@ -22,6 +22,18 @@ inline const std::array<std::string, 7> exit_menu_items
 inline const std::array<std::string, 6> settings_menu_items = {
   "Language", "Fullscreen", "Interface_scale", "Text_speed", "Music_volume", "Sound_volume"};
 
+// The text speeds of the settings, by the interface text that names each,
+// in the order the settings menu steps through them: the speed is the
+// dialog system's (Dialog:speed); no other keeps the timing of talk.
+struct Dialog_speed
+{
+  const char* text;
+  int speed;
+};
+inline constexpr std::array<Dialog_speed, 3> dialog_speeds = {{{"Slow", 18}, {"Medium_speed", 12}, {"Fast", 9}}};
+// The speed of a new player.
+inline constexpr int default_dialog_speed = 12;
+
 // The menus whose texts are made again when the language changes.
 inline const std::array<std::string, 6> menus
   = {"Exit", "Phone", "Settings", "Controls", "Load", "Save"};

@@ -11,6 +11,8 @@
 namespace Tavlin
 {
 
+class Game_observer;
+
 namespace System
 {
 class Animation;
@@ -28,7 +30,9 @@ class Time;
 class Engine
 {
 public:
-  Engine(int argc, char** argv);
+  // The observer, if any, watches the game's reading and its menus (see
+  // Game_observer); its owner keeps it for as long as the engine lives.
+  Engine(int argc, char** argv, Game_observer* observer = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -51,9 +55,17 @@ public:
   // start() on the packages already open.
   void open_game();
   void stop();
-  // The configuration and a pending save, written as the game ends: all
-  // that a program which ends with the game needs of stop().
-  void write_player_files();
+  // The configuration and a pending save, written as the game ends, once
+  // (see System::File_IO::write_for_exit); false when a write failed.
+  bool write_player_files();
+  // How a game played ends the program: the files written, then the
+  // program ends at once, with the status 1 when a write failed, else 0.
+  // What the engine holds besides (the sound device, the window, the
+  // controllers, the memory) the system takes back at once as the process
+  // ends, where releasing it piece by piece waits on each in turn (the
+  // sound device drains its buffers, the windowing system answers every
+  // step), which can keep a black window up for seconds after Quit.
+  [[noreturn]] void end_program();
 
   Content& content() { return m_content; }
 
@@ -69,8 +81,8 @@ public:
   static void store_start_components(Content& content);
 
 private:
-  template <typename T>
-  std::shared_ptr<T> create(const char* name);
+  template <typename T, typename... Arguments>
+  std::shared_ptr<T> create(const char* name, Arguments... arguments);
 
   // A system in the frame order, with the name the trace gives it. The
   // interface takes two turns: its run, and its layout ("Layout") once the
@@ -83,6 +95,7 @@ private:
   };
 
   Content m_content;
+  Game_observer* m_observer;
   std::vector<Running_system> m_systems;
   // Shares kept beside the frame order from start() to stop(), which
   // releases them in the order that shutdown needs.

@@ -17,8 +17,11 @@
 #include <Tavlin/System/Menu.hpp>
 #include <Tavlin/System/Sound.hpp>
 #include <Tavlin/System/Time.hpp>
+#include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/random.hpp>
 
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 
 namespace Tavlin
@@ -53,7 +56,8 @@ void Engine::set_trace(Trace new_trace)
   trace = std::move(new_trace);
 }
 
-Engine::Engine(int argc, char** argv)
+Engine::Engine(int argc, char** argv, Game_observer* observer)
+  : m_observer(observer)
 {
   seed_random(static_cast<unsigned int>(std::time(nullptr)));
   handle_cmdline_args(argc, argv);
@@ -62,6 +66,9 @@ Engine::Engine(int argc, char** argv)
 
 Engine::~Engine()
 {
+  // Its components' destructors may meet a fatal check: the program ends
+  // there, even under a Fatal_catch.
+  const No_unwind destroying;
   m_content.clear();
   Steam::shutdown();
   m_systems.clear();
@@ -80,11 +87,11 @@ void Engine::handle_cmdline_args(int argc, char** argv)
   }
 }
 
-template <typename T>
-std::shared_ptr<T> Engine::create(const char* name)
+template <typename T, typename... Arguments>
+std::shared_ptr<T> Engine::create(const char* name, Arguments... arguments)
 {
   note("create ", name);
-  return std::make_shared<T>(m_content);
+  return std::make_shared<T>(m_content, arguments...);
 }
 
 void Engine::store_start_components(Content& content)
@@ -125,11 +132,11 @@ void Engine::open_game()
 {
   store_start_components(m_content);
 
-  m_file_io = create<System::File_IO>("File_IO");
+  m_file_io = create<System::File_IO>("File_IO", m_observer);
   m_graphic = create<System::Graphic>("Graphic");
   m_control = create<System::Control>("Control");
   m_interface = create<System::Interface>("Interface");
-  m_menu = create<System::Menu>("Menu");
+  m_menu = create<System::Menu>("Menu", m_observer);
   m_time = create<System::Time>("Time");
   m_animation = create<System::Animation>("Animation");
   auto input = create<System::Input>("Input");
@@ -171,13 +178,16 @@ void Engine::open_game()
   }
 }
 
-void Engine::write_player_files()
+bool Engine::write_player_files()
 {
-  if (!m_file_io)
-    return;
-  m_file_io->write_config();
-  if (m_content.receive("Game", "save"))
-    m_file_io->write_savefile();
+  return !m_file_io || m_file_io->write_for_exit();
+}
+
+void Engine::end_program()
+{
+  const bool written = write_player_files();
+  std::fflush(nullptr);
+  std::_Exit(written ? 0 : 1);
 }
 
 void Engine::stop()

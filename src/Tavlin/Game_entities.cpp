@@ -61,9 +61,7 @@ bool is_entity_set(std::string_view set)
 
 Game_entities Game_entities::of_packages()
 {
-  // Not the engine's reading: the game check's record of the keys read
-  // leaves these look-ups out.
-  const Yaml::Key_record::Pause pause;
+  // Its own parses of the lists, which no record of the keys read records.
   Game_entities entities;
   entities.m_complete = add_listed("data/init.yaml", entities.m_listed);
   for (const auto& [member, info] : Packaged_asset_manager::asset_map())

@@ -120,18 +120,6 @@ int check_game(std::string folder)
   return Tavlin::Game_check::run(folder);
 }
 
-// Ends the program once the game's files are written. What the engine holds
-// besides (the sound device, the window, the controllers, the memory) the
-// system takes back at once as the process ends, where releasing it piece
-// by piece waits on each in turn (the sound device drains its buffers, the
-// windowing system answers every step), which can keep a black window up
-// for seconds after Quit.
-[[noreturn]] void end_at_once()
-{
-  std::fflush(nullptr);
-  std::_Exit(0);
-}
-
 int play(int argc, char* argv[])
 {
   // Before the engine: it writes to the per-user folder when it starts.
@@ -148,8 +136,7 @@ int play(int argc, char* argv[])
     while (engine.run())
     {
     }
-    engine.write_player_files();
-    end_at_once();
+    engine.end_program();
   }
   if (folder == folder_beside())
     std::fprintf(stderr, "Tavlin: no game found: %s holds no general.data\n", folder.c_str());

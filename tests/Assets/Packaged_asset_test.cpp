@@ -8,6 +8,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <csignal>
 #include <filesystem>
 #include <type_traits>
@@ -78,7 +79,7 @@ TEST(Packaged_asset, only_regular_files_open_and_nothing_waits_on_a_pipe)
   {
     Packaged_asset asset(path, false);
     EXPECT_EQ(static_cast<bool>(asset), !text.empty()) << path;
-    EXPECT_EQ(asset.failure(), failure);
+    EXPECT_EQ(asset.failure().text, failure);
     EXPECT_EQ(asset.size(), text.size()) << path;
     std::string read(text.size() + 1, '\0');
     EXPECT_EQ(asset.read(read.data(), read.size()), text.size()) << path;
@@ -91,20 +92,20 @@ TEST(Packaged_asset, only_regular_files_open_and_nothing_waits_on_a_pipe)
   // The engine's own files are never read through a link.
   Packaged_asset own(pref_file("link.yaml"), false, false);
   EXPECT_FALSE(own);
-  EXPECT_EQ(own.failure(), "link.yaml is a link, not a regular file");
+  EXPECT_EQ(own.failure().text, "link.yaml is a link, not a regular file");
   // Nor does a write wait for a reader of a pipe where its temporary file
   // goes: the file is made new in the pipe's place. A folder there goes as
   // well, and is set aside whole when it holds anything.
   fs::rename(pref_file("fifo.yaml"), pref_file("written.yaml.tmp"));
   Packaged_asset written(pref_file("written.yaml"), true);
   written.write("whole");
-  EXPECT_TRUE(written.close()) << written.failure();
+  EXPECT_TRUE(written.close()) << written.failure().text;
   EXPECT_EQ(contents(pref_file("written.yaml")), "whole");
   fs::rename(pref_file("folder.yaml"), pref_file("written.yaml.tmp"));
   put(pref_file("written.yaml.tmp/inside"), "kept");
   Packaged_asset again(pref_file("written.yaml"), true);
   again.write("again");
-  EXPECT_TRUE(again.close()) << again.failure();
+  EXPECT_TRUE(again.close()) << again.failure().text;
   EXPECT_EQ(contents(pref_file("written.yaml")), "again");
   EXPECT_EQ(contents(pref_file("written.yaml.tmp.damaged/inside")), "kept");
   fs::remove_all(pref_file("written.yaml.tmp.damaged"));
@@ -128,7 +129,7 @@ TEST(Packaged_asset, a_write_goes_through_no_link)
     fs::create_symlink(outside, pref_file(link));
     Packaged_asset asset(pref_file("linked.yaml"), true);
     asset.write("new");
-    EXPECT_TRUE(asset.close()) << asset.failure();
+    EXPECT_TRUE(asset.close()) << asset.failure().text;
     EXPECT_EQ(contents(outside), "kept");
     EXPECT_FALSE(fs::is_symlink(pref_file("linked.yaml")));
     EXPECT_EQ(contents(pref_file("linked.yaml")), "new");
@@ -165,7 +166,7 @@ TEST(Packaged_asset, written_file_replaces_the_previous_only_on_close)
   asset.write(std::string("kept\0dropped", 12));
   EXPECT_EQ(contents(path), "old");
   EXPECT_TRUE(asset.close());
-  EXPECT_EQ(asset.failure(), "");
+  EXPECT_EQ(asset.failure().text, "");
   EXPECT_EQ(contents(path), "newkept");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
 }
@@ -201,7 +202,7 @@ TEST(Packaged_asset, the_folder_is_synced_after_the_rename)
     const std::string written = succeeds ? "first" : "second";
     EXPECT_EQ(folder_syncs, (std::vector<std::pair<std::string, std::string>>{{folder, written}}));
     // Renamed already: what failed is the promise that it lasts.
-    EXPECT_EQ(asset.failure(), succeeds ? "" : "Can't sync the folder of " + path + ", Input/output error");
+    EXPECT_EQ(asset.failure().text, succeeds ? "" : "Can't sync the folder of " + path + ", Input/output error");
     EXPECT_EQ(contents(path), written);
     EXPECT_FALSE(fs::exists(path + ".tmp"));
   }
@@ -243,9 +244,12 @@ TEST(Packaged_asset, failed_write_is_returned_and_keeps_the_previous_file)
   setrlimit(RLIMIT_FSIZE, &saved);
   std::signal(SIGXFSZ, SIG_DFL);
   EXPECT_FALSE(closed);
-  EXPECT_TRUE(asset.failure().starts_with("Can't write " + path + ", ")
-              || asset.failure().starts_with("Can't sync " + path + ", "))
-    << asset.failure();
+  EXPECT_TRUE(asset.failure().text.starts_with("Can't write " + path + ", ")
+              || asset.failure().text.starts_with("Can't sync " + path + ", "))
+    << asset.failure().text;
+  // The cause travels as the system's number, not as its words.
+  EXPECT_EQ(asset.failure().cause, Tavlin::File_failure::Cause::system);
+  EXPECT_EQ(asset.failure().error, EFBIG);
   EXPECT_FALSE(asset);
   EXPECT_EQ(contents(path), "previous");
   EXPECT_FALSE(fs::exists(path + ".tmp"));
@@ -258,7 +262,8 @@ TEST(Packaged_asset, file_that_cannot_be_opened_for_writing_fails_at_close)
   EXPECT_FALSE(asset);
   EXPECT_EQ(asset.write("ignored"), 0u);
   EXPECT_FALSE(asset.close());
-  EXPECT_TRUE(asset.failure().starts_with("Can't open " + path + ".tmp, ")) << asset.failure();
+  EXPECT_TRUE(asset.failure().text.starts_with("Can't open " + path + ".tmp, ")) << asset.failure().text;
+  EXPECT_EQ(asset.failure().error, ENOENT);
 }
 
 TEST(Packaged_asset, file_that_cannot_replace_the_previous_one_fails_at_close)
@@ -269,7 +274,7 @@ TEST(Packaged_asset, file_that_cannot_replace_the_previous_one_fails_at_close)
   Packaged_asset asset(path, true);
   asset.write("text");
   EXPECT_FALSE(asset.close());
-  EXPECT_TRUE(asset.failure().starts_with("Can't replace " + path + ", ")) << asset.failure();
+  EXPECT_TRUE(asset.failure().text.starts_with("Can't replace " + path + ", ")) << asset.failure().text;
   EXPECT_TRUE(fs::is_directory(path + "/inside"));
   EXPECT_FALSE(fs::exists(path + ".tmp"));
   fs::remove_all(path);

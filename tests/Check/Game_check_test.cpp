@@ -1,18 +1,24 @@
 #include "support/fatal.hpp"
 #include "support/manual_time.hpp"
 #include "support/ogg_pages.hpp"
+#include "support/per_user_files.hpp"
 
+#include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -797,6 +803,28 @@ TEST(Game_check_command, gives_the_fatal_check_back_after_an_early_exit)
   std::filesystem::remove_all(folder);
 }
 
+// A fatal check that a destructor meets while the check reads a part of the
+// game (a package member or a file closed, its stream refusing) cannot hand
+// its exception up through the destructor: it ends the check there as it
+// ends a game, with its message and the status 1, not with an abort.
+TEST(Game_check_death, a_destructor_that_meets_a_fatal_check_ends_it_with_its_message)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  const std::string path = Tavlin::Test::pref_file("closed.yaml");
+  Tavlin::Test::put(path, "name: x\n");
+  EXPECT_EXIT(
+    {
+      Game_check check;
+      check.read([&](System::File_IO&) {
+        const Packaged_asset file(path, false);
+        // The descriptor closed under the stream: closing the stream fails.
+        close(fileno(file.base()->hidden.stdio.fp));
+      });
+    },
+    testing::ExitedWithCode(1), "^Tavlin: fatal error: Can't close file, Bad file descriptor\n$");
+  std::filesystem::remove(path);
+}
+
 // The check watches the engine and the engine knows nothing of it: no file
 // of the engine names the check's folder or its class; the program's entry
 // alone calls its command.
@@ -818,4 +846,87 @@ TEST(Game_check_layout, no_file_of_the_engine_includes_or_calls_the_check)
         naming.push_back(relative.string());
     }
   EXPECT_EQ(naming, std::vector<std::string>{});
+}
+
+// The traps that play does not stop at, each at its file and line: a verb
+// entry of a state that its object lacks is never taken (a door that never
+// opens); a character that none of the fonts drawing its line has shows as
+// an empty box, in whichever language; and, as warnings that pass the
+// check, a view point off the walkable ground and a camera step whose view
+// reaches past the room's picture at the zoom in force there.
+TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
+{
+  const std::string door = "data/objects/door.yaml";
+  const std::string seeds = "data/objects/seeds.yaml";
+  const std::string hall = "data/rooms/hall.yaml";
+  const std::string locale = "data/locale.yaml";
+  const std::string plant = "Il doit bien y avoir quelque chose à planter par ici.";
+  const std::string fade = "      - fadein: [\"1\"]\n";
+  Packaged_asset_manager::adopt("starter/", starter_packages());
+  // "file:line" of the text, that many lines further down.
+  const auto below = [](const std::string& member, const std::string& text, int lines) {
+    const std::string place = line_of(member, text);
+    return member + ":" + std::to_string(std::stoi(place.substr(place.rfind(':') + 1)) + lines);
+  };
+  // The camera steps written in place of the fade, the third of the start.
+  const std::string third = line_of(hall, "fadein:") + ", action start, step 3";
+  const std::string past_the_edge = "camera: at the zoom 1 the view from (380, 300) shows 1920 x 1080 pixels of the "
+                                    "room hall, past the edge of its 1920 x 1080 picture, where the screen shows "
+                                    "black; the camera is not kept inside the room: move it within, or zoom first "
+                                    "and wait";
+  struct Case
+  {
+    const char* what;
+    std::vector<Edit> edits;
+    std::vector<std::string> mistakes;
+    std::vector<std::string> warnings;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"an exit's entry of a state misspelt",
+          {{door, "  - {id: shut, skin: door}", "  - {id: shut, skin: door}\n  - {id: open, skin: door}"},
+           {door, "goto:\n  right: true", "goto:\n  state: opne\n  right: true"}},
+          {"goto: door has no state opne; its states are shut, open; did you mean open? (" + below(door, "goto:", 2)
+           + ", object door)"},
+          {}},
+         {"an entry of a list by state misspelt",
+          {{seeds, "  - state: here\n", "  - state: hre\n"}},
+          {"look: seeds has no state hre; its states are here, inventory, sown; did you mean here? ("
+           + line_of(seeds, "  - state: here") + ", object seeds)"},
+          {}},
+         {"a translated line with a character its font lacks",
+          {{locale, plant, "Il doit bien y avoir quelque chose à planter par ici 花."}},
+          {"In fr_FR the character 花 (U+82B1) of \"Il doit bien y avoir quelque chose à planter par ici 花.\" is in "
+           "none of the fonts that draw it (dialog_font), which show it as an empty box; give the game a font that "
+           "has it, or write the text without it ("
+           + line_of(locale, plant) + ")"},
+          {}},
+         {"a name with a character neither interface font has",
+          {{door, "name: \"Garden door\"", "name: \"Garden door \U0001F6AA\""},
+           {locale, "en_US: \"Garden door\"", "en_US: \"Garden door \U0001F6AA\""}},
+          {"In en_US the character \U0001F6AA (U+1F6AA) of \"Garden door \U0001F6AA\" is in none of the fonts that "
+           "draw it (interface_font, interface_light_font), which show it as an empty box; give the game a font "
+           "that has it, or write the text without it (" + line_of(door, "name:") + ", object door)"},
+          {}},
+         {"letters that the fonts have", {{locale, plant, "Żółć, źdźbło i ŋ: ça pousse."}}, {}, {}},
+         {"a view point off the walkable ground",
+          {{seeds, "view: [640, 800]", "view: [640, 300]"}},
+          {},
+          {"view: seeds's view point (640, 300) is off the walkable ground of the room hall: the player stops at "
+           "the ground nearest to it to act on seeds; put it on the ground map's grey (" + line_of(seeds, "view:")
+           + ", object seeds)"}},
+         {"a camera moved while a zoom glides", {{hall, fade, "      - zoom: [\"2\", \"2\"]\n      - camera: [\"380\", \"300\", \"2\"]\n"}},
+          {}, {past_the_edge + " (" + below(hall, "fadein:", 1) + ", action start, step 4)"}},
+         {"a camera past the edge at no zoom", {{hall, fade, "      - camera: [\"380\", \"300\", \"2\"]\n"}},
+          {}, {past_the_edge + " (" + third + ")"}},
+         {"a camera moved once the zoom is done",
+          {{hall, fade, "      - zoom: [\"2\", \"2\"]\n      - wait: []\n      - camera: [\"380\", \"300\", \"2\"]\n"}},
+          {}, {}},
+       })
+  {
+    SCOPED_TRACE(c.what);
+    adopt_damaged(c.edits, starter_packages(), "starter/");
+    const Game_check::Report report = Game_check::whole_game();
+    EXPECT_EQ(report.mistakes, c.mistakes);
+    EXPECT_EQ(report.warnings, c.warnings);
+  }
 }

@@ -80,16 +80,29 @@ Point position(const Content& content, const std::string& entity)
 }
 } // namespace
 
+namespace
+{
+// Records the keys that the readers look up in each document they open.
+struct Key_watcher : Game_observer
+{
+  void document_opened(const Third_party::Yaml& document) override { keys.record(document); }
+  Third_party::Yaml::Key_record keys;
+};
+} // namespace
+
 TEST_F(Init_file, the_readers_read_the_listed_init_keys_and_no_other)
 {
-  const Third_party::Yaml::Key_record keys;
-  read();
+  Key_watcher watcher;
+  add_text("data/init.yaml", Tavlin::Test::init_file(Tavlin::Test::init_keys()));
+  open();
+  reader = std::make_unique<Tavlin::Test::Reader>("", &watcher);
+  reader->file_io.read_init();
   reader->file_io.choose_per_user_folder();
   Third_party::SDL_file::use_game_folder("");
   std::set<std::string> listed;
   for (const Init_key& key : Tavlin::init_keys())
     listed.emplace(key.key);
-  const std::vector<std::string> asked = keys.asked_at_top("data/init.yaml");
+  const std::vector<std::string> asked = watcher.keys.asked_at_top("data/init.yaml");
   EXPECT_EQ(std::set<std::string>(asked.begin(), asked.end()), listed);
 }
 

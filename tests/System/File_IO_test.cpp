@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -221,4 +222,38 @@ TEST_F(Configuration, written_settings_and_gamepads_read_back)
   EXPECT_NE(text.find("gamepads:\n  - { id: \"1118:654\", labels: \"2\", ok_down: \"false\" }\n"),
             std::string::npos)
     << text;
+}
+
+// What the player reads of a failed write is chosen by its cause, the
+// system's error number or a kind of the file layer's own, never by the
+// words, which say the same for every cause here.
+TEST_F(Configuration, a_failed_write_is_told_by_its_cause_not_its_words)
+{
+  using Cause = File_failure::Cause;
+  const std::string headed = "The game could not be saved. (save_1.yaml)";
+  struct Case
+  {
+    Cause cause;
+    int error;
+    std::string told;
+  };
+  for (const Case& c : std::vector<Case>{
+         {Cause::system, ENOSPC, "\nNo space left."},
+         {Cause::system, EDQUOT, "\nNo space left."},
+         {Cause::system, EFBIG, "\nNo space left."},
+         {Cause::system, EACCES, "\nNo permission to write."},
+         {Cause::system, EROFS, "\nNo permission to write."},
+         {Cause::system, EPERM, "\nNo permission to write."},
+         {Cause::system, EIO, ""},
+         {Cause::system, 0, ""},
+         {Cause::in_the_way, EEXIST, "\nA file in its place cannot be moved aside."},
+         {Cause::in_the_way, EACCES, "\nA file in its place cannot be moved aside."},
+         {Cause::held_elsewhere, 0, "\nThe game is already running: this copy saves nothing."},
+         {Cause::other, ENOSPC, ""},
+       })
+  {
+    SCOPED_TRACE(c.error);
+    EXPECT_EQ(file_io.save_failure_message("1", {c.cause, c.error, "Permission denied: No space left aside: "}),
+              headed + c.told);
+  }
 }

@@ -355,7 +355,10 @@ TEST_F(Loadsave, settings_and_quit_that_cannot_write_say_so_and_quit_waits_for_t
   EXPECT_FALSE(c.signal("Game", "exit"));
   w.click("Quit_button");
   w.harness.frame();
+  // Quit anyway ends the game without writing again what failed.
   w.click("Ok_button");
+  EXPECT_FALSE(c.signal("Game", "exit"));
+  w.harness.frame();
   EXPECT_TRUE(c.receive("Game", "exit"));
 
   // Once the files can be written, Quit ends the game as soon as they are.

@@ -29,6 +29,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <array>
 #include <filesystem>
 #include <functional>
@@ -1053,7 +1054,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     }
     // A save that could not be written, for want of room.
     open("Saved");
-    c.set<Text>("Saves", "failure", game.io.save_failure_message("1", "No space left on device"));
+    c.set<Text>("Saves", "failure", game.io.save_failure_message("1", {File_failure::Cause::system, ENOSPC, "No space left on device"}));
     c.emit("Saves", "write_failed");
     harness.frames(2);
     check_menu("Save_failed", "Save_failed");
@@ -1063,7 +1064,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     open("Exit");
     harness.frames(4, 0.25);
     c.set<Text>("Saves", "failure",
-                game.io.save_failure_message("auto", "Can't move it aside: no free name") + "\n"
+                game.io.save_failure_message("auto", {File_failure::Cause::in_the_way, EEXIST, "Can't move it aside: no free name"}) + "\n"
                   + interface_text("Settings_failed") + " (config.yaml)\n" + interface_text("Save_failed_permission"));
     c.emit("Game", "quit_failed");
     harness.frames(2);

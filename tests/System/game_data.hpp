@@ -3,6 +3,7 @@
 #include "support/scene_packages.hpp"
 
 #include <Packer.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
@@ -20,13 +21,14 @@ namespace Tavlin::Test
 // (the configured language), and a file reader over it.
 struct Reader
 {
-  explicit Reader(const std::string& configured_locale = "")
+  explicit Reader(const std::string& configured_locale = "", Game_observer* observer = nullptr)
+    : file_io(content, observer)
   {
     content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale",
                                                 configured_locale);
   }
   Content content;
-  System::File_IO file_io{content};
+  System::File_IO file_io;
 };
 
 // The declared languages of a locale file and its lines, one text per

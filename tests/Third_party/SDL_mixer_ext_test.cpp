@@ -291,7 +291,8 @@ TEST(Sound_output_exit, AFatalExitStopsTheMusicBeforeThePackagesGo)
     {
       // Runs after the mixer's own exit step, before the packages' bytes go.
       std::atexit(report_audio_at_exit);
-      Tavlin::set_fatal_handler(nullptr);
+      // The fatal check as the program meets it, not the test program's.
+      const Tavlin::No_unwind as_played;
       Audio_recording recording;
       adopt_sound_packages();
       SDL_mixer_ext mixer;

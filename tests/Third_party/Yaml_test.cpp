@@ -488,7 +488,7 @@ TEST(Yaml, ill_formed_utf8_still_reads_back)
 
 TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
 {
-  const Yaml::Key_record record;
+  Yaml::Key_record record;
   const std::string text = "name: Bell\n"
                            "lable: [1, 2]\n"
                            "states:\n"
@@ -497,15 +497,19 @@ TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
   // Two parses of one document, each read in part: what either reading
   // looks up is known.
   const auto first = parsed(text);
+  record.record(*first);
+  // Not recorded: what a reading of it looks up counts for nothing.
+  parsed(text)->has("odd");
   first->has("name");
   first->has("label");
   (*first)["states"][0]["id"];
   (*first)["states"][0].has("skin");
   const auto second = parsed(text);
+  record.record(*second);
   (*second)["states"];
   {
     // Not a reader of the engine.
-    const Yaml::Key_record::Pause pause;
+    const Yaml::Key_record::Pause pause(record);
     second->has("odd");
   }
   std::vector<std::string> messages;

@@ -22,7 +22,8 @@ TEST(Fatal_check_death, production_prints_the_message_then_exits_with_one)
     EXPECT_EXIT(
       {
         setenv("TAVLIN_FATAL_SOURCE", source, 1);
-        Tavlin::set_fatal_handler(nullptr);
+        // The fatal check as the program meets it, not the test program's.
+        const Tavlin::No_unwind as_played;
         Tavlin::check_impl("rooms.cpp", 12, "Cannot find hall:image");
       },
       testing::ExitedWithCode(1), expected);

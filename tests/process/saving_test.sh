@@ -5,10 +5,11 @@
 # automatic slot and ends (the settings are written as it ends).
 #   size_limit PROGRAM PACK STARTER: under a file-size limit (prlimit
 #     --fsize) a write past it fails as on a full disk: the program tells it
-#     and ends normally, the previous files kept, no temporary file left.
+#     and ends with the status 1, the previous files kept, no temporary file
+#     left.
 #   two_copies PROGRAM PACK STARTER: two copies on one per-user folder, in
 #     the orderings that lost saves: the copy that holds the folder writes,
-#     the other writes nothing and says so, whatever the other does (plays
+#     the other writes nothing, says so and ends with the status 1, whatever the other does (plays
 #     on, ends, is killed), and no save is ever empty, torn or the other's.
 # (PACK: tavlin-pack; STARTER: the starter game as staged for packing)
 set -u
@@ -81,7 +82,8 @@ case $mode in
       prlimit --fsize="$limit:$limit" "$work/a/tavlin" 2>&1 >/dev/null | cat >"$work/errors"
       status=${PIPESTATUS[0]}
       errors=$(<"$work/errors")
-      [[ $status -eq 0 ]] || fail "limit $limit: exit status $status, expected 0 (153 is SIGXFSZ): $errors"
+      # A write failed: the end says so (153 would be SIGXFSZ).
+      [[ $status -eq 1 ]] || fail "limit $limit: exit status $status, expected 1 (153 is SIGXFSZ): $errors"
       for what in settings game; do
         told=false
         [[ $what == settings && $errors == *"the settings were not saved: "*"config.yaml"*"File too large"* ]] && told=true
@@ -120,16 +122,16 @@ EOF
       done
       fail "copy $1 never said \"$2\": $(<"$work/$1.log")"
     }
-    # finish COPY: until the copy ends; sets log to what it said.
+    # finish COPY: until the copy ends; sets log to what it said and status
+    # to its exit status.
     finish() {
       local stream=stream_$1 pid=pid_$1
       local fd=${!stream}
       cat <&"$fd" >>"$work/$1.log"
       exec {fd}<&-
       wait "${!pid}"
-      local status=$?
+      status=$?
       log=$(<"$work/$1.log")
-      [[ $status -eq 0 ]] || fail "copy $1 ended with status $status: $log"
     }
     # A line each copy says once it has tried to hold the folder: the
     # settings it finds are broken.
@@ -139,6 +141,7 @@ EOF
     # holds COPY: the copy wrote and said nothing of another copy.
     holds() {
       [[ $log != *"another copy"* && $log != *"not saved"* ]] || fail "copy $1 did not hold the folder: $log"
+      [[ $status -eq 0 ]] || fail "copy $1 ended with status $status: $log"
     }
     # stood_back COPY: the copy wrote nothing and said so, at its start and
     # for the save and the settings.
@@ -146,6 +149,8 @@ EOF
       [[ $log == *"$held_elsewhere"*": this one writes no save and no settings"* &&
         $log == *"the game was not saved in slot auto: another copy"* &&
         $log == *"the settings were not saved: another copy"* ]] || fail "copy $1 did not say it stood back: $log"
+      # Its writes failed: its end says so.
+      [[ $status -eq 1 ]] || fail "copy $1 ended with status $status, expected 1: $log"
     }
     whole_save_of() {
       [[ $(saved_copies) == "copy_$1" && $(contents save_auto.yaml) == *"active_animations:"* ]] ||
@@ -219,11 +224,14 @@ EOF
       for copy in a b; do
         finish "$copy"
         printf -v "log_$copy" '%s' "$log"
+        printf -v "status_$copy" '%s' "$status"
       done
       writers=""
       for copy in a b; do
         log_copy=log_$copy
         log=${!log_copy}
+        status_copy=status_$copy
+        status=${!status_copy}
         if [[ $log == *"another copy"* ]]; then
           stood_back "$copy"
         else

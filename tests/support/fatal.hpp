@@ -2,24 +2,17 @@
 
 #include <gtest/gtest.h>
 
+#include <Tavlin/Utils/check.hpp>
+
 #include <stdexcept>
 #include <string>
 
 namespace Tavlin::Test
 {
 
-// What the fatal check throws in the test program instead of exiting.
-struct Fatal_error : std::runtime_error
-{
-  Fatal_error(const char* file, int line, const std::string& message)
-    : std::runtime_error(message)
-    , file(file)
-    , line(line)
-  {
-  }
-  std::string file;
-  int line;
-};
+// What the fatal check throws in the test program instead of exiting: the
+// program runs its tests under a Fatal_catch.
+using Fatal_error = ::Tavlin::Fatal_error;
 
 } // namespace Tavlin::Test
 

@@ -17,12 +17,6 @@
 namespace
 {
 
-[[noreturn]] void throw_fatal(const char* file, int line, const std::string& fault,
-                             const Tavlin::Game_place&)
-{
-  throw Tavlin::Test::Fatal_error(file, line, Tavlin::placed(fault));
-}
-
 // Headless defaults; what the caller set wins.
 void set_headless_environment()
 {
@@ -90,7 +84,8 @@ int main(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
     death_test_child |= std::string(argv[i]).starts_with("--gtest_internal_run_death_test");
   const std::filesystem::path per_user = death_test_child ? "" : fresh_per_user_folder();
-  Tavlin::set_fatal_handler(throw_fatal);
+  // A test asserts the exact message of a fatal check, which it catches.
+  const Tavlin::Fatal_catch catching;
   testing::InitGoogleTest(&argc, argv);
   if (!per_user.empty())
     testing::UnitTest::GetInstance()->listeners().Append(new Empty_per_user_folder(per_user));

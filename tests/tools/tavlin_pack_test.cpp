@@ -13,6 +13,7 @@
 #include <csignal>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include <sys/wait.h>
@@ -111,8 +112,20 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
   std::string many_objects;
   for (std::size_t i = 0; i < Tavlin::Third_party::Yaml::max_entries; ++i)
     many_objects += ", a";
+  // A small picture of the fixtures, its first data chunk's checksum
+  // broken, and the same picture cut short.
+  std::ifstream fixture(std::string(TAVLIN_SOURCE_DIR) + "/tests/fixtures/packs/rooms/images/objects/door.png",
+                        std::ios::binary);
+  const std::string png((std::istreambuf_iterator<char>(fixture)), std::istreambuf_iterator<char>());
+  std::string bad_checksum = png;
+  const std::size_t idat = png.find("IDAT");
+  const std::size_t idat_length = std::size_t(std::uint8_t(png[idat - 2])) << 8 | std::uint8_t(png[idat - 1]);
+  bad_checksum[idat + 4 + idat_length] = static_cast<char>(bad_checksum[idat + 4 + idat_length] ^ 0x5A);
   const std::vector<Case> cases = {
-    {"images/broken.png", "not a png", "images/broken.png: unreadable PNG ("},
+    {"images/broken.png", "not a png", "images/broken.png: unreadable PNG (Not a PNG file)"},
+    {"images/objects/door.png", bad_checksum, "images/objects/door.png: unreadable PNG (IDAT: CRC error)"},
+    {"images/objects/door.png", png.substr(0, idat + 8),
+     "images/objects/door.png: unreadable PNG (the file ends before the picture does)"},
     {long_name, "x", long_name + ": the stored name \"" + long_name + "\" is over 255 bytes"},
     {"sounds/musics/theme.lz4.ogg", "music", "sounds/musics/theme.lz4.ogg: a member stored plain must not contain \".lz4\" in its name"},
     {"data/x.sdl_surface.lz4", "x", "data/x.sdl_surface.lz4: a member name must not contain \".sdl_surface.lz4\""},
@@ -129,7 +142,9 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
   {
     fs::remove_all(root);
     fs::create_directories((root / "source" / c.file).parent_path());
-    std::ofstream(root / "source" / c.file) << c.content;
+    std::ofstream(root / "source" / c.file, std::ios::binary) << c.content;
+    // The packer's message says it all: no library prints its own.
+    testing::internal::CaptureStderr();
     try
     {
       Tavlin::Pack::pack(root / "source", root / "data");
@@ -143,6 +158,7 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
                 std::string::npos)
         << error.what();
     }
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "") << c.file;
     std::vector<std::string> left;
     for (const auto& entry : fs::directory_iterator(root / "data"))
       left.push_back(entry.path().filename().string());

@@ -8,10 +8,11 @@
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <algorithm>
 #include <cerrno>
+#include <csetjmp>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -227,6 +228,91 @@ void add_ground_graphs(Package_set& set, const std::vector<std::string>& members
   }
 }
 
+// A PNG file's bytes as libpng reads them, and the first fault it met, in
+// its words ("IDAT: CRC error"): the packer tells it with the file's name,
+// and the library prints nothing of its own.
+struct Png_reading
+{
+  const Bytes& bytes;
+  std::size_t at = 0;
+  std::string fault{};
+};
+
+[[noreturn]] void png_fault(png_structp png, png_const_charp message)
+{
+  static_cast<Png_reading*>(png_get_error_ptr(png))->fault = message;
+  png_longjmp(png, 1);
+}
+
+// A warning leaves the picture whole.
+void png_warning(png_structp, png_const_charp) {}
+
+void png_bytes(png_structp png, png_bytep destination, png_size_t count)
+{
+  Png_reading& reading = *static_cast<Png_reading*>(png_get_io_ptr(png));
+  if (count > reading.bytes.size() - reading.at)
+    png_error(png, "the file ends before the picture does");
+  std::memcpy(destination, reading.bytes.data() + reading.at, count);
+  reading.at += count;
+}
+
+// The picture into a new surface of 8-bit RGBA pixels, or null with the
+// fault in the reading. Only plain C objects live here: a fault jumps out
+// of libpng to the setjmp below, past any destructor.
+SDL_Surface* read_png(png_structp png, png_infop info)
+{
+  SDL_Surface* volatile surface = nullptr;
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png)))
+  {
+    std::free(rows);
+    SDL_FreeSurface(surface);
+    return nullptr;
+  }
+  png_read_info(png, info);
+  // Any kind of PNG becomes 8-bit red, green, blue and alpha.
+  png_set_expand(png);
+  png_set_strip_16(png);
+  png_set_gray_to_rgb(png);
+  png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
+  png_set_interlace_handling(png);
+  png_read_update_info(png, info);
+  const png_uint_32 width = png_get_image_width(png, info);
+  const png_uint_32 height = png_get_image_height(png, info);
+  if (width > png_uint_32(largest_side) || height > png_uint_32(largest_side))
+    png_error(png, ("the image is " + std::to_string(width) + " x " + std::to_string(height)
+                    + " pixels, more than " + std::to_string(largest_side) + " a side")
+                     .c_str());
+  surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_RGBA32);
+  rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
+  if (surface == nullptr || rows == nullptr)
+    png_error(png, "out of memory");
+  for (png_uint_32 y = 0; y < height; ++y)
+    rows[y] = static_cast<png_bytep>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch);
+  png_read_image(png, rows);
+  png_read_end(png, nullptr);
+  std::free(rows);
+  return surface;
+}
+
+Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
+{
+  Png_reading reading{bytes};
+  png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, png_fault, png_warning);
+  png_infop info = png != nullptr ? png_create_info_struct(png) : nullptr;
+  if (info == nullptr)
+  {
+    png_destroy_read_struct(&png, nullptr, nullptr);
+    throw Pack_error(name + ": cannot read the PNG (out of memory)");
+  }
+  png_set_read_fn(png, &reading, png_bytes);
+  Surface_ptr image(read_png(png, info));
+  png_destroy_read_struct(&png, &info, nullptr);
+  if (image == nullptr)
+    throw Pack_error(name + ": unreadable PNG (" + reading.fault + ")");
+  return image;
+}
+
 } // namespace
 
 std::vector<std::uint8_t>& Package_set::package_for(const std::string& name)
@@ -249,10 +335,7 @@ void Package_set::add_file(const std::string& name, const std::vector<std::uint8
                      + "\" nor end with \".sdl_surface\"");
   if (!endswith(name, ".png"))
     return add_member(name, bytes);
-  Surface_ptr image(IMG_Load_RW(SDL_RWFromConstMem(bytes.data(), static_cast<int>(bytes.size())), 1));
-  if (image == nullptr)
-    throw Pack_error(name + ": unreadable PNG (" + IMG_GetError() + ")");
-  add_image(name, image.get());
+  add_image(name, decode_png(name, bytes).get());
 }
 
 void Package_set::add_member(const std::string& name, const std::vector<std::uint8_t>& bytes)
@@ -392,33 +475,6 @@ std::string failed(const std::filesystem::path& source, const std::filesystem::p
   return reason + unnoted + left_by_failure(data);
 }
 
-// While one lives, a fatal check of the engine's readers (a document that
-// is no YAML, say) fails the pack as an error does: its note keeps the
-// reason, and the packer tells it in its own words before it ends. The
-// handler before it, if any (the test program's), then has its say.
-class Fatal_failure
-{
-public:
-  Fatal_failure(const std::filesystem::path& source, const std::filesystem::path& data)
-  {
-    running = {source, data};
-    before = set_fatal_handler([](const char* file, int line, const std::string& fault, const Game_place& place) {
-      const std::string reason = place.words.empty() ? fault : fault + " (" + place.words + ")";
-      const std::string message = failed(running.first, running.second, reason);
-      if (before != nullptr)
-        return before(file, line, fault, place);
-      std::fprintf(stderr, "tavlin-pack: %s\n", message.c_str());
-      std::exit(1);
-    });
-  }
-  ~Fatal_failure() { set_fatal_handler(before); }
-  Fatal_failure(const Fatal_failure&) = delete;
-  Fatal_failure& operator=(const Fatal_failure&) = delete;
-
-private:
-  static inline std::pair<std::filesystem::path, std::filesystem::path> running;
-  static inline Fatal_handler before = nullptr;
-};
 } // namespace
 
 void pack(const std::filesystem::path& source, const std::filesystem::path& data)
@@ -441,9 +497,12 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
     throw Pack_error(error.what() + left_by_failure(data));
   }
   trace("note");
+  // A fatal check of the engine's readers (a document that is no YAML,
+  // say) fails the pack as an error does: its note keeps the reason, and
+  // the packer tells it in its own words.
   try
   {
-    const Fatal_failure fatal(source, data);
+    const Fatal_catch catching;
     pack_files(source, data);
   }
   catch (const std::exception& error)

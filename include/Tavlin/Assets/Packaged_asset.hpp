@@ -10,6 +10,8 @@
 namespace Tavlin
 {
 
+using File_failure = Third_party::SDL_file::Failure;
+
 // A handle on a package member, a file of the data folder or a per-user
 // file. It owns its stream (and the decompressed bytes behind it, if any)
 // and closes it once: on close() or when destroyed. It moves, never copies.
@@ -58,7 +60,7 @@ public:
   // Why a written file failed to open, write, sync, close or replace the
   // previous file, or why a file was refused for reading; empty while
   // nothing failed.
-  const std::string& failure() const { return m_failure; }
+  const File_failure& failure() const { return m_failure; }
   // Gives up the stream to a library that closes it itself (fonts) and hands
   // over the bytes it reads, which must outlive it; null when the stream
   // reads the packages' own bytes.
@@ -87,14 +89,15 @@ private:
   void discard();
   // The same, keeping the target so that close() still reports the failure.
   void drop_temporary();
-  // Records the first failure of a written file and drops its temporary file.
-  void fail(const std::string& what);
+  // Records the first failure of a written file, with the system's error
+  // number, and drops its temporary file.
+  void fail(const std::string& what, int error);
 
   Third_party::SDL_file::Asset m_asset;
   Bytes m_bytes;
   // The file that the temporary file replaces on close; empty when reading.
   std::string m_target;
-  std::string m_failure;
+  File_failure m_failure;
 };
 
 } // namespace Tavlin

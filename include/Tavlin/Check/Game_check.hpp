@@ -34,13 +34,15 @@ class File_IO;
 // new game started in each language. A mistake ends the reading of its part
 // only, so that one check finds them all.
 //
-// The check watches the engine as its Game_observer, installed while the
-// check lives, and the engine knows nothing else of it. A mistake is a
-// fatal check of the engine that the check takes back: the fatal handler
-// throws it only inside a part of a reading or a trial start that the check
-// runs and catches, on the check's own thread and never while another
-// exception unwinds; anywhere else a fatal check ends the check as it ends a
-// game, with its message and the status 1.
+// The check watches the engine as the Game_observer that it passes to the
+// engine's file reader (and to the engine of its trial start), and has the
+// reader read the game's data alone, each part of a reading run by the
+// check. A mistake is a fatal check of the engine that the check catches:
+// it runs each part and each trial start under a Fatal_catch, so that the
+// fatal check throws a Fatal_error there, which the check notes before it
+// reads on. Where that would unwind code that promises not to (a
+// destructor, a noexcept function: see No_unwind), the fatal check ends the
+// check as it ends a game, with its message and the status 1.
 //
 // Its parts: Game_check.cpp reads (what it observes, the whole game),
 // Game_check__init.cpp checks the init file, Game_check__reactions.cpp the
@@ -57,8 +59,8 @@ class Game_check : private Game_observer
 {
 public:
   // A store with what the configuration and the other systems leave for the
-  // readers, and a file reader whose mistakes are noted, not fatal, while
-  // the check lives. The video and sound output must be open: pictures and
+  // readers, and a file reader of the game's data whose mistakes are noted,
+  // not fatal. The video and sound output must be open: pictures and
   // sounds are loaded as the game loads them.
   Game_check();
   ~Game_check() override;
@@ -71,16 +73,20 @@ public:
   Content& content() { return *m_content; }
   // Each mistake once, in the order found, each on one line with its place.
   const std::vector<std::string>& mistakes() const { return m_mistakes; }
+  // What play copes with but the author should see, in the same form: a
+  // warning does not fail the check.
+  const std::vector<std::string>& warnings() const { return m_warnings; }
 
   // What the configuration and the other systems leave in the store for
   // the readers of the game data.
   static void store_reading_components(Content& content);
 
-  // What the check of a whole game found: its mistakes, and what it read,
-  // "3 rooms, 14 objects, 1 dialog, 2 locales".
+  // What the check of a whole game found: its mistakes, its warnings, and
+  // what it read, "3 rooms, 14 objects, 1 dialog, 2 locales".
   struct Report
   {
     std::vector<std::string> mistakes;
+    std::vector<std::string> warnings;
     std::string read;
   };
   // The whole game that the packages hold now, on a video and sound output
@@ -96,41 +102,6 @@ public:
   static int run(const std::string& folder);
 
 private:
-  // A mistake of the game: the fatal check throws it while the game check
-  // reads, so that the reading goes on with the next part. It keeps the
-  // fault and its place apart, and names the document whose reading it cut
-  // short.
-  struct Mistake : std::runtime_error
-  {
-    Mistake(const std::string& fault, const Game_place& place, std::string document);
-    std::string fault;
-    Game_place place;
-    std::string document;
-  };
-  // While one lives, a fatal check inside a Taken_back scope of the same
-  // thread throws a Mistake, unless an exception unwinds already; outside
-  // one it goes to the handler that was installed before the first of them
-  // (the test program's), and then ends the program. They nest; the
-  // handler before the first comes back after the last.
-  class Mistakes_thrown
-  {
-  public:
-    Mistakes_thrown();
-    ~Mistakes_thrown();
-    Mistakes_thrown(const Mistakes_thrown&) = delete;
-    Mistakes_thrown& operator=(const Mistakes_thrown&) = delete;
-  };
-  // While one lives, the check catches a Mistake thrown on its thread: the
-  // code it runs meanwhile is the engine's plain C++, which releases what it
-  // holds as it unwinds.
-  class Taken_back
-  {
-  public:
-    Taken_back();
-    ~Taken_back();
-    Taken_back(const Taken_back&) = delete;
-    Taken_back& operator=(const Taken_back&) = delete;
-  };
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.
   static std::string line_of(const std::string& fault, const Game_place& place);
@@ -173,6 +144,9 @@ private:
     const void* action = nullptr;
     std::size_t index = 0;
     std::string call{};
+    // The room being read when the step was, whose picture its camera
+    // shows; empty outside the rooms.
+    std::string room{};
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -182,6 +156,9 @@ private:
     std::string kind;
     Game_place place;
     std::string key;
+    // The thing whose names the value is one of, for a kind of names of a
+    // thing (a state of this entity); empty for the others.
+    std::string first{};
   };
 
   // Whether a step's argument is a value, not a placeholder "ARG<n>" of a
@@ -190,9 +167,11 @@ private:
   // "1 room", "3 rooms".
   static std::string counted(std::size_t count, const std::string& thing);
 
+  // Runs one part of a reading under a Fatal_catch: a mistake ends the part,
+  // and is noted.
+  void read_part(const std::function<void()>& part);
   // What the engine tells its observer.
-  void read_part(const std::function<void()>& part) override;
-  bool reads_saves() const override { return false; }
+  void document_opened(const Third_party::Yaml& document) override;
   void entity_read(const std::string& section, const std::string& id,
                    const Third_party::Yaml::Node& node) override;
   void step_read(const Third_party::Yaml::Node& node, const Component::Action& action,
@@ -205,6 +184,8 @@ private:
   // Notes a mistake once: one fault found by two readings, which describe
   // its place each in their own words, is one mistake.
   void note(const std::string& fault, const Game_place& place);
+  // Notes a warning once.
+  void warn(const std::string& fault, const Game_place& place);
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
   // A character whose skin walks, one that can follow the player, and the
@@ -218,8 +199,10 @@ private:
   // the game may take: any verb's but goto's, which only an exit whose
   // entry has no effect takes.
   void check_default_reactions(const Third_party::Yaml::Node& root);
-  // The goto entries of an entity that make it an exit and give it no effect.
-  void record_exits(const Third_party::Yaml::Node& node);
+  // The verb entries of an entity: the goto entries that make it an exit
+  // and give it no effect, and the state of each entry, which must be one
+  // of the entity's (an entry of no state of its own is never taken).
+  void record_verb_entries(const std::string& id, const Third_party::Yaml::Node& node);
   void check_exits();
   // The dialogs read so far whose menus can run out; each dialog once.
   void check_dialogs();
@@ -235,6 +218,15 @@ private:
   void check_talk_in_a_row();
   void check_names();
   void check_lines();
+  // Every character of every line shown, in every language, that none of
+  // the fonts which draw the line has: play draws it as an empty box.
+  void check_glyphs();
+  // The view points of the room just read off its walkable ground, and its
+  // picture's size, for the camera steps read with it.
+  void check_views_of_room();
+  // The camera steps whose view, at the zoom in force there, reaches past
+  // the edge of their room's picture, which play shows black.
+  void check_camera_steps();
   // What is wrong with the step's arguments, by the form of its function
   // that fails last (the first such on a tie); none when one fits. The
   // lines that the fitting form shows go to the locale check.
@@ -267,10 +259,12 @@ private:
   // first play decodes them: a damaged one names the document that uses it.
   void decode_sounds_read();
 
-  Mistakes_thrown m_mistakes_thrown;
+  // The keys that the readers look up in the documents they open.
+  Third_party::Yaml::Key_record m_keys;
   std::unique_ptr<Content> m_content;
   std::unique_ptr<System::File_IO> m_file_io;
   std::vector<std::string> m_mistakes;
+  std::vector<std::string> m_warnings;
   // The faults already noted, by fault and file:line, and those noted with
   // a place in the data.
   std::set<std::string> m_faults;
@@ -310,6 +304,11 @@ private:
 
   std::vector<Seen_step> m_steps;
   std::vector<Seen_value> m_values;
+  // The objects of the room being read with a view point, and where the
+  // data write it.
+  std::vector<std::pair<std::string, Game_place>> m_views_of_room;
+  // The size of each room's picture, in pixels.
+  std::map<std::string, std::pair<int, int>> m_room_sizes;
 };
 
 } // namespace Tavlin

@@ -21,6 +21,11 @@
 #include <utility>
 #include <vector>
 
+namespace Tavlin
+{
+class Game_observer;
+}
+
 namespace Tavlin::Component
 {
 class Image;
@@ -39,7 +44,17 @@ public:
   using Section_reader
     = std::function<void(const std::string& id, const Third_party::Yaml::Node& node)>;
 
-  explicit File_IO(Content& content);
+  // The observer, if any, is told what the readers read.
+  explicit File_IO(Content& content, Game_observer* observer = nullptr);
+  // Runs one part of a reading: an entity of a list, a part of the init
+  // file, a room.
+  using Part_runner = std::function<void(const std::function<void()>& part)>;
+  // From now on the game is read as the author's check reads it, not as
+  // play: without the player's saves, and each part of a reading run by
+  // the runner, which may end the part at a fatal error and go on with the
+  // next (the readers keep nothing half-built outside the store, which the
+  // part leaves as far as it got).
+  void read_data_alone(Part_runner run_part);
   // Points the per-user folder at the game's own, named by the init file's
   // id (else its name), so that two games never share a file. Before any
   // per-user file is read.
@@ -58,6 +73,16 @@ public:
   // ends the program.
   std::string game_id() const;
   static constexpr std::size_t max_game_id = 64;
+  // The other bounds that the readers keep, each in the Limits table of the
+  // author's reference: named functions call one another at most this deep
+  // (deeper is a loop of the data); a frame of an animation repeats at most
+  // this often (more is a typo that would allocate frames until memory runs
+  // out); the configuration's window side, the largest that the platform
+  // creates, and its gamepad labels, one of the four styles.
+  static constexpr std::size_t max_function_depth = 16;
+  static constexpr long long max_frame_repeat = 65535;
+  static constexpr std::int64_t max_window_side = 16384;
+  static constexpr std::int64_t max_gamepad_labels = 3;
   // Frees the temporary names of the configuration and the saves in the
   // per-user folder: what a write cut short (a crash, a kill) left there
   // goes, and so does a link (the link itself), a pipe or an empty folder;
@@ -77,6 +102,12 @@ public:
   // False when the file could not be written; the previous one then stays,
   // and the player is told (Settings:write_failed, Saves:failure).
   bool write_config();
+  // The writes of the game's end: the settings and a pending save, each
+  // once. Quit writes them and the game ends once they are written, or once
+  // the player chooses to quit anyway (Game:quit_anyway): then nothing is
+  // written again here. Any other end (the end panel, the window closed, a
+  // script's exit) writes them here. False when a write for the end failed.
+  bool write_for_exit();
   // The parts of the game description that read_init reads.
   void read_init_general(const Third_party::Yaml& init);
   void read_init_achievement(const Third_party::Yaml& init);
@@ -113,9 +144,8 @@ public:
   // The readers of the sections a room and the global lists may hold.
   std::map<std::string, Section_reader> section_readers;
 
-  // Runs one part of a reading: an entity of a list, a part of the init
-  // file, a room; through the game observer, when one is installed (see
-  // Game_observer::read_part). A mistake ends the program otherwise.
+  // Runs one part of a reading: through the part runner of a reading of
+  // the data alone; in play, where a mistake ends the program, as it is.
   void guarded(const std::function<void()>& read) const;
 
   // The common rules of the game-data documents.
@@ -209,7 +239,7 @@ public:
   // What the player reads when a save into the slot fails: the game's "save
   // failed" text, the file, and the reason in a few words when it is one the
   // player can mend.
-  std::string save_failure_message(const std::string& slot, const std::string& failure) const;
+  std::string save_failure_message(const std::string& slot, const File_failure& failure) const;
   // How the menus and the player's notices name a slot: "(Auto) ", "2. ".
   static std::string slot_label(const std::string& slot);
   // Restores a slot into the store; false, with nothing changed, when its
@@ -246,7 +276,7 @@ private:
   void restore_position(const std::string& id, const Point& point);
   // Moves what lies at a slot's name aside unless it is a game the menus
   // show there; false, with the reason, when it stays in the way.
-  bool set_aside_unread_savefile(const std::string& slot, std::string& failure);
+  bool set_aside_unread_savefile(const std::string& slot, File_failure& failure);
   void write_music(Third_party::Yaml& file);
   void write_characters(Third_party::Yaml& file);
   void write_states(Third_party::Yaml& file);
@@ -264,14 +294,14 @@ private:
   bool parse_config(Third_party::Yaml& file, std::string& fault) const;
   // Moves what lies at the configuration's name aside unless it reads as
   // settings; false, with the reason, when it stays in the way.
-  bool set_aside_unread_config(std::string& failure);
+  bool set_aside_unread_config(File_failure& failure);
   // One line on the standard error stream naming a per-user file and what is
   // wrong with it.
   static void report_damage(const std::string& name, const std::string& fault);
   // Moves what lies at a per-user name, if anything, to a free name beside
   // it, so that nothing written there destroys it, and tells the player
   // where it went; false, with the reason, when it cannot be moved.
-  bool set_aside(const std::string& name, std::string& failure);
+  bool set_aside(const std::string& name, File_failure& failure);
   // The notice of a per-user file moved to the free name aside (a name in
   // the per-user folder).
   std::string set_aside_notice(const std::string& aside) const;
@@ -284,7 +314,7 @@ private:
   static std::string per_user_folder();
   // Why this copy writes nothing in the per-user folder: it is no folder,
   // or another copy of the game holds it; empty while this one may write.
-  std::string why_nothing_is_written() const;
+  File_failure why_nothing_is_written() const;
   // What the player reads of that, at the start and for each write refused.
   std::string nothing_written_notice() const;
   // The game's interface text of that id in the current language, or the
@@ -292,9 +322,9 @@ private:
   std::string engine_text(const char* id, const char* fallback) const;
   // What the player reads when a write failed: what was not saved, the file
   // (a name in the per-user folder) and, when it is one the player can mend
-  // or should know, the reason.
+  // or should know, the reason, chosen by the failure's cause.
   std::string write_failure_message(const std::string& what, const std::string& name,
-                                    const std::string& failure) const;
+                                    const File_failure& failure) const;
   // Shows the player a failed write (Saves:failure, which lists every
   // failure of a frame: at Quit the save's and the settings') and emits
   // <entity>:write_failed.
@@ -310,6 +340,15 @@ private:
   // The text of Save:suffix, which names this game's own configuration and saves.
   std::string suffix() const;
 
+  Game_observer* m_observer;
+  // Null in play.
+  Part_runner m_run_part;
+  // Whether Quit wrote the files for the game's end, and whether a write of
+  // them failed.
+  bool m_written_for_exit = false;
+  bool m_exit_write_failed = false;
+  // Ends the game with the files that Quit wrote (Game:exit).
+  void end_after_writes();
   // The per-user files that the start found and could not read, until the
   // player is told.
   bool m_config_unread = false;

@@ -7,6 +7,7 @@
 // multiplied by the scale where it is used; the scale itself is the
 // player's setting, read from the store by interface_scale().
 
+#include <Tavlin/System/Inventory_bar.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
@@ -53,53 +54,6 @@ inline constexpr double wriggle_amplitude = 5;
 // label_height tall at scale 1.
 inline constexpr int label_back_height = 100;
 inline constexpr double label_height = label_back_height / 2.0;
-
-// The inventory bar at an interface scale s: the interface draws it, the
-// control system hits it and the inventory scrolls by it, all from these
-// functions. The bar, its items and their spacing grow with s; at s = 1 it
-// is a band 150 high whose slots stand 172 apart, centred on the screen
-// between the arrows.
-namespace Inventory_bar
-{
-
-// The band's height.
-inline double height(double s)
-{
-  return 150 * s;
-}
-
-// The y of the bar's top edge while it is open.
-inline double open_y(double s)
-{
-  return screen_height - height(s);
-}
-
-// The distance between two slots.
-inline double slot_pitch(double s)
-{
-  return 172 * s;
-}
-
-// The slots that fit between the bar's arrows.
-inline std::size_t visible_items(double s)
-{
-  const double room = screen_width - 2 * (100 + 50 * s);
-  return std::max<std::size_t>(1, std::size_t(std::floor(room / slot_pitch(s))));
-}
-
-// The centre of slot i from the bar's top-left corner.
-inline double slot_x(std::size_t i, double s)
-{
-  const double middle = (double(visible_items(s)) - 1) / 2;
-  return screen_width / 2 + (double(i) - middle) * slot_pitch(s);
-}
-
-inline double slot_y(double s)
-{
-  return 75 * s;
-}
-
-} // namespace Inventory_bar
 
 // The bag's tab, which holds the bag's caption above the bar's left end.
 namespace Bag_tab

@@ -20,6 +20,11 @@ class Image;
 class Position;
 } // namespace Tavlin::Component
 
+namespace Tavlin
+{
+class Game_observer;
+}
+
 namespace Tavlin::System
 {
 
@@ -36,7 +41,8 @@ public:
   using Part
     = std::pair<std::shared_ptr<Component::Image>, std::shared_ptr<Component::Position>>;
 
-  explicit Menu(Content& content);
+  // The observer, if any, is told of each text that a menu cuts.
+  explicit Menu(Content& content, Game_observer* observer = nullptr);
   ~Menu() override;
   void init() override;
   void run() override;
@@ -75,16 +81,18 @@ public:
   static double fitting_share(const std::vector<Fit_row>& rows);
   // The lines of each text of the row at that share. A text with more lines
   // than it may take, or a word wider than its room, is cut after a whole
-  // character, with "…", on the last line it has; the game observer is told
-  // of it.
-  static std::vector<std::vector<std::string>> fitted_lines(const Fit_row& row, double share);
+  // character, with "…", on the last line it has; the observer, if any, is
+  // told of it.
+  static std::vector<std::vector<std::string>> fitted_lines(const Fit_row& row, double share,
+                                                            Game_observer* observer = nullptr);
   // A row fitted at the share as one image of all its lines, its texts
   // being of one font and scale; never wider than its room. The image is
   // not stored.
   static std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Fit_row& row,
-                                                       double share);
+                                                       double share, Game_observer* observer = nullptr);
   // The same, the row being a panel of its own.
-  static std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Fit_row& row);
+  static std::shared_ptr<Component::Image> fitted_text(const std::string& entity, const Fit_row& row,
+                                                       Game_observer* observer = nullptr);
 
   // Row builders: each fills one fresh node of a tree; share is the one of
   // the row's panel.
@@ -159,9 +167,12 @@ private:
   void close_menu(const std::string& menu, const std::string& effect);
   void start_new_game(const std::string& menu, const std::string& effect);
   void restart_from_end(const std::string& menu, const std::string& effect);
-  // Ends the game at once: the end menu's Quit, and Quit when the player
-  // chose to leave without the autosave.
+  // Ends the game: the end menu's Quit, after which the settings and a
+  // pending save are written.
   void leave_game(const std::string& menu, const std::string& effect);
+  // Quit when the player chose to leave though its writes failed: the game
+  // ends without writing them again.
+  void quit_anyway(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
 
@@ -183,6 +194,7 @@ private:
   void show_quit_failure();
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
+  Game_observer* m_observer;
 };
 
 } // namespace Tavlin::System

@@ -167,6 +167,9 @@ public:
   // The width of a text on one line, in pixels at the font's size, as
   // create_text draws it; nothing is rendered.
   static int text_width(const Font& font, const std::string& text);
+  // Whether the font has a glyph of its own for the Unicode code point:
+  // a character without one is drawn as an empty box.
+  static bool draws(const Font& font, std::uint32_t code_point);
   // From one line's top to the next one's, as the font spaces its lines;
   // outlined lines keep their outlines apart as well.
   static int line_skip(const Font& font, bool outlined);

@@ -7,8 +7,36 @@
 #include <string>
 
 // The one layer through which the engine touches files and byte streams.
+// Where a function below fails with SDL_GetError holding the reason, errno
+// holds the system's error number (0 for a fault of the layer's own), so
+// that a caller tells the cause by the number, never by the words.
 namespace Tavlin::Third_party::SDL_file
 {
+
+// Why a file was refused for reading or not written: the words, for the
+// error stream, and the cause, by which the engine chooses what the player
+// is told (never by the words, which another system words otherwise).
+struct Failure
+{
+  enum class Cause : std::uint8_t
+  {
+    // The system refused: error holds its errno (0 when it gave none).
+    system,
+    // What lies at the file's name cannot be moved aside.
+    in_the_way,
+    // Another copy of the game holds the per-user folder.
+    held_elsewhere,
+    // The per-user folder is no folder (a file, a pipe, a link to nothing).
+    no_folder,
+    // A fault of the engine's own, with nothing the player can mend.
+    other
+  };
+  Cause cause = Cause::system;
+  int error = 0;
+  std::string text;
+
+  bool empty() const { return text.empty(); }
+};
 
 // An open SDL stream and its total size. Copies share the stream: exactly
 // one owner closes it.
@@ -66,8 +94,9 @@ bool try_close(Asset asset);
 // written file's temporary name): what lies there is removed, a symbolic
 // link itself and never what it points to, and so is an empty folder; a
 // folder that holds anything is set aside. False, with SDL_GetError holding
-// the reason, when the name stays taken.
-bool free_name(const std::string& path);
+// the reason, when the name stays taken; the cause, when asked for, is then
+// in_the_way where such a folder could not be set aside, else system.
+bool free_name(const std::string& path, Failure::Cause* cause = nullptr);
 // Moves what lies at path, a symbolic link itself and never what it points
 // to, to the first free name among path.damaged, path.damaged.1, ...,
 // never over anything. The new path, or nothing with SDL_GetError holding

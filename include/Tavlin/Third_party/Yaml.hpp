@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <unordered_map>
 #include <vector>
 
 namespace Tavlin::Third_party
@@ -22,9 +23,13 @@ class Yaml
 {
 public:
   class Key_record;
-  // Whether the look-ups of a document parsed while a Key_record lives are
-  // noted now; shared by the record and the nodes of its documents.
-  struct Noting;
+  // What the nodes of one document share: its file, and the record that
+  // notes their look-ups while one records the document.
+  struct Source
+  {
+    std::string file;
+    Key_record* record = nullptr;
+  };
   class At;
   class Reading;
 
@@ -102,8 +107,8 @@ public:
     friend class Key_record;
     friend class At;
 
-    // Notes a key that a reader looked up, in a document parsed while a
-    // Key_record lived, until the record goes.
+    // Notes a key that a reader looked up, in a document that a Key_record
+    // records, until the record goes.
     void ask(const std::string& key) const;
 
     enum class Kind : std::uint8_t
@@ -118,31 +123,31 @@ public:
     bool m_strict = false;
     // libyaml's line of the node's start, from 1; 0 for a node built empty.
     std::uint32_t m_line = 0;
-    std::shared_ptr<const std::string> m_file;
+    // Null for a node built empty.
+    std::shared_ptr<Source> m_source;
     std::map<std::string, std::shared_ptr<Node>> m_entries;
     std::vector<std::shared_ptr<Node>> m_items;
     std::string m_text;
     // The key that leads to this node, or to the outermost list that holds
     // it, for messages; shared, so that nested lists do not copy it.
     std::shared_ptr<const std::string> m_name;
-    // The keys looked up in this mapping, in a document parsed while a
-    // Key_record lived; null in every other document.
-    std::shared_ptr<Noting> m_noting;
-    mutable std::vector<std::string> m_asked;
   };
 
-  // While one lives, the game-data documents parsed remember which keys
-  // their readers look up, so that a key no reader knows can be told: the
-  // author's check keeps one for its reading. The record is asked for once
-  // a parse; a look-up in a document parsed without one costs a test of the
-  // node's own pointer. The one before it comes back when it goes.
+  // Which keys the readers look up in the documents it records, so that a
+  // key no reader knows can be told: the author's check keeps one for its
+  // reading and records each document that the engine opens. A look-up in
+  // a document that no record records costs a test of a pointer.
   class Key_record
   {
   public:
-    Key_record();
+    Key_record() = default;
+    // The documents that outlive the record note nothing more.
     ~Key_record();
     Key_record(const Key_record&) = delete;
     Key_record& operator=(const Key_record&) = delete;
+
+    // From now on, the look-ups in the document's nodes are noted here.
+    void record(const Yaml& document);
 
     // A key that no reading of its document looked up.
     struct Unread
@@ -152,40 +157,40 @@ public:
       std::string fault;
       std::string file_line;
     };
-    // Over every parse of a document while the record lived, the keys of
+    // Over every parse of a document that the record recorded, the keys of
     // each mapping that no reader looked up, with the nearest known key.
     std::vector<Unread> unread() const;
     // The keys looked up in the top mapping of a document, over every parse
-    // of it while the record lived, in the order first looked up.
+    // of it recorded, in the order first looked up.
     std::vector<std::string> asked_at_top(const std::string& file) const;
 
-    // Look-ups and parses made while one lives are not noted by the record
-    // that lives now, if any: for a reader of the data that is not the
-    // engine's.
+    // Look-ups made while one lives are not noted by the record: for a
+    // reader of the data that is not the engine's.
     class Pause
     {
     public:
-      Pause();
+      explicit Pause(Key_record& record);
       ~Pause();
       Pause(const Pause&) = delete;
       Pause& operator=(const Pause&) = delete;
 
     private:
-      std::shared_ptr<Noting> m_noting;
-      bool m_was = false;
+      Key_record& m_record;
+      bool m_was;
     };
 
   private:
-    friend class Yaml;
-    // The record that documents parsed now note their look-ups for, if any.
-    static Key_record* installed;
-    Key_record* m_previous;
-    std::shared_ptr<Noting> m_noting;
-    // The roots of the documents parsed while the record lived.
+    friend class Node;
+    void ask(const Node& mapping, const std::string& key);
+    bool m_on = true;
+    // The roots of the documents recorded, and their sources.
     std::vector<std::shared_ptr<const Node>> m_recorded;
+    std::vector<std::shared_ptr<Source>> m_sources;
+    // The keys looked up in each mapping of them, in the order asked.
+    std::unordered_map<const Node*, std::vector<std::string>> m_asked;
     using Asked = std::map<std::string, std::vector<std::string>>;
     // Adds the keys looked up in each mapping under the node, by path.
-    static void gather(const Node& node, const std::string& path, Asked& asked);
+    void gather(const Node& node, const std::string& path, Asked& asked) const;
     // The keys under the node that the paths' look-ups never asked for.
     static void find_unread(const Node& node, const std::string& path, const Asked& asked,
                             std::vector<Unread>& unread);
@@ -202,8 +207,8 @@ public:
     explicit At(const Node& node);
     std::string where() const override;
     std::string file_line() const override;
-    // The file of the innermost place in a document; empty outside any.
-    static std::string file_in_focus();
+    // The file of the node's document.
+    std::string document() const override;
     // What the innermost reading around reads, "object bell, step 4"; empty
     // outside any.
     virtual std::string description() const;
@@ -273,7 +278,7 @@ public:
   // false tells that it did not (failure() says why). A written document
   // destroyed without close() leaves the previous file as it was.
   bool close() { return m_asset.close(); }
-  const std::string& failure() const { return m_asset.failure(); }
+  const File_failure& failure() const { return m_asset.failure(); }
 
   // The writer. Texts are written quoted with YAML's escapes; keys and bare
   // values are quoted when YAML would not read them back as plain texts.
@@ -353,9 +358,9 @@ public:
   };
 
 private:
-  // Builds the tree, strict for the game's data, its look-ups noted with
-  // noting; the damage found.
-  Damage read_tree(bool strict, std::shared_ptr<Noting> noting = nullptr);
+  friend class Key_record;
+  // Builds the tree, strict for the game's data; the damage found.
+  Damage read_tree(bool strict);
 
   // The indentation, the text and a line end, in one write.
   void line(const std::string& text);

@@ -1,20 +1,12 @@
 #pragma once
 
+#include <stdexcept>
 #include <string>
 
 struct SDL_Window;
 
 namespace Tavlin
 {
-
-// Ends the program with exit status 1 after one line on the standard error
-// stream that names the message with the game's place (see Fatal_place);
-// the engine's own source file and line are added only when the environment
-// sets TAVLIN_FATAL_SOURCE, for the engine's developers. Where the game's
-// window is on a screen, the message is then also shown in a box over it,
-// which the player closes. Destructors of the engine, the systems and the
-// store do not run, so nothing is saved.
-[[noreturn]] void check_impl(const char* file, int line, const std::string& message);
 
 // A place of the game as a fatal message names it: its words, which end the
 // message between parentheses ("data/rooms/yard.yaml:42, object bell"), and
@@ -26,15 +18,67 @@ struct Game_place
   std::string file_line;
 };
 
-// A handler that check_impl calls before it exits, with the fault and its
-// place apart (placed(fault) gives the message as printed). Test programs
-// install one that throws, so that a test can assert the exact message; the
-// game check installs one to go on past a mistake, keeping the place of
-// each; a game played never does. Pass nullptr to remove it; the previous
-// handler is returned.
-using Fatal_handler = void (*)(const char* file, int line, const std::string& fault,
-                               const Game_place& place);
-Fatal_handler set_fatal_handler(Fatal_handler handler);
+// Ends the program with exit status 1 after one line on the standard error
+// stream that names the message with the game's place (see Fatal_place);
+// the engine's own source file and line are added only when the environment
+// sets TAVLIN_FATAL_SOURCE, for the engine's developers. Where the game's
+// window is on a screen, the message is then also shown in a box over it,
+// which the player closes. Destructors of the engine, the systems and the
+// store do not run, so nothing is saved.
+//
+// Under a Fatal_catch of the calling thread it throws a Fatal_error instead,
+// which that caller catches: the author's check, which notes the mistake and
+// reads on, the packer, and the test program. Never through code that
+// promises not to unwind: inside a No_unwind opened after the Fatal_catch,
+// or while an exception unwinds, it ends the program as above.
+[[noreturn]] void check_impl(const char* file, int line, const std::string& message);
+
+// What the fatal check throws under a Fatal_catch: the fault and its place
+// apart, the message as printed (what()), the engine's source place, and
+// the document of the game's data that the innermost place reads, if any
+// ("data/objects/bell.yaml").
+struct Fatal_error : std::runtime_error
+{
+  Fatal_error(const char* file, int line, const std::string& fault, Game_place place, std::string document);
+  const char* file;
+  int line;
+  std::string fault;
+  Game_place place;
+  std::string document;
+
+  // While one lives, the fatal checks of its thread throw a Fatal_error,
+  // which the code that opened it catches, rather than end the program.
+  // They nest.
+  class Caught
+  {
+  public:
+    Caught();
+    ~Caught();
+    Caught(const Caught&) = delete;
+    Caught& operator=(const Caught&) = delete;
+
+  private:
+    const Caught* m_outer;
+    int m_no_unwind;
+    int m_exceptions;
+    friend void check_impl(const char*, int, const std::string&);
+  };
+};
+using Fatal_catch = Fatal_error::Caught;
+
+// While one lives, a fatal check of its thread ends the program, whatever
+// Fatal_catch lives around it: destructors and noexcept functions of the
+// engine that may reach a fatal check hold one, so that no Fatal_error
+// crosses them (which would end the program with std::terminate instead of
+// the message).
+class No_unwind
+{
+public:
+  No_unwind();
+  ~No_unwind();
+  No_unwind(const No_unwind&) = delete;
+  No_unwind& operator=(const No_unwind&) = delete;
+};
 
 // The window over which a fatal message is shown, or nullptr while there is
 // none: the video wrapper names its window from creation to destruction.
@@ -65,6 +109,9 @@ public:
   // The file and line of the game's data that where() names ("data/rooms/
   // yard.yaml:42"); empty for a place that names none.
   virtual std::string file_line() const { return {}; }
+  // The document of the game's data that this place reads
+  // ("data/rooms/yard.yaml"); empty for a place that reads none.
+  virtual std::string document() const { return {}; }
   // The place this one lies in, or nullptr.
   const Fatal_place* outer() const { return m_outer; }
   // The innermost place that lives now, or nullptr.

@@ -72,5 +72,8 @@ std::string on_one_line(const std::string& text);
 // Whether the text is well-formed UTF-8 of printable characters only (no
 // control character, no line break).
 bool is_printable_text(const std::string& text);
+// The Unicode code points of the UTF-8 text; bytes that form none are
+// left out.
+std::vector<std::uint32_t> code_points(const std::string& text);
 
 } // namespace Tavlin

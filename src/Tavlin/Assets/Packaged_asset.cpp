@@ -1,6 +1,7 @@
 #include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#include <cerrno>
 #include <filesystem>
 #include <system_error>
 #include <utility>
@@ -21,12 +22,17 @@ Packaged_asset::Packaged_asset(const std::string& path, bool write, bool follow_
   std::string refused;
   // The temporary name is the engine's own: whatever a cut write or anyone
   // else left there makes way.
-  if (!write || SDL_file::free_name(temporary_name(path)))
+  File_failure::Cause cause = File_failure::Cause::system;
+  if (!write || SDL_file::free_name(temporary_name(path), &cause))
     m_asset = SDL_file::open(write ? temporary_name(path) : path, write, follow_link, refused);
   if (write && !m_asset)
-    fail("Can't open " + temporary_name(path) + ", " + SDL_GetError());
+  {
+    const int error = errno;
+    fail("Can't open " + temporary_name(path) + ", " + SDL_GetError(), error);
+    m_failure.cause = cause;
+  }
   else if (!refused.empty())
-    m_failure = std::filesystem::path(path).filename().string() + " " + refused;
+    m_failure = {File_failure::Cause::system, errno, std::filesystem::path(path).filename().string() + " " + refused};
 }
 
 Packaged_asset::Packaged_asset(Bytes bytes, std::uint64_t size)
@@ -43,7 +49,7 @@ Packaged_asset::Packaged_asset(const void* data, std::uint64_t size)
 Packaged_asset Packaged_asset::refused(const std::string& why)
 {
   Packaged_asset asset;
-  asset.m_failure = why;
+  asset.m_failure = {File_failure::Cause::system, 0, why};
   return asset;
 }
 
@@ -59,6 +65,7 @@ Packaged_asset& Packaged_asset::operator=(Packaged_asset&& other) noexcept
 {
   if (this != &other)
   {
+    const No_unwind closing;
     end();
     m_asset = std::exchange(other.m_asset, {});
     m_bytes = std::move(other.m_bytes);
@@ -70,6 +77,7 @@ Packaged_asset& Packaged_asset::operator=(Packaged_asset&& other) noexcept
 
 Packaged_asset::~Packaged_asset()
 {
+  const No_unwind closing;
   end();
 }
 
@@ -96,19 +104,19 @@ bool Packaged_asset::close()
   // power cut could leave an empty file in place of the previous one.
   const std::string target = m_target;
   if (m_failure.empty() && !SDL_file::sync(m_asset))
-    fail("Can't sync " + target + ", " + SDL_GetError());
+    fail("Can't sync " + target + ", " + SDL_GetError(), errno);
   if (m_failure.empty() && !SDL_file::try_close(std::exchange(m_asset, {})))
-    fail(std::string("Can't close file, ") + SDL_GetError());
+    fail(std::string("Can't close file, ") + SDL_GetError(), errno);
   std::error_code failure;
   if (m_failure.empty())
     std::filesystem::rename(temporary_name(target), target, failure);
   if (failure)
-    fail("Can't replace " + target + ", " + failure.message());
+    fail("Can't replace " + target + ", " + failure.message(), failure.value());
   // The rename itself lives in the folder: until the folder reaches the
   // disk, a power cut may bring the previous file back.
   const std::string folder = std::filesystem::path(target).parent_path().string();
   if (m_failure.empty() && !SDL_file::sync_folder(folder.empty() ? "." : folder))
-    fail("Can't sync the folder of " + target + ", " + SDL_GetError());
+    fail("Can't sync the folder of " + target + ", " + SDL_GetError(), errno);
   if (m_failure.empty())
     m_target.clear();
   else
@@ -134,10 +142,10 @@ void Packaged_asset::discard()
   m_target.clear();
 }
 
-void Packaged_asset::fail(const std::string& what)
+void Packaged_asset::fail(const std::string& what, int error)
 {
   if (m_failure.empty())
-    m_failure = what;
+    m_failure = {File_failure::Cause::system, error, what};
   drop_temporary();
 }
 
@@ -176,9 +184,13 @@ std::uint64_t Packaged_asset::write(const std::string& text)
   if (!m_failure.empty())
     return 0;
   const std::uint64_t length = SDL_strlen(text.c_str());
+  errno = 0;
   const std::uint64_t written = SDL_file::write(m_asset, text.c_str());
   if (written != length)
-    fail("Can't write " + m_target + ", " + SDL_GetError());
+  {
+    const int error = errno;
+    fail("Can't write " + m_target + ", " + SDL_GetError(), error);
+  }
   return written;
 }
 

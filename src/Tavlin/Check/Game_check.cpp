@@ -14,8 +14,6 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
-#include <exception>
-#include <thread>
 #include <utility>
 
 namespace Tavlin
@@ -24,13 +22,6 @@ namespace Tavlin
 namespace
 {
 using Node = Third_party::Yaml::Node;
-
-// The Mistakes_thrown that live, the handler installed before the first of
-// them, the Taken_back scopes that live and the thread they live on.
-int mistakes_thrown = 0;
-Fatal_handler handler_before = nullptr;
-int taken_back = 0;
-std::thread::id checking_thread;
 
 // The documents data/<section>/<name>.yaml of the packages, sorted, as
 // section and name.
@@ -51,52 +42,6 @@ std::vector<std::pair<std::string, std::string>> documents()
   return found;
 }
 } // namespace
-
-Game_check::Mistake::Mistake(const std::string& fault, const Game_place& place, std::string document)
-  : std::runtime_error(line_of(fault, place))
-  , fault(fault)
-  , place(place)
-  , document(std::move(document))
-{
-}
-
-Game_check::Mistakes_thrown::Mistakes_thrown()
-{
-  if (mistakes_thrown++ > 0)
-    return;
-  handler_before = set_fatal_handler([](const char* file, int line, const std::string& fault, const Game_place& place) {
-    // Only where the check catches it, and never into a destructor or
-    // another thread.
-    if (taken_back > 0 && std::uncaught_exceptions() == 0 && std::this_thread::get_id() == checking_thread)
-    {
-      // The document that the place names, or one that failed to parse
-      // there; else the one read around it.
-      const std::size_t colon = place.file_line.rfind(':');
-      throw Mistake(fault, place,
-                    colon != std::string::npos ? place.file_line.substr(0, colon)
-                                               : Third_party::Yaml::At::file_in_focus());
-    }
-    if (handler_before != nullptr)
-      handler_before(file, line, fault, place);
-  });
-}
-
-Game_check::Mistakes_thrown::~Mistakes_thrown()
-{
-  if (--mistakes_thrown == 0)
-    set_fatal_handler(handler_before);
-}
-
-Game_check::Taken_back::Taken_back()
-{
-  if (taken_back++ == 0)
-    checking_thread = std::this_thread::get_id();
-}
-
-Game_check::Taken_back::~Taken_back()
-{
-  --taken_back;
-}
 
 std::string Game_check::line_of(const std::string& fault, const Game_place& place)
 {
@@ -126,15 +71,22 @@ void Game_check::store_reading_components(Content& content)
 
 Game_check::Game_check()
   : m_content(std::make_unique<Content>())
-  , m_file_io(std::make_unique<System::File_IO>(*m_content))
+  , m_file_io(std::make_unique<System::File_IO>(*m_content, static_cast<Game_observer*>(this)))
 {
   store_reading_components(*m_content);
+  m_file_io->read_data_alone([this](const std::function<void()>& part) { read_part(part); });
 }
 
 Game_check::~Game_check()
 {
+  const No_unwind ending;
   // Pictures and sounds go while the outputs are still open.
   m_content->clear();
+}
+
+void Game_check::document_opened(const Third_party::Yaml& document)
+{
+  m_keys.record(document);
 }
 
 void Game_check::read_part(const std::function<void()>& part)
@@ -143,14 +95,18 @@ void Game_check::read_part(const std::function<void()>& part)
   const std::string outer = std::exchange(m_entity_in_part, {});
   try
   {
-    const Taken_back taken;
+    const Fatal_catch catching;
     part();
   }
-  catch (const Mistake& mistake)
+  catch (const Fatal_error& mistake)
   {
     note(mistake.fault, mistake.place);
-    if (!mistake.document.empty())
-      m_cut_documents.insert(mistake.document);
+    // The document that the place names, or the one read around it.
+    const std::size_t colon = mistake.place.file_line.rfind(':');
+    const std::string document
+      = colon != std::string::npos ? mistake.place.file_line.substr(0, colon) : mistake.document;
+    if (!document.empty())
+      m_cut_documents.insert(document);
     // Its own mistake says what is wrong; the names of it are not.
     if (!m_entity_in_part.empty())
       m_entities_cut.insert(m_entity_in_part);
@@ -166,7 +122,13 @@ void Game_check::entity_read(const std::string& section, const std::string& id, 
   if (section == "characters")
     record_skin(id, node);
   if (section == "objects" || section == "characters")
-    record_exits(node);
+    record_verb_entries(id, node);
+  // The view point where the player stands to use an object of the room.
+  if (section == "objects" && !m_room_read.empty() && node.has("view"))
+  {
+    const Third_party::Yaml::Key_record::Pause pause(m_keys);
+    m_views_of_room.emplace_back(id, node["view"].fatal_place());
+  }
 }
 
 void Game_check::step_read(const Node& node, const Component::Action& action, const Component::Action::Step& step,
@@ -176,7 +138,7 @@ void Game_check::step_read(const Node& node, const Component::Action& action, co
   // gives names the call, then its step in the function.
   Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
                  &action, std::size_t(&step - &*action.begin()),
-                 function_step ? node.fatal_place().words : std::string()};
+                 function_step ? node.fatal_place().words : std::string(), m_room_read};
   // A call checks the values it gives; a function's own steps, the rest.
   for (std::size_t i = 0; i < step.args().size(); ++i)
     seen.checked.push_back(is_value(step.args()[i])
@@ -196,7 +158,7 @@ void Game_check::name_read(const Node& node, const std::string& kind)
 
 void Game_check::record_states(const std::string& section, const std::string& id, const Node& node)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
   // The engine gives a character these when it hands the player to another.
   std::vector<std::string> states = section == "characters" ? std::vector<std::string>{"default", "player"}
                                                             : std::vector<std::string>{};
@@ -220,7 +182,7 @@ void Game_check::record_states(const std::string& section, const std::string& id
 
 void Game_check::record_skin(const std::string& id, const Node& node)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
   if (!node.has("skin") || !node["skin"].is_mapping())
     return;
   const Node& skin = node["skin"];
@@ -238,7 +200,14 @@ void Game_check::record_skin(const std::string& id, const Node& node)
 
 void Game_check::read(const std::function<void(System::File_IO&)>& part)
 {
-  read_part([&] { part(*m_file_io); });
+  m_file_io->guarded([&] { part(*m_file_io); });
+}
+
+void Game_check::warn(const std::string& fault, const Game_place& place)
+{
+  const std::string line = line_of(fault, place);
+  if (std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
+    m_warnings.push_back(line);
 }
 
 void Game_check::note(const std::string& fault, const Game_place& place)
@@ -284,6 +253,7 @@ void Game_check::read_whole_game()
       });
       if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
         m_rooms_cut = true;
+      check_views_of_room();
       collect_names();
       decode_sounds_read();
     }
@@ -309,6 +279,8 @@ void Game_check::read_whole_game()
   check_talk_in_a_row();
   check_names();
   check_lines();
+  check_glyphs();
+  check_camera_steps();
   check_exits();
   check_media_members();
 }
@@ -324,13 +296,13 @@ Game_check::Report Game_check::whole_game()
     int height = Third_party::SDL::logical_height;
     video.init(width, height, false);
     const Third_party::SDL_mixer_ext mixer;
-    const Third_party::Yaml::Key_record keys;
     Game_check check;
     check.read_whole_game();
-    for (const auto& unread : keys.unread())
+    for (const auto& unread : check.m_keys.unread())
       if (!check.m_cut_documents.contains(unread.file))
         check.note(unread.fault, {unread.file_line, unread.file_line});
     report.mistakes = check.mistakes();
+    report.warnings = check.warnings();
     report.read = check.read_summary();
     locales = check.m_locales;
     rooms = check.m_room_names;

@@ -77,11 +77,10 @@ int Game_check::run(const std::string& folder)
   }
   try
   {
-    const Mistakes_thrown thrown;
-    const Taken_back taken;
+    const Fatal_catch catching;
     Packaged_asset_manager::init(folder, false);
   }
-  catch (const Mistake& mistake)
+  catch (const Fatal_error& mistake)
   {
     // A damaged package: nothing of the game can be read.
     std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), mistake.what());
@@ -97,8 +96,12 @@ int Game_check::run(const std::string& folder)
   const Report report = whole_game();
   for (const std::string& mistake : report.mistakes)
     std::printf("%s\n", mistake.c_str());
-  std::printf("checked %s: %s\n", report.read.c_str(),
-              report.mistakes.empty() ? "no mistakes" : counted(report.mistakes.size(), "mistake").c_str());
+  for (const std::string& warning : report.warnings)
+    std::printf("warning: %s\n", warning.c_str());
+  const std::string found
+    = report.mistakes.empty() ? "no mistakes" : counted(report.mistakes.size(), "mistake");
+  std::printf("checked %s: %s%s\n", report.read.c_str(), found.c_str(),
+              report.warnings.empty() ? "" : (", " + counted(report.warnings.size(), "warning")).c_str());
   return report.mistakes.empty() ? 0 : 1;
 }
 

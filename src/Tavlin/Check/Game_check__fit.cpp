@@ -54,7 +54,6 @@ const Node* find_text(const Node& node, const std::string& text, const std::stri
 // it, or the longest part of it; empty when neither does.
 std::string place_of_text(const std::string& text, const std::string& locale)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
   std::string place;
   std::size_t longest = 0;
   for (const std::string& key : {locale, std::string()})

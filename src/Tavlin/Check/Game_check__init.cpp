@@ -42,7 +42,7 @@ void Game_check::check_init()
       if (key.pictures.empty() || !root.has(name))
         continue;
       const Node& value = root[name];
-      const Third_party::Yaml::Key_record::Pause pause;
+      const Third_party::Yaml::Key_record::Pause pause(m_keys);
       for (std::size_t i = 0; i < (value.is_list() ? value.size() : 1); ++i)
       {
         const Node& picture = value.is_list() ? value[i] : value;
@@ -57,7 +57,7 @@ void Game_check::check_init()
       }
     }
     // The first room's load, checked as a load step of a script.
-    const Third_party::Yaml::Key_record::Pause pause;
+    const Third_party::Yaml::Key_record::Pause pause(m_keys);
     if (root.has("load") && root["load"].is_list() && root["load"].size() == 2
         && root["load"][0].is_scalar() && root["load"][1].is_scalar())
     {
@@ -74,7 +74,7 @@ void Game_check::check_interface_texts(const Node& root)
 {
   if (!root.has("text") || !root["text"].is_list())
     return;
-  const Third_party::Yaml::Key_record::Pause pause;
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
   const Node& texts = root["text"];
   std::set<std::string> ids;
   std::set<std::string> icons;

@@ -14,7 +14,7 @@ void Game_check::check_lines()
     return;
   std::set<std::string> sources;
   read([&](System::File_IO& io) {
-    const Third_party::Yaml::Key_record::Pause pause;
+    const Third_party::Yaml::Key_record::Pause pause(m_keys);
     const auto file = io.open_document("data/locale.yaml");
     const Third_party::Yaml::Node& lines = (*file)["lines"];
     for (std::size_t i = 0; i < lines.size(); ++i)

@@ -115,9 +115,14 @@ std::optional<std::string> Game_check::fault_of_kind(std::string_view kind, cons
 void Game_check::check_names()
 {
   for (const Seen_value& seen : m_values)
-    if (seen.kind != "line")
-      if (const auto fault = fault_of_kind(seen.kind, {seen.value}, 0))
-        note(seen.key + *fault, seen.place);
+  {
+    if (seen.kind == "line")
+      continue;
+    const std::vector<std::string> args
+      = seen.first.empty() ? std::vector{seen.value} : std::vector{seen.first, seen.value};
+    if (const auto fault = fault_of_kind(seen.kind, args, args.size() - 1))
+      note(seen.key + *fault, seen.place);
+  }
 }
 
 } // namespace Tavlin

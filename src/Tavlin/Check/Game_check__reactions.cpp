@@ -25,7 +25,7 @@ std::string without_effect(const std::string& verb, const std::string& used_by)
 
 void Game_check::check_default_reactions(const Node& root)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
   if (!root.has("default") || !root["default"].is_mapping())
     return;
   const Node& defaults = root["default"];
@@ -43,17 +43,24 @@ void Game_check::check_default_reactions(const Node& root)
   }
 }
 
-void Game_check::record_exits(const Node& node)
+void Game_check::record_verb_entries(const std::string& id, const Node& node)
 {
-  const Third_party::Yaml::Key_record::Pause pause;
-  if (!node.has("goto"))
-    return;
-  const Node& entry = node["goto"];
-  for (std::size_t i = 0; i < (entry.is_list() ? entry.size() : 1); ++i)
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
+  for (const std::string& verb : Config::possible_actions)
   {
-    const Node& one = entry.is_list() ? entry[i] : entry;
-    if (one.is_mapping() && one.has("right") && !one.has("effect"))
-      m_exits_without_effect.push_back(one.fatal_place());
+    if (!node.has(verb))
+      continue;
+    const Node& entry = node[verb];
+    for (std::size_t i = 0; i < (entry.is_list() ? entry.size() : 1); ++i)
+    {
+      const Node& one = entry.is_list() ? entry[i] : entry;
+      if (!one.is_mapping())
+        continue;
+      if (verb == "goto" && one.has("right") && !one.has("effect"))
+        m_exits_without_effect.push_back(one.fatal_place());
+      if (one.has("state") && one["state"].is_scalar())
+        m_values.push_back({one["state"].string(), "state", one["state"].fatal_place(), verb + ": ", id});
+    }
   }
 }
 

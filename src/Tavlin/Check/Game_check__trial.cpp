@@ -106,8 +106,8 @@ void open_every_menu(Engine& engine, const std::function<void()>& frame, const s
   }
 }
 
-// While it lives, the texts that the menus cut go to the list.
-class Cut_texts : private Game_observer
+// The texts that the menus cut go to the list.
+class Cut_texts : public Game_observer
 {
 public:
   explicit Cut_texts(std::vector<std::pair<std::string, double>>& cuts)
@@ -140,17 +140,17 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   static char option[] = "--locale";
   std::string language = locale;
   char* argv[] = {program, option, language.data(), nullptr};
-  Engine engine(3, argv);
+  // The menus are made at the start, in the language of the trial.
+  Cut_texts watching(cuts);
+  Engine engine(3, argv, &watching);
   Content& content = engine.content();
   // The fault most starts meet, in the words the engine gives it.
   const std::string control = "no character is the player yet: a step control: [<character>] must come first";
   std::optional<std::string> fault;
   Game_place place;
-  // The menus are made at the start, in the language of the trial.
-  const Cut_texts watching(cuts);
   try
   {
-    const Taken_back taken;
+    const Fatal_catch catching;
     engine.open_game();
     for (double played = 0; played < trial_seconds && !player_has_control(content);
          played += trial_frame)
@@ -167,7 +167,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
         engine.run();
       }, rooms);
   }
-  catch (const Mistake& mistake)
+  catch (const Fatal_error& mistake)
   {
     fault = mistake.fault;
     place = mistake.place;
@@ -184,10 +184,10 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   // closes before the musics that it plays go.
   try
   {
-    const Taken_back taken;
+    const Fatal_catch catching;
     engine.stop();
   }
-  catch (const Mistake&)
+  catch (const Fatal_error&)
   {
     // What the start got wrong is told already; the rest goes with the engine.
   }
@@ -209,7 +209,6 @@ std::vector<std::string> Game_check::trial_start(const std::vector<std::string>&
     Cuts cuts;
     {
       const Third_party::SDL_file::Fresh_per_user_folder folder;
-      const Mistakes_thrown thrown;
       auto clock = std::make_shared<Trial_clock>();
       set_time_source(clock);
       fault = start_in(locale, *clock, cuts, rooms);

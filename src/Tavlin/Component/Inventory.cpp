@@ -1,6 +1,6 @@
 #include <Tavlin/Component/Inventory.hpp>
 
-#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Inventory_bar.hpp>
 
 #include <algorithm>
 

@@ -1,5 +1,7 @@
 #include <Tavlin/Component/Music.hpp>
 
+#include <Tavlin/Utils/check.hpp>
+
 #include <algorithm>
 #include <limits>
 
@@ -16,6 +18,8 @@ Music::Track Music::load_track(const std::string& file_name)
 {
   return Track(new Stream(Third_party::SDL_mixer_ext::load_music(file_name)),
                [](Stream* stream) {
+                 // A deleter: closing the member may meet a fatal check.
+                 const No_unwind deleting;
                  Third_party::SDL_mixer_ext::delete_music(*stream);
                  delete stream;
                });

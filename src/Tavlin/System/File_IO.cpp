@@ -17,6 +17,7 @@
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -38,20 +39,17 @@ namespace
 {
 // The settings a new player starts with.
 constexpr bool default_fullscreen = true;
-constexpr int default_dialog_speed = 12;
 constexpr int default_interface_scale = 6;
 constexpr int default_music_volume = 7;
 constexpr int default_sounds_volume = 9;
 constexpr bool default_autosave = true;
 // -1 lets the window creation choose a size from the display.
 constexpr int default_window_size = -1;
-// The largest side of a window that the platform creates.
-constexpr std::int64_t max_window_side = 16384;
-constexpr std::int64_t max_gamepad_labels = 3;
 } // namespace
 
-File_IO::File_IO(Content& content)
+File_IO::File_IO(Content& content, Game_observer* observer)
   : Base(content)
+  , m_observer(observer)
 {
   section_readers["objects"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
     read_object(id, node);
@@ -81,6 +79,8 @@ std::unique_ptr<Third_party::Yaml> File_IO::open_document(const std::string& mem
 {
   auto document = std::make_unique<Third_party::Yaml>(member);
   check(document->parse(), "Can't open " + member);
+  if (m_observer != nullptr)
+    m_observer->document_opened(*document);
   return document;
 }
 
@@ -98,17 +98,22 @@ const File_IO::Section_reader& File_IO::section_reader(const std::string& sectio
 
 void File_IO::guarded(const std::function<void()>& read) const
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->read_part(read);
+  if (m_run_part)
+    m_run_part(read);
   else
     read();
+}
+
+void File_IO::read_data_alone(Part_runner run_part)
+{
+  m_run_part = std::move(run_part);
 }
 
 void File_IO::read_entity(const std::string& section, const Section_reader& reader, const std::string& id,
                           const Third_party::Yaml::Node& node)
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->entity_read(section, id, node);
+  if (m_observer != nullptr)
+    m_observer->entity_read(section, id, node);
   reader(id, node);
 }
 
@@ -192,15 +197,15 @@ std::shared_ptr<Text> File_IO::entity_state(const std::string& entity)
 
 std::string File_IO::line(const Third_party::Yaml::Node& node) const
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->line_read(node);
+  if (m_observer != nullptr)
+    m_observer->line_read(node);
   return node.string();
 }
 
 std::string File_IO::name(const Third_party::Yaml::Node& node, const std::string& kind) const
 {
-  if (Game_observer* observer = Game_observer::current())
-    observer->name_read(node, kind);
+  if (m_observer != nullptr)
+    m_observer->name_read(node, kind);
   return node.string();
 }
 
@@ -219,7 +224,7 @@ void File_IO::read_config()
   std::string locale;
   bool fullscreen = default_fullscreen;
   int input_mode = 0;
-  int dialog_speed = default_dialog_speed;
+  int dialog_speed = Config::default_dialog_speed;
   int interface_scale = default_interface_scale;
   int music_volume = default_music_volume;
   int sounds_volume = default_sounds_volume;
@@ -262,7 +267,8 @@ void File_IO::read_config()
     {
       // Truncated toward zero; other speeds would break the timing of talk.
       const double whole = std::trunc(*speed);
-      if (whole == 9 || whole == 12 || whole == 18)
+      if (std::any_of(Config::dialog_speeds.begin(), Config::dialog_speeds.end(),
+                      [&](const Config::Dialog_speed& known) { return whole == known.speed; }))
         dialog_speed = static_cast<int>(whole);
     }
     if (const auto scale = integer("interface_scale");
@@ -353,7 +359,7 @@ void File_IO::report_damage(const std::string& name, const std::string& fault)
                name.c_str(), fault.c_str());
 }
 
-bool File_IO::set_aside(const std::string& name, std::string& failure)
+bool File_IO::set_aside(const std::string& name, File_failure& failure)
 {
   const std::string path = Third_party::SDL_file::pref_path() + name;
   std::error_code ignored;
@@ -365,7 +371,7 @@ bool File_IO::set_aside(const std::string& name, std::string& failure)
     tell_player(set_aside_notice(std::filesystem::path(*aside).filename().string()));
     return true;
   }
-  failure = SDL_GetError();
+  failure = {File_failure::Cause::in_the_way, errno, SDL_GetError()};
   return false;
 }
 
@@ -395,7 +401,7 @@ std::string File_IO::naming(const std::string& message, const std::string& name)
   return message + " (" + name + ")";
 }
 
-bool File_IO::set_aside_unread_config(std::string& failure)
+bool File_IO::set_aside_unread_config(File_failure& failure)
 {
   // Settings that read as such are the player's own, which the write
   // brings up to date; anything else there is kept.
@@ -413,12 +419,12 @@ void File_IO::claim_per_user_folder()
   m_folder_fault = Third_party::SDL_file::folder_fault(folder);
   if (!m_folder_fault.empty())
   {
-    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().c_str());
+    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().text.c_str());
     return;
   }
   m_folder_lock = std::make_unique<Lock>(folder);
   if (m_folder_lock->state() == Lock::State::taken)
-    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().c_str());
+    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().text.c_str());
   // A folder that cannot be locked (a file system without locks) is written
   // as before.
   else if (m_folder_lock->state() == Lock::State::unknown)
@@ -427,15 +433,17 @@ void File_IO::claim_per_user_folder()
                  folder.c_str(), m_folder_lock->failure().c_str());
 }
 
-std::string File_IO::why_nothing_is_written() const
+File_failure File_IO::why_nothing_is_written() const
 {
   using Lock = Third_party::SDL_file::Folder_lock;
   if (!m_folder_fault.empty())
-    return per_user_folder() + " " + m_folder_fault + ": this copy writes no save and no settings";
+    return {File_failure::Cause::no_folder, 0,
+            per_user_folder() + " " + m_folder_fault + ": this copy writes no save and no settings"};
   if (!m_folder_lock || m_folder_lock->state() != Lock::State::taken)
-    return "";
-  return "another copy of the game is running on " + Third_party::SDL_file::pref_path()
-         + ": this one writes no save and no settings";
+    return {};
+  return {File_failure::Cause::held_elsewhere, 0,
+          "another copy of the game is running on " + Third_party::SDL_file::pref_path()
+            + ": this one writes no save and no settings"};
 }
 
 void File_IO::remove_stale_temporary_files()
@@ -477,22 +485,27 @@ std::string File_IO::engine_text(const char* id, const char* fallback) const
 }
 
 std::string File_IO::write_failure_message(const std::string& what, const std::string& name,
-                                           const std::string& failure) const
+                                           const File_failure& failure) const
 {
   const std::string headed = naming(what, name);
-  if (!why_nothing_is_written().empty())
+  using Cause = File_failure::Cause;
+  switch (failure.cause)
+  {
+  case Cause::held_elsewhere:
+  case Cause::no_folder:
     return headed + "\n" + nothing_written_notice();
-  // The system's wording of what a player can mend or should know.
-  auto says = [&](std::initializer_list<const char*> phrases) {
-    return std::any_of(phrases.begin(), phrases.end(),
-                       [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
-  };
-  if (says({" aside: "}))
+  case Cause::in_the_way:
     return headed + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
-  if (says({"No space left", "Disk quota", "File too large"}))
-    return headed + "\n" + engine_text("Save_failed_space", "No space left.");
-  if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
-    return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
+  case Cause::system:
+    // What a player can mend or should know.
+    if (failure.error == ENOSPC || failure.error == EDQUOT || failure.error == EFBIG)
+      return headed + "\n" + engine_text("Save_failed_space", "No space left.");
+    if (failure.error == EACCES || failure.error == EROFS || failure.error == EPERM)
+      return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
+    return headed;
+  case Cause::other:
+    return headed;
+  }
   return headed;
 }
 
@@ -530,7 +543,7 @@ void File_IO::tell_unread_files()
 
 bool File_IO::write_config()
 {
-  std::string failure = why_nothing_is_written();
+  File_failure failure = why_nothing_is_written();
   if (failure.empty() && set_aside_unread_config(failure))
   {
     Third_party::Yaml file(config_file_name(), true, true);
@@ -557,7 +570,7 @@ bool File_IO::write_config()
     failure = file.failure();
   }
   // The settings of this run are lost, not the game: the previous file stays.
-  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.c_str());
+  std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.text.c_str());
   tell_write_failure("Settings",
                      write_failure_message(engine_text("Settings_failed", "The settings could not be saved."),
                                            config_file_name(), failure));
@@ -592,7 +605,30 @@ void File_IO::run()
   const bool saved = !(receive("Game", "save") && !loaded) || write_savefile();
   const bool configured = !(receive("Game", "config_changed") || quitting) || write_config();
   if (quitting)
-    emit("Game", saved && configured ? "exit" : "quit_failed");
+  {
+    m_exit_write_failed = !(saved && configured);
+    if (!m_exit_write_failed)
+      end_after_writes();
+    else
+      emit("Game", "quit_failed");
+  }
+  if (receive("Game", "quit_anyway"))
+    end_after_writes();
+}
+
+void File_IO::end_after_writes()
+{
+  m_written_for_exit = true;
+  emit("Game", "exit");
+}
+
+bool File_IO::write_for_exit()
+{
+  if (m_written_for_exit)
+    return !m_exit_write_failed;
+  const bool configured = write_config();
+  const bool saved = !receive("Game", "save") || write_savefile();
+  return configured && saved;
 }
 
 // -- Store clean-up -----------------------------------------------------------

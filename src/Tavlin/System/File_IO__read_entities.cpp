@@ -37,10 +37,6 @@ using At = Third_party::Yaml::At;
 
 namespace
 {
-// More frames of one cell than any animation shows: a larger count is a typo
-// that would allocate frames until memory runs out.
-constexpr long long max_frame_repeat = 65535;
-
 // The leading integer of a text, as the data's integers are read, but wide
 // enough that a number of billions is not wrapped into a small one.
 long long leading_integer(const std::string& text)
@@ -151,8 +147,8 @@ void add_frames(Component::Animation& animation, const std::string& entry, int d
   const std::size_t x = entry.find('x');
   const long long count = x == std::string::npos ? 1 : leading_integer(entry.substr(0, x));
   const long long cell = leading_integer(x == std::string::npos ? entry : entry.substr(x + 1));
-  check(count <= max_frame_repeat, "Animation " + e + ": frame entry " + entry
-                                     + " repeats more than " + std::to_string(max_frame_repeat)
+  check(count <= File_IO::max_frame_repeat, "Animation " + e + ": frame entry " + entry
+                                     + " repeats more than " + std::to_string(File_IO::max_frame_repeat)
                                      + " times");
   if (count <= 0)
     return;

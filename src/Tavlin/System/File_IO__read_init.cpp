@@ -10,7 +10,6 @@
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
-#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
@@ -169,7 +168,8 @@ void File_IO::read_init()
   read_init_global_items(init);
   guarded([&] { read_init_text_defaults(init); });
   own(&File_IO::read_init_start_room);
-  if (const Game_observer* observer = Game_observer::current(); observer == nullptr || observer->reads_saves())
+  // The author's check reads the game alone.
+  if (!m_run_part)
   {
     read_savefiles(init);
     tell_unread_files();

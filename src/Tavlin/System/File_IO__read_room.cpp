@@ -2,6 +2,8 @@
 // functions.
 #include <Tavlin/System/File_IO.hpp>
 
+#include <Tavlin/Game_observer.hpp>
+
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Boolean.hpp>
@@ -11,7 +13,6 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
-#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -459,9 +460,9 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   {
     const auto first = std::ptrdiff_t(action.size());
     const Component::Action& function = parse_function(args, action, place);
-    if (Game_observer* observer = Game_observer::current())
+    if (m_observer != nullptr)
       for (auto written = function.begin(); written != function.end(); ++written)
-        observer->step_read(step, action, *(action.begin() + first + (written - function.begin())), &*written);
+        m_observer->step_read(step, action, *(action.begin() + first + (written - function.begin())), &*written);
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
@@ -469,8 +470,8 @@ void File_IO::read_step(const Node& step, Component::Action& action) const
   if (!fault.empty())
     step.fail(fault);
   action.add(function, args, std::move(place));
-  if (Game_observer* observer = Game_observer::current())
-    observer->step_read(step, action, action.last_step(), nullptr);
+  if (m_observer != nullptr)
+    m_observer->step_read(step, action, action.last_step(), nullptr);
 }
 
 namespace
@@ -530,12 +531,6 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
   }
   return *function;
 }
-
-namespace
-{
-// Named functions call one another at most this deep: deeper is a mistake.
-constexpr std::size_t max_function_depth = 16;
-} // namespace
 
 void File_IO::read_init_functions(const Third_party::Yaml& init)
 {

@@ -505,9 +505,9 @@ bool File_IO::write_savefile()
   const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
                       - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
 
-  std::string failure = why_nothing_is_written();
+  File_failure failure = why_nothing_is_written();
   if (failure.empty() && !known_slot(slot))
-    failure = "no save slot is named \"" + slot + "\"";
+    failure = {File_failure::Cause::other, 0, "no save slot is named \"" + slot + "\""};
   if (failure.empty() && set_aside_unread_savefile(slot, failure))
   {
     Third_party::Yaml file(savefile_name(slot), true, true);
@@ -541,7 +541,7 @@ bool File_IO::write_savefile()
 
   if (!failure.empty())
   {
-    std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.c_str());
+    std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.text.c_str());
     tell_write_failure("Saves", save_failure_message(slot, failure));
     return false;
   }
@@ -550,7 +550,7 @@ bool File_IO::write_savefile()
   return true;
 }
 
-std::string File_IO::save_failure_message(const std::string& slot, const std::string& failure) const
+std::string File_IO::save_failure_message(const std::string& slot, const File_failure& failure) const
 {
   return write_failure_message(engine_text("Save_failed", "The game could not be saved."), savefile_name(slot),
                                failure);
@@ -567,7 +567,7 @@ std::string File_IO::slot_label(const std::string& slot)
   return slot == "auto" ? "(Auto) " : slot + ". ";
 }
 
-bool File_IO::set_aside_unread_savefile(const std::string& slot, std::string& failure)
+bool File_IO::set_aside_unread_savefile(const std::string& slot, File_failure& failure)
 {
   // The menus offer a slot without summary as free, though its file may
   // hold a game that this run could not read: keep it. A slot with one

@@ -67,7 +67,7 @@ const Action_place placements[] = {
 };
 
 constexpr double gamepad_hint_idle_seconds = 5;
-constexpr double launch_minute = 60;
+constexpr double launch_minute = launch_minute_seconds;
 
 } // namespace
 

@@ -100,7 +100,7 @@ void Interface::update_object_switcher()
   if (auto first = m_content.request<Component::Simple<double>>("First_idle", "time"))
   {
     // The launch minute counts as idle.
-    if (t - first->value() < 60)
+    if (t - first->value() < launch_minute_seconds)
       idle = 100;
     else
       remove("First_idle", "time");

@@ -34,8 +34,9 @@ bool is_settings_like(const std::string& menu)
 }
 } // namespace
 
-Menu::Menu(Content& content)
+Menu::Menu(Content& content, Game_observer* observer)
   : Base(content)
+  , m_observer(observer)
 {
   auto bind = [this](void (Menu::*effect)(const std::string&, const std::string&)) {
     return [this, effect](const std::string& menu, const std::string& name) {
@@ -58,7 +59,7 @@ Menu::Menu(Content& content)
   create_callback("Wanna_load", "Ok", bind(&Menu::confirm_load));
   create_callback("Wanna_load", "Cancel", bind(&Menu::cancel_load));
   create_callback("Save_failed", "Ok", bind(&Menu::back_from_write_failure));
-  create_callback("Quit_failed", "Ok", bind(&Menu::leave_game));
+  create_callback("Quit_failed", "Ok", bind(&Menu::quit_anyway));
   create_callback("Quit_failed", "Cancel", bind(&Menu::back_to_exit_menu));
   for (const char* menu : {"Controls", "Phone", "Settings", "Save", "Load"})
     create_callback(menu, "Ok", bind(&Menu::back_to_exit_menu));

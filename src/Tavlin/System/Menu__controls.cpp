@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Menu_measures.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -23,11 +24,11 @@ using Text = Component::Simple<std::string>;
 namespace
 {
 constexpr std::size_t longest_pad_name = 20;
-// From the text's left edge at x = 28 to the 480-pixel panel's right edge, less a margin.
-constexpr double controls_text_room = 480 - 28 - 20;
+// From the text's left edge to the panel's right edge, less a margin.
+constexpr double controls_text_room = menu_panel_width - menu_bar_text_margin - menu_text_margin;
 constexpr double controls_text_y = 135;
 constexpr double first_setting_top = 590;
-constexpr double ok_top = 813;
+constexpr double ok_top = menu_ok_top;
 
 // The name cut after its first characters, never inside a character's bytes.
 std::string shortened(const std::string& name)
@@ -200,7 +201,7 @@ void Menu::init_controls_menu()
     image->set_relative_origin(0, 0);
     image->set_collision(Collision_type::UNCLICKABLE);
     node.init(image, m_content.set<Component::Relative_position>(
-                       entity, "position", reference, Vector(28 + at.x(), controls_text_y + at.y()), 1.0));
+                       entity, "position", reference, Vector(menu_bar_text_margin + at.x(), controls_text_y + at.y()), 1.0));
   };
   if (text.find('\t') == std::string::npos)
   {
@@ -209,7 +210,7 @@ void Menu::init_controls_menu()
     // one cut short.
     if (pad)
       row.texts.push_back({font.get(), " \n" + pad_line, 0.4, controls_text_room, 2});
-    place(fitted_text("Controls_text", row), "Controls_text", (*tree)[1], Point(0, 0));
+    place(fitted_text("Controls_text", row, m_observer), "Controls_text", (*tree)[1], Point(0, 0));
   }
   else
   {

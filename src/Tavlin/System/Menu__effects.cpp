@@ -86,6 +86,12 @@ void Menu::leave_game(const std::string&, const std::string&)
   emit("Game", "exit");
 }
 
+void Menu::quit_anyway(const std::string&, const std::string&)
+{
+  // What Quit could not write stays as it is: nothing is written again.
+  emit("Game", "quit_anyway");
+}
+
 void Menu::cancel_new_game(const std::string&, const std::string&)
 {
   hide_menu("New_game");

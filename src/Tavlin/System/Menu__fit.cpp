@@ -115,7 +115,8 @@ double Menu::fitting_share(const std::vector<Fit_row>& rows)
   return low;
 }
 
-std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, double share)
+std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, double share,
+                                                       Game_observer* observer)
 {
   std::vector<std::vector<std::string>> fitted;
   // The height left to a text once each later text has kept one line.
@@ -142,7 +143,7 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
       {
         const std::string rest = joined(std::span(wrapped).subspan(i), " ");
         lines.push_back(cut(*text.font, rest, width));
-        if (Game_observer* observer = Game_observer::current(); observer != nullptr && lines.back() != rest)
+        if (observer != nullptr && lines.back() != rest)
           observer->text_cut(text.text, (text.font->width(rest) - width) * text.scale * share);
         break;
       }
@@ -156,10 +157,10 @@ std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, dou
 }
 
 std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_row& row,
-                                         double share)
+                                         double share, Game_observer* observer)
 {
   std::vector<std::string> lines;
-  for (const std::vector<std::string>& text : fitted_lines(row, share))
+  for (const std::vector<std::string>& text : fitted_lines(row, share, observer))
     lines.insert(lines.end(), text.begin(), text.end());
   const Fit& first = row.texts.front();
   auto image = std::make_shared<Image>(entity, "image", *first.font, "FFFFFF", joined(lines, "\n"),
@@ -169,9 +170,10 @@ std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_ro
   return image;
 }
 
-std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_row& row)
+std::shared_ptr<Image> Menu::fitted_text(const std::string& entity, const Fit_row& row,
+                                         Game_observer* observer)
 {
-  return fitted_text(entity, row, fitting_share({row}));
+  return fitted_text(entity, row, fitting_share({row}), observer);
 }
 
 } // namespace Tavlin::System

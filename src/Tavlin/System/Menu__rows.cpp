@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Menu_measures.hpp>
 
 #include <algorithm>
 #include <vector>
@@ -26,13 +27,6 @@ namespace
 {
 // Row titles and lower lines never grow wider than this on screen.
 constexpr double widest_row_text = 415;
-// The menu panel, from Menu:reference, and the room a text keeps to its
-// edges and its neighbours.
-constexpr double panel_width = 480;
-constexpr double text_margin = 20;
-// A text on a bar keeps 24 pixels inside the frame drawn a few pixels in
-// from the bar's edge.
-constexpr double bar_text_margin = 28;
 // Where a row's texts start, and where its left arrow stands.
 constexpr double row_text_x = 35;
 constexpr double left_arrow_x = 385;
@@ -46,7 +40,7 @@ constexpr double list_row_height = 96;
 constexpr double setting_title_y = 26;
 // A text box runs from its first line down to the Ok row.
 constexpr double box_top = 220;
-constexpr double box_bottom = 813;
+constexpr double box_bottom = menu_ok_top;
 // A box without a title starts where a title would.
 constexpr double untitled_box_top = 60;
 
@@ -71,7 +65,7 @@ void make_row_text(Image& image, double origin_y)
 Menu::Fit Menu::exit_fit(const std::string& text) const
 {
   return {m_content.get<Component::Font>("Interface", "font").get(), text, 0.5,
-          panel_width - exit_text_x - bar_text_margin, 1};
+          menu_panel_width - exit_text_x - menu_bar_text_margin, 1};
 }
 
 Menu::Fit Menu::title_fit(const std::string& suffix, const std::string& text) const
@@ -101,7 +95,7 @@ Menu::Fit_row Menu::list_row_fit(const std::string& title, const std::string& su
 double Menu::setting_text_room() const
 {
   auto arrow = m_content.get<Image>("Menu_left_arrow", "image");
-  return left_arrow_x - arrow->width() * arrow->scale() * 0.5 - text_margin - row_text_x;
+  return left_arrow_x - arrow->width() * arrow->scale() * 0.5 - menu_text_margin - row_text_x;
 }
 
 void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double share)
@@ -128,7 +122,7 @@ void Menu::make_exit_menu_item(Node node, const std::string& id, int y, double s
   std::shared_ptr<Position> icon_position;
   if (!label)
   {
-    label = fitted_text("Exit_" + id, {{exit_fit(locale(text->value()))}}, share);
+    label = fitted_text("Exit_" + id, {{exit_fit(locale(text->value()))}}, share, m_observer);
     m_content.set(label);
     make_row_text(*label, 0.5);
     label_position = m_content.set<Relative>("Exit_" + id, "position", reference,
@@ -166,8 +160,8 @@ void Menu::make_text_menu_title(Node node, const std::string& id)
 {
   auto reference = m_content.get<Position>("Menu", "reference");
   const Fit fit{m_content.get<Component::Font>("Interface", "font").get(),
-                locale(interface_text(id)->value()), 0.75, panel_width - 2 * text_margin, 1};
-  auto title = fitted_text("Title_" + id, {{fit}});
+                locale(interface_text(id)->value()), 0.75, menu_panel_width - 2 * menu_text_margin, 1};
+  auto title = fitted_text("Title_" + id, {{fit}}, m_observer);
   // Titles are shared between menus (Save titles three of them): the one
   // stored stays while its text does, so that every tree holding it shows
   // a picture that is still in the store.
@@ -191,12 +185,12 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
   auto text = interface_text(id);
   const std::string& entity = text->entity();
   const Fit fit{font.get(), translated ? text->value() : locale(text->value()), 0.5,
-                panel_width - row_text_x - text_margin, std::size_t(-1)};
+                menu_panel_width - row_text_x - menu_text_margin, std::size_t(-1)};
   // A box without a title has the title's room too, its lines in its middle.
   const double top = untitled ? untitled_box_top : box_top;
   const Fit_row box{{fit}, box_bottom - top};
   const double share = fitting_share({box});
-  const std::vector<std::string> lines = fitted_lines(box, share).front();
+  const std::vector<std::string> lines = fitted_lines(box, share, m_observer).front();
   const double scale = fit.scale * share;
   const double line_height = font->line_skip() * scale;
   const double first
@@ -310,7 +304,7 @@ Menu::Part Menu::make_settings_title(const std::string& id, const std::string& s
   if (auto image = m_content.request<Image>(id, "image"))
     return {image, m_content.get<Position>(name, "position")};
   const bool setting = suffix == "setting";
-  auto title = fitted_text(name, {{title_fit(suffix, text)}}, share);
+  auto title = fitted_text(name, {{title_fit(suffix, text)}}, share, m_observer);
   m_content.set(title);
   make_row_text(*title, setting ? 0.5 : 0);
   // A list row's title is placed with its lower line (make_list_row).
@@ -326,7 +320,7 @@ Menu::Part Menu::make_settings_subtitle(const std::string& id, const std::string
   // Placed with its title (make_list_row); a phone number is made once.
   if (auto number = m_content.request<Image>(id + "_number", "image"))
     return {number, m_content.get<Relative>(name, "position")};
-  auto subtitle = fitted_text(name, {{subtitle_fit(text)}}, share);
+  auto subtitle = fitted_text(name, {{subtitle_fit(text)}}, share, m_observer);
   m_content.set(subtitle);
   make_row_text(*subtitle, 1);
   return {subtitle, m_content.set<Relative>(name, "position", reference, Vector(row_text_x, y), 1.0)};

@@ -38,7 +38,7 @@ const std::map<std::string, std::vector<std::string>>& value_table()
   static const std::map<std::string, std::vector<std::string>> table = {
     {"Fullscreen", {"Yes", "No"}},
     {"Interface_scale", {"Tiny", "Small", "Large", "Huge"}},
-    {"Text_speed", {"Slow", "Medium_speed", "Fast"}},
+    {"Text_speed", {Config::dialog_speeds[0].text, Config::dialog_speeds[1].text, Config::dialog_speeds[2].text}},
     {"Music_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
     {"Sound_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
     {"Gamepad_style", {"Xbox", "Nintendo", "Playstation", "Empty"}},
@@ -125,7 +125,7 @@ void Menu::make_settings_item(Node node, const std::string& id, int y, double sh
   bool first = true;
   for (const auto& [value, shown] : setting_values(id))
   {
-    auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share);
+    auto image = fitted_text(id + "_" + value, {{value_fit(shown)}}, share, m_observer);
     m_content.set(image);
     image->z() = Depth::menu_text;
     image->on() = false;
@@ -198,8 +198,10 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
   }
   else if (setting == "Text_speed")
   {
-    const int speed = value == "Slow" ? 18 : value == "Medium_speed" ? 12 : 9;
-    m_content.set<Integer>("Dialog", "speed", speed)->mark_as_altered();
+    // Any other value is the fastest, as the arrows step past the last.
+    const auto* chosen = std::find_if(Config::dialog_speeds.begin(), Config::dialog_speeds.end() - 1,
+                                      [&](const Config::Dialog_speed& speed) { return value == speed.text; });
+    m_content.set<Integer>("Dialog", "speed", chosen->speed)->mark_as_altered();
   }
   else if (setting == "Music_volume")
   {

@@ -6,6 +6,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/System/Menu_measures.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -25,8 +27,8 @@ namespace
 // main menu's, and its text at the size of the panels' other texts, centred
 // in the band between the title and the entries, so that the panel is
 // filled whatever the length of the game's message.
-constexpr double end_text_margin = 28;
-constexpr double end_text_room = 480 - 2 * end_text_margin;
+constexpr double end_text_margin = menu_bar_text_margin;
+constexpr double end_text_room = menu_panel_width - 2 * end_text_margin;
 constexpr double end_text_top = 150;
 constexpr double end_entries_top = 610;
 constexpr int end_new_game_y = 670;
@@ -45,13 +47,9 @@ void Menu::show_menu(const std::string& menu)
                          m_content.get<Component::Boolean>("Window", "fullscreen")->value()
                            ? "Yes"
                            : "No");
-    switch (m_content.value<Integer>("Dialog", "speed"))
-    {
-    case 18: tree->update_setting("Text_speed", "Slow"); break;
-    case 12: tree->update_setting("Text_speed", "Medium_speed"); break;
-    case 9: tree->update_setting("Text_speed", "Fast"); break;
-    default: break;
-    }
+    for (const Config::Dialog_speed& speed : Config::dialog_speeds)
+      if (m_content.value<Integer>("Dialog", "speed") == speed.speed)
+        tree->update_setting("Text_speed", speed.text);
     switch (m_content.value<Integer>("Interface", "scale"))
     {
     case 4: tree->update_setting("Interface_scale", "Tiny"); break;
@@ -183,7 +181,7 @@ void Menu::update_end_menu()
   const std::string text = locale_get("End_message", "text") + "\n" + played_text(played);
   const Fit fit{m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.5,
                 end_text_room, std::size_t(-1)};
-  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_top});
+  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_top}, m_observer);
   m_content.set(image);
   image->z() = Depth::menu_text;
   image->on() = false;

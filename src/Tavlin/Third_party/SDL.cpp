@@ -3,8 +3,8 @@
 #include <Tavlin/Third_party/SDL.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
-#include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -153,6 +153,7 @@ SDL::SDL()
 
 SDL::~SDL()
 {
+  const No_unwind closing;
   m_buffer.reset();
   m_hbuffer.reset();
   // Nothing cached may be served by a later wrapper: the textures die with

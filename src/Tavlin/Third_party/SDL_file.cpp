@@ -35,6 +35,16 @@ Asset sized(SDL_RWops* stream)
   return Asset{stream, stream == nullptr ? 0 : SDL_RWsize(stream)};
 }
 
+// Keeps the reason in SDL's error and the system's number (0 for none) in
+// errno, by which the callers tell the cause; false.
+bool failed(int error, const std::string& reason)
+{
+  SDL_SetError("%s", reason.c_str());
+  // Set after SDL's error, so that nothing SDL calls changes it.
+  errno = error;
+  return false;
+}
+
 // Copies and releases a path that SDL allocated.
 std::string take_path(char* path, const char* what)
 {
@@ -111,26 +121,25 @@ Asset open(const std::string& path, bool write, bool follow_link, std::string& r
     const int error = errno;
     if (!write)
       refused = refusal(path, error);
-    if (!refused.empty())
-      SDL_SetError("%s %s", path.c_str(), refused.c_str());
-    else
-      SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(error));
+    failed(error, !refused.empty() ? path + " " + refused
+                                   : "Couldn't open " + path + ": " + std::strerror(error));
     return Asset{};
   }
   struct stat status{};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
   {
     refused = std::string("is ") + kind(status.st_mode) + ", not a regular file";
-    SDL_SetError("%s %s", path.c_str(), refused.c_str());
     ::close(descriptor);
+    failed(0, path + " " + refused);
     return Asset{};
   }
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
   FILE* file = fdopen(descriptor, write ? "wb" : "rb");
   if (file == nullptr)
   {
-    SDL_SetError("Couldn't open %s: %s", path.c_str(), std::strerror(errno));
+    const int error = errno;
     ::close(descriptor);
+    failed(error, "Couldn't open " + path + ": " + std::strerror(error));
     return Asset{};
   }
   SDL_RWops* stream = SDL_RWFromFP(file, SDL_TRUE);
@@ -180,21 +189,19 @@ std::int64_t seek(Asset asset, std::uint64_t position)
 
 bool sync(Asset asset)
 {
-  // SDL_SetError always returns -1: the reason is kept and false returned.
-  const auto failed = [](const char* reason) { return SDL_SetError("%s", reason) == 0; };
   if (!asset)
-    return failed("No stream to sync");
+    return failed(0, "No stream to sync");
 #ifdef _WIN32
   if (asset.stream->type == SDL_RWOPS_WINFILE)
-    return FlushFileBuffers(asset.stream->hidden.windowsio.h) != 0 || failed("FlushFileBuffers failed");
+    return FlushFileBuffers(asset.stream->hidden.windowsio.h) != 0 || failed(0, "FlushFileBuffers failed");
 #else
   if (asset.stream->type == SDL_RWOPS_STDFILE)
   {
     FILE* file = asset.stream->hidden.stdio.fp;
-    return (std::fflush(file) == 0 && (!to_disk || fsync(fileno(file)) == 0)) || failed(std::strerror(errno));
+    return (std::fflush(file) == 0 && (!to_disk || fsync(fileno(file)) == 0)) || failed(errno, std::strerror(errno));
   }
 #endif
-  return failed("The stream is no file");
+  return failed(0, "The stream is no file");
 }
 
 namespace
@@ -211,12 +218,12 @@ bool sync_folder_to_disk(const std::string& folder)
     return true;
   const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (descriptor < 0)
-    return SDL_SetError("%s", std::strerror(errno)) == 0;
+    return failed(errno, std::strerror(errno));
   // Some file systems have nothing to sync in a folder, and say so.
   const bool synced = fsync(descriptor) == 0 || errno == EINVAL || errno == ENOTSUP;
   const int error = errno;
   ::close(descriptor);
-  return synced || SDL_SetError("%s", std::strerror(error)) == 0;
+  return synced || failed(error, std::strerror(error));
 #endif
 }
 
@@ -243,7 +250,12 @@ Folder_sync set_folder_sync(Folder_sync sync)
 
 bool try_close(Asset asset)
 {
-  return SDL_RWclose(asset.stream) == 0;
+  // SDL's own error names no cause: the system's number is kept.
+  errno = 0;
+  if (SDL_RWclose(asset.stream) == 0)
+    return true;
+  const int error = errno;
+  return failed(error, error != 0 ? std::strerror(error) : SDL_GetError());
 }
 
 void close(Asset asset)
@@ -291,16 +303,16 @@ std::optional<std::string> set_aside(const std::string& path)
       return aside;
     if (errno != EEXIST)
     {
-      SDL_SetError("Can't set %s aside: %s", path.c_str(), std::strerror(errno));
+      failed(errno, "Can't set " + path + " aside: " + std::strerror(errno));
       return std::nullopt;
     }
   }
-  SDL_SetError("Can't set %s aside: no free name up to %s.damaged.%d", path.c_str(), path.c_str(),
-               max_damaged_names - 1);
+  failed(EEXIST, "Can't set " + path + " aside: no free name up to " + path + ".damaged."
+                   + std::to_string(max_damaged_names - 1));
   return std::nullopt;
 }
 
-bool free_name(const std::string& path)
+bool free_name(const std::string& path, Failure::Cause* cause)
 {
   std::error_code failure;
   const auto status = std::filesystem::symlink_status(path, failure);
@@ -311,9 +323,16 @@ bool free_name(const std::string& path)
   if (std::filesystem::remove(path, failure) || !failure)
     return true;
   if (std::filesystem::is_directory(status) && failure == std::errc::directory_not_empty)
-    return set_aside(path).has_value();
-  SDL_SetError("Can't remove %s: %s", path.c_str(), failure.message().c_str());
-  return false;
+  {
+    if (set_aside(path))
+      return true;
+    if (cause != nullptr)
+      *cause = Failure::Cause::in_the_way;
+    return false;
+  }
+  if (cause != nullptr)
+    *cause = Failure::Cause::system;
+  return failed(failure.value(), "Can't remove " + path + ": " + failure.message());
 }
 
 #ifdef _WIN32

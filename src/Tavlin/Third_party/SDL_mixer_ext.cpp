@@ -128,6 +128,7 @@ SDL_mixer_ext::SDL_mixer_ext()
 
 SDL_mixer_ext::~SDL_mixer_ext()
 {
+  const No_unwind closing;
   Music_stream::detach_from_mixer();
   Mix_CloseAudio();
 }

@@ -203,6 +203,11 @@ int SDL::text_width(const Font& font, const std::string& text)
   return width;
 }
 
+bool SDL::draws(const Font& font, std::uint32_t code_point)
+{
+  return TTF_GlyphIsProvided32(font->plain, code_point) != 0;
+}
+
 int SDL::line_skip(const Font& font, bool outlined)
 {
   return line_skip_of(font->plain) + (outlined ? 2 * outline_width : 0);

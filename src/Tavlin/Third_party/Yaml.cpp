@@ -141,11 +141,6 @@ Yaml::Damage syntax_damage(const std::string& file, const yaml_parser_t& parser,
 
 } // namespace
 
-struct Yaml::Noting
-{
-  bool on = true;
-};
-
 // Builds the tree from the parser's events. A container that opens is
 // entered under the pending key of the mapping it stands in, or appended to
 // the list it stands in; the root is the mapping that closes the top level.
@@ -158,14 +153,12 @@ public:
   using Node = Yaml::Node;
   using Kind = Node::Kind;
 
-  // Every node gets the file and its line; strict for the game's data;
-  // with noting, the look-ups of its mappings are noted.
-  Yaml_builder(std::shared_ptr<Node>& root, std::shared_ptr<const std::string> file, bool strict,
-               std::shared_ptr<Yaml::Noting> noting)
+  // Every node gets the document's source and its line; strict for the
+  // game's data.
+  Yaml_builder(std::shared_ptr<Node>& root, std::shared_ptr<Yaml::Source> source, bool strict)
     : m_root(root)
-    , m_file(std::move(file))
+    , m_source(std::move(source))
     , m_strict(strict)
-    , m_noting(std::move(noting))
   {
     // A document without a mapping at its top keeps this empty root, which
     // stands for the whole file.
@@ -195,7 +188,7 @@ public:
       const auto [first, added] = top.key_lines.try_emplace(text, m_line);
       if (!added)
         // Readers of YAML differ on which value counts: no author can guess.
-        return text + ": the key is written twice in one mapping, also at " + *m_file + ":"
+        return text + ": the key is written twice in one mapping, also at " + m_source->file + ":"
                + std::to_string(first->second) + "; keep one";
       top.key = text;
     }
@@ -284,10 +277,9 @@ private:
   std::shared_ptr<Node> new_node() const
   {
     auto node = std::make_shared<Node>();
-    node->m_file = m_file;
+    node->m_source = m_source;
     node->m_line = m_line;
     node->m_strict = m_strict;
-    node->m_noting = m_noting;
     return node;
   }
 
@@ -314,14 +306,11 @@ private:
 
   std::shared_ptr<Node>& m_root;
   std::vector<Open> m_stack;
-  std::shared_ptr<const std::string> m_file;
+  std::shared_ptr<Yaml::Source> m_source;
   bool m_strict;
-  std::shared_ptr<Yaml::Noting> m_noting;
   std::uint32_t m_line = 0;
   std::size_t m_values = 0;
 };
-
-Yaml::Key_record* Yaml::Key_record::installed = nullptr;
 
 namespace
 {
@@ -343,7 +332,7 @@ const Kind* innermost_of(const Fatal_place* place)
 
 Yaml::At::At(const Node& node)
   : m_around(innermost_of<Reading>(outer()))
-  , m_file(node.m_file)
+  , m_file(node.m_source ? std::shared_ptr<const std::string>(node.m_source, &node.m_source->file) : nullptr)
   , m_line(node.m_line)
 {
 }
@@ -364,10 +353,9 @@ std::string Yaml::At::description() const
   return m_around != nullptr ? m_around->description() : std::string();
 }
 
-std::string Yaml::At::file_in_focus()
+std::string Yaml::At::document() const
 {
-  const At* at = innermost_of<At>(Fatal_place::innermost());
-  return at != nullptr && at->m_file ? *at->m_file : std::string();
+  return m_file ? *m_file : std::string();
 }
 
 Yaml::Reading::Reading(std::string what, const Node& node, bool entity)
@@ -386,8 +374,8 @@ std::string Yaml::Reading::description() const
 
 void Yaml::Node::ask(const std::string& key) const
 {
-  if (m_noting && m_noting->on && std::find(m_asked.begin(), m_asked.end(), key) == m_asked.end())
-    m_asked.push_back(key);
+  if (m_source && m_source->record != nullptr)
+    m_source->record->ask(*this, key);
 }
 
 bool Yaml::Node::has(const std::string& key) const
@@ -488,7 +476,7 @@ const Yaml::Node& Yaml::Node::items(std::size_t count, const std::string& what) 
 
 std::string Yaml::Node::place() const
 {
-  return (m_file ? *m_file : std::string()) + ":" + std::to_string(m_line);
+  return (m_source ? m_source->file : std::string()) + ":" + std::to_string(m_line);
 }
 
 void Yaml::Node::fail(const std::string& message) const
@@ -591,15 +579,11 @@ bool Yaml::parse()
 {
   if (!m_asset)
     return false;
-  Key_record* const record = Key_record::installed;
-  const bool noted = record != nullptr && record->m_noting->on;
-  const Damage damage = read_tree(true, noted ? record->m_noting : nullptr);
+  const Damage damage = read_tree(true);
   // The document's own place, not that of the reading that opened it: a
   // document read from two places is one mistake.
   const Fixed_place place(damage.place);
   check(damage.fault.empty(), damage.fault);
-  if (noted)
-    record->m_recorded.push_back(m_root);
   return true;
 }
 
@@ -609,7 +593,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
     return Parsed::missing;
   // A file refused at opening is there, unread.
   if (!m_asset)
-    damage = m_asset.failure();
+    damage = m_asset.failure().text;
   else
   {
     const Damage found = read_tree(false);
@@ -621,7 +605,7 @@ Yaml::Parsed Yaml::parse(std::string& damage)
   return m_asset ? Parsed::damaged : Parsed::refused;
 }
 
-Yaml::Damage Yaml::read_tree(bool strict, std::shared_ptr<Noting> noting)
+Yaml::Damage Yaml::read_tree(bool strict)
 {
   std::vector<unsigned char> text(m_asset.size() + 1, 0);
   if (m_asset.binary_read({text.data(), m_asset.size()}) != m_asset.size())
@@ -629,7 +613,7 @@ Yaml::Damage Yaml::read_tree(bool strict, std::shared_ptr<Noting> noting)
 
   Parser parser;
   yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
-  Yaml_builder builder(m_root, std::make_shared<const std::string>(m_file), strict, std::move(noting));
+  Yaml_builder builder(m_root, std::make_shared<Source>(Source{m_file}), strict);
   bool begun = false;
   for (bool done = false; !done;)
   {
@@ -686,39 +670,48 @@ Yaml::Damage Yaml::read_tree(bool strict, std::shared_ptr<Noting> noting)
   return {};
 }
 
-Yaml::Key_record::Key_record()
-  : m_previous(installed)
-  , m_noting(std::make_shared<Noting>())
-{
-  installed = this;
-}
-
-// A document that outlives the record notes nothing more.
 Yaml::Key_record::~Key_record()
 {
-  m_noting->on = false;
-  installed = m_previous;
+  for (const auto& source : m_sources)
+    source->record = nullptr;
 }
 
-Yaml::Key_record::Pause::Pause()
-  : m_noting(installed != nullptr ? installed->m_noting : nullptr)
+void Yaml::Key_record::record(const Yaml& document)
 {
-  if (m_noting)
-    m_was = std::exchange(m_noting->on, false);
+  if (!document.m_root->m_source)
+    return;
+  document.m_root->m_source->record = this;
+  m_sources.push_back(document.m_root->m_source);
+  m_recorded.push_back(document.m_root);
+}
+
+void Yaml::Key_record::ask(const Node& mapping, const std::string& key)
+{
+  if (!m_on)
+    return;
+  std::vector<std::string>& keys = m_asked[&mapping];
+  if (std::find(keys.begin(), keys.end(), key) == keys.end())
+    keys.push_back(key);
+}
+
+Yaml::Key_record::Pause::Pause(Key_record& record)
+  : m_record(record)
+  , m_was(std::exchange(record.m_on, false))
+{
 }
 
 Yaml::Key_record::Pause::~Pause()
 {
-  if (m_noting)
-    m_noting->on = m_was;
+  m_record.m_on = m_was;
 }
 
-void Yaml::Key_record::gather(const Node& node, const std::string& path, Asked& asked)
+void Yaml::Key_record::gather(const Node& node, const std::string& path, Asked& asked) const
 {
   if (node.is_mapping())
   {
     auto& keys = asked[path];
-    keys.insert(keys.end(), node.m_asked.begin(), node.m_asked.end());
+    if (const auto found = m_asked.find(&node); found != m_asked.end())
+      keys.insert(keys.end(), found->second.begin(), found->second.end());
   }
   for (const auto& [key, child] : node.m_entries)
     gather(*child, path + "/" + key, asked);
@@ -743,7 +736,7 @@ void Yaml::Key_record::find_unread(const Node& node, const std::string& path, co
     std::string message = key + ": unknown key";
     if (const std::string near = nearest_word(key, known); !near.empty())
       message += "; did you mean " + near + "?";
-    unread.push_back({*child->m_file, message, child->place()});
+    unread.push_back({child->m_source->file, message, child->place()});
   }
   for (std::size_t i = 0; i < node.m_items.size(); ++i)
     find_unread(*node.m_items[i], path + "/" + std::to_string(i), asked, unread);
@@ -753,8 +746,8 @@ std::vector<std::string> Yaml::Key_record::asked_at_top(const std::string& file)
 {
   std::vector<std::string> asked;
   for (const auto& root : m_recorded)
-    if (root->m_file && *root->m_file == file)
-      for (const std::string& key : root->m_asked)
+    if (const auto found = m_asked.find(root.get()); root->m_source->file == file && found != m_asked.end())
+      for (const std::string& key : found->second)
         if (std::find(asked.begin(), asked.end(), key) == asked.end())
           asked.push_back(key);
   return asked;
@@ -764,7 +757,7 @@ std::vector<Yaml::Key_record::Unread> Yaml::Key_record::unread() const
 {
   std::map<std::string, std::vector<const Node*>> parses;
   for (const auto& root : m_recorded)
-    parses[root->m_file ? *root->m_file : std::string()].push_back(root.get());
+    parses[root->m_source->file].push_back(root.get());
   std::vector<Unread> unread;
   for (const auto& [file, roots] : parses)
   {

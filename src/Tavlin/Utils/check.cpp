@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <exception>
 #include <utility>
 
 namespace Tavlin
@@ -12,8 +13,11 @@ namespace Tavlin
 
 namespace
 {
-Fatal_handler fatal_handler = nullptr;
 Fatal_place* innermost_place = nullptr;
+// The innermost Fatal_catch of this thread, and the No_unwind scopes that
+// live on it.
+thread_local const Fatal_error::Caught* innermost_catch = nullptr;
+thread_local int no_unwind = 0;
 SDL_Window* fatal_window = nullptr;
 
 // The engine's source place tells its developers which check failed; a
@@ -42,13 +46,6 @@ void show_over_window(const std::string& message)
 }
 } // namespace
 
-Fatal_handler set_fatal_handler(Fatal_handler handler)
-{
-  const Fatal_handler previous = fatal_handler;
-  fatal_handler = handler;
-  return previous;
-}
-
 void set_fatal_window(SDL_Window* window)
 {
   fatal_window = window;
@@ -69,10 +66,59 @@ std::string placed(const std::string& message)
   return where.empty() ? message : message + " (" + where + ")";
 }
 
+namespace
+{
+// The document of the innermost place that reads one.
+std::string document_in_focus()
+{
+  for (const Fatal_place* place = innermost_place; place != nullptr; place = place->outer())
+    if (std::string document = place->document(); !document.empty())
+      return document;
+  return {};
+}
+} // namespace
+
+Fatal_error::Fatal_error(const char* file, int line, const std::string& fault, Game_place place,
+                         std::string document)
+  : std::runtime_error(place.words.empty() ? fault : fault + " (" + place.words + ")")
+  , file(file)
+  , line(line)
+  , fault(fault)
+  , place(std::move(place))
+  , document(std::move(document))
+{
+}
+
+Fatal_error::Caught::Caught()
+  : m_outer(innermost_catch)
+  , m_no_unwind(no_unwind)
+  , m_exceptions(std::uncaught_exceptions())
+{
+  innermost_catch = this;
+}
+
+Fatal_error::Caught::~Caught()
+{
+  innermost_catch = m_outer;
+}
+
+No_unwind::No_unwind()
+{
+  ++no_unwind;
+}
+
+No_unwind::~No_unwind()
+{
+  --no_unwind;
+}
+
 void check_impl(const char* file, int line, const std::string& fault)
 {
-  if (fatal_handler != nullptr)
-    fatal_handler(file, line, fault, current_place());
+  // Thrown only where the catcher's own code runs: not inside a destructor
+  // or a noexcept function it called, nor while another exception unwinds.
+  const Fatal_error::Caught* caught = innermost_catch;
+  if (caught != nullptr && caught->m_no_unwind == no_unwind && caught->m_exceptions == std::uncaught_exceptions())
+    throw Fatal_error(file, line, fault, current_place(), document_in_focus());
   const std::string message = placed(fault);
   if (with_source_place())
     std::fprintf(stderr, "Tavlin: fatal error: %s (%s:%d)\n", message.c_str(), file, line);

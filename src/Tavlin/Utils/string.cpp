@@ -337,6 +337,19 @@ std::string on_one_line(const std::string& text)
   return escaped_text(text, false);
 }
 
+std::vector<std::uint32_t> code_points(const std::string& text)
+{
+  std::vector<std::uint32_t> codes;
+  for (std::size_t i = 0; i < text.size();)
+  {
+    const auto [code, length, valid] = code_point(text, i);
+    if (valid)
+      codes.push_back(code);
+    i += length;
+  }
+  return codes;
+}
+
 bool is_printable_text(const std::string& text)
 {
   for (std::size_t i = 0; i < text.size();)
