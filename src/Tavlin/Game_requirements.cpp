@@ -98,6 +98,7 @@ const std::vector<Interface_text>& interface_texts()
     {.id = "Save_kept", .optional = true},
     {.id = "Kept_as", .optional = true},
     {.id = "Already_running", .optional = true},
+    {.id = "Folder_unusable", .optional = true},
     {"No_number_text"},
     {"No_phone_allowed"},
     {"No_savegame"},

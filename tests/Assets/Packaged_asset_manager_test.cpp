@@ -24,6 +24,18 @@ std::string read_all(Tavlin::Packaged_asset& asset)
   return text;
 }
 
+// The bytes that the process has read from files so far (Linux).
+std::uint64_t bytes_read_so_far()
+{
+  std::ifstream io("/proc/self/io");
+  std::string key;
+  std::uint64_t value = 0;
+  while (io >> key >> value)
+    if (key == "rchar:")
+      return value;
+  return 0;
+}
+
 std::vector<std::string> keys_starting_with(const std::string& prefix)
 {
   std::vector<std::string> keys;
@@ -283,4 +295,47 @@ TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
   EXPECT_EQ(Packaged_asset_manager::local_file_name("general.data"), folder + "general.data");
   Tavlin::Packaged_asset local = Packaged_asset_manager::open("general.data", true);
   EXPECT_TRUE(local);
+}
+
+// A package file is checked as it is read: a fault ends the reading there,
+// however large the file (sparse here: no disk, and the padding would take
+// a minute and gigabytes to read). A sound package is still read whole,
+// beyond what is read ahead at a time.
+TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread_beyond_it)
+{
+  const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "padded/";
+  std::filesystem::create_directories(folder);
+  auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder + name + ".data", std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  for (const char* name : {"locale", "images", "images_animations", "images_scenery"})
+    write(name, {0});
+  const std::string long_text(300000, 'x');
+  write("sounds", Package_bytes().plain("sounds/long.txt", long_text).plain("sounds/after.txt", "after").end());
+
+  struct Case
+  {
+    std::vector<std::uint8_t> general;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+    {Package_bytes().plain("data/init.yaml", "init").end(), "data after the final zero byte at byte 24"},
+    {Package_bytes().name(std::string("\x01", 1)).bytes, "record 1 of general.data: name is not text: \"\\x01\""},
+  };
+  for (const Case& c : cases)
+  {
+    write("general", c.general);
+    std::filesystem::resize_file(folder + "general.data", std::uintmax_t(3) << 30);
+    const std::uint64_t before = bytes_read_so_far();
+    EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Broken package " + folder + "general.data: " + c.fault);
+    EXPECT_LT(bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
+  }
+
+  write("general", Package_bytes().plain("data/init.yaml", "init").end());
+  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  Tavlin::Packaged_asset long_member = Packaged_asset_manager::open("sounds/long.txt");
+  EXPECT_EQ(read_all(long_member), long_text);
+  Tavlin::Packaged_asset after = Packaged_asset_manager::open("sounds/after.txt");
+  EXPECT_EQ(read_all(after), "after");
 }

@@ -571,3 +571,76 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   EXPECT_EQ(told(content).failure, "");
   EXPECT_TRUE(fs::exists(folders.own + "save_2.yaml"));
 }
+
+// The game's folder itself: a link to a folder elsewhere is followed, the
+// files written and read there; one that is no folder is told as what it is,
+// on the error stream and on screen with its path, is left as it was, and
+// each write fails with that reason.
+TEST_F(Per_user_files, a_game_folder_that_is_a_link_is_followed_and_one_that_is_no_folder_is_told)
+{
+  const Folders folders;
+  const std::string folder = folders.own.substr(0, folders.own.size() - 1);
+  const std::string notice = "The folder for the saves and settings is not a folder: this copy saves nothing. ("
+                             + folder + ")";
+  struct Case
+  {
+    Kind kind;
+    // What the error stream calls it; empty where it is a folder.
+    std::string fault;
+  };
+  for (const auto& [kind, fault] : std::vector<Case>{{Kind::link, ""},
+                                                     {Kind::empty, "is a file, not a folder"},
+                                                     {Kind::pipe, "is a pipe, not a folder"},
+                                                     {Kind::dangling_link, "is a link to nothing"}})
+  {
+    SCOPED_TRACE(name_of(kind));
+    if (!fs::is_directory(status_of(folder)))
+      fs::remove(folder);
+    folders.empty();
+    fs::remove(folder);
+    if (kind == Kind::link)
+      fs::create_directory_symlink(folders.outside, folder);
+    else
+      folders.make(folder, kind);
+    for (const Operation operation : {Operation::save, Operation::setting})
+    {
+      Content content;
+      prepare_started_store(content);
+      System::File_IO io(content);
+      testing::internal::CaptureStderr();
+      io.claim_per_user_folder();
+      start(io, content);
+      act(operation, "1", io, content);
+      const std::string errors = testing::internal::GetCapturedStderr();
+      const Told after = told(content);
+      if (fault.empty())
+      {
+        EXPECT_EQ(errors, "");
+        EXPECT_EQ(after.notices, std::vector<std::string>{});
+        EXPECT_EQ(after.failure, "");
+        continue;
+      }
+      EXPECT_EQ(errors.substr(0, errors.find('\n')),
+                "Tavlin: " + folder + " " + fault + ": this copy writes no save and no settings");
+      EXPECT_EQ(after.notices, std::vector<std::string>{notice});
+      EXPECT_EQ(after.failure, (operation == Operation::save ? "The game could not be saved. (save_1.yaml)\n"
+                                                             : "The settings could not be saved. (config.yaml)\n")
+                                 + notice);
+      EXPECT_TRUE(folders.holds(folder, kind));
+    }
+    if (kind == Kind::link)
+    {
+      // Written through the link, and read back through it.
+      EXPECT_TRUE(contents(folders.outside + "config.yaml").starts_with("locale: "));
+      Content content;
+      prepare_started_store(content);
+      System::File_IO io(content);
+      io.claim_per_user_folder();
+      start(io, content);
+      EXPECT_TRUE(content.request<Component::Base>("Save_1", "info"));
+      EXPECT_TRUE(fs::is_symlink(status_of(folder)));
+    }
+  }
+  fs::remove(folder);
+  fs::create_directory(folder);
+}

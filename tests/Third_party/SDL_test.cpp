@@ -128,32 +128,33 @@ TEST(Video_init, the_window_back_from_full_screen_has_its_size_inside_the_deskto
 
 TEST(Video_init, platform_failures_are_fatal_with_the_platforms_reason)
 {
-  struct Case
+  const std::string previous = std::getenv("SDL_VIDEODRIVER");
+  setenv("SDL_VIDEODRIVER", "none_such", 1);
   {
-    const char* variable;
-    const char* value; // null: unset
-    const char* message;
-  };
-  for (const Case& c :
-       {Case{"SDL_VIDEODRIVER", "none_such", "Cannot initialize SDL: (none_such not available)"},
-        // The dummy driver finds no renderer without the software hint.
-        Case{"SDL_RENDER_DRIVER", nullptr,
-             "Cannot create SDL Renderer: (Couldn't find matching render driver)"}})
-  {
-    SCOPED_TRACE(c.variable);
-    std::string previous = std::getenv(c.variable);
-    if (c.value != nullptr)
-      setenv(c.variable, c.value, 1);
-    else
-      unsetenv(c.variable);
-    {
-      SDL video;
-      int width = 100;
-      int height = 100;
-      EXPECT_FATAL(video.init(width, height, false), c.message);
-    }
-    setenv(c.variable, previous.c_str(), 1);
+    SDL video;
+    int width = 100;
+    int height = 100;
+    EXPECT_FATAL(video.init(width, height, false), "Cannot initialize SDL: (none_such not available)");
   }
+  setenv("SDL_VIDEODRIVER", previous.c_str(), 1);
+}
+
+// The dummy driver has no accelerated renderer: without the hint that names
+// the software one, the engine takes it all the same.
+TEST(Video_init, a_driver_without_an_accelerated_renderer_gets_the_software_one)
+{
+  const std::string previous = std::getenv("SDL_RENDER_DRIVER");
+  unsetenv("SDL_RENDER_DRIVER");
+  {
+    SDL video;
+    int width = 100;
+    int height = 100;
+    video.init(width, height, false);
+    SDL_RendererInfo info;
+    ASSERT_EQ(SDL_GetRendererInfo(Access::renderer(), &info), 0);
+    EXPECT_STREQ(info.name, "software");
+  }
+  setenv("SDL_RENDER_DRIVER", previous.c_str(), 1);
 }
 
 TEST(Video_init, controller_mappings_come_from_the_packages)

@@ -3,7 +3,7 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
-#        program_test.sh check|damage PROGRAM PACK STARTER
+#        program_test.sh check|damage|pack_limit PROGRAM PACK STARTER
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
 # from which lost_room.sh makes a game that stops on a fatal error; STARTER:
 # the starter game as staged for packing)
@@ -65,9 +65,12 @@ case $mode in
     [[ $errors == *"no game found"*"/data/"*"/no-game/data/"* ]] || fail "message: $errors"
     ;;
   fallback)
-    # SDL turns SIGTERM into a quit event, as when the window is closed,
-    # once it has started: a sanitizer build on a busy machine can take more
-    # than three seconds to get there.
+    # Started as a test may start it, on the dummy video driver alone, which
+    # has no accelerated renderer: the engine takes the software one. SDL
+    # turns SIGTERM into a quit event, as when the window is closed, once it
+    # has started: a sanitizer build on a busy machine can take more than
+    # three seconds to get there.
+    unset SDL_RENDER_DRIVER
     timeout --preserve-status -s TERM 10 "$program"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
@@ -231,6 +234,9 @@ EOF
         claims_10) set_word_at "$game/general.data" "$at" 10 ;;
         claims_255_blocks) set_word_at "$game/general.data" "$at" $((255 * $(word_at "$game/general.data" $((at + 4))))) ;;
         sparse) truncate -s 64G "$game/images.data" ;;
+        # Refused at its first fault, the padding unread: reading it whole
+        # took a minute and 3 GB.
+        padded) truncate -s 3G "$game/images.data" ;;
       esac
     }
     name_line=$(($(grep -cv '^id: \|^name: ' "$starter/data/init.yaml") + 1))
@@ -258,9 +264,67 @@ EOF
 claims_10|errors|LZ4 decompressed size differs from expected (*!= 10) (package <data>/general.data, member data/init.yaml)
 claims_255_blocks|errors|LZ4 decompressed size differs from expected (*) (package <data>/general.data, member data/init.yaml)
 sparse|errors|Broken package <data>/images.data: 68719476736 bytes, more than the 4 GiB a package may hold
+padded|errors|Broken package <data>/images.data: data after the final zero byte at byte *
 huge_room|out|objects: lists 1001 entities, more than the 1000 one list may hold (data/rooms/hall.yaml:$objects_line, room hall)
 long_name|out|name: a text of 10485760 bytes, more than the 65536 a value may hold (data/init.yaml:$name_line, column 7)
 EOF
+    ;;
+  pack_limit)
+    # Under a file-size limit (prlimit --fsize) a pack over an earlier one
+    # fails as on a full disk: the packer says so with the file and ends
+    # with the status 1, the earlier packages are kept byte for byte, no
+    # temporary file is left, and the note of the failed pack holds a reason
+    # (the new one, or where even that cannot be written, the one before:
+    # never an empty note), which the check repeats.
+    pack=$3
+    starter=$4
+    source=$work/source
+    data=$work/data
+    note=$data/unfinished-pack.txt
+    cp -r "$starter" "$source"
+    # Bytes that do not compress, packed last: the packages before them are
+    # written to their temporary files when the last one fails.
+    head -c 2000000 /dev/urandom >"$source/sounds/noise.bin"
+    "$pack" pack "$source" "$data" >/dev/null || fail "the earlier pack failed"
+    cp -r "$data" "$work/earlier"
+    general=$(stat -c %s "$data/general.data")
+    # Limit | the file that cannot be written | the file the note blames
+    # (none: no note).
+    while IFS='|' read -r limit unwritten blamed; do
+      # The limit binds the packer alone: its error stream goes to a pipe.
+      prlimit --fsize="$limit:$limit" "$pack" pack "$source" "$data" 2>&1 >/dev/null | cat >"$work/errors"
+      status=${PIPESTATUS[0]}
+      errors=$(<"$work/errors")
+      [[ $status -eq 1 ]] || fail "limit $limit: exit status $status, expected 1 (153 is SIGXFSZ): $errors"
+      [[ $errors == "tavlin-pack: $data/$unwritten: cannot be written (File too large)"* ]] ||
+        fail "limit $limit: the error does not name $unwritten: $errors"
+      [[ $errors == *"nothing was packed into $data: the packages there are an earlier pack's"* ]] ||
+        fail "limit $limit: the error does not say the packages are kept: $errors"
+      for package in "$work"/earlier/*.data; do
+        cmp -s "$package" "$data/${package##*/}" || fail "limit $limit: ${package##*/} changed"
+      done
+      left=$(find "$data" -name '*.tmp')
+      [[ -z $left ]] || fail "limit $limit: left $left"
+      if [[ -z $blamed ]]; then
+        [[ ! -e $note ]] || fail "limit $limit: a note: $(<"$note")"
+        continue
+      fi
+      reason="tavlin-pack pack $source failed: $data/$blamed: cannot be written (File too large)"
+      [[ $(<"$note") == "$reason" ]] || fail "limit $limit: the note: '$(<"$note")', expected '$reason'"
+      "$program" --check "$data" >/dev/null 2>"$work/errors" && fail "limit $limit: the check took the folder"
+      [[ $(<"$work/errors") == *"its last pack did not finish ($reason); the packages there are not that pack's" ]] ||
+        fail "limit $limit: the check: $(<"$work/errors")"
+    done <<EOF
+0|unfinished-pack.txt.tmp|
+4096|general.data.tmp|general.data.tmp
+0|unfinished-pack.txt.tmp|general.data.tmp
+$((general + 4096))|sounds.data.tmp|sounds.data.tmp
+EOF
+    # Without a limit the same sources give the earlier packages again.
+    "$pack" pack "$source" "$data" >/dev/null || fail "the last pack failed"
+    [[ ! -e $note ]] || fail "the note stays after a pack that succeeded"
+    diff -r "$work/earlier" "$data" >/dev/null || fail "the last pack differs from the earlier one"
+    echo "passed: the earlier packages kept at every limit, no temporary left, the note never empty"
     ;;
   *)
     fail "unknown mode $mode"

@@ -28,9 +28,14 @@ make_temporary work -d
 trap 'stop_display; rm -rf "$work"' EXIT
 
 # Each run has a display of its own: Xvfb picks a free number itself, taking
-# its lock file and sockets atomically, and tells it on a pipe once clients
+# its sockets atomically (the abstract one claims the number: with
+# -displayfd no lock file is written), and tells it on a pipe once clients
 # can connect (a number picked by looking for a free one, as xvfb-run -a
-# does, may be taken by another server started at the same moment). A display
+# does, may be taken by another server started at the same moment). It never
+# resets: by default an X server resets when its last client leaves, and
+# drops the connections that arrive meanwhile, so that a program connecting
+# just as another client left (a screenshot's, the run before it) found no
+# display at random. A display
 # that does not start, or dies under the program, is the machine's failure,
 # not the program's: the run is made again on a new display.
 display_failed=75
@@ -38,7 +43,7 @@ start_display() {
   local number
   rm -f "$work/display"
   mkfifo "$work/display" || return 1
-  Xvfb -displayfd 3 -nolisten tcp -screen 0 "${width}x${height}x24" \
+  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${width}x${height}x24" \
     3>"$work/display" >"$work/display.log" 2>&1 &
   display_pid=$!
   read -r -t "$bound" number <"$work/display"

@@ -11,10 +11,11 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <csetjmp>
 #include <cstdio>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <set>
@@ -104,6 +105,23 @@ std::vector<Surface_ptr> tiles_of(const std::string& name, SDL_Surface* image)
   return whole;
 }
 
+// Writes the file whole, made anew; a write that fails (a full disk, a
+// file-size limit) says so with the file and the system's reason, and
+// leaves no part of the file behind.
+void write_file(const std::string& path, const void* bytes, std::size_t size)
+{
+  std::FILE* file = std::fopen(path.c_str(), "wb");
+  if (file == nullptr)
+    throw Pack_error(path + ": cannot be written (" + std::strerror(errno) + ")");
+  const bool written = std::fwrite(bytes, 1, size, file) == size && std::fflush(file) == 0;
+  const int error = errno;
+  if (std::fclose(file) == 0 && written)
+    return;
+  std::error_code ignored;
+  std::filesystem::remove(path, ignored);
+  throw Pack_error(path + ": cannot be written (" + std::strerror(written ? errno : error) + ")");
+}
+
 Bytes read_file(const std::filesystem::path& path)
 {
   std::ifstream file(path, std::ios::binary);
@@ -133,14 +151,24 @@ void trace(const std::string& step)
     step_trace(step);
 }
 
-// Removes the temporary packages that a write cut short left.
+std::filesystem::path note_file(const std::filesystem::path& data)
+{
+  return data / Manager::unfinished_pack_note;
+}
+
+// Where the note is written before it replaces the previous one.
+std::string temporary_note(const std::filesystem::path& data)
+{
+  return note_file(data).string() + ".tmp";
+}
+
+// Removes the temporary packages and note that a write cut short left.
 void remove_temporaries(const std::filesystem::path& data)
 {
+  std::error_code ignored;
   for (std::size_t i = 0; i < Manager::nb_packages; ++i)
-  {
-    std::error_code ignored;
     std::filesystem::remove(temporary_file(data, i), ignored);
-  }
+  std::filesystem::remove(temporary_note(data), ignored);
 }
 
 // Each package with its final zero byte.
@@ -401,28 +429,50 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
   write_packages(set.finish(), data);
 }
 
-// Replaces the note of an unfinished pack with the text; false when it
-// cannot be written.
-bool write_note(const std::filesystem::path& note, const std::string& text)
+// Replaces the note of an unfinished pack with the text, whole: a note
+// that cannot be written (a full disk, a file-size limit) leaves the
+// previous one as it was, never an empty one.
+void write_note(const std::filesystem::path& data, const std::string& text)
 {
-  std::ofstream out(note, std::ios::binary | std::ios::trunc);
-  out << text << '\n';
-  out.close();
-  return bool(out);
+  const std::string line = text + '\n';
+  write_file(temporary_note(data), line.data(), line.size());
+  std::error_code error;
+  std::filesystem::rename(temporary_note(data), note_file(data), error);
+  if (!error)
+    return;
+  std::error_code ignored;
+  std::filesystem::remove(temporary_note(data), ignored);
+  throw Pack_error(note_file(data).string() + ": cannot be written (" + error.message() + ")");
 }
 
-// The note of a failed pack, with the reason, and the error that says so
-// and whether the packages of the folder are an earlier pack's.
-std::string failed(const std::filesystem::path& source, const std::filesystem::path& data, const std::string& reason)
+// What a failed pack leaves: whether the packages of the folder are an
+// earlier pack's, and whether a note refuses them.
+std::string left_by_failure(const std::filesystem::path& data)
 {
   namespace fs = std::filesystem;
   std::error_code error;
   const bool earlier = fs::exists(package_file(data, 0), error);
-  const std::string state = earlier ? "the packages there are an earlier pack's" : "no packages were written";
-  const bool noted = write_note(data / Manager::unfinished_pack_note,
-                                "tavlin-pack pack " + source.string() + " failed: " + reason);
-  return reason + "\nnothing was packed into " + data.string() + ": " + state
+  const bool noted = fs::exists(note_file(data), error);
+  return "\nnothing was packed into " + data.string() + ": "
+         + (earlier ? "the packages there are an earlier pack's" : "no packages were written")
          + (noted ? "; tavlin --check refuses the folder until a pack succeeds" : "");
+}
+
+// The note of a failed pack, with the reason, and the error that says so
+// and what the pack left.
+std::string failed(const std::filesystem::path& source, const std::filesystem::path& data, const std::string& reason)
+{
+  // Where the reason cannot be noted, the note of the pack's start stays.
+  std::string unnoted;
+  try
+  {
+    write_note(data, "tavlin-pack pack " + source.string() + " failed: " + reason);
+  }
+  catch (const Pack_error& note_error)
+  {
+    unnoted = std::string("\n") + note_error.what();
+  }
+  return reason + unnoted + left_by_failure(data);
 }
 
 } // namespace
@@ -436,9 +486,16 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
   fs::create_directories(data);
   // What a pack killed half-way left.
   remove_temporaries(data);
-  const fs::path note = data / Manager::unfinished_pack_note;
-  if (!write_note(note, "tavlin-pack pack " + source.string() + " began and did not finish"))
-    throw Pack_error(note.string() + ": cannot be written");
+  // A note that cannot be written stops the pack before anything changed:
+  // the earlier packages and note stay as they were.
+  try
+  {
+    write_note(data, "tavlin-pack pack " + source.string() + " began and did not finish");
+  }
+  catch (const Pack_error& error)
+  {
+    throw Pack_error(error.what() + left_by_failure(data));
+  }
   trace("note");
   // A fatal check of the engine's readers (a document that is no YAML,
   // say) fails the pack as an error does: its note keeps the reason, and
@@ -453,7 +510,7 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
     remove_temporaries(data);
     throw Pack_error(failed(source, data, error.what()));
   }
-  fs::remove(note);
+  fs::remove(note_file(data));
 }
 
 void write_packages(const Packages& packages, const std::filesystem::path& data)
@@ -466,12 +523,7 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
   {
     for (std::size_t i = 0; i < packages.size(); ++i)
     {
-      const std::string temporary = temporary_file(data, i);
-      std::ofstream out(temporary, std::ios::binary);
-      out.write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
-      out.close();
-      if (!out)
-        throw Pack_error(temporary + ": cannot be written");
+      write_file(temporary_file(data, i), packages[i].data(), packages[i].size());
       trace("temporary " + std::to_string(i));
     }
     for (std::size_t i = 0; i < packages.size(); ++i)

@@ -52,8 +52,10 @@ private:
 // leaves there with its reason (a document that is no YAML and any fatal
 // check of the engine's readers with the file and line), so that no earlier
 // game passes for this one; the error says whether earlier packages are
-// still there. The temporary packages of a pack killed half-way are removed
-// first.
+// still there. The note and the packages are each written whole or not at
+// all: a write that fails (a full disk, a file-size limit) is told with its
+// file and leaves the earlier ones as they were, never an empty note. The
+// temporary files of a pack killed half-way are removed first.
 void pack(const std::filesystem::path& source, const std::filesystem::path& data);
 // Writes the packages as the package files of the data folder, creating it;
 // all six or, on an error, none.

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Version.hpp>
 
+#include <csignal>
 #include <cstdio>
 #include <iostream>
 #include <string>
@@ -38,6 +39,12 @@ int answer_option(const std::string& option)
 
 int main(int argc, char** argv)
 {
+#ifdef SIGXFSZ
+  // A write past the file-size limit (ulimit -f) must fail as a full disk
+  // does, with EFBIG, and be told, not end the pack on the spot with its
+  // temporary packages left behind.
+  std::signal(SIGXFSZ, SIG_IGN);
+#endif
   for (int i = 1; i < argc; ++i)
     if (argv[i][0] == '-' && argv[i][1] != '\0')
       return answer_option(argv[i]);

@@ -66,7 +66,9 @@ public:
   // indexes its six packages. False when the folder has no "general.data";
   // a missing or broken later package ends the program, and so does one
   // larger than max_package_size or a record that claims more than
-  // max_member_size, before anything is allocated for it.
+  // max_member_size, before anything is allocated for it. Each package is
+  // checked as it is read, and refused at its first fault without reading
+  // the rest (a sound one is held whole).
   static bool init(const std::string& folder, bool local);
   // Indexes packages already in memory, in the order of package_names;
   // names in messages are folder + package file name. Gives back the
@@ -141,6 +143,11 @@ public:
                               bool highlight);
 
 private:
+  // Serves the packages and their index from now on; packages gets the
+  // ones served before.
+  static void take(const std::string& folder, Packages& packages,
+                   std::unordered_map<std::string, Packaged_asset_info> index);
+
   static std::string folder_name;
   static Packages buffers;
   static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;

@@ -63,7 +63,9 @@ public:
   // while another plays on the same folder reads its files but writes none
   // (no save, no settings, no clean-up), so that neither copy replaces or
   // removes a file the other is writing; the player is told so. The other
-  // copy's hold ends with its process, however it ends.
+  // copy's hold ends with its process, however it ends. A game folder that
+  // is no folder (a file, a pipe, a link to nothing) is told as what it is,
+  // and the game plays on writing nothing, as such a copy does.
   void claim_per_user_folder();
   // The id that names the game's per-user folder: the init file's id, else
   // its name folded to lower-case ASCII letters and digits joined by "-".
@@ -85,15 +87,15 @@ public:
   // per-user folder: what a write cut short (a crash, a kill) left there
   // goes, and so does a link (the link itself), a pipe or an empty folder;
   // a folder that holds anything is set aside, and told. Nothing else is
-  // touched; nothing at all while another copy of the game holds the folder.
+  // touched; nothing at all while this copy writes nothing there.
   void remove_stale_temporary_files();
   // The settings of the per-user configuration file, or their defaults. A
   // file there that does not read as settings is kept as it is and told;
   // the first write of the settings sets it aside.
   void read_config();
   // Tells the player, on screen, of the per-user files that the start found
-  // and could not read (kept, unread) or set aside, and of another copy of
-  // the game that holds the folder. Once the game's texts are read.
+  // and could not read (kept, unread) or set aside, and of why this copy
+  // writes nothing there. Once the game's texts are read.
   void tell_unread_files();
   // The game description; stores the first room to load in Game:new_room.
   void read_init();
@@ -307,11 +309,14 @@ private:
   std::string unread_save_notice(const std::string& slot) const;
   // A message about a per-user file, followed by the file's name.
   static std::string naming(const std::string& message, const std::string& name);
-  // Why nothing is written while another copy of the game holds the folder;
-  // empty while this one may write.
-  File_failure held_elsewhere() const;
+  // The per-user folder as a player names it: its path without the final
+  // separator.
+  static std::string per_user_folder();
+  // Why this copy writes nothing in the per-user folder: it is no folder,
+  // or another copy of the game holds it; empty while this one may write.
+  File_failure why_nothing_is_written() const;
   // What the player reads of that, at the start and for each write refused.
-  std::string already_running_notice() const;
+  std::string nothing_written_notice() const;
   // The game's interface text of that id in the current language, or the
   // engine's own words when the game has none.
   std::string engine_text(const char* id, const char* fallback) const;
@@ -350,8 +355,11 @@ private:
   std::vector<std::string> m_slots_unread;
   // What the start's clean-up set aside, in the per-user folder.
   std::vector<std::string> m_set_aside_at_start;
-  // The hold on the per-user folder; null until claimed.
+  // The hold on the per-user folder; null until claimed, and when the
+  // folder is none.
   std::unique_ptr<Third_party::SDL_file::Folder_lock> m_folder_lock;
+  // What keeps the per-user folder from taking files; empty while it can.
+  std::string m_folder_fault;
 
   // Calls Game:loading_callback.
   void loading_progress() const;

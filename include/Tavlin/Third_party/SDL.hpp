@@ -113,7 +113,8 @@ public:
   // Why no window of the game could be seen, or nothing. Where no display
   // opens, SDL falls back on drivers that show nothing (offscreen, dummy)
   // and the game would run unseen until killed: unless the caller names a
-  // driver with SDL_VIDEODRIVER, a display must be set and open.
+  // driver with SDL_VIDEODRIVER, a display must be set and open. The display
+  // found open stays open, for init.
   static std::optional<std::string> display_fault();
 
   // Window, renderer and logical view.

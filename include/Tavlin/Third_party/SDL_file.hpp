@@ -26,6 +26,8 @@ struct Failure
     in_the_way,
     // Another copy of the game holds the per-user folder.
     held_elsewhere,
+    // The per-user folder is no folder (a file, a pipe, a link to nothing).
+    no_folder,
     // A fault of the engine's own, with nothing the player can mend.
     other
   };
@@ -108,6 +110,11 @@ std::optional<std::string> set_aside(const std::string& path);
 // ignored, as the XDG rule says); without an absolute HOME there is none.
 std::string base_path();
 std::string pref_path();
+// What keeps the folder at path from taking files: empty for a folder or a
+// symbolic link to one (followed, as the system follows the folders above
+// it); else what lies there, "is a file, not a folder", "is a link to a
+// pipe, not a folder", "is a link to nothing", or why it cannot be told.
+std::string folder_fault(const std::string& path);
 // Each game keeps its files in a folder of its own under the organisation's:
 // pref_path() names the folder of this id from now on (an empty id: the
 // engine's own, as before any game). The id is one folder name, checked by

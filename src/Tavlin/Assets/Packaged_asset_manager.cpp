@@ -29,17 +29,23 @@ namespace
 using Index = std::unordered_map<std::string, Packaged_asset_info>;
 
 // Walks the records of one package, trusting none of the lengths it reads:
-// whatever would lead past the end of the bytes ends the program with a
-// message naming the package.
+// whatever would lead past the end of the package ends the program with a
+// message naming it. A package file is read as its records come, so that
+// the first fault ends the reading: a damaged or padded file of gigabytes
+// is refused at once, not after it was read whole.
 class Package_reader
 {
 public:
-  Package_reader(const std::string& path, std::uint64_t package,
-                 const std::vector<std::uint8_t>& bytes, Index& index)
-    : m_path(path)
-    , m_package(package)
-    , m_bytes(bytes)
-    , m_index(index)
+  // The package already in memory.
+  Package_reader(const std::string& path, std::uint64_t package, std::vector<std::uint8_t>& bytes,
+                 Index& index)
+    : Package_reader(path, package, bytes, bytes.size(), nullptr, index)
+  {
+  }
+  // The package read from its file into bytes, which has room for it all.
+  Package_reader(const std::string& path, std::uint64_t package, std::vector<std::uint8_t>& bytes,
+                 Packaged_asset& file, Index& index)
+    : Package_reader(path, package, bytes, file.size(), &file, index)
   {
   }
 
@@ -47,8 +53,7 @@ public:
   {
     for (;;)
     {
-      check(m_position < m_bytes.size(),
-            "Broken package " + m_path + ": the final zero byte is missing");
+      check(m_position < m_size, "Broken package " + m_path + ": the final zero byte is missing");
       const std::uint8_t length = u8();
       if (length == 0)
         break;
@@ -60,12 +65,22 @@ public:
                                        + " of " + file_name() + ": name is not text: \"" + escaped(name) + "\"");
       read_record(std::move(name));
     }
-    check(m_position == m_bytes.size(), "Broken package " + m_path
-                                          + ": data after the final zero byte at byte "
-                                          + std::to_string(m_position));
+    check(m_position == m_size, "Broken package " + m_path + ": data after the final zero byte at byte "
+                                  + std::to_string(m_position));
   }
 
 private:
+  Package_reader(const std::string& path, std::uint64_t package, std::vector<std::uint8_t>& bytes,
+                 std::uint64_t size, Packaged_asset* file, Index& index)
+    : m_path(path)
+    , m_package(package)
+    , m_bytes(bytes)
+    , m_size(size)
+    , m_file(file)
+    , m_index(index)
+  {
+  }
+
   void read_record(std::string stored_name)
   {
     using Manager = Packaged_asset_manager;
@@ -181,16 +196,30 @@ private:
     m_index.try_emplace(std::move(key), info);
   }
 
-  // Moves past count bytes of what; gives where they begin.
+  // Moves past count bytes of what, reading them in; gives where they
+  // begin.
   std::uint64_t skip(const std::string& what, std::uint64_t count)
   {
-    check(count <= m_bytes.size() - m_position,
+    check(count <= m_size - m_position,
           "Broken package " + m_path + ": " + what + " runs past the end (" + std::to_string(count)
-            + " bytes at byte " + std::to_string(m_position) + " of "
-            + std::to_string(m_bytes.size()) + ")");
+            + " bytes at byte " + std::to_string(m_position) + " of " + std::to_string(m_size) + ")");
     const std::uint64_t start = m_position;
     m_position += count;
+    take_in(m_position);
     return start;
+  }
+
+  // Reads the file on to byte end at least: a little further, so that the
+  // small fields of the records do not make a read each.
+  void take_in(std::uint64_t end)
+  {
+    constexpr std::uint64_t read_ahead = 64 << 10;
+    const std::uint64_t start = m_bytes.size();
+    if (m_file == nullptr || end <= start)
+      return;
+    end = std::min(m_size, std::max(end, start + read_ahead));
+    m_bytes.resize(end);
+    check(m_file->binary_read(std::span(m_bytes).subspan(start)) == end - start, "Error while reading " + m_path);
   }
 
   std::uint64_t little_endian(unsigned count)
@@ -216,14 +245,19 @@ private:
 
   const std::string& m_path;
   const std::uint64_t m_package;
-  const std::vector<std::uint8_t>& m_bytes;
+  std::vector<std::uint8_t>& m_bytes;
+  // The package's size, read in or not.
+  const std::uint64_t m_size;
+  // Null when the package is in memory.
+  Packaged_asset* const m_file;
   Index& m_index;
   std::uint64_t m_position = 0;
   // Counted from 1, as the messages name them.
   std::uint64_t m_record = 0;
 };
 
-std::vector<std::uint8_t> read_package(const std::string& path)
+// Reads and indexes a package file whole.
+std::vector<std::uint8_t> read_package(const std::string& path, std::uint64_t package, Index& index)
 {
   using Manager = Packaged_asset_manager;
   Packaged_asset file(path, false);
@@ -232,16 +266,18 @@ std::vector<std::uint8_t> read_package(const std::string& path)
   check(file.size() <= Manager::max_package_size,
         "Broken package " + path + ": " + std::to_string(file.size()) + " bytes, more than the "
           + std::to_string(Manager::max_package_size >> 30) + " GiB a package may hold");
+  // Room for the whole, which the system gives only as it is filled: the
+  // bytes are read in at their place as the records come.
   std::vector<std::uint8_t> bytes;
   try
   {
-    bytes.resize(file.size());
+    bytes.reserve(file.size());
   }
   catch (const std::bad_alloc&)
   {
     check(false, "Cannot read package " + path + ": no memory for its " + std::to_string(file.size()) + " bytes");
   }
-  check(file.binary_read(bytes) == bytes.size(), "Error while reading " + path);
+  Package_reader(path, package, bytes, file, index).read_records();
   return bytes;
 }
 
@@ -295,23 +331,30 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
     return true;
   if (!Packaged_asset(package_path(folder, 0), false))
     return false;
+  // Built aside so that a broken package leaves the previous index intact.
   Packages packages;
+  Index index;
   for (std::size_t i = 0; i < nb_packages; ++i)
-    packages[i] = read_package(package_path(folder, i));
-  adopt(folder, std::move(packages));
+    packages[i] = read_package(package_path(folder, i), i, index);
+  take(folder, packages, std::move(index));
   return true;
 }
 
 Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string& folder, Packages packages)
 {
-  // Built aside so that a broken package leaves the previous index intact.
   Index index;
   for (std::size_t i = 0; i < nb_packages; ++i)
     Package_reader(package_path(folder, i), i, packages[i], index).read_records();
+  take(folder, packages, std::move(index));
+  return packages;
+}
+
+void Packaged_asset_manager::take(const std::string& folder, Packages& packages,
+                                  std::unordered_map<std::string, Packaged_asset_info> index)
+{
   folder_name = folder;
   std::swap(buffers, packages);
   package_asset_map = std::move(index);
-  return packages;
 }
 
 Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)

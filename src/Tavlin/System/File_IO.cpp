@@ -380,8 +380,19 @@ std::string File_IO::set_aside_notice(const std::string& aside) const
   return engine_text("Kept_as", "The file in the way is kept as") + " " + aside + ".";
 }
 
-std::string File_IO::already_running_notice() const
+std::string File_IO::per_user_folder()
 {
+  std::string folder = Third_party::SDL_file::pref_path();
+  folder.pop_back();
+  return folder;
+}
+
+std::string File_IO::nothing_written_notice() const
+{
+  if (!m_folder_fault.empty())
+    return naming(engine_text("Folder_unusable",
+                              "The folder for the saves and settings is not a folder: this copy saves nothing."),
+                  per_user_folder());
   return engine_text("Already_running", "The game is already running: this copy saves nothing.");
 }
 
@@ -405,9 +416,15 @@ void File_IO::claim_per_user_folder()
 {
   using Lock = Third_party::SDL_file::Folder_lock;
   const std::string folder = Third_party::SDL_file::pref_path();
+  m_folder_fault = Third_party::SDL_file::folder_fault(folder);
+  if (!m_folder_fault.empty())
+  {
+    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().text.c_str());
+    return;
+  }
   m_folder_lock = std::make_unique<Lock>(folder);
   if (m_folder_lock->state() == Lock::State::taken)
-    std::fprintf(stderr, "Tavlin: %s\n", held_elsewhere().text.c_str());
+    std::fprintf(stderr, "Tavlin: %s\n", why_nothing_is_written().text.c_str());
   // A folder that cannot be locked (a file system without locks) is written
   // as before.
   else if (m_folder_lock->state() == Lock::State::unknown)
@@ -416,9 +433,12 @@ void File_IO::claim_per_user_folder()
                  folder.c_str(), m_folder_lock->failure().c_str());
 }
 
-File_failure File_IO::held_elsewhere() const
+File_failure File_IO::why_nothing_is_written() const
 {
   using Lock = Third_party::SDL_file::Folder_lock;
+  if (!m_folder_fault.empty())
+    return {File_failure::Cause::no_folder, 0,
+            per_user_folder() + " " + m_folder_fault + ": this copy writes no save and no settings"};
   if (!m_folder_lock || m_folder_lock->state() != Lock::State::taken)
     return {};
   return {File_failure::Cause::held_elsewhere, 0,
@@ -429,7 +449,7 @@ File_failure File_IO::held_elsewhere() const
 void File_IO::remove_stale_temporary_files()
 {
   // The other copy's temporary files may be writes in progress.
-  if (!held_elsewhere().empty())
+  if (!why_nothing_is_written().empty())
     return;
   std::vector<std::string> written = {config_file_name()};
   for (const std::string& slot : Config::save_ids)
@@ -472,7 +492,8 @@ std::string File_IO::write_failure_message(const std::string& what, const std::s
   switch (failure.cause)
   {
   case Cause::held_elsewhere:
-    return headed + "\n" + already_running_notice();
+  case Cause::no_folder:
+    return headed + "\n" + nothing_written_notice();
   case Cause::in_the_way:
     return headed + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
   case Cause::system:
@@ -508,8 +529,8 @@ void File_IO::tell_player(const std::string& text)
 
 void File_IO::tell_unread_files()
 {
-  if (!held_elsewhere().empty())
-    tell_player(already_running_notice());
+  if (!why_nothing_is_written().empty())
+    tell_player(nothing_written_notice());
   if (std::exchange(m_config_unread, false))
     tell_player(naming(engine_text("Settings_kept",
                                    "The settings cannot be read: the default settings hold, and the file is kept."),
@@ -522,7 +543,7 @@ void File_IO::tell_unread_files()
 
 bool File_IO::write_config()
 {
-  File_failure failure = held_elsewhere();
+  File_failure failure = why_nothing_is_written();
   if (failure.empty() && set_aside_unread_config(failure))
   {
     Third_party::Yaml file(config_file_name(), true, true);

@@ -505,7 +505,7 @@ bool File_IO::write_savefile()
   const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
                       - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
 
-  File_failure failure = held_elsewhere();
+  File_failure failure = why_nothing_is_written();
   if (failure.empty() && !known_slot(slot))
     failure = {File_failure::Cause::other, 0, "no save slot is named \"" + slot + "\""};
   if (failure.empty() && set_aside_unread_savefile(slot, failure))

@@ -201,6 +201,10 @@ void SDL::init(int& width, int& height, bool fullscreen)
 
   m_renderer = SDL_CreateRenderer(m_window, -1,
                                   SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
+  // A video driver that has no accelerated renderer (the dummy one, unless
+  // SDL_RENDER_DRIVER names one) still has the software renderer.
+  if (m_renderer == nullptr)
+    m_renderer = SDL_CreateRenderer(m_window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_PRESENTVSYNC);
   check(m_renderer != nullptr, "Cannot create SDL Renderer: (" + sdl_error() + ")");
   ++m_renderer_serial;
   // Not before: an OpenGL renderer makes the window anew. A size kept from a

@@ -369,6 +369,30 @@ Folder_lock::~Folder_lock()
 }
 #endif
 
+std::string folder_fault(const std::string& path)
+{
+  namespace fs = std::filesystem;
+  // With its final separator, the path of a file would be no path at all.
+  std::string folder = path;
+  while (folder.size() > 1 && folder.back() == '/')
+    folder.pop_back();
+  std::error_code error;
+  const fs::file_status status = fs::status(folder, error);
+  std::error_code ignored;
+  const std::string link = fs::is_symlink(fs::symlink_status(folder, ignored)) ? "a link to " : "";
+  switch (status.type())
+  {
+  case fs::file_type::directory: return "";
+  case fs::file_type::not_found: return link.empty() ? "is missing" : "is a link to nothing";
+  case fs::file_type::regular: return "is " + link + "a file, not a folder";
+  case fs::file_type::fifo: return "is " + link + "a pipe, not a folder";
+  case fs::file_type::socket: return "is " + link + "a socket, not a folder";
+  case fs::file_type::block:
+  case fs::file_type::character: return "is " + link + "a device, not a folder";
+  default: return "cannot be read (" + error.message() + ")";
+  }
+}
+
 std::string base_path()
 {
   return take_path(SDL_GetBasePath(), "the executable's folder");

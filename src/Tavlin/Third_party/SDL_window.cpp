@@ -90,7 +90,10 @@ std::optional<std::string> SDL::display_fault()
   const Quiet_wayland quiet;
   if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
     return "cannot open the display " + display + " (" + SDL_GetError() + ")";
-  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  // Kept open for the engine's window (init takes it over): an X server
+  // whose last client leaves resets, and drops every connection that
+  // arrives meanwhile, so that closing this one and opening the next at
+  // once failed the start at random on a display with no other client.
   return std::nullopt;
 }
 
