@@ -586,10 +586,12 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
 {
   using Rumble = C::Pair<double, double>;
   c.set<Text>("Achievement", "text", "Achievement:");
-  c.set<Text>("ACH_X", "text", "X");
   for (Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad})
   {
     SCOPED_TRACE(int(mode));
+    // An achievement of its own: one obtained is not announced again.
+    const std::string achievement = "ACH_" + std::to_string(int(mode));
+    c.set<Text>(achievement, "text", "X");
     c.set<C::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode", mode);
     const auto rumbled = [&](std::pair<double, double> expected) {
       auto rumble = c.request<Rumble>("Gamepad", "rumble");
@@ -602,7 +604,7 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
     };
     logic.push_notification(words("a"), 1);
     rumbled({0.2, 0.05});
-    running("a", {"notify ACH_X"});
+    running("a", {"notify " + achievement});
     h.frame();
     rumbled({0.2, 0.05});
     running("a", {"shake 20 2"});
