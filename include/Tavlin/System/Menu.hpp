@@ -142,6 +142,10 @@ public:
 private:
   // The values a setting steps through, each with the text it shows.
   std::vector<std::pair<std::string, std::string>> setting_values(const std::string& id) const;
+  // Whether the arrows come round from the last value to the first: a
+  // choice (the language, full screen, the pad's labels) does; a scale (the
+  // interface's size, the text's speed, a volume) stops at its ends.
+  static bool setting_wraps(const std::string& id);
   void create_callback(const std::string& menu, const std::string& effect, Callback callback);
   void menu_clicked();
   void highlight();

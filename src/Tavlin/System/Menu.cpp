@@ -264,14 +264,17 @@ void Menu::menu_clicked()
       if (contains(id, "_left_arrow"))
       {
         setting = cut_before(id, "_left_arrow");
-        value = tree->decrement(setting);
+        value = tree->decrement(setting, setting_wraps(setting));
       }
       else if (contains(id, "_right_arrow"))
       {
         setting = cut_before(id, "_right_arrow");
-        value = tree->increment(setting);
+        value = tree->increment(setting, setting_wraps(setting));
       }
       else
+        return;
+      // A scale at the end the arrow points to stays as it is.
+      if (value.empty() && !setting_wraps(setting))
         return;
       apply_setting(setting, value);
       emit("Click", "play_sound");
