@@ -359,6 +359,12 @@ void Walkthrough::save_to_slot(const std::string& slot)
   MENU("Saved");
   EXPECT_TRUE(m_harness.wait_until([&] { return c.request<Component::Base>("Save_" + slot, "info") != nullptr; }))
     << "no record of slot " << slot;
+  // Each OK leads back where the player came from: the slots, the menu,
+  // the game.
+  player().menu_choose("Ok");
+  MENU("Save");
+  player().menu_choose("Ok");
+  MENU("Exit");
   player().menu_choose("Ok");
   SETTLE();
   EXPECT_EQ(room(c), room_before);

@@ -168,6 +168,11 @@ private:
   void leave_game(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
+  // The OK of a box shown after a choice of a menu leads back to that menu:
+  // "Saved" to the slots, the message that answers a phone call to the
+  // phone; a message a script shows in play closes the menus.
+  void back_to_saves(const std::string& menu, const std::string& effect);
+  void back_from_message(const std::string& menu, const std::string& effect);
 
   // Saving and loading from the slots.
   void choose_save_slot(const std::string& menu, const std::string& effect);
@@ -187,6 +192,9 @@ private:
   void show_quit_failure();
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
+  // The menu whose row started an action (a phone number) in the frame
+  // before: a message that the action shows at once answers it.
+  std::string m_caller;
 };
 
 } // namespace Tavlin::System

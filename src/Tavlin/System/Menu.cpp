@@ -12,6 +12,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <deque>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -47,8 +48,9 @@ Menu::Menu(Content& content)
   // Quit leaves the menus instead of opening one.
   create_callback("Exit", "Quit", bind(&Menu::quit_game));
   create_callback("Exit", "Support", bind(&Menu::open_support));
-  for (const char* menu : {"Exit", "Message", "Saved"})
-    create_callback(menu, "Ok", bind(&Menu::close_menu));
+  create_callback("Exit", "Ok", bind(&Menu::close_menu));
+  create_callback("Saved", "Ok", bind(&Menu::back_to_saves));
+  create_callback("Message", "Ok", bind(&Menu::back_from_message));
   create_callback("New_game", "Ok", bind(&Menu::start_new_game));
   create_callback("End", "End_new_game", bind(&Menu::restart_from_end));
   create_callback("End", "End_quit", bind(&Menu::leave_game));
@@ -158,9 +160,15 @@ void Menu::run()
     receive("Input_mode", "changed");
     return;
   }
+  const std::string caller = std::exchange(m_caller, std::string());
   if (auto create = m_content.request<Text>("Menu", "create"))
   {
     show_menu(create->value());
+    // A message leads back to the menu whose call it answers, else to play.
+    if (create->value() == "Message" && !caller.empty())
+      m_content.set<Text>("Message", "back", caller);
+    else if (create->value() == "Message")
+      remove("Message", "back", true);
     remove("Menu", "create");
   }
   if (auto destroy = m_content.request<Text>("Menu", "delete"))
@@ -292,6 +300,7 @@ void Menu::menu_clicked()
     hide_menu(current);
     status()->pop();
     m_content.set<Component::Variable>("Character", "triggered_action", action);
+    m_caller = current;
     return;
   }
   auto found = m_callbacks.find(Component::Id(current, name));
