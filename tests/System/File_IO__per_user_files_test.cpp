@@ -447,7 +447,8 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
            {Hindrance::no_free_name, Operation::save, "save_1.yaml", game + in_the_way, "s", {}},
            {Hindrance::no_free_name, Operation::quit, "config.yaml", settings + in_the_way, "c", {"save_auto.yaml"}},
            {Hindrance::full, Operation::setting, "", settings + full, "c", {}},
-           {Hindrance::full, Operation::quit, "", autosave + full + "\n" + settings + full, "sc", {}},
+           // A reason both writes share is said once, after both.
+           {Hindrance::full, Operation::quit, "", autosave + settings + full, "sc", {}},
          })
     {
       SCOPED_TRACE(failure + " (" + std::to_string(static_cast<int>(operation)) + ", " + blocked + ")");
@@ -502,8 +503,9 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
 
 // A second copy of the game on the same folder, while the first plays: it
 // reads the files, removes and replaces none (not even the first copy's
-// write in progress), and says so at its start and at each write it cannot
-// make; once the first copy has ended, a new one holds the folder.
+// write in progress), says so at its start and at each write it cannot make
+// (once for the two of Quit), and lists the slots the first copy saves; once
+// the first copy has ended, a new one holds the folder.
 TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
 {
   const Folders folders;
@@ -530,8 +532,8 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   for (const auto& [operation, failure] : std::vector<Case>{
          {Operation::save, "The game could not be saved. (save_1.yaml)\n" + running},
          {Operation::setting, "The settings could not be saved. (config.yaml)\n" + running},
-         {Operation::quit, "The game could not be saved. (save_auto.yaml)\n" + running
-                             + "\nThe settings could not be saved. (config.yaml)\n" + running},
+         {Operation::quit, "The game could not be saved. (save_auto.yaml)\nThe settings could not be saved. "
+                           "(config.yaml)\n" + running},
        })
   {
     SCOPED_TRACE(name_of(operation));
@@ -555,6 +557,25 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
     EXPECT_EQ(contents(folders.own + "config.yaml"), settings);
     EXPECT_EQ(contents(folders.own + "save_2.yaml.tmp"), "half a sa");
     EXPECT_FALSE(fs::exists(folders.own + "save_auto.yaml"));
+  }
+
+  // The first copy saves on: each time the second's Save or Load page
+  // opens (Saves:look_again) it lists the slots as they are on disk.
+  {
+    Content content;
+    prepare_started_store(content);
+    System::File_IO second(content);
+    second.claim_per_user_folder();
+    start(second, content);
+    EXPECT_FALSE(content.request<Component::Base>("Save_3", "info"));
+    act(Operation::save, "3", *first, *first_content);
+    for (const bool news : {true, false})
+    {
+      content.emit("Saves", "look_again");
+      second.run();
+      EXPECT_EQ(content.receive("Saves", "have_changed"), news);
+      EXPECT_TRUE(content.request<Component::Base>("Save_3", "info"));
+    }
   }
 
   // The first copy ends; the next one holds the folder and writes.

@@ -241,6 +241,13 @@ private:
   // cannot be loaded leaves the game as it was.
   void load_requested_savefile();
   void restore(const Saved_game& game);
+  // Records the summary of every usable slot as the menus list it (none for
+  // a slot whose file is missing or damaged), and gives the newest game. At
+  // the start a damaged file is reported, and told to the player later.
+  std::shared_ptr<const Saved_game> read_slot_records(bool at_start);
+  // A copy that does not hold the per-user folder lists the slots as the
+  // other copy left them on disk, each time the menus ask (Saves:look_again).
+  void look_at_slots_again();
   void restore_position(const std::string& id, const Point& point);
   // Moves what lies at a slot's name aside unless it is a game the menus
   // show there; false, with the reason, when it stays in the way.

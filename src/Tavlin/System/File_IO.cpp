@@ -480,8 +480,22 @@ std::string File_IO::write_failure_message(const std::string& what, const std::s
 void File_IO::tell_write_failure(const std::string& entity, const std::string& message)
 {
   // Every failure of a frame is shown: at Quit the save's and the settings'.
+  // A reason they share (a second copy's, a full disk) is said once, last.
   const auto earlier = m_content.request<Text>("Saves", "failure");
-  m_content.set<Text>("Saves", "failure", earlier ? earlier->value() + "\n" + message : message);
+  if (!earlier)
+  {
+    m_content.set<Text>("Saves", "failure", message);
+    emit(entity, "write_failed");
+    return;
+  }
+  const auto reason_of = [](const std::string& text) {
+    const auto cut = text.rfind('\n');
+    return cut == std::string::npos ? std::string() : text.substr(cut);
+  };
+  std::string told = earlier->value();
+  if (const std::string reason = reason_of(told); !reason.empty() && reason == reason_of(message))
+    told.resize(told.size() - reason.size());
+  m_content.set<Text>("Saves", "failure", told + "\n" + message);
   emit(entity, "write_failed");
 }
 
@@ -567,6 +581,8 @@ void File_IO::run()
   // the next room on.
   if (receive("phone_numbers", "added"))
     read_phone_number_actions();
+  if (receive("Saves", "look_again"))
+    look_at_slots_again();
   // Quit writes the autosave and the settings first: the game ends once
   // they are written, or the player chooses (Game:quit_failed).
   const bool quitting = receive("Game", "quit");

@@ -185,6 +185,13 @@ void Menu::run()
     delete_menu("Load");
     delete_menu("Save");
     init_loadsave_menus();
+    // A list on screen shows its new rows at once.
+    const std::string current = m_content.value<Text>("Game", "current_menu", std::string());
+    if (status()->is(Status::in_menu) && (current == "Save" || current == "Load"))
+    {
+      hide_menu(current);
+      show_menu(current);
+    }
   }
   if (receive("Input_mode", "changed"))
   {
