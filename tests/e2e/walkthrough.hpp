@@ -48,9 +48,13 @@ public:
   void workshop();
   // Back in the yard, the can filled at the barrel.
   void fill_can();
+  // The can used on the barrel, in the yard.
+  void draw_oil();
   // The wick soaked in the can, in the bag.
   void soak_wick();
-  // The tower's lock: a wrong code, then the right one; up the tower.
+  // The tower's lock: a wrong code, then the right one; the door opens.
+  void unlock_tower_door();
+  // The door unlocked, then up the tower.
   void open_tower();
   // The great lantern lit: the end menu, which Escape leaves up and its Quit
   // button ends.
@@ -67,10 +71,18 @@ public:
   void resume_in(const std::string& room);
   // A slot loaded from the Load menu, confirmed.
   void load_slot(const std::string& slot);
+  // A number of the phone menu called, the menus closed again: a message
+  // that answers leads back to the phone, the phone to the menu, the menu
+  // to the game.
+  void call(const std::string& number);
+  // The text of the last message a call showed.
+  const std::string& last_message() const { return m_last_message; }
 
   // What the engine was seen doing so far.
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
+  // Each achievement announced, as the player read it, as often as it was.
+  const std::vector<std::string>& achievements() const { return m_achievements; }
   // The first line on screen of each line of talk said, in order.
   std::vector<std::string> lines_said() const { return m_lines.said(); }
   // The object labels and lines of speech seen over a character's head, the
@@ -95,6 +107,8 @@ private:
   std::function<void(const std::string&)> m_look;
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
+  std::vector<std::string> m_achievements;
+  std::string m_last_message;
   std::map<std::string, std::string> m_out_of_place;
   std::set<std::string> m_walkers;
   Lines_said m_lines;
