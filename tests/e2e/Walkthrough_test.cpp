@@ -509,6 +509,39 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   expect_nothing_out_of_place(walk);
 }
 
+// Escape twice in the last scene skips the whole of it, the lamp room's
+// half and the yard's after it, to the end panel.
+TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
+{
+  using Tavlin::Test::scene_limit;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  Content& c = h.content();
+  auto console = [&](const std::string& step) {
+    c.set<Text>("Test", "console_action", step);
+    h.frame();
+  };
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  console("load lamp_room from_yard");
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
+                           scene_limit));
+  console("set great_lantern wicked");
+  console("trigger lantern_lit");
+  ASSERT_TRUE(h.wait_until([&] { return walk.lines_said().size() > 0 && walk.lines_said().back() == "It burns!"; },
+                           scene_limit));
+  mouse->escape();
+  h.frames(10);
+  mouse->escape();
+  ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, 120));
+  EXPECT_EQ(Tavlin::Test::room(c), "yard");
+  EXPECT_EQ(Tavlin::Test::state(c, "lamp_post"), "lit");
+  const auto said = walk.lines_said();
+  for (const std::string line : {"They’ve found their way home.", "Tick. Tock. Light at last.",
+                                 "Night can come now. The yard has its light again."})
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 0) << line;
+}
+
 // A slot whose file went away is refused on loading: the game goes on, and
 // so does its music.
 TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
