@@ -6,6 +6,7 @@
 // writes into a read-only folder.
 #include "System/save_store.hpp"
 
+#include <Packer.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
@@ -591,4 +592,46 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   act(Operation::save, "2", next, content);
   EXPECT_EQ(told(content).failure, "");
   EXPECT_TRUE(fs::exists(folders.own + "save_2.yaml"));
+}
+
+// The help page that a game ships is written whole to the per-user folder
+// as help.html and opened from there; a page the packages lack is told by
+// its name. A second copy writes nothing: it opens the page the first copy
+// wrote when it is the one asked for, and says why it cannot otherwise.
+TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_writes_none)
+{
+  const Folders folders;
+  folders.empty();
+  const std::string hints = "<p>Ring the bell three times.</p>";
+  Pack::Package_set packages;
+  packages.add_file("help/hints.html", std::vector<std::uint8_t>(hints.begin(), hints.end()));
+  packages.add_file("help/other.html", {'<', 'p', '>'});
+  Packaged_asset_manager::adopt("help-page/", packages.finish());
+  const auto open_page = [](Content& content, System::File_IO& io, const std::string& member) {
+    content.set<Text>("Help", "page", member);
+    io.run();
+    EXPECT_FALSE(content.request<Component::Base>("Help", "page"));
+    const std::pair told(content.value<Text>("Link", "open", ""), content.value<Text>("Link", "failure", ""));
+    content.remove("Link", "open", true);
+    content.remove("Link", "failure", true);
+    return told;
+  };
+  const std::string page = folders.own + "help.html";
+  Content first_content;
+  prepare_started_store(first_content);
+  System::File_IO first(first_content);
+  first.claim_per_user_folder();
+  EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
+  EXPECT_EQ(contents(page), hints);
+  EXPECT_FALSE(fs::exists(page + ".tmp"));
+  EXPECT_EQ(open_page(first_content, first, "help/missing.html"), std::pair(std::string(), std::string("help/missing.html")));
+
+  Content content;
+  prepare_started_store(content);
+  System::File_IO second(content);
+  second.claim_per_user_folder();
+  EXPECT_EQ(open_page(content, second, "help/hints.html"), std::pair(page, std::string()));
+  EXPECT_EQ(open_page(content, second, "help/other.html"),
+            std::pair(std::string(), std::string("The game is already running: this copy saves nothing.")));
+  EXPECT_EQ(contents(page), hints);
 }

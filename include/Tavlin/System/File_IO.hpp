@@ -297,6 +297,16 @@ private:
   // or should know, the reason.
   std::string write_failure_message(const std::string& what, const std::string& name,
                                     const std::string& failure) const;
+  // That reason alone, in the game's words; empty when it is none of those.
+  std::string write_failure_reason(const std::string& failure) const;
+  // The help page the game ships, a member of its packages, written to the
+  // per-user folder as help.html and opened from there (Link:open, the
+  // file's path); when it cannot be written, Link:failure says why. A copy
+  // that does not hold the folder opens the page the other copy wrote when
+  // it is this one.
+  void write_help_page(const std::string& member);
+  // The help page's name in the per-user folder.
+  static constexpr const char* help_page_name = "help.html";
   // Shows the player a failed write (Saves:failure, which lists every
   // failure of a frame: at Quit the save's and the settings') and emits
   // <entity>:write_failed.

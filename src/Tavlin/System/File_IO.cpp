@@ -424,7 +424,7 @@ void File_IO::remove_stale_temporary_files()
   // The other copy's temporary files may be writes in progress.
   if (!held_elsewhere().empty())
     return;
-  std::vector<std::string> written = {config_file_name()};
+  std::vector<std::string> written = {config_file_name(), help_page_name};
   for (const std::string& slot : Config::save_ids)
     written.push_back(savefile_name(slot));
   for (const std::string& name : written)
@@ -461,20 +461,26 @@ std::string File_IO::write_failure_message(const std::string& what, const std::s
                                            const std::string& failure) const
 {
   const std::string headed = naming(what, name);
+  const std::string reason = write_failure_reason(failure);
+  return reason.empty() ? headed : headed + "\n" + reason;
+}
+
+std::string File_IO::write_failure_reason(const std::string& failure) const
+{
   if (!held_elsewhere().empty())
-    return headed + "\n" + already_running_notice();
+    return already_running_notice();
   // The system's wording of what a player can mend or should know.
   auto says = [&](std::initializer_list<const char*> phrases) {
     return std::any_of(phrases.begin(), phrases.end(),
                        [&](const char* phrase) { return failure.find(phrase) != std::string::npos; });
   };
   if (says({" aside: "}))
-    return headed + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
+    return engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
   if (says({"No space left", "Disk quota", "File too large"}))
-    return headed + "\n" + engine_text("Save_failed_space", "No space left.");
+    return engine_text("Save_failed_space", "No space left.");
   if (says({"Permission denied", "Read-only file system", "Operation not permitted"}))
-    return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
-  return headed;
+    return engine_text("Save_failed_permission", "No permission to write.");
+  return "";
 }
 
 void File_IO::tell_write_failure(const std::string& entity, const std::string& message)
@@ -583,6 +589,11 @@ void File_IO::run()
     read_phone_number_actions();
   if (receive("Saves", "look_again"))
     look_at_slots_again();
+  if (auto page = m_content.request<Text>("Help", "page"))
+  {
+    write_help_page(page->value());
+    remove(page);
+  }
   // Quit writes the autosave and the settings first: the game ends once
   // they are written, or the player chooses (Game:quit_failed).
   const bool quitting = receive("Game", "quit");

@@ -81,11 +81,13 @@ void Logic::run()
     std::replace(text.begin(), text.end(), '\n', ' ');
     push_notification([text] { return text; }, save_failure_seconds);
   }
-  // A web address that did not open (the support link), over any menu.
+  // The support link's page that did not open, over any menu: the game's
+  // words, then where the page is (a player may open it by hand) or why it
+  // could not be written.
   if (auto failure = m_content.request<Text>("Link", "failure"))
   {
-    push_notification([this, address = failure->value()] {
-      return optional_text("Link_failed", "Could not open") + " " + address;
+    push_notification([this, where = failure->value()] {
+      return optional_text("Link_failed", "Could not open") + " " + where;
     }, link_failure_seconds);
     remove(failure);
   }
