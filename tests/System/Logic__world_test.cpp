@@ -672,18 +672,22 @@ protected:
   }
 };
 
-TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_second)
+TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_the_speeds_minimum)
 {
   struct Case
   {
     int speed;
-    const char* step;
+    std::string step;
     double shown;
     double mouth;
   };
-  for (const Case& test : {Case{12, "talk hello", 1.75, 0.25}, Case{18, "talk hello", 2.625, 0.25},
-                           Case{9, "talk hello", 1.3125, 0.25}, Case{12, "talk hero hello 0.5", 1, 0.25},
-                           Case{12, "talk Hinter hello", 1.85, 0.35}})
+  // Forty letters: 1.5 seconds and 0.05 a letter at Medium, in proportion
+  // at the other speeds; a short line stays for the speed's minimum.
+  const std::string forty = "talk " + std::string(40, 'a');
+  for (const Case& test : {Case{12, "talk hello", 2.5, 0.25}, Case{18, "talk hello", 3.5, 0.25},
+                           Case{9, "talk hello", 2, 0.25}, Case{12, forty, 3.5, 2}, Case{18, forty, 5.25, 2},
+                           Case{9, forty, 2.625, 2}, Case{12, "talk hero hello 0.5", 2.5, 0.25},
+                           Case{12, "talk hero hello 4", 4, 0.25}, Case{12, "talk Hinter hello", 2.5, 0.35}})
   {
     SCOPED_TRACE(test.step);
     c.get<Number>("Dialog", "speed")->set(test.speed);
