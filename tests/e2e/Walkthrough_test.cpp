@@ -469,7 +469,7 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   });
   EXPECT_NE(rhyme, said.end());
   ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("2"));
-  ASSERT_NO_FATAL_FAILURE(talk({again}, again, "Mind the rhyme: three steps, one key, four moths. Three, one, four.",
+  ASSERT_NO_FATAL_FAILURE(talk({again}, again, "Mind the rhyme: three steps, one turn, four moths.",
                                after_code));
 
   // The oil drawn twice: announced once.

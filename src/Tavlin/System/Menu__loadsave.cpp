@@ -138,7 +138,9 @@ std::string Menu::played_text(double seconds) const
 {
   std::string label = locale_get("Game_time", "text");
   capitalize(label);
-  return label + " = " + time_to_string(seconds);
+  // No-break spaces round the sign: a wrapped line never leaves the sign
+  // or the time alone.
+  return label + "\u00a0=\u00a0" + time_to_string(seconds);
 }
 
 void Menu::init_loadsave_menus()
