@@ -153,8 +153,11 @@ TEST_F(Logic_paths, the_follower_walks_beyond_its_limits_once_a_second)
   EXPECT_FALSE(c.request<C::Path>("dog", "path"));
 }
 
-// Bodies of 100 x 200 pixels, hit boxes 50 wide: a place beside another
-// body is 1.5 x (25 + 25) + 1 = 76 pixels from it.
+// Bodies of 100 x 200 pixels, hit boxes 50 wide: the follower keeps half
+// its body (25) clear of another's footprint (25 on either side of the
+// feet), its own 25 wide too: it stands on someone nearer than 75 pixels,
+// and is placed beside one (1 + 1.5) x 25 + 25 + 1 = 88.5 pixels from it,
+// or further by a body's width (50) at a time.
 TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
 {
   auto big = [&](const std::string& character) { c.get<C::Image>(character + "_body", "image")->set_scale(10); };
@@ -172,12 +175,12 @@ TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
     std::optional<double> goal; // none: the follower stays
   };
   for (const Case& test : {
-         Case{"far behind, nobody else: beside the player on its side", {100, 500}, {}, 424},
-         Case{"its side taken: the other side is nearer", {100, 500}, {{430, 500}}, 576},
-         Case{"both sides taken: past the others, its own side on a tie", {100, 500}, {{430, 500}, {570, 500}}, 354},
-         Case{"a body on the wall above is on another level", {100, 500}, {{430, 250}}, 424},
-         Case{"near but standing on the player", {510, 500}, {}, 576},
-         Case{"near but standing on someone else", {300, 500}, {{310, 500}}, 424},
+         Case{"far behind, nobody else: beside the player on its side", {100, 500}, {}, 411.5},
+         Case{"its side taken: the other side is nearer", {100, 500}, {{430, 500}}, 588.5},
+         Case{"both sides taken: past the others, its own side on a tie", {100, 500}, {{430, 500}, {570, 500}}, 311.5},
+         Case{"a body on the wall above is on another level", {100, 500}, {{430, 250}}, 411.5},
+         Case{"near but standing on the player", {510, 500}, {}, 588.5},
+         Case{"near but standing on someone else", {300, 500}, {{310, 500}}, 411.5},
          Case{"near and clear of everyone", {350, 500}, {{250, 500}}, std::nullopt},
        })
   {
@@ -210,7 +213,7 @@ TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
   c.get<C::Position>("dog_body", "position")->set(Point(1000, 500));
   logic.follow("dog");
   auto path = c.get<C::Path>("dog", "path");
-  EXPECT_EQ((*path)[path->size() - 1], Point(576, 500));
+  EXPECT_EQ((*path)[path->size() - 1], Point(588.5, 500));
 }
 
 TEST_F(Logic_paths, goto_walks_to_points_and_views_and_holds_a_following_wait)

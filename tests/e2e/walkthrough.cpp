@@ -111,6 +111,9 @@ void Walkthrough::watch()
   watch_feet();
 }
 
+// Frames the follower may stand out of place before it walks on.
+constexpr int follower_patience = 90;
+
 void Walkthrough::watch_feet()
 {
   Content& c = content();
@@ -123,6 +126,13 @@ void Walkthrough::watch_feet()
       m_walkers.insert(handle->entity());
   for (const auto& in : Test::feet_in_things(c, m_walkers))
     m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
+  // The follower looks where to stand once a second: where it stopped out
+  // of place it gets that long to walk on.
+  std::map<std::string, int> still_out;
+  for (const auto& out : Test::follower_out_of_place(c))
+    if ((still_out[out.key()] = m_follower_out[out.key()] + 1) > follower_patience)
+      m_out_of_place.try_emplace(out.key(), out.described() + " in " + room(c));
+  m_follower_out = std::move(still_out);
 }
 
 #define SETTLE()                                                                                   \

@@ -86,9 +86,10 @@ public:
   // The first line on screen of each line of talk said, in order.
   std::vector<std::string> lines_said() const { return m_lines.said(); }
   // The object labels and lines of speech seen over a character's head, the
-  // object labels seen over another, and the feet of a walking character
-  // seen in a thing that stands on the floor, in any room: each once, as
-  // first seen.
+  // object labels seen over another, the feet of a walking character seen
+  // in a thing that stands on the floor, and the follower stopped too near
+  // the player or hidden behind a thing for longer than it takes to walk
+  // on, in any room: each once, as first seen.
   const std::map<std::string, std::string>& out_of_place() const { return m_out_of_place; }
 
 private:
@@ -111,6 +112,8 @@ private:
   std::string m_last_message;
   std::map<std::string, std::string> m_out_of_place;
   std::set<std::string> m_walkers;
+  // How many frames in a row the follower has stood so, by what it stands in.
+  std::map<std::string, int> m_follower_out;
   Lines_said m_lines;
 };
 
