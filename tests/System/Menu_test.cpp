@@ -583,6 +583,11 @@ TEST(Menu_end, play_time_and_end_text)
   EXPECT_EQ(text->origin(), Point(text->width() / 2.0, text->height() / 2.0));
   EXPECT_EQ(w.position("End_new_game_button"), Point(960, 790));
   EXPECT_EQ(w.position("End_quit_button"), Point(960, 880));
+  // A game that sets the time in its own words.
+  w.content.set<Component::Simple<std::string>>("Game_time", "text", "played: {time}");
+  w.menu.show_menu("End");
+  EXPECT_TRUE(w.shows(w.image("End_message_text"), "Thanks for playing!\nPlayed: 1\u00a0h\u00a020\u00a0min",
+                      "light_font"));
 }
 
 TEST(Menu_effects, callbacks)

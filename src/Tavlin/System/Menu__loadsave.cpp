@@ -138,9 +138,10 @@ std::string Menu::played_text(double seconds) const
 {
   std::string label = locale_get("Game_time", "text");
   capitalize(label);
-  // No-break spaces round the sign: a wrapped line never leaves the sign
-  // or the time alone.
-  return label + "\u00a0=\u00a0" + time_to_string(seconds);
+  // A game may set the time in its own words, where "{time}" stands.
+  if (const auto at = label.find("{time}"); at != std::string::npos)
+    return label.replace(at, 6, time_to_string(seconds));
+  return label + " = " + time_to_string(seconds);
 }
 
 void Menu::init_loadsave_menus()
