@@ -237,6 +237,7 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   // A game that words the whole caption, the thing's name where {name}
   // stands; an item held has words of its own.
   c().get<Text>(GAME_CURRENT_LOCALE)->set("en_US");
+  c().set<Text>("vase", "name", "Vase");
   c().set<Text>("Bag_choose", "text", "{name}: choose the item to use on it");
   c().set<Text>("Bag_hold", "text", "{name} in hand: choose what to use it on");
   c().set<Text>("Bag_nothing_fits", "text", "Nothing in your bag fits {name}.");
