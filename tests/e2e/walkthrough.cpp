@@ -418,13 +418,18 @@ void Walkthrough::resume_in(const std::string& expected)
     << "room '" << room(c) << "'";
 }
 
+void Walkthrough::open_page(const std::string& page)
+{
+  player().open_menu();
+  MENU("Exit");
+  player().menu_choose(page);
+  MENU(page);
+}
+
 void Walkthrough::load_slot(const std::string& slot)
 {
   Content& c = content();
-  player().open_menu();
-  MENU("Exit");
-  player().menu_choose("Load");
-  MENU("Load");
+  ASSERT_NO_FATAL_FAILURE(open_page("Load"));
   m_harness.frames(30);
   look_at("load_menu");
   player().menu_choose("Load_" + slot);
@@ -442,10 +447,7 @@ void Walkthrough::load_slot(const std::string& slot)
 void Walkthrough::call(const std::string& number)
 {
   Content& c = content();
-  player().open_menu();
-  MENU("Exit");
-  player().menu_choose("Phone");
-  MENU("Phone");
+  ASSERT_NO_FATAL_FAILURE(open_page("Phone"));
   player().menu_choose(number);
   // The call's answer comes in the next frame: a message, or a line said in
   // the room.

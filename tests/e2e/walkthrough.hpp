@@ -97,6 +97,8 @@ private:
   Player& player() { return *m_player; }
   void watch();
   void watch_feet();
+  // A page of the menu opened from the room.
+  void open_page(const std::string& page);
   void look_at(const std::string& point)
   {
     if (m_look)
