@@ -132,6 +132,7 @@ const std::vector<Interface_text>& interface_texts()
     {.id = "Link_failed", .optional = true},
     {.id = "Percent", .optional = true},
     {.id = "Bag_choose", .optional = true},
+    {.id = "Bag_hold", .optional = true},
     {.id = "Bag_nothing_fits", .optional = true},
     {.id = "Bag", .optional = true},
     {.id = "Bag_empty", .optional = true},

@@ -380,8 +380,8 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"trigger: keeper_tlak is no dialog of the game; did you mean keeper_talk? "
            "(@{data/characters/keeper.yaml|- trigger: [keeper_tlak}@, character keeper, move, "
            "step @step{data/characters/keeper.yaml|- trigger: [keeper_tlak}@)"}},
-         {{{"data/dialogs/keeper_talk.yaml", "goto: code}", "goto: cdoe}"}},
-          {"Dialog keeper_talk: no line has the label cdoe (@{data/dialogs/keeper_talk.yaml|goto: cdoe}@, dialog "
+         {{{"data/dialogs/keeper_talk.yaml", "goto: code,", "goto: cdoe,"}},
+          {"Dialog keeper_talk: no line has the label cdoe (@{data/dialogs/keeper_talk.yaml|goto: cdoe,}@, dialog "
            "keeper_talk)"}},
          // Files the documents name.
          {{{"data/scenery/shop_sign.yaml", "skin: shop_sign", "skin: shop_sgin"}},
@@ -416,7 +416,10 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
            "it an effect, or the default goto one (@{data/objects/workshop_door.yaml|right: true}@, object workshop_door)"}},
          // A menu of choices each offered once, none of them the way out.
          {{{"data/dialogs/keeper_talk.yaml",
-            "goto: code}\n      - {line: \"Who are you, anyway?\", goto: who, unless: said}\n"
+            "goto: code, unless: way_known}\n"
+            "      - {line: \"What was the code again?\", goto: code_again, if: code_reminder}\n"
+            "      - {line: \"The tower door is open!\", goto: door_open, if: tower_open}\n"
+            "      - {line: \"Who are you, anyway?\", goto: who, unless: said}\n"
             "      - {line: \"Do you trust me with the lantern?\", goto: trust, if: keeper_trusts}\n"
             "      - {line: \"(Nod politely.)\", goto: nod, displayed: false}\n"
             "      - {line: \"Goodbye.\", goto: end}\n",

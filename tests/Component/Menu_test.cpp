@@ -82,25 +82,28 @@ TEST(Menu, NewMenuIsOneEmptyNodeSplitOnce)
                "Trying to split already splitted vertex");
 }
 
-TEST_F(Menu_settings, TextSpeedStepsBothWaysAndWraps)
+TEST_F(Menu_settings, TextSpeedStepsBothWaysAndWrapsOrStopsAtItsEnds)
 {
   menu.update_setting("Text_speed", "Fast");
   EXPECT_EQ(menu[3].image(), speeds[2]);
   EXPECT_EQ(speeds_on(), (std::vector<bool>{false, false, false})) << "on flags untouched";
 
   speeds[2]->on() = true;
-  EXPECT_EQ(menu.increment("Text_speed"), "Slow");
-  EXPECT_EQ(speeds_on(), (std::vector<bool>{true, false, false}));
-  EXPECT_EQ(menu.decrement("Text_speed"), "Fast");
+  EXPECT_EQ(menu.increment("Text_speed", false), "") << "at its end";
   EXPECT_EQ(speeds_on(), (std::vector<bool>{false, false, true}));
-  EXPECT_EQ(menu.decrement("Text_speed"), "Medium_speed");
+  EXPECT_EQ(menu.increment("Text_speed", true), "Slow");
+  EXPECT_EQ(speeds_on(), (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(menu.decrement("Text_speed", false), "") << "at its end";
+  EXPECT_EQ(menu.decrement("Text_speed", true), "Fast");
+  EXPECT_EQ(speeds_on(), (std::vector<bool>{false, false, true}));
+  EXPECT_EQ(menu.decrement("Text_speed", false), "Medium_speed");
   EXPECT_EQ(menu[3].image(), speeds[1]);
 }
 
 TEST_F(Menu_settings, UnknownSettingsAndValues)
 {
-  EXPECT_EQ(menu.increment("Music_volume"), "");
-  EXPECT_EQ(menu.increment("title"), "") << "a single image is no setting";
+  EXPECT_EQ(menu.increment("Music_volume", true), "");
+  EXPECT_EQ(menu.increment("title", true), "") << "a single image is no setting";
   menu.update_setting("title", "anything");
   EXPECT_EQ(menu[3].image(), speeds[0]);
   EXPECT_FATAL(menu.update_setting("Text_speed", "Instant"),

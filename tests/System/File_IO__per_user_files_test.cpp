@@ -6,6 +6,7 @@
 // writes into a read-only folder.
 #include "System/save_store.hpp"
 
+#include <Packer.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
@@ -447,7 +448,8 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
            {Hindrance::no_free_name, Operation::save, "save_1.yaml", game + in_the_way, "s", {}},
            {Hindrance::no_free_name, Operation::quit, "config.yaml", settings + in_the_way, "c", {"save_auto.yaml"}},
            {Hindrance::full, Operation::setting, "", settings + full, "c", {}},
-           {Hindrance::full, Operation::quit, "", autosave + full + "\n" + settings + full, "sc", {}},
+           // A reason both writes share is said once, after both.
+           {Hindrance::full, Operation::quit, "", autosave + settings + full, "sc", {}},
          })
     {
       SCOPED_TRACE(failure + " (" + std::to_string(static_cast<int>(operation)) + ", " + blocked + ")");
@@ -502,8 +504,9 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
 
 // A second copy of the game on the same folder, while the first plays: it
 // reads the files, removes and replaces none (not even the first copy's
-// write in progress), and says so at its start and at each write it cannot
-// make; once the first copy has ended, a new one holds the folder.
+// write in progress), says so at its start and at each write it cannot make
+// (once for the two of Quit), and lists the slots the first copy saves; once
+// the first copy has ended, a new one holds the folder.
 TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
 {
   const Folders folders;
@@ -530,8 +533,8 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   for (const auto& [operation, failure] : std::vector<Case>{
          {Operation::save, "The game could not be saved. (save_1.yaml)\n" + running},
          {Operation::setting, "The settings could not be saved. (config.yaml)\n" + running},
-         {Operation::quit, "The game could not be saved. (save_auto.yaml)\n" + running
-                             + "\nThe settings could not be saved. (config.yaml)\n" + running},
+         {Operation::quit, "The game could not be saved. (save_auto.yaml)\nThe settings could not be saved. "
+                           "(config.yaml)\n" + running},
        })
   {
     SCOPED_TRACE(name_of(operation));
@@ -555,6 +558,25 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
     EXPECT_EQ(contents(folders.own + "config.yaml"), settings);
     EXPECT_EQ(contents(folders.own + "save_2.yaml.tmp"), "half a sa");
     EXPECT_FALSE(fs::exists(folders.own + "save_auto.yaml"));
+  }
+
+  // The first copy saves on: each time the second's Save or Load page
+  // opens (Saves:look_again) it lists the slots as they are on disk.
+  {
+    Content content;
+    prepare_started_store(content);
+    System::File_IO second(content);
+    second.claim_per_user_folder();
+    start(second, content);
+    EXPECT_FALSE(content.request<Component::Base>("Save_3", "info"));
+    act(Operation::save, "3", *first, *first_content);
+    for (const bool news : {true, false})
+    {
+      content.emit("Saves", "look_again");
+      second.run();
+      EXPECT_EQ(content.receive("Saves", "have_changed"), news);
+      EXPECT_TRUE(content.request<Component::Base>("Save_3", "info"));
+    }
   }
 
   // The first copy ends; the next one holds the folder and writes.
@@ -643,4 +665,46 @@ TEST_F(Per_user_files, a_game_folder_that_is_a_link_is_followed_and_one_that_is_
   }
   fs::remove(folder);
   fs::create_directory(folder);
+}
+
+// The help page that a game ships is written whole to the per-user folder
+// as help.html and opened from there; a page the packages lack is told by
+// its name. A second copy writes nothing: it opens the page the first copy
+// wrote when it is the one asked for, and says why it cannot otherwise.
+TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_writes_none)
+{
+  const Folders folders;
+  folders.empty();
+  const std::string hints = "<p>Ring the bell three times.</p>";
+  Pack::Package_set packages;
+  packages.add_file("help/hints.html", std::vector<std::uint8_t>(hints.begin(), hints.end()));
+  packages.add_file("help/other.html", {'<', 'p', '>'});
+  Packaged_asset_manager::adopt("help-page/", packages.finish());
+  const auto open_page = [](Content& content, System::File_IO& io, const std::string& member) {
+    content.set<Text>("Help", "page", member);
+    io.run();
+    EXPECT_FALSE(content.request<Component::Base>("Help", "page"));
+    const std::pair told(content.value<Text>("Link", "open", ""), content.value<Text>("Link", "failure", ""));
+    content.remove("Link", "open", true);
+    content.remove("Link", "failure", true);
+    return told;
+  };
+  const std::string page = folders.own + "help.html";
+  Content first_content;
+  prepare_started_store(first_content);
+  System::File_IO first(first_content);
+  first.claim_per_user_folder();
+  EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
+  EXPECT_EQ(contents(page), hints);
+  EXPECT_FALSE(fs::exists(page + ".tmp"));
+  EXPECT_EQ(open_page(first_content, first, "help/missing.html"), std::pair(std::string(), std::string("help/missing.html")));
+
+  Content content;
+  prepare_started_store(content);
+  System::File_IO second(content);
+  second.claim_per_user_folder();
+  EXPECT_EQ(open_page(content, second, "help/hints.html"), std::pair(page, std::string()));
+  EXPECT_EQ(open_page(content, second, "help/other.html"),
+            std::pair(std::string(), std::string("The game is already running: this copy saves nothing.")));
+  EXPECT_EQ(contents(page), hints);
 }

@@ -233,6 +233,31 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   c().remove("vase_inventory", "label");
   ui.update_inventory();
   EXPECT_EQ(caption(), "Inventaire \u00b7 Sauvegarder \u2014 choisir");
+
+  // A game that words the whole caption, the thing's name where {name}
+  // stands; an item held has words of its own.
+  c().get<Text>(GAME_CURRENT_LOCALE)->set("en_US");
+  c().set<Text>("vase", "name", "Vase");
+  c().set<Text>("Bag_choose", "text", "{name}: choose the item to use on it");
+  c().set<Text>("Bag_hold", "text", "{name} in hand: choose what to use it on");
+  c().set<Text>("Bag_nothing_fits", "text", "Nothing in your bag fits {name}.");
+  struct Case
+  {
+    const char* target;
+    const char* held;
+    const char* caption;
+  };
+  for (const Case& k : {Case{"vase", "", "Vase: choose the item to use on it"},
+                        Case{"", "i0", "Coin in hand: choose what to use it on"},
+                        Case{"", "i1", "Nothing in your bag fits Coin."}})
+  {
+    set_status(*k.target ? Status::object : Status::in_inventory);
+    c().set<Text>("Interface", "target_object", k.target);
+    c().set<Text>("Interface", "source_object", k.held);
+    c().set<Text>("i1", "name", "Coin");
+    ui.update_inventory();
+    EXPECT_EQ(caption(), k.caption);
+  }
 }
 
 TEST_F(Inventory_bar, items_look_held_active_or_plain)

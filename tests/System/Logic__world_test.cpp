@@ -153,8 +153,11 @@ TEST_F(Logic_paths, the_follower_walks_beyond_its_limits_once_a_second)
   EXPECT_FALSE(c.request<C::Path>("dog", "path"));
 }
 
-// Bodies of 100 x 200 pixels, hit boxes 50 wide: a place beside another
-// body is 1.5 x (25 + 25) + 1 = 76 pixels from it.
+// Bodies of 100 x 200 pixels, hit boxes 50 wide: the follower keeps half
+// its body (25) clear of another's footprint (25 on either side of the
+// feet), its own 25 wide too: it stands on someone nearer than 75 pixels,
+// and is placed beside one (1 + 1.5) x 25 + 25 + 1 = 88.5 pixels from it,
+// or further by a body's width (50) at a time.
 TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
 {
   auto big = [&](const std::string& character) { c.get<C::Image>(character + "_body", "image")->set_scale(10); };
@@ -172,12 +175,12 @@ TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
     std::optional<double> goal; // none: the follower stays
   };
   for (const Case& test : {
-         Case{"far behind, nobody else: beside the player on its side", {100, 500}, {}, 424},
-         Case{"its side taken: the other side is nearer", {100, 500}, {{430, 500}}, 576},
-         Case{"both sides taken: past the others, its own side on a tie", {100, 500}, {{430, 500}, {570, 500}}, 354},
-         Case{"a body on the wall above is on another level", {100, 500}, {{430, 250}}, 424},
-         Case{"near but standing on the player", {510, 500}, {}, 576},
-         Case{"near but standing on someone else", {300, 500}, {{310, 500}}, 424},
+         Case{"far behind, nobody else: beside the player on its side", {100, 500}, {}, 411.5},
+         Case{"its side taken: the other side is nearer", {100, 500}, {{430, 500}}, 588.5},
+         Case{"both sides taken: past the others, its own side on a tie", {100, 500}, {{430, 500}, {570, 500}}, 311.5},
+         Case{"a body on the wall above is on another level", {100, 500}, {{430, 250}}, 411.5},
+         Case{"near but standing on the player", {510, 500}, {}, 588.5},
+         Case{"near but standing on someone else", {300, 500}, {{310, 500}}, 411.5},
          Case{"near and clear of everyone", {350, 500}, {{250, 500}}, std::nullopt},
        })
   {
@@ -210,7 +213,7 @@ TEST_F(Logic_paths, the_follower_stops_beside_the_player_clear_of_everyone)
   c.get<C::Position>("dog_body", "position")->set(Point(1000, 500));
   logic.follow("dog");
   auto path = c.get<C::Path>("dog", "path");
-  EXPECT_EQ((*path)[path->size() - 1], Point(576, 500));
+  EXPECT_EQ((*path)[path->size() - 1], Point(588.5, 500));
 }
 
 TEST_F(Logic_paths, goto_walks_to_points_and_views_and_holds_a_following_wait)
@@ -586,10 +589,12 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
 {
   using Rumble = C::Pair<double, double>;
   c.set<Text>("Achievement", "text", "Achievement:");
-  c.set<Text>("ACH_X", "text", "X");
   for (Input_mode mode : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad})
   {
     SCOPED_TRACE(int(mode));
+    // An achievement of its own: one obtained is not announced again.
+    const std::string achievement = "ACH_" + std::to_string(int(mode));
+    c.set<Text>(achievement, "text", "X");
     c.set<C::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode", mode);
     const auto rumbled = [&](std::pair<double, double> expected) {
       auto rumble = c.request<Rumble>("Gamepad", "rumble");
@@ -602,7 +607,7 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
     };
     logic.push_notification(words("a"), 1);
     rumbled({0.2, 0.05});
-    running("a", {"notify ACH_X"});
+    running("a", {"notify " + achievement});
     h.frame();
     rumbled({0.2, 0.05});
     running("a", {"shake 20 2"});
@@ -670,18 +675,22 @@ protected:
   }
 };
 
-TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_second)
+TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_the_speeds_minimum)
 {
   struct Case
   {
     int speed;
-    const char* step;
+    std::string step;
     double shown;
     double mouth;
   };
-  for (const Case& test : {Case{12, "talk hello", 1.75, 0.25}, Case{18, "talk hello", 2.625, 0.25},
-                           Case{9, "talk hello", 1.3125, 0.25}, Case{12, "talk hero hello 0.5", 1, 0.25},
-                           Case{12, "talk Hinter hello", 1.85, 0.35}})
+  // Forty letters: 1.5 seconds and 0.05 a letter at Medium, in proportion
+  // at the other speeds; a short line stays for the speed's minimum.
+  const std::string forty = "talk " + std::string(40, 'a');
+  for (const Case& test : {Case{12, "talk hello", 2.5, 0.25}, Case{18, "talk hello", 3.5, 0.25},
+                           Case{9, "talk hello", 2, 0.25}, Case{12, forty, 3.5, 2}, Case{18, forty, 5.25, 2},
+                           Case{9, forty, 2.625, 2}, Case{12, "talk hero hello 0.5", 2.5, 0.25},
+                           Case{12, "talk hero hello 4", 4, 0.25}, Case{12, "talk Hinter hello", 2.5, 0.35}})
   {
     SCOPED_TRACE(test.step);
     c.get<Number>("Dialog", "speed")->set(test.speed);

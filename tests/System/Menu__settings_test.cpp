@@ -97,14 +97,15 @@ TEST(Menu_settings_rows, layout_values_and_stepping)
   EXPECT_TRUE(w.shows(w.image("Interface_scale_Huge"), "Huge", "light_font"));
   EXPECT_TRUE(w.shows(w.image("Language_Français"), "Français", "light_font"));
 
-  // Stepping wraps both ways; the three locales stand in the game's order.
-  EXPECT_EQ(tree->increment("Language"), "Français");
-  EXPECT_EQ(tree->increment("Language"), "Deutsch");
-  EXPECT_EQ(tree->increment("Language"), "English");
-  EXPECT_EQ(tree->decrement("Language"), "Deutsch");
-  EXPECT_EQ(tree->decrement("Text_speed"), "Fast");
-  EXPECT_EQ(tree->increment("Text_speed"), "Slow");
-  EXPECT_EQ(tree->decrement("Music_volume"), "100");
+  // Stepping wraps both ways when asked to; the three locales stand in the
+  // game's order.
+  EXPECT_EQ(tree->increment("Language", true), "Français");
+  EXPECT_EQ(tree->increment("Language", true), "Deutsch");
+  EXPECT_EQ(tree->increment("Language", true), "English");
+  EXPECT_EQ(tree->decrement("Language", true), "Deutsch");
+  EXPECT_EQ(tree->decrement("Text_speed", true), "Fast");
+  EXPECT_EQ(tree->increment("Text_speed", true), "Slow");
+  EXPECT_EQ(tree->decrement("Music_volume", true), "100");
 
   // A game that writes the sign as its language does.
   w.content.set<Component::Simple<std::string>>("Percent", "text", "%");
@@ -309,6 +310,50 @@ TEST(Menu_apply_setting, language_steps_rebuild_every_menu_in_the_new_language)
   EXPECT_TRUE(w.shows(w.image("Exit_Phone"), "Phone"));
   EXPECT_TRUE(w.shows(w.image("Title_Settings"), "Settings"));
   EXPECT_EQ(shown_value(w, "Settings", "Language"), "English");
+}
+
+// A scale stops at its ends: one more click on its arrow changes nothing
+// (the largest size never becomes the smallest); a choice comes round.
+TEST(Menu_apply_setting, a_scale_stops_at_its_ends_and_a_choice_comes_round)
+{
+  struct Case
+  {
+    const char* setting;
+    const char* side;
+    const char* entity;
+    const char* component;
+    int at_end;
+  };
+  const std::vector<Case> ends = {
+    {"Interface_scale", "right", "Interface", "scale", 12},
+    {"Interface_scale", "left", "Interface", "scale", 4},
+    {"Text_speed", "right", "Dialog", "speed", 9},
+    {"Text_speed", "left", "Dialog", "speed", 18},
+    {"Music_volume", "right", "Music", "volume", 10},
+    {"Sound_volume", "left", "Sounds", "volume", 0},
+  };
+  Menu_world w;
+  Content& c = w.content;
+  for (const Case& k : ends)
+  {
+    SCOPED_TRACE(std::string(k.setting) + " " + k.side);
+    c.set<Integer>(k.entity, k.component, k.at_end);
+    w.open("Settings");
+    const std::string shown = shown_value(w, "Settings", k.setting);
+    received_signals(c);
+    c.receive("Click", "play_sound");
+    w.click(std::string(k.setting) + "_" + k.side + "_arrow");
+    EXPECT_EQ(c.value<Integer>(k.entity, k.component), k.at_end);
+    EXPECT_EQ(shown_value(w, "Settings", k.setting), shown);
+    EXPECT_EQ(received_signals(c), "");
+    EXPECT_FALSE(c.receive("Click", "play_sound"));
+    w.menu.hide_menu("Settings");
+    w.status()->pop();
+  }
+  c.get<Component::Boolean>("Window", "fullscreen")->set(false);
+  w.open("Settings");
+  w.click("Fullscreen_right_arrow");
+  EXPECT_TRUE(c.value<Component::Boolean>("Window", "fullscreen"));
 }
 
 TEST(Menu_apply_setting, a_single_language_keeps_its_locale_and_rebuilds)

@@ -186,8 +186,8 @@ TEST(Menu_click, settings_act_only_on_ok_and_arrows)
   w.click("Text_speed_right_arrow");
   EXPECT_TRUE(w.content.receive("Click", "play_sound"));
   EXPECT_EQ(values.image()->entity(), "Text_speed_Fast");
-  w.click("Text_speed_right_arrow");
   w.click("Text_speed_left_arrow");
+  w.click("Text_speed_right_arrow");
   EXPECT_EQ(values.image()->entity(), "Text_speed_Fast");
   w.content.receive("Click", "play_sound");
   w.click("Ok_alone_button");
@@ -213,6 +213,24 @@ TEST(Menu_click, a_phone_number_triggers_its_action)
   EXPECT_FALSE(w.image("5551234_button")->on());
   EXPECT_FALSE(w.image("Menu_background")->on());
   EXPECT_EQ(w.content.get<Component::Action>("Character", "triggered_action"), action);
+
+  // Each OK leads back where the player came from: the message that
+  // answers the call at once to the phone, the phone to the menu, the menu
+  // to the game; a message shown later in play closes the menus.
+  w.content.set<Text>("Mum", "text", std::string("Hello, dear."));
+  w.content.set<Component::Variable>("Message", "text", w.content.get<Text>("Mum", "text"));
+  for (const char* menu : {"Message", "Phone", "Exit"})
+  {
+    if (std::string(menu) == "Message")
+      w.open("Message");
+    EXPECT_EQ(w.text("Game", "current_menu"), menu);
+    w.click("Ok_alone_button");
+  }
+  EXPECT_EQ(w.status()->str_value(), " idle");
+  w.harness.frame();
+  w.open("Message");
+  w.click("Ok_alone_button");
+  EXPECT_EQ(w.status()->str_value(), " idle");
 }
 
 TEST(Menu_click, an_effect_without_callback_is_fatal)
@@ -565,6 +583,11 @@ TEST(Menu_end, play_time_and_end_text)
   EXPECT_EQ(text->origin(), Point(text->width() / 2.0, text->height() / 2.0));
   EXPECT_EQ(w.position("End_new_game_button"), Point(960, 790));
   EXPECT_EQ(w.position("End_quit_button"), Point(960, 880));
+  // A game that sets the time in its own words.
+  w.content.set<Component::Simple<std::string>>("Game_time", "text", "played: {time}");
+  w.menu.show_menu("End");
+  EXPECT_TRUE(w.shows(w.image("End_message_text"), "Thanks for playing!\nPlayed: 1\u00a0h\u00a020\u00a0min",
+                      "light_font"));
 }
 
 TEST(Menu_effects, callbacks)

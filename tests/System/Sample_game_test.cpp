@@ -10,6 +10,7 @@
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Locale.hpp>
@@ -1128,5 +1129,43 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       check_menu("End", "End_" + std::to_string(size));
       close("End");
     }
+  }
+}
+
+// Where Mara stands, Tock, who follows her, stops clear of her and in sight,
+// as the walks' feet rule asks: players saw him park behind the oil barrel
+// with only his head above the lid, and over Mara's feet.
+TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
+{
+  Sample_game game("en_US");
+  game.harness.add<System::Time>();
+  game.harness.add<System::Logic>();
+  game.harness.add<System::Animation>();
+  game.harness.add<System::Interface>().init();
+  Content& c = game.content;
+  game.harness.frame();
+  game.harness.frames(75, 0.2);
+  auto place = [&](const std::string& who, const Point& at) {
+    c.set<Text>("Test", "console_action",
+                "move " + who + " " + std::to_string(int(at.x())) + " " + std::to_string(int(at.y())) + " true");
+    game.harness.frame();
+  };
+  struct Case
+  {
+    const char* what;
+    Point mara;
+    Point tock;
+  };
+  for (const Case& k : {Case{"behind the barrel", {2100, 790}, {2240, 790}},
+                        Case{"too near her", {2500, 1040}, {2606, 1000}}})
+  {
+    SCOPED_TRACE(k.what);
+    place("mara", k.mara);
+    place("tock", k.tock);
+    game.harness.frames(240);
+    for (const auto& out : Tavlin::Test::follower_out_of_place(c))
+      ADD_FAILURE() << out.described();
+    for (const auto& in : Tavlin::Test::feet_in_things(c, {"mara", "tock"}))
+      ADD_FAILURE() << in.described();
   }
 }

@@ -318,6 +318,19 @@ TEST_F(Video_browse, opens_only_plain_web_addresses_and_tells_the_refused_ones)
   EXPECT_EQ(failure_once_ended(), std::nullopt);
 }
 
+// A file the engine wrote opens by its address, spaces escaped, and a
+// failure is told by its path, which a player may open by hand; a path that
+// is not absolute is refused.
+TEST_F(Video_browse, a_file_the_engine_wrote_opens_by_its_address_and_is_told_by_its_path)
+{
+  setenv("TAVLIN_TEST_OPENER_STATUS", "3", 1);
+  video->browse_file("/home/a player/100%/help.html");
+  EXPECT_EQ(opened(), "file:///home/a%20player/100%25/help.html\n");
+  EXPECT_EQ(failure_once_ended(), "/home/a player/100%/help.html");
+  video->browse_file("help.html");
+  EXPECT_EQ(video->browse_failure(), "help.html");
+}
+
 TEST_F(Video_browse, an_opener_that_gives_up_or_is_missing_is_told)
 {
   setenv("TAVLIN_TEST_OPENER_STATUS", "3", 1);

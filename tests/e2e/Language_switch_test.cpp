@@ -111,6 +111,8 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
   // The phone's numbers, made in French (the Keeper gives his once he has
   // told the code), then read in English.
   player->choose("How do I get into the tower?");
+  // The Keeper's rhyme takes its time.
+  ASSERT_TRUE(h.wait_until([&] { return shows(h, "Au revoir."); }, Tavlin::Test::scene_limit));
   player->choose("Goodbye.");
   ASSERT_TRUE(h.wait_until(
     [&] { return c.get<Tavlin::Component::Status>(Tavlin::GAME_STATUS)->is(Tavlin::Status::idle); }, 1200));
@@ -122,12 +124,12 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
     h.frames(30);
   };
   ASSERT_NO_FATAL_FAILURE(open_phone());
-  EXPECT_TRUE(shows(h, "Le Gardien"));
+  EXPECT_TRUE(shows(h, "Gardien"));
   player->escape();
   ASSERT_TRUE(h.wait_until(
     [&] { return c.get<Tavlin::Component::Status>(Tavlin::GAME_STATUS)->is(Tavlin::Status::idle); }));
   ASSERT_NO_FATAL_FAILURE(switch_language(h, *player));
   ASSERT_NO_FATAL_FAILURE(open_phone());
-  EXPECT_TRUE(shows(h, "The Keeper"));
-  EXPECT_FALSE(shows(h, "Le Gardien"));
+  EXPECT_TRUE(shows(h, "Keeper"));
+  EXPECT_FALSE(shows(h, "Gardien"));
 }

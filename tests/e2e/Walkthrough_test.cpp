@@ -395,46 +395,151 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
   expect_nothing_out_of_place(walk);
 }
 
-// The Keeper's goodbye follows what he has told in the game saved: from a
-// save made before he told the code he sends Mara off and gives no number;
-// from one made after, he reminds her of the number she has. In French, as
-// a player met the fault.
-TEST(Walkthrough, the_keepers_goodbye_follows_the_save_it_is_played_from)
+// The Keeper's talk follows what the player did, from every save: before
+// he tells the code he sends Mara off and gives no number; once he has told
+// it (with the rhyme that holds it) the code may be asked again and his
+// goodbye reminds her of his number; once the tower door is open he no
+// longer offers it, sends her up the tower, and answers the phone so (in the
+// yard, where he sits, Mara would rather talk to him). An achievement asked
+// for again, in play or from a save that has it, is announced once. In
+// French, as a player met the faults.
+TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
 {
+  using Tavlin::Test::settled;
   const Per_user_folder per_user;
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path, "fr_FR"});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
   const Content& c = h.content();
+  const auto& table = *c.get<Component::Locale>("Game", "locale");
   auto knows_keeper = [&] {
     const auto numbers = c.value<Component::Vector>("phone_numbers", "list", {});
     return std::find(numbers.begin(), numbers.end(), "keeper_phone") != numbers.end();
   };
-  // The Keeper's last line, as the French shows it.
-  auto last_goodbye_is = [&](const std::string& line) {
-    const std::string shown = c.get<Component::Locale>("Game", "locale")->get(line);
+  auto last_line_is = [&](const std::string& line) {
+    const std::string shown = table.get(line);
     const auto said = walk.lines_said();
     ASSERT_FALSE(said.empty());
     EXPECT_TRUE(shown.starts_with(said.back())) << "said: " << said.back() << "; wanted: " << shown;
   };
+  auto settle = [&] { ASSERT_TRUE(h.wait_until([&] { return settled(c); }, Tavlin::Test::scene_limit)); };
+  auto choosing = [&] {
+    ASSERT_TRUE(h.wait_until([&] { return c.get<Component::Status>(GAME_STATUS)->is(Status::dialog); },
+                             Tavlin::Test::scene_limit));
+  };
+  // A talk with the Keeper: the code's choices on offer, then a choice
+  // and the Keeper's answer to it, then Goodbye and his.
+  const std::string how = "How do I get into the tower?";
+  const std::string again = "What was the code again?";
+  const std::string open = "The tower door is open!";
+  auto talk = [&](const std::vector<std::string>& offered, const std::string& choice,
+                  const std::string& answer, const std::string& goodbye) {
+    mouse->act("keeper", "move");
+    ASSERT_NO_FATAL_FAILURE(choosing());
+    const auto choices = c.value<Component::Vector>("Dialog", "choices", {});
+    for (const std::string& code_choice : {how, again, open})
+      EXPECT_EQ(std::count(choices.begin(), choices.end(), code_choice),
+                std::count(offered.begin(), offered.end(), code_choice))
+        << code_choice;
+    if (!choice.empty())
+    {
+      mouse->choose(choice);
+      ASSERT_NO_FATAL_FAILURE(choosing());
+      last_line_is(answer);
+    }
+    mouse->choose("Goodbye.");
+    settle();
+    last_line_is(goodbye);
+  };
+  const std::string before_code = "Off you go, then. Ask me if you need the way into the tower.";
+  const std::string after_code = "Off you go. You have my number if the code slips your mind.";
+  const std::string door_open = "Off you go, then. That lantern won’t light itself.";
+  const std::string door_answer = "Open, is it? Then what are you doing down here? Up you go!";
+  const std::string filled = table.get("Achievement:") + " " + table.get("Filled the oil can");
+  const std::string heard = table.get("Achievement:") + " " + table.get("Heard the Keeper’s rhyme");
+
   ASSERT_NO_FATAL_FAILURE(walk.opening());
   ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
   ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
   ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
+  // The rhyme that the achievement names is told.
+  const auto said = walk.lines_said();
+  const auto rhyme = std::find_if(said.begin(), said.end(), [&](const std::string& line) {
+    return table.get("“Three steps to the tower, one turn of the key,").starts_with(line);
+  });
+  EXPECT_NE(rhyme, said.end());
   ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("2"));
+  ASSERT_NO_FATAL_FAILURE(talk({again}, again, "Mind the rhyme: three steps, one turn, four moths.",
+                               after_code));
+
+  // The oil drawn twice: announced once.
+  ASSERT_NO_FATAL_FAILURE(walk.workshop());
+  ASSERT_NO_FATAL_FAILURE(walk.fill_can());
+  ASSERT_NO_FATAL_FAILURE(walk.draw_oil());
+  EXPECT_EQ(std::count(walk.achievements().begin(), walk.achievements().end(), filled), 1);
+  EXPECT_EQ(std::count(walk.achievements().begin(), walk.achievements().end(), heard), 1);
+
+  ASSERT_NO_FATAL_FAILURE(walk.unlock_tower_door());
+  ASSERT_NO_FATAL_FAILURE(talk({open}, open, door_answer, door_open));
+  ASSERT_NO_FATAL_FAILURE(walk.call("keeper_phone"));
+  last_line_is("Why ring him? He’s sitting right there on his bench.");
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("3"));
 
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
   EXPECT_FALSE(knows_keeper());
-  ASSERT_NO_FATAL_FAILURE(walk.say_goodbye_to_keeper());
-  last_goodbye_is("Off you go, then. Ask me if you need the way into the tower.");
+  ASSERT_NO_FATAL_FAILURE(talk({how}, "", "", before_code));
   EXPECT_FALSE(knows_keeper());
 
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("2"));
   EXPECT_TRUE(knows_keeper());
-  ASSERT_NO_FATAL_FAILURE(walk.say_goodbye_to_keeper());
-  last_goodbye_is("Off you go. You have my number if the code slips your mind.");
-  EXPECT_TRUE(knows_keeper());
+  ASSERT_NO_FATAL_FAILURE(talk({again}, "", "", after_code));
+
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("3"));
+  ASSERT_NO_FATAL_FAILURE(talk({open}, "", "", door_open));
+  ASSERT_NO_FATAL_FAILURE(walk.draw_oil());
+  EXPECT_EQ(std::count(walk.achievements().begin(), walk.achievements().end(), filled), 1);
+  // From the workshop he answers the phone.
+  mouse->act("workshop_door", "goto");
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "workshop" && settled(c); },
+                           Tavlin::Test::scene_limit));
+  ASSERT_NO_FATAL_FAILURE(walk.call("keeper_phone"));
+  EXPECT_EQ(walk.last_message(),
+            table.get("The Keeper answers:\n\n“Keeper here. The door’s open? Good. Now light that lantern before the "
+                      "moths lose their way.”"));
   expect_nothing_out_of_place(walk);
+}
+
+// Escape twice in the last scene skips the whole of it, the lamp room's
+// half and the yard's after it, to the end panel.
+TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
+{
+  using Tavlin::Test::scene_limit;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  Content& c = h.content();
+  auto console = [&](const std::string& step) {
+    c.set<Text>("Test", "console_action", step);
+    h.frame();
+  };
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  console("load lamp_room from_yard");
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
+                           scene_limit));
+  console("set great_lantern wicked");
+  console("trigger lantern_lit");
+  ASSERT_TRUE(h.wait_until([&] { return walk.lines_said().size() > 0 && walk.lines_said().back() == "It burns!"; },
+                           scene_limit));
+  mouse->escape();
+  h.frames(10);
+  mouse->escape();
+  ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, 120));
+  EXPECT_EQ(Tavlin::Test::room(c), "yard");
+  EXPECT_EQ(Tavlin::Test::state(c, "lamp_post"), "lit");
+  const auto said = walk.lines_said();
+  for (const std::string line : {"They’ve found their way home.", "Tick. Tock. Light at last.",
+                                 "Night can come now. The yard has its light again."})
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 0) << line;
 }
 
 // A slot whose file went away is refused on loading: the game goes on, and

@@ -100,11 +100,19 @@ void Walkthrough::watch()
       m_sounds.push_back(std::string("code ") + request);
   for (const auto& handle : c.snapshot("notification"))
     if (auto text = Component::cast<Text>(handle))
+    {
       m_notifications.insert(text->value());
+      // The interface takes the mark in the next frame: each is seen once.
+      if (c.signal(handle->entity(), "is_achievement"))
+        m_achievements.push_back(text->value());
+    }
   for (const auto& covered : Test::faces_and_names_covered(c))
     m_out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
   watch_feet();
 }
+
+// Frames the follower may stand out of place before it walks on.
+constexpr int follower_patience = 90;
 
 void Walkthrough::watch_feet()
 {
@@ -118,6 +126,13 @@ void Walkthrough::watch_feet()
       m_walkers.insert(handle->entity());
   for (const auto& in : Test::feet_in_things(c, m_walkers))
     m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
+  // The follower looks where to stand once a second: where it stopped out
+  // of place it gets that long to walk on.
+  std::map<std::string, int> still_out;
+  for (const auto& out : Test::follower_out_of_place(c))
+    if ((still_out[out.key()] = m_follower_out[out.key()] + 1) > follower_patience)
+      m_out_of_place.try_emplace(out.key(), out.described() + " in " + room(c));
+  m_follower_out = std::move(still_out);
 }
 
 #define SETTLE()                                                                                   \
@@ -216,7 +231,12 @@ void Walkthrough::read_notice()
   player().act("notice_board", "look");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_window; }, scene_limit));
   EXPECT_TRUE(knows_number(c, "guild_phone"));
-  EXPECT_TRUE(notifications().contains(shown(c, "A new number is in your phone.")));
+  // Where the phone is, as the device in hand opens its menu.
+  const std::map<std::string, std::string> phone_notice = {
+    {"mouse", "New number added to your phone (Escape menu)."},
+    {"touchscreen", "New number added to your phone (Back key menu)."},
+    {"gamepad", "New number added to your phone (Start menu)."}};
+  EXPECT_TRUE(notifications().contains(shown(c, phone_notice.at(player().mode()))));
   player().dismiss_window();
   SETTLE();
 }
@@ -259,12 +279,17 @@ void Walkthrough::fill_can()
   player().act("yard_door", "goto");
   ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "yard"; }, scene_limit));
   SETTLE();
-  player().use("oil_can", "oil_barrel");
-  SETTLE();
+  ASSERT_NO_FATAL_FAILURE(draw_oil());
   EXPECT_EQ(state(c, "oil_can"), "inventory_full");
   EXPECT_TRUE(c.signal("ACH_OIL", "done"));
   EXPECT_TRUE(notifications().contains(shown(c, "Achievement:") + " " + shown(c, "Filled the oil can")));
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "pour"), m_sounds.end());
+}
+
+void Walkthrough::draw_oil()
+{
+  player().use("oil_can", "oil_barrel");
+  SETTLE();
 }
 
 void Walkthrough::soak_wick()
@@ -275,7 +300,7 @@ void Walkthrough::soak_wick()
   EXPECT_EQ(state(c, "wick"), "inventory_oiled");
 }
 
-void Walkthrough::open_tower()
+void Walkthrough::unlock_tower_door()
 {
   Content& c = content();
   player().act("tower_door", "goto");
@@ -292,6 +317,12 @@ void Walkthrough::open_tower()
   ASSERT_TRUE(m_harness.wait_until([&] { return state(c, "tower_door") == "open"; }, scene_limit));
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_success"), m_sounds.end());
   SETTLE();
+}
+
+void Walkthrough::open_tower()
+{
+  Content& c = content();
+  ASSERT_NO_FATAL_FAILURE(unlock_tower_door());
   player().act("tower_door", "goto");
   ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "lamp_room"; }, scene_limit));
   SETTLE();
@@ -359,6 +390,12 @@ void Walkthrough::save_to_slot(const std::string& slot)
   MENU("Saved");
   EXPECT_TRUE(m_harness.wait_until([&] { return c.request<Component::Base>("Save_" + slot, "info") != nullptr; }))
     << "no record of slot " << slot;
+  // Each OK leads back where the player came from: the slots, the menu,
+  // the game.
+  player().menu_choose("Ok");
+  MENU("Save");
+  player().menu_choose("Ok");
+  MENU("Exit");
   player().menu_choose("Ok");
   SETTLE();
   EXPECT_EQ(room(c), room_before);
@@ -381,13 +418,18 @@ void Walkthrough::resume_in(const std::string& expected)
     << "room '" << room(c) << "'";
 }
 
+void Walkthrough::open_page(const std::string& page)
+{
+  player().open_menu();
+  MENU("Exit");
+  player().menu_choose(page);
+  MENU(page);
+}
+
 void Walkthrough::load_slot(const std::string& slot)
 {
   Content& c = content();
-  player().open_menu();
-  MENU("Exit");
-  player().menu_choose("Load");
-  MENU("Load");
+  ASSERT_NO_FATAL_FAILURE(open_page("Load"));
   m_harness.frames(30);
   look_at("load_menu");
   player().menu_choose("Load_" + slot);
@@ -399,6 +441,27 @@ void Walkthrough::load_slot(const std::string& slot)
   // later one.
   ASSERT_TRUE(m_harness.wait_until(
     [&] { return status(c) != Tavlin::Status::in_menu && !c.signal("Game", "load"); }, 600));
+  SETTLE();
+}
+
+void Walkthrough::call(const std::string& number)
+{
+  Content& c = content();
+  ASSERT_NO_FATAL_FAILURE(open_page("Phone"));
+  player().menu_choose(number);
+  // The call's answer comes in the next frame: a message, or a line said in
+  // the room.
+  m_harness.frames(2);
+  if (status(c) == Tavlin::Status::in_menu && current_menu(c) == "Message")
+  {
+    m_last_message = shown(c, c.value<Text>("Message", "text"));
+    m_harness.frames(30);
+    player().menu_choose("Ok");
+    MENU("Phone");
+    player().menu_choose("Ok");
+    MENU("Exit");
+    player().menu_choose("Ok");
+  }
   SETTLE();
 }
 

@@ -48,9 +48,13 @@ public:
   void workshop();
   // Back in the yard, the can filled at the barrel.
   void fill_can();
+  // The can used on the barrel, in the yard.
+  void draw_oil();
   // The wick soaked in the can, in the bag.
   void soak_wick();
-  // The tower's lock: a wrong code, then the right one; up the tower.
+  // The tower's lock: a wrong code, then the right one; the door opens.
+  void unlock_tower_door();
+  // The door unlocked, then up the tower.
   void open_tower();
   // The great lantern lit: the end menu, which Escape leaves up and its Quit
   // button ends.
@@ -67,16 +71,25 @@ public:
   void resume_in(const std::string& room);
   // A slot loaded from the Load menu, confirmed.
   void load_slot(const std::string& slot);
+  // A number of the phone menu called, the menus closed again: a message
+  // that answers leads back to the phone, the phone to the menu, the menu
+  // to the game.
+  void call(const std::string& number);
+  // The text of the last message a call showed.
+  const std::string& last_message() const { return m_last_message; }
 
   // What the engine was seen doing so far.
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
+  // Each achievement announced, as the player read it, as often as it was.
+  const std::vector<std::string>& achievements() const { return m_achievements; }
   // The first line on screen of each line of talk said, in order.
   std::vector<std::string> lines_said() const { return m_lines.said(); }
   // The object labels and lines of speech seen over a character's head, the
-  // object labels seen over another, and the feet of a walking character
-  // seen in a thing that stands on the floor, in any room: each once, as
-  // first seen.
+  // object labels seen over another, the feet of a walking character seen
+  // in a thing that stands on the floor, and the follower stopped too near
+  // the player or hidden behind a thing for longer than it takes to walk
+  // on, in any room: each once, as first seen.
   const std::map<std::string, std::string>& out_of_place() const { return m_out_of_place; }
 
 private:
@@ -84,6 +97,8 @@ private:
   Player& player() { return *m_player; }
   void watch();
   void watch_feet();
+  // A page of the menu opened from the room.
+  void open_page(const std::string& page);
   void look_at(const std::string& point)
   {
     if (m_look)
@@ -95,8 +110,12 @@ private:
   std::function<void(const std::string&)> m_look;
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
+  std::vector<std::string> m_achievements;
+  std::string m_last_message;
   std::map<std::string, std::string> m_out_of_place;
   std::set<std::string> m_walkers;
+  // How many frames in a row the follower has stood so, by what it stands in.
+  std::map<std::string, int> m_follower_out;
   Lines_said m_lines;
 };
 

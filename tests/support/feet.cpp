@@ -56,6 +56,53 @@ bool inside(const Point& p, const Box& b)
   return p.x() > b.xmin && p.x() < b.xmax && p.y() > b.ymin && p.y() < b.ymax;
 }
 
+// The floor a body standing there covers: half a body on each side of its
+// feet, as deep as a thing's footprint of that width (a character's picture
+// has no shape of its own to measure: its whole cell is drawn).
+Box body_footprint(const Point& feet, double half)
+{
+  const double depth = std::clamp(2 * half / 3, 20.0, 100.0);
+  return Box{feet.x() - half, feet.y() - depth, feet.x() + half, feet.y()};
+}
+
+bool overlap(const Box& a, const Box& b)
+{
+  return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+// Where a picture's top left corner is drawn in the room.
+Point corner_of(const Content& content, const std::string& thing, const Image& image)
+{
+  const std::string entity = content.request<Component::Base>(thing + "_body", "image") ? thing + "_body" : thing;
+  const Point p = content.value<Component::Position>(entity, "position");
+  return Point(p.x() - image.origin().x() * image.scale(), p.y() - image.origin().y() * image.scale());
+}
+
+// Whether the thing's picture, drawn in front, covers a quarter of the
+// walker's drawn body, looked at every few pixels.
+bool hides(const Content& content, const std::string& thing, const std::string& walker)
+{
+  auto front = picture_of(content, thing);
+  auto body = picture_of(content, walker);
+  if (!front || !body || front->z() <= body->z() || !front->on() || front->alpha() == 0)
+    return false;
+  const Point at = corner_of(content, thing, *front);
+  const Point from = corner_of(content, walker, *body);
+  int drawn = 0;
+  int covered = 0;
+  for (int y = 0; y < body->height(); y += 4)
+    for (int x = 0; x < body->width(); x += 4)
+    {
+      if (!body->is_target_inside(x, y))
+        continue;
+      ++drawn;
+      const double rx = from.x() + x * body->scale();
+      const double ry = from.y() + y * body->scale();
+      covered += front->is_target_inside(int((rx - at.x()) / front->scale()), int((ry - at.y()) / front->scale()));
+    }
+  return 4 * covered > drawn;
+}
+
 // Half a walker's body, in room pixels: a quarter of its picture's width as
 // drawn, the picture holding the figure with room for its arms on each side.
 double half_a_body(const Content& content, const std::string& walker)
@@ -78,8 +125,9 @@ Box kept_clear(const Box& footprint, double half)
 std::string Feet_in_thing::described() const
 {
   return walker + "'s feet at (" + std::to_string(int(feet.x())) + ", " + std::to_string(int(feet.y()))
-         + ") in " + thing + " (" + std::to_string(int(footprint.xmin)) + ", " + std::to_string(int(footprint.ymin))
-         + " to " + std::to_string(int(footprint.xmax)) + ", " + std::to_string(int(footprint.ymax)) + ")";
+         + (behind ? ") behind " : ") in ") + thing + " (" + std::to_string(int(footprint.xmin)) + ", "
+         + std::to_string(int(footprint.ymin)) + " to " + std::to_string(int(footprint.xmax)) + ", "
+         + std::to_string(int(footprint.ymax)) + ")";
 }
 
 Box footprint(const Content& content, const std::string& thing)
@@ -156,6 +204,32 @@ std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set
     for (const auto& [thing, foot] : things)
       if (const Box clear = kept_clear(foot, half); inside(feet, clear))
         found.push_back({walker, thing, feet, clear});
+  }
+  return found;
+}
+
+std::vector<Feet_in_thing> follower_out_of_place(const Content& content)
+{
+  std::vector<Feet_in_thing> found;
+  const std::string follower = content.value<Component::Simple<std::string>>("Follower", "name", "");
+  const std::string player = content.value<Component::Simple<std::string>>("Player", "name", "");
+  auto position = content.request<Component::Position>(follower, "position");
+  auto body = picture_of(content, follower);
+  if (follower.empty() || player.empty() || !position || !body || !body->on()
+      || content.request<Component::Base>(follower, "path") || content.request<Component::Base>(player, "path"))
+    return found;
+  const Point feet = position->value();
+  const double half = half_a_body(content, follower);
+  const Box own = body_footprint(feet, half);
+  const Box beside = body_footprint(content.value<Component::Position>(player, "position"), half_a_body(content, player));
+  const Box clear{beside.xmin - half, beside.ymin - half, beside.xmax + half, beside.ymax + half};
+  if (overlap(own, clear))
+    found.push_back({follower, player, feet, clear});
+  for (const auto& handle : content.snapshot("name"))
+  {
+    const std::string& thing = handle->entity();
+    if (thing != follower && thing != player && hides(content, thing, follower))
+      found.push_back({follower, thing, feet, footprint(content, thing), true});
   }
   return found;
 }

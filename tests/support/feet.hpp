@@ -21,9 +21,11 @@ struct Feet_in_thing
   // The floor the thing covers, in room pixels, widened by half the
   // walker's body on each side and in front.
   Box footprint;
+  // The walker stands behind the thing, hidden, rather than in it.
+  bool behind = false;
 
-  // "<walker> in <thing>".
-  std::string key() const { return walker + " in " + thing; }
+  // "<walker> in <thing>", "<walker> behind <thing>".
+  std::string key() const { return walker + (behind ? " behind " : " in ") + thing; }
   // The same with the feet and the footprint.
   std::string described() const;
 };
@@ -39,5 +41,13 @@ Box footprint(const Content& content, const std::string& thing);
 // the walker's body (a quarter of its picture's width); none when every walk
 // keeps clear of what stands on the floor.
 std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set<std::string>& walkers);
+
+// The follower where it stopped beside the player (neither walks), out of
+// place: its footprint (half its body on each side of its feet) nearer the
+// player's than half its body, on any side (the player's footprint so
+// widened is the one given), or a quarter of its picture hidden behind a
+// thing drawn in front of it (then the thing's footprint). None when it
+// keeps its distance in plain sight, or when either walks.
+std::vector<Feet_in_thing> follower_out_of_place(const Content& content);
 
 } // namespace Tavlin::Test

@@ -71,9 +71,10 @@ public:
     // Visits the current image of every leaf and single-child node below.
     void apply(const Image_function& function);
     // Shows the next (step 1) or previous (any other step) value of the
-    // setting, wrapping; gives the value's name, or empty text when no
-    // leaf below carries the setting.
-    std::string change_setting(const std::string& setting, int step);
+    // setting, from the last to the first and back when it wraps; gives the
+    // value's name, or empty text when nothing changed: no leaf below
+    // carries the setting, or its value stands at the end it would pass.
+    std::string change_setting(const std::string& setting, int step, bool wraps);
     // Makes the value current in every leaf of the setting below, leaving
     // the images' on flags alone.
     void update_setting(const std::string& setting, const std::string& value);
@@ -104,8 +105,8 @@ public:
   {
     root().update_setting(setting, value);
   }
-  std::string increment(const std::string& setting) { return root().change_setting(setting, 1); }
-  std::string decrement(const std::string& setting) { return root().change_setting(setting, -1); }
+  std::string increment(const std::string& setting, bool wraps) { return root().change_setting(setting, 1, wraps); }
+  std::string decrement(const std::string& setting, bool wraps) { return root().change_setting(setting, -1, wraps); }
 
 private:
   Menu_graph m_graph;

@@ -273,6 +273,13 @@ private:
   // cannot be loaded leaves the game as it was.
   void load_requested_savefile();
   void restore(const Saved_game& game);
+  // Records the summary of every usable slot as the menus list it (none for
+  // a slot whose file is missing or damaged), and gives the newest game. At
+  // the start a damaged file is reported, and told to the player later.
+  std::shared_ptr<const Saved_game> read_slot_records(bool at_start);
+  // A copy that does not hold the per-user folder lists the slots as the
+  // other copy left them on disk, each time the menus ask (Saves:look_again).
+  void look_at_slots_again();
   void restore_position(const std::string& id, const Point& point);
   // Moves what lies at a slot's name aside unless it is a game the menus
   // show there; false, with the reason, when it stays in the way.
@@ -325,6 +332,16 @@ private:
   // or should know, the reason, chosen by the failure's cause.
   std::string write_failure_message(const std::string& what, const std::string& name,
                                     const File_failure& failure) const;
+  // That reason alone, in the game's words; empty when it is none of those.
+  std::string write_failure_reason(const File_failure& failure) const;
+  // The help page the game ships, a member of its packages, written to the
+  // per-user folder as help.html and opened from there (Link:open, the
+  // file's path); when it cannot be written, Link:failure says why. A copy
+  // that does not hold the folder opens the page the other copy wrote when
+  // it is this one.
+  void write_help_page(const std::string& member);
+  // The help page's name in the per-user folder.
+  static constexpr const char* help_page_name = "help.html";
   // Shows the player a failed write (Saves:failure, which lists every
   // failure of a frame: at Quit the save's and the settings') and emits
   // <entity>:write_failed.

@@ -314,6 +314,9 @@ private:
   // Whether the view was placed since the room was entered: by a camera
   // step or by the save being loaded.
   bool m_view_placed = false;
+  // A skipped scene that ended by loading a room: the scene that the room's
+  // arrival starts at once is the same scene, and is skipped too.
+  bool m_skip_into_arrival = false;
   mutable std::optional<Game_entities> m_game_entities;
 };
 

@@ -150,6 +150,10 @@ public:
 private:
   // The values a setting steps through, each with the text it shows.
   std::vector<std::pair<std::string, std::string>> setting_values(const std::string& id) const;
+  // Whether the arrows come round from the last value to the first: a
+  // choice (the language, full screen, the pad's labels) does; a scale (the
+  // interface's size, the text's speed, a volume) stops at its ends.
+  static bool setting_wraps(const std::string& id);
   void create_callback(const std::string& menu, const std::string& effect, Callback callback);
   void menu_clicked();
   void highlight();
@@ -175,6 +179,11 @@ private:
   void quit_anyway(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
+  // The OK of a box shown after a choice of a menu leads back to that menu:
+  // "Saved" to the slots, the message that answers a phone call to the
+  // phone; a message a script shows in play closes the menus.
+  void back_to_saves(const std::string& menu, const std::string& effect);
+  void back_from_message(const std::string& menu, const std::string& effect);
 
   // Saving and loading from the slots.
   void choose_save_slot(const std::string& menu, const std::string& effect);
@@ -195,6 +204,9 @@ private:
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
   Game_observer* m_observer;
+  // The menu whose row started an action (a phone number) in the frame
+  // before: a message that the action shows at once answers it.
+  std::string m_caller;
 };
 
 } // namespace Tavlin::System

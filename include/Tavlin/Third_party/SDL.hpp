@@ -134,8 +134,12 @@ public:
   // Opens a web address in the system's browser. Whether that failed is
   // known later, from browse_failure: the opener runs on its own.
   void browse(const std::string& address);
-  // An address that could not be opened since the last call, if any: not a
-  // plain web address, no opener, or an opener that gave up.
+  // The same with a file the engine wrote (a game's help page), by its
+  // absolute path; a failure is told by the path.
+  void browse_file(const std::string& path);
+  // An address (or a file's path) that could not be opened since the last
+  // call, if any: not a plain web address, no opener, or an opener that
+  // gave up.
   std::optional<std::string> browse_failure();
   void begin();
   void end();
@@ -255,10 +259,13 @@ private:
   Surface m_icon;
   // The openers still running, each with its address and until when, in
   // SDL's ticks, its failure still counts.
+  // Starts the opener on the address; a failure is told as told.
+  void open_address(const std::string& address, const std::string& told);
   struct Opener
   {
     int process;
-    std::string address;
+    // What a failure tells: the address, or a file's path.
+    std::string told;
     Uint64 counts_until;
   };
   std::vector<Opener> m_openers;

@@ -80,11 +80,11 @@ std::string Menu::Vertex_wrapper::value_name(std::size_t index) const
   return prefix < name.size() ? name.substr(prefix) : "";
 }
 
-std::string Menu::Vertex_wrapper::change_setting(const std::string& setting, int step)
+std::string Menu::Vertex_wrapper::change_setting(const std::string& setting, int step, bool wraps)
 {
   for (std::size_t i = 0; i < nb_children(); ++i)
   {
-    std::string value = (*this)[i].change_setting(setting, step);
+    std::string value = (*this)[i].change_setting(setting, step, wraps);
     if (!value.empty())
       return value;
   }
@@ -92,8 +92,11 @@ std::string Menu::Vertex_wrapper::change_setting(const std::string& setting, int
     return "";
 
   Vertex& node = data();
-  image()->on() = false;
   const std::size_t count = node.images.size();
+  const bool at_end = step == 1 ? node.current + 1 == count : node.current == 0;
+  if (at_end && !wraps)
+    return "";
+  image()->on() = false;
   node.current = step == 1 ? (node.current + 1) % count : (node.current + count - 1) % count;
   image()->on() = true;
   return value_name(node.current);

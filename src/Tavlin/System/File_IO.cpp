@@ -451,7 +451,7 @@ void File_IO::remove_stale_temporary_files()
   // The other copy's temporary files may be writes in progress.
   if (!why_nothing_is_written().empty())
     return;
-  std::vector<std::string> written = {config_file_name()};
+  std::vector<std::string> written = {config_file_name(), help_page_name};
   for (const std::string& slot : Config::save_ids)
     written.push_back(savefile_name(slot));
   for (const std::string& name : written)
@@ -488,32 +488,52 @@ std::string File_IO::write_failure_message(const std::string& what, const std::s
                                            const File_failure& failure) const
 {
   const std::string headed = naming(what, name);
+  const std::string reason = write_failure_reason(failure);
+  return reason.empty() ? headed : headed + "\n" + reason;
+}
+
+std::string File_IO::write_failure_reason(const File_failure& failure) const
+{
   using Cause = File_failure::Cause;
   switch (failure.cause)
   {
   case Cause::held_elsewhere:
   case Cause::no_folder:
-    return headed + "\n" + nothing_written_notice();
+    return nothing_written_notice();
   case Cause::in_the_way:
-    return headed + "\n" + engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
+    return engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
   case Cause::system:
     // What a player can mend or should know.
     if (failure.error == ENOSPC || failure.error == EDQUOT || failure.error == EFBIG)
-      return headed + "\n" + engine_text("Save_failed_space", "No space left.");
+      return engine_text("Save_failed_space", "No space left.");
     if (failure.error == EACCES || failure.error == EROFS || failure.error == EPERM)
-      return headed + "\n" + engine_text("Save_failed_permission", "No permission to write.");
-    return headed;
+      return engine_text("Save_failed_permission", "No permission to write.");
+    return "";
   case Cause::other:
-    return headed;
+    return "";
   }
-  return headed;
+  return "";
 }
 
 void File_IO::tell_write_failure(const std::string& entity, const std::string& message)
 {
   // Every failure of a frame is shown: at Quit the save's and the settings'.
+  // A reason they share (a second copy's, a full disk) is said once, last.
   const auto earlier = m_content.request<Text>("Saves", "failure");
-  m_content.set<Text>("Saves", "failure", earlier ? earlier->value() + "\n" + message : message);
+  if (!earlier)
+  {
+    m_content.set<Text>("Saves", "failure", message);
+    emit(entity, "write_failed");
+    return;
+  }
+  const auto reason_of = [](const std::string& text) {
+    const auto cut = text.rfind('\n');
+    return cut == std::string::npos ? std::string() : text.substr(cut);
+  };
+  std::string told = earlier->value();
+  if (const std::string reason = reason_of(told); !reason.empty() && reason == reason_of(message))
+    told.resize(told.size() - reason.size());
+  m_content.set<Text>("Saves", "failure", told + "\n" + message);
   emit(entity, "write_failed");
 }
 
@@ -599,6 +619,13 @@ void File_IO::run()
   // the next room on.
   if (receive("phone_numbers", "added"))
     read_phone_number_actions();
+  if (receive("Saves", "look_again"))
+    look_at_slots_again();
+  if (auto page = m_content.request<Text>("Help", "page"))
+  {
+    write_help_page(page->value());
+    remove(page);
+  }
   // Quit writes the autosave and the settings first: the game ends once
   // they are written, or the player chooses (Game:quit_failed).
   const bool quitting = receive("Game", "quit");

@@ -345,7 +345,7 @@ void File_IO::load_requested_savefile()
   restore(*checked.game);
 }
 
-void File_IO::read_savefiles(const Third_party::Yaml&)
+std::shared_ptr<const File_IO::Saved_game> File_IO::read_slot_records(bool at_start)
 {
   std::shared_ptr<const Saved_game> newest;
   for (const std::string& slot : Config::save_ids)
@@ -355,11 +355,12 @@ void File_IO::read_savefiles(const Third_party::Yaml&)
     {
       // An empty slot is no news; a damaged one stays on disk untouched
       // until a save into the slot sets it aside.
-      if (!checked.missing)
+      if (at_start && !checked.missing)
       {
         report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free and the file kept");
         m_slots_unread.push_back(slot);
       }
+      remove("Save_" + slot, "info", true);
       continue;
     }
     // On equal dates the earlier slot stays the newest.
@@ -369,6 +370,31 @@ void File_IO::read_savefiles(const Third_party::Yaml&)
                              std::make_tuple(room_display_name(checked.game->room), checked.game->time,
                                              checked.game->date));
   }
+  return newest;
+}
+
+void File_IO::look_at_slots_again()
+{
+  if (why_nothing_is_written().empty())
+    return;
+  const auto records = [this] {
+    std::vector<std::optional<Save_info::value_type>> found;
+    for (const std::string& slot : Config::save_ids)
+    {
+      const auto record = m_content.request<Save_info>("Save_" + slot, "info");
+      found.push_back(record ? std::optional(record->value()) : std::nullopt);
+    }
+    return found;
+  };
+  const auto before = records();
+  read_slot_records(false);
+  if (records() != before)
+    emit("Saves", "have_changed");
+}
+
+void File_IO::read_savefiles(const Third_party::Yaml&)
+{
+  const auto newest = read_slot_records(true);
 
   if (const auto forced = m_content.request<Text>("Force_load", "room"))
   {

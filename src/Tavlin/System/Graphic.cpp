@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -105,8 +106,22 @@ void Graphic::apply_window_requests()
     const Point pointer = m_content.value<Component::Position>(CURSOR_POSITION);
     m_sdl.keep_pointer_at(pointer.x(), pointer.y());
   }
+  // The support link: a web address opens as it is; a page the game ships
+  // is first written to the per-user folder (the file system answers with
+  // the file's path, Link:open).
   if (receive("Game", "support"))
-    m_sdl.browse(locale_get("Support_url", "text"));
+  {
+    const std::string address = locale_get("Support_url", "text");
+    if (contains(address, "://"))
+      m_sdl.browse(address);
+    else
+      m_content.set<Component::Simple<std::string>>("Help", "page", address);
+  }
+  if (auto page = m_content.request<Component::Simple<std::string>>("Link", "open"))
+  {
+    m_sdl.browse_file(page->value());
+    remove(page);
+  }
   // The logic tells the player.
   if (std::optional<std::string> failed = m_sdl.browse_failure())
     m_content.set<Component::Simple<std::string>>("Link", "failure", *failed);

@@ -62,9 +62,16 @@ std::string Interface::bag_purpose() const
       return item != held && m_content.request<Component::Action>(item + "_inventory_" + held, "action");
     return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
   });
-  return verb + " \u00b7 " + locale(m_content.value<Text>(subject, "name")) + " \u2014 "
-         + (fits ? optional_text("Bag_choose", "choose an item")
-                 : optional_text("Bag_nothing_fits", "nothing in the bag fits"));
+  const std::string name = locale(m_content.value<Text>(subject, "name"));
+  // The game's words for it: with {name}, the whole caption, as a
+  // language puts it; else what follows the verb and the thing's name.
+  const bool holding = target.empty() && fits && m_content.request<Text>("Bag_hold", "text");
+  const std::string words = holding ? optional_text("Bag_hold", "")
+                            : fits    ? optional_text("Bag_choose", "choose an item")
+                                      : optional_text("Bag_nothing_fits", "nothing in the bag fits");
+  if (const auto at = words.find("{name}"); at != std::string::npos)
+    return std::string(words).replace(at, 6, name);
+  return verb + " \u00b7 " + name + " \u2014 " + words;
 }
 
 void Interface::update_inventory()

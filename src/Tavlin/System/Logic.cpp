@@ -81,11 +81,13 @@ void Logic::run()
     std::replace(text.begin(), text.end(), '\n', ' ');
     push_notification([text] { return text; }, save_failure_seconds);
   }
-  // A web address that did not open (the support link), over any menu.
+  // The support link's page that did not open, over any menu: the game's
+  // words, then where the page is (a player may open it by hand) or why it
+  // could not be written.
   if (auto failure = m_content.request<Text>("Link", "failure"))
   {
-    push_notification([this, address = failure->value()] {
-      return optional_text("Link_failed", "Could not open") + " " + address;
+    push_notification([this, where = failure->value()] {
+      return optional_text("Link_failed", "Could not open") + " " + where;
     }, link_failure_seconds);
     remove(failure);
   }
@@ -150,10 +152,19 @@ void Logic::run()
   if (auto triggered = m_content.request<Action>("Character", "triggered_action"))
     update_action(triggered);
   run_actions(skip_cutscene());
-  // The arrival has run up to its first wait: the player stands where it
-  // put them, and the view it chose, if any, is set.
   if (new_room)
+  {
+    // A scene skipped up to its room change goes on being skipped in the
+    // new room, to its end: one skip passes the whole scene.
+    if (std::exchange(m_skip_into_arrival, false) && status()->is(Status::cutscene))
+    {
+      emit("Game", "skip_cutscene");
+      run_actions(skip_cutscene());
+    }
+    // The arrival has run up to its first wait: the player stands where it
+    // put them, and the view it chose, if any, is set.
     place_view_in_room();
+  }
 }
 
 namespace
@@ -362,13 +373,19 @@ bool Logic::fast_forward(const Action_handle& action)
 {
   // Every step up to "unlock" leaves its end state, the last one too; an
   // "unlock" is passed over (the skip popped the status already), and a
-  // "load" is applied and ends the skip as well.
+  // "load" is applied and ends the skip as well. A scene that ends in
+  // another room, loaded at its end, goes on there: the skip carries into
+  // the room's arrival.
   bool stopped = false;
   while (action->on() && !stopped)
   {
     const Action::Step step = action->next_step();
     if (step.function() == "unlock")
+    {
       stopped = true;
+      m_skip_into_arrival = action->cursor() < action->size()
+                            && (action->begin() + std::ptrdiff_t(action->cursor()))->function() == "load";
+    }
     else
     {
       m_current_action = action;
@@ -376,6 +393,7 @@ bool Logic::fast_forward(const Action_handle& action)
       const Running_function running(m_running_function, step.function());
       skip_step(step);
       stopped = step.function() == "load";
+      m_skip_into_arrival = stopped;
     }
   }
   settle_all(action);

@@ -62,6 +62,10 @@ bool Logic::function_notify(const Arguments& args)
     return true;
   }
   const std::string& id = args[0];
+  // An achievement is obtained once: asked for again (a dialog replayed, a
+  // saved game that has it), it shows nothing and changes nothing.
+  if (signal(id, "done"))
+    return true;
   emit(id, "done");
   if (Steam::set_achievement(id))
   {

@@ -59,13 +59,14 @@ struct Body
   double half_box(double at_scale) const { return 0.25 * width * at_scale; }
   double half_box() const { return half_box(scale); }
   // Whether this body, were it standing at the point with the scale, would
-  // come nearer another than the sum of their hit boxes' half widths times
-  // the share, on a level where their pictures overlap.
-  bool touches(const Body& other, const Point& at, double at_scale, double share) const
+  // crowd another: on a level where their pictures overlap, keep less than
+  // the share of half its body clear between their footprints, each half a
+  // body on either side of the feet.
+  bool crowds(const Body& other, const Point& at, double at_scale, double share) const
   {
     const bool level = at.y() - height * at_scale < other.feet.y()
                        && other.feet.y() - other.height * other.scale < at.y();
-    return level && std::abs(at.x() - other.feet.x()) < share * (half_box(at_scale) + other.half_box());
+    return level && std::abs(at.x() - other.feet.x()) < (1 + share) * half_box(at_scale) + other.half_box();
   }
 };
 
@@ -89,42 +90,108 @@ std::vector<Body> bodies_but(const Content& content, const std::string& follower
   return bodies;
 }
 
-// Bodies standing side by side keep half as much again as their hit boxes
-// apart, which leaves room for arms and a little air. A body standing still
-// is on another only well within that, so that one just placed beside
-// another is never moved again for a pixel of rounding.
+// The follower keeps half its body clear of another's footprint; placed
+// beside someone, half as much again, which leaves room for arms, so that
+// one just placed is never moved again for a pixel of rounding.
 constexpr double side_by_side = 1.5;
-constexpr double on_top = 1.25;
+constexpr double on_top = 1.0;
+// A body a quarter of whose drawn picture a thing drawn in front of it
+// covers is hidden behind that thing; pictures are looked at every few
+// pixels.
+constexpr double hidden_share = 0.25;
+constexpr int hidden_sample = 4;
 
-// The nearest place beside the leader where the follower, at the leader's
-// depth, stands clear of every body: looked for on each side of her, from
-// her own body outwards past anyone in the way, on the ground. The side the
-// follower is on wins a tie. None when neither side has ground there.
-std::optional<Point> place_beside(const Component::Ground_map* map, const Body& leader,
-                                  const Body& follower, const std::vector<Body>& bodies, int own_side)
+// A thing standing in the room that a body may stand behind: a named
+// object's picture, as drawn.
+struct Thing
 {
-  std::optional<Point> best;
-  for (const int side : {own_side, -own_side})
+  std::shared_ptr<Component::Image> image;
+  Point corner;
+  int z;
+};
+
+std::vector<Thing> things_of(const Content& content)
+{
+  std::vector<Thing> things;
+  for (const auto& name : content.snapshot("name"))
   {
-    Point spot = leader.feet;
-    const Body* in_the_way = &leader;
-    // Each step passes one body for good (a pixel more than needed, past
-    // rounding), so there are at most as many steps as bodies.
-    for (std::size_t passed = 0; in_the_way && passed <= bodies.size(); ++passed)
-    {
-      const double apart = side_by_side * (in_the_way->half_box() + follower.half_box(leader.scale)) + 1;
-      spot = Point(in_the_way->feet.x() + side * apart, leader.feet.y());
-      const auto found = std::find_if(bodies.begin(), bodies.end(), [&](const Body& other) {
-        return follower.touches(other, spot, leader.scale, side_by_side);
-      });
-      in_the_way = found == bodies.end() ? nullptr : &*found;
-    }
-    if (in_the_way || (map && !map->is_ground_point(spot)))
+    const std::string& entity = name->entity();
+    auto image = content.request<Component::Image>(entity, "image");
+    auto position = content.request<Component::Position>(entity, "position");
+    if (!image || !position || position->is_interface() || !image->on() || image->alpha() == 0
+        || content.request<Component::Base>(entity, "group"))
       continue;
-    if (!best || std::abs(spot.x() - leader.feet.x()) < std::abs(best->x() - leader.feet.x()))
-      best = spot;
+    const Point p = position->value();
+    const double s = image->scale();
+    things.push_back({image, Point(p.x() - image->origin().x() * s, p.y() - image->origin().y() * s), image->z()});
   }
-  return best;
+  return things;
+}
+
+// Whether the body, its feet at the point at the depth and scale the ground
+// gives there, would stand hidden behind the things drawn in front of it.
+bool hidden(const Component::Image& body, const Point& feet, int z, double scale, const std::vector<Thing>& things)
+{
+  int drawn = 0;
+  int covered = 0;
+  for (int y = 0; y < body.height(); y += hidden_sample)
+    for (int x = 0; x < body.width(); x += hidden_sample)
+    {
+      if (!body.is_target_inside(x, y))
+        continue;
+      ++drawn;
+      const Point at(feet.x() + (x - body.origin().x()) * scale, feet.y() + (y - body.origin().y()) * scale);
+      covered += std::any_of(things.begin(), things.end(), [&](const Thing& thing) {
+        const double s = thing.image->scale();
+        return thing.z > z
+               && thing.image->is_target_inside(int((at.x() - thing.corner.x()) / s),
+                                                int((at.y() - thing.corner.y()) / s));
+      });
+    }
+  return covered > hidden_share * drawn;
+}
+
+// Where the follower may stand near the leader: on the ground, clear of
+// every body (the leader's among them) by half as much again as their hit
+// boxes, and not hidden behind a thing. Looked for beside her at her depth,
+// then a body further out each time, then a little in front of her and
+// behind: the nearest such place, the follower's side winning a tie. None
+// when there is none near her; the follower never takes her place.
+std::optional<Point> place_beside(const Component::Ground_map* map, const Body& leader, const Body& follower,
+                                  const Component::Image& picture, const std::vector<Body>& bodies,
+                                  const std::vector<Thing>& things, int own_side)
+{
+  const double half = follower.half_box(leader.scale);
+  const double apart = (1 + side_by_side) * half + leader.half_box() + 1;
+  struct Spot
+  {
+    Point at;
+    double cost;
+  };
+  std::vector<Spot> spots;
+  for (const int rows : {0, 1, -1, 2, -2})
+    for (const int side : {own_side, -own_side})
+      for (int further = 0; further < 6; ++further)
+      {
+        const double dx = side * (apart + further * 2 * half);
+        const double dy = rows * half;
+        // A step in depth counts twice a step aside; the own side first.
+        spots.push_back({Point(leader.feet.x() + dx, leader.feet.y() + dy),
+                         std::abs(dx) + 2 * std::abs(dy) + (side == own_side ? 0 : 0.5)});
+      }
+  std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+  for (const Spot& spot : spots)
+  {
+    if (map && !map->is_ground_point(spot.at))
+      continue;
+    if (std::any_of(bodies.begin(), bodies.end(),
+                    [&](const Body& other) { return follower.crowds(other, spot.at, leader.scale, side_by_side); }))
+      continue;
+    const double z = map ? map->z_at_point(spot.at) : Component::Image::full_size_depth;
+    if (!hidden(picture, spot.at, int(z), z / Component::Image::full_size_depth, things))
+      return spot.at;
+  }
+  return std::nullopt;
 }
 
 } // namespace
@@ -206,27 +273,37 @@ void Logic::follow(const std::string& f)
   const int dy_max = int(z * 100 / 1500) + margin;
   const bool far = std::abs(p.x() - q.x()) > dx_max || std::abs(p.y() - q.y()) > dy_max;
 
-  // Near enough, the follower stays where it is unless it stands on someone.
+  // Near enough, the follower stays where it is unless it stands on someone
+  // or hidden behind a thing.
   const auto own = body_of(m_content, f);
   const auto bodies = bodies_but(m_content, f);
+  const auto things = things_of(m_content);
+  auto picture = m_content.get<Component::Image>(f + "_body", "image");
   const bool on_someone = own && std::any_of(bodies.begin(), bodies.end(), [&](const Body& other) {
-    return own->touches(other, own->feet, own->scale, on_top);
+    return own->crowds(other, own->feet, own->scale, on_top);
   });
-  if (!far && !on_someone)
+  const bool out_of_sight = own && hidden(*picture, own->feet, picture->z(), own->scale, things);
+  if (!far && !on_someone && !out_of_sight)
   {
     remove(f, "path", true);
     emit(f, "stop_walking");
     return;
   }
 
-  // It walks to a place beside the player, or to her feet when there is none.
-  std::shared_ptr<Component::Position> goal = player_body();
+  // It walks to a place beside the player; with none near her, it stays
+  // where it is.
   const auto leader = body_of(m_content, player);
   const int own_side = q.x() < p.x() ? -1 : 1;
+  std::optional<Point> spot;
   if (own && leader)
-    if (auto spot = place_beside(ground_map_of(m_content, f).get(), *leader, *own, bodies, own_side))
-      goal = std::make_shared<Component::Absolute_position>(player, "beside", *spot, false);
-  compute_path_from_target(goal, f);
+    spot = place_beside(ground_map_of(m_content, f).get(), *leader, *own, *picture, bodies, things, own_side);
+  if (!spot)
+  {
+    remove(f, "path", true);
+    emit(f, "stop_walking");
+    return;
+  }
+  compute_path_from_target(std::make_shared<Component::Absolute_position>(player, "beside", *spot, false), f);
 }
 
 void Logic::update_follower()

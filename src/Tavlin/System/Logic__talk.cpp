@@ -147,11 +147,13 @@ bool Logic::function_talk(const Arguments& args)
 
   const double length = double(text.size());
   const double mouth = 0.05 * length;
-  const double shown = args.size() == 3
-                         ? number(args, 2)
-                         : m_content.value<Number>("Dialog", "speed") / 12.0 * (1.5 + 0.05 * length);
+  const int speed = m_content.value<Number>("Dialog", "speed");
+  const double shown = args.size() == 3 ? number(args, 2) : speed / 12.0 * (1.5 + 0.05 * length);
+  // However short, a line stays long enough to be read at the speed chosen:
+  // 2 seconds at Fast (9), 2.5 at Medium (12), 3.5 at Slow (18).
+  const double minimum = 0.5 + speed / 6.0;
   for (const auto& image : m_line.images)
-    schedule(m_time + std::max(1.0, shown), image);
+    schedule(m_time + std::max(minimum, shown), image);
   emit(c, "start_talking");
   schedule(m_time + mouth, std::make_shared<Component::Signal>(c, "stop_talking"));
   return true;

@@ -12,6 +12,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <deque>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -48,8 +49,9 @@ Menu::Menu(Content& content, Game_observer* observer)
   // Quit leaves the menus instead of opening one.
   create_callback("Exit", "Quit", bind(&Menu::quit_game));
   create_callback("Exit", "Support", bind(&Menu::open_support));
-  for (const char* menu : {"Exit", "Message", "Saved"})
-    create_callback(menu, "Ok", bind(&Menu::close_menu));
+  create_callback("Exit", "Ok", bind(&Menu::close_menu));
+  create_callback("Saved", "Ok", bind(&Menu::back_to_saves));
+  create_callback("Message", "Ok", bind(&Menu::back_from_message));
   create_callback("New_game", "Ok", bind(&Menu::start_new_game));
   create_callback("End", "End_new_game", bind(&Menu::restart_from_end));
   create_callback("End", "End_quit", bind(&Menu::leave_game));
@@ -159,9 +161,15 @@ void Menu::run()
     receive("Input_mode", "changed");
     return;
   }
+  const std::string caller = std::exchange(m_caller, std::string());
   if (auto create = m_content.request<Text>("Menu", "create"))
   {
     show_menu(create->value());
+    // A message leads back to the menu whose call it answers, else to play.
+    if (create->value() == "Message" && !caller.empty())
+      m_content.set<Text>("Message", "back", caller);
+    else if (create->value() == "Message")
+      remove("Message", "back", true);
     remove("Menu", "create");
   }
   if (auto destroy = m_content.request<Text>("Menu", "delete"))
@@ -178,6 +186,13 @@ void Menu::run()
     delete_menu("Load");
     delete_menu("Save");
     init_loadsave_menus();
+    // A list on screen shows its new rows at once.
+    const std::string current = m_content.value<Text>("Game", "current_menu", std::string());
+    if (status()->is(Status::in_menu) && (current == "Save" || current == "Load"))
+    {
+      hide_menu(current);
+      show_menu(current);
+    }
   }
   if (receive("Input_mode", "changed"))
   {
@@ -265,14 +280,17 @@ void Menu::menu_clicked()
       if (contains(id, "_left_arrow"))
       {
         setting = cut_before(id, "_left_arrow");
-        value = tree->decrement(setting);
+        value = tree->decrement(setting, setting_wraps(setting));
       }
       else if (contains(id, "_right_arrow"))
       {
         setting = cut_before(id, "_right_arrow");
-        value = tree->increment(setting);
+        value = tree->increment(setting, setting_wraps(setting));
       }
       else
+        return;
+      // A scale at the end the arrow points to stays as it is.
+      if (value.empty() && !setting_wraps(setting))
         return;
       apply_setting(setting, value);
       emit("Click", "play_sound");
@@ -290,6 +308,7 @@ void Menu::menu_clicked()
     hide_menu(current);
     status()->pop();
     m_content.set<Component::Variable>("Character", "triggered_action", action);
+    m_caller = current;
     return;
   }
   auto found = m_callbacks.find(Component::Id(current, name));

@@ -138,6 +138,9 @@ std::string Menu::played_text(double seconds) const
 {
   std::string label = locale_get("Game_time", "text");
   capitalize(label);
+  // A game may set the time in its own words, where "{time}" stands.
+  if (const auto at = label.find("{time}"); at != std::string::npos)
+    return label.replace(at, 6, time_to_string(seconds));
   return label + " = " + time_to_string(seconds);
 }
 

@@ -64,6 +64,11 @@ Gamepad_labels labels_of(const std::string& value)
 }
 } // namespace
 
+bool Menu::setting_wraps(const std::string& id)
+{
+  return !contains({"Interface_scale", "Text_speed", "Music_volume", "Sound_volume"}, id);
+}
+
 std::vector<std::pair<std::string, std::string>> Menu::setting_values(const std::string& id) const
 {
   std::vector<std::string> values;

@@ -71,6 +71,9 @@ void Menu::show_menu(const std::string& menu)
   }
   else if (menu == "Phone")
     update_phone_menu();
+  // A copy that shares its saves with another lists them as they are now.
+  else if (menu == "Save" || menu == "Load")
+    emit("Saves", "look_again");
   else if (menu == "End")
   {
     update_end_menu();

@@ -25,14 +25,16 @@ namespace
 // until the browser is closed.
 constexpr Uint64 opener_verdict_ms = 10000;
 
-// A web address that the browser may open: http or https, and nothing
-// that a shell or a launcher could read as a second argument.
+// Nothing that a shell or a launcher could read as a second argument.
+bool is_one_word(const std::string& address)
+{
+  return std::none_of(address.begin(), address.end(), [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+}
+
+// A web address that the browser may open: http or https, in one word.
 bool is_web_address(const std::string& address)
 {
-  if (!startswith(address, "https://") && !startswith(address, "http://"))
-    return false;
-  return std::none_of(address.begin(), address.end(),
-                      [](unsigned char c) { return c <= ' ' || c == 0x7F; });
+  return (startswith(address, "https://") || startswith(address, "http://")) && is_one_word(address);
 }
 
 #ifdef TAVLIN_OPENS_WITH_XDG_OPEN
@@ -59,20 +61,41 @@ int start_opener(const std::string& address)
 
 void SDL::browse(const std::string& address)
 {
+  // A file address from a game's data is refused with the rest: the
+  // browser shows only the files the engine wrote for it (browse_file).
   if (!is_web_address(address))
   {
     m_browse_failures.push_back(address);
     return;
   }
+  open_address(address, address);
+}
+
+void SDL::browse_file(const std::string& path)
+{
+  // Spaces and percent signs escaped, as an address holds neither.
+  std::string address = "file://";
+  for (const char c : path)
+    address += c == ' ' ? std::string("%20") : c == '%' ? std::string("%25") : std::string(1, c);
+  if (!startswith(path, "/") || !is_one_word(address))
+  {
+    m_browse_failures.push_back(path);
+    return;
+  }
+  open_address(address, path);
+}
+
+void SDL::open_address(const std::string& address, const std::string& told)
+{
 #ifdef TAVLIN_OPENS_WITH_XDG_OPEN
   const int process = start_opener(address);
   if (process <= 0)
-    m_browse_failures.push_back(address);
+    m_browse_failures.push_back(told);
   else
-    m_openers.push_back({process, address, SDL_GetTicks64() + opener_verdict_ms});
+    m_openers.push_back({process, told, SDL_GetTicks64() + opener_verdict_ms});
 #else
   if (SDL_OpenURL(address.c_str()) != 0)
-    m_browse_failures.push_back(address);
+    m_browse_failures.push_back(told);
 #endif
 }
 
@@ -88,7 +111,7 @@ std::optional<std::string> SDL::browse_failure()
     // An opener reaped elsewhere (SIGCHLD ignored) has left no verdict.
     const bool failed = ended > 0 && (!WIFEXITED(status) || WEXITSTATUS(status) != 0);
     if (failed && SDL_GetTicks64() <= opener.counts_until)
-      m_browse_failures.push_back(opener.address);
+      m_browse_failures.push_back(opener.told);
     return true;
   });
 #endif

@@ -1,0 +1,70 @@
+// The help page that a game ships: the support link of a game that names a
+// member of its packages rather than a web address. The player's browser
+// cannot read the packages, so the page is written to the per-user folder
+// as one of the engine's own files (written whole, under a temporary name,
+// then renamed) and opened from there.
+#include <Tavlin/System/File_IO.hpp>
+
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Third_party/SDL_file.hpp>
+
+#include <cstdio>
+#include <optional>
+#include <utility>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+using Text = Component::Simple<std::string>;
+
+// What a member or a file holds; nothing when it did not open.
+std::optional<std::string> whole(Packaged_asset asset)
+{
+  if (!asset)
+    return std::nullopt;
+  std::string text(asset.size(), '\0');
+  asset.read(text.data(), text.size());
+  return text;
+}
+} // namespace
+
+void File_IO::write_help_page(const std::string& member)
+{
+  const std::string path = Third_party::SDL_file::pref_path() + help_page_name;
+  if (!Packaged_asset_manager::exists(member))
+  {
+    m_content.set<Text>("Link", "failure", member);
+    return;
+  }
+  const std::string page = whole(Packaged_asset_manager::open(member)).value_or("");
+  File_failure failure = why_nothing_is_written();
+  if (!failure.empty())
+  {
+    // The other copy wrote the page this copy would: it serves as it is.
+    if (whole(Packaged_asset_manager::open_pref(help_page_name, false)) == page)
+    {
+      m_content.set<Text>("Link", "open", path);
+      return;
+    }
+  }
+  else
+  {
+    auto file = Packaged_asset_manager::open_pref(help_page_name, true);
+    if (file)
+      file.write(page);
+    if (file && file.close())
+    {
+      m_content.set<Text>("Link", "open", path);
+      return;
+    }
+    failure = file.failure();
+    std::fprintf(stderr, "Tavlin: the help page was not written: %s\n", failure.text.c_str());
+  }
+  const std::string reason = write_failure_reason(failure);
+  m_content.set<Text>("Link", "failure", reason.empty() ? path : reason);
+}
+
+} // namespace Tavlin::System
