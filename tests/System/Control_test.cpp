@@ -552,6 +552,27 @@ TEST(Control, the_skip_notice_ends_with_its_scene)
   }
 }
 
+// The notice names the key of the device in use where the game words it for
+// that device, else it says the game's one text.
+TEST(Control, the_skip_notice_is_worded_for_the_device_in_use)
+{
+  const std::pair<Input_mode, const char*> cases[] = {{Input_mode::mouse, "Press Escape again"},
+                                                      {Input_mode::touchscreen, "Press again to skip"},
+                                                      {Input_mode::gamepad, "Press Start again"}};
+  for (const auto& [mode, said] : cases)
+  {
+    Control_rig rig(mode, Status::cutscene);
+    rig.harness.add<System::Time>();
+    rig.harness.add<System::Logic>();
+    rig.set_text("Skip_cutscene", "text", "Press again to skip");
+    rig.set_text("Skip_cutscene_mouse", "text", "Press Escape again");
+    rig.set_text("Skip_cutscene_gamepad", "text", "Press Start again");
+    rig.content().emit("Game", "escape");
+    rig.frame();
+    EXPECT_EQ(rig.text("Notification_0", "notification"), said) << int(mode);
+  }
+}
+
 // The last scene opens the end panel as it ends: its notice ends with it
 // and never stands over the panel.
 TEST(Control, the_skip_notice_ends_with_a_scene_that_opens_a_menu)

@@ -72,6 +72,8 @@ public:
   bool skip_cutscene();
   // Ends the notice that asks for a second press, if it is shown.
   void end_skip_notice();
+  // What that notice says with the device in use.
+  std::string skip_notice_text() const;
   void skip_step(const Component::Action::Step& step);
 
   // Notifications.

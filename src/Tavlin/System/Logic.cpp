@@ -119,9 +119,8 @@ void Logic::run()
     leave_view_of_last_room();
   }
   if (receive("Skip_message", "create"))
-    m_skip_notice
-      = m_content.get<Text>(push_notification([this] { return locale_get("Skip_cutscene", "text"); }, 5.0),
-                            "notification");
+    m_skip_notice = m_content.get<Text>(push_notification([this] { return skip_notice_text(); }, 5.0),
+                                        "notification");
   // The notice lasts as long as the press it asks for counts: until the
   // scene is skipped or ends, or the notice expires. Its number may serve a
   // newer notification by then.
@@ -218,6 +217,20 @@ private:
   std::string m_outer;
 };
 } // namespace
+
+std::string Logic::skip_notice_text() const
+{
+  // The second press it asks for is the device's own key: a game may word
+  // it for each device (Skip_cutscene_mouse: "Press Escape again..."), read
+  // as the notice is drawn, so that it follows the device and the language.
+  const Input_mode mode = m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  const char* own = mode == Input_mode::mouse         ? "Skip_cutscene_mouse"
+                    : mode == Input_mode::touchscreen ? "Skip_cutscene_touchscreen"
+                                                      : "Skip_cutscene_gamepad";
+  if (m_content.request<Text>(own, "text"))
+    return optional_text(own, "");
+  return locale_get("Skip_cutscene", "text");
+}
 
 void Logic::end_skip_notice()
 {
