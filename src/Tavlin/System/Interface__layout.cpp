@@ -136,22 +136,24 @@ int trailing_number(std::string_view entity)
 // The registry of placed things, in the order the pass places them, each
 // with what it keeps clear of: first what nothing may cover, then what it
 // must keep clear of to be seen, then what it keeps clear of where a move
-// allows. What a kind names but is placed after it is not there yet.
+// allows. What a kind names but is placed after it is not there yet. The
+// action selector's kind places a bag item's verbs too, the names' kind
+// the names of the bag's items; docs/authoring.md names them in this order.
 const Placed_kind Interface::placed_kinds[] = {
   {"lines of talk", &Interface::place_lines_of_talk, {tier({K::faces}), 0, 0}},
   {"the lock's result", &Interface::place_code_result, {tier({K::lines}), 0, 0}},
   {"dialog choices", &Interface::place_dialog_choices, {tier({K::faces, K::lines}), 0, 0}},
-  {"the action selector and a bag item's verbs",
+  {"the action selector",
    &Interface::place_selector,
    {tier({K::faces, K::lines}), tier({K::tab}), tier({K::result, K::choices})}},
   {"notifications", &Interface::place_notifications,
    {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result})}},
-  {"names", &Interface::place_labels,
+  {"object names", &Interface::place_labels,
    {tier({K::faces, K::lines}), tier({K::bodies, K::names, K::notices}),
     tier({K::tab, K::selector, K::result, K::choices})}},
-  {"the pad's hints", &Interface::place_hints,
+  {"a controller's hints", &Interface::place_hints,
    {tier({K::faces, K::lines}), tier({K::tab, K::result, K::choices, K::notices, K::names}), 0}},
-  {"the pad's switcher hint", &Interface::place_switcher_hint,
+  {"a controller's hint to switch between things", &Interface::place_switcher_hint,
    {tier({K::faces, K::lines}), tier({K::tab, K::notices, K::names, K::hints}), 0}},
 };
 
