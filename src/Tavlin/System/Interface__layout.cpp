@@ -63,7 +63,7 @@ Box drawn_box(const Image& image, const Component::Position& position, const Vie
   return drawn_box(image, view.to_screen(position.value()), image.scale() * view.zoom);
 }
 
-Box joined(const Box& a, const Box& b)
+Box enclosing(const Box& a, const Box& b)
 {
   return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
 }
@@ -94,7 +94,7 @@ std::optional<Box> object_box(const Content& content, const View& view, const st
     if (!image || !position)
       continue;
     const Box drawn = drawn_box(*image, *position, view);
-    box = box ? joined(*box, drawn) : drawn;
+    box = box ? enclosing(*box, drawn) : drawn;
   }
   return box;
 }
