@@ -2,7 +2,8 @@
 // - interface_steady_frame: gamepad play at rest near 20 objects, 12 items
 //   carried, 3 notifications and the switcher hint up, nothing changing;
 // - interface_empty_frame: the same store with nothing shown, beside it;
-// - interface_spreading: one spreading of 100 overlapping labels.
+// - interface_names_laid_out: the layout pass over 100 overlapping names
+//   shown by the pad, each kept off those placed before it.
 // The "allocs" counter is the number of heap allocations per frame.
 #include "headless.hpp"
 
@@ -33,7 +34,7 @@ enum class Scene
 {
   empty,
   steady,
-  spreading
+  names
 };
 
 void object(Content& c, const std::string& o, const Point& label)
@@ -54,13 +55,19 @@ void stage(Content& c, Scene scene)
   mode->set(Input_mode::mouse);
   if (scene == Scene::empty)
     return;
-  if (scene == Scene::spreading)
+  mode->set(Input_mode::gamepad);
+  if (scene == Scene::names)
   {
+    std::vector<std::string> crowd;
     for (int i = 0; i < 100; ++i)
-      object(c, "o" + std::to_string(i), Point(900 + i % 10 * 12, 500 + i / 10 * 8));
+    {
+      crowd.push_back("o" + std::to_string(i));
+      object(c, crowd.back(), Point(900 + i % 10 * 12, 500 + i / 10 * 8));
+    }
+    c.set<Component::Vector>("Interface", "active_objects", crowd);
+    c.set<Text>("Interface", "active_object", crowd.front());
     return;
   }
-  mode->set(Input_mode::gamepad);
   std::vector<std::string> near;
   for (int i = 0; i < 20; ++i)
   {
@@ -109,11 +116,8 @@ void run(benchmark::State& state, Scene scene)
     const long before = allocations;
     for (auto _ : state)
     {
-      if (scene == Scene::spreading)
-      {
-        c.emit("Interface", "force_refresh");
-        ui.update_object_labels();
-      }
+      if (scene == Scene::names)
+        ui.lay_out();
       else
         ui.run();
     }
@@ -146,7 +150,7 @@ void operator delete(void* p, std::size_t) noexcept { std::free(p); }
 
 static void interface_empty_frame(benchmark::State& state) { run(state, Scene::empty); }
 static void interface_steady_frame(benchmark::State& state) { run(state, Scene::steady); }
-static void interface_spreading(benchmark::State& state) { run(state, Scene::spreading); }
+static void interface_names_laid_out(benchmark::State& state) { run(state, Scene::names); }
 BENCHMARK(interface_empty_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK(interface_steady_frame)->Unit(benchmark::kMicrosecond);
-BENCHMARK(interface_spreading)->Unit(benchmark::kMicrosecond);
+BENCHMARK(interface_names_laid_out)->Unit(benchmark::kMicrosecond);
