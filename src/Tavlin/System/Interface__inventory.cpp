@@ -109,8 +109,10 @@ void Interface::update_inventory()
     build_bag_caption(caption);
   if (origin->value().y() != bar_y)
     slide("Inventory", origin, Point(0, bar_y));
+  // Named once: a slide still under way is steered every frame.
+  static const std::string selector_name = "Gamepad_action_selector";
   if (selector->value().y() != selector_y)
-    slide("Gamepad_action_selector", selector, Point(screen_width - 260 * s, selector_y));
+    slide(selector_name, selector, Point(screen_width - 260 * s, selector_y));
 
   const std::size_t first = inventory->position();
   for (std::size_t k = 0; k < inventory->size(); ++k)
