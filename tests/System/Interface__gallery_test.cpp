@@ -1,5 +1,5 @@
 // Pictures of labels and selectors as the player sees them, saved in the
-// build folder for a person to look at.
+// tests' picture folder for a person to look at.
 #include "System/interface_world.hpp"
 
 namespace Tavlin::Test
@@ -21,7 +21,7 @@ protected:
   }
   static std::string file(const std::string& name)
   {
-    return std::string(TAVLIN_BINARY_DIR) + "/interface_" + name + ".png";
+    return "interface_" + name;
   }
 };
 

@@ -9,6 +9,7 @@
 // face, no object label a body or another label, no label a line of talk,
 // and no feet stand in a thing that stands on the floor, in any room.
 #include "e2e/walkthrough.hpp"
+#include "support/pictures.hpp"
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
@@ -225,7 +226,7 @@ void look_at_settings(Frame_harness& h, Tavlin::Test::Player& player, Screen_che
 const std::vector<std::filesystem::path> readme_screenshots = [] {
   std::vector<std::filesystem::path> shots;
   for (const char* name : {"selector_open", "dialog_choices", "code_lock", "settings"})
-    shots.push_back(Frame_harness::screenshot_folder() / (std::string(name) + ".png"));
+    shots.push_back(Tavlin::Test::picture_file(name));
   return shots;
 }();
 
