@@ -5,11 +5,14 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
 #include <iterator>
 #include <optional>
+#include <sstream>
 
 namespace Tavlin::Test
 {
@@ -33,6 +36,31 @@ bool overlap(const Box& a, const Box& b)
   return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
 }
 
+Box grown(const Box& box, double by)
+{
+  return Box{box.xmin - by, box.ymin - by, box.xmax + by, box.ymax + by};
+}
+
+// Whether the box lies in the other, give or take a hundredth of a pixel of
+// rounding.
+bool within(const Box& inner, const Box& outer)
+{
+  constexpr double slack = 0.01;
+  return inner.xmin >= outer.xmin - slack && inner.ymin >= outer.ymin - slack && inner.xmax <= outer.xmax + slack
+         && inner.ymax <= outer.ymax + slack;
+}
+
+// Whether the boxes overlap or touch, give or take a hundredth of a pixel.
+bool touches(const Box& a, const Box& b)
+{
+  return overlap(grown(a, 0.01), b);
+}
+
+Box joined(const Box& a, const Box& b)
+{
+  return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
+}
+
 std::string boxed(const Drawn_box& drawn)
 {
   const Box& b = drawn.box;
@@ -40,7 +68,34 @@ std::string boxed(const Drawn_box& drawn)
          + std::to_string(int(b.xmax)) + ", " + std::to_string(int(b.ymax)) + ")";
 }
 
+bool in_bag(const Content& content, const std::string& object)
+{
+  return content.value<Component::Simple<std::string>>(object, "state", "").starts_with("inventory");
+}
+
 } // namespace
+
+std::optional<Box> object_box(const Content& content, const std::string& object)
+{
+  if (in_bag(content, object))
+  {
+    // On the bar as it rests open, wherever its slide has brought it now.
+    auto box = box_of(content, object, true);
+    if (!box)
+      return std::nullopt;
+    const double bar = content.value<Component::Position>("Inventory", "origin").y();
+    const double open = System::Inventory_bar::open_y(System::interface_scale(content));
+    return Box{box->xmin, box->ymin - bar + open, box->xmax, box->ymax - bar + open};
+  }
+  if (content.request<Image>(object, "image"))
+    return box_of(content, object, false);
+  // A character: the body and the head it is drawn as.
+  auto body = box_of(content, object + "_body", false);
+  auto head = box_of(content, object + "_head", false);
+  if (body && head)
+    return joined(*body, *head);
+  return body ? body : head;
+}
 
 namespace
 {
@@ -61,6 +116,9 @@ struct Scene
   std::vector<Drawn_box> speech;
   std::vector<Drawn_box> selectors;
   std::vector<Drawn_box> choices;
+  // The scale of each choice's text, in the order of choices.
+  std::vector<double> choice_scales;
+  std::vector<Drawn_box> notifications;
   // A code's result shown, and the picture of the lock it answers.
   std::optional<Drawn_box> result;
   std::optional<Drawn_box> lock;
@@ -94,7 +152,8 @@ Scene scene_of(const Content& content)
     const bool selector = entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !label);
     const bool choice = entity.starts_with("Dialog_choice_") && entity != "Dialog_choice_background";
     const bool result = entity == "Code_result";
-    if (!label && !speech && !selector && !choice && !result)
+    const bool notification = entity.starts_with("Notification_") && entity.ends_with("_back");
+    if (!label && !speech && !selector && !choice && !result && !notification)
       continue;
     const auto box = box_of(content, entity, true);
     if (!box)
@@ -106,7 +165,12 @@ Scene scene_of(const Content& content)
     if (selector)
       scene.selectors.push_back({entity, *box});
     if (choice)
+    {
       scene.choices.push_back({entity, *box});
+      scene.choice_scales.push_back(Component::cast<Image>(handle)->scale());
+    }
+    if (notification)
+      scene.notifications.push_back({entity, *box});
     if (result)
       scene.result = Drawn_box{entity, *box};
   }
@@ -132,6 +196,7 @@ void faces_covered(const Scene& scene, std::vector<Covered>& covered)
   over(scene.speech, scene.heads, covered);
   over(scene.selectors, scene.heads, covered);
   over(scene.choices, scene.heads, covered);
+  over(scene.notifications, scene.heads, covered);
 }
 
 void names_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
@@ -154,6 +219,8 @@ void speech_covered(const Scene& scene, std::vector<Covered>& covered)
 {
   over(scene.labels, scene.speech, covered);
   over(scene.selectors, scene.speech, covered);
+  over(scene.choices, scene.speech, covered);
+  over(scene.notifications, scene.speech, covered);
 }
 
 // A lock's result that reaches past the lock's picture, over the room.
@@ -168,6 +235,50 @@ void scenery_covered(const Scene& scene, std::vector<Covered>& covered)
       || r.ymax > lock.ymax + 0.5)
     covered.push_back({*scene.result, scene.lock ? Drawn_box{"scenery beside " + scene.lock->entity, lock}
                                                  : Drawn_box{"scenery", r}});
+}
+
+void selector_astray(const Content& content, std::vector<Covered>& covered)
+{
+  // The pad's selector opens at its object's label point, not where a
+  // pointer chose it.
+  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
+  const bool verbs = top == Status::action && input_mode(content) != Input_mode::gamepad;
+  if (!verbs && top != Status::inventory_action)
+    return;
+  const std::string target = content.value<Component::Simple<std::string>>("Interface", "action_choice_target", "");
+  auto centre = content.request<Component::Position>("Action_selector", "position");
+  if (target.empty() || !centre)
+    return;
+  const auto box = object_box(content, target);
+  if (!box)
+    return;
+  const Box reach = grown(*box, System::clear_gap * System::interface_scale(content));
+  if (!within(centre->value().box(), reach))
+    covered.push_back({{"Action_selector", centre->value().box()}, {target + " grown by a gap", reach}, "off"});
+}
+
+void names_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  const double reach = System::label_height * System::interface_scale(content);
+  for (const Drawn_box& label : scene.labels)
+  {
+    const std::string object = label.entity.substr(0, label.entity.size() - 11);
+    // A name wider than its object may stand beside the pointer on it: what
+    // matters is that some of it lies within reach.
+    if (const auto box = object_box(content, object); box && !touches(label.box, grown(*box, reach)))
+      covered.push_back({label, {object + " grown by a label's height", grown(*box, reach)}, "far from"});
+  }
+}
+
+void choices_of_two_sizes(const Scene& scene, std::vector<Covered>& covered)
+{
+  for (std::size_t n = 1; n < scene.choices.size(); ++n)
+    if (scene.choice_scales[n] != scene.choice_scales[0])
+    {
+      std::ostringstream scales;
+      scales << "(scale " << scene.choice_scales[n] << " against " << scene.choice_scales[0] << ")";
+      covered.push_back({scene.choices[n], scene.choices[0], "of another size than", scales.str()});
+    }
 }
 
 } // namespace
@@ -199,7 +310,7 @@ std::vector<Drawn_box> selector_boxes(const Content& content)
 
 std::string Covered::described() const
 {
-  return boxed(text) + " over " + boxed(under);
+  return boxed(text) + " " + how + " " + boxed(under) + (detail.empty() ? "" : " " + detail);
 }
 
 std::vector<Covered> faces_covered(const Content& content)
@@ -230,6 +341,27 @@ std::vector<Covered> scenery_covered(const Content& content)
   return covered;
 }
 
+std::vector<Covered> selector_astray(const Content& content)
+{
+  std::vector<Covered> covered;
+  selector_astray(content, covered);
+  return covered;
+}
+
+std::vector<Covered> names_astray(const Content& content)
+{
+  std::vector<Covered> covered;
+  names_astray(content, scene_of(content), covered);
+  return covered;
+}
+
+std::vector<Covered> choices_of_two_sizes(const Content& content)
+{
+  std::vector<Covered> covered;
+  choices_of_two_sizes(scene_of(content), covered);
+  return covered;
+}
+
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
   const Scene scene = scene_of(content);
@@ -238,6 +370,9 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
   names_covered(content, scene, covered);
   speech_covered(scene, covered);
   scenery_covered(scene, covered);
+  selector_astray(content, covered);
+  names_astray(content, scene, covered);
+  choices_of_two_sizes(scene, covered);
   return covered;
 }
 

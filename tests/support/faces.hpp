@@ -3,6 +3,7 @@
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -34,31 +35,52 @@ std::vector<Drawn_box> speech_boxes(const Content& content);
 // included), each by its back.
 std::vector<Drawn_box> selector_boxes(const Content& content);
 
-// A text over a head or over another object's label.
+// Where an object is drawn, as its selector and its name must stay by it: a
+// room object's picture through the camera, a character's body and head
+// together, a bag item's picture on the bar as it rests open. None for an
+// object drawn nowhere.
+std::optional<Box> object_box(const Content& content, const std::string& object);
+
+// A thing placed where the interface must not place it: a text over a head,
+// a line of talk or another object's label; a selector or a name away from
+// its object; dialog choices of two sizes.
 struct Covered
 {
   Drawn_box text;
   Drawn_box under;
+  // How the two stand: "over", "off", "far from", "of another size than".
+  std::string how = "over";
+  // What the boxes do not say (the sizes of two choices).
+  std::string detail = "";
 
   // "<text> over <under>".
-  std::string key() const { return text.entity + " over " + under.entity; }
+  std::string key() const { return text.entity + " " + how + " " + under.entity; }
   // The same with both boxes.
   std::string described() const;
 };
 
-// Each pair that the interface must keep apart and does not, in the frame
-// the store holds now: none when every face and every name is clear. The
-// rules below, together.
+// Each thing that the interface places where it must not, in the frame the
+// store holds now: none when every rule below holds. The walkthroughs ask
+// it of every frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
-// An object label, a line of talk, a selector's button or verb label or a
-// dialog choice over a face.
+// An object label, a line of talk, a selector's button or verb label, a
+// dialog choice or a notification over a face.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);
-// An object label or a selector's button or verb label over a line of talk.
+// An object label, a selector's button or verb label, a dialog choice or a
+// notification over a line of talk.
 std::vector<Covered> speech_covered(const Content& content);
 // A code lock's result over the room's scenery: past the lock's picture.
 std::vector<Covered> scenery_covered(const Content& content);
+// The centre of the action selector opened by the pointer or a finger, or
+// of a bag item's verbs, off its object's box grown by one gap.
+std::vector<Covered> selector_astray(const Content& content);
+// An object label shown further from its object's box than one label's
+// height.
+std::vector<Covered> names_astray(const Content& content);
+// Dialog choices on screen drawn at two text sizes.
+std::vector<Covered> choices_of_two_sizes(const Content& content);
 
 } // namespace Tavlin::Test
