@@ -1,6 +1,9 @@
 // Pictures of labels and selectors as the player sees them, saved in the
 // tests' picture folder for a person to look at.
 #include "System/interface_world.hpp"
+#include "support/faces.hpp"
+
+#include <algorithm>
 
 namespace Tavlin::Test
 {
@@ -22,6 +25,21 @@ protected:
   static std::string file(const std::string& name)
   {
     return "interface_" + name;
+  }
+  // A new opening of the lamp's selector by a click at the point, as the
+  // control system makes it, and the selector grown whole.
+  void open_selector(const Point& click)
+  {
+    c().get<Component::Position>(CURSOR_POSITION)->set(click);
+    c().set<Text>("Interface", "action_choice_target", "lamp");
+    c().remove("Action_selector", "origin", true);
+    set_status(Status::action);
+    h.frames(2, 0.25);
+  }
+  void close_selector()
+  {
+    set_status(Status::idle);
+    h.frames(2, 0.25);
   }
 };
 
@@ -70,46 +88,73 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
     }
 }
 
-TEST_F(Gallery, selectors_at_the_centre_the_edges_a_corner_and_the_gamepad_hints)
+// A lamp clicked at the centre, by each edge and in a corner, at the normal
+// and the largest size, each click a new opening: its selector's cross stands
+// centred on the lamp, every piece of it on the screen, and a second click at
+// the same point opens it at the same place.
+TEST_F(Gallery, a_selector_stands_on_its_object_at_the_centre_the_edges_and_a_corner)
 {
   struct Case
   {
     const char* name;
     Point click;
   };
-  for (const Case& k :
-       {Case{"centre", {960, 540}}, Case{"bottom", {960, 1050}}, Case{"top", {960, 20}},
-        Case{"left", {40, 540}}, Case{"right", {1880, 540}}, Case{"corner", {1905, 1070}}})
-  {
-    c().get<Component::Position>(CURSOR_POSITION)->set(k.click);
-    c().set<Text>("Interface", "action_choice_target", "lamp");
-    set_status(Status::action);
-    c().emit("Interface", "force_refresh");
-    h.frames(30); // the pop is over
-    // The pointer itself goes out of the way of the margins.
-    c().get<Component::Position>(CURSOR_POSITION)->set(Point(960, 540));
-    Pixels pixels = shot();
-    pixels.save_png(file(std::string("selector_") + k.name));
-    // Clicks at least 40 pixels in: nothing of the selector lies in the outer
-    // margins (the buttons stand on the clicked point, the labels are fitted).
-    for (int y = 0; y < 1080; y += 3)
-      for (int x : {0, 5, 10, 1912, 1919})
-        ASSERT_EQ(pixels.at(x, y), (SDL_Color{0, 0, 0, 255})) << k.name << " " << x << "," << y;
-    set_status(Status::idle);
-    h.frames(30);
-  }
+  const double lamp = 60;
+  for (const double s : {1.0, 2.0})
+    for (const Case& k :
+         {Case{"centre", {960, 540}}, Case{"bottom", {960, 1050}}, Case{"top", {960, 20}}, Case{"left", {40, 540}},
+          Case{"right", {1880, 540}}, Case{"corner", {1905, 1070}}})
+    {
+      const std::string name = std::string("selector_") + k.name + (s == 1.0 ? "_1" : "_2");
+      SCOPED_TRACE(name);
+      set_interface_scale(c(), s);
+      // The lamp's picture under the click, whole on the screen.
+      const Point corner(std::clamp(k.click.x() - lamp / 2, 0.0, 1920 - lamp),
+                         std::clamp(k.click.y() - lamp / 2, 0.0, 1080 - lamp));
+      c().set<Component::Image>("lamp", "image", int(lamp), int(lamp), 230, 200, 60, 255);
+      c().set<Component::Absolute_position>("lamp", "position", corner, false);
+      Point opened;
+      for (int click = 0; click < 2; ++click)
+      {
+        open_selector(k.click);
+        // The pointer itself goes out of the way.
+        c().get<Component::Position>(CURSOR_POSITION)->set(Point(960, 540));
+        h.frame();
+        if (click == 1)
+        {
+          EXPECT_EQ(position("Action_selector"), opened) << "a second click on the same point";
+          break;
+        }
+        opened = position("Action_selector");
+        for (const auto& astray : selector_astray(c()))
+          ADD_FAILURE() << astray.described();
+        for (const Drawn_box& piece : selector_boxes(c()))
+          EXPECT_TRUE(piece.box.xmin >= 0 && piece.box.ymin >= 0 && piece.box.xmax <= 1920
+                      && piece.box.ymax <= 1080)
+            << piece.entity << " off the screen";
+        EXPECT_EQ(selector_boxes(c()).size(), 8u);
+        shot().save_png(file(name));
+        close_selector();
+      }
+      close_selector();
+    }
+}
 
+// The pad's hints, idle and for OK or cancel, and its cross on an object.
+TEST_F(Gallery, the_gamepad_hints)
+{
   mode(Input_mode::gamepad);
   c().set<Text>("Gamepad", "id", "1:2");
   c().set<Component::Simple<Gamepad_info>>("1:2", "gamepad",
                                            Gamepad_info(1, 2, "Xbox 360 Controller"));
+  c().set<Text>("Interface", "action_choice_target", "lamp");
   for (auto [name, status] :
        {std::pair{"gamepad_idle", Status::idle}, std::pair{"gamepad_ok_cancel", Status::object},
         std::pair{"gamepad_action", Status::action}})
   {
     set_status(status);
     c().emit("Interface", "force_refresh");
-    h.frames(30);
+    h.frames(2, 0.25);
     shot().save_png(file(name));
   }
 }
