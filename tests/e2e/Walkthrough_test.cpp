@@ -227,12 +227,13 @@ void look_at_settings(Frame_harness& h, Tavlin::Test::Player& player, Screen_che
 }
 
 // The screenshots that scripts/screenshots turns into the README's.
-const std::vector<std::filesystem::path> readme_screenshots = [] {
+std::vector<std::filesystem::path> readme_screenshots()
+{
   std::vector<std::filesystem::path> shots;
   for (const char* name : {"selector_open", "dialog_choices", "code_lock", "settings"})
     shots.push_back(Tavlin::Test::picture_file(name));
   return shots;
-}();
+}
 
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
@@ -369,12 +370,12 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
 // settings and the code lock.
 TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
 {
-  for (const auto& shot : readme_screenshots)
+  for (const auto& shot : readme_screenshots())
     std::filesystem::remove(shot);
   win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse,
                   {"en_US", {6, 12, 6, 9, 4, 6}, "en_US", {12, 9, 4, 9, 6, 12}},
                   {look_at_the_room_by_mouse, look_at_settings});
-  for (const auto& shot : readme_screenshots)
+  for (const auto& shot : readme_screenshots())
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 

@@ -34,9 +34,12 @@ std::filesystem::path picture_folder()
   std::filesystem::path& folder = own_folder();
   if (folder.empty())
   {
-    std::string made = (std::filesystem::temp_directory_path() / "tavlin-pictures-XXXXXX").string();
+    std::error_code failure;
+    const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
+    check(!failure, "Cannot make a picture folder: " + failure.message());
+    std::string made = (temporary / "tavlin-pictures-XXXXXX").string();
     check(mkdtemp(made.data()) != nullptr,
-          "Cannot make a picture folder in " + made + ": " + std::strerror(errno));
+          "Cannot make a picture folder in " + temporary.string() + ": " + std::strerror(errno));
     folder = made;
   }
   return folder;
