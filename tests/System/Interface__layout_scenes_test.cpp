@@ -84,27 +84,11 @@ enum class Focus
   dialog,
 };
 
-const char* focus_name(Focus focus)
-{
-  switch (focus)
-  {
-  case Focus::selector_on_object:
-    return "a selector on an object";
-  case Focus::selector_on_character:
-    return "a selector on a character";
-  case Focus::bag_item_verbs:
-    return "a bag item's verbs";
-  case Focus::name_under_pointer:
-    return "the name under the pointer";
-  case Focus::names_near_player:
-    return "the names near the player";
-  case Focus::bag_names:
-    return "the bag open, a name under the pointer";
-  case Focus::dialog:
-    return "dialog choices";
-  }
-  return "";
-}
+// What each focus shows, in their order.
+constexpr const char* focus_names[] = {"a selector on an object",  "a selector on a character",
+                                       "a bag item's verbs",       "the name under the pointer",
+                                       "the names near the player", "the bag open, a name under the pointer",
+                                       "dialog choices"};
 
 std::string boxed(const Box& b)
 {
@@ -161,7 +145,7 @@ std::string Scene::described() const
 {
   std::ostringstream out;
   out << "size " << size << ", " << language << ", " << (mode == Input_mode::mouse ? "mouse" : "touch") << ", "
-      << focus_name(focus) << (target.empty() ? "" : " (" + target + ")") << ", camera at " << camera
+      << focus_names[int(focus)] << (target.empty() ? "" : " (" + target + ")") << ", camera at " << camera
       << ", pointer at " << int(pointer.x()) << ", " << int(pointer.y()) << "\n";
   for (std::size_t n = 0; n < characters.size(); ++n)
     out << "  character " << n << ": head " << boxed(characters[n].head) << ", body " << boxed(characters[n].body)

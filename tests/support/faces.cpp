@@ -10,6 +10,7 @@
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
+#include <initializer_list>
 #include <iterator>
 #include <optional>
 #include <sstream>
@@ -73,8 +74,10 @@ bool in_bag(const Content& content, const std::string& object)
   return content.value<Component::Simple<std::string>>(object, "state", "").starts_with("inventory");
 }
 
-} // namespace
-
+// Where an object is drawn, as its selector and its name must stay by it: a
+// room object's picture through the camera, a character's body and head
+// together, a bag item's picture on the bar as it rests open. None for an
+// object drawn nowhere.
 std::optional<Box> object_box(const Content& content, const std::string& object)
 {
   if (in_bag(content, object))
@@ -96,9 +99,6 @@ std::optional<Box> object_box(const Content& content, const std::string& object)
     return joined(*body, *head);
   return body ? body : head;
 }
-
-namespace
-{
 
 bool is_object_label(const Content& content, const std::string& entity)
 {
@@ -190,7 +190,7 @@ void over(const std::vector<Drawn_box>& texts, const std::vector<Drawn_box>& und
         covered.push_back({text, thing});
 }
 
-void faces_covered(const Scene& scene, std::vector<Covered>& covered)
+void faces_covered(const Content&, const Scene& scene, std::vector<Covered>& covered)
 {
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
@@ -215,7 +215,7 @@ void names_covered(const Content& content, const Scene& scene, std::vector<Cover
         covered.push_back({labels[i], labels[j]});
 }
 
-void speech_covered(const Scene& scene, std::vector<Covered>& covered)
+void speech_covered(const Content&, const Scene& scene, std::vector<Covered>& covered)
 {
   over(scene.labels, scene.speech, covered);
   over(scene.selectors, scene.speech, covered);
@@ -224,7 +224,7 @@ void speech_covered(const Scene& scene, std::vector<Covered>& covered)
 }
 
 // A lock's result that reaches past the lock's picture, over the room.
-void scenery_covered(const Scene& scene, std::vector<Covered>& covered)
+void scenery_covered(const Content&, const Scene& scene, std::vector<Covered>& covered)
 {
   if (!scene.result)
     return;
@@ -237,7 +237,7 @@ void scenery_covered(const Scene& scene, std::vector<Covered>& covered)
                                                  : Drawn_box{"scenery", r}});
 }
 
-void selector_astray(const Content& content, std::vector<Covered>& covered)
+void selector_astray(const Content& content, const Scene&, std::vector<Covered>& covered)
 {
   // The pad's selector opens at its object's label point, not where a
   // pointer chose it.
@@ -270,7 +270,7 @@ void names_astray(const Content& content, const Scene& scene, std::vector<Covere
   }
 }
 
-void choices_of_two_sizes(const Scene& scene, std::vector<Covered>& covered)
+void choices_of_two_sizes(const Content&, const Scene& scene, std::vector<Covered>& covered)
 {
   for (std::size_t n = 1; n < scene.choices.size(); ++n)
     if (scene.choice_scales[n] != scene.choice_scales[0])
@@ -313,66 +313,54 @@ std::string Covered::described() const
   return boxed(text) + " " + how + " " + boxed(under) + (detail.empty() ? "" : " " + detail);
 }
 
-std::vector<Covered> faces_covered(const Content& content)
+namespace
+{
+
+// A rule: its faults in a scene, added to those found.
+using Rule = void (*)(const Content&, const Scene&, std::vector<Covered>&);
+
+// The rule's faults in the frame the store holds now.
+std::vector<Covered> faults_of(const Content& content, Rule rule)
 {
   std::vector<Covered> covered;
-  faces_covered(scene_of(content), covered);
+  rule(content, scene_of(content), covered);
   return covered;
+}
+
+} // namespace
+
+std::vector<Covered> faces_covered(const Content& content)
+{
+  return faults_of(content, faces_covered);
 }
 
 std::vector<Covered> names_covered(const Content& content)
 {
-  std::vector<Covered> covered;
-  names_covered(content, scene_of(content), covered);
-  return covered;
+  return faults_of(content, names_covered);
 }
 
 std::vector<Covered> speech_covered(const Content& content)
 {
-  std::vector<Covered> covered;
-  speech_covered(scene_of(content), covered);
-  return covered;
+  return faults_of(content, speech_covered);
 }
 
 std::vector<Covered> scenery_covered(const Content& content)
 {
-  std::vector<Covered> covered;
-  scenery_covered(scene_of(content), covered);
-  return covered;
+  return faults_of(content, scenery_covered);
 }
 
 std::vector<Covered> selector_astray(const Content& content)
 {
-  std::vector<Covered> covered;
-  selector_astray(content, covered);
-  return covered;
-}
-
-std::vector<Covered> names_astray(const Content& content)
-{
-  std::vector<Covered> covered;
-  names_astray(content, scene_of(content), covered);
-  return covered;
-}
-
-std::vector<Covered> choices_of_two_sizes(const Content& content)
-{
-  std::vector<Covered> covered;
-  choices_of_two_sizes(scene_of(content), covered);
-  return covered;
+  return faults_of(content, selector_astray);
 }
 
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
   const Scene scene = scene_of(content);
   std::vector<Covered> covered;
-  faces_covered(scene, covered);
-  names_covered(content, scene, covered);
-  speech_covered(scene, covered);
-  scenery_covered(scene, covered);
-  selector_astray(content, covered);
-  names_astray(content, scene, covered);
-  choices_of_two_sizes(scene, covered);
+  for (const Rule rule : std::initializer_list<Rule>{faces_covered, names_covered, speech_covered, scenery_covered,
+                                                    selector_astray, names_astray, choices_of_two_sizes})
+    rule(content, scene, covered);
   return covered;
 }
 

@@ -3,7 +3,6 @@
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -35,12 +34,6 @@ std::vector<Drawn_box> speech_boxes(const Content& content);
 // included), each by its back.
 std::vector<Drawn_box> selector_boxes(const Content& content);
 
-// Where an object is drawn, as its selector and its name must stay by it: a
-// room object's picture through the camera, a character's body and head
-// together, a bag item's picture on the bar as it rests open. None for an
-// object drawn nowhere.
-std::optional<Box> object_box(const Content& content, const std::string& object);
-
 // A thing placed where the interface must not place it: a text over a head,
 // a line of talk or another object's label; a selector or a name away from
 // its object; dialog choices of two sizes.
@@ -60,7 +53,9 @@ struct Covered
 };
 
 // Each thing that the interface places where it must not, in the frame the
-// store holds now: none when every rule below holds. The walkthroughs ask
+// store holds now: none when every rule below holds, and no object label
+// shown further from its object's drawn box than one label's height, and
+// no two dialog choices on screen at two text sizes. The walkthroughs ask
 // it of every frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
@@ -75,12 +70,9 @@ std::vector<Covered> speech_covered(const Content& content);
 // A code lock's result over the room's scenery: past the lock's picture.
 std::vector<Covered> scenery_covered(const Content& content);
 // The centre of the action selector opened by the pointer or a finger, or
-// of a bag item's verbs, off its object's box grown by one gap.
+// of a bag item's verbs, off its object's drawn box (a room object's picture
+// through the camera, a character's body and head together, a bag item's
+// picture on the bar as it rests open) grown by one gap.
 std::vector<Covered> selector_astray(const Content& content);
-// An object label shown further from its object's box than one label's
-// height.
-std::vector<Covered> names_astray(const Content& content);
-// Dialog choices on screen drawn at two text sizes.
-std::vector<Covered> choices_of_two_sizes(const Content& content);
 
 } // namespace Tavlin::Test
