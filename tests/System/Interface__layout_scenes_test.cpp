@@ -29,7 +29,9 @@
 #include <sstream>
 #include <tuple>
 
-namespace Tavlin::Test
+// A namespace of its own: the test files are compiled together, and the
+// scenes' names are common words.
+namespace Tavlin::Test::Layout_scenes_test
 {
 namespace
 {
@@ -725,4 +727,4 @@ TEST_F(Layout_scenes, random_scenes_keep_the_layouts_rules_part_3)
 }
 
 } // namespace
-} // namespace Tavlin::Test
+} // namespace Tavlin::Test::Layout_scenes_test
