@@ -220,10 +220,10 @@ Scene draw_scene(unsigned seed)
   // Up to three characters standing on the floor, anywhere along it.
   for (int n = dice.between(0, 3); n > 0; --n)
   {
-    // Standing in the room, their heads below the sky.
+    // Standing in the room, their heads low enough for a line of talk above.
     const Point feet(dice.between(-40, 1960), dice.between(640, 1100));
     const double width = length(112, 264);
-    const double height = length(256, std::min(560, int(feet.y()) - 200));
+    const double height = length(256, std::min(560, int(feet.y()) - 240));
     const Box body{feet.x() - width / 2, feet.y() - height, feet.x() + width / 2, feet.y()};
     const double head_width = length(64, 128);
     const double head_height = length(80, 128);
@@ -332,7 +332,7 @@ Scene draw_scene(unsigned seed)
     scene.line = around(above, width, height);
   }
   for (int n = dice.chance(20) ? dice.between(1, 3) : 0; n > 0; --n)
-    scene.notifications.push_back(words(dice, scene.language, dice.between(2, 9)));
+    scene.notifications.push_back(words(dice, scene.language, dice.between(2, 6)));
   return scene;
 }
 
