@@ -138,33 +138,19 @@ TEST_F(Control_near, a_selection_left_behind_comes_back_when_still_near)
   EXPECT_FALSE(has("Interface", "previous_active_object"));
 }
 
-TEST_F(Control_near, the_follower_is_offered_standing_and_where_its_label_covers_none)
+// The follower is offered while it stands, by its label among the others
+// (the layout keeps its name clear of theirs); never while it walks.
+TEST_F(Control_near, the_follower_is_offered_standing_still)
 {
   c.set<Text>("Follower", "name", "dog");
   near("dog", 1000, 500, 1000);
   c.set<Component::Absolute_position>("dog", "position", Point(1000, 400), false);
   EXPECT_EQ(control.detect_active_objects(), Names{"dog"});
 
-  // The vase's label, 100 pixels away, would lie under the dog's.
   near("vase", 900, 500, 900);
   c.set<Component::Absolute_position>("vase", "position", Point(900, 400), false);
-  EXPECT_EQ(control.detect_active_objects(), Names{"vase"});
-
-  // 200 pixels away the boxes (98 and 114 wide around their anchors, with
-  // borders) part, and the dog takes its place by its label.
-  c.get<Component::Position>("vase", "position")->set(Point(800, 400));
   EXPECT_EQ(control.detect_active_objects(), (Names{"vase", "dog"}));
-  // Zoomed out by half, the 200 room pixels are 100 on screen, where the
-  // labels keep their size: they meet again.
-  c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(0.5);
-  EXPECT_EQ(control.detect_active_objects(), Names{"vase"});
-  c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(1.0);
 
-  // An exit's box grows to the side of its arrow, over the dog's label.
-  c.set<Component::Boolean>("vase_goto", "right", false);
-  EXPECT_EQ(control.detect_active_objects(), Names{"vase"});
-
-  c.remove("vase_goto", "right");
   c.set<Component::Vector>("dog", "path", Names{});
   EXPECT_EQ(control.detect_active_objects(), Names{"vase"});
 }

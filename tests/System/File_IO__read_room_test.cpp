@@ -206,8 +206,7 @@ TEST_F(Rooms, a_room_reads_its_sections_in_the_fixed_order_with_progress_after_e
   EXPECT_TRUE(has("background", "ground_map"));
   EXPECT_FALSE(has("background", "2nd_ground_map"));
   EXPECT_TRUE(has("Player", "not_moved_yet"));
-  for (const char* signal : {"in_new_room", "loading_done"})
-    EXPECT_TRUE(has("Game", signal)) << signal;
+  EXPECT_TRUE(has("Game", "in_new_room"));
   EXPECT_TRUE(has("Window", "rescaled"));
 
   // Listed first in the file, the actions are still read after the objects:

@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
+#include <Tavlin/Utils/placement.hpp>
 
 namespace Tavlin::Test
 {
@@ -44,15 +45,15 @@ protected:
   std::pair<double, double> edges(const std::string& label)
   {
     const double x = position(label + "_back").x();
-    const double h = image(label + "_back")->width() * 0.25 * System::interface_scale(c());
+    const double h = image(label + "_back")->width() * image(label + "_back")->scale() / 2;
     return {x - h, x + h};
   }
   // A back's rectangle on screen, as it stands now.
   Box back_box(const std::string& label)
   {
     const Point p = position(label + "_back");
-    const double h = image(label + "_back")->width() * 0.25 * System::interface_scale(c());
-    const double v = image(label + "_back")->height() * 0.25 * System::interface_scale(c());
+    const double h = image(label + "_back")->width() * image(label + "_back")->scale() / 2;
+    const double v = image(label + "_back")->height() * image(label + "_back")->scale() / 2;
     return Box{p.x() - h, p.y() - v, p.x() + h, p.y() + v};
   }
   static bool apart(const Box& a, const Box& b)
@@ -107,10 +108,8 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
   for (const Case& k :
        {Case{O::UP_NEAR, 0, {0, -80}, {0, -40}, {0, -14}, Type::OPEN},
         Case{O::RIGHT_NEAR, 1, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
-        Case{O::LEFT_AT_UPPER_RIGHT, 3, {55, -30}, {55, -30}, {-14, 0}, Type::RIGHT_SIDE},
-        Case{O::RIGHT_AT_LOWER_LEFT, 1, {-55, 30}, {-55, 30}, {14, 0}, Type::LEFT_SIDE},
-        Case{O::DOWN_FAR, 2, {0, 100}, {0, 60}, {0, 14}, Type::OPEN},
-        Case{O::DOWN_AT_LOWER_RIGHT, 2, {28.25, 100}, {28.25, 60}, {0, 14}, Type::OPEN}})
+        Case{O::DOWN_NEAR, 2, {0, 80}, {0, 40}, {0, 14}, Type::OPEN},
+        Case{O::LEFT_NEAR, 3, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE}})
   {
     std::size_t slot = 9;
     Vector label, button, start;
@@ -126,7 +125,7 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
   std::size_t slot = 9;
   Vector label(2, 2), button, start;
   Type type = Type::OPEN;
-  ui.compute_action_positions(O(16), slot, label, button, start, type);
+  ui.compute_action_positions(O(4), slot, label, button, start, type);
   EXPECT_EQ(slot, 9u);
   EXPECT_EQ(label, Vector(3, 3));
   EXPECT_EQ(type, Type::OPEN);
@@ -234,129 +233,118 @@ TEST_F(Selector_world, buttons_without_a_letter_show_their_verbs_glyph)
   EXPECT_FALSE(same_picture("lamp_look_button", "images/interface/ok.png"));
 }
 
-// Each of the selector's backs at rest around its centre, as far out as its
-// wriggle sways; a button over its whole glide from the centre.
-std::vector<Box> resting_pieces(Content& c, const std::array<std::string, 4>& ids, double s)
+// A thing of the room drawn as the box, its picture hanging from its
+// bottom middle as the room's objects do.
+void thing(Content& c, const std::string& name, const Box& box)
 {
-  const Point centre = c.get<Component::Position>("Action_selector", "position")->value();
-  std::vector<Box> pieces;
-  for (const std::string& action : ids)
-    for (const std::string part : {"_button", "_label"})
-    {
-      auto back = c.request<Component::Image>(action + part + "_back", "image");
-      if (!back)
-        continue;
-      if (auto glide = c.request<Component::GUI_animation>(action + part, "animation"))
-        glide->finalize();
-      const Point p = c.get<Component::Position>(action + part + "_back", "position")->value();
-      const double h = back->width() * 0.25 * s + 5 * s;
-      const double v = back->height() * 0.25 * s + 5 * s;
-      Box box{p.x() - h, p.y() - v, p.x() + h, p.y() + v};
-      if (part == "_button")
-        box = Box{std::min(box.xmin, centre.x()), std::min(box.ymin, centre.y()), std::max(box.xmax, centre.x()),
-                  std::max(box.ymax, centre.y())};
-      pieces.push_back(box);
-    }
-  return pieces;
+  auto picture = c.set<Component::Image>(name, "image", int(box.xmax - box.xmin), int(box.ymax - box.ymin), 90, 90,
+                                         90, 255);
+  picture->set_relative_origin(0.5, 1);
+  c.set<Component::Absolute_position>(name, "position", Point((box.xmin + box.xmax) / 2, box.ymax), false);
 }
 
-Box bounds_of(const std::vector<Box>& pieces)
+// The selector's shown buttons and verbs that reach past the screen.
+std::vector<std::string> off_the_screen(const Content& c)
 {
-  Box all = pieces.front();
-  for (const Box& p : pieces)
-    all = Box{std::min(all.xmin, p.xmin), std::min(all.ymin, p.ymin), std::max(all.xmax, p.xmax),
-              std::max(all.ymax, p.ymax)};
-  return all;
+  std::vector<std::string> off;
+  for (const Drawn_box& piece : selector_boxes(c))
+    if (piece.box.xmin < 0 || piece.box.ymin < 0 || piece.box.xmax > 1920 || piece.box.ymax > 1080)
+      off.push_back(piece.entity);
+  return off;
 }
 
-// Whether the boxes, moved so, keep inside the screen's margin of 20 and
-// 5 · s clear of the heads; within a tenth of a pixel at scale 1, where the
-// mouse's wriggle starts.
-bool clear_of(const std::vector<Box>& pieces, const Vector& by, const std::vector<Box>& heads, double s)
+// Clicked on its object with faces about it, at every interface size: the
+// cross's centre stays on the object's picture (grown by one gap), whole
+// where there is room, compact where there is not, and no button or verb
+// shown covers a face or leaves the screen, however they wriggle; the same
+// click opens it in the same place.
+TEST_F(Selector_world, the_selector_stays_on_its_object_off_every_face_at_every_size)
 {
-  const double slack = 0.1 * s;
-  for (const Box& piece : pieces)
+  struct Face
   {
-    const Box b{piece.xmin + by.x() + slack, piece.ymin + by.y() + slack, piece.xmax + by.x() - slack,
-                piece.ymax + by.y() - slack};
-    if (b.xmin < 20 || b.ymin < 20 || b.xmax > 1900 || b.ymax > 1060)
-      return false;
-    for (const Box& h : heads)
-      if (b.xmin < h.xmax + 5 * s && h.xmin - 5 * s < b.xmax && b.ymin < h.ymax + 5 * s && h.ymin - 5 * s < b.ymax)
-        return false;
-  }
-  return true;
-}
-
-// Opened on the lamp with a face at each of its sides or by each of the
-// screen's edges, at every interface size: the selector keeps the shape it
-// has in the open, off every face and inside the screen, and its centre
-// moves no further than that needs (a pixel less along the way it moved
-// would not do), and never further than its own size.
-TEST_F(Selector_world, the_selector_keeps_its_shape_and_moves_no_further_than_needed)
-{
+    const char* name;
+    Box head;
+    Box body;
+  };
   struct Case
   {
     const char* what;
+    std::string target;
+    Box object;
     Point at;
-    // The head's corner from the pointer at scale 1; none when zero.
-    Vector head;
+    std::vector<Face> faces;
   };
-  const Case cases[] = {{"a face above", {960, 540}, {-30, -120}}, {"a face below", {960, 540}, {-20, 40}},
-                        {"a face left", {960, 540}, {-150, -30}},  {"a face right", {960, 540}, {80, -40}},
-                        {"the left edge", {15, 540}, {}},          {"the right edge", {1905, 540}, {}},
-                        {"the top edge", {960, 10}, {}},           {"the bottom edge", {960, 1075}, {}},
-                        {"a corner", {1910, 1070}, {}},            {"a face by the top edge", {960, 90}, {-40, -40}}};
-  for (const double s : {4 / 6.0, 1.0, 1.5, 2.0})
-  {
-    set_interface_scale(c(), s);
-    c().remove("ann", "group", true);
-    c().emit("Interface", "force_refresh");
-    click(Point(960, 540));
-    // The shape in the open: each back's offset from the centre at rest.
-    const Point open = position("Action_selector");
-    std::vector<Vector> shape;
-    for (const Box& piece : resting_pieces(c(), ids(), s))
-      shape.push_back(Vector(open, Point::center(piece)));
-    const Box all = bounds_of(resting_pieces(c(), ids(), s));
-
+  const Box post{900, 440, 1020, 800};
+  const Case cases[] = {
+    {"in the open", "post", post, {960, 620}, {}},
+    {"a face just above it", "post", post, {960, 460}, {{"ann", {930, 360, 990, 430}, {0, 0, 1, 1}}}},
+    {"a face beside it", "post", post, {1000, 600}, {{"ann", {1050, 560, 1120, 630}, {1040, 630, 1130, 900}}}},
+    {"faces on both sides", "post", post, {960, 620},
+     {{"ann", {810, 580, 880, 650}, {800, 650, 890, 900}}, {"bob", {1040, 580, 1110, 650}, {1030, 650, 1120, 900}}}},
+    {"a character clicked on its body", "ann", {900, 400, 1020, 820}, {960, 600},
+     {{"ann", {930, 400, 990, 470}, {900, 470, 1020, 820}}}},
+    {"a small thing by a character's face", "post", {1380, 640, 1460, 700}, {1420, 690},
+     {{"ann", {1290, 560, 1350, 630}, {1280, 630, 1360, 960}}}},
+    {"by the left edge, a face beside", "post", {20, 700, 180, 1000}, {60, 850},
+     {{"ann", {200, 640, 260, 710}, {190, 710, 270, 1000}}}},
+    {"by the bottom edge", "post", {1500, 900, 1700, 1075}, {1600, 1050}, {}},
+  };
+  for (const int size : {4, 6, 9, 12})
     for (const Case& k : cases)
     {
-      SCOPED_TRACE(std::string(k.what) + " at scale " + std::to_string(s));
-      std::vector<Box> heads;
-      c().remove("ann", "group", true);
-      if (k.head != Vector(0, 0))
+      const double s = size / 6.0;
+      SCOPED_TRACE(std::string(k.what) + " at size " + std::to_string(size));
+      set_interface_scale(c(), s);
+      for (const std::string name : {"ann", "bob", "cat"})
+        for (const auto& [entity, component] : {std::pair{name, "group"}, {name + "_head", "image"}, {name + "_body", "image"}})
+          c().remove(entity, component, true);
+      if (k.target == "post")
+        thing(c(), "post", k.object);
+      for (const Face& face : k.faces)
       {
-        // Drawn on whole pixels.
-        const Point corner(k.at.x() + k.head.x() * s, k.at.y() + k.head.y() * s);
-        const Box head{corner.x(), corner.y(), corner.x() + int(60 * s), corner.y() + int(70 * s)};
-        character("ann", head);
-        // Its body well away, so that only the face is in the way.
-        c().get<Component::Position>("ann_body", "position")->set(Point(0, 0));
-        heads.push_back(head);
+        character(face.name, face.head);
+        thing(c(), std::string(face.name) + "_body", face.body);
       }
       c().emit("Interface", "force_refresh");
-      click(k.at);
-      const Point centre = position("Action_selector");
-      const std::vector<Box> pieces = resting_pieces(c(), ids(), s);
-      ASSERT_EQ(pieces.size(), shape.size());
-      for (std::size_t i = 0; i < pieces.size(); ++i)
-      {
-        const Vector offset(centre, Point::center(pieces[i]));
-        EXPECT_NEAR(offset.x(), shape[i].x(), 0.5) << i;
-        EXPECT_NEAR(offset.y(), shape[i].y(), 0.5) << i;
-      }
-      EXPECT_TRUE(clear_of(pieces, Vector(0, 0), heads, s));
-      const Vector moved(k.at, centre);
-      EXPECT_LE(std::abs(moved.x()), all.xmax - all.xmin);
-      EXPECT_LE(std::abs(moved.y()), all.ymax - all.ymin);
-      if (moved.length() > 1)
-      {
-        const Vector back = moved * (-1.0 / moved.length());
-        EXPECT_FALSE(clear_of(pieces, back, heads, s)) << "moved " << moved.x() << ", " << moved.y();
-      }
+      click(k.at, k.target);
+      const Point opened = position("Action_selector");
+      const Box on = widened(k.object, 5 * s);
+      EXPECT_TRUE(opened.x() >= on.xmin && opened.x() <= on.xmax && opened.y() >= on.ymin && opened.y() <= on.ymax)
+        << opened.x() << ", " << opened.y();
+      no_face_covered_for_a_second();
+      EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
+      set_status(Status::idle);
+      select();
+      click(k.at, k.target);
+      EXPECT_EQ(position("Action_selector"), opened);
+      set_status(Status::idle);
+      select();
     }
-  }
+}
+
+// A verb with no room beside its button waits unseen and shows while its
+// button is pointed at.
+TEST_F(Selector_world, a_compact_verb_without_room_shows_while_its_button_is_pointed_at)
+{
+  set_interface_scale(c(), 2.0);
+  // In the bottom-left corner, under a face, another face on its right.
+  thing(c(), "post", {20, 900, 180, 1060});
+  character("ann", {20, 700, 420, 800});
+  character("bob", {330, 820, 420, 1060});
+  c().emit("Interface", "force_refresh");
+  click(Point(100, 980), "post");
+  std::string unseen;
+  for (const std::string& action : ids())
+    if (!image(action + "_label_back")->on())
+      unseen = action;
+  ASSERT_NE(unseen, "") << "every verb found room";
+  c().set<Text>("Interface", "active_button", unseen + "_button_back");
+  select();
+  EXPECT_TRUE(image(unseen + "_label_back")->on());
+  EXPECT_TRUE(image(unseen + "_label")->on());
+  c().set<Text>("Interface", "active_button", "");
+  select();
+  EXPECT_FALSE(image(unseen + "_label_back")->on());
 }
 
 TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_screen)
@@ -379,7 +367,7 @@ TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_s
           for (const std::string& entity : {part + "_back", part})
           {
             auto picture = c().request<Component::Image>(entity, "image");
-            if (!picture)
+            if (!picture || !picture->on())
               continue;
             const Point p = position(entity);
             const double h = picture->width() * picture->scale() / 2;
@@ -390,36 +378,6 @@ TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_s
             EXPECT_LE(p.y() + v, 1080) << entity;
           }
         }
-    }
-}
-
-// A character clicked on its body, its head above the pointer, another's
-// beside: the selector's buttons and verb labels stay off every face,
-// however they wriggle; near the screen's edges too, at both sizes.
-TEST_F(Selector_world, buttons_and_verb_labels_keep_off_faces)
-{
-  struct Case
-  {
-    const char* what;
-    Point at;
-    Box head;
-    Box other;
-  };
-  for (const double scale : {1.0, 2.0})
-    for (const Case& k : {Case{"a face above", {960, 540}, {920, 400, 1000, 480}, {0, 0, 1, 1}},
-                          Case{"faces above and beside", {960, 540}, {920, 400, 1000, 480}, {1080, 500, 1160, 580}},
-                          Case{"a face below", {960, 540}, {930, 590, 990, 660}, {0, 0, 1, 1}},
-                          Case{"a face above, near the top", {300, 150}, {260, 20, 340, 100}, {0, 0, 1, 1}},
-                          Case{"a face beside, near the right edge", {1850, 800}, {1700, 760, 1780, 840}, {0, 0, 1, 1}}})
-    {
-      SCOPED_TRACE(std::string(k.what) + " at " + std::to_string(scale));
-      set_interface_scale(c(), scale);
-      character("ann", k.head);
-      character("bob", k.other);
-      click(k.at);
-      no_face_covered_for_a_second();
-      set_status(Status::idle);
-      select();
     }
 }
 
@@ -450,10 +408,10 @@ TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cr
 }
 
 // An item's verbs stand by the item, whatever the size, in the same cross:
-// hold on its left, look on its right, use above, their buttons just above
-// the bar as it rests open; where the bag's tab (a long caption reaches over
-// the first items) or the screen's edge is in the way, the cross moves off
-// it, no further than its own size.
+// hold on its left, look on its right, use above, the centre on the item as
+// it rests with the bar open; where the bag's tab (a long caption reaches
+// over the first items) or the screen's edge is in the way, the cross keeps
+// off it, its centre on the item still.
 TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_bar)
 {
   for (const double scale : {1.0, 2.0})
@@ -462,44 +420,52 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     set_interface_scale(c(), scale);
     ui.init();
     const double top = 1080 - 150 * scale;
-    c().get<Component::Position>("Inventory", "origin")->set(Point(0, top));
-    const Point home(1200, top - 35 * scale);
+    auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
+    origin->set(Point(0, top));
+    auto coin = c().set<Component::Image>("coin", "image", 100, 100, 200, 160, 40, 255);
+    coin->set_relative_origin(0.5, 0.5);
+    coin->set_scale(0.7 * scale);
+    const double half = 35 * scale;
     auto open_on = [&](double x) {
-      c().get<Component::Position>("coin", "position")->set(Point(x, top + 75 * scale));
+      c().set<Component::Relative_position>("coin", "position", origin, Vector(x, 75 * scale), 1.0);
       c().set<Text>("Interface", "action_choice_target", "coin");
       set_status(Status::inventory_action);
       c().emit("Interface", "force_refresh");
       select();
-      return position("Action_selector");
+      const Point centre = position("Action_selector");
+      const double gap = 5 * scale;
+      EXPECT_NEAR(centre.x(), x, half + gap);
+      EXPECT_GE(centre.y(), top + 75 * scale - half - gap);
+      EXPECT_LE(centre.y(), top + 75 * scale + half + gap);
+      return centre;
     };
-    EXPECT_EQ(open_on(1200), home);
+    const Point home = open_on(1200);
     EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
-    EXPECT_LT(rest("coin_combine_button").x(), 1200);
-    EXPECT_GT(rest("coin_look_button").x(), 1200);
+    EXPECT_LT(rest("coin_combine_button").x(), home.x());
+    EXPECT_GT(rest("coin_look_button").x(), home.x());
     EXPECT_LT(rest("coin_use_button").y(), home.y());
 
-    // A long caption on the tab reaches over the item: the verbs keep off
-    // it, by their item still.
+    // A long caption on the tab reaches over the item: the verbs shown keep
+    // off it, by their item still (the buttons on their item may stand on
+    // it).
     c().set<Text>("vase", "name", "A vase with a rather long name");
     set_status(Status::object);
     c().set<Text>("Interface", "target_object", "vase");
     ui.update_inventory();
+    origin->set(Point(0, top));
     const Box tab{0, top - 50 * scale, position("Chamfer").x() + image("Chamfer")->width() * scale, top};
-    ASSERT_GT(tab.xmax, 300 * scale + 100 * scale);
-    const Point by_tab = open_on(300 * scale);
-    for (const char* verb : {"coin_combine", "coin_look", "coin_use"})
-      for (const char* piece : {"_label", "_button"})
-        EXPECT_TRUE(apart(back_box(verb + std::string(piece)), tab)) << verb << piece;
-    const Box all = bounds_of(resting_pieces(c(), ids(), scale));
-    EXPECT_LE(std::abs(by_tab.x() - 300 * scale), all.xmax - all.xmin);
-    EXPECT_LE(std::abs(by_tab.y() - home.y()), all.ymax - all.ymin);
+    const double first = System::Inventory_bar::slot_x(0, scale);
+    ASSERT_GT(tab.xmax, first + 50 * scale);
+    open_on(first);
+    for (const std::string verb : {"coin_combine_label", "coin_look_label", "coin_use_label"})
+      EXPECT_TRUE(!image(verb + "_back")->on() || apart(back_box(verb), tab)) << verb;
 
-    // By the screen's right edge, drawn in.
+    // In the last slot, by the screen's right edge, every piece shown inside
+    // the screen.
     ui.update_inventory();
-    const Point by_edge = open_on(1860);
-    EXPECT_LT(by_edge.x(), 1860);
-    EXPECT_LE(edges("coin_look_label").second, 1900);
-    EXPECT_LT(edges("coin_combine_label").first, 1860);
+    origin->set(Point(0, top));
+    open_on(System::Inventory_bar::slot_x(System::Inventory_bar::visible_items(scale) - 1, scale));
+    EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
     c().emit("Interface", "force_refresh");
   }
 }

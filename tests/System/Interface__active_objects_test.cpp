@@ -73,39 +73,28 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   EXPECT_EQ(highlight("vase"), 0);
 }
 
-TEST_F(Active_objects, a_mouse_label_changes_sides_at_1870_when_built_and_1895_when_shown)
+// A name by the pointer is one pill with both its ends, beside the pointer
+// on its right where the screen has room for it, else on its left: the
+// same picture on either side, one end on the pointer.
+TEST_F(Active_objects, a_mouse_label_stands_right_of_the_pointer_or_left_where_the_screen_ends)
 {
   cursor(1000);
   active("lamp");
   update();
-  // The back's distance right of the pointer and its half width.
-  const double k = back_x("lamp") - 1000;
-  const double h = back_half("lamp");
-
-  cursor(1880 - k - h); // right end at 1880: past 1870 but kept
-  update();
-  EXPECT_TRUE(right_of_pointer("lamp"));
-  cursor(1900 - k - h);
-  update();
-  EXPECT_FALSE(right_of_pointer("lamp"));
-
-  // Back right once a right-hand label would end before 1870.
-  const double left_half = back_half("lamp");
-  cursor(1870 - 2 * left_half + 2);
-  update();
-  EXPECT_FALSE(right_of_pointer("lamp"));
-  cursor(1870 - 2 * left_half - 2);
-  update();
-  EXPECT_TRUE(right_of_pointer("lamp"));
+  const auto back = image("lamp_label_back");
+  const double half = back_half("lamp");
+  EXPECT_DOUBLE_EQ(back_x("lamp") - half, 1000);
+  for (const double x : {1800.0, 1000.0, 1900 - 2 * half + 1, 1900 - 2 * half})
+  {
+    SCOPED_TRACE(x);
+    cursor(x);
+    update();
+    const bool room = x + 2 * half <= 1900;
+    EXPECT_EQ(right_of_pointer("lamp"), room);
+    EXPECT_DOUBLE_EQ(back_x("lamp"), room ? x + half : x - half);
+    EXPECT_EQ(image("lamp_label_back"), back);
+  }
   EXPECT_EQ(highlight("lamp"), 255);
-
-  // Built near the edge, it opens to the left at once.
-  c().remove("Interface", "active_object");
-  update();
-  cursor(1860);
-  active("lamp");
-  update();
-  EXPECT_FALSE(right_of_pointer("lamp"));
 }
 
 // Labels are 50 pixels tall at scale 1.
@@ -125,7 +114,7 @@ TEST_F(Active_objects, a_mouse_label_rides_above_a_small_object_and_on_the_point
     Point pointer;
     double label_y;
   };
-  for (const Case& test : {Case{"lamp", 1, {700, 280}, 260 - 35}, Case{"lamp", 1, {700, 100}, 100},
+  for (const Case& test : {Case{"lamp", 1, {700, 280}, 260 - 35}, Case{"lamp", 1, {700, 220}, 220},
                            Case{"lamp", 2, {700, 540}, 520 - 35}, Case{"vase", 1, {1200, 280}, 280}})
   {
     SCOPED_TRACE(std::string(test.object) + " at " + std::to_string(test.pointer.y()));
@@ -138,6 +127,15 @@ TEST_F(Active_objects, a_mouse_label_rides_above_a_small_object_and_on_the_point
     c().remove("Interface", "active_object");
     update();
   }
+}
+
+// An item's picture in the bag, 120 pixels square, drawn as the bag draws
+// it at interface scale s.
+void bag_picture(Content& c, const std::string& item, double s)
+{
+  auto picture = c.set<Component::Image>(item, "image", 120, 120, 200, 160, 40, 255);
+  picture->set_relative_origin(0.5, 0.5);
+  picture->set_scale(0.7 * s);
 }
 
 // A character whose head is drawn as the box, in the room.
@@ -220,54 +218,36 @@ TEST_F(Active_objects, a_label_over_a_head_moves_past_the_labels_in_place)
   EXPECT_NEAR(position("vase_label_back").y(), 320, 2.5);
 }
 
-TEST_F(Active_objects, exit_labels_are_never_moved_by_the_side_check)
+// An exit's name keeps the side of its arrow, held item or not: it is
+// never made again on the pointer's other side, and by the screen's edge it
+// is drawn in.
+TEST_F(Active_objects, exit_labels_keep_their_arrows_side_drawn_in_from_the_edge)
 {
-  struct Case
-  {
-    bool right;
-    bool held;
-    double built_at;
-    bool built_right; // the back lies right of the pointer once built
-  };
-  for (const Case& k : {Case{false, false, 1000, true}, Case{false, false, 1860, false},
-                        Case{true, true, 1860, false}})
-  {
-    SCOPED_TRACE(std::to_string(k.right) + std::to_string(k.held) + " " + std::to_string(k.built_at));
-    c().set<Component::Boolean>("lamp_goto", "right", k.right);
-    if (k.held)
-      c().set<Text>("Interface", "source_object", "coin");
-    c().remove("Interface", "active_object", true);
-    update();
-    cursor(k.built_at);
-    active("lamp");
-    update();
-    EXPECT_EQ(right_of_pointer("lamp"), k.built_right);
-    const double x = back_x("lamp");
-    const auto back = image("lamp_label_back");
-    cursor(k.built_right ? 1910 : 900);
-    update();
-    // Not made again on the other side; it follows the pointer, kept on the
-    // screen.
-    EXPECT_EQ(image("lamp_label_back"), back);
-    EXPECT_NE(back_x("lamp"), x);
-    EXPECT_LE(back_x("lamp") + back_half("lamp"), 1900);
-    c().remove("Interface", "source_object", true);
-  }
-
-  // An exit leading right, nothing held: its arrow side stays even at the edge.
-  c().remove("Interface", "active_object", true);
-  update();
-  c().set<Component::Boolean>("lamp_goto", "right", true);
-  cursor(1000);
-  active("lamp");
-  update();
-  const double offset = back_x("lamp") - 1000;
-  c().remove("Interface", "active_object", true);
-  update();
-  cursor(1860);
-  active("lamp");
-  update();
-  EXPECT_DOUBLE_EQ(back_x("lamp") - 1860, offset);
+  for (const bool right : {false, true})
+    for (const bool held : {false, true})
+    {
+      SCOPED_TRACE(std::to_string(right) + std::to_string(held));
+      c().set<Component::Boolean>("lamp_goto", "right", right);
+      if (held)
+        c().set<Text>("Interface", "source_object", "coin");
+      c().remove("Interface", "active_object", true);
+      update();
+      cursor(1000);
+      active("lamp");
+      update();
+      EXPECT_EQ(right_of_pointer("lamp"), !right);
+      const double offset = back_x("lamp") - 1000;
+      const auto back = image("lamp_label_back");
+      cursor(1895);
+      update();
+      EXPECT_EQ(image("lamp_label_back"), back);
+      EXPECT_LE(back_x("lamp") + back_half("lamp"), 1900 + 1e-9);
+      if (right)
+      {
+        EXPECT_DOUBLE_EQ(back_x("lamp") - 1895, offset);
+      }
+      c().remove("Interface", "source_object", true);
+    }
 }
 
 TEST_F(Active_objects, using_an_object_hides_the_label_which_comes_back_afterwards)
@@ -398,9 +378,11 @@ TEST_F(Active_objects, only_touchscreen_labels_can_be_tapped)
 }
 
 // A long caption on the bag's tab reaches over the first slots: the label
-// of an item hovered there rises above the tab, over its own slot still,
-// at the normal and the largest size; by the screen's edge it is drawn in.
-TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_caption)
+// of an item hovered there stays over its own slot, within a label's height
+// of its item (over the tab where it must), at the normal and the largest
+// size; past the tab it hangs just above the bar; by the screen's edge it
+// is drawn in.
+TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_by_a_long_caption)
 {
   c().set<Text>("lamp", "name", "A lamp with a rather long name");
   c().set<Text>("Interface", "source_object", "lamp");
@@ -408,6 +390,7 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
   {
     SCOPED_TRACE(s);
     set_interface_scale(c(), s);
+    bag_picture(c(), "coin", s);
     ui.init();
     set_status(Status::in_inventory);
     ui.update_inventory();
@@ -432,12 +415,18 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
       const double half = back_half("coin") * s;
       const double v = image("coin_label_back")->height() * 0.25 * s;
       if (last)
+      {
         EXPECT_NEAR(centre.x() + half, 1920 - 20, 1e-9);
+      }
       else
-        EXPECT_LE(std::abs(centre.x() - x), System::Inventory_bar::slot_pitch(s) / 2);
-      EXPECT_TRUE(centre.x() - half >= tab.xmax || centre.y() + v <= tab.ymin)
-        << "label " << centre.x() - half << ".." << centre.x() + half << " x " << centre.y() - v << ".."
-        << centre.y() + v << ", tab to " << tab.xmax << " from " << tab.ymin;
+      {
+        // Its box meets the item's, grown by a label's height.
+        EXPECT_LE(centre.x() - half, x + (42 + 50) * s);
+        EXPECT_GE(centre.x() + half, x - (42 + 50) * s);
+      }
+      // The item's picture, 0.7 of the interface's scale, 120 pixels square.
+      const double item_top = top + System::Inventory_bar::slot_y(s) - 42 * s;
+      EXPECT_GE(centre.y() + v, item_top - 50 * s);
       if (centre.x() - half >= tab.xmax)
       {
         // Where it hangs beside a short caption: half its height, the gap
@@ -450,10 +439,12 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_and_off_a_long_capt
 
 // The coin on the bar, its label 50 pixels tall: it hangs where the coin
 // stands once the bar is open (y = 930 − 35), however far the bar has
-// slid, and makes way for a face or a line upwards only, the bar being
-// below it; a body under it leaves it in place.
-TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_and_makes_way_up)
+// slid; a face or a line over it sends it aside, within a label's height
+// of its item (the bar is below it), or it waits unseen; a body under it
+// leaves it in place.
+TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_or_waits_unseen)
 {
+  bag_picture(c(), "coin", 1.0);
   set_status(Status::in_inventory);
   auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
   c().set<Component::Relative_position>("coin", "position", origin, Vector(900, 75), 1.0);
@@ -464,10 +455,10 @@ TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_and_mak
     Obstacle place;
     double y;
   };
-  // Past this box, up is 105 pixels and down 35.
+  // Past this box, up is 105 pixels: too far from the coin.
   const Box in_the_way{850, 820, 950, 900};
-  for (const Case& k : {Case{"nothing", {}, 895}, Case{"face", place_head, 790}, Case{"body", place_body, 895},
-                        Case{"line of talk", place_line, 790}})
+  for (const Case& k : {Case{"nothing", {}, 895}, Case{"face", place_head, 0}, Case{"body", place_body, 895},
+                        Case{"line of talk", place_line, 0}})
     for (double bar : {1130.0, 1000.0, 930.0})
     {
       SCOPED_TRACE(std::string(k.what) + ", bar at " + std::to_string(bar));
@@ -479,7 +470,19 @@ TEST_F(Active_objects, a_label_on_the_bar_hangs_where_its_item_will_rest_and_mak
       if (k.place)
         k.place(c(), in_the_way);
       ui.lay_out();
-      EXPECT_NEAR(position("coin_label_back").y(), k.y, 1e-9);
+      const Point at = position("coin_label_back");
+      if (k.y != 0)
+      {
+        EXPECT_TRUE(image("coin_label_back")->on());
+        EXPECT_NEAR(at.y(), k.y, 1e-9);
+      }
+      else if (image("coin_label_back")->on())
+      {
+        // Aside, by its item still.
+        const double half = back_half("coin");
+        EXPECT_TRUE(at.x() + half <= in_the_way.xmin || at.x() - half >= in_the_way.xmax) << at.x();
+        EXPECT_LE(std::abs(at.x() - 900), 60 + 50 + half);
+      }
       c().remove("ann", "group", true);
       c().remove("Comment_0", "image", true);
     }

@@ -184,7 +184,7 @@ TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
                                 Button_orientation::UP_NEAR, true, true);
   EXPECT_EQ(c().get<Component::Position>("a", "global_position"), up);
   EXPECT_TRUE(up->is_interface());
-  auto side = ui.wriggly_position("a", "other", base, Vector(0, 0), Button_orientation::DOWN_FAR,
+  auto side = ui.wriggly_position("a", "other", base, Vector(0, 0), Button_orientation::DOWN_NEAR,
                                   false, true);
   EXPECT_FALSE(c().request<Component::Position>("a", "other"));
   for (double t : {0.0, 1.0, 2.5})
@@ -200,10 +200,10 @@ TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
   // with the pad idle it starts from its middle.
   clock(3);
   auto out = ui.wriggly_position("b", "p", base, Vector(0, 0),
-                                 Button_orientation::LEFT_AT_UPPER_LEFT, false, false);
+                                 Button_orientation::LEFT_NEAR, false, false);
   const double v = std::sin(-std::numbers::pi / 2 - 0.25) / 2 + 0.5;
-  EXPECT_NEAR(out->value().x(), 100 - 5 * v * 0.866025404, 1e-9);
-  EXPECT_NEAR(out->value().y(), 200 - 5 * v * 0.5, 1e-9);
+  EXPECT_NEAR(out->value().x(), 100 - 5 * v, 1e-9);
+  EXPECT_NEAR(out->value().y(), 200, 1e-9);
   mode(Input_mode::gamepad);
   clock(0);
   auto pad = ui.wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,

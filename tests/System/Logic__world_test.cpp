@@ -943,7 +943,8 @@ protected:
   }
 };
 
-// A press is seen taken, and a failure long enough to be read.
+// A press is seen taken, a failure long enough to be read, and a success
+// until the lock closes.
 TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
 {
   ASSERT_TRUE(status()->is(Status::in_code));
@@ -969,11 +970,14 @@ TEST_F(Logic_code, a_wrong_code_fails_and_a_right_one_opens_the_lock)
   press(25);
   h.frame();
   EXPECT_TRUE(took("code", "play_success"));
+  EXPECT_TRUE(c.get<C::Image>("Code_result", "image")->on());
   EXPECT_TRUE(status()->is(Status::locked));
   h.frames(8);
   EXPECT_TRUE(status()->is(Status::idle));
   EXPECT_TRUE(took("Interface", "hide_window"));
   EXPECT_TRUE(took("opened"));
+  // The right code's picture goes with the lock, not left over the room.
+  EXPECT_FALSE(c.request<C::Image>("Code_result", "image"));
 }
 
 // The first failure's end takes away only its own picture.

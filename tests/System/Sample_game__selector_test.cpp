@@ -3,6 +3,7 @@
 // interface builds it wherever the player can open it, its buttons and
 // labels stand apart and inside the screen and each button takes its verb.
 #include "Third_party/SDL_fixture.hpp"
+#include "support/faces.hpp"
 #include "support/frame_harness.hpp"
 
 #include <Tavlin/Component/Boolean.hpp>
@@ -13,6 +14,7 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Utils/placement.hpp>
 
 #include <gtest/gtest.h>
 
@@ -23,6 +25,7 @@
 #include <iostream>
 #include <limits>
 #include <map>
+#include <optional>
 #include <set>
 #include <tuple>
 #include <sstream>
@@ -238,6 +241,61 @@ Box extent(const Content& c, const std::string& target)
   return box;
 }
 
+// The target's picture on the screen, through the camera: a character's
+// body and head.
+Box picture_of(const Content& c, const std::string& target)
+{
+  const Point camera = c.value<Component::Position>(CAMERA_POSITION);
+  std::optional<Box> box;
+  for (const std::string& part : {target, target + "_body", target + "_head"})
+  {
+    auto image = c.request<Component::Image>(part, "image");
+    if (!image)
+      continue;
+    const Point p = c.value<Component::Position>(part, "position");
+    const double s = image->scale();
+    const double left = p.x() - camera.x() - image->origin().x() * s;
+    const double top = p.y() - camera.y() - image->origin().y() * s;
+    const Box b{left, top, left + image->width() * s, top + image->height() * s};
+    box = box ? Box{std::min(box->xmin, b.xmin), std::min(box->ymin, b.ymin), std::max(box->xmax, b.xmax),
+                    std::max(box->ymax, b.ymax)}
+              : b;
+    if (part == target)
+      break;
+  }
+  return box.value_or(Box{0, 0, 0, 0});
+}
+
+// Whether the selector's buttons, as they stand around its centre (their
+// glide from it and their sway included), would keep 5 of the scale off
+// every face with the centre somewhere in the box: only where they would
+// not may the centre leave its object.
+bool buttons_fit_on(const Content& c, const std::string& target, const Box& centres)
+{
+  const double s = System::interface_scale(c);
+  const Point centre = c.value<Component::Position>("Action_selector", "position");
+  std::vector<Box> buttons;
+  for (const char* verb : verbs)
+  {
+    const Box b = drawn(c, target + "_" + verb + "_button_back");
+    buttons.push_back(widened(Box{std::min(b.xmin, centre.x()) - centre.x(), std::min(b.ymin, centre.y()) - centre.y(),
+                                  std::max(b.xmax, centre.x()) - centre.x(), std::max(b.ymax, centre.y()) - centre.y()},
+                              System::wriggle_amplitude * s));
+  }
+  const auto heads = Tavlin::Test::head_boxes(c);
+  for (double x = centres.xmin; x <= centres.xmax; x += 4)
+    for (double y = centres.ymin; y <= centres.ymax; y += 4)
+    {
+      bool clear = true;
+      for (const Box& b : buttons)
+        for (const auto& head : heads)
+          clear = clear && gap(moved(b, Vector(x, y)), head.box) >= System::clear_gap * s;
+      if (clear)
+        return true;
+    }
+  return false;
+}
+
 // What a selector on screen shows: the smallest room between two of its
 // actions, and the faults found.
 struct Checked
@@ -246,9 +304,10 @@ struct Checked
   std::vector<std::string> faults;
 };
 
-// Buttons and label bodies (the text's part of a label, its round ends
-// aside) of different actions keep 10 pixels of the scale apart (less half a
-// pixel of rounding), two wriggles' sway; every label lies whole on the
+// The cross's centre lies on its object; buttons and the bodies of the
+// labels shown (the text's part of a label, its round ends aside) of
+// different actions keep 10 pixels of the scale apart (less half a pixel of
+// rounding), two wriggles' sway; every label shown lies whole on the
 // screen; a click on each button and on each label's text takes that action.
 Checked inspect(Game& game, const std::string& target)
 {
@@ -258,17 +317,43 @@ Checked inspect(Game& game, const std::string& target)
   Checked seen;
   std::array<Box, 4> buttons;
   std::array<Box, 4> bodies;
+  // The cross's centre on its object's picture, grown by one gap; by the
+  // screen's edge, where the buttons (65 by 70 of the scale around the
+  // centre) would then pass the screen's margin, as near it as they allow.
+  const Point centre = c.value<Component::Position>("Action_selector", "position");
+  const Box object = widened(picture_of(c, target), System::clear_gap * s);
+  const Box inner{20 + 65 * s, 20 + 70 * s, 1900 - 65 * s, 1060 - 70 * s};
+  auto on_object = [](double at, double low, double high, double inner_low, double inner_high) {
+    if (low > inner_high)
+      return std::abs(at - inner_high) < 1e-6;
+    if (high < inner_low)
+      return std::abs(at - inner_low) < 1e-6;
+    return at >= low - 1e-6 && at <= high + 1e-6;
+  };
+  if ((!on_object(centre.x(), object.xmin, object.xmax, inner.xmin, inner.xmax)
+       || !on_object(centre.y(), object.ymin, object.ymax, inner.ymin, inner.ymax))
+      && buttons_fit_on(c, target, Box{std::clamp(object.xmin, inner.xmin, inner.xmax),
+                                       std::clamp(object.ymin, inner.ymin, inner.ymax),
+                                       std::clamp(object.xmax, inner.xmin, inner.xmax),
+                                       std::clamp(object.ymax, inner.ymin, inner.ymax)}))
+    seen.faults.push_back("the centre " + described(Box{centre.x(), centre.y(), centre.x(), centre.y()})
+                          + " is off the object " + described(object) + ", where its buttons had room");
+  std::array<bool, 4> shown{};
   for (std::size_t i = 0; i < verbs.size(); ++i)
   {
     const std::string action = target + "_" + verbs[i];
     buttons[i] = drawn(c, action + "_button_back");
     bodies[i] = drawn(c, action + "_label_back", ends);
+    // A compact cross's verb without room waits unseen.
+    shown[i] = c.get<Component::Image>(action + "_label_back", "image")->on();
     const Box whole = drawn(c, action + "_label_back");
-    if (whole.xmin < 0 || whole.ymin < 0 || whole.xmax > 1920 || whole.ymax > 1080)
+    if (shown[i] && (whole.xmin < 0 || whole.ymin < 0 || whole.xmax > 1920 || whole.ymax > 1080))
       seen.faults.push_back(action + " label off the screen: " + described(whole));
     for (const auto& [entity, box] : {std::pair{action + "_button_back", buttons[i]},
                                       std::pair{action + "_label", drawn(c, action + "_label")}})
     {
+      if (entity.ends_with("_label") && !shown[i])
+        continue;
       const Point middle((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
       auto pointer = std::make_shared<Component::Absolute_position>("Probe", "position", middle, true);
       const std::string hit = game.control.first_collision(pointer, [](const auto& image) {
@@ -289,8 +374,13 @@ Checked inspect(Game& game, const std::string& target)
         {"button", gap_to_button(buttons[i], buttons[j], true), buttons[i], buttons[j]},
         {"label", gap_to_button(buttons[j], bodies[i], false), bodies[i], buttons[j]},
         {"label", gap(bodies[i], bodies[j]), bodies[i], bodies[j]}};
-      for (const auto& [what, room, a, b] : pairs)
+      // An unseen verb is apart from nothing.
+      const bool apart_needed[] = {true, shown[i], shown[i] && shown[j]};
+      for (std::size_t p = 0; p < std::size(pairs); ++p)
       {
+        const auto& [what, room, a, b] = pairs[p];
+        if (!apart_needed[p])
+          continue;
         seen.narrowest = std::min(seen.narrowest, room / s);
         if (room < 9.5 * s)
           seen.faults.push_back(std::string(what) + " of " + verbs[i] + " " + described(a) + " is "

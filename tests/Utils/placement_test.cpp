@@ -35,7 +35,10 @@ TEST(Placement, settles_home_where_it_was_left_or_by_the_least_move_that_clears)
   const Box low{0, 520, 1000, 1000};
   const Ways all;
   const Ways up_down{.left = false, .right = false};
-  const Ways near{.furthest_x = 100, .furthest_y = 50};
+  const Ways near{.reach = Box{-100, -50, 100, 50}};
+  const Ways nearer{.reach = Box{-20, -50, 20, 50}};
+  // On its object: no further down than 5, never aside.
+  const Ways on_object{.reach = Box{0, -1000, 0, 5}};
   for (const Settling& k : {
          Settling{"clear at home", {{0, 0, 10, 10}}, 1, all, none, {0, 0}},
          Settling{"down, the shortest of four", {above}, 1, all, none, {0, 10}},
@@ -45,7 +48,11 @@ TEST(Placement, settles_home_where_it_was_left_or_by_the_least_move_that_clears)
          Settling{"a left place no longer clear is given up", {above, {440, 260, 560, 330}}, 2, all, {0, -200}, {0, 10}},
          Settling{"up only: past the wide box", {wide_above, low}, 2, Ways{.down = false}, none, {0, -150}},
          Settling{"over or under only: up on a tie", {beside}, 1, up_down, none, {0, -60}},
-         Settling{"no further than its own size: the soft box given up", {above, low}, 1, near, none, {0, 10}},
+         Settling{"within a bounded reach, a way and then another", {above, low}, 1, near, none, {-87.5, -12.5}},
+         Settling{"no move within reach clears both: the soft box given up", {above, low}, 1, nearer, none, {0, 10}},
+         Settling{"within its reach: up, down being too far", {above}, 1, on_object, none, {0, -90}},
+         Settling{"a place left beyond the reach is given up", {above}, 1, on_object, {0, 10}, {0, -90}},
+         Settling{"brought into its reach first", {}, 0, Ways{.reach = Box{20, -1000, 1000, 1000}}, none, {20, 0}},
          Settling{"a soft box cleared where a move allows", {above, {430, 510, 570, 560}}, 1, all, none, {0, -90}},
          Settling{"no way open: it stays", {{0, 0, 1000, 1000}}, 1, all, none, {0, 0}},
        })

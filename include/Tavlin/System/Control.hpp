@@ -74,8 +74,6 @@ private:
   std::string listed_object(const std::string& entity) const;
   // Objects near the player by the x of their labels.
   using Labelled = std::vector<std::pair<double, const std::string*>>;
-  bool label_boxes_overlap(const std::string& follower, const Labelled& objects) const;
-  Box label_box(const std::string& id) const;
   void idle_sub_update_active_objects();
   void set_text(std::string_view entity, std::string_view component, const std::string& value);
   // Interface:<component> names what the pointer is over; nothing removes it.

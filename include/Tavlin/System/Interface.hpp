@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -25,6 +26,8 @@ class Simple;
 
 namespace Tavlin::System
 {
+
+struct Placed_kind;
 
 // Labels, the action selector, the inventory bar, notifications, dialog
 // choices and the cursor. Everything it shows lives in the store; the
@@ -46,9 +49,10 @@ public:
   // something (Interface__layout.cpp says what and of what). Positions read
   // afterwards are what it placed; nothing is laid out when read.
   void lay_out();
+  // The kinds of things the layout places, in the order it places them.
+  static std::vector<std::string_view> placement_order();
 
   // The frame's passes, in the order run() calls them.
-  void update_object_labels();
   void update_inventory();
   void update_active_objects();
   void update_action_selector();
@@ -123,13 +127,23 @@ private:
   bool idle_hint_due();
   void highlight_action_under_pointer();
 
-  // The layout's steps, in the order lay_out() takes them.
-  void place_notifications();
+  // The layout's kinds of things, each placed by its step.
+  static const Placed_kind placed_kinds[];
   void place_lines_of_talk();
   void place_code_result();
   void place_dialog_choices();
   void place_selector();
+  void place_notifications();
   void place_labels();
+  void place_hints();
+  void place_switcher_hint();
+  // A compact selector's verbs, each beside its button where there is room,
+  // and which of them show.
+  void place_compact_verbs(const Point& centre, double s);
+  void show_compact_verbs(const Point& centre);
+  // The selector's verbs made again at this size from the interface's, at
+  // home beside their buttons.
+  void remake_verbs(double size);
   // Whether the selector shown is the gamepad's hints, which stand in their
   // corner, not around an object.
   bool selector_is_hints() const;
@@ -138,7 +152,6 @@ private:
 
   // Object labels and the inventory bar.
   void update_single_active_object();
-  void check_mouse_label_side();
   // Where a room or bag label stands before the layout moves it off what it
   // must not cover.
   enum class Label_home
@@ -157,8 +170,6 @@ private:
                                                             const std::string& object,
                                                             const Position_handle& room = nullptr);
   void remove_object_label(const std::string& object);
-  double label_back_x(const std::string& object) const;
-  double label_back_width(const std::string& object) const;
   void show_held_object(const std::string& held,
                         const std::shared_ptr<Component::Simple<std::string>>& state);
   // A notification appearing, or made anew where it stands.

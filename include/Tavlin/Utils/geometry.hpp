@@ -282,51 +282,9 @@ enum class Side
   right
 };
 
-// How far the box must move towards the side to leave every obstacle, each
-// widened by the gap on all sides, behind it: 0 when it overlaps none. The
-// box passes one obstacle at each step, the farthest-reaching of those it
-// overlaps, so that it ends touching the last one passed and never overlaps
-// an obstacle it has passed again.
-inline double clearance(const Box& box, const std::vector<Box>& obstacles, double gap, Side side)
-{
-  Box moved = box;
-  double distance = 0;
-  for (;;)
-  {
-    double step = 0;
-    for (const Box& o : obstacles)
-    {
-      if (!(moved.xmin < o.xmax + gap && o.xmin - gap < moved.xmax && moved.ymin < o.ymax + gap
-            && o.ymin - gap < moved.ymax))
-        continue;
-      switch (side)
-      {
-      case Side::up:
-        step = std::max(step, moved.ymax - (o.ymin - gap));
-        break;
-      case Side::down:
-        step = std::max(step, o.ymax + gap - moved.ymin);
-        break;
-      case Side::left:
-        step = std::max(step, moved.xmax - (o.xmin - gap));
-        break;
-      case Side::right:
-        step = std::max(step, o.xmax + gap - moved.xmin);
-        break;
-      }
-    }
-    if (step <= 0)
-      return distance;
-    distance += step;
-    const bool vertical = side == Side::up || side == Side::down;
-    const double signed_step = side == Side::up || side == Side::left ? -step : step;
-    (vertical ? moved.ymin : moved.xmin) += signed_step;
-    (vertical ? moved.ymax : moved.xmax) += signed_step;
-  }
-}
-
-// The same for boxes that move together: how far they must all move towards
-// the side for none of them to overlap an obstacle. Each box and obstacle
+// How far boxes that move together must all move towards the side for none
+// of them to overlap an obstacle, each widened by the gap on all sides: 0
+// when none does. Each box and obstacle
 // that meet somewhere along the way forbid an open stretch of it; the answer
 // is the first distance outside every stretch, found in one pass over them
 // in order of their starts. The stretches go into the caller's vector, which

@@ -13,16 +13,22 @@ namespace Tavlin
 {
 
 // The ways a thing of the interface may move off what it must not cover,
-// and how far along each axis: a label keeps over or under its object, a
-// selector around its object's point.
+// and the moves that keep it by what it belongs to: a label over or under
+// its object, a selector's centre on its object.
 struct Ways
 {
   bool up = true;
   bool down = true;
   bool left = true;
   bool right = true;
-  double furthest_x = std::numeric_limits<double>::infinity();
-  double furthest_y = std::numeric_limits<double>::infinity();
+  // The moves allowed, from the least to the greatest along each axis.
+  Box reach{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+            std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
+
+  bool reaches(const Vector& move) const
+  {
+    return move.x() >= reach.xmin && move.x() <= reach.xmax && move.y() >= reach.ymin && move.y() <= reach.ymax;
+  }
 };
 
 // The one rule by which the interface's layout places a thing: its pieces,
@@ -38,21 +44,31 @@ public:
   {
   }
 
-  // The move from home: the one that brings the pieces inside the area when
-  // that clears every obstacle; else the move the thing was left with
-  // (previous) while that still clears them, so that it does not hop from
-  // side to side as a character walks by; else the least move, after the one
-  // into the area, along one of the ways and within its bounds. The
-  // obstacles come in tiers, the most important first, each tier ending
-  // where `tiers` says (the last at the end of the list): where no move
-  // clears them all, the last tier is given up, then the one before, down
-  // to the first. Where no way is open even then, the move into the area.
-  Vector settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::initializer_list<std::size_t> tiers,
+  // The move from home: the one that brings the pieces inside the area (and
+  // within the ways' reach) when that clears every obstacle; else the move
+  // the thing was left with (previous) while that is within reach and still
+  // clears them, so that it does not hop from side to side as a character
+  // walks by; else the least move from there along one of the ways, within
+  // reach (where no single way does, the nearest move on a grid over a
+  // bounded reach). The obstacles come in tiers, the most important first,
+  // each tier ending where `tiers` says (the last at the end of the list):
+  // where no move clears them all, the last tier is given up, then the one
+  // before, down to the first. Where no way is open even then, the move
+  // into the area, within reach. The area comes before the reach: where no
+  // move within reach keeps the pieces inside it, the reach gives way along
+  // that axis to the nearest move that does.
+  Vector settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::span<const std::size_t> tiers,
                 const Ways& ways, const Vector& previous);
+  Vector settle(std::span<const Box> pieces, std::span<const Box> obstacles, std::initializer_list<std::size_t> tiers,
+                const Ways& ways, const Vector& previous)
+  {
+    return settle(pieces, obstacles, std::span<const std::size_t>(tiers.begin(), tiers.size()), ways, previous);
+  }
 
   // Whether the pieces, moved so, stay inside the area and keep the gap
-  // from every obstacle.
+  // from every obstacle; whether they come within the gap of one.
   bool clear(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles) const;
+  bool meets(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles) const;
   // The move that brings the pieces inside the area: along an axis where they
   // are larger than it, their top or left edge to its own.
   Vector inward(std::span<const Box> pieces) const;

@@ -504,10 +504,9 @@ const std::vector<std::string>& Control::detect_active_objects() const
       by_label.emplace_back(label->value().x(), &entity);
   }
 
-  // The follower is offered only standing still, and never where its label
-  // would cover another one.
-  if (follower_near && !m_content.request<Component::Base>(follower, "path") &&
-      !label_boxes_overlap(follower, by_label))
+  // The follower is offered only standing still; the interface's layout
+  // keeps its name off the others' (or unseen) as it does every name.
+  if (follower_near && !m_content.request<Component::Base>(follower, "path"))
     by_label.emplace_back(m_content.value<Component::Position>(follower, "label").x(), &follower);
 
   // Left to right, as the labels stand; the name settles equal places.
@@ -517,45 +516,6 @@ const std::vector<std::string>& Control::detect_active_objects() const
   for (const auto& [x, entity] : by_label)
     found.push_back(*entity);
   return found;
-}
-
-bool Control::label_boxes_overlap(const std::string& follower, const Labelled& objects) const
-{
-  if (objects.empty())
-    return false;
-  const Box mine = label_box(follower);
-  return std::any_of(objects.begin(), objects.end(), [&](const auto& object) {
-    const Box other = label_box(*object.second);
-    return !(mine.xmin > other.xmax || other.xmin > mine.xmax || mine.ymin > other.ymax ||
-             other.ymin > mine.ymax);
-  });
-}
-
-Box Control::label_box(const std::string& id) const
-{
-  const double scale = interface_scale();
-  const auto bytes = static_cast<double>(locale_get(id, "name").size());
-  // Labels keep their size on screen whatever the zoom: the boxes meet there.
-  const Point p = view().to_screen(m_content.value<Component::Position>(id, "position"));
-  const double border = static_cast<int>(clear_gap * scale);
-  const double height = label_height * scale;
-  double width = (16 * bytes + 50) * scale;
-  Box box{p.x() - border, p.y() - border - 0.75 * height, p.x() + border, p.y() + border + 0.75 * height};
-  if (auto exit = m_content.request<Component::Boolean>(id + "_goto", "right"))
-  {
-    width += 50;
-    // The arrow's side of an exit label stays on its anchor.
-    if (exit->value())
-      box.xmin -= width;
-    else
-      box.xmax += width;
-  }
-  else
-  {
-    box.xmin -= width / 2;
-    box.xmax += width / 2;
-  }
-  return box;
 }
 
 void Control::idle_sub_update_active_objects()

@@ -81,7 +81,6 @@ void File_IO::read_room(const std::string& room)
   read_missing_inventory_and_phone();
 
   emit("Game", "in_new_room");
-  emit("Game", "loading_done");
   emit("Window", "rescaled");
 }
 

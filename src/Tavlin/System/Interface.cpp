@@ -152,8 +152,10 @@ void Interface::build_bag_caption(const std::string& text)
 void Interface::init_switcher_hint()
 {
   const double s = interface_scale();
+  // The layout moves the corner off what the hint would cover.
   auto corner
     = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, screen_height - 25 * s), true);
+  m_layout->switcher_corner = corner;
   auto switcher = wriggly_position("Switcher", "position", corner, Vector(0, 0),
                                    Button_orientation::UP_NEAR, true, true);
 
@@ -202,7 +204,6 @@ void Interface::run()
   const bool relaid = receive("Interface", "reinit");
   if (relaid)
     init();
-  update_object_labels();
   update_inventory();
   update_active_objects();
   update_action_selector();

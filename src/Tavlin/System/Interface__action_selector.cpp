@@ -42,28 +42,14 @@ struct Action_place
   Label_type type;
 };
 
-// A button is 40 x 50 and a label 50 high at scale 1. The places used near
-// the screen's edges keep every button and label body 10 apart: the two
-// actions stacked at one side 60 apart, 55 aside so that their labels end
-// 10 before the far buttons; the two far buttons 60 up or down, beside the
-// wide ones.
+// A button is 40 x 50 and a label 50 high at scale 1: the four actions
+// stand around the centre, each button 40 from it, the verbs of the upper
+// and lower ones beyond their buttons, those of the sides beside them.
 const Action_place placements[] = {
   {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
   {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
   {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
-  {0, {0, -100}, {0, -60}, {0, -14}, false, Label_type::PLAIN},
-  {3, {55, -30}, {55, -30}, {-14, 0}, true, Label_type::RIGHT_SIDE},
-  {1, {55, 30}, {55, 30}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {2, {0, 100}, {0, 60}, {0, 14}, false, Label_type::PLAIN},
-  {1, {-55, 30}, {-55, 30}, {14, 0}, true, Label_type::LEFT_SIDE},
-  {3, {-55, -30}, {-55, -30}, {-14, 0}, true, Label_type::LEFT_SIDE},
-  {3, {-60, 0}, {-60, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
-  {1, {60, 0}, {60, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {0, {-28.25, -100}, {-28.25, -60}, {0, -14}, false, Label_type::PLAIN},
-  {2, {28.25, -100}, {28.25, -60}, {0, 14}, false, Label_type::PLAIN},
-  {0, {-28.25, 100}, {-28.25, 60}, {0, -14}, false, Label_type::PLAIN},
-  {2, {28.25, 100}, {28.25, 60}, {0, 14}, false, Label_type::PLAIN},
 };
 
 constexpr double gamepad_hint_idle_seconds = 5;
@@ -132,28 +118,42 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
   m_action_ids[slot] = action;
 
   // The layout measures each back where it rests around the centre, its
-  // sway included; a button that glides out from the centre over all its way.
+  // sway outwards included; a button that glides out from the centre over
+  // all its way.
   const double sway = wriggle_amplitude * s;
   auto measure = [&](const std::string& back, const Vector& at, bool glides) {
     auto image = m_content.get<Image>(back, "image");
-    const double w = image->width() * 0.25 * s + sway;
-    const double h = image->height() * 0.25 * s + sway;
-    Box rest{at.x() - w, at.y() - h, at.x() + w, at.y() + h};
+    Box rest = resting(*image, at, slot, sway);
     if (glides)
       rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
                  std::max(rest.ymax, 0.0)};
-    m_layout->selector.push_back({slot, image, rest, nullptr, {}});
+    Layout::Selector_piece piece;
+    piece.slot = slot;
+    piece.action = action;
+    piece.back = image;
+    piece.rest = rest;
+    piece.whole = rest;
+    m_layout->selector.push_back(std::move(piece));
   };
 
   if (!id.empty())
   {
+    // A verb hangs on its own place from the centre, which the layout moves
+    // beside its button when the cross is compact.
     const std::string label = action + "_label";
     create_label(label, text, type, Collision_type::BOX, 1.0);
-    auto wriggle
-      = wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false);
+    auto place = std::make_shared<Relative>(label, "rest_position", anchor, label_offset, 1.0);
+    auto wriggle = wriggly_position(label, "global_position", place, Vector(0, 0), orientation, true, false);
     update_label(label, type, wriggle, 1.0);
     measure(label + "_back", label_offset + m_content.get<Relative>(label + "_back", "position")->offset(),
             false);
+    Layout::Selector_piece& verb = m_layout->selector.back();
+    verb.place = place;
+    verb.home = label_offset;
+    verb.group = m_content.get<Component::Group>(label, "group");
+    verb.text = text;
+    verb.type = type;
+    verb.orientation = orientation;
     animate_label(label, style, false, Point(0, 0));
   }
 
@@ -197,6 +197,8 @@ void Interface::reset_action_selector()
   m_layout->selector.clear();
   m_layout->selector_move = Vector(0, 0);
   m_layout->selector_placed = false;
+  m_layout->selector_compact = false;
+  m_layout->verb_size = 1;
 }
 
 void Interface::set_action_selector(Selector_type type, const std::string& target)
@@ -298,11 +300,14 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
 void Interface::build_action_choice(const std::string& target,
                                     const std::array<std::string, 4>& texts)
 {
-  // Around its object's point, the same cross at every size and by every
-  // edge: the layout moves it no further than a face or an edge needs.
+  // Around the point opened on its object: the layout keeps its centre on
+  // the object, compact where the whole cross has no room there.
   const Point origin = action_choice_origin(target, input_mode());
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", origin, true);
+  m_layout->selector_object = target;
+  m_layout->selector_on_bag = false;
   m_layout->selector_home = origin;
+  m_layout->selector_at = origin;
   generate_action(target, "take", O::LEFT_NEAR, texts[0], anchor, Style::POP);
   generate_action(target, "look", O::RIGHT_NEAR, texts[1], anchor, Style::POP);
   generate_action(target, "move", O::UP_NEAR, texts[2], anchor, Style::POP);
@@ -331,13 +336,16 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
 
 void Interface::build_inventory_choice(const std::string& target)
 {
-  // By their item on the bar: the item's verbs beside it and above it, their
-  // buttons just clear of the bar as it rests open.
+  // By their item on the bar: the item's verbs beside it and above it, the
+  // centre at the top of the item as it rests with the bar open.
   const double s = interface_scale();
   const Point home(m_content.get<Component::Position>(target, "position")->value().x(),
                    Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);
+  m_layout->selector_object = target;
+  m_layout->selector_on_bag = true;
   m_layout->selector_home = home;
+  m_layout->selector_at = home;
   generate_action(target, "combine", O::LEFT_NEAR, "", anchor, Style::POP);
   generate_action(target, "look", O::RIGHT_NEAR, "", anchor, Style::POP);
   generate_action(target, "use", O::UP_NEAR, "", anchor, Style::POP);

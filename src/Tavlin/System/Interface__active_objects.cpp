@@ -17,10 +17,6 @@ namespace
 using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 
-// Mouse labels open to the right of the pointer unless they would end past
-// this x; once there, they go back left only past the second.
-constexpr double mouse_label_limit = 1870;
-constexpr double mouse_label_slack = 1895;
 constexpr std::uint8_t lit = 255;
 constexpr std::uint8_t dimmed = 192;
 constexpr double inactive_factor = 0.75;
@@ -32,16 +28,6 @@ void Interface::remove_object_label(const std::string& object)
   const std::string id = object + "_label";
   delete_label(id, true);
   std::erase_if(m_layout->labels, [&](const Layout::Label& label) { return label.id == id; });
-}
-
-double Interface::label_back_x(const std::string& object) const
-{
-  return m_content.get<Component::Position>(object + "_label_back", "position")->value().x();
-}
-
-double Interface::label_back_width(const std::string& object) const
-{
-  return m_content.get<Image>(object + "_label_back", "image")->width();
 }
 
 void Interface::update_active_objects()
@@ -157,31 +143,14 @@ void Interface::update_single_active_object()
     highlight_object(m_active_object, lit);
     return;
   }
+  // A label gone meanwhile (removed while an object was used on something)
+  // is built again.
   if (status()->is(Status::idle) && input_mode() == Input_mode::mouse
-      && !m_content.request<Component::Boolean>(m_active_object + "_goto", "right"))
-    check_mouse_label_side();
-}
-
-// Moves a mouse label to the pointer's other side when it would fit there
-// better; a label gone meanwhile (removed while an object was used on
-// something) is built again.
-void Interface::check_mouse_label_side()
-{
-  const std::string& o = m_active_object;
-  if (!m_content.request<Image>(o + "_label_back", "image"))
+      && !m_content.request<Image>(m_active_object + "_label_back", "image"))
   {
-    create_object_label(o);
-    highlight_object(o, lit);
-    return;
+    create_object_label(m_active_object);
+    highlight_object(m_active_object, lit);
   }
-  // Measured from where the pointer is now: the layout has not yet placed
-  // the label there.
-  const double s = interface_scale();
-  const double cx = m_content.get<Component::Position>(CURSOR_POSITION)->value().x();
-  const double bx = cx + m_content.get<Component::Relative_position>(o + "_label_back", "position")->offset().x();
-  const double w = label_back_width(o);
-  if (bx <= cx ? cx + 0.5 * w * s < mouse_label_limit : bx + 0.25 * w * s > mouse_label_slack)
-    create_object_label(o);
 }
 
 std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::string& id, Label_home home,
@@ -195,6 +164,7 @@ std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::
   label.id = id;
   label.home = home;
   label.room = room;
+  label.object = object;
   const auto old = std::find_if(labels.begin(), labels.end(), [&](const Layout::Label& l) { return l.id == id; });
   if (old != labels.end())
   {
@@ -217,7 +187,6 @@ std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::
 
 void Interface::create_object_label(const std::string& o)
 {
-  const double s = interface_scale();
   const std::string id = o + "_label";
   const std::string text = locale(m_content.value<Text>(o, "name"));
   auto exit = m_content.request<Component::Boolean>(o + "_goto", "right");
@@ -232,16 +201,11 @@ void Interface::create_object_label(const std::string& o)
   }
   else if (input_mode() == Input_mode::mouse)
   {
-    // An exit leading right keeps its arrow side while nothing is held.
-    const bool keep = exit && exit->value()
-                      && !m_content.request<Text>("Interface", "source_object");
-    auto build = [&](Label_type type) {
-      create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
-      update_label(id, type, keep_placed(id, Label_home::pointer, o), 1.0);
-    };
-    build(exit_type(Label_type::OPEN_LEFT));
-    if (!keep && label_back_x(o) + 0.25 * label_back_width(o) * s > mouse_label_limit)
-      build(Label_type::OPEN_RIGHT);
+    // By the pointer, on whichever side the layout finds room: a name is
+    // one pill, the same on either side; an exit keeps its arrow's side.
+    const Label_type type = exit_type(Label_type::PLAIN);
+    create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
+    update_label(id, type, keep_placed(id, Label_home::pointer, o), 1.0);
   }
   else
   {

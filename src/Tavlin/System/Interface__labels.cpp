@@ -67,37 +67,16 @@ int margin(Label_type type)
 // The unit direction in which an anchor of this orientation wriggles.
 Vector direction(Button_orientation orientation)
 {
-  constexpr double c = 0.866025404;
   switch (orientation)
   {
   case Button_orientation::UP_NEAR:
-  case Button_orientation::UP_FAR:
     return {0, -1};
   case Button_orientation::DOWN_NEAR:
-  case Button_orientation::DOWN_FAR:
     return {0, 1};
   case Button_orientation::RIGHT_NEAR:
-  case Button_orientation::RIGHT_WIDE:
     return {1, 0};
   case Button_orientation::LEFT_NEAR:
-  case Button_orientation::LEFT_WIDE:
     return {-1, 0};
-  case Button_orientation::LEFT_AT_UPPER_RIGHT:
-    return {c, -0.5};
-  case Button_orientation::RIGHT_AT_LOWER_RIGHT:
-    return {c, 0.5};
-  case Button_orientation::RIGHT_AT_LOWER_LEFT:
-    return {-c, 0.5};
-  case Button_orientation::LEFT_AT_UPPER_LEFT:
-    return {-c, -0.5};
-  case Button_orientation::UP_AT_UPPER_LEFT:
-    return {-0.5, -c};
-  case Button_orientation::DOWN_AT_UPPER_RIGHT:
-    return {0.5, -c};
-  case Button_orientation::UP_AT_LOWER_LEFT:
-    return {-0.5, c};
-  case Button_orientation::DOWN_AT_LOWER_RIGHT:
-    return {0.5, c};
   }
   return {0, 0};
 }

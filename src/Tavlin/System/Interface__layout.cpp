@@ -1,35 +1,20 @@
 // The interface's layout. Once a frame, after the world has moved (the
 // animation system has walked the characters and moved the camera) and
 // before the frame is drawn, one pass places every thing of the interface
-// that must keep clear of something, in this order, each clear of what was
-// placed before it:
-//
-// 1. notifications, stacked down from the top-left corner (up from the
-//    bottom-left in a cutscene);
-// 2. lines of talk, off the faces: up, left or right (below stands the
-//    speaker);
-// 3. the code lock's result, on the lock's own picture, in the room its
-//    buttons leave;
-// 4. the dialog's choices, in a band below every face, in as many columns
-//    as that takes;
-// 5. the action selector or a bag item's verbs, around their object's
-//    point, no further from it than their own size: off the faces, the
-//    lines, the bag's tab and the screen's edges, nothing else; the bag's
-//    verbs never down over the bar;
-// 6. the labels of the room's objects (up or down, over their object) and
-//    of the bag's items (up), off the faces, the lines, the bodies and each
-//    other, or unseen until they can be;
-// 7. the gamepad's hints, from their corner, off the faces and the lines.
+// that must keep clear of something. The kinds of things stand in one
+// registry (placed_kinds below), in the order they are placed: each names
+// what its things keep clear of, in tiers, and every thing placed is kept
+// clear of by the things placed after it.
 //
 // Faces and lines of talk are what nothing may cover; what else a thing
-// keeps clear of (the bag's tab, what was placed before) it keeps clear of
-// where a move allows it, the least important given up first. Every move follows one
-// rule (Placement::settle): a thing stays at home when it is clear there;
-// else where it was left, while that is still clear; else it takes the
-// least move that clears it, along the ways that keep it beside its object.
-// All keep one gap from what they clear, and the screen's margin. Positions
-// are set in place, so that what hangs on them follows and a still frame
-// stores and allocates nothing.
+// keeps clear of it keeps clear of where a move allows it, the least
+// important given up first. Every move follows one rule (Placement::settle):
+// a thing stays at home when it is clear there; else where it was left,
+// while that is still clear; else it takes the least move that clears it,
+// along the ways and within the reach that keep it beside what it belongs
+// to. All keep one gap from what they clear, and the screen's margin.
+// Positions are set in place, so that what hangs on them follows and a
+// still frame stores and allocates nothing.
 #include "Interface__layout.hpp"
 
 #include <Tavlin/Component/Code.hpp>
@@ -37,6 +22,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
 #include <charconv>
@@ -52,11 +38,14 @@ using Image = Component::Image;
 using Absolute = Component::Absolute_position;
 using Relative = Component::Relative_position;
 using Text = Component::Simple<std::string>;
+using K = Keep_off;
 
 // The dialog's choices keep this far from the screen's edges and the band's
 // top, and their columns this far apart.
 constexpr double choice_margin = 24;
 constexpr double choice_column_gap = 48;
+
+const Ways any_way{};
 
 // Where the image is drawn on the screen, at the point and this scale.
 Box drawn_box(const Image& image, const Point& p, double scale)
@@ -73,6 +62,48 @@ Box drawn_box(const Image& image, const Component::Position& position, const Vie
   return drawn_box(image, view.to_screen(position.value()), image.scale() * view.zoom);
 }
 
+Box joined(const Box& a, const Box& b)
+{
+  return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
+}
+
+// The drawn box of what a name or a selector belongs to: an object's
+// picture, a character's body and head as seen through the camera; a bag
+// item's picture where it rests once the bar is open. None when nothing of
+// it is drawn.
+std::optional<Box> object_box(const Content& content, const View& view, const std::string& id, bool in_bag)
+{
+  static thread_local std::string part;
+  if (auto image = content.request<Image>(id, "image"))
+    if (auto position = content.request<Component::Position>(id, "position"))
+    {
+      if (!in_bag)
+        return drawn_box(*image, *position, view);
+      const double s = interface_scale(content);
+      const double origin_y = content.value<Component::Position>("Inventory", "origin").y();
+      const Point p = position->value();
+      return drawn_box(*image, Point(p.x(), p.y() - origin_y + Inventory_bar::open_y(s)), image->scale());
+    }
+  std::optional<Box> box;
+  for (const char* piece : {"_body", "_head"})
+  {
+    part.assign(id).append(piece);
+    auto image = content.request<Image>(part, "image");
+    auto position = content.request<Component::Position>(part, "position");
+    if (!image || !position)
+      continue;
+    const Box drawn = drawn_box(*image, *position, view);
+    box = box ? joined(*box, drawn) : drawn;
+  }
+  return box;
+}
+
+// The moves that keep a box of pieces meeting another box.
+Box meeting(const Box& pieces, const Box& other)
+{
+  return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
+}
+
 // The number at the end of an entity's name (Notification_3), 0 without one.
 int trailing_number(std::string_view entity)
 {
@@ -84,6 +115,63 @@ int trailing_number(std::string_view entity)
 }
 
 } // namespace
+
+// The registry of placed things, in the order the pass places them, each
+// with what it keeps clear of: first what nothing may cover, then what it
+// must keep clear of to be seen, then what it keeps clear of where a move
+// allows. What a kind names but is placed after it is not there yet.
+const Placed_kind Interface::placed_kinds[] = {
+  {"lines of talk", &Interface::place_lines_of_talk, {tier({K::faces}), 0, 0}},
+  {"the lock's result", &Interface::place_code_result, {tier({K::lines}), 0, 0}},
+  {"dialog choices", &Interface::place_dialog_choices, {tier({K::faces, K::lines}), 0, 0}},
+  {"the action selector and a bag item's verbs",
+   &Interface::place_selector,
+   {tier({K::faces, K::lines}), tier({K::tab}), tier({K::result, K::choices})}},
+  {"notifications", &Interface::place_notifications,
+   {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result})}},
+  {"names", &Interface::place_labels,
+   {tier({K::faces, K::lines}), tier({K::bodies, K::names, K::notices}),
+    tier({K::tab, K::selector, K::result, K::choices})}},
+  {"the pad's hints", &Interface::place_hints,
+   {tier({K::faces, K::lines}), tier({K::tab, K::result, K::choices, K::notices, K::names}), 0}},
+  {"the pad's switcher hint", &Interface::place_switcher_hint,
+   {tier({K::faces, K::lines}), tier({K::tab, K::notices, K::names, K::hints}), 0}},
+};
+
+std::vector<std::string_view> Interface::placement_order()
+{
+  std::vector<std::string_view> names;
+  for (const Placed_kind& kind : placed_kinds)
+    names.push_back(kind.name);
+  return names;
+}
+
+void Interface::Layout::gather(std::span<const Tier> tiers)
+{
+  obstacles.clear();
+  tier_count = 0;
+  for (const Tier t : tiers)
+  {
+    if (t == 0)
+      break;
+    for (std::size_t k = 0; k < keep_off_kinds; ++k)
+      if (t & (Tier(1) << k))
+        obstacles.insert(obstacles.end(), kept[k].begin(), kept[k].end());
+    tier_ends[tier_count++] = obstacles.size();
+  }
+}
+
+Vector Interface::Layout::settle(std::span<const Box> things, const Ways& ways, const Vector& previous)
+{
+  gather(kind->tiers);
+  return rule.settle(things, obstacles, std::span<const std::size_t>(tier_ends.data(), tier_count), ways, previous);
+}
+
+bool Interface::Layout::clear(std::span<const Box> things, const Vector& move, std::size_t tiers)
+{
+  gather(std::span<const Tier>(kind->tiers).first(tiers));
+  return rule.clear(things, move, obstacles);
+}
 
 Point notification_corner(int n, bool cutscene, double scale)
 {
@@ -101,11 +189,11 @@ void Interface::lay_out()
   const View frame_view = view();
   L.rule.reset(Box{screen_margin, screen_margin, screen_width - screen_margin, screen_height - screen_margin},
                clear_gap * s);
+  for (auto& boxes : L.kept)
+    boxes.clear();
 
   // The characters drawn in the room: a head and a body each, whether the
   // head is shown or the walking sheet draws it (its place is kept then).
-  L.faces.clear();
-  L.bodies.clear();
   static thread_local std::string part;
   for (const auto& [id, group] : m_content.handle_map("group"))
   {
@@ -114,46 +202,26 @@ void Interface::lay_out()
     auto body_at = m_content.request<Component::Position>(part, "position");
     if (!body || !body->on() || !body_at)
       continue;
-    L.bodies.push_back(drawn_box(*body, *body_at, frame_view));
+    L.of(K::bodies).push_back(drawn_box(*body, *body_at, frame_view));
     part.assign(id.entity()).append("_head");
     auto head = m_content.request<Image>(part, "image");
     auto head_at = m_content.request<Component::Position>(part, "position");
     if (head && head_at)
-      L.faces.push_back(drawn_box(*head, *head_at, frame_view));
+      L.of(K::faces).push_back(drawn_box(*head, *head_at, frame_view));
   }
-  L.lines.clear();
-  L.placed.clear();
-  L.tab = bag_tab(m_content.get<Component::Position>("Inventory", "origin")->value().y());
+  L.of(K::tab).push_back(bag_tab(m_content.get<Component::Position>("Inventory", "origin")->value().y()));
+  // The menu's link to the game's help page, where it is shown.
+  for (const char* button : {"Support_button", "Support_text"})
+    if (auto image = m_content.request<Image>(button, "image"); image && image->on())
+      if (auto at = m_content.request<Component::Position>(button, "position"))
+        L.of(K::buttons).push_back(drawn_box(*image, at->value(), image->scale()));
 
-  place_notifications();
-  place_lines_of_talk();
-  place_code_result();
-  place_dialog_choices();
-  if (!selector_is_hints())
-    place_selector();
-  place_labels();
-  if (selector_is_hints())
-    place_selector();
-}
-
-void Interface::place_notifications()
-{
-  Layout& L = *m_layout;
-  const double s = interface_scale();
-  const bool cutscene = status()->is(Status::cutscene);
-  static thread_local std::string back_name;
-  for (const auto& [id, notification] : components("notification"))
+  for (const Placed_kind& kind : placed_kinds)
   {
-    back_name.assign(notification->entity()).append("_back");
-    auto back = m_content.request<Image>(back_name, "image");
-    auto at = m_content.request<Absolute>(back_name, "position");
-    if (!back || !at)
-      continue;
-    const Point corner = notification_corner(trailing_number(notification->entity()), cutscene, s);
-    if (at->value() != corner)
-      at->set(corner);
-    L.placed.push_back(drawn_box(*back, at->value(), back->scale()));
+    L.kind = &kind;
+    (this->*kind.place)();
   }
+  L.kind = nullptr;
 }
 
 void Interface::place_lines_of_talk()
@@ -178,20 +246,14 @@ void Interface::place_lines_of_talk()
     L.line_move = Vector(Point::invalid());
     return;
   }
-  // Off the faces always; off the notifications where a move allows.
-  L.obstacles.assign(L.faces.begin(), L.faces.end());
-  L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
-  const Vector move = L.rule.settle(L.pieces, L.obstacles, {L.faces.size()},
-                                    Ways{.up = true, .down = false, .left = true, .right = true}, L.line_move);
+  // Up, left or right off the faces: the speaker stands below.
+  const Vector move = L.settle(L.pieces, Ways{.down = false}, L.line_move);
   L.line_move = move;
   const Point target = home->value() + move;
   if (at->value() != target)
     at->set(target);
   for (const Box& piece : L.pieces)
-  {
-    L.lines.push_back(moved(piece, move));
-    L.placed.push_back(L.lines.back());
-  }
+    L.of(K::lines).push_back(moved(piece, move));
 }
 
 void Interface::place_code_result()
@@ -201,6 +263,7 @@ void Interface::place_code_result()
   auto code = m_content.request<Component::Code>("Game", "code");
   if (!result || !result->on() || !window || !code || code->buttons().empty())
     return;
+  Layout& L = *m_layout;
   auto at = m_content.get<Component::Position>("Code_result", "position");
   const double k = window->scale();
   const Box lock = drawn_box(*window, m_content.get<Component::Position>(window->entity(), "position")->value(), k);
@@ -210,8 +273,9 @@ void Interface::place_code_result()
                std::max(keys.xmax, lock.xmin + (b.x + b.w) * k), std::max(keys.ymax, lock.ymin + (b.y + b.h) * k)};
   // The room beside the keys on the lock's picture, each side's strip; the
   // result stands in the one where it is drawn largest, at most at its own
-  // size, and over the middle of the picture when no strip holds it at half.
-  const double gap = m_layout->rule.gap();
+  // size, and over the middle of the picture when no strip holds it at
+  // half; a strip under a line of talk only where no other holds it.
+  const double gap = L.rule.gap();
   const Box strips[] = {{lock.xmin, lock.ymin, lock.xmax, keys.ymin},
                         {lock.xmin, keys.ymax, lock.xmax, lock.ymax},
                         {lock.xmin, lock.ymin, keys.xmin, lock.ymax},
@@ -220,14 +284,27 @@ void Interface::place_code_result()
     return std::min({1.0, (room.xmax - room.xmin - 2 * gap) / result->width(),
                      (room.ymax - room.ymin - 2 * gap) / result->height()});
   };
+  auto drawn_in = [&](const Box& room, double scale) {
+    const Point centre = Point::center(room);
+    return Box{centre.x() - result->width() * scale / 2, centre.y() - result->height() * scale / 2,
+               centre.x() + result->width() * scale / 2, centre.y() + result->height() * scale / 2};
+  };
   Box best = lock;
   double scale = 0;
-  for (const Box& strip : strips)
-    if (const double f = fit(strip); f > scale)
-    {
-      best = strip;
-      scale = f;
-    }
+  for (const bool off_lines : {true, false})
+  {
+    for (const Box& strip : strips)
+      if (const double f = fit(strip); f > scale)
+      {
+        const Box drawn = drawn_in(strip, f);
+        if (off_lines && !L.clear(std::span<const Box>(&drawn, 1), Vector(0, 0), 1))
+          continue;
+        best = strip;
+        scale = f;
+      }
+    if (scale >= 0.5)
+      break;
+  }
   if (scale < 0.5)
   {
     best = lock;
@@ -239,6 +316,7 @@ void Interface::place_code_result()
                      centre.y() - (result->height() / 2.0 - result->origin().y()) * scale);
   if (at->value() != target)
     at->set(target);
+  L.of(K::result).push_back(drawn_in(best, scale));
 }
 
 void Interface::place_dialog_choices()
@@ -249,12 +327,13 @@ void Interface::place_dialog_choices()
   if (!band || !band->on() || !choices || choices->value().empty())
     return;
   const double s = interface_scale();
-  // The band keeps below the lowest face on screen.
-  double lowest_face = 0;
-  for (const Box& face : L.faces)
-    if (face.ymax > 0 && face.ymin < screen_height && face.xmax > 0 && face.xmin < screen_width)
-      lowest_face = std::max(lowest_face, face.ymax + L.rule.gap());
-  const double room = screen_height - lowest_face;
+  // The band keeps below the lowest face and line of talk on screen.
+  double lowest = 0;
+  L.gather(L.kind->tiers);
+  for (const Box& thing : L.obstacles)
+    if (thing.ymax > 0 && thing.ymin < screen_height && thing.xmax > 0 && thing.xmin < screen_width)
+      lowest = std::max(lowest, thing.ymax + L.rule.gap());
+  const double room = screen_height - lowest;
 
   auto image = [&](std::size_t n, const char* version) {
     return m_content.get<Image>(choice_line(n, version), "image");
@@ -306,7 +385,7 @@ void Interface::place_dialog_choices()
   const int band_height = int(screen_height - bottom + choice_margin);
   if (band->height() != band_height)
     size_choice_band(band_height);
-  L.placed.push_back(Box{0, screen_height - band_height, screen_width, screen_height});
+  L.of(K::choices).push_back(Box{0, screen_height - band_height, screen_width, screen_height});
 }
 
 bool Interface::selector_is_hints() const
@@ -315,69 +394,294 @@ bool Interface::selector_is_hints() const
          || m_selector_type == Selector_type::OK_CONTINUE || m_selector_type == Selector_type::GAMEPAD_INVENTORY;
 }
 
-void Interface::place_selector()
+void Interface::place_hints()
 {
   Layout& L = *m_layout;
-  if (L.selector.empty())
+  if (L.selector.empty() || !selector_is_hints())
     return;
-  const bool hints = selector_is_hints();
-  auto anchor = m_content.get<Absolute>(hints ? "Gamepad_hints" : "Action_selector", "position");
-  const Point home = hints ? m_content.get<Component::Position>("Gamepad_action_selector", "position")->value()
-                           : L.selector_home;
+  // The hints belong to no object: they go as far from their corner as
+  // they must.
+  const Point home = m_content.get<Component::Position>("Gamepad_action_selector", "position")->value();
   L.pieces.clear();
   for (const Layout::Selector_piece& piece : L.selector)
     L.pieces.push_back(moved(piece.rest, Vector(home)));
+  const Vector move = L.settle(L.pieces, any_way, L.selector_placed ? L.selector_move : Vector(Point::invalid()));
+  L.selector_move = move;
+  L.selector_placed = true;
+  const Point target = home + move;
+  auto anchor = m_content.get<Absolute>("Gamepad_hints", "position");
+  if (anchor->value() != target)
+    anchor->set(target);
+  for (const Box& piece : L.pieces)
+    L.of(K::hints).push_back(moved(piece, move));
+}
+
+void Interface::place_selector()
+{
+  Layout& L = *m_layout;
+  if (L.selector.empty() || selector_is_hints())
+    return;
+  const double s = interface_scale();
+  const View frame_view = view();
+  // The cross's centre keeps on its object's drawn box grown by one gap:
+  // home is where it opened, brought onto that box.
+  const std::optional<Box> object = object_box(m_content, frame_view, L.selector_object, L.selector_on_bag);
+  const Box on = widened(object.value_or(Box{L.selector_home.x(), L.selector_home.y(), L.selector_home.x(),
+                                             L.selector_home.y()}),
+                         L.rule.gap());
+  const Point home(std::clamp(L.selector_home.x(), on.xmin, on.xmax), std::clamp(L.selector_home.y(), on.ymin, on.ymax));
+  const Ways ways{.reach = meeting(Box{home.x(), home.y(), home.x(), home.y()}, on)};
 
   // Where a pointer chooses from it, a selector stays where it was first
   // placed: a click goes where the button was drawn. The pad's moves off a
   // face that comes under it.
-  const bool stays = !hints && L.selector_placed && input_mode() != Input_mode::gamepad;
+  const bool stays = L.selector_placed && input_mode() != Input_mode::gamepad;
   Vector move = L.selector_move;
   if (!stays)
   {
-    // Off the faces and the lines always, and the edges: nothing else moves a
-    // selector away from its object. The selector keeps off the bag's tab
-    // too, the hints where a move allows, with everything else placed before.
-    L.obstacles.assign(L.faces.begin(), L.faces.end());
-    L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
-    if (!hints)
-      L.obstacles.push_back(L.tab);
-    const std::size_t hard = L.obstacles.size();
-    if (hints)
+    const Vector previous = L.selector_placed ? L.selector_move : Vector(Point::invalid());
+    // The whole cross, where it clears the faces, the lines and the bag's
+    // tab with its centre on its object.
+    L.pieces.clear();
+    for (const Layout::Selector_piece& piece : L.selector)
+      L.pieces.push_back(moved(piece.whole, Vector(home)));
+    move = L.settle(L.pieces, ways, previous);
+    L.selector_compact = !(ways.reaches(move) && L.clear(L.pieces, move, 2));
+    // A compact cross's verbs are drawn at the normal size.
+    if (const double size = L.selector_compact ? std::min(1.0, 1 / s) : 1.0; size != L.verb_size)
+      remake_verbs(size);
+    if (L.selector_compact)
     {
-      L.obstacles.push_back(L.tab);
-      L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
+      // Else compact: the buttons' cross alone on its object, each verb
+      // beside its button where there is room.
+      L.pieces.clear();
+      for (const Layout::Selector_piece& piece : L.selector)
+        if (!piece.label())
+          L.pieces.push_back(moved(piece.rest, Vector(home)));
+      move = L.settle(L.pieces, ways, previous);
+      // With them, where a place on its object has room for them, the verbs
+      // that no face or line of talk sends away from their buttons.
+      const std::size_t buttons = L.pieces.size();
+      L.gather(std::span<const Tier>(L.kind->tiers).first(1));
+      for (const Layout::Selector_piece& piece : L.selector)
+      {
+        const Box at = moved(piece.rest, Vector(home) + move);
+        if (piece.label() && !L.rule.meets(std::span<const Box>(&at, 1), Vector(0, 0), L.obstacles))
+          L.pieces.push_back(moved(piece.rest, Vector(home)));
+      }
+      if (L.pieces.size() > buttons)
+      {
+        if (const Vector with = L.settle(L.pieces, ways, previous); ways.reaches(with) && L.clear(L.pieces, with, 2))
+          move = with;
+        L.pieces.resize(buttons);
+      }
+      // Only where no place on its object keeps them off the faces and the
+      // lines (a small thing under a face) do the buttons leave it, by the
+      // least move that does, no further than their own size.
+      if (!L.clear(L.pieces, move, 1))
+      {
+        const Box all = bounds(L.pieces);
+        const Vector size(all.xmax - all.xmin, all.ymax - all.ymin);
+        const Ways off{.reach = Box{-size.x(), -size.y(), size.x(), size.y()}};
+        if (const Vector away = L.settle(L.pieces, off, previous); L.clear(L.pieces, away, 1))
+          move = away;
+      }
     }
-    // Around an object, no further from it than its own size; a bag item's
-    // verbs above their item, never over the bar. The hints, which belong
-    // to no object, as far as they must.
-    Ways ways;
-    if (!hints)
-    {
-      const Box all = bounds(L.pieces);
-      ways.furthest_x = all.xmax - all.xmin;
-      ways.furthest_y = all.ymax - all.ymin;
-    }
-    if (m_selector_type == Selector_type::INVENTORY_CHOICE)
-      ways.down = false;
-    move = L.rule.settle(L.pieces, L.obstacles, {hard}, ways,
-                         L.selector_placed ? L.selector_move : Vector(Point::invalid()));
   }
+  L.selector_move = move;
+  L.selector_placed = true;
+  const Point target = home + move;
   // Buttons gliding out from the centre glide to where it now stands.
-  if (const Vector shift(L.selector_move, move); shift != Vector(0, 0))
+  if (const Vector shift(L.selector_at, target); shift != Vector(0, 0))
     for (Layout::Selector_piece& piece : L.selector)
       if (auto glide = piece.glide.lock())
       {
         glide->shift(shift);
         piece.anchor->set(piece.anchor->value() + shift);
       }
-  L.selector_move = move;
-  L.selector_placed = true;
-  const Point target = home + move;
+  L.selector_at = target;
+  auto anchor = m_content.get<Absolute>("Action_selector", "position");
   if (anchor->value() != target)
     anchor->set(target);
-  for (const Box& piece : L.pieces)
-    L.placed.push_back(moved(piece, move));
+
+  for (const Layout::Selector_piece& piece : L.selector)
+    if (!piece.label() || !L.selector_compact)
+      L.of(K::selector).push_back(moved(piece.rest, Vector(target)));
+  if (L.selector_compact)
+  {
+    if (!stays)
+      place_compact_verbs(target, s);
+    show_compact_verbs(target);
+  }
+  else
+    for (Layout::Selector_piece& piece : L.selector)
+      if (piece.label() && piece.move != Vector(0, 0))
+      {
+        piece.move = Vector(0, 0);
+        piece.place->set(piece.home);
+      }
+}
+
+void Interface::remake_verbs(double size)
+{
+  Layout& L = *m_layout;
+  const double s = interface_scale();
+  L.verb_size = size;
+  for (Layout::Selector_piece& piece : L.selector)
+  {
+    if (!piece.label())
+      continue;
+    const std::string label = piece.action + "_label";
+    delete_label(label, false);
+    create_label(label, piece.text, piece.type, Collision_type::BOX, size);
+    if (auto text = m_content.request<Image>(label, "image"))
+      text->set_alpha(255);
+    auto wriggle = wriggly_position(label, "global_position", piece.place, Vector(0, 0), piece.orientation, true, false);
+    update_label(label, piece.type, wriggle, size);
+    piece.back = m_content.get<Image>(label + "_back", "image");
+    piece.group = m_content.get<Component::Group>(label, "group");
+    // The upper and lower verbs overlap their buttons as in the whole
+    // cross: 10 of their own scale.
+    const double half = piece.back->height() * piece.back->scale() / 2;
+    const double off = (40 + 25) * s - 10 * size * s + half;
+    piece.home = piece.slot == 0 ? Vector(0, -off) : piece.slot == 2 ? Vector(0, off) : piece.home;
+    piece.move = Vector(0, 0);
+    piece.place->set(piece.home);
+    piece.rest = resting(*piece.back, piece.home + m_content.get<Relative>(label + "_back", "position")->offset(),
+                         piece.slot, wriggle_amplitude * s);
+  }
+}
+
+void Interface::place_compact_verbs(const Point& centre, double s)
+{
+  Layout& L = *m_layout;
+  // A verb stays beside its button: it keeps meeting the button's box grown
+  // by a label's height. It keeps off the faces and the lines, and, to be
+  // seen, off the other buttons, the bag's tab and the verbs placed before
+  // it.
+  for (Layout::Selector_piece& piece : L.selector)
+  {
+    piece.done = !piece.label();
+    piece.unseen = piece.blocked = false;
+  }
+  L.verbs.clear();
+  // Those clear at home first, in the order they were made; then those
+  // that move, the widest first: they have the fewest places.
+  L.order.clear();
+  for (std::size_t i = 0; i < L.selector.size(); ++i)
+    L.order.push_back(i);
+  std::stable_sort(L.order.begin(), L.order.end(), [&](std::size_t a, std::size_t b) {
+    const Box& p = L.selector[a].rest;
+    const Box& q = L.selector[b].rest;
+    return p.xmax - p.xmin > q.xmax - q.xmin;
+  });
+  for (int round = 0; round < 2; ++round)
+    for (std::size_t k = 0; k < L.selector.size(); ++k)
+    {
+      Layout::Selector_piece& piece = L.selector[round == 0 ? k : L.order[k]];
+      if (piece.done)
+        continue;
+      const Box home_box = moved(piece.rest, Vector(centre));
+      const std::span<const Box> box(&home_box, 1);
+      L.gather(std::span<const Tier>(L.kind->tiers).first(1));
+      const std::size_t hard = L.obstacles.size();
+      // At home a verb stands as in the whole cross, beside the other
+      // buttons; moved, it keeps two gaps from the selector's other pieces,
+      // whichever way each sways.
+      const double apart = round == 0 ? 0 : L.rule.gap();
+      Box button = home_box;
+      for (const Layout::Selector_piece& other : L.selector)
+        if (!other.label())
+        {
+          if (other.action == piece.action)
+            button = moved(other.rest, Vector(centre));
+          else if (round == 1)
+            L.obstacles.push_back(widened(moved(other.rest, Vector(centre)), apart));
+        }
+      L.obstacles.insert(L.obstacles.end(), L.of(K::tab).begin(), L.of(K::tab).end());
+      for (const Box& verb : L.verbs)
+        L.obstacles.push_back(widened(verb, apart));
+      const std::size_t seen = L.obstacles.size();
+      if (round == 0)
+      {
+        if (!L.rule.clear(box, Vector(0, 0), L.obstacles))
+          continue;
+        piece.move = Vector(0, 0);
+      }
+      else
+      {
+        const Ways beside{.reach = meeting(home_box, widened(button, label_height * s))};
+        const std::size_t ends[] = {hard, seen};
+        piece.move = L.rule.settle(box, L.obstacles, ends, beside, Vector(Point::invalid()));
+        const auto obstacles = std::span<const Box>(L.obstacles);
+        piece.blocked = !L.rule.clear(box, piece.move, obstacles.first(hard));
+        piece.unseen = piece.blocked || !beside.reaches(piece.move) || !L.rule.clear(box, piece.move, obstacles);
+      }
+      piece.done = true;
+      piece.place->set(piece.home + piece.move);
+      if (!piece.unseen)
+        L.verbs.push_back(moved(home_box, piece.move));
+    }
+}
+
+void Interface::show_compact_verbs(const Point& centre)
+{
+  Layout& L = *m_layout;
+  // A verb too tight to be seen shows while its button is pointed at,
+  // unless it would cover a face or a line.
+  const auto pointed
+    = selector_action_id(m_content.value<Text>("Interface", "active_button", std::string()));
+  for (Layout::Selector_piece& piece : L.selector)
+  {
+    if (!piece.label())
+      continue;
+    const bool shown = !piece.blocked && (!piece.unseen || (pointed && *pointed == piece.action));
+    if (piece.back->on() != shown)
+      piece.group->apply([shown](const std::shared_ptr<Image>& image) { image->on() = shown; });
+    if (!piece.unseen)
+      L.of(K::selector).push_back(moved(piece.rest, Vector(centre) + piece.move));
+  }
+}
+
+void Interface::place_notifications()
+{
+  Layout& L = *m_layout;
+  const bool cutscene = status()->is(Status::cutscene);
+  // In the order of their numbers.
+  L.notices.clear();
+  static thread_local std::string back_name;
+  for (const auto& [id, notification] : components("notification"))
+  {
+    back_name.assign(notification->entity()).append("_back");
+    auto back = m_content.request<Image>(back_name, "image");
+    auto at = m_content.request<Absolute>(back_name, "position");
+    if (back && at)
+      L.notices.push_back({trailing_number(notification->entity()), back.get(), at.get()});
+  }
+  std::sort(L.notices.begin(), L.notices.end(),
+            [](const Layout::Notice& a, const Layout::Notice& b) { return a.number < b.number; });
+  if (L.notice_moves.size() < L.notices.size())
+    L.notice_moves.resize(L.notices.size(), Vector(Point::invalid()));
+  // Stacked from their corner, each the interface's margin past the one
+  // before; down (in a cutscene up) or aside where a face, a line of talk
+  // or a button is in the way.
+  double next = cutscene ? screen_height - screen_margin : screen_margin;
+  const Ways ways{.up = cutscene, .down = !cutscene, .left = false, .right = true};
+  for (std::size_t n = 0; n < L.notices.size(); ++n)
+  {
+    const Image& back = *L.notices[n].back;
+    const double height = back.height() * back.scale();
+    const Point home(screen_margin, cutscene ? next - height : next);
+    const Box home_box = drawn_box(back, home, back.scale());
+    const Vector move = L.settle(std::span<const Box>(&home_box, 1), ways, L.notice_moves[n]);
+    L.notice_moves[n] = move;
+    const Point target = home + move;
+    if (L.notices[n].at->value() != target)
+      L.notices[n].at->set(target);
+    const Box placed = moved(home_box, move);
+    L.of(K::notices).push_back(placed);
+    next = cutscene ? placed.ymin - screen_margin : placed.ymax + screen_margin;
+  }
 }
 
 Point Interface::Layout::home_of(const Label& label, const Content& content)
@@ -423,71 +727,58 @@ void Interface::place_labels()
   Layout& L = *m_layout;
   if (L.labels.empty())
     return;
+  const double s = interface_scale();
+  const View frame_view = view();
   // A label's bob (half a wriggle each way) stays inside the gap it keeps.
+  auto box_at = [](const Layout::Label& label, const Point& home) {
+    const Point centre = home + label.back_place->offset();
+    const double half_width = label.back->width() * label.back->scale() / 2;
+    const double half_height = label.back->height() * label.back->scale() / 2;
+    return Box{centre.x() - half_width, centre.y() - half_height, centre.x() + half_width, centre.y() + half_height};
+  };
   for (Layout::Label& label : L.labels)
   {
     label.done = !label.back || !label.back_place || !label.group;
     if (label.done)
       continue;
-    const Point home = Layout::home_of(label, m_content);
+    Point home = Layout::home_of(label, m_content);
+    if (label.home == Label_home::pointer && label.back_place->offset() == Vector(0, 0))
+    {
+      // A name at the pointer stands beside it, on its right where it fits
+      // on the screen, else on its left: drawn the same either way.
+      const double half_width = label.back->width() * label.back->scale() / 2;
+      const Point right(home.x() + half_width, home.y());
+      const Point left(home.x() - half_width, home.y());
+      const Box right_box = box_at(label, right);
+      label.left_of_pointer = !L.rule.clear(std::span<const Box>(&right_box, 1), Vector(0, 0), {});
+      home = label.left_of_pointer ? left : right;
+    }
     label.at_home = home;
-    const Point centre = home + label.back_place->offset();
-    const double half_width = label.back->width() * label.back->scale() / 2;
-    const double half_height = label.back->height() * label.back->scale() / 2;
-    label.home_box = Box{centre.x() - half_width, centre.y() - half_height, centre.x() + half_width,
-                         centre.y() + half_height};
+    label.home_box = box_at(label, home);
   }
 
-  // Off the faces and the lines always; off the bodies and the names placed
-  // before where a move allows, and off the tab and everything else placed
-  // before where a move allows that too. A label on the bag's bar leaves the
-  // bodies out: the bar hides the characters' legs under it.
-  L.names.clear();
-  auto obstacles_for = [&](const Layout::Label& label) {
-    L.obstacles.assign(L.faces.begin(), L.faces.end());
-    L.obstacles.insert(L.obstacles.end(), L.lines.begin(), L.lines.end());
-    const std::size_t hard = L.obstacles.size();
-    if (label.home != Label_home::bag_item)
-      L.obstacles.insert(L.obstacles.end(), L.bodies.begin(), L.bodies.end());
-    L.obstacles.insert(L.obstacles.end(), L.names.begin(), L.names.end());
-    const std::size_t names = L.obstacles.size();
-    L.obstacles.push_back(L.tab);
-    L.obstacles.insert(L.obstacles.end(), L.placed.begin(), L.placed.end());
-    return std::pair{hard, names};
-  };
-  // First the labels that are clear where they stand, in the order they were
-  // made; then the others move, each past those placed before it.
-  for (int round = 0; round < 2; ++round)
+  // A name keeps within its object's box grown by a label's height, or
+  // waits unseen. The labels clear where they stand go first, in the order
+  // they were made (the pad's chosen one before them all); then the others
+  // move, each past those placed before it.
+  const std::string chosen = input_mode() == Input_mode::gamepad ? m_active_object + "_label" : std::string();
+  for (int round = 0; round < 3; ++round)
     for (Layout::Label& label : L.labels)
     {
-      if (label.done)
+      if (label.done || (round == 0) != (label.id == chosen))
         continue;
-      const auto [hard, names] = obstacles_for(label);
       const std::span<const Box> box(&label.home_box, 1);
-      // What a name must keep clear of to be seen: the faces, the lines, the
-      // bodies and the other names.
-      const auto kept = std::span<const Box>(L.obstacles).first(names);
+      Ways ways{.up = true, .down = label.home != Label_home::bag_item};
+      if (const auto object = object_box(m_content, frame_view, label.object, label.home == Label_home::bag_item))
+        ways.reach = meeting(label.home_box, widened(*object, label_height * s));
       Vector move = L.rule.inward(box);
-      if (round == 0 && !L.rule.clear(box, move, L.obstacles))
+      if (round == 1 && !(ways.reaches(move) && L.clear(box, move, 3)))
         continue;
-      if (round == 1)
-      {
-        // Over or under its object; where that leaves it on a body or a
-        // name, aside by no more than half its width, its object still
-        // under it.
-        Ways ways{.up = true, .down = label.home != Label_home::bag_item, .left = false, .right = false};
-        move = L.rule.settle(box, L.obstacles, {hard, names}, ways, label.move);
-        if (!L.rule.clear(box, move, kept))
-        {
-          ways.left = ways.right = true;
-          ways.furthest_x = (label.home_box.xmax - label.home_box.xmin) / 2;
-          if (const Vector aside = L.rule.settle(box, L.obstacles, {hard, names}, ways, label.move);
-              L.rule.clear(box, aside, kept))
-            move = aside;
-        }
-      }
-      // Without such a place it waits unseen until it has one.
-      const bool hidden = !L.rule.clear(box, move, kept);
+      if (round != 1)
+        move = L.settle(box, ways, label.move);
+      // Without a place clear of the faces, the lines, the bodies and the
+      // other names, within reach, it waits unseen until it has one.
+      const bool hidden = !(ways.reaches(move) && L.clear(box, move, 2));
       if (hidden != label.hidden)
       {
         label.hidden = hidden;
@@ -499,9 +790,35 @@ void Interface::place_labels()
       if (label.placed->value() != target)
         label.placed->set(target);
       if (!hidden)
-        L.names.push_back(moved(label.home_box, move));
+        L.of(K::names).push_back(moved(label.home_box, move));
     }
-  L.placed.insert(L.placed.end(), L.names.begin(), L.names.end());
+}
+
+void Interface::place_switcher_hint()
+{
+  Layout& L = *m_layout;
+  auto hint = m_content.request<Image>("Gamepad_switcher_left", "image");
+  if (!hint || !hint->on() || !L.switcher_corner)
+    return;
+  const double s = interface_scale();
+  const double sway = wriggle_amplitude * s;
+  // From the bottom-left corner, up or right off what it would cover.
+  const Point home(25 * s, screen_height - 25 * s);
+  const Vector from_corner(L.switcher_corner->value(), home);
+  L.pieces.clear();
+  for (const char* part : {"Gamepad_switcher_left_back", "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})
+  {
+    auto back = m_content.get<Image>(part, "image");
+    const Box drawn = moved(drawn_box(*back, m_content.get<Component::Position>(part, "position")->value(), back->scale()),
+                            from_corner);
+    L.pieces.push_back(widened(drawn, sway));
+  }
+  const Vector move = L.settle(L.pieces, Ways{.down = false, .left = false}, L.switcher_move);
+  L.switcher_move = move;
+  if (L.switcher_corner->value() != home + move)
+    L.switcher_corner->set(home + move);
+  for (const Box& piece : L.pieces)
+    L.of(K::hints).push_back(moved(piece, move));
 }
 
 } // namespace Tavlin::System

@@ -11,7 +11,10 @@
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/Utils/placement.hpp>
 
+#include <array>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -33,6 +36,58 @@ inline const std::string& choice_line(std::size_t n, const char* version)
 // skip notice.
 Point notification_corner(int n, bool cutscene, double scale);
 
+// What a placed thing keeps clear of: the world the pass finds (the faces
+// and bodies of the characters drawn, the bag's tab, the buttons of a menu
+// shown) and the things it placed before.
+enum class Keep_off : std::uint8_t
+{
+  faces,
+  bodies,
+  tab,
+  buttons,
+  lines,
+  result,
+  choices,
+  selector,
+  notices,
+  names,
+  hints,
+};
+inline constexpr std::size_t keep_off_kinds = 11;
+
+// A set of what is kept clear of, given up together: one bit for each.
+using Tier = std::uint32_t;
+constexpr Tier tier(std::initializer_list<Keep_off> of)
+{
+  Tier bits = 0;
+  for (const Keep_off k : of)
+    bits |= Tier(1) << unsigned(k);
+  return bits;
+}
+
+// One kind of thing that the pass places: its name, how it places its
+// things, and what they keep clear of in tiers, the most important first.
+// Where no place clears every tier the last tier is given up, then the one
+// before; a name or a selector's verb is unseen while it cannot clear its
+// first two.
+struct Placed_kind
+{
+  std::string_view name;
+  void (Interface::*place)();
+  std::array<Tier, 3> tiers;
+};
+
+// A selector's back where it rests around the centre, at its offset from
+// it: as wide and tall as it is drawn, its sway outwards (its slot's way:
+// up, right, down, left) included.
+inline Box resting(const Component::Image& back, const Vector& at, std::size_t slot, double sway)
+{
+  const double w = back.width() * back.scale() / 2;
+  const double h = back.height() * back.scale() / 2;
+  return Box{at.x() - w - (slot == 3 ? sway : 0), at.y() - h - (slot == 0 ? sway : 0),
+             at.x() + w + (slot == 1 ? sway : 0), at.y() + h + (slot == 2 ? sway : 0)};
+}
+
 struct Interface::Layout
 {
   // A room or bag label, in the order the labels were made: one made
@@ -43,8 +98,10 @@ struct Interface::Layout
     Label_home home = Label_home::room;
     // The room point of a label at home in the room.
     Position_handle room;
-    // The object a pointer's label names (it rides above a small one), or
-    // the bag item a label names.
+    // The object the label names.
+    std::string object;
+    // The object's picture and place: the pointer's label rides above a
+    // small one, the bag's label over its item.
     std::shared_ptr<Component::Image> object_image;
     Position_handle object_position;
     // The label's pictures, its back, and where the back hangs from the
@@ -55,8 +112,10 @@ struct Interface::Layout
     std::shared_ptr<Component::Relative_position> back_place;
     // The anchor the label hangs on (before its bob), set by the layout.
     std::shared_ptr<Component::Absolute_position> placed;
-    // Where the layout left it, from its home.
+    // Where the layout left it, from its home; a pointer's label, on which
+    // side of the pointer.
     Vector move = Vector(Point::invalid());
+    bool left_of_pointer = false;
     // This frame's home, its back's box there, and whether it is placed yet.
     Point at_home;
     Box home_box{};
@@ -72,38 +131,88 @@ struct Interface::Layout
   // gamepad's hints, as it stands at rest around their centre.
   struct Selector_piece
   {
-    // The slot of its action (up, right, down, left).
+    // The slot of its action (up, right, down, left), and the action.
     std::size_t slot;
+    std::string action;
     std::shared_ptr<Component::Image> back;
     Box rest{};
+    // Where it rests in the whole cross, its verb at the interface's size.
+    Box whole{};
     // The button's anchor, pinned while it glides out from the centre, and
     // the glide.
     std::shared_ptr<Component::Functional_position> anchor;
     std::weak_ptr<Component::GUI_position_animation> glide;
+    // A verb label: where it hangs from the centre, which the layout moves
+    // when the cross is compact, where it stands at home and its pictures;
+    // what it says, its shape and its way, to make it again.
+    std::shared_ptr<Component::Relative_position> place;
+    Vector home{0, 0};
+    std::shared_ptr<Component::Group> group;
+    std::string text;
+    Label_type type = Label_type::PLAIN;
+    Button_orientation orientation = Button_orientation::UP_NEAR;
+    // Where the compact cross left it from home; unseen unless its button
+    // is pointed at, and unseen even then (it would cover a face).
+    Vector move{0, 0};
+    bool unseen = false;
+    bool blocked = false;
+    bool done = false;
+    bool label() const { return place != nullptr; }
   };
   std::vector<Selector_piece> selector;
-  // Where the selector opened, the move the layout gave it, and whether it
-  // has been placed: a selector the pointer chooses from stays where it was
-  // first placed.
+  // The object the selector belongs to (none for the pad's hints), where it
+  // opened, the move the layout gave it, whether it has been placed (a
+  // selector the pointer chooses from stays where it was first placed) and
+  // whether its verbs stand one by one beside their buttons.
+  std::string selector_object;
+  bool selector_on_bag = false;
+  // The size of the verbs, from the interface's: a compact cross's are
+  // drawn at the normal size.
+  double verb_size = 1;
   Point selector_home;
   Vector selector_move = Vector(0, 0);
   bool selector_placed = false;
+  bool selector_compact = false;
+  // Where its centre stood when the buttons' glides were last aimed.
+  Point selector_at;
+  // The verbs of a compact cross placed so far, and the order they take.
+  std::vector<Box> verbs;
+  std::vector<std::size_t> order;
 
-  // Lines of talk: where the layout left them, from where they were said.
+  // Lines of talk, notifications, the switcher's hint: where the layout
+  // left them, from home.
   Vector line_move = Vector(Point::invalid());
+  std::vector<Vector> notice_moves;
+  Vector switcher_move = Vector(Point::invalid());
+  // The notifications shown, by number.
+  struct Notice
+  {
+    int number;
+    const Component::Image* back;
+    Component::Absolute_position* at;
+  };
+  std::vector<Notice> notices;
+  // The corner the switcher's hint hangs on.
+  std::shared_ptr<Component::Absolute_position> switcher_corner;
 
-  // This frame's obstacles: the faces and the bodies of the characters
-  // drawn, the lines of talk, what the pass placed so far, and the bag's tab.
-  std::vector<Box> faces;
-  std::vector<Box> bodies;
-  std::vector<Box> lines;
-  std::vector<Box> placed;
-  // The names placed so far this frame.
-  std::vector<Box> names;
-  Box tab{};
+  // What the things placed so far keep clear of, by what they are; and the
+  // kind being placed.
+  std::array<std::vector<Box>, keep_off_kinds> kept;
+  std::vector<Box>& of(Keep_off k) { return kept[std::size_t(k)]; }
+  const Placed_kind* kind = nullptr;
+  // The obstacles of a tier set, the first tiers of the kind being placed,
+  // each tier's end in them.
+  void gather(std::span<const Tier> tiers);
+  // The least move of the pieces from home that clears the kind's obstacles,
+  // by the one rule; and whether the pieces moved so clear its first tiers.
+  Vector settle(std::span<const Box> pieces, const Ways& ways, const Vector& previous);
+  bool clear(std::span<const Box> pieces, const Vector& move, std::size_t tiers);
+
   Placement rule;
   // Scratch, kept for its room.
   std::vector<Box> obstacles;
+  std::array<std::size_t, 3> tier_ends{};
+  std::size_t tier_count = 0;
   std::vector<Box> pieces;
 };
 

@@ -203,6 +203,8 @@ void Logic::update_code()
     auto code = m_content.get<Component::Code>("Game", "code");
     code->reset();
     remove("Code_hover", "image", true);
+    // The result goes with the lock.
+    remove("Code_result", "image", true);
     status()->pop();
     status()->pop();
     launch(m_content.get<Action>(code->entity(), "action"));

@@ -437,8 +437,6 @@ bool Logic::function_set(const Arguments& args)
     image->z() = Depth::panel_detail;
     image->on() = false;
   }
-  if (gamepad_mode())
-    emit("Action_selector", "force_update");
   return true;
 }
 

@@ -1,5 +1,8 @@
 #include <Tavlin/Utils/placement.hpp>
 
+#include <algorithm>
+#include <cmath>
+
 namespace Tavlin
 {
 
@@ -33,31 +36,33 @@ bool Placement::inside(std::span<const Box> pieces, const Vector& by) const
          && all.xmax + by.x() <= m_area.xmax + slack && all.ymax + by.y() <= m_area.ymax + slack;
 }
 
-bool Placement::clear(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles) const
+bool Placement::meets(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles) const
 {
-  if (!inside(pieces, by))
-    return false;
   for (const Box& p : pieces)
   {
     const Box b = moved(p, by);
     for (const Box& o : obstacles)
       if (b.xmin < o.xmax + m_gap && o.xmin - m_gap < b.xmax && b.ymin < o.ymax + m_gap
           && o.ymin - m_gap < b.ymax)
-        return false;
+        return true;
   }
-  return true;
+  return false;
+}
+
+bool Placement::clear(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles) const
+{
+  return inside(pieces, by) && !meets(pieces, by, obstacles);
 }
 
 bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obstacles, const Ways& ways,
                            const Vector& from, const Vector& previous, Vector& best)
 {
-  if (clear(pieces, from, obstacles))
+  if (ways.reaches(from) && clear(pieces, from, obstacles))
   {
     best = from;
     return true;
   }
-  if (!previous.is_invalid() && std::abs(previous.x()) <= ways.furthest_x
-      && std::abs(previous.y()) <= ways.furthest_y && clear(pieces, previous, obstacles))
+  if (!previous.is_invalid() && ways.reaches(previous) && clear(pieces, previous, obstacles))
   {
     best = previous;
     return true;
@@ -79,27 +84,68 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
                         : side == Side::left ? Vector(-d, 0)
                                              : Vector(d, 0);
     const Vector move(from.x() + step.x(), from.y() + step.y());
-    if (std::abs(move.x()) > ways.furthest_x || std::abs(move.y()) > ways.furthest_y
-        || !inside(pieces, move) || (found && d >= shortest))
+    if (!ways.reaches(move) || !inside(pieces, move) || (found && d >= shortest))
       continue;
     found = true;
     shortest = d;
     best = move;
   }
+  if (found || !std::isfinite(ways.reach.xmin + ways.reach.xmax + ways.reach.ymin + ways.reach.ymax))
+    return found;
+  // No single way clears them within a bounded reach: the nearest of the
+  // moves on a grid over the reach, a way and then another.
+  constexpr int steps = 16;
+  double nearest = 0;
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j)
+    {
+      const Vector move(ways.reach.xmin + (ways.reach.xmax - ways.reach.xmin) * i / steps,
+                        ways.reach.ymin + (ways.reach.ymax - ways.reach.ymin) * j / steps);
+      const Vector way(from, Point(move.x(), move.y()));
+      if ((way.y() < 0 && !ways.up) || (way.y() > 0 && !ways.down) || (way.x() < 0 && !ways.left)
+          || (way.x() > 0 && !ways.right))
+        continue;
+      const double distance = way.length();
+      if ((found && distance >= nearest) || !clear(pieces, move, obstacles))
+        continue;
+      found = true;
+      nearest = distance;
+      best = move;
+    }
   return found;
 }
 
 Vector Placement::settle(std::span<const Box> pieces, std::span<const Box> obstacles,
-                         std::initializer_list<std::size_t> tiers, const Ways& ways, const Vector& previous)
+                         std::span<const std::size_t> tiers, const Ways& ways, const Vector& previous)
 {
+  // The screen's edges before the reach: where no move within reach keeps
+  // the pieces inside the area, the reach along that axis shrinks to the
+  // move nearest it that does.
   const Vector into = inward(pieces);
-  Vector best = into;
-  if (least_move(pieces, obstacles, ways, into, previous, best))
+  const Box all = bounds(pieces);
+  auto fitted = [](double low, double high, double inside_low, double inside_high, double into) {
+    if (inside_low > inside_high)
+      return std::pair{into, into};
+    if (high < inside_low)
+      return std::pair{inside_low, inside_low};
+    if (low > inside_high)
+      return std::pair{inside_high, inside_high};
+    return std::pair{std::max(low, inside_low), std::min(high, inside_high)};
+  };
+  const auto [xmin, xmax] = fitted(ways.reach.xmin, ways.reach.xmax, m_area.xmin - all.xmin, m_area.xmax - all.xmax,
+                                   into.x());
+  const auto [ymin, ymax] = fitted(ways.reach.ymin, ways.reach.ymax, m_area.ymin - all.ymin, m_area.ymax - all.ymax,
+                                   into.y());
+  Ways within = ways;
+  within.reach = Box{xmin, ymin, xmax, ymax};
+  const Vector from(std::clamp(into.x(), xmin, xmax), std::clamp(into.y(), ymin, ymax));
+  Vector best = from;
+  if (least_move(pieces, obstacles, within, from, previous, best))
     return best;
-  for (auto end = std::rbegin(tiers); end != std::rend(tiers); ++end)
-    if (least_move(pieces, obstacles.first(std::min(*end, obstacles.size())), ways, into, previous, best))
+  for (auto end = tiers.rbegin(); end != tiers.rend(); ++end)
+    if (least_move(pieces, obstacles.first(std::min(*end, obstacles.size())), within, from, previous, best))
       return best;
-  return into;
+  return from;
 }
 
 } // namespace Tavlin
