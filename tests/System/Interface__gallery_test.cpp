@@ -3,8 +3,6 @@
 #include "System/interface_world.hpp"
 #include "support/faces.hpp"
 
-#include <algorithm>
-
 namespace Tavlin::Test
 {
 namespace
@@ -92,32 +90,41 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
     }
 }
 
-// A lamp clicked at the centre, by each edge and in a corner, at the normal
-// and the largest size, each click a new opening: its selector's cross stands
-// centred on the lamp, every piece of it on the screen, and a second click at
-// the same point opens it at the same place.
+// A lamp clicked at the centre, at either end of a wide one, by each edge
+// and in a corner, at the normal and the largest size, each click a new
+// opening: its selector's cross stands centred on the lamp (where the screen
+// leaves room, on the very point clicked), every piece of it on the screen,
+// and a second click at the same point opens it at the same place.
 TEST_F(Gallery, a_selector_stands_on_its_object_at_the_centre_the_edges_and_a_corner)
 {
   struct Case
   {
     const char* name;
+    Box lamp;
     Point click;
+    // Whether the cross has room around the point clicked.
+    bool room;
   };
-  const double lamp = 60;
+  auto shown = [](const Point& p) { return std::to_string(p.x()) + ", " + std::to_string(p.y()); };
+  const Box wide{700, 440, 1220, 640};
   for (const double s : {1.0, 2.0})
-    for (const Case& k :
-         {Case{"centre", {960, 540}}, Case{"bottom", {960, 1050}}, Case{"top", {960, 20}}, Case{"left", {40, 540}},
-          Case{"right", {1880, 540}}, Case{"corner", {1905, 1070}}})
+    for (const Case& k : {Case{"centre", {930, 510, 990, 570}, {960, 540}, true},
+                          Case{"wide_one_end", wide, {730, 470}, true},
+                          Case{"wide_other_end", wide, {1190, 610}, true},
+                          Case{"bottom", {930, 1020, 990, 1080}, {960, 1050}, false},
+                          Case{"top", {930, 0, 990, 60}, {960, 20}, false},
+                          Case{"left", {10, 510, 70, 570}, {40, 540}, false},
+                          Case{"right", {1850, 510, 1910, 570}, {1880, 540}, false},
+                          Case{"corner", {1860, 1020, 1920, 1080}, {1905, 1070}, false}})
     {
       const std::string name = std::string("selector_") + k.name + (s == 1.0 ? "_1" : "_2");
       SCOPED_TRACE(name);
       set_interface_scale(c(), s);
-      // The lamp's picture under the click, whole on the screen.
-      const Point corner(std::clamp(k.click.x() - lamp / 2, 0.0, 1920 - lamp),
-                         std::clamp(k.click.y() - lamp / 2, 0.0, 1080 - lamp));
-      c().set<Component::Image>("lamp", "image", int(lamp), int(lamp), 230, 200, 60, 255);
-      c().set<Component::Absolute_position>("lamp", "position", corner, false);
+      c().set<Component::Image>("lamp", "image", int(k.lamp.xmax - k.lamp.xmin), int(k.lamp.ymax - k.lamp.ymin), 230,
+                                200, 60, 255);
+      c().set<Component::Absolute_position>("lamp", "position", Point(k.lamp.xmin, k.lamp.ymin), false);
       const Point opened = open_selector(k.click);
+      EXPECT_TRUE(!k.room || opened == k.click) << "opened at " << shown(opened) << ", clicked at " << shown(k.click);
       for (const auto& astray : selector_astray(c()))
         ADD_FAILURE() << astray.described();
       const auto pieces = selector_boxes(c());
@@ -127,7 +134,9 @@ TEST_F(Gallery, a_selector_stands_on_its_object_at_the_centre_the_edges_and_a_co
           << piece.entity << " off the screen";
       shot().save_png(file(name));
       close_selector();
-      EXPECT_EQ(open_selector(k.click), opened) << "opened again by the same click";
+      const Point again = open_selector(k.click);
+      EXPECT_TRUE(again == opened) << "opened again by the same click at " << shown(again) << ", first at "
+                                   << shown(opened);
       close_selector();
     }
 }

@@ -42,15 +42,6 @@ Box grown(const Box& box, double by)
   return Box{box.xmin - by, box.ymin - by, box.xmax + by, box.ymax + by};
 }
 
-// Whether the box lies in the other, give or take a hundredth of a pixel of
-// rounding.
-bool within(const Box& inner, const Box& outer)
-{
-  constexpr double slack = 0.01;
-  return inner.xmin >= outer.xmin - slack && inner.ymin >= outer.ymin - slack && inner.xmax <= outer.xmax + slack
-         && inner.ymax <= outer.ymax + slack;
-}
-
 // Whether the boxes overlap or touch, give or take a hundredth of a pixel.
 bool touches(const Box& a, const Box& b)
 {
@@ -237,7 +228,46 @@ void scenery_covered(const Content&, const Scene& scene, std::vector<Covered>& c
                                                  : Drawn_box{"scenery", r}});
 }
 
-void selector_astray(const Content& content, const Scene&, std::vector<Covered>& covered)
+// Where on one axis a selector's centre belongs: on its object's span, as
+// far as the screen lets its buttons stand (lo to hi); the end of that room
+// nearest the object where the object lies beyond it.
+std::pair<double, double> centre_span(double object_lo, double object_hi, double lo, double hi)
+{
+  if (lo > hi)
+    return {object_lo, object_hi};
+  if (object_hi < lo)
+    return {lo, lo};
+  if (object_lo > hi)
+    return {hi, hi};
+  return {std::max(object_lo, lo), std::min(object_hi, hi)};
+}
+
+double beyond(double x, const std::pair<double, double>& span)
+{
+  return std::max({span.first - x, x - span.second, 0.0});
+}
+
+// Whether the buttons, moved by the vector, keep clear of every face and
+// line of talk by the gap.
+bool buttons_clear(const std::vector<Box>& buttons, const Vector& by, double gap, const Scene& scene)
+{
+  for (const Box& button : buttons)
+  {
+    const Box at = grown(Box{button.xmin + by.x(), button.ymin + by.y(), button.xmax + by.x(), button.ymax + by.y()}, gap);
+    for (const auto* obstacles : {&scene.heads, &scene.speech})
+      for (const Drawn_box& obstacle : *obstacles)
+        if (overlap(at, obstacle.box))
+          return false;
+  }
+  return true;
+}
+
+// The selector's centre keeps on its object's box grown by one gap. Two
+// things come first: the screen (by its edge the buttons stay on it, the
+// centre as near its object as that allows), and the faces and lines of talk
+// (where no such place keeps the buttons off them, the centre leaves it by
+// no more than the buttons' own size).
+void selector_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   // The pad's selector opens at its object's label point, not where a
   // pointer chose it.
@@ -246,20 +276,57 @@ void selector_astray(const Content& content, const Scene&, std::vector<Covered>&
   if (!verbs && top != Status::inventory_action)
     return;
   const std::string target = content.value<Component::Simple<std::string>>("Interface", "action_choice_target", "");
-  auto centre = content.request<Component::Position>("Action_selector", "position");
-  if (target.empty() || !centre)
+  auto at = content.request<Component::Position>("Action_selector", "position");
+  if (target.empty() || !at)
     return;
   const auto box = object_box(content, target);
   if (!box)
     return;
-  const Box reach = grown(*box, System::clear_gap * System::interface_scale(content));
-  if (!within(centre->value().box(), reach))
-    covered.push_back({{"Action_selector", centre->value().box()}, {target + " grown by a gap", reach}, "off"});
+  const double s = System::interface_scale(content);
+  const double gap = System::clear_gap * s;
+  // A button sways a wriggle about its place.
+  const double slack = 2 * System::wriggle_amplitude * s + 1;
+  const Box object = grown(*box, gap);
+  const Point c = at->value();
+  std::vector<Box> buttons;
+  for (const Drawn_box& piece : scene.selectors)
+    if (piece.entity.starts_with(target + "_") && piece.entity.ends_with("_button_back"))
+      buttons.push_back(piece.box);
+  if (buttons.empty())
+    return;
+  Box all = buttons.front();
+  for (const Box& button : buttons)
+    all = joined(all, button);
+  const double m = System::screen_margin;
+  const auto x = centre_span(object.xmin, object.xmax, m + c.x() - all.xmin, System::screen_width - m - (all.xmax - c.x()));
+  const auto y = centre_span(object.ymin, object.ymax, m + c.y() - all.ymin, System::screen_height - m - (all.ymax - c.y()));
+  const Covered off{{"Action_selector", c.box()}, {target + " grown by a gap", object}, "off"};
+  if (beyond(c.x(), x) <= slack && beyond(c.y(), y) <= slack)
+    return;
+  // Off its object: only where no place on it keeps the buttons clear, and
+  // no further than their size.
+  const double step = 4;
+  for (double px = x.first; px <= x.second + 1e-9; px += step)
+    for (double py = y.first; py <= y.second + 1e-9; py += step)
+      if (buttons_clear(buttons, Vector(c, Point(px, py)), gap, scene))
+      {
+        covered.push_back(off);
+        covered.back().detail = "(its object has a clear place)";
+        return;
+      }
+  if (beyond(c.x(), x) > all.xmax - all.xmin + slack || beyond(c.y(), y) > all.ymax - all.ymin + slack)
+  {
+    covered.push_back(off);
+    covered.back().detail = "(further than its buttons' size)";
+  }
 }
 
 void names_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
-  const double reach = System::label_height * System::interface_scale(content);
+  // A label's height, and the bob of a wriggling label and a pixel of
+  // rounding.
+  const double s = System::interface_scale(content);
+  const double reach = (System::label_height + System::wriggle_amplitude) * s + 1;
   for (const Drawn_box& label : scene.labels)
   {
     const std::string object = label.entity.substr(0, label.entity.size() - 11);

@@ -72,7 +72,10 @@ std::vector<Covered> scenery_covered(const Content& content);
 // The centre of the action selector opened by the pointer or a finger, or
 // of a bag item's verbs, off its object's drawn box (a room object's picture
 // through the camera, a character's body and head together, a bag item's
-// picture on the bar as it rests open) grown by one gap.
+// picture on the bar as it rests open) grown by one gap: by the screen's
+// edge, further than its buttons kept on the screen need; elsewhere, unless
+// no place there keeps its buttons off every face and line of talk, and then
+// further than the buttons' own size.
 std::vector<Covered> selector_astray(const Content& content);
 
 } // namespace Tavlin::Test
