@@ -205,6 +205,38 @@ std::optional<Point> point_on(Dice& dice, const Box& box, const Scene& scene)
   return std::nullopt;
 }
 
+bool overlap(const Box& a, const Box& b)
+{
+  return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+}
+
+// What the scene's selector opens on, and the room its cross takes around
+// it: the object's or character's picture, or the bag's bar.
+Box opened_on(const Scene& scene)
+{
+  const double reach = 140 * scene.size / 6.0;
+  auto around_it = [&](const Box& b) { return Box{b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach}; };
+  switch (scene.focus)
+  {
+  case Focus::selector_on_object:
+    for (const Thing& thing : scene.things)
+      if (thing.id == scene.target)
+        return around_it(thing.picture);
+    break;
+  case Focus::selector_on_character:
+    for (std::size_t n = 0; n < scene.characters.size(); ++n)
+      if (scene.target == "person_" + std::to_string(n))
+        return around_it(Box{scene.characters[n].body.xmin, scene.characters[n].head.ymin,
+                             scene.characters[n].body.xmax, scene.characters[n].body.ymax});
+    break;
+  case Focus::bag_item_verbs:
+    return around_it(Box{0, System::Inventory_bar::open_y(scene.size / 6.0), 1920, 1080});
+  default:
+    break;
+  }
+  return Box{0, 0, 0, 0};
+}
+
 Scene draw_scene(unsigned seed)
 {
   Dice dice(seed);
@@ -307,10 +339,14 @@ Scene draw_scene(unsigned seed)
   }
   case Focus::bag_item_verbs:
   case Focus::bag_names:
+  {
     for (int n = 0, count = dice.between(1, 9); n < count; ++n)
       scene.items.emplace_back("item_" + std::to_string(n), Vector(length(48, 168), length(48, 168)));
-    scene.target = dice.one_of(scene.items).first;
+    // One of those the bar shows.
+    const int shown = int(std::min(scene.items.size(), System::Inventory_bar::visible_items(scene.size / 6.0)));
+    scene.target = scene.items[std::size_t(dice.between(0, shown - 1))].first;
     break;
+  }
   case Focus::names_near_player:
     break;
   case Focus::dialog:
@@ -321,15 +357,28 @@ Scene draw_scene(unsigned seed)
   }
 
   scene.again = dice.chance(30);
-  // A line of talk over someone's head, or anywhere.
+  // A line of talk, said on the screen clear of the faces, as the game's
+  // logic says it: over someone's head, or anywhere. Never within the reach
+  // of the selector's cross: the selector cannot both stand on its object
+  // and keep off a line that leaves it no room there (it leaves it no
+  // further than its own size).
   if (dice.chance(40))
   {
     const double width = dice.between(200, 1400);
     const double height = dice.between(1, 3) * 45.0;
-    const Point above = scene.characters.empty() || dice.chance(30)
-                          ? Point(dice.between(0, 1920), dice.between(0, 900))
-                          : Point::center(dice.one_of(scene.characters).head) + Vector(0, -height);
-    scene.line = around(above, width, height);
+    const bool anywhere = scene.characters.empty() || dice.chance(30);
+    const Point said = anywhere ? Point(dice.between(0, 1920), dice.between(0, 900))
+                                : Point::center(dice.one_of(scene.characters).head);
+    Box line = around(said, width, height);
+    if (!anywhere)
+      line = Box{line.xmin, said.y() - height * 1.5 - 100, line.xmax, said.y() - height * 0.5 - 100};
+    const double in = std::max(20 - line.xmin, 0.0) - std::max(line.xmax - 1900, 0.0);
+    const double down = std::max(20 - line.ymin, 0.0);
+    line = Box{line.xmin + in, line.ymin + down, line.xmax + in, line.ymax + down};
+    const bool on_a_face = std::any_of(scene.characters.begin(), scene.characters.end(),
+                                       [&](const Character& c) { return overlap(line, c.head); });
+    if (!on_a_face && !overlap(line, opened_on(scene)))
+      scene.line = line;
   }
   for (int n = dice.chance(20) ? dice.between(1, 3) : 0; n > 0; --n)
     scene.notifications.push_back(words(dice, scene.language, dice.between(2, 6)));

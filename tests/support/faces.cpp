@@ -248,12 +248,12 @@ double beyond(double x, const std::pair<double, double>& span)
 }
 
 // Whether the buttons, moved by the vector, keep clear of every face and
-// line of talk by the gap.
-bool buttons_clear(const std::vector<Box>& buttons, const Vector& by, double gap, const Scene& scene)
+// line of talk by the room given.
+bool buttons_clear(const std::vector<Box>& buttons, const Vector& by, double room, const Scene& scene)
 {
   for (const Box& button : buttons)
   {
-    const Box at = grown(Box{button.xmin + by.x(), button.ymin + by.y(), button.xmax + by.x(), button.ymax + by.y()}, gap);
+    const Box at = grown(Box{button.xmin + by.x(), button.ymin + by.y(), button.xmax + by.x(), button.ymax + by.y()}, room);
     for (const auto* obstacles : {&scene.heads, &scene.speech})
       for (const Drawn_box& obstacle : *obstacles)
         if (overlap(at, obstacle.box))
@@ -303,12 +303,13 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const Covered off{{"Action_selector", c.box()}, {target + " grown by a gap", object}, "off"};
   if (beyond(c.x(), x) <= slack && beyond(c.y(), y) <= slack)
     return;
-  // Off its object: only where no place on it keeps the buttons clear, and
-  // no further than their size.
+  // Off its object: only where no place on it keeps the buttons clear (by
+  // the gap, wherever their sway takes them), and no further than their
+  // size.
   const double step = 4;
   for (double px = x.first; px <= x.second + 1e-9; px += step)
     for (double py = y.first; py <= y.second + 1e-9; py += step)
-      if (buttons_clear(buttons, Vector(c, Point(px, py)), gap, scene))
+      if (buttons_clear(buttons, Vector(c, Point(px, py)), gap + slack, scene))
       {
         covered.push_back(off);
         covered.back().detail = "(its object has a clear place)";
