@@ -165,8 +165,10 @@ Scene scene_of(const Content& content)
     if (result)
       scene.result = Drawn_box{entity, *box};
   }
+  // The lock shown: once it has closed, a result left behind floats over
+  // the room.
   if (auto window = content.request<Component::Image>("Game", "window"); window && scene.result)
-    if (const auto box = box_of(content, window->entity(), false))
+    if (const auto box = box_of(content, window->entity(), true))
       scene.lock = Drawn_box{window->entity(), *box};
   return scene;
 }

@@ -67,7 +67,8 @@ std::vector<Covered> names_covered(const Content& content);
 // An object label, a selector's button or verb label, a dialog choice or a
 // notification over a line of talk.
 std::vector<Covered> speech_covered(const Content& content);
-// A code lock's result over the room's scenery: past the lock's picture.
+// A code lock's result over the room's scenery: past the lock's picture, or
+// left behind once the lock has closed.
 std::vector<Covered> scenery_covered(const Content& content);
 // The centre of the action selector opened by the pointer or a finger, or
 // of a bag item's verbs, off its object's drawn box (a room object's picture
