@@ -8,6 +8,7 @@
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/System/Interface.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 
 #include <gtest/gtest.h>
@@ -350,4 +351,25 @@ TEST(Authoring_reference, gives_the_limits_that_the_engine_keeps)
     {"a per-user", std::to_string(Packaged_asset_manager::max_pref_size >> 20) + " MiB"},
   };
   EXPECT_EQ(given, kept);
+}
+
+// Where the interface stands names every kind of thing the layout places,
+// in the order it places them.
+TEST(Authoring_reference, says_where_each_placed_thing_stands_in_the_layouts_order)
+{
+  const std::string text = reference();
+  const std::size_t start = text.find("\n### Where the interface stands\n");
+  ASSERT_NE(start, std::string::npos);
+  std::istringstream lines(text.substr(start, text.find("\n## ", start) - start));
+  std::vector<std::string> rows;
+  for (std::string line; std::getline(lines, line);)
+    if (line.starts_with("| ") && !line.starts_with("| What"))
+      rows.push_back(cells_of(line)[0]);
+  std::size_t row = 0;
+  for (const std::string_view kind : Tavlin::System::Interface::placement_order())
+  {
+    while (row < rows.size() && !rows[row].starts_with(kind))
+      ++row;
+    EXPECT_LT(row, rows.size()) << "no row for " << kind << ", or not in the layout's order";
+  }
 }

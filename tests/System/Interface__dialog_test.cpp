@@ -104,13 +104,26 @@ TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_dow
   EXPECT_FALSE(c().signal("Dialog", "clean"));
 }
 
-TEST_F(Dialog_lines, long_lines_fit_between_the_margins_and_no_choice_leaves_a_thin_band)
+// Every choice at one size: a long one wraps onto lines of its own within
+// the margins; a word too long for the screen narrows them all.
+TEST_F(Dialog_lines, long_lines_wrap_between_the_margins_and_no_choice_leaves_a_thin_band)
 {
-  choose({std::string(100, 'W')});
+  std::string long_one;
+  for (int i = 0; i < 30; ++i)
+    long_one += "words ";
   set_interface_scale(c(), 1.5);
+  choose({long_one, "Yes."});
   show();
-  EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1872, 1e-9);
-  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(1056 - row(0)) + 24, 1);
+  EXPECT_GT(line(0)->height(), 2 * line(1)->height());
+  EXPECT_LE(line(0)->width() * line(0)->scale(), 1872);
+  EXPECT_EQ(line(0)->scale(), 0.75 * 1.5);
+  EXPECT_EQ(line(1)->scale(), 0.75 * 1.5);
+  c().emit("Dialog", "clean");
+  choose({std::string(100, 'W'), "Yes."});
+  show();
+  EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1872, 1e-6);
+  EXPECT_EQ(line(1)->scale(), line(0)->scale());
+  EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(int(1056 - row(1)) - row(0)) + 24, 1);
 
   // The answer is said outside the dialog status; then the next node.
   c().emit("Dialog", "clean");

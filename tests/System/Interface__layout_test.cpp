@@ -66,6 +66,51 @@ TEST_F(Layout_world, a_line_of_talk_moves_off_a_face_the_least_way_but_down)
   EXPECT_EQ(position("Comment", "position"), Point(810, 430));
 }
 
+// Three long lines said over a face at the largest size have no clear place
+// there: they shrink together, every line at one size, to the first of the
+// smaller sizes that clears the face (never below the normal size's); at
+// the normal size they keep their size.
+TEST_F(Layout_world, lines_of_talk_shrink_together_where_they_have_no_room)
+{
+  auto said = c().set<Component::Absolute_position>("Comment", "home", Point(960, 300), true);
+  auto block = c().set<Component::Absolute_position>("Comment", "position", said->value(), true);
+  for (int i = 0; i < 3; ++i)
+  {
+    const std::string line = "Comment_" + std::to_string(i);
+    c().set<Component::Image>(line, "image", 1800, 170, 0, 0, 0, 255)->set_relative_origin(0.5, 0.5);
+    c().set<Component::Relative_position>(line, "position", block, Vector(0, 170 * i), 1.0);
+  }
+  face({900, 380, 1000, 480});
+  // A rectangle this large is kept smaller and drawn back at its size.
+  const double drawn_at = image("Comment_0")->scale();
+  for (const double s : {2.0, 1.0})
+  {
+    SCOPED_TRACE(s);
+    set_interface_scale(c(), s);
+    for (int i = 0; i < 3; ++i)
+      image("Comment_" + std::to_string(i))->set_scale(drawn_at);
+    ui.lay_out();
+    const double size = image("Comment_0")->scale() / drawn_at;
+    EXPECT_EQ(size, s == 2 ? 0.5 : 1.0);
+    for (int i = 0; i < 3; ++i)
+    {
+      EXPECT_EQ(image("Comment_" + std::to_string(i))->scale(), size * drawn_at) << i;
+      EXPECT_EQ(c().get<Component::Relative_position>("Comment_" + std::to_string(i), "position")->offset(),
+                Vector(0, 170 * i * size));
+    }
+    if (s == 2)
+    {
+      EXPECT_FALSE(overlap(drawn("Comment_2"), Box{900 - 10, 380 - 10, 1000 + 10, 480 + 10}));
+      EXPECT_GE(drawn("Comment_0").ymin, 20);
+    }
+    c().remove("Comment", "position");
+    block = c().set<Component::Absolute_position>("Comment", "position", said->value(), true);
+    for (int i = 0; i < 3; ++i)
+      c().set<Component::Relative_position>("Comment_" + std::to_string(i), "position", block, Vector(0, 170 * i),
+                                            1.0);
+  }
+}
+
 // The result of a code stands on the lock's own picture, never over the
 // room: in the widest strip its keys leave, as large as its picture at most;
 // over the middle of the lock where no strip holds it at half its size.
@@ -107,43 +152,55 @@ TEST_F(Layout_world, a_locks_result_stands_on_the_lock_in_the_room_its_keys_leav
   }
 }
 
-// Choices at the normal and the largest size, with the faces high or low:
-// the band keeps below every face, in as many columns as that takes, and no
-// choice covers a face.
-TEST_F(Layout_world, dialog_choices_keep_below_the_faces_in_columns_where_needed)
+// Choices at the normal and the largest size, in both languages, with the
+// faces high or low: the band keeps below every face, in as many columns as
+// that takes, no choice covers a face, and every choice is written at one
+// size, the interface size's where they fit so, never below the normal
+// size's; a long one wraps onto lines of its own within its column.
+TEST_F(Layout_world, dialog_choices_keep_below_the_faces_at_one_size)
 {
   c().set<Text>("Player", "name", "hero");
   c().set<Text>("hero", "color", "FF8000");
-  c().set<Component::Vector>("Dialog", "choices",
-                             std::vector<std::string>{"How do I get into the tower?", "Who are you, anyway?",
-                                                      "Do you trust me with the lantern?", "Goodbye."});
+  const std::vector<std::vector<std::string>> sets = {
+    {"How do I get into the tower?", "Who are you, anyway?", "Do you trust me with the lantern?", "Goodbye."},
+    {"Comment entrer dans la tour ?", "Qui êtes-vous, au juste ?", "Me confieriez-vous la lanterne, à moi qui arrive ?",
+     "Au revoir."}};
   set_status(Status::dialog);
-  for (const double s : {1.0, 2.0})
-    for (const double face_bottom : {500.0, 800.0})
-    {
-      SCOPED_TRACE(std::to_string(s) + ", faces down to " + std::to_string(face_bottom));
-      set_interface_scale(c(), s);
-      c().emit("Dialog", "clean");
-      const Box head{900, face_bottom - 100, 1000, face_bottom};
-      face(head);
-      ui.update_dialog_choices();
-      ui.lay_out();
-      const Box band = drawn("Dialog_choice_background");
-      EXPECT_GE(band.ymin, face_bottom);
-      double widest_column = 0;
-      for (int n = 0; n < 4; ++n)
+  for (const auto& choices : sets)
+    for (const double s : {1.0, 2.0})
+      for (const double face_bottom : {500.0, 800.0})
       {
-        const Box line = drawn("Dialog_choice_" + std::to_string(n) + "_off");
-        EXPECT_GE(line.ymin, band.ymin);
-        EXPECT_LE(line.xmax, 1920 - 24);
-        widest_column = std::max(widest_column, line.xmin);
-        EXPECT_FALSE(overlap(line, head)) << n;
+        SCOPED_TRACE(choices[0] + " at " + std::to_string(s) + ", faces down to " + std::to_string(face_bottom));
+        c().set<Component::Vector>("Dialog", "choices", choices);
+        set_interface_scale(c(), s);
+        c().emit("Dialog", "clean");
+        const Box head{900, face_bottom - 100, 1000, face_bottom};
+        face(head);
+        ui.update_dialog_choices();
+        ui.lay_out();
+        const Box band = drawn("Dialog_choice_background");
+        EXPECT_GE(band.ymin, face_bottom);
+        const double scale = image("Dialog_choice_0_off")->scale();
+        EXPECT_LE(scale, 0.75 * s + 1e-9);
+        EXPECT_GE(scale, 0.75 - 1e-9);
+        for (std::size_t n = 0; n < choices.size(); ++n)
+          for (const char* version : {"_off", "_on"})
+          {
+            const std::string entity = "Dialog_choice_" + std::to_string(n) + version;
+            EXPECT_EQ(image(entity)->scale(), scale) << entity;
+            const Box line = drawn(entity);
+            EXPECT_GE(line.ymin, band.ymin) << entity;
+            EXPECT_GE(line.xmin, 24) << entity;
+            EXPECT_LE(line.xmax, 1920 - 24) << entity;
+            EXPECT_FALSE(overlap(line, head)) << entity;
+          }
+        // With room below a high face, at the interface's size (this font
+        // is large: at the largest size the four take more than the room).
+        if (s == 1 && face_bottom == 500)
+        {
+          EXPECT_EQ(scale, 0.75 * s);
+        }
       }
-      // In one column where the four fit below the face at their size.
-      const double line_height = image("Dialog_choice_0_off")->height() * 0.75 * s;
-      const bool one_column = 4 * line_height + 2 * 24 <= 1080 - (face_bottom + 5 * s);
-      EXPECT_EQ(widest_column == 24, one_column);
-    }
 }
 
 TEST_F(Layout_world, notifications_stack_from_their_corner)

@@ -692,123 +692,82 @@ TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_a_sec
   EXPECT_TRUE(took("Hinter", "start_talking"));
 }
 
-TEST_F(Logic_talk, long_texts_are_cut_at_spaces_and_never_inside_a_character)
+// A text is cut at its spaces into lines that the font draws no wider than
+// the limit; a word wider than it stands alone; nothing is lost.
+TEST_F(Logic_talk, long_texts_are_cut_at_spaces_into_lines_within_the_limit)
 {
-  const auto lines = [](const std::string& text) { return System::Logic::talk_lines(text, 960, 1.0); };
-  const std::string word = "aaaaaaaaaaaaaaaaaaaaaaaaa";
-  EXPECT_EQ(lines(std::string(51, 'a')).size(), 1u);
-  EXPECT_EQ(lines(word + " " + word + "a"), (std::vector<std::string>{word, word + "a"}));
-  // No space at all: the text is cut where the rule says, nothing is lost.
-  EXPECT_EQ(lines(std::string(52, 'b')), (std::vector<std::string>{std::string(26, 'b'), std::string(26, 'b')}));
-  // Both cuts would fall on the one space: the second cuts at its byte.
-  const std::string one_space = std::string(50, 'c') + " " + std::string(50, 'c');
-  const auto cut = System::Logic::talk_lines(one_space, 633, 1.0);
-  std::string joined;
-  for (const auto& line : cut)
+  const auto& font = *c.get<C::Font>("Dialog", "font");
+  const auto lines = [&](const std::string& text, double m) { return System::Logic::talk_lines(font, text, 960, m); };
+  std::string words;
+  for (int i = 0; i < 60; ++i)
+    words += (i % 3 == 0 ? "\xc3\xa9t\xc3\xa9 " : "word ");
+  words.pop_back();
+  for (const double m : {2 / 3.0, 1.0, 2.0})
   {
-    EXPECT_FALSE(line.empty());
-    joined += line;
+    SCOPED_TRACE(m);
+    const auto cut = lines(words, m);
+    EXPECT_GT(cut.size(), 1u);
+    std::string joined;
+    for (const auto& line : cut)
+    {
+      EXPECT_LE(font.width(line) * 0.75 * m, 960);
+      joined += (joined.empty() ? "" : " ") + line;
+    }
+    EXPECT_EQ(joined, words);
   }
-  EXPECT_EQ(joined, std::string(100, 'c'));
-  // Two-byte characters: every line stays valid text.
-  std::string accents;
-  for (int i = 0; i < 40; ++i)
-    accents += "\xc3\xa9";
-  for (const auto& line : lines(accents))
-    EXPECT_NE(static_cast<unsigned char>(line.front()) & 0xC0, 0x80) << line;
+  EXPECT_EQ(lines("Hello there.", 1.0), std::vector<std::string>{"Hello there."});
+  const std::string word(200, 'w');
+  EXPECT_EQ(lines("a " + word + " b", 1.0), (std::vector<std::string>{"a", word, "b"}));
 }
 
-// Lines follow each other one outlined line skip apart, below y = 100 when
-// the anchor is high, and never leave the screen: a text that would pass
-// its bottom rises, one taller than it shrinks.
-TEST_F(Logic_talk, lines_keep_inside_the_screen_a_line_skip_apart)
+// Lines follow each other one outlined line skip apart above the speaker's
+// point, every one at one size; a text taller than the screen, or with a
+// word wider than it, shrinks as a whole. (The layout keeps them on the
+// screen.)
+TEST_F(Logic_talk, lines_stack_a_line_skip_apart_at_one_size)
 {
   const double h_scale = 0.75 * System::interface_scale(c);
   const double skip = c.get<C::Font>("Dialog", "font")->line_skip(true);
   std::string words;
-  for (int i = 0; i < 400; ++i)
+  for (int i = 0; i < 1000; ++i)
     words += "word ";
   struct Case
   {
-    Point anchor;
     std::string text;
-    double first_y; // 0: anywhere inside
     bool shrunk;
   };
   const std::vector<Case> cases = {
-    {{1900, 150}, std::string(60, 'x') + " " + std::string(60, 'x') + " " + std::string(60, 'x'), 100, false},
-    {{960, 500}, words.substr(0, 1535), 0, false},
-    {{960, 500}, words, 0, true},
+    {std::string(60, 'x') + " " + std::string(60, 'x') + " " + std::string(60, 'x'), false},
+    {words.substr(0, 1535), false},
+    {words, true},
+    {std::string(10, 'W') + " " + std::string(150, 'W'), true},
   };
   for (const Case& k : cases)
   {
     SCOPED_TRACE(k.text.size());
-    c.get<C::Position>("hero", "label")->set(k.anchor);
+    c.get<C::Position>("hero", "label")->set(Point(960, 500));
     auto action = c.set<C::Action>("a", "action");
     action->add("talk", {"hero", k.text});
     action->launch();
     h.frame();
-    const double t = c.get<C::Image>("Comment_0", "image")->scale() / h_scale;
-    EXPECT_EQ(t < 1, k.shrunk);
-    if (k.first_y != 0)
-    {
-      EXPECT_EQ(c.get<C::Position>("Comment_0", "position")->value().y(), k.first_y);
-    }
+    const double scale = c.get<C::Image>("Comment_0", "image")->scale();
+    EXPECT_EQ(scale < h_scale, k.shrunk);
     std::optional<double> previous;
-    for (std::size_t i = 0; auto image = c.request<C::Image>("Comment_" + std::to_string(i), "image"); ++i)
+    std::size_t n = 0;
+    for (std::size_t i = 0; auto image = c.request<C::Image>("Comment_" + std::to_string(i), "image"); ++i, ++n)
     {
+      EXPECT_EQ(image->scale(), scale) << i;
+      EXPECT_LE(image->width() * image->scale(), 1880 + 1e-9);
       const Point at = c.get<C::Position>("Comment_" + std::to_string(i), "position")->value();
-      const double half_w = image->width() * image->scale() / 2;
-      const double half_h = image->height() * image->scale() / 2;
-      EXPECT_GE(at.x() - half_w, 50);
-      EXPECT_LE(at.x() + half_w, 1870);
-      EXPECT_GE(at.y() - half_h, 20);
-      EXPECT_LE(at.y() + half_h, 1060);
+      EXPECT_EQ(at.x(), 960);
       if (previous)
       {
-        EXPECT_NEAR(at.y() - *previous, skip * h_scale * t, 1.0) << i;
+        EXPECT_NEAR(at.y() - *previous, skip * scale, 1.0) << i;
       }
       previous = at.y();
     }
+    EXPECT_NEAR(c.get<C::Position>("Comment_0", "position")->value().y(), 500 - double(n) * skip * scale, 1.0);
   }
-}
-
-// A line wider than the room between both margins, here cut at a space far
-// from the text's middle in a large font, is centred and shrinks into it.
-TEST_F(Logic_talk, a_line_too_wide_for_both_margins_shrinks_between_them)
-{
-  c.set<C::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
-  c.get<C::Position>("hero", "label")->set(Point(300, 500));
-  auto action = c.set<C::Action>("a", "action");
-  action->add("talk", {"hero", std::string(10, 'W') + " " + std::string(90, 'W')});
-  action->launch();
-  h.frame();
-  auto wide = c.get<C::Image>("Comment_1", "image");
-  const Point at = c.value<C::Position>("Comment_1", "position");
-  EXPECT_LT(wide->scale(), 0.75 * System::interface_scale(c));
-  EXPECT_EQ(at.x(), 960);
-  EXPECT_NEAR(at.x() - wide->width() * wide->scale() / 2, 50, 1);
-  EXPECT_NEAR(at.x() + wide->width() * wide->scale() / 2, 1870, 1);
-}
-
-// 103 bytes at scale 6 take two cuts, both nearest to the one space: the
-// second is made where the rule puts it, and the three lines stack from the top.
-TEST_F(Logic_talk, two_cuts_near_one_space_give_three_lines_laid_out_below_the_top)
-{
-  const std::string text = std::string(51, 'c') + " " + std::string(51, 'c');
-  EXPECT_EQ(System::Logic::talk_lines(text, 960, 1.0),
-            (std::vector<std::string>{std::string(51, 'c'), std::string(16, 'c'), std::string(35, 'c')}));
-  c.get<C::Position>("hero", "label")->set(Point(960, 250));
-  auto action = c.set<C::Action>("a", "action");
-  action->add("talk", {"hero", text});
-  action->launch();
-  h.frame();
-  std::vector<double> tops;
-  for (const char* line : {"Comment_0", "Comment_1", "Comment_2"})
-    tops.push_back(c.value<C::Position>(line, "position").y());
-  // 250 - 3 lines of 33 pixels: the font's outlined line skip, 44, at 0.75.
-  EXPECT_EQ(tops, (std::vector<double>{151, 184, 217}));
-  EXPECT_FALSE(c.request<C::Image>("Comment_3", "image"));
 }
 
 TEST_F(Logic_talk, a_dialog_says_its_lines_offers_its_choices_and_ends)

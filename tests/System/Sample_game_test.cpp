@@ -770,7 +770,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     Sample_game game(language, true);
     Content& c = game.content;
     auto& harness = game.harness;
-    harness.add<System::Interface>().init();
+    auto& ui = harness.add<System::Interface>();
+    ui.init();
     c.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)->set(Input_mode::gamepad);
     c.set<Text>("Gamepad", "id", std::string("Gamepad(1118:654)"));
     c.set<Component::Simple<Gamepad_info>>("Gamepad(1118:654)", "gamepad",
@@ -784,11 +785,13 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
       harness.frame();
       harness.screenshot("texts_" + language + "_" + what);
     };
+    // The step run, and its texts placed by the interface's layout.
     auto run = [&](const std::string& function, const std::vector<std::string>& args) {
       auto action = c.set<Component::Action>("Probe", "action");
       action->add(function, args);
       action->launch();
       logic.run();
+      ui.lay_out();
     };
 
     // The opening scene's title, then the room as the scene leaves it.

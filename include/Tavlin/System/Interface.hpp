@@ -149,6 +149,12 @@ private:
   bool selector_is_hints() const;
   // The dialog choices' band made this tall.
   std::shared_ptr<Component::Image> size_choice_band(int height);
+  // Choice n's lines, white and in the player's colour, saying the text
+  // (its lines apart) at this scale.
+  void make_choice(std::size_t n, const std::string& text, double scale);
+  // The choices made again at the size and in the columns that fit them in
+  // this room below the faces.
+  void fit_dialog_choices(double room);
 
   // Object labels and the inventory bar.
   void update_single_active_object();

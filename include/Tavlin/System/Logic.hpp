@@ -22,6 +22,7 @@
 namespace Tavlin::Component
 {
 class Debug;
+class Font;
 class Image;
 class Position;
 }
@@ -106,9 +107,11 @@ public:
   void show_line(const std::string& character, const std::string& line, const std::string& text);
   // The line shown, said again in the language now in use.
   void say_line_again();
-  // The lines a text of talk is cut into for the limit of the interface
-  // scale setting and the scale m of the interface.
-  static std::vector<std::string> talk_lines(const std::string& text, int limit, double m);
+  // The lines a text of talk is cut into, in this font, for a line at most
+  // `limit` pixels wide on the screen at the interface's scale m: at the
+  // last space that keeps a line within it; a word wider stands alone.
+  static std::vector<std::string> talk_lines(const Component::Font& font, const std::string& text, int limit,
+                                             double m);
 
   // How deep the actions of integer values may nest within one step.
   static constexpr int value_action_depth = 8;

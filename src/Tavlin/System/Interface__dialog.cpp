@@ -45,25 +45,12 @@ void Interface::update_dialog_choices(bool relaid)
   const std::size_t count = choices.size();
   if (!m_content.request<Image>("Dialog_choice_background", "image"))
   {
-    // Made at their full size; the layout sets their places and, where the
-    // room under the faces asks for it, a smaller size.
+    // Made at the interface's size on one line each; the layout wraps
+    // them, sets their places and, where the room under the faces asks for
+    // it, a smaller size for all.
     const double s = interface_scale();
-    const auto& font = *m_content.get<Component::Font>("Dialog", "font");
-    const std::string& color = m_content.value<Text>(player_name(), "color");
     for (std::size_t n = count; n-- > 0;)
-    {
-      const std::string& text = locale(choices[n]);
-      for (const char* version : {"_off", "_on"})
-      {
-        auto image = m_content.set<Image>(choice_line(n, version), "image", font,
-                                          version == std::string("_off") ? "FFFFFF" : color, text,
-                                          false);
-        image->z() = Depth::speech;
-        image->set_scale(0.75 * s);
-        image->set_relative_origin(0, 1);
-        m_content.set<Absolute>(choice_line(n, version), "position", Point(0, screen_height), true);
-      }
-    }
+      make_choice(n, locale(choices[n]), 0.75 * s);
     size_choice_band(empty_band_height);
   }
 
@@ -76,6 +63,27 @@ void Interface::update_dialog_choices(bool relaid)
   {
     m_content.get<Image>(choice_line(n, "_off"), "image")->on() = on_top && int(n) != active;
     m_content.get<Image>(choice_line(n, "_on"), "image")->on() = on_top && int(n) == active;
+  }
+}
+
+void Interface::make_choice(std::size_t n, const std::string& text, double scale)
+{
+  const auto& font = *m_content.get<Component::Font>("Dialog", "font");
+  const std::string& color = m_content.value<Text>(player_name(), "color");
+  for (const char* version : {"_off", "_on"})
+  {
+    const std::string& entity = choice_line(n, version);
+    // Made again, it shows as it did.
+    const auto old = m_content.request<Image>(entity, "image");
+    const bool shown = old && old->on();
+    auto image = m_content.set<Image>(entity, "image", font, version == std::string("_off") ? "FFFFFF" : color,
+                                      text, false);
+    image->z() = Depth::speech;
+    image->set_scale(scale);
+    image->set_relative_origin(0, 1);
+    image->on() = shown;
+    if (!m_content.request<Absolute>(entity, "position"))
+      m_content.set<Absolute>(entity, "position", Point(0, screen_height), true);
   }
 }
 

@@ -18,6 +18,7 @@
 #include "Interface__layout.hpp"
 
 #include <Tavlin/Component/Code.hpp>
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -104,6 +105,22 @@ Box meeting(const Box& pieces, const Box& other)
   return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
 }
 
+// The height of the dialog choices' band, each choice this tall, in this
+// many columns read down, each row as tall as its tallest choice.
+double choices_height(std::span<const double> heights, std::size_t columns)
+{
+  const std::size_t rows = (heights.size() + columns - 1) / columns;
+  double total = 2 * choice_margin;
+  for (std::size_t row = 0; row < rows; ++row)
+  {
+    double tallest = 0;
+    for (std::size_t n = row; n < heights.size(); n += rows)
+      tallest = std::max(tallest, heights[n]);
+    total += tallest;
+  }
+  return total;
+}
+
 // The number at the end of an entity's name (Notification_3), 0 without one.
 int trailing_number(std::string_view entity)
 {
@@ -119,22 +136,24 @@ int trailing_number(std::string_view entity)
 // The registry of placed things, in the order the pass places them, each
 // with what it keeps clear of: first what nothing may cover, then what it
 // must keep clear of to be seen, then what it keeps clear of where a move
-// allows. What a kind names but is placed after it is not there yet.
+// allows. What a kind names but is placed after it is not there yet. The
+// action selector's kind places a bag item's verbs too, the names' kind
+// the names of the bag's items; docs/authoring.md names them in this order.
 const Placed_kind Interface::placed_kinds[] = {
   {"lines of talk", &Interface::place_lines_of_talk, {tier({K::faces}), 0, 0}},
   {"the lock's result", &Interface::place_code_result, {tier({K::lines}), 0, 0}},
   {"dialog choices", &Interface::place_dialog_choices, {tier({K::faces, K::lines}), 0, 0}},
-  {"the action selector and a bag item's verbs",
+  {"the action selector",
    &Interface::place_selector,
    {tier({K::faces, K::lines}), tier({K::tab}), tier({K::result, K::choices})}},
   {"notifications", &Interface::place_notifications,
    {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result})}},
-  {"names", &Interface::place_labels,
+  {"object names", &Interface::place_labels,
    {tier({K::faces, K::lines}), tier({K::bodies, K::names, K::notices}),
     tier({K::tab, K::selector, K::result, K::choices})}},
-  {"the pad's hints", &Interface::place_hints,
+  {"a controller's hints", &Interface::place_hints,
    {tier({K::faces, K::lines}), tier({K::tab, K::result, K::choices, K::notices, K::names}), 0}},
-  {"the pad's switcher hint", &Interface::place_switcher_hint,
+  {"a controller's hint to switch between things", &Interface::place_switcher_hint,
    {tier({K::faces, K::lines}), tier({K::tab, K::notices, K::names, K::hints}), 0}},
 };
 
@@ -229,27 +248,74 @@ void Interface::place_lines_of_talk()
   Layout& L = *m_layout;
   auto home = m_content.request<Absolute>("Comment", "home");
   auto at = m_content.request<Absolute>("Comment", "position");
-  L.pieces.clear();
+  // The lines as the logic made them: their pictures, their scale and their
+  // places under the first; made anew, measured anew.
   static thread_local std::string line;
-  for (std::size_t i = 0; home && at; ++i)
+  std::size_t count = 0;
+  for (; home && at; ++count)
   {
-    line.assign("Comment_").append(std::to_string(i));
+    line.assign("Comment_").append(std::to_string(count));
     auto image = m_content.request<Image>(line, "image");
     auto position = m_content.request<Relative>(line, "position");
     if (!image || !position)
       break;
-    if (image->on() && image->alpha() != 0)
-      L.pieces.push_back(drawn_box(*image, home->value() + position->offset(), image->scale()));
+    if (L.talk.size() <= count)
+      L.talk.resize(count + 1);
+    Layout::Talk_line& said = L.talk[count];
+    if (said.image.lock() != image || said.position.lock() != position)
+      said = {image, position, image->scale(), position->offset()};
   }
-  if (L.pieces.empty())
+  L.pieces.clear();
+  if (count == 0 || !std::any_of(L.talk.begin(), L.talk.begin() + std::ptrdiff_t(count), [](const auto& said) {
+        auto image = said.image.lock();
+        return image && image->on() && image->alpha() != 0;
+      }))
   {
     L.line_move = Vector(Point::invalid());
     return;
   }
-  // Up, left or right off the faces: the speaker stands below.
-  const Vector move = L.settle(L.pieces, Ways{.down = false}, L.line_move);
+  // Said above the speaker: the last line stays there whatever their size.
+  const double foot = home->value().y() + L.talk[count - 1].offset.y();
+  auto lay = [&](double size) {
+    L.pieces.clear();
+    for (std::size_t i = 0; i < count; ++i)
+    {
+      const Layout::Talk_line& said = L.talk[i];
+      auto image = said.image.lock();
+      if (!image->on() || image->alpha() == 0)
+        continue;
+      const Point top(home->value().x(), foot - (foot - home->value().y()) * size);
+      L.pieces.push_back(drawn_box(*image, top + said.offset * size, said.scale * size));
+    }
+  };
+  // Up, left or right off the faces: the speaker stands below. Where no
+  // place is clear at their size, the lines all shrink together, down to the
+  // normal size's at most.
+  const double s = interface_scale();
+  const Ways ways{.down = false};
+  double size = 1;
+  Vector move;
+  for (const double step : {12.0, 9.0, 6.0})
+  {
+    if (step > 6 * s + 1e-9 || (step < 6 * s - 1e-9 && step < 6))
+      continue;
+    size = std::min(1.0, step / (6 * s));
+    lay(size);
+    move = L.settle(L.pieces, ways, L.line_move);
+    if (L.clear(L.pieces, move, 1))
+      break;
+  }
   L.line_move = move;
-  const Point target = home->value() + move;
+  for (std::size_t i = 0; i < count; ++i)
+  {
+    const Layout::Talk_line& said = L.talk[i];
+    auto image = said.image.lock();
+    if (image->scale() != said.scale * size)
+      image->set_scale(said.scale * size);
+    if (auto position = said.position.lock(); position->offset() != said.offset * size)
+      position->set(said.offset * size);
+  }
+  const Point target = Point(home->value().x(), foot - (foot - home->value().y()) * size) + move;
   if (at->value() != target)
     at->set(target);
   for (const Box& piece : L.pieces)
@@ -326,7 +392,6 @@ void Interface::place_dialog_choices()
   auto choices = m_content.request<Component::Vector>("Dialog", "choices");
   if (!band || !band->on() || !choices || choices->value().empty())
     return;
-  const double s = interface_scale();
   // The band keeps below the lowest face and line of talk on screen.
   double lowest = 0;
   L.gather(L.kind->tiers);
@@ -334,39 +399,32 @@ void Interface::place_dialog_choices()
     if (thing.ymax > 0 && thing.ymin < screen_height && thing.xmax > 0 && thing.xmin < screen_width)
       lowest = std::max(lowest, thing.ymax + L.rule.gap());
   const double room = screen_height - lowest;
-
+  const std::size_t count = choices->value().size();
   auto image = [&](std::size_t n, const char* version) {
     return m_content.get<Image>(choice_line(n, version), "image");
   };
-  // Each choice as large as it is drawn in one column: a quarter under the
-  // interface's size, narrowed to the screen's width.
-  const std::size_t count = choices->value().size();
-  const double widest = screen_width - 2 * choice_margin;
-  auto natural = [&](const Image& text) { return std::min(0.75 * s, widest / text.width()); };
-  double line_height = 0;
+  // Laid out anew when the choices are new or no longer fit; kept while
+  // they fit, so that a face bobbing above them leaves them be.
+  L.choice_heights.clear();
   for (std::size_t n = 0; n < count; ++n)
+    L.choice_heights.push_back(image(n, "_off")->height() * image(n, "_off")->scale());
+  if (L.choice_band.lock() != band || choices_height(L.choice_heights, L.choice_columns) > room)
   {
-    auto text = image(n, "_off");
-    line_height = std::max(line_height, text->height() * natural(*text));
+    fit_dialog_choices(room);
+    for (std::size_t n = 0; n < count; ++n)
+      L.choice_heights[n] = image(n, "_off")->height() * image(n, "_off")->scale();
   }
-  // As few columns as fit the room under the faces, the choices read down
-  // each column; when even a row of them all does not fit, they shrink.
-  std::size_t columns = 1;
-  std::size_t rows = count;
-  auto height_of = [&](std::size_t r) { return double(r) * line_height + 2 * choice_margin; };
-  while (columns < count && height_of(rows) > room)
-  {
-    ++columns;
-    rows = (count + columns - 1) / columns;
-  }
-  const double shrink = std::clamp((room - 2 * choice_margin) / (double(rows) * line_height), 0.5, 1.0);
-  const double column_width = (widest - double(columns - 1) * choice_column_gap) / double(columns);
-  const double row_height = line_height * shrink;
+  L.choice_band = band;
+
+  const std::size_t columns = L.choice_columns;
+  const std::size_t rows = (count + columns - 1) / columns;
+  const double column_width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
   // Row by row up from the bottom, each line hung by its bottom-left corner
   // on whole pixels; the band reaches the margin above the top row.
   double bottom = screen_height - choice_margin;
   for (std::size_t row = rows; row-- > 0;)
   {
+    double tallest = 0;
     for (std::size_t column = 0; column < columns; ++column)
     {
       const std::size_t n = column * rows + row;
@@ -374,18 +432,80 @@ void Interface::place_dialog_choices()
         continue;
       const Point at(choice_margin + double(column) * (column_width + choice_column_gap), bottom);
       for (const char* version : {"_off", "_on"})
-      {
-        auto text = image(n, version);
-        text->set_scale(std::min(natural(*text) * shrink, column_width / text->width()));
         place<Absolute>(choice_line(n, version), at, [](const Absolute&) { return true; }, at, true);
-      }
+      tallest = std::max(tallest, L.choice_heights[n]);
     }
-    bottom = std::trunc(bottom - row_height);
+    bottom = std::trunc(bottom - tallest);
   }
-  const int band_height = int(screen_height - bottom + choice_margin);
-  if (band->height() != band_height)
-    size_choice_band(band_height);
-  L.of(K::choices).push_back(Box{0, screen_height - band_height, screen_width, screen_height});
+  const int height = int(screen_height - bottom + choice_margin);
+  if (band->height() != height)
+    L.choice_band = size_choice_band(height);
+  L.of(K::choices).push_back(Box{0, screen_height - height, screen_width, screen_height});
+}
+
+void Interface::fit_dialog_choices(double room)
+{
+  Layout& L = *m_layout;
+  const double s = interface_scale();
+  const auto& font = *m_content.get<Component::Font>("Dialog", "font");
+  const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
+  const std::size_t count = choices.size();
+  // Every choice at one size: the interface size's; where they fit in no
+  // number of columns below the faces, all at the next smaller size's,
+  // never below the normal size's. A long one wraps within its column.
+  const double skip = font.line_skip();
+  auto width_of = [&](std::size_t columns) {
+    return (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
+  };
+  auto fitted = [&](double k, std::size_t columns) {
+    for (std::size_t n = 0; n < count; ++n)
+    {
+      const std::size_t lines = font.wrapped(locale(choices[n]), width_of(columns) / k).size();
+      L.choice_heights[n] = double(lines) * skip * k;
+    }
+    return choices_height(L.choice_heights, columns);
+  };
+  double k = 0;
+  std::size_t columns = 1;
+  for (const double size : {12.0, 9.0, 6.0})
+  {
+    if (size > 6 * s + 1e-9 || (size < 6 * s - 1e-9 && size < 6))
+      continue;
+    for (std::size_t c = 1; c <= count && k == 0; ++c)
+      if (fitted(0.75 * size / 6, c) <= room)
+      {
+        k = 0.75 * size / 6;
+        columns = c;
+      }
+    if (k != 0)
+      break;
+  }
+  if (k == 0)
+  {
+    // Nowhere below the faces: the least tall at the smallest size allowed.
+    k = 0.75 * std::min(1.0, s);
+    double least = INFINITY;
+    for (std::size_t c = 1; c <= count; ++c)
+      if (const double h = fitted(k, c); h < least)
+      {
+        least = h;
+        columns = c;
+      }
+  }
+  L.choice_columns = columns;
+  // A word wider than its column (wrapping leaves it whole) narrows them
+  // all to fit it.
+  std::vector<std::string> texts(count);
+  double widest = 0;
+  for (std::size_t n = 0; n < count; ++n)
+    for (const std::string& line : font.wrapped(locale(choices[n]), width_of(columns) / k))
+    {
+      texts[n].append(texts[n].empty() ? "" : "\n").append(line);
+      widest = std::max(widest, double(font.width(line)));
+    }
+  k = std::min(k, width_of(columns) / widest);
+  for (std::size_t n = 0; n < count; ++n)
+    make_choice(n, texts[n], k);
 }
 
 bool Interface::selector_is_hints() const

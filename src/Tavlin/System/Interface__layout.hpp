@@ -179,6 +179,23 @@ struct Interface::Layout
   std::vector<Box> verbs;
   std::vector<std::size_t> order;
 
+  // The dialog choices laid out: the band they were made for, in how many
+  // columns, and each one's height (scratch).
+  std::weak_ptr<Component::Image> choice_band;
+  std::size_t choice_columns = 1;
+  std::vector<double> choice_heights;
+
+  // The lines of talk as the logic made them: each picture, its scale and
+  // its offset under the first.
+  struct Talk_line
+  {
+    std::weak_ptr<Component::Image> image;
+    std::weak_ptr<Component::Relative_position> position;
+    double scale = 1;
+    Vector offset{0, 0};
+  };
+  std::vector<Talk_line> talk;
+
   // Lines of talk, notifications, the switcher's hint: where the layout
   // left them, from home.
   Vector line_move = Vector(Point::invalid());

@@ -9,7 +9,6 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
-#include <limits>
 
 namespace Tavlin::System
 {
@@ -21,13 +20,6 @@ using Number = Component::Simple<int>;
 
 namespace
 {
-
-// Where lines of speech may stand: the highest top line and the left and
-// right ends of the lines.
-constexpr int speech_top = 100;
-constexpr double speech_left = 50;
-constexpr double speech_right = screen_width - speech_left;
-constexpr std::size_t none = std::numeric_limits<std::size_t>::max();
 
 std::string comment(std::size_t i)
 {
@@ -49,63 +41,12 @@ int line_limit(int interface_scale)
   }
 }
 
-std::size_t character_start(const std::string& text, std::size_t at)
-{
-  while (at > 0 && (static_cast<unsigned char>(text[at]) & 0xC0) == 0x80)
-    --at;
-  return at;
-}
-
-// The space the rule picks near e: the nearer of the spaces before and after
-// it, the one before on a tie; none when the text has no other space.
-std::size_t nearest_space(const std::string& text, std::size_t e)
-{
-  if (text[e] == ' ')
-    return e;
-  const std::size_t before = e == 0 ? std::string::npos : text.rfind(' ', e - 1);
-  const std::size_t after = text.find(' ', e + 1);
-  if (before == std::string::npos)
-    return after == std::string::npos ? none : after;
-  if (after == std::string::npos)
-    return before;
-  return after - e < e - before ? after : before;
-}
-
 } // namespace
 
-// Cuts move forward only and never split a character: a space the rule
-// finds is dropped with its cut; where it finds none that leaves a line on
-// either side, the text is cut at the start of the character at e instead.
-std::vector<std::string> Logic::talk_lines(const std::string& text, int limit, double m)
+std::vector<std::string> Logic::talk_lines(const Component::Font& font, const std::string& text, int limit,
+                                          double m)
 {
-  const std::size_t length = text.size();
-  const int estimate = int(double(length) * 25 * 0.75 * m);
-  if (estimate < limit || limit <= 0)
-    return {text};
-  const int cuts = estimate / limit;
-  std::vector<std::string> lines;
-  std::size_t start = 0;
-  for (int k = 1; k <= cuts; ++k)
-  {
-    const auto e = std::size_t(k * (double(length) / (cuts + 1)));
-    if (e >= length)
-      break;
-    const std::size_t space = nearest_space(text, e);
-    if (space != none && space > start && space + 1 < length)
-    {
-      lines.push_back(text.substr(start, space - start));
-      start = space + 1;
-      continue;
-    }
-    const std::size_t cut = character_start(text, e);
-    if (cut > start)
-    {
-      lines.push_back(text.substr(start, cut - start));
-      start = cut;
-    }
-  }
-  lines.push_back(text.substr(start));
-  return lines;
+  return font.wrapped(text, limit / (0.75 * m));
 }
 
 void Logic::create_dialog(const std::string& c, const std::string& text,
@@ -118,7 +59,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = m_content.value<Text>(c, "color");
 
-  const std::vector<std::string> texts = talk_lines(text, limit, m);
+  const std::vector<std::string> texts = talk_lines(font, text, limit, m);
   for (std::size_t j = 0; j < texts.size(); ++j)
   {
     auto image = m_content.set<Component::Image>(comment(j), "image", font, colour, texts[j], true);
@@ -183,36 +124,20 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
       anchor = own->value();
   }
 
+  // One size for the whole text: the interface's, smaller only where a
+  // word is wider than the screen or the lines taller than it.
   const double h = 0.75 * interface_scale();
   const double n = double(lines.size());
   // Lines follow each other at the font's spacing, outlines included.
   const double skip = m_content.get<Component::Font>("Dialog", "font")->line_skip(true);
-  int x = int(anchor.x());
-  const int y0 = int(anchor.y());
-  int top = y0 - int(n * skip * h);
-  top = std::max(top, speech_top);
-  double t = 1.0;
+  double widest = 0;
   for (const auto& image : lines)
-  {
-    const double half = image->width() * h * 0.5;
-    // A line wider than the room between both ends is centred and shrinks
-    // into it; moved in from one end it would pass the other.
-    if (2 * half > speech_right - speech_left)
-    {
-      x = int(screen_width / 2);
-      t = std::min(t, (speech_right - speech_left) / (image->width() * h));
-      continue;
-    }
-    if (x + half > speech_right)
-      x = int(speech_right - half);
-    if (x - half < speech_left)
-      x = int(half + speech_left);
-  }
-  // A text taller than the screen shrinks; one that would pass its bottom
-  // rises.
-  t = std::min(t, (screen_height - 2 * screen_margin) / (n * skip * h));
+    widest = std::max(widest, double(image->width()));
+  const double t = std::min({1.0, (screen_width - 2 * screen_margin) / (widest * h),
+                             (screen_height - 2 * screen_margin) / (n * skip * h)});
   const double step = skip * h * t;
-  top = std::min(top, int(screen_height - screen_margin - (n - 0.5) * step));
+  const int x = int(anchor.x());
+  const int top = int(anchor.y()) - int(n * step);
   if (t != 1.0)
     for (const auto& image : lines)
       image->set_scale(h * t);
