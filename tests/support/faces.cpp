@@ -2,6 +2,7 @@
 
 #include "support/frame_harness.hpp"
 
+#include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -290,10 +291,16 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const double slack = 2 * System::wriggle_amplitude * s + 1;
   const Box object = grown(*box, gap);
   const Point c = at->value();
+  // Its buttons where they rest: none while they glide out from the centre.
   std::vector<Box> buttons;
   for (const Drawn_box& piece : scene.selectors)
     if (piece.entity.starts_with(target + "_") && piece.entity.ends_with("_button_back"))
+    {
+      const std::string button = piece.entity.substr(0, piece.entity.size() - 5);
+      if (Component::cast<Component::GUI_position_animation>(content.request<Component::Base>(button, "animation")))
+        return;
       buttons.push_back(piece.box);
+    }
   if (buttons.empty())
     return;
   Box all = buttons.front();
