@@ -63,7 +63,7 @@ Box drawn_box(const Image& image, const Component::Position& position, const Vie
   return drawn_box(image, view.to_screen(position.value()), image.scale() * view.zoom);
 }
 
-Box joined(const Box& a, const Box& b)
+Box enclosing(const Box& a, const Box& b)
 {
   return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
 }
@@ -94,7 +94,7 @@ std::optional<Box> object_box(const Content& content, const View& view, const st
     if (!image || !position)
       continue;
     const Box drawn = drawn_box(*image, *position, view);
-    box = box ? joined(*box, drawn) : drawn;
+    box = box ? enclosing(*box, drawn) : drawn;
   }
   return box;
 }
@@ -595,10 +595,32 @@ void Interface::place_selector()
           move = with;
         L.pieces.resize(buttons);
       }
-      // Only where no place on its object keeps them off the faces and the
-      // lines (a small thing under a face) do the buttons leave it, by the
-      // least move that does, no further than their own size.
-      if (!L.clear(L.pieces, move, 1))
+      // A character too small to hold them off its own face has them over
+      // that face, and off every other.
+      bool kept = L.clear(L.pieces, move, 1);
+      static thread_local std::string head;
+      head.assign(L.selector_object).append("_head");
+      auto own = m_content.request<Image>(head, "image");
+      auto own_at = m_content.request<Component::Position>(head, "position");
+      if (!kept && own && own_at)
+      {
+        L.gather(std::span<const Tier>(L.kind->tiers).first(1));
+        const Box face = drawn_box(*own, *own_at, frame_view);
+        std::erase_if(L.obstacles, [&](const Box& b) {
+          return b.xmin == face.xmin && b.ymin == face.ymin && b.xmax == face.xmax && b.ymax == face.ymax;
+        });
+        const std::size_t ends[] = {L.obstacles.size()};
+        if (const Vector over = L.rule.settle(L.pieces, L.obstacles, ends, ways, previous);
+            ways.reaches(over) && L.rule.clear(L.pieces, over, L.obstacles))
+        {
+          move = over;
+          kept = true;
+        }
+      }
+      // Only where no place on its object keeps them off the other faces and
+      // the lines (a small thing under a face) do the buttons leave it, by
+      // the least move that does, no further than their own size.
+      if (!kept)
       {
         const Box all = bounds(L.pieces);
         const Vector size(all.xmax - all.xmin, all.ymax - all.ymin);
@@ -749,13 +771,16 @@ void Interface::show_compact_verbs(const Point& centre)
   Layout& L = *m_layout;
   // A verb too tight to be seen shows while its button is pointed at,
   // unless it would cover a face or a line.
-  const auto pointed
-    = selector_action_id(m_content.value<Text>("Interface", "active_button", std::string()));
+  auto pointed = m_content.request<Text>("Interface", "active_button");
   for (Layout::Selector_piece& piece : L.selector)
   {
     if (!piece.label())
       continue;
-    const bool shown = !piece.blocked && (!piece.unseen || (pointed && *pointed == piece.action));
+    // The button's back, or the verb's own pictures, under the pointer.
+    const std::string_view name = pointed ? std::string_view(pointed->value()) : std::string_view();
+    const std::string_view rest = name.starts_with(piece.action) ? name.substr(piece.action.size()) : "";
+    const bool at = rest == "_button_back" || rest == "_label" || rest == "_label_back";
+    const bool shown = !piece.blocked && (!piece.unseen || at);
     if (piece.back->on() != shown)
       piece.group->apply([shown](const std::shared_ptr<Image>& image) { image->on() = shown; });
     if (!piece.unseen)
@@ -781,7 +806,7 @@ void Interface::place_notifications()
   std::sort(L.notices.begin(), L.notices.end(),
             [](const Layout::Notice& a, const Layout::Notice& b) { return a.number < b.number; });
   if (L.notice_moves.size() < L.notices.size())
-    L.notice_moves.resize(L.notices.size(), Vector(Point::invalid()));
+    L.notice_moves.resize(L.notices.size(), {-1, Vector(Point::invalid())});
   // Stacked from their corner, each the interface's margin past the one
   // before; down (in a cutscene up) or aside where a face, a line of talk
   // or a button is in the way.
@@ -793,8 +818,12 @@ void Interface::place_notifications()
     const double height = back.height() * back.scale();
     const Point home(screen_margin, cutscene ? next - height : next);
     const Box home_box = drawn_box(back, home, back.scale());
-    const Vector move = L.settle(std::span<const Box>(&home_box, 1), ways, L.notice_moves[n]);
-    L.notice_moves[n] = move;
+    // Where this notification was left, not another that stood there.
+    auto& [number, left] = L.notice_moves[n];
+    const Vector move = L.settle(std::span<const Box>(&home_box, 1), ways,
+                                 number == L.notices[n].number ? left : Vector(Point::invalid()));
+    number = L.notices[n].number;
+    left = move;
     const Point target = home + move;
     if (L.notices[n].at->value() != target)
       L.notices[n].at->set(target);
@@ -881,11 +910,14 @@ void Interface::place_labels()
   // waits unseen. The labels clear where they stand go first, in the order
   // they were made (the pad's chosen one before them all); then the others
   // move, each past those placed before it.
-  const std::string chosen = input_mode() == Input_mode::gamepad ? m_active_object + "_label" : std::string();
+  const bool pad = input_mode() == Input_mode::gamepad;
+  auto chosen = [&](const Layout::Label& label) {
+    return pad && label.object == m_active_object && label.home != Label_home::bag_item;
+  };
   for (int round = 0; round < 3; ++round)
     for (Layout::Label& label : L.labels)
     {
-      if (label.done || (round == 0) != (label.id == chosen))
+      if (label.done || (round == 0) != chosen(label))
         continue;
       const std::span<const Box> box(&label.home_box, 1);
       Ways ways{.up = true, .down = label.home != Label_home::bag_item};

@@ -199,7 +199,7 @@ struct Interface::Layout
   // Lines of talk, notifications, the switcher's hint: where the layout
   // left them, from home.
   Vector line_move = Vector(Point::invalid());
-  std::vector<Vector> notice_moves;
+  std::vector<std::pair<int, Vector>> notice_moves;
   Vector switcher_move = Vector(Point::invalid());
   // The notifications shown, by number.
   struct Notice
