@@ -184,13 +184,35 @@ void over(const std::vector<Drawn_box>& texts, const std::vector<Drawn_box>& und
         covered.push_back({text, thing});
 }
 
-void faces_covered(const Content&, const Scene& scene, std::vector<Covered>& covered)
+// The object or character that the action selector shown, or a bag item's
+// verbs, stand by; empty when none is open.
+std::string selector_target(const Content& content)
+{
+  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
+  if (top != Status::action && top != Status::inventory_action)
+    return "";
+  return content.value<Component::Simple<std::string>>("Interface", "action_choice_target", "");
+}
+
+// Whether the piece is a button of the selector on the target.
+bool button_of(const std::string& piece, const std::string& target)
+{
+  return !target.empty() && piece.starts_with(target + "_") && piece.ends_with("_button_back");
+}
+
+void faces_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
-  over(scene.selectors, scene.heads, covered);
   over(scene.choices, scene.heads, covered);
   over(scene.notifications, scene.heads, covered);
+  // A character's selector may hold its buttons over its own face (where it
+  // must: selector_astray says), over no other.
+  const std::string target = selector_target(content);
+  for (const Drawn_box& piece : scene.selectors)
+    for (const Drawn_box& head : scene.heads)
+      if (overlap(piece.box, head.box) && !(head.entity == target && button_of(piece.entity, target)))
+        covered.push_back({piece, head});
 }
 
 void names_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
@@ -265,22 +287,21 @@ bool buttons_clear(const std::vector<Box>& buttons, const Vector& by, double roo
   return true;
 }
 
-// The selector's centre keeps on its object's box grown by one gap. Two
-// things come first: the screen (by its edge the buttons stay on it, the
-// centre as near its object as that allows), and the faces and lines of talk
-// (where no such place keeps the buttons off them, the centre leaves it by
-// no more than the buttons' own size).
+// The selector's centre keeps on its object's box grown by one gap, its
+// buttons off every face. Two things come first: the screen (by its edge the
+// buttons stay on it, the centre as near its object as that allows), and the
+// faces and lines of talk: where no such place keeps the buttons off them
+// all, a character's buttons may stand over its own face, and else the
+// centre leaves its object by no more than the buttons' own size.
 void selector_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   // The pad's selector opens at its object's label point, not where a
   // pointer chose it.
-  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
-  const bool verbs = top == Status::action && input_mode(content) != Input_mode::gamepad;
-  if (!verbs && top != Status::inventory_action)
-    return;
-  const std::string target = content.value<Component::Simple<std::string>>("Interface", "action_choice_target", "");
+  const std::string target = selector_target(content);
+  const bool pad = content.get<Component::Status>(GAME_STATUS)->value() == Status::action
+                   && input_mode(content) == Input_mode::gamepad;
   auto at = content.request<Component::Position>("Action_selector", "position");
-  if (target.empty() || !at)
+  if (target.empty() || pad || !at)
     return;
   const auto box = object_box(content, target);
   if (!box)
@@ -294,7 +315,7 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   // Its buttons where they rest: none while they glide out from the centre.
   std::vector<Box> buttons;
   for (const Drawn_box& piece : scene.selectors)
-    if (piece.entity.starts_with(target + "_") && piece.entity.ends_with("_button_back"))
+    if (button_of(piece.entity, target))
     {
       const std::string button = piece.entity.substr(0, piece.entity.size() - 5);
       if (Component::cast<Component::GUI_position_animation>(content.request<Component::Base>(button, "animation")))
@@ -309,12 +330,21 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const double m = System::screen_margin;
   const auto x = centre_span(object.xmin, object.xmax, m + c.x() - all.xmin, System::screen_width - m - (all.xmax - c.x()));
   const auto y = centre_span(object.ymin, object.ymax, m + c.y() - all.ymin, System::screen_height - m - (all.ymax - c.y()));
-  const Covered off{{"Action_selector", c.box()}, {target + " grown by a gap", object}, "off"};
-  if (beyond(c.x(), x) <= slack && beyond(c.y(), y) <= slack)
+  const bool on_it = beyond(c.x(), x) <= slack && beyond(c.y(), y) <= slack;
+  // Its buttons over its own face (a character's).
+  const auto own = std::find_if(scene.heads.begin(), scene.heads.end(),
+                                [&](const Drawn_box& head) { return head.entity == target; });
+  const bool over_own = own != scene.heads.end() && std::any_of(buttons.begin(), buttons.end(), [&](const Box& b) {
+                          return overlap(b, own->box);
+                        });
+  if (on_it && !over_own)
     return;
-  // Off its object: only where no place on it keeps the buttons clear (by
-  // the gap, wherever their sway takes them), and no further than their
-  // size.
+  // Off its object or over its own face: only where no place on it keeps
+  // the buttons clear of every face and line (by the gap, wherever their
+  // sway takes them); off it no further than their size.
+  const Covered off{{"Action_selector", c.box()},
+                    {target + " grown by a gap", object},
+                    on_it ? "with buttons over the face of" : "off"};
   const double step = 4;
   for (double px = x.first; px <= x.second + 1e-9; px += step)
     for (double py = y.first; py <= y.second + 1e-9; py += step)

@@ -60,7 +60,8 @@ struct Covered
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
 // An object label, a line of talk, a selector's button or verb label, a
-// dialog choice or a notification over a face.
+// dialog choice or a notification over a face; a character's own selector
+// buttons over its own face aside.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);
@@ -76,7 +77,9 @@ std::vector<Covered> scenery_covered(const Content& content);
 // picture on the bar as it rests open) grown by one gap: by the screen's
 // edge, further than its buttons kept on the screen need; elsewhere, unless
 // no place there keeps its buttons off every face and line of talk, and then
-// further than the buttons' own size.
+// further than the buttons' own size. Also a character's selector with its
+// buttons over its own face (which faces_covered lets be) where a place on
+// it keeps them off.
 std::vector<Covered> selector_astray(const Content& content);
 
 } // namespace Tavlin::Test
