@@ -392,7 +392,7 @@ Checked inspect(Game& game, const std::string& target)
 
 // Every selector of the game in one language: its buttons and labels apart
 // and on the screen. The tightest is kept as
-// build/screenshots/selector_<language>_tightest.png.
+// selector_<language>_tightest.png.
 void expect_every_selector_apart(const std::string& language)
 {
   Game game(language);
@@ -479,7 +479,7 @@ TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_s
 
 // The stove of the workshop, 320 pixels from the right edge, clicked in
 // French: the same cross at every size, drawn in from the edge, take and
-// look and their long labels apart; build/screenshots/selector_fr_FR_stove_<size>.png.
+// look and their long labels apart; selector_fr_FR_stove_<size>.png.
 TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
 {
   Game game("fr_FR");
