@@ -26,6 +26,7 @@
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 
@@ -119,6 +120,28 @@ double choices_height(std::span<const double> heights, std::size_t columns)
     total += tallest;
   }
   return total;
+}
+
+// The sizes a text of the interface may take where it has no room at its
+// own, as fractions of it: the interface size's first, then each smaller
+// size of the settings down to the normal size's, never below it (at Tiny,
+// its own alone).
+struct Text_sizes
+{
+  std::array<double, 3> factors{};
+  std::size_t count = 0;
+  const double* begin() const { return factors.data(); }
+  const double* end() const { return factors.data() + count; }
+};
+
+Text_sizes text_sizes(double s)
+{
+  Text_sizes sizes;
+  sizes.factors[sizes.count++] = 1;
+  for (const double size : {9.0, 6.0})
+    if (size < 6 * s - 1e-9)
+      sizes.factors[sizes.count++] = size / (6 * s);
+  return sizes;
 }
 
 // The number at the end of an entity's name (Notification_3), 0 without one.
@@ -291,15 +314,12 @@ void Interface::place_lines_of_talk()
   // Up, left or right off the faces: the speaker stands below. Where no
   // place is clear at their size, the lines all shrink together, down to the
   // normal size's at most.
-  const double s = interface_scale();
   const Ways ways{.down = false};
   double size = 1;
   Vector move;
-  for (const double step : {12.0, 9.0, 6.0})
+  for (const double factor : text_sizes(interface_scale()))
   {
-    if (step > 6 * s + 1e-9 || (step < 6 * s - 1e-9 && step < 6))
-      continue;
-    size = std::min(1.0, step / (6 * s));
+    size = factor;
     lay(size);
     move = L.settle(L.pieces, ways, L.line_move);
     if (L.clear(L.pieces, move, 1))
