@@ -8,7 +8,8 @@
 // bag open, names under the pointer or near the player, 1 to 6 dialog choices
 // of random lengths, a line of talk, notifications, in English or French at
 // each interface size, by mouse or touch. A failure names its seed and the
-// line that plays that scene alone and keeps its picture.
+// line that plays that scene alone and keeps its picture. Choices that
+// scroll are scrolled through.
 #include "System/interface_world.hpp"
 #include "support/faces.hpp"
 #include "support/pictures.hpp"
@@ -662,6 +663,28 @@ protected:
       }
     if (shown == 0)
       found.push_back("no choice shown");
+    if (c().request<Image>("Dialog_scroll_down", "image"))
+      scroll_faults(scene, found);
+  }
+
+  // Choices that scroll: pressed down a choice at a time, every one shows
+  // in turn, the rules holding at each step.
+  void scroll_faults(const Scene& scene, std::vector<std::string>& found)
+  {
+    std::vector<bool> seen(scene.choices.size(), false);
+    for (std::size_t press = 0; press <= scene.choices.size(); ++press)
+    {
+      for (std::size_t n = 0; n < seen.size(); ++n)
+        if (image("Dialog_choice_" + std::to_string(n) + "_off")->on())
+          seen[n] = true;
+      for (const Covered& covered : faces_and_names_covered(c()))
+        found.push_back(covered.described() + " scrolled " + std::to_string(press) + " down");
+      c().emit("Dialog_scroll_down", "pressed");
+      frame();
+    }
+    for (std::size_t n = 0; n < seen.size(); ++n)
+      if (!seen[n])
+        found.push_back("choice " + std::to_string(n) + " never scrolled into view");
   }
 
   // The scale a single short choice is drawn at, with nothing in its way,

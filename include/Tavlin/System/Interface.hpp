@@ -153,8 +153,15 @@ private:
   // (its lines apart) at this scale.
   void make_choice(std::size_t n, const std::string& text, double scale);
   // The choices made again at the size and in the columns that fit them in
-  // this room below the faces.
-  void fit_dialog_choices(double room);
+  // the room below the faces, else above them, else scrolling in one column.
+  void fit_dialog_choices(double below, double above);
+  // Which of the scrolling choices show in a band of this room: from the
+  // first the player scrolled to, the pad's lit one among them.
+  void scroll_dialog_choices(double room);
+  // The choices and the scroll marks shown or hidden: all hidden unless the
+  // dialog is on top; the lit one in the player's colour; those scrolled
+  // out of the band and a mark with nothing its way hidden.
+  void show_dialog_choices(bool on_top);
 
   // Object labels and the inventory bar.
   void update_single_active_object();

@@ -22,8 +22,10 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 
 #include <algorithm>
 #include <array>
@@ -46,6 +48,9 @@ using K = Keep_off;
 // top, and their columns this far apart.
 constexpr double choice_margin = 24;
 constexpr double choice_column_gap = 48;
+// The marks beside scrolling choices, at the normal size.
+constexpr double scroll_mark_width = 40;
+constexpr double scroll_mark_height = 30;
 
 const Ways any_way{};
 
@@ -170,7 +175,7 @@ const Placed_kind Interface::placed_kinds[] = {
    &Interface::place_selector,
    {tier({K::faces, K::lines}), tier({K::tab}), tier({K::result, K::choices})}},
   {"notifications", &Interface::place_notifications,
-   {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result})}},
+   {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result, K::choices})}},
   {"object names", &Interface::place_labels,
    {tier({K::faces, K::lines}), tier({K::bodies, K::names, K::notices}),
     tier({K::tab, K::selector, K::result, K::choices})}},
@@ -412,120 +417,200 @@ void Interface::place_dialog_choices()
   auto choices = m_content.request<Component::Vector>("Dialog", "choices");
   if (!band || !band->on() || !choices || choices->value().empty())
     return;
-  // The band keeps below the lowest face and line of talk on screen.
+  // The room below the lowest face and line of talk on screen, and above
+  // the highest.
   double lowest = 0;
+  double highest = screen_height;
   L.gather(L.kind->tiers);
   for (const Box& thing : L.obstacles)
     if (thing.ymax > 0 && thing.ymin < screen_height && thing.xmax > 0 && thing.xmin < screen_width)
+    {
       lowest = std::max(lowest, thing.ymax + L.rule.gap());
-  const double room = screen_height - lowest;
+      highest = std::min(highest, thing.ymin - L.rule.gap());
+    }
+  const double below = screen_height - lowest;
+  const double above = std::max(highest, 0.0);
   const std::size_t count = choices->value().size();
   auto image = [&](std::size_t n, const char* version) {
     return m_content.get<Image>(choice_line(n, version), "image");
   };
-  // Laid out anew when the choices are new or no longer fit; kept while
-  // they fit, so that a face bobbing above them leaves them be.
+  // Laid out anew when the choices are new or their band no longer fits
+  // its room; kept while it fits, so that a face bobbing near them leaves
+  // them be.
+  const double drawn_band = band->height() * band->scale();
+  if (L.choice_band.lock() != band || drawn_band > (L.choices_above ? above : below) + 0.5)
+    fit_dialog_choices(below, above);
+  L.choice_band = band;
   L.choice_heights.clear();
   for (std::size_t n = 0; n < count; ++n)
     L.choice_heights.push_back(image(n, "_off")->height() * image(n, "_off")->scale());
-  if (L.choice_band.lock() != band || choices_height(L.choice_heights, L.choice_columns) > room)
-  {
-    fit_dialog_choices(room);
-    for (std::size_t n = 0; n < count; ++n)
-      L.choice_heights[n] = image(n, "_off")->height() * image(n, "_off")->scale();
-  }
-  L.choice_band = band;
+  if (L.choices_scroll)
+    scroll_dialog_choices(L.choices_above ? above : below);
+  else
+    L.choice_scrolls = 0;
+  const std::size_t first = L.choices_scroll ? L.choice_first : 0;
+  const std::size_t shown = L.choices_scroll ? L.choices_shown : count;
+  const std::span<const double> heights = std::span<const double>(L.choice_heights).subspan(first, shown);
 
+  // Row by row up from the band's bottom, each line hung by its bottom-left
+  // corner on whole pixels; the band reaches the margin above the top row.
   const std::size_t columns = L.choice_columns;
-  const std::size_t rows = (count + columns - 1) / columns;
+  const std::size_t rows = (shown + columns - 1) / columns;
+  const double band_bottom = L.choices_above ? std::ceil(choices_height(heights, columns)) : screen_height;
   const double column_width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
-  // Row by row up from the bottom, each line hung by its bottom-left corner
-  // on whole pixels; the band reaches the margin above the top row.
-  double bottom = screen_height - choice_margin;
+  double bottom = band_bottom - choice_margin;
   for (std::size_t row = rows; row-- > 0;)
   {
     double tallest = 0;
     for (std::size_t column = 0; column < columns; ++column)
     {
       const std::size_t n = column * rows + row;
-      if (n >= count)
+      if (n >= shown)
         continue;
       const Point at(choice_margin + double(column) * (column_width + choice_column_gap), bottom);
       for (const char* version : {"_off", "_on"})
-        place<Absolute>(choice_line(n, version), at, [](const Absolute&) { return true; }, at, true);
-      tallest = std::max(tallest, L.choice_heights[n]);
+        place<Absolute>(choice_line(first + n, version), at, [](const Absolute&) { return true; }, at, true);
+      tallest = std::max(tallest, heights[n]);
     }
     bottom = std::trunc(bottom - tallest);
   }
-  const int height = int(screen_height - bottom + choice_margin);
-  if (band->height() != height)
-    L.choice_band = size_choice_band(height);
-  L.of(K::choices).push_back(Box{0, screen_height - height, screen_width, screen_height});
+  const double height = band_bottom - bottom + choice_margin;
+  if (std::abs(drawn_band - height) > 0.5)
+    L.choice_band = size_choice_band(int(height));
+  const Point band_at(0, band_bottom);
+  place<Absolute>("Dialog_choice_background", band_at, [](const Absolute&) { return true; }, band_at, true);
+  // The marks that say more lie earlier or later, at the band's right end.
+  for (const auto& [mark, up] : scroll_marks)
+    if (m_content.request<Image>(mark, "image"))
+    {
+      const Point at(screen_width - choice_margin, up ? band_bottom - height + choice_margin : band_bottom - choice_margin);
+      place<Absolute>(mark, at, [](const Absolute&) { return true; }, at, true);
+    }
+  show_dialog_choices(true);
+  L.of(K::choices).push_back(Box{0, band_bottom - height, screen_width, band_bottom});
 }
 
-void Interface::fit_dialog_choices(double room)
+void Interface::scroll_dialog_choices(double room)
+{
+  Layout& L = *m_layout;
+  const std::vector<double>& heights = L.choice_heights;
+  const std::size_t count = heights.size();
+  const double inner = room - 2 * choice_margin;
+  // The first that still fills the band down to the last choice: the
+  // scroll stops there.
+  std::size_t latest = count - 1;
+  for (double h = heights[latest]; latest > 0 && h + heights[latest - 1] <= inner;)
+    h += heights[--latest];
+  const long wanted = long(L.choice_first) + L.choice_scrolls;
+  L.choice_scrolls = 0;
+  std::size_t first = std::size_t(std::clamp(wanted, 0L, long(latest)));
+  auto last_from = [&](std::size_t from) {
+    std::size_t last = from + 1;
+    for (double h = heights[from]; last < count && h + heights[last] <= inner; h += heights[last++])
+      ;
+    return last;
+  };
+  // The pad has no other way to scroll: the choice it lights comes into
+  // view.
+  if (input_mode() == Input_mode::gamepad)
+    if (auto lit = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item");
+        lit && lit->value() >= 0 && std::size_t(lit->value()) < count)
+    {
+      const std::size_t n = std::size_t(lit->value());
+      first = std::min(first, n);
+      while (last_from(first) <= n)
+        ++first;
+    }
+  L.choice_first = first;
+  L.choices_shown = last_from(first) - first;
+}
+
+void Interface::fit_dialog_choices(double below, double above)
 {
   Layout& L = *m_layout;
   const double s = interface_scale();
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
   const std::size_t count = choices.size();
-  // Every choice at one size: the interface size's; where they fit in no
-  // number of columns below the faces, all at the next smaller size's,
-  // never below the normal size's. A long one wraps within its column.
   const double skip = font.line_skip();
-  auto width_of = [&](std::size_t columns) {
-    return (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
-  };
-  auto fitted = [&](double k, std::size_t columns) {
+  L.choice_heights.resize(count);
+  std::vector<std::string> texts(count);
+  // Every choice wrapped in columns this wide at scale k: their texts and
+  // heights, and the widest line (wrapping leaves a word whole), in the
+  // font's pixels. A text's picture breaks its lines at the screen's width
+  // in those pixels: they are wrapped there too.
+  auto wrap = [&](double k, double width) {
+    double widest = 0;
     for (std::size_t n = 0; n < count; ++n)
     {
-      const std::size_t lines = font.wrapped(locale(choices[n]), width_of(columns) / k).size();
-      L.choice_heights[n] = double(lines) * skip * k;
+      texts[n].clear();
+      const std::vector<std::string> lines = font.wrapped(locale(choices[n]), std::min(width / k, screen_width));
+      for (const std::string& line : lines)
+      {
+        texts[n].append(texts[n].empty() ? "" : "\n").append(line);
+        widest = std::max(widest, double(font.width(line)));
+      }
+      L.choice_heights[n] = double(lines.size()) * skip * k;
     }
-    return choices_height(L.choice_heights, columns);
+    return widest;
   };
-  double k = 0;
-  std::size_t columns = 1;
-  for (const double size : {12.0, 9.0, 6.0})
-  {
-    if (size > 6 * s + 1e-9 || (size < 6 * s - 1e-9 && size < 6))
-      continue;
-    for (std::size_t c = 1; c <= count && k == 0; ++c)
-      if (fitted(0.75 * size / 6, c) <= room)
+  // At scale k in one column of this width, or narrower where a word is
+  // wider than the screen: the only place where they go below the normal
+  // size's.
+  auto one_column = [&](double k, double width) {
+    const double widest = wrap(k, width);
+    if (widest * k <= width)
+      return k;
+    wrap(width / widest, width);
+    return width / widest;
+  };
+  auto made = [&](double k) {
+    for (std::size_t n = 0; n < count; ++n)
+      make_choice(n, texts[n], k);
+  };
+  // One size for all: the interface size's, in as few columns as hold
+  // every word, below the faces; else at each smaller size down to the
+  // normal size's; else so above the faces.
+  const Text_sizes sizes = text_sizes(s);
+  L.choices_scroll = false;
+  for (const bool top : {false, true})
+    for (const double factor : sizes)
+      for (std::size_t columns = 1; columns <= count; ++columns)
       {
-        k = 0.75 * size / 6;
-        columns = c;
+        const double width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
+        double k = 0.75 * s * factor;
+        if (columns == 1)
+          k = one_column(k, width);
+        else if (wrap(k, width) * k > width)
+          continue;
+        if (choices_height(L.choice_heights, columns) <= (top ? above : below))
+        {
+          L.choices_above = top;
+          L.choice_columns = columns;
+          made(k);
+          for (const auto& [mark, up] : scroll_marks)
+            remove(mark, "image", true);
+          return;
+        }
       }
-    if (k != 0)
-      break;
-  }
-  if (k == 0)
+  // Nowhere whole: in one column at the smallest size allowed, where more
+  // of them show, scrolling; beside the marks that say that more lie
+  // earlier or later.
+  const double k = 0.75 * s * sizes.factors[sizes.count - 1];
+  const double k_normal = k / 0.75;
+  const int mark_width = int(std::lround(scroll_mark_width * k_normal));
+  const int mark_height = int(std::lround(scroll_mark_height * k_normal));
+  L.choices_scroll = true;
+  L.choices_above = above > below;
+  L.choice_columns = 1;
+  made(one_column(k, screen_width - 2 * choice_margin - mark_width - choice_column_gap));
+  for (const auto& [mark, up] : scroll_marks)
   {
-    // Nowhere below the faces: the least tall at the smallest size allowed.
-    k = 0.75 * std::min(1.0, s);
-    double least = INFINITY;
-    for (std::size_t c = 1; c <= count; ++c)
-      if (const double h = fitted(k, c); h < least)
-      {
-        least = h;
-        columns = c;
-      }
+    auto image = m_content.set<Image>(mark, "image", Third_party::SDL::create_triangle(mark_width, mark_height, up),
+                                      Depth::speech, Collision_type::BOX);
+    image->set_relative_origin(1, up ? 0 : 1);
+    image->on() = false;
   }
-  L.choice_columns = columns;
-  // A word wider than its column (wrapping leaves it whole) narrows them
-  // all to fit it.
-  std::vector<std::string> texts(count);
-  double widest = 0;
-  for (std::size_t n = 0; n < count; ++n)
-    for (const std::string& line : font.wrapped(locale(choices[n]), width_of(columns) / k))
-    {
-      texts[n].append(texts[n].empty() ? "" : "\n").append(line);
-      widest = std::max(widest, double(font.width(line)));
-    }
-  k = std::min(k, width_of(columns) / widest);
-  for (std::size_t n = 0; n < count; ++n)
-    make_choice(n, texts[n], k);
 }
 
 bool Interface::selector_is_hints() const
