@@ -127,6 +127,8 @@ TEST_F(Gallery, a_selector_stands_on_its_object_at_the_centre_the_edges_and_a_co
       EXPECT_TRUE(!k.room || opened == k.click) << "opened at " << shown(opened) << ", clicked at " << shown(k.click);
       for (const auto& astray : selector_astray(c()))
         ADD_FAILURE() << astray.described();
+      for (const auto& astray : verbs_astray(c()))
+        ADD_FAILURE() << astray.described();
       const auto pieces = selector_boxes(c());
       EXPECT_GE(pieces.size(), 4u);
       for (const Drawn_box& piece : pieces)

@@ -361,6 +361,33 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   }
 }
 
+// A verb of the selector shown (or of a bag item's) under a button of that
+// selector, its own included, or reaching past the screen's edge.
+void verbs_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  const std::string target = selector_target(content);
+  if (target.empty())
+    return;
+  std::vector<Drawn_box> buttons;
+  std::copy_if(scene.selectors.begin(), scene.selectors.end(), std::back_inserter(buttons),
+               [&](const Drawn_box& piece) { return button_of(piece.entity, target); });
+  for (const Drawn_box& back : scene.selectors)
+  {
+    if (!back.entity.starts_with(target + "_") || !back.entity.ends_with("_label_back"))
+      continue;
+    // What the player reads: the verb's text.
+    const std::string verb = back.entity.substr(0, back.entity.size() - 5);
+    if (const auto text = box_of(content, verb, true))
+      for (const Drawn_box& button : buttons)
+        if (overlap(*text, button.box))
+          covered.push_back({{verb, *text}, button, "under"});
+    // Half a pixel of slack: it is drawn on whole pixels.
+    const Box& b = back.box;
+    if (b.xmin < -0.5 || b.ymin < -0.5 || b.xmax > System::screen_width + 0.5 || b.ymax > System::screen_height + 0.5)
+      covered.push_back({back, {"the screen", Box{0, 0, System::screen_width, System::screen_height}}, "past the edge of"});
+  }
+}
+
 void names_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   // A label's height, and the bob of a wriggling label and a pixel of
@@ -461,12 +488,18 @@ std::vector<Covered> selector_astray(const Content& content)
   return faults_of(content, selector_astray);
 }
 
+std::vector<Covered> verbs_astray(const Content& content)
+{
+  return faults_of(content, verbs_astray);
+}
+
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
   const Scene scene = scene_of(content);
   std::vector<Covered> covered;
   for (const Rule rule : std::initializer_list<Rule>{faces_covered, names_covered, speech_covered, scenery_covered,
-                                                    selector_astray, names_astray, choices_of_two_sizes})
+                                                    selector_astray, verbs_astray, names_astray,
+                                                    choices_of_two_sizes})
     rule(content, scene, covered);
   return covered;
 }

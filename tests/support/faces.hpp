@@ -36,12 +36,14 @@ std::vector<Drawn_box> selector_boxes(const Content& content);
 
 // A thing placed where the interface must not place it: a text over a head,
 // a line of talk or another object's label; a selector or a name away from
-// its object; dialog choices of two sizes.
+// its object; a selector's verb under a button or past the screen's edge;
+// dialog choices of two sizes.
 struct Covered
 {
   Drawn_box text;
   Drawn_box under;
-  // How the two stand: "over", "off", "far from", "of another size than".
+  // How the two stand: "over", "off", "far from", "under", "past the edge
+  // of", "of another size than".
   std::string how = "over";
   // What the boxes do not say (the sizes of two choices).
   std::string detail = "";
@@ -81,5 +83,10 @@ std::vector<Covered> scenery_covered(const Content& content);
 // buttons over its own face (which faces_covered lets be) where a place on
 // it keeps them off.
 std::vector<Covered> selector_astray(const Content& content);
+
+// A verb of the selector shown (or of a bag item's verbs) whose text lies
+// under a button of that selector, its own included, or whose back reaches
+// past the screen's edge.
+std::vector<Covered> verbs_astray(const Content& content);
 
 } // namespace Tavlin::Test

@@ -139,7 +139,7 @@ private:
   void place_switcher_hint();
   // A compact selector's verbs, each beside its button where there is room,
   // and which of them show.
-  void place_compact_verbs(const Point& centre, double s);
+  void place_compact_verbs(const Point& centre);
   void show_compact_verbs(const Point& centre);
   // The selector's verbs made again at this size from the interface's, at
   // home beside their buttons.

@@ -44,11 +44,12 @@ struct Action_place
 
 // A button is 40 x 50 and a label 50 high at scale 1: the four actions
 // stand around the centre, each button 40 from it, the verbs of the upper
-// and lower ones beyond their buttons, those of the sides beside them.
+// and lower ones beyond their buttons (touching them, their text clear of
+// them), those of the sides beside them.
 const Action_place placements[] = {
-  {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
+  {0, {0, -90}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
   {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
+  {2, {0, 90}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
   {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
 };
 

@@ -148,7 +148,11 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   {
     const int m
       = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
-    if (button || text.size() == 1)
+    // A button or a letter stands in the round caps; a selector's verb
+    // beside its button spans its text however short, which would else lie
+    // under the button.
+    const bool side = type == Label_type::LEFT_SIDE || type == Label_type::RIGHT_SIDE;
+    if (button || (text.size() == 1 && !side))
       h = 20 * int(text.size()) - 20;
     else
       h = m + text_image->width() / 2;

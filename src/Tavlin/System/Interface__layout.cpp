@@ -757,7 +757,7 @@ void Interface::place_selector()
   if (L.selector_compact)
   {
     if (!stays)
-      place_compact_verbs(target, s);
+      place_compact_verbs(target);
     show_compact_verbs(target);
   }
   else
@@ -787,10 +787,10 @@ void Interface::remake_verbs(double size)
     update_label(label, piece.type, wriggle, size);
     piece.back = m_content.get<Image>(label + "_back", "image");
     piece.group = m_content.get<Component::Group>(label, "group");
-    // The upper and lower verbs overlap their buttons as in the whole
-    // cross: 10 of their own scale.
+    // The upper and lower verbs stand beyond their buttons, as in the
+    // whole cross.
     const double half = piece.back->height() * piece.back->scale() / 2;
-    const double off = (40 + 25) * s - 10 * size * s + half;
+    const double off = (40 + 25) * s + half;
     piece.home = piece.slot == 0 ? Vector(0, -off) : piece.slot == 2 ? Vector(0, off) : piece.home;
     piece.move = Vector(0, 0);
     piece.place->set(piece.home);
@@ -799,21 +799,21 @@ void Interface::remake_verbs(double size)
   }
 }
 
-void Interface::place_compact_verbs(const Point& centre, double s)
+void Interface::place_compact_verbs(const Point& centre)
 {
   Layout& L = *m_layout;
-  // A verb stays beside its button: it keeps meeting the button's box grown
-  // by a label's height. It keeps off the faces and the lines, and, to be
-  // seen, off the other buttons, the bag's tab and the verbs placed before
-  // it.
+  // A verb stands beside its button on the outer side, a gap from it, and
+  // may slide along that side or a gap further out. It keeps off the faces,
+  // the lines and every button of the selector, its own included; and, to
+  // be seen, off the bag's tab and the verbs placed before it.
   for (Layout::Selector_piece& piece : L.selector)
   {
     piece.done = !piece.label();
     piece.unseen = piece.blocked = false;
   }
   L.verbs.clear();
-  // Those clear at home first, in the order they were made; then those
-  // that move, the widest first: they have the fewest places.
+  // Those clear beside their buttons first, in the order they were made;
+  // then those that move, the widest first: they have the fewest places.
   L.order.clear();
   for (std::size_t i = 0; i < L.selector.size(); ++i)
     L.order.push_back(i);
@@ -822,52 +822,77 @@ void Interface::place_compact_verbs(const Point& centre, double s)
     const Box& q = L.selector[b].rest;
     return p.xmax - p.xmin > q.xmax - q.xmin;
   });
+  const double gap = L.rule.gap();
   for (int round = 0; round < 2; ++round)
     for (std::size_t k = 0; k < L.selector.size(); ++k)
     {
       Layout::Selector_piece& piece = L.selector[round == 0 ? k : L.order[k]];
       if (piece.done)
         continue;
-      const Box home_box = moved(piece.rest, Vector(centre));
-      const std::span<const Box> box(&home_box, 1);
       L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-      const std::size_t hard = L.obstacles.size();
-      // At home a verb stands as in the whole cross, beside the other
-      // buttons; moved, it keeps two gaps from the selector's other pieces,
-      // whichever way each sways.
-      const double apart = round == 0 ? 0 : L.rule.gap();
-      Box button = home_box;
+      // Moved, it keeps two gaps from the other buttons, whichever way each
+      // sways.
+      const double apart = round == 0 ? 0 : gap;
+      Box button{};
       for (const Layout::Selector_piece& other : L.selector)
         if (!other.label())
         {
+          const Box at = moved(other.rest, Vector(centre));
           if (other.action == piece.action)
-            button = moved(other.rest, Vector(centre));
-          else if (round == 1)
-            L.obstacles.push_back(widened(moved(other.rest, Vector(centre)), apart));
+            button = at;
+          L.obstacles.push_back(other.action == piece.action ? at : widened(at, apart));
         }
+      const std::size_t must = L.obstacles.size();
       L.obstacles.insert(L.obstacles.end(), L.of(K::tab).begin(), L.of(K::tab).end());
       for (const Box& verb : L.verbs)
         L.obstacles.push_back(widened(verb, apart));
-      const std::size_t seen = L.obstacles.size();
+      // Beside its button: a gap and a hair out from it (both boxes hold
+      // their sway outwards).
+      const Box at_home = moved(piece.rest, Vector(centre));
+      const double out = gap + 0.01;
+      const Vector beside = piece.slot == 0   ? Vector(0, button.ymin - out - at_home.ymax)
+                            : piece.slot == 1 ? Vector(button.xmax + out - at_home.xmin, 0)
+                            : piece.slot == 2 ? Vector(0, button.ymax + out - at_home.ymin)
+                                              : Vector(button.xmin - out - at_home.xmax, 0);
+      const Box home_box = moved(at_home, beside);
+      const std::span<const Box> box(&home_box, 1);
+      Vector move(0, 0);
       if (round == 0)
       {
-        if (!L.rule.clear(box, Vector(0, 0), L.obstacles))
+        if (!L.rule.clear(box, move, L.obstacles))
           continue;
-        piece.move = Vector(0, 0);
       }
       else
       {
-        const Ways beside{.reach = meeting(home_box, widened(button, label_height * s))};
-        const std::size_t ends[] = {hard, seen};
-        piece.move = L.rule.settle(box, L.obstacles, ends, beside, Vector(Point::invalid()));
+        // Along its side of the button, on it still, up to a gap further out.
+        const bool across = piece.slot == 0 || piece.slot == 2;
+        const double w = home_box.xmax - home_box.xmin;
+        const double h = home_box.ymax - home_box.ymin;
+        const Box along{button.xmin - w - home_box.xmin, button.ymin - h - home_box.ymin, button.xmax - home_box.xmin,
+                        button.ymax - home_box.ymin};
+        const Ways ways{.reach = Box{across ? along.xmin : piece.slot == 3 ? -gap : 0,
+                                    across ? piece.slot == 0 ? -gap : 0 : along.ymin,
+                                    across ? along.xmax : piece.slot == 1 ? gap : 0,
+                                    across ? piece.slot == 2 ? gap : 0 : along.ymax}};
+        const std::size_t ends[] = {must, L.obstacles.size()};
+        move = L.rule.settle(box, L.obstacles, ends, ways, Vector(Point::invalid()));
         const auto obstacles = std::span<const Box>(L.obstacles);
-        piece.blocked = !L.rule.clear(box, piece.move, obstacles.first(hard));
-        piece.unseen = piece.blocked || !beside.reaches(piece.move) || !L.rule.clear(box, piece.move, obstacles);
+        piece.unseen = !ways.reaches(move) || !L.rule.clear(box, move, obstacles);
+        // Without such a place it shows only while its button is pointed
+        // at, in the nearest place off the faces, the lines and the
+        // buttons, on the screen; without one, never.
+        if (piece.unseen)
+        {
+          const std::size_t end[] = {must};
+          move = L.rule.settle(box, obstacles.first(must), end, any_way, Vector(Point::invalid()));
+          piece.blocked = !L.rule.clear(box, move, obstacles.first(must));
+        }
       }
+      piece.move = beside + move;
       piece.done = true;
       piece.place->set(piece.home + piece.move);
       if (!piece.unseen)
-        L.verbs.push_back(moved(home_box, piece.move));
+        L.verbs.push_back(moved(home_box, move));
     }
 }
 
