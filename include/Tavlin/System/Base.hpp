@@ -67,8 +67,10 @@ protected:
   // The camera and zoom of this frame.
   View view() const;
 
-  // The player's interface size, as interface_scale(const Content&) reads
-  // it.
+  // The player's interface size and the scale it draws the interface at, as
+  // interface_size(const Content&) and interface_scale(const Content&) read
+  // them.
+  int interface_size() const;
   double interface_scale() const;
 
   // The time of this frame on one of the game's two clocks, which the time

@@ -23,10 +23,13 @@ class Content;
 namespace Tavlin::System
 {
 
-// The player's interface size: the setting `Interface:scale` (4, 6, 9 or
-// 12 for Tiny, Small, Large and Huge) divided by 6; 1 while the store holds
-// no setting. Every part of the engine reads it here, so that nothing keeps
-// a copy that could outlive the store it came from.
+// The player's interface size: the setting `Interface:scale`, one of
+// Config::interface_sizes; the normal size while the store holds no
+// setting. Every part of the engine reads it here, so that nothing keeps a
+// copy that could outlive the store it came from.
+int interface_size(const Content& content);
+// The scale the interface is drawn at: the player's size divided by the
+// normal size.
 double interface_scale(const Content& content);
 
 // The logical screen.

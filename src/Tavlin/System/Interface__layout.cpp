@@ -22,12 +22,14 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <ranges>
 
 namespace Tavlin::System
 {
@@ -119,6 +121,14 @@ double choices_height(std::span<const double> heights, std::size_t columns)
     total += tallest;
   }
   return total;
+}
+
+// Whether a text drawn at the player's interface size may be drawn at
+// another where it has no room at its own: a smaller size of the settings,
+// down to the normal one and never below it.
+bool shrinks_to(int size, int player)
+{
+  return size <= player && size >= Config::normal_interface_size;
 }
 
 // The number at the end of an entity's name (Notification_3), 0 without one.
@@ -291,15 +301,15 @@ void Interface::place_lines_of_talk()
   // Up, left or right off the faces: the speaker stands below. Where no
   // place is clear at their size, the lines all shrink together, down to the
   // normal size's at most.
-  const double s = interface_scale();
+  const int player = interface_size();
   const Ways ways{.down = false};
   double size = 1;
   Vector move;
-  for (const double step : {12.0, 9.0, 6.0})
+  for (const Config::Interface_size& step : Config::interface_sizes | std::views::reverse)
   {
-    if (step > 6 * s + 1e-9 || (step < 6 * s - 1e-9 && step < 6))
+    if (!shrinks_to(step.setting, player))
       continue;
-    size = std::min(1.0, step / (6 * s));
+    size = std::min(1.0, double(step.setting) / player);
     lay(size);
     move = L.settle(L.pieces, ways, L.line_move);
     if (L.clear(L.pieces, move, 1))
@@ -467,14 +477,14 @@ void Interface::fit_dialog_choices(double room)
   };
   double k = 0;
   std::size_t columns = 1;
-  for (const double size : {12.0, 9.0, 6.0})
+  for (const Config::Interface_size& size : Config::interface_sizes | std::views::reverse)
   {
-    if (size > 6 * s + 1e-9 || (size < 6 * s - 1e-9 && size < 6))
+    if (!shrinks_to(size.setting, interface_size()))
       continue;
     for (std::size_t c = 1; c <= count && k == 0; ++c)
-      if (fitted(0.75 * size / 6, c) <= room)
+      if (fitted(0.75 * size.setting / Config::normal_interface_size, c) <= room)
       {
-        k = 0.75 * size / 6;
+        k = 0.75 * size.setting / Config::normal_interface_size;
         columns = c;
       }
     if (k != 0)

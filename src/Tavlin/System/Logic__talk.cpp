@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -26,19 +27,12 @@ std::string comment(std::size_t i)
   return "Comment_" + std::to_string(i);
 }
 
-int line_limit(int interface_scale)
+// The widest a line of talk is written at an interface size: the size's
+// own limit, the largest size's for a setting that is none.
+int line_limit(int size)
 {
-  switch (interface_scale)
-  {
-  case 4:
-    return 633;
-  case 6:
-    return int(screen_width / 2);
-  case 9:
-    return 1440;
-  default:
-    return 1632;
-  }
+  const Config::Interface_size* known = Config::interface_size_of(size);
+  return known ? known->line_limit : Config::interface_sizes.back().line_limit;
 }
 
 } // namespace
@@ -54,7 +48,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
 {
   for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
     ;
-  const int limit = line_limit(m_content.value<Number>("Interface", "scale"));
+  const int limit = line_limit(interface_size());
   const double m = interface_scale();
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = m_content.value<Text>(c, "color");
