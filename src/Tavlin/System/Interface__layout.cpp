@@ -123,12 +123,12 @@ double choices_height(std::span<const double> heights, std::size_t columns)
   return total;
 }
 
-// Whether a text drawn at the player's interface size may be drawn at
-// another where it has no room at its own: a smaller size of the settings,
-// down to the normal one and never below it.
+// Whether a text drawn at the player's interface size may be drawn at a
+// size of the settings: at the player's own, first; where it has no room
+// there, at a smaller one, down to the normal size and never below it.
 bool shrinks_to(int size, int player)
 {
-  return size <= player && size >= Config::normal_interface_size;
+  return size == player || (size < player && size >= Config::normal_interface_size);
 }
 
 // The number at the end of an entity's name (Notification_3), 0 without one.
