@@ -14,10 +14,6 @@
 namespace Tavlin::System
 {
 
-// The first minute of a game launched counts as idle, so that the hints
-// that idleness brings show from the start: its length, in seconds.
-inline constexpr double launch_minute_seconds = 60;
-
 // The base of the ten systems: the store, short forms of its operations,
 // the game status and the translation of texts.
 class Base

@@ -52,9 +52,6 @@ const Action_place placements[] = {
   {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
 };
 
-constexpr double gamepad_hint_idle_seconds = 5;
-constexpr double launch_minute = launch_minute_seconds;
-
 } // namespace
 
 void Interface::compute_action_positions(Button_orientation orientation, std::size_t& slot,
@@ -353,17 +350,9 @@ void Interface::build_inventory_choice(const std::string& target)
 
 bool Interface::idle_hint_due()
 {
-  if (signal("Game", "just_launched"))
+  if (signal("Game", "just_launched") || in_launch_minute())
     return true;
-  const double t = now();
-  if (auto first = m_content.request<Component::Simple<double>>("First_idle", "time"))
-  {
-    if (t - first->value() < launch_minute)
-      return true;
-    remove("First_idle", "time");
-  }
-  return t - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE)
-         > gamepad_hint_idle_seconds;
+  return now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) > pad_hint_idle_seconds;
 }
 
 void Interface::update_action_selector()
