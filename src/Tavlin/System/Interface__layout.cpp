@@ -27,7 +27,6 @@
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
-#include <charconv>
 #include <cmath>
 #include <ranges>
 
@@ -129,16 +128,6 @@ double choices_height(std::span<const double> heights, std::size_t columns)
 bool shrinks_to(int size, int player)
 {
   return size == player || (size < player && size >= Config::normal_interface_size);
-}
-
-// The number at the end of an entity's name (Notification_3), 0 without one.
-int trailing_number(std::string_view entity)
-{
-  const std::size_t at = entity.rfind('_');
-  int n = 0;
-  if (at != std::string_view::npos)
-    std::from_chars(entity.data() + at + 1, entity.data() + entity.size(), n);
-  return n;
 }
 
 } // namespace
@@ -811,7 +800,7 @@ void Interface::place_notifications()
     auto back = m_content.request<Image>(back_name, "image");
     auto at = m_content.request<Absolute>(back_name, "position");
     if (back && at)
-      L.notices.push_back({trailing_number(notification->entity()), back.get(), at.get()});
+      L.notices.push_back({notification_number(notification->entity()), back.get(), at.get()});
   }
   std::sort(L.notices.begin(), L.notices.end(),
             [](const Layout::Notice& a, const Layout::Notice& b) { return a.number < b.number; });

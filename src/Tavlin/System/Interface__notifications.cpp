@@ -5,8 +5,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Utils/string.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include "Interface__layout.hpp"
 #include <Tavlin/Depth.hpp>
 
@@ -97,7 +97,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
   auto group = m_content.set<Component::Group>(e, "group");
   const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
-  const int n = to_int(e.substr(e.find('_') + 1));
+  const int n = notification_number(e);
 
   auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
                                          look.text_colour, text, false);
