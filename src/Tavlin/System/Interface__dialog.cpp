@@ -50,7 +50,7 @@ void Interface::update_dialog_choices(bool relaid)
     // it, a smaller size for all.
     const double s = interface_scale();
     for (std::size_t n = count; n-- > 0;)
-      make_choice(n, locale(choices[n]), 0.75 * s);
+      make_choice(n, locale(choices[n]), dialog_text_scale * s);
     size_choice_band(empty_band_height);
   }
 

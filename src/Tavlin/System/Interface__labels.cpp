@@ -129,7 +129,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
         id, "image", *m_content.get<Component::Font>("Interface", "font"), "FFFFFF", text, false);
     group->add(text_image);
     text_image->set_relative_origin(0.5, 0.5);
-    text_image->set_scale(0.5 * s);
+    text_image->set_scale(label_scale * s);
     text_image->z() = button ? Depth::button_text : Depth::label;
     text_image->set_collision(collision);
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
@@ -178,7 +178,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   auto back = m_content.set<Image>(id + "_back", "image", core,
                                    button ? Depth::label : Depth::panel_detail, collision);
   back->set_relative_origin(0.5, 0.5);
-  back->set_scale(0.5 * s);
+  back->set_scale(label_scale * s);
   back->set_alpha(button ? button_alpha : back_alpha);
   group->add(back);
 }
@@ -190,7 +190,7 @@ void Interface::add_button_glyph(const std::string& button, const std::string& m
   auto glyph = m_content.set<Image>(button, "image", member, Depth::button_text,
                                     Collision_type::UNCLICKABLE, false);
   glyph->set_relative_origin(0.5, 0.5);
-  glyph->set_scale(0.5 * interface_scale());
+  glyph->set_scale(label_scale * interface_scale());
   m_content.get<Component::Group>(button, "group")->add(glyph);
 }
 
@@ -201,7 +201,7 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
   auto back = m_content.get<Image>(id + "_back", "image");
-  const double q = round(back->width() * s) * 0.25;
+  const double q = round(back->width() * s) * half_label_scale;
 
   // Placing again shows the end of any appearance at once.
   for (const std::string& entity : {id, id + "_back"})
@@ -212,8 +212,8 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     }
 
   if (text)
-    text->set_scale(0.5 * s);
-  back->set_scale(0.5 * s);
+    text->set_scale(label_scale * s);
+  back->set_scale(label_scale * s);
 
   const bool mouse = input_mode() == Input_mode::mouse;
   double back_dx = 0;
@@ -378,10 +378,10 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
     const std::uint8_t a = back->alpha();
     auto anchor = m_content.get<Component::Position>(id, "global_position");
     m_content.set<Position_animation>(id, "animation", t, t1, anchor, point, false);
-    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, 0.5 * k, a, a,
+    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, label_scale * k, a, a,
                                    false);
     if (auto text = m_content.request<Image>(id, "image"))
-      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, 0.5 * k, 0,
+      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, label_scale * k, 0,
                                      a, false);
     return;
   }
@@ -406,9 +406,10 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   }
 
   // Zoom from the other look into the one the label was just placed with.
-  const bool activating = text->scale() == 0.5 * k;
-  const double from = activating ? 0.375 * k : 0.5 * k;
-  const double to = activating ? 0.5 * k : 0.375 * k;
+  constexpr double inactive = label_scale * inactive_label_factor;
+  const bool activating = text->scale() == label_scale * k;
+  const double from = activating ? inactive * k : label_scale * k;
+  const double to = activating ? label_scale * k : inactive * k;
   m_content.set<Image_animation>(id, "animation", t, t1, text, from, to, activating ? 192 : 255,
                                  activating ? 255 : 192, false);
   m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, from, to, back->alpha(),

@@ -200,6 +200,11 @@ Point notification_corner(int n, bool cutscene, double scale)
                                        : std::trunc(screen_margin * (n + 1) + height * n));
 }
 
+Point switcher_home(double scale)
+{
+  return Point(switcher_corner_inset * scale, screen_height - switcher_corner_inset * scale);
+}
+
 void Interface::lay_out()
 {
   Layout& L = *m_layout;
@@ -471,9 +476,9 @@ void Interface::fit_dialog_choices(double room)
     if (!shrinks_to(size.setting, interface_size()))
       continue;
     for (std::size_t c = 1; c <= count && k == 0; ++c)
-      if (fitted(0.75 * size.setting / Config::normal_interface_size, c) <= room)
+      if (fitted(dialog_text_scale * size.setting / Config::normal_interface_size, c) <= room)
       {
-        k = 0.75 * size.setting / Config::normal_interface_size;
+        k = dialog_text_scale * size.setting / Config::normal_interface_size;
         columns = c;
       }
     if (k != 0)
@@ -482,7 +487,7 @@ void Interface::fit_dialog_choices(double room)
   if (k == 0)
   {
     // Nowhere below the faces: the least tall at the smallest size allowed.
-    k = 0.75 * std::min(1.0, s);
+    k = dialog_text_scale * std::min(1.0, s);
     double least = INFINITY;
     for (std::size_t c = 1; c <= count; ++c)
       if (const double h = fitted(k, c); h < least)
@@ -954,7 +959,7 @@ void Interface::place_switcher_hint()
   const double s = interface_scale();
   const double sway = wriggle_amplitude * s;
   // From the bottom-left corner, up or right off what it would cover.
-  const Point home(25 * s, screen_height - 25 * s);
+  const Point home = switcher_home(s);
   const Vector from_corner(L.switcher_corner->value(), home);
   L.pieces.clear();
   for (const char* part : {"Gamepad_switcher_left_back", "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})

@@ -40,7 +40,7 @@ int line_limit(int size)
 std::vector<std::string> Logic::talk_lines(const Component::Font& font, const std::string& text, int limit,
                                           double m)
 {
-  return font.wrapped(text, limit / (0.75 * m));
+  return font.wrapped(text, limit / (dialog_text_scale * m));
 }
 
 void Logic::create_dialog(const std::string& c, const std::string& text,
@@ -58,7 +58,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   {
     auto image = m_content.set<Component::Image>(comment(j), "image", font, colour, texts[j], true);
     image->z() = Depth::speech;
-    image->set_scale(0.75 * m);
+    image->set_scale(dialog_text_scale * m);
     image->set_relative_origin(0.5, 0.5);
     lines.push_back(image);
   }
@@ -122,7 +122,7 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
 
   // One size for the whole text: the interface's, smaller only where a
   // word is wider than the screen or the lines taller than it.
-  const double h = 0.75 * interface_scale();
+  const double h = dialog_text_scale * interface_scale();
   const double n = double(lines.size());
   // Lines follow each other at the font's spacing, outlines included.
   const double skip = m_content.get<Component::Font>("Dialog", "font")->line_skip(true);
