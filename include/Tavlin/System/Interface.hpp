@@ -29,6 +29,12 @@ namespace Tavlin::System
 
 struct Placed_kind;
 
+// The interface's appearances, fades and slides last this long, in seconds
+// of the interface's clock.
+inline constexpr double motion_seconds = 0.25;
+// A label's back is see-through, a button's is not: their alphas.
+inline constexpr std::uint8_t label_back_alpha = 100;
+inline constexpr std::uint8_t button_back_alpha = 255;
 // The pad's hints (the object switcher, the verbs of the pad's buttons)
 // show once the pad has been idle this long, in seconds.
 inline constexpr double pad_hint_idle_seconds = 5;

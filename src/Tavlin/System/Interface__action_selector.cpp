@@ -429,10 +429,9 @@ void Interface::fade_action_selector(const std::string& id, bool fade_in)
   auto group = m_content.get<Component::Group>(id, "group");
   group->apply([&](const std::shared_ptr<Image>& image) {
     const std::string& e = image->entity();
-    // A label's back is see-through.
-    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? 100 : 255;
+    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? label_back_alpha : 255;
     image->on() = true;
-    m_content.set<Component::GUI_image_animation>(e, "animation", t, t + 0.25, image,
+    m_content.set<Component::GUI_image_animation>(e, "animation", t, t + motion_seconds, image,
                                                   image->scale(), image->scale(),
                                                   fade_in ? 0 : full, fade_in ? full : 0, false);
   });

@@ -20,7 +20,6 @@ using Text = Component::Simple<std::string>;
 using Relative = Component::Relative_position;
 
 constexpr double bar_closed_y = screen_height;
-constexpr double slide_seconds = 0.25;
 } // namespace
 
 void Interface::slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
@@ -31,7 +30,7 @@ void Interface::slide(const std::string& entity, const std::shared_ptr<Component
   if (auto running = m_content.request<Animation>(entity, "animation"))
     running->update(target);
   else
-    m_content.set<Animation>(entity, "animation", now(), now() + slide_seconds, position, target,
+    m_content.set<Animation>(entity, "animation", now(), now() + motion_seconds, position, target,
                              false);
 }
 

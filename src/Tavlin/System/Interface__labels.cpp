@@ -30,10 +30,6 @@ using Image = Component::Image;
 using Relative = Component::Relative_position;
 using Label_type = Interface::Label_type;
 
-// Label backs are see-through, buttons are not.
-constexpr std::uint8_t back_alpha = 100;
-constexpr std::uint8_t button_alpha = 255;
-constexpr double fade_seconds = 0.25;
 
 // A fixed 64-bit FNV-1a: the wriggle phase of an id is the same on every
 // library and every run.
@@ -179,7 +175,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
                                    button ? Depth::label : Depth::panel_detail, collision);
   back->set_relative_origin(0.5, 0.5);
   back->set_scale(label_scale * s);
-  back->set_alpha(button ? button_alpha : back_alpha);
+  back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
 }
 
@@ -351,7 +347,7 @@ void Interface::delete_label(const std::string& id, bool fade)
                                        m_content.get<Component::Position>(e, "position"));
     remove(e, "position");
     remove(e, "image");
-    m_content.set<Component::GUI_image_animation>(old, "animation", t, t + fade_seconds, copy,
+    m_content.set<Component::GUI_image_animation>(old, "animation", t, t + motion_seconds, copy,
                                                   copy->scale(), copy->scale(), copy->alpha(), 0,
                                                   true);
   });
@@ -366,7 +362,7 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   if (style == Animation_style::NONE)
     return;
   const double t = now();
-  const double t1 = t + fade_seconds;
+  const double t1 = t + motion_seconds;
   const double k = interface_scale();
   auto back = m_content.get<Image>(id + "_back", "image");
 
