@@ -28,7 +28,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <ranges>
 
 namespace Tavlin::System
 {
@@ -299,11 +298,11 @@ void Interface::place_lines_of_talk()
   const Ways ways{.down = false};
   double size = 1;
   Vector move;
-  for (const Config::Interface_size& step : Config::interface_sizes | std::views::reverse)
+  for (auto step = Config::interface_sizes.rbegin(); step != Config::interface_sizes.rend(); ++step)
   {
-    if (!shrinks_to(step.setting, player))
+    if (!shrinks_to(step->setting, player))
       continue;
-    size = std::min(1.0, double(step.setting) / player);
+    size = std::min(1.0, double(step->setting) / player);
     lay(size);
     move = L.settle(L.pieces, ways, L.line_move);
     if (L.clear(L.pieces, move, 1))
@@ -471,14 +470,14 @@ void Interface::fit_dialog_choices(double room)
   };
   double k = 0;
   std::size_t columns = 1;
-  for (const Config::Interface_size& size : Config::interface_sizes | std::views::reverse)
+  for (auto size = Config::interface_sizes.rbegin(); size != Config::interface_sizes.rend(); ++size)
   {
-    if (!shrinks_to(size.setting, interface_size()))
+    if (!shrinks_to(size->setting, interface_size()))
       continue;
     for (std::size_t c = 1; c <= count && k == 0; ++c)
-      if (fitted(dialog_text_scale * size.setting / Config::normal_interface_size, c) <= room)
+      if (fitted(dialog_text_scale * size->setting / Config::normal_interface_size, c) <= room)
       {
-        k = dialog_text_scale * size.setting / Config::normal_interface_size;
+        k = dialog_text_scale * size->setting / Config::normal_interface_size;
         columns = c;
       }
     if (k != 0)
