@@ -64,6 +64,11 @@ TEST_F(Layout_world, a_line_of_talk_moves_off_a_face_the_least_way_but_down)
   no_face();
   ui.lay_out();
   EXPECT_EQ(position("Comment", "position"), Point(810, 430));
+  // At the smallest interface size too, below the normal one.
+  set_interface_scale(c(), 4.0 / 6);
+  face({940, 460, 980, 560});
+  ui.lay_out();
+  EXPECT_FALSE(overlap(drawn("Comment_0"), {940, 460, 980, 560}));
 }
 
 // Three long lines said over a face at the largest size have no clear place

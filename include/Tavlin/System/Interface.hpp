@@ -29,6 +29,19 @@ namespace Tavlin::System
 
 struct Placed_kind;
 
+// The interface's appearances, fades and slides last this long, in seconds
+// of the interface's clock.
+inline constexpr double motion_seconds = 0.25;
+// A label's back is see-through, a button's is not: their alphas.
+inline constexpr std::uint8_t label_back_alpha = 100;
+inline constexpr std::uint8_t button_back_alpha = 255;
+// The pad's hints (the object switcher, the verbs of the pad's buttons)
+// show once the pad has been idle this long, in seconds.
+inline constexpr double pad_hint_idle_seconds = 5;
+// The first minute of a game launched counts as idle, so that the hints
+// that idleness brings show from the start: its length, in seconds.
+inline constexpr double launch_minute_seconds = 60;
+
 // Labels, the action selector, the inventory bar, notifications, dialog
 // choices and the cursor. Everything it shows lives in the store; the
 // members only remember what the selector and the object labels now show.
@@ -125,6 +138,11 @@ private:
   // rebuilds), the target's label point for the pad.
   Point action_choice_origin(const std::string& target, Input_mode mode);
   bool idle_hint_due();
+  // Whether the launch minute, which counts as idle, is under way: it
+  // starts when the switcher hint is first wanted after launch
+  // (First_idle:time) and lasts launch_minute_seconds; the first frame past
+  // it forgets its start.
+  bool in_launch_minute();
   void highlight_action_under_pointer();
 
   // The layout's kinds of things, each placed by its step.

@@ -31,8 +31,7 @@ const std::string locale_file = "data/locale.yaml";
 // The language a game falls back on when the system's preferences match none.
 const std::string fallback_locale = "en_US";
 
-// A drawn text's size, and what it keeps from the screen's edges.
-constexpr double drawn_text_scale = 0.75;
+// What a drawn text keeps from the screen's edges.
 constexpr double drawn_text_margin = 24;
 
 // A text drawn from a point of the screen, kept inside it: one wider than
@@ -46,13 +45,13 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
   const double room_x = screen_width - 2 * drawn_text_margin;
   const double room_y = screen_height - 2 * drawn_text_margin;
   auto image = std::make_shared<Component::Image>(id, "image", font, colour, text, false);
-  if (image->width() * drawn_text_scale > room_x)
+  if (image->width() * dialog_text_scale > room_x)
   {
-    const std::string lines = joined(font.wrapped(text, room_x / drawn_text_scale), "\n");
+    const std::string lines = joined(font.wrapped(text, room_x / dialog_text_scale), "\n");
     image = std::make_shared<Component::Image>(id, "image", font, colour, lines, false);
   }
   const double scale
-    = std::min({drawn_text_scale, room_x / image->width(), room_y / image->height()});
+    = std::min({dialog_text_scale, room_x / image->width(), room_y / image->height()});
   image->set_scale(scale);
   // Where the text starts on the screen, moved in from its point.
   auto start = [](double from, double size, double screen) {
@@ -184,7 +183,7 @@ void File_IO::create_locale_dependent_text(const std::string& id,
     else
     {
       image = std::make_shared<Component::Image>(id, "image", *font, colour, line, false);
-      image->set_scale(drawn_text_scale);
+      image->set_scale(dialog_text_scale);
     }
     image->z() = z;
     image->set_collision(Collision_type::UNCLICKABLE);

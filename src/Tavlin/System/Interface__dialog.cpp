@@ -59,7 +59,7 @@ void Interface::update_dialog_choices(bool relaid)
     // it, a smaller size for all.
     const double s = interface_scale();
     for (std::size_t n = count; n-- > 0;)
-      make_choice(n, locale(choices[n]), 0.75 * s);
+      make_choice(n, locale(choices[n]), dialog_text_scale * s);
     m_layout->choices_scroll = false;
     m_layout->choice_first = 0;
     size_choice_band(empty_band_height);

@@ -22,6 +22,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
@@ -29,7 +30,6 @@
 
 #include <algorithm>
 #include <array>
-#include <charconv>
 #include <cmath>
 
 namespace Tavlin::System
@@ -128,35 +128,25 @@ double choices_height(std::span<const double> heights, std::size_t columns)
 }
 
 // The sizes a text of the interface may take where it has no room at its
-// own, as fractions of it: the interface size's first, then each smaller
-// size of the settings down to the normal size's, never below it (at Tiny,
-// its own alone).
+// own, as fractions of it: the player's size first, then each smaller size
+// of the settings down to the normal size's, never below it (at Tiny, its
+// own alone).
 struct Text_sizes
 {
-  std::array<double, 3> factors{};
+  std::array<double, Config::interface_sizes.size()> factors{};
   std::size_t count = 0;
   const double* begin() const { return factors.data(); }
   const double* end() const { return factors.data() + count; }
 };
 
-Text_sizes text_sizes(double s)
+Text_sizes text_sizes(int player)
 {
   Text_sizes sizes;
   sizes.factors[sizes.count++] = 1;
-  for (const double size : {9.0, 6.0})
-    if (size < 6 * s - 1e-9)
-      sizes.factors[sizes.count++] = size / (6 * s);
+  for (auto size = Config::interface_sizes.rbegin(); size != Config::interface_sizes.rend(); ++size)
+    if (size->setting < player && size->setting >= Config::normal_interface_size)
+      sizes.factors[sizes.count++] = double(size->setting) / player;
   return sizes;
-}
-
-// The number at the end of an entity's name (Notification_3), 0 without one.
-int trailing_number(std::string_view entity)
-{
-  const std::size_t at = entity.rfind('_');
-  int n = 0;
-  if (at != std::string_view::npos)
-    std::from_chars(entity.data() + at + 1, entity.data() + entity.size(), n);
-  return n;
 }
 
 } // namespace
@@ -227,6 +217,11 @@ Point notification_corner(int n, bool cutscene, double scale)
   const double height = label_height * scale;
   return Point(screen_margin, cutscene ? std::trunc(screen_height - (screen_margin + height) * (n + 1))
                                        : std::trunc(screen_margin * (n + 1) + height * n));
+}
+
+Point switcher_home(double scale)
+{
+  return Point(switcher_corner_inset * scale, screen_height - switcher_corner_inset * scale);
 }
 
 void Interface::lay_out()
@@ -322,7 +317,7 @@ void Interface::place_lines_of_talk()
   const Ways ways{.down = false};
   double size = 1;
   Vector move;
-  for (const double factor : text_sizes(interface_scale()))
+  for (const double factor : text_sizes(interface_size()))
   {
     size = factor;
     lay(size);
@@ -571,14 +566,14 @@ void Interface::fit_dialog_choices(double below, double above)
   // One size for all: the interface size's, in as few columns as hold
   // every word, below the faces; else at each smaller size down to the
   // normal size's; else so above the faces.
-  const Text_sizes sizes = text_sizes(s);
+  const Text_sizes sizes = text_sizes(interface_size());
   L.choices_scroll = false;
   for (const bool top : {false, true})
     for (const double factor : sizes)
       for (std::size_t columns = 1; columns <= count; ++columns)
       {
         const double width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
-        double k = 0.75 * s * factor;
+        double k = dialog_text_scale * s * factor;
         if (columns == 1)
           k = one_column(k, width);
         else if (wrap(k, width) * k > width)
@@ -596,8 +591,8 @@ void Interface::fit_dialog_choices(double below, double above)
   // Nowhere whole: in one column at the smallest size allowed, where more
   // of them show, scrolling; beside the marks that say that more lie
   // earlier or later.
-  const double k = 0.75 * s * sizes.factors[sizes.count - 1];
-  const double k_normal = k / 0.75;
+  const double k = dialog_text_scale * s * sizes.factors[sizes.count - 1];
+  const double k_normal = k / dialog_text_scale;
   const int mark_width = int(std::lround(scroll_mark_width * k_normal));
   const int mark_height = int(std::lround(scroll_mark_height * k_normal));
   L.choices_scroll = true;
@@ -931,7 +926,7 @@ void Interface::place_notifications()
     auto back = m_content.request<Image>(back_name, "image");
     auto at = m_content.request<Absolute>(back_name, "position");
     if (back && at)
-      L.notices.push_back({trailing_number(notification->entity()), back.get(), at.get()});
+      L.notices.push_back({notification_number(notification->entity()), back.get(), at.get()});
   }
   std::sort(L.notices.begin(), L.notices.end(),
             [](const Layout::Notice& a, const Layout::Notice& b) { return a.number < b.number; });
@@ -1085,7 +1080,7 @@ void Interface::place_switcher_hint()
   const double s = interface_scale();
   const double sway = wriggle_amplitude * s;
   // From the bottom-left corner, up or right off what it would cover.
-  const Point home(25 * s, screen_height - 25 * s);
+  const Point home = switcher_home(s);
   const Vector from_corner(L.switcher_corner->value(), home);
   L.pieces.clear();
   for (const char* part : {"Gamepad_switcher_left_back", "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})

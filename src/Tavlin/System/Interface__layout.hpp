@@ -45,6 +45,10 @@ inline constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dia
 // skip notice.
 Point notification_corner(int n, bool cutscene, double scale);
 
+// Where the object switcher hint's corner stands when nothing is in its way:
+// near the bottom-left corner of the screen.
+Point switcher_home(double scale);
+
 // What a placed thing keeps clear of: the world the pass finds (the faces
 // and bodies of the characters drawn, the bag's tab, the buttons of a menu
 // shown) and the things it placed before.
