@@ -76,6 +76,23 @@ std::string first_match(const std::vector<std::string>& preferences,
   return "";
 }
 
+// The declared id that the first preference names: the same id, else one
+// of the same language (fr or fr_CA for fr_FR); empty when none does.
+std::string declared_match(const std::vector<std::string>& preferences, const std::vector<std::string>& declared)
+{
+  std::string chosen
+    = first_match(preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
+  if (chosen.empty())
+    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
+      return id.compare(0, 2, preference) == 0;
+    });
+  if (chosen.empty())
+    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
+      return id.compare(0, 2, preference, 0, 2) == 0;
+    });
+  return chosen;
+}
+
 std::shared_ptr<Text> current_locale(const Content& content)
 {
   auto current = content.get<Text>(GAME_CURRENT_LOCALE);
@@ -132,14 +149,20 @@ void File_IO::read_locale()
   // A configured language stands only while the game still declares it.
   if (!contains(declared, current->value()))
     choose_locale(declared);
-  // The command line chooses for its own run: the configuration keeps the
+  // The command line chooses for its own run, a declared language as the
+  // system's preferences do (fr plays fr_FR): the configuration keeps the
   // setting it had, which locale_setting gives its writer.
   const auto command_line = m_content.request<Text>("Cmdline", "locale");
-  if (command_line && contains(declared, command_line->value()) && command_line->value() != current->value())
-  {
-    m_content.set<Text>("Cmdline", "kept_locale", current->value());
-    current->set(command_line->value());
-  }
+  if (command_line)
+    if (const std::string asked = declared_match({command_line->value()}, declared); !asked.empty())
+    {
+      command_line->set(asked);
+      if (asked != current->value())
+      {
+        m_content.set<Text>("Cmdline", "kept_locale", current->value());
+        current->set(asked);
+      }
+    }
 }
 
 std::string File_IO::locale_setting() const
@@ -151,17 +174,7 @@ std::string File_IO::locale_setting() const
 
 void File_IO::choose_locale(const std::vector<std::string>& declared)
 {
-  const std::vector<std::string> preferences = get_locales();
-  std::string chosen = first_match(
-    preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
-  if (chosen.empty())
-    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
-      return id.compare(0, 2, preference) == 0;
-    });
-  if (chosen.empty())
-    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
-      return id.compare(0, 2, preference, 0, 2) == 0;
-    });
+  std::string chosen = declared_match(get_locales(), declared);
   // A language in use that the game does not declare would leave every
   // localised picture empty and the language setting without a name.
   if (chosen.empty())
