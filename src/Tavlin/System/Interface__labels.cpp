@@ -232,12 +232,15 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     back_dx = -q;
     text_dx = -q - 5;
     break;
+  // A verb beside its button: its back's inner end under the button, by
+  // its own size, so that a verb drawn smaller than the cross's buttons
+  // still holds its whole text.
   case Label_type::RIGHT_SIDE:
-    back_dx = q - 25 * k;
+    back_dx = q - 25 * s;
     text_dx = q - 5;
     break;
   case Label_type::LEFT_SIDE:
-    back_dx = -q + 25 * k;
+    back_dx = -q + 25 * s;
     text_dx = -q + 5;
     break;
   case Label_type::GOTO_LEFT:

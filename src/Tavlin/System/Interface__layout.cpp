@@ -111,19 +111,24 @@ Box meeting(const Box& pieces, const Box& other)
   return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
 }
 
+// The height of a row of the dialog's choices, each choice this tall, read
+// down columns of this many rows: that of its tallest choice.
+double choice_row_height(std::span<const double> heights, std::size_t row, std::size_t rows)
+{
+  double tallest = 0;
+  for (std::size_t n = row; n < heights.size(); n += rows)
+    tallest = std::max(tallest, heights[n]);
+  return tallest;
+}
+
 // The height of the dialog choices' band, each choice this tall, in this
-// many columns read down, each row as tall as its tallest choice.
+// many columns read down.
 double choices_height(std::span<const double> heights, std::size_t columns)
 {
   const std::size_t rows = (heights.size() + columns - 1) / columns;
   double total = 2 * choice_margin;
   for (std::size_t row = 0; row < rows; ++row)
-  {
-    double tallest = 0;
-    for (std::size_t n = row; n < heights.size(); n += rows)
-      tallest = std::max(tallest, heights[n]);
-    total += tallest;
-  }
+    total += choice_row_height(heights, row, rows);
   return total;
 }
 
@@ -447,25 +452,27 @@ void Interface::place_dialog_choices()
   const std::size_t shown = L.choices_scroll ? L.choices_shown : count;
   const std::span<const double> heights = std::span<const double>(L.choice_heights).subspan(first, shown);
 
-  // Row by row up from the band's bottom, each line hung by its bottom-left
-  // corner on whole pixels; the band reaches the margin above the top row.
   const std::size_t columns = L.choice_columns;
   const std::size_t rows = (shown + columns - 1) / columns;
   const double band_bottom = L.choices_above ? std::ceil(choices_height(heights, columns)) : screen_height;
   const double column_width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
+  // Row by row up from the band's bottom, each as tall as its tallest
+  // choice, the choices of a row level with its top (a short one beside the
+  // first line of a long one), each hung by its bottom-left corner on whole
+  // pixels; the band reaches the margin above the top row.
   double bottom = band_bottom - choice_margin;
   for (std::size_t row = rows; row-- > 0;)
   {
-    double tallest = 0;
+    const double tallest = choice_row_height(heights, row, rows);
     for (std::size_t column = 0; column < columns; ++column)
     {
       const std::size_t n = column * rows + row;
       if (n >= shown)
         continue;
-      const Point at(choice_margin + double(column) * (column_width + choice_column_gap), bottom);
+      const Point at(choice_margin + double(column) * (column_width + choice_column_gap),
+                     std::trunc(bottom - (tallest - heights[n])));
       for (const char* version : {"_off", "_on"})
         place<Absolute>(choice_line(first + n, version), at, [](const Absolute&) { return true; }, at, true);
-      tallest = std::max(tallest, heights[n]);
     }
     bottom = std::trunc(bottom - tallest);
   }
@@ -818,7 +825,11 @@ void Interface::place_compact_verbs(const Point& centre)
     return p.xmax - p.xmin > q.xmax - q.xmin;
   });
   const double gap = L.rule.gap();
-  for (int round = 0; round < 2; ++round)
+  // Last, those without such a place: each shows only while its button is
+  // pointed at, in the nearest place off the faces, the lines and the
+  // buttons, on the screen, and, where it can, off the tab and the verbs
+  // shown; without one, never.
+  for (int round = 0; round < 3; ++round)
     for (std::size_t k = 0; k < L.selector.size(); ++k)
     {
       Layout::Selector_piece& piece = L.selector[round == 0 ? k : L.order[k]];
@@ -857,6 +868,12 @@ void Interface::place_compact_verbs(const Point& centre)
         if (!L.rule.clear(box, move, L.obstacles))
           continue;
       }
+      else if (round == 2)
+      {
+        const std::size_t ends[] = {must, L.obstacles.size()};
+        move = L.rule.settle(box, L.obstacles, ends, any_way, Vector(Point::invalid()));
+        piece.blocked = !L.rule.clear(box, move, std::span<const Box>(L.obstacles).first(must));
+      }
       else
       {
         // Along its side of the button, on it still, up to a gap further out.
@@ -873,15 +890,8 @@ void Interface::place_compact_verbs(const Point& centre)
         move = L.rule.settle(box, L.obstacles, ends, ways, Vector(Point::invalid()));
         const auto obstacles = std::span<const Box>(L.obstacles);
         piece.unseen = !ways.reaches(move) || !L.rule.clear(box, move, obstacles);
-        // Without such a place it shows only while its button is pointed
-        // at, in the nearest place off the faces, the lines and the
-        // buttons, on the screen; without one, never.
         if (piece.unseen)
-        {
-          const std::size_t end[] = {must};
-          move = L.rule.settle(box, obstacles.first(must), end, any_way, Vector(Point::invalid()));
-          piece.blocked = !L.rule.clear(box, move, obstacles.first(must));
-        }
+          continue;
       }
       piece.move = beside + move;
       piece.done = true;
