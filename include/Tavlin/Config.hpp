@@ -34,6 +34,32 @@ inline constexpr std::array<Dialog_speed, 3> dialog_speeds = {{{"Slow", 18}, {"M
 // The speed of a new player.
 inline constexpr int default_dialog_speed = 12;
 
+// The interface sizes of the settings, by the interface text that names
+// each, in the order the settings menu steps through them. The setting
+// (Interface:scale) is the size in sixths of the normal one, at which the
+// interface is drawn at scale 1; the line limit is the widest a line of talk
+// is written at that size, in logical pixels (half the screen at Small).
+struct Interface_size
+{
+  const char* text;
+  int setting;
+  int line_limit;
+};
+inline constexpr std::array<Interface_size, 4> interface_sizes
+  = {{{"Tiny", 4, 633}, {"Small", 6, 960}, {"Large", 9, 1440}, {"Huge", 12, 1632}}};
+// The normal size, Small: the interface at scale 1, a new player's size.
+inline constexpr const Interface_size& normal_interface = interface_sizes[1];
+inline constexpr int normal_interface_size = normal_interface.setting;
+
+// The interface size of a setting; null for a value that is none.
+constexpr const Interface_size* interface_size_of(long long setting)
+{
+  for (const Interface_size& size : interface_sizes)
+    if (size.setting == setting)
+      return &size;
+  return nullptr;
+}
+
 // The menus whose texts are made again when the language changes.
 inline const std::array<std::string, 6> menus
   = {"Exit", "Phone", "Settings", "Controls", "Load", "Save"};

@@ -531,6 +531,49 @@ TEST_F(Control_overlays, dialog_choices_follow_the_pointer_and_a_click_takes_one
   EXPECT_EQ(stack(), " idle");
 }
 
+// Choices that scroll: a press on a mark, or a turn of the wheel, asks for
+// the choice before or after those shown; a choice scrolled out of view
+// takes no click; a turn of the wheel elsewhere counts never.
+TEST_F(Control_overlays, marks_and_the_wheel_scroll_the_choices_and_a_hidden_one_takes_no_click)
+{
+  button("Dialog_scroll_up", 1800, 820, 40, 30, 6);
+  button("Dialog_scroll_down", 1800, 1000, 40, 30, 6);
+  c.get<Component::Image>("Dialog_choice_2_off", "image")->on() = false;
+  struct Case
+  {
+    const char* what;
+    Input_mode mode;
+    std::function<void()> act;
+    const char* asked;
+  };
+  for (const Case& k : {Case{"a click on the upper mark", Input_mode::mouse, [&] { click(1810, 830); }, "Dialog_scroll_up"},
+                        Case{"a tap on the lower mark", Input_mode::touchscreen, [&] { click(1810, 1010); },
+                             "Dialog_scroll_down"},
+                        Case{"the wheel turned up", Input_mode::mouse, [&] { c.emit("Cursor", "wheel_up"); h.frame(); },
+                             "Dialog_scroll_up"},
+                        Case{"the wheel turned down", Input_mode::mouse,
+                             [&] { c.emit("Cursor", "wheel_down"); h.frame(); }, "Dialog_scroll_down"},
+                        Case{"a click on a hidden choice", Input_mode::mouse, [&] { click(500, 960); }, nullptr},
+                        Case{"a tap on a hidden choice", Input_mode::touchscreen, [&] { click(500, 960); }, nullptr}})
+  {
+    SCOPED_TRACE(k.what);
+    set_mode(c, k.mode);
+    status(Status::dialog);
+    h.frame();
+    k.act();
+    for (const char* mark : {"Dialog_scroll_up", "Dialog_scroll_down"})
+      EXPECT_EQ(c.receive(mark, "pressed"), k.asked != nullptr && std::string(k.asked) == mark) << mark;
+    EXPECT_EQ(stack(), " dialog idle");
+    EXPECT_FALSE(has("Dialog", "choice"));
+    EXPECT_EQ(item(), -1);
+  }
+  status(Status::idle);
+  c.emit("Cursor", "wheel_down");
+  h.frame();
+  EXPECT_FALSE(c.signal("Cursor", "wheel_down"));
+  EXPECT_FALSE(c.signal("Dialog_scroll_down", "pressed"));
+}
+
 TEST_F(Control_overlays, the_code_lock_presses_its_buttons_and_closes_beside)
 {
   // The pointer at (810, 490) is the lock's pixel (1, 1).

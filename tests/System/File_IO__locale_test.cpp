@@ -141,6 +141,9 @@ TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)
          // The command line replaces the choice when it names a declared language.
          {"", "fr_FR.UTF-8", nullptr, "de_DE", three, "de_DE", "fr_FR"},
          {"", "fr_FR.UTF-8", nullptr, "xx_XX", three, "fr_FR"},
+         // As the preferences do, it names a declared one by its language.
+         {"de_DE", "fr_FR.UTF-8", nullptr, "en", three, "en_US", "de_DE"},
+         {"", "fr_FR.UTF-8", nullptr, "de_AT", three, "de_DE", "fr_FR"},
        })
   {
     const std::string label = c.configured + "/" + c.lang + "/" + (c.language ? c.language : "")

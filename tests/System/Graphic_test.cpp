@@ -358,7 +358,7 @@ TEST_F(Graphic_frame, debug_drawings_follow_the_overlay_switch)
   Pixels off = frame();
   debug->set(true);
   Pixels on = frame();
-  on.save_png(TAVLIN_BINARY_DIR "/graphic_debug.png");
+  on.save_png("graphic_debug");
   for (const Probe& probe : probes)
   {
     EXPECT_EQ(off.at(probe.x, probe.y), black) << probe.what;
@@ -390,7 +390,7 @@ namespace
 {
 
 // A room of the packed "rooms" game as its reader stores it, drawn zoomed:
-// kept as graphic_room.png in the build folder.
+// kept as graphic_room.png in the tests' picture folder.
 TEST(Graphic_room, a_read_room_is_drawn)
 {
   Tavlin::Test::Frame_harness h("rooms");
@@ -412,7 +412,7 @@ TEST(Graphic_room, a_read_room_is_drawn)
   c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(4);
   graphic.run();
   Pixels pixels = read_window();
-  pixels.save_png(TAVLIN_BINARY_DIR "/graphic_room.png");
+  pixels.save_png("graphic_room");
   // Zoomed 4 times: the 40 x 30 background at the corner, the 10 x 20 door
   // with its origin at its foot, at (100, 200).
   const SDL_Color paint{200, 100, 50, 255};

@@ -421,6 +421,16 @@ TEST(Input, clicks_by_status)
     rig.harness.frame();
     EXPECT_EQ(rig.signal("Cursor", "right_clicked"), c.clicked) << int(c.status);
     EXPECT_NE(rig.cursor(), Point(70, 80)) << int(c.status);
+    // So is the wheel, turned away from the player whichever way the system
+    // reports it; a sideways turn is none.
+    push_mouse_wheel(1, true);
+    push_mouse_wheel(0);
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Cursor", "wheel_up"), c.clicked) << int(c.status);
+    EXPECT_FALSE(rig.signal("Cursor", "wheel_down")) << int(c.status);
+    push_mouse_wheel(-2);
+    rig.harness.frame();
+    EXPECT_EQ(rig.signal("Cursor", "wheel_down"), c.clicked) << int(c.status);
   }
 }
 

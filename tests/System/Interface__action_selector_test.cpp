@@ -67,17 +67,6 @@ protected:
     return position(button, "global_position");
   }
   Selector type() const { return System::Interface_test_access::selector_type(ui); }
-  // A character whose head covers the box of the screen, its body below.
-  void character(const std::string& name, const Box& head)
-  {
-    c().set<Text>(name, "name", name);
-    c().set<Component::Group>(name, "group");
-    c().set<Component::Image>(name + "_body", "image", 10, 10, 0, 0, 0, 255);
-    c().set<Component::Absolute_position>(name + "_body", "position", Point(head.xmin, head.ymax), false);
-    c().set<Component::Image>(name + "_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0,
-                              0, 0, 255);
-    c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
-  }
   // Frames of a second, each checked for a selector's piece over a face.
   void no_face_covered_for_a_second()
   {
@@ -106,9 +95,9 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
   };
   set_interface_scale(c(), 1.5);
   for (const Case& k :
-       {Case{O::UP_NEAR, 0, {0, -80}, {0, -40}, {0, -14}, Type::OPEN},
+       {Case{O::UP_NEAR, 0, {0, -90}, {0, -40}, {0, -14}, Type::OPEN},
         Case{O::RIGHT_NEAR, 1, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
-        Case{O::DOWN_NEAR, 2, {0, 80}, {0, 40}, {0, 14}, Type::OPEN},
+        Case{O::DOWN_NEAR, 2, {0, 90}, {0, 40}, {0, 14}, Type::OPEN},
         Case{O::LEFT_NEAR, 3, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE}})
   {
     std::size_t slot = 9;
@@ -183,8 +172,8 @@ TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_po
   EXPECT_NEAR(rest("lamp_look_button").x(), 1000, 0.1);
   EXPECT_NEAR(rest("lamp_move_button").y(), 500, 0.1);
   EXPECT_NEAR(rest("lamp_inventory_button").y(), 580, 0.1);
-  EXPECT_NEAR(position("lamp_move_label_back").y(), 460, 0.1);
-  EXPECT_NEAR(position("lamp_inventory_label_back").y(), 620, 0.1);
+  EXPECT_NEAR(position("lamp_move_label_back").y(), 450, 0.1);
+  EXPECT_NEAR(position("lamp_inventory_label_back").y(), 630, 0.1);
   EXPECT_NEAR(edges("lamp_take_label").second, 945, 0.1);
   EXPECT_NEAR(edges("lamp_look_label").first, 975, 0.1);
   // Empty circles with the mouse; everything the pointer may hit is a box.
@@ -488,8 +477,7 @@ TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
   c().emit("Interface", "force_refresh");
   select();
   EXPECT_TRUE(letter("oknotok_Ok_button"));
-  EXPECT_NEAR(position("oknotok_Ok_button", "global_position").y(),
-              position("Gamepad_action_selector").y() + 40, 5);
+  EXPECT_NEAR(position("oknotok_Ok_button", "global_position").y(), position("Gamepad_hints").y() + 40, 5);
 
   // A controller that confirms on the right shows Ok there and Cancel at the bottom.
   pad("Nintendo Switch Pro Controller");

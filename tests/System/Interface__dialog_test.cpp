@@ -76,6 +76,30 @@ TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
   EXPECT_FALSE(line(1, "_on")->on());
 }
 
+// In columns read down, the choices of a row stand level with its top: a
+// short one beside the first line of a long one that wraps.
+TEST_F(Dialog_lines, the_choices_of_a_row_stand_level_with_its_top)
+{
+  // Eight choices have no room in one column below the face, in two they do.
+  character("ann", {900, 560, 1000, 630});
+  choose({"A choice that wraps onto a second line in half the screen", "Yes.",
+          "No.", "Maybe so.", "Later.", "Never.", "Why?", "Who?"});
+  show();
+  // Two columns of four rows: the first row holds the first and the fifth.
+  ASSERT_GT(position("Dialog_choice_4_off").x(), position("Dialog_choice_0_off").x());
+  ASSERT_EQ(position("Dialog_choice_5_off").x(), position("Dialog_choice_4_off").x());
+  ASSERT_GT(row(0), 1.5 * row(4));
+  for (const char* version : {"_off", "_on"})
+  {
+    const auto top = [&](int n) {
+      const std::string entity = "Dialog_choice_" + std::to_string(n) + version;
+      return position(entity).y() - line(n, version)->height() * line(n, version)->scale();
+    };
+    EXPECT_NEAR(top(4), top(0), 1) << version;
+    EXPECT_NEAR(top(5), top(1), 1) << version;
+  }
+}
+
 TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_down)
 {
   show();

@@ -46,6 +46,7 @@ TEST_F(Labels, backs_are_built_from_the_caps_and_a_rectangle_by_type_mode_and_te
         Case{Type::OPEN, pad, "X", false, 0, -2}, Case{Type::OPEN_LEFT, mouse, "X", false, cap, -1},
         Case{Type::OPEN_RIGHT, mouse, "Look", false, cap, 40},
         Case{Type::RIGHT_SIDE, mouse, "Look", false, 2 * cap, 40},
+        Case{Type::LEFT_SIDE, mouse, "I", false, 2 * cap, 40},
         Case{Type::GOTO_LEFT, mouse, "X", false, cap, -1},
         Case{Type::GOTO_LEFT, mouse, "Door", false, cap, 20},
         Case{Type::GOTO_LEFT, pad, "Door", false, exit_cap + cap, 20},

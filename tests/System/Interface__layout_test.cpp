@@ -64,6 +64,11 @@ TEST_F(Layout_world, a_line_of_talk_moves_off_a_face_the_least_way_but_down)
   no_face();
   ui.lay_out();
   EXPECT_EQ(position("Comment", "position"), Point(810, 430));
+  // At the smallest interface size too, below the normal one.
+  set_interface_scale(c(), 4.0 / 6);
+  face({940, 460, 980, 560});
+  ui.lay_out();
+  EXPECT_FALSE(overlap(drawn("Comment_0"), {940, 460, 980, 560}));
 }
 
 // Three long lines said over a face at the largest size have no clear place
@@ -201,6 +206,101 @@ TEST_F(Layout_world, dialog_choices_keep_below_the_faces_at_one_size)
           EXPECT_EQ(scale, 0.75 * s);
         }
       }
+}
+
+// Where the choices have no room whole below the faces, the band stands
+// above them; where they have none there either, even at the normal size,
+// they scroll in one column at its size, in the larger room: as many as fit
+// show, the others hidden (and so never clicked), a mark at the band's end
+// wherever more lie, one choice a press, the wheel's or a mark's, down to
+// the last and back; with a pad, the lit choice comes into view.
+TEST_F(Layout_world, dialog_choices_without_room_stand_above_the_faces_or_scroll)
+{
+  c().set<Text>("Player", "name", "hero");
+  c().set<Text>("hero", "color", "FF8000");
+  set_interface_scale(c(), 2.0);
+  c().set<Component::Vector>("Dialog", "choices", std::vector<std::string>{});
+  auto shown = [&](std::size_t n) { return image("Dialog_choice_" + std::to_string(n) + "_off")->on(); };
+  auto mark = [&](const char* way) {
+    auto picture = c().request<Component::Image>(std::string("Dialog_scroll_") + way, "image");
+    return picture && picture->on();
+  };
+  auto lay_out = [&] {
+    ui.update_dialog_choices();
+    ui.lay_out();
+  };
+  auto choose = [&](std::size_t count, const Box& head) {
+    std::vector<std::string> choices;
+    for (std::size_t n = 0; n < count; ++n)
+      choices.push_back("Choice " + std::to_string(n) + ": how do I get into the tower?");
+    // The last node's choices go as the answer is said, outside the dialog.
+    c().emit("Dialog", "clean");
+    set_status(Status::cutscene);
+    ui.update_dialog_choices();
+    c().set<Component::Vector>("Dialog", "choices", choices);
+    set_status(Status::dialog);
+    face(head);
+    lay_out();
+  };
+
+  // Two under a low face would not fit below: above it, at the largest size.
+  const Box low{900, 700, 1000, 1000};
+  choose(2, low);
+  EXPECT_LE(drawn("Dialog_choice_background").ymax, low.ymin);
+  EXPECT_EQ(image("Dialog_choice_1_off")->scale(), 1.5);
+  EXPECT_TRUE(shown(0) && shown(1));
+  EXPECT_FALSE(c().request<Component::Image>("Dialog_scroll_down", "image"));
+
+  // Eight with a face across the middle: scrolling, above it.
+  const Box middle{900, 330, 1000, 880};
+  const std::size_t count = 8;
+  choose(count, middle);
+  std::vector<bool> seen(count, false);
+  std::size_t presses = 0;
+  for (; presses < 2 * count; ++presses)
+  {
+    std::size_t first = count;
+    std::size_t last = 0;
+    for (std::size_t n = 0; n < count; ++n)
+      if (shown(n))
+      {
+        seen[n] = true;
+        first = std::min(first, n);
+        last = n;
+        EXPECT_EQ(image("Dialog_choice_" + std::to_string(n) + "_off")->scale(), 0.75);
+        EXPECT_FALSE(overlap(drawn("Dialog_choice_" + std::to_string(n) + "_off"), middle)) << n;
+        EXPECT_GE(drawn("Dialog_choice_" + std::to_string(n) + "_off").ymin, 0) << n;
+      }
+    ASSERT_LT(first, count) << "none shown after " << presses << " presses";
+    EXPECT_GT(last, first) << "the room holds two";
+    EXPECT_LT(last - first + 1, count);
+    EXPECT_EQ(mark("up"), first > 0);
+    EXPECT_EQ(mark("down"), last < count - 1);
+    if (last == count - 1)
+      break;
+    c().emit("Dialog_scroll_down", "pressed");
+    lay_out();
+  }
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), true), long(count));
+  EXPECT_LT(presses, count);
+  // Past the last, nothing moves; back up to the first.
+  c().emit("Dialog_scroll_down", "pressed");
+  lay_out();
+  EXPECT_TRUE(shown(count - 1));
+  for (std::size_t n = 0; n < presses; ++n)
+  {
+    c().emit("Dialog_scroll_up", "pressed");
+    lay_out();
+  }
+  EXPECT_TRUE(shown(0));
+  EXPECT_FALSE(mark("up"));
+
+  // The pad lights the last: it comes into view.
+  mode(Input_mode::gamepad);
+  c().set<Component::Simple<int>>("Interface", "active_dialog_item", int(count - 1));
+  lay_out();
+  EXPECT_TRUE(image("Dialog_choice_" + std::to_string(count - 1) + "_on")->on());
+  EXPECT_FALSE(shown(0));
 }
 
 TEST_F(Layout_world, notifications_stack_from_their_corner)

@@ -1,6 +1,7 @@
 // The interface over a room as the player sees it: object labels, the
 // inventory bar, notifications, dialog choices, a code lock and the held
-// object, saved as pictures in the build folder for a person to look at.
+// object, saved as pictures in the tests' picture folder for a person to
+// look at.
 #include "System/interface_world.hpp"
 
 #include <Tavlin/Component/Code.hpp>
@@ -37,7 +38,7 @@ protected:
   }
   static std::string file(const std::string& name)
   {
-    return std::string(TAVLIN_BINARY_DIR) + "/interface_" + name + ".png";
+    return "interface_" + name;
   }
   void pointer(const Point& p) { c().get<Component::Position>(CURSOR_POSITION)->set(p); }
   Pixels settled(const std::string& name)

@@ -46,5 +46,15 @@ TEST(Interface_names, action_ids_split_at_the_last_underscore)
   EXPECT_EQ(split_action_id("door"), std::nullopt);
 }
 
+// The interface reads back the number the logic gave, whole, so that
+// notifications stack in the order they came.
+TEST(Interface_names, notifications_read_back_their_number)
+{
+  for (const int n : {0, 7, 12, 2147483647})
+    EXPECT_EQ(notification_number(notification_entity(n)), n) << n;
+  for (const char* other : {"Notification_", "Notification", "Note_3", ""})
+    EXPECT_EQ(notification_number(other), 0) << other;
+}
+
 } // namespace
 } // namespace Tavlin::System

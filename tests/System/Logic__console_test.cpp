@@ -107,7 +107,7 @@ TEST_F(Logic_overlay, shows_the_debug_text_while_the_flag_is_on)
       pixels.bytes[i + k] = std::uint8_t(pixels.bytes[i + k] * pixels.bytes[i + 3] / 255);
     pixels.bytes[i + 3] = 255;
   }
-  pixels.save_png(std::string(TAVLIN_BINARY_DIR) + "/logic_overlay.png");
+  pixels.save_png("logic_overlay");
 
   h->frame();
   EXPECT_NE(c.get<C::Image>("Debug", "image"), shown);

@@ -1,6 +1,6 @@
 // The menus played on the packed game with pushed keys and pointer events,
 // drawn by the graphic system: screenshots menu_exit.png and
-// menu_new_game.png in the build folder.
+// menu_new_game.png in the tests' picture folder.
 #include "System/menu_world.hpp"
 #include "Third_party/SDL_fixture.hpp"
 #include "support/input_events.hpp"
@@ -43,7 +43,7 @@ protected:
   Pixels screenshot(const std::string& name)
   {
     Pixels pixels = read_window();
-    pixels.save_png(std::string(TAVLIN_BINARY_DIR "/") + name);
+    pixels.save_png(name);
     return pixels;
   }
 
@@ -78,7 +78,7 @@ TEST_F(Menu_play, escape_opens_the_exit_menu_and_its_entries_lead_on)
   Tavlin::Test::push_mouse_motion(960, 610);
   w.harness.frames(2);
   EXPECT_EQ(w.text("Interface", "active_menu_item"), "New_game_button");
-  Pixels exit = screenshot("menu_exit.png");
+  Pixels exit = screenshot("menu_exit");
   EXPECT_TRUE(near(at(exit, 5, 5), dimmed)) << at(exit, 5, 5);
   EXPECT_TRUE(near(at(exit, 740, 1012), background)) << at(exit, 740, 1012);
   EXPECT_TRUE(near(at(exit, 1180, 610), bar)) << at(exit, 1180, 610);
@@ -88,7 +88,7 @@ TEST_F(Menu_play, escape_opens_the_exit_menu_and_its_entries_lead_on)
   EXPECT_EQ(w.text("Game", "current_menu"), "New_game");
   Tavlin::Test::push_mouse_motion(1080, 978);
   w.harness.frames(2);
-  Pixels box = screenshot("menu_new_game.png");
+  Pixels box = screenshot("menu_new_game");
   EXPECT_TRUE(near(at(box, 5, 5), dimmed));
   // The title, white, about the bars' centre line 90 pixels below the reference.
   int white = 0;

@@ -392,7 +392,7 @@ Checked inspect(Game& game, const std::string& target)
 
 // Every selector of the game in one language: its buttons and labels apart
 // and on the screen. The tightest is kept as
-// build/screenshots/selector_<language>_tightest.png.
+// selector_<language>_tightest.png.
 void expect_every_selector_apart(const std::string& language)
 {
   Game game(language);
@@ -479,7 +479,7 @@ TEST(Sample_game, every_selector_keeps_its_buttons_and_labels_apart_and_on_the_s
 
 // The stove of the workshop, 320 pixels from the right edge, clicked in
 // French: the same cross at every size, drawn in from the edge, take and
-// look and their long labels apart; build/screenshots/selector_fr_FR_stove_<size>.png.
+// look and their long labels apart; selector_fr_FR_stove_<size>.png.
 TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
 {
   Game game("fr_FR");
@@ -500,4 +500,57 @@ TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
     game.h.frame();
     game.h.screenshot("selector_fr_FR_stove_" + std::to_string(size));
   }
+}
+
+// The cat on its wall, Mara beside it, in French at every size: where the
+// cross turns compact its verbs, smaller than its buttons, each hold their
+// whole text on their back, those of the sides clear of their button, the
+// upper and lower ones no nearer their button than the cross puts them
+// (their back 10 of their size into it), wherever Mara's face sends them.
+TEST(Sample_game, the_cats_verbs_beside_mara_keep_their_text_whole_and_off_their_buttons)
+{
+  Game game("fr_FR");
+  game.load("yard");
+  const Point cat = game.c.value<Component::Position>("whisk", "position");
+  auto mara = game.c.get<Component::Position>("mara", "position");
+  mara->set(Point(cat.x() - 90, 940));
+  const double camera = std::max(0.0, cat.x() - 1460);
+  game.c.get<Component::Position>(CAMERA_POSITION)->set(Point(camera, 0));
+  const Box picture = picture_of(game.c, "whisk");
+  // Clicked on its middle, and by its head.
+  const Point clicks[] = {{(picture.xmin + picture.xmax) / 2, (picture.ymin + picture.ymax) / 2},
+                          {picture.xmax - 30, picture.ymin + 60}};
+  int compact = 0;
+  for (const int size : sizes)
+    for (const Point& click : clicks)
+  {
+    Tavlin::Test::set_interface_scale(game.c, size / 6.0);
+    game.open("whisk", {click, camera});
+    for (std::size_t slot = 0; slot < 4; ++slot)
+    {
+      const std::string action = "whisk_" + std::string(verbs[slot]);
+      SCOPED_TRACE(action + " at size " + std::to_string(size));
+      auto back_image = game.c.get<Component::Image>(action + "_label_back", "image");
+      if (!back_image->on())
+        continue;
+      const double own = back_image->scale() * 2;
+      compact += own < size / 6.0;
+      const Box text = drawn(game.c, action + "_label");
+      const Box back = drawn(game.c, action + "_label_back");
+      const Box button = drawn(game.c, action + "_button_back");
+      EXPECT_GE(text.xmin, back.xmin - 0.5);
+      EXPECT_LE(text.xmax, back.xmax + 0.5);
+      const double into = 10 * own + 0.5;
+      // The order of the verbs: take, look, move, inventory: left, right, up, down.
+      if (slot == 0)
+        EXPECT_LE(text.xmax, button.xmin);
+      else if (slot == 1)
+        EXPECT_GE(text.xmin, button.xmax);
+      else if (slot == 2)
+        EXPECT_LE(back.ymax, button.ymin + into);
+      else
+        EXPECT_GE(back.ymin, button.ymax - into);
+    }
+  }
+  EXPECT_GT(compact, 0) << "the cross was never compact";
 }

@@ -340,7 +340,7 @@ TEST(Sample_game, its_first_room_is_drawn)
   game.load("yard");
   game.graphic.run();
   const auto pixels = Third_party::Test::read_window();
-  pixels.save_png(std::string(TAVLIN_BINARY_DIR) + "/sample_yard.png");
+  pixels.save_png("sample_yard");
   // The window's pixel of a point of the 1920 x 1080 screen, letterboxed.
   const double scale = std::min(pixels.width / 1920.0, pixels.height / 1080.0);
   auto at = [&](int x, int y) {
@@ -498,7 +498,7 @@ TEST(Sample_game, menu_texts_fit_their_panel_in_french)
           << name;
     }
     const auto pixels = Third_party::Test::read_window();
-    pixels.save_png(std::string(TAVLIN_BINARY_DIR) + "/menu_fr_" + menu + ".png");
+    pixels.save_png("menu_fr_" + menu);
     if (menu == "Controls")
     {
       // No white of its texts right of the panel, on the texts' lines.
@@ -635,7 +635,7 @@ void expect_faces_and_names_clear(const Content& c, const std::string& when)
 // follows: the touch screen's labels of the things near her, the pointer
 // over that thing at five points of its picture, and, at the largest size,
 // the line said by each character of the room. At the largest size the
-// first of them are kept as build/screenshots/faces_<language>_<room>_<what>.png.
+// first of them are kept as faces_<language>_<room>_<what>.png.
 void expect_faces_and_names_clear_in_room(Sample_game& game, System::Logic& logic, const std::string& line)
 {
   Content& c = game.content;
@@ -761,7 +761,7 @@ TEST(Screen_texts, a_text_wholly_off_the_screen_is_not_readable)
 // and by the hint voice, its notices, the dialog's choices, the labels and
 // hints of the room, and every menu, the lists full of saves. Each reads
 // whole, apart from the others and inside the screen and its panel; the
-// screens are kept as build/screenshots/texts_<language>_<what>.png.
+// screens are kept as texts_<language>_<what>.png.
 TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
 {
   for (const std::string language : {"en_US", "fr_FR"})

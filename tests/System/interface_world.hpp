@@ -102,6 +102,17 @@ protected:
   {
     return c().set<Component::Absolute_position>(name, "position", p, true);
   }
+  // A character whose head covers the box of the screen, its body below.
+  void character(const std::string& name, const Box& head)
+  {
+    c().set<Text>(name, "name", name);
+    c().set<Component::Group>(name, "group");
+    c().set<Component::Image>(name + "_body", "image", 10, 10, 0, 0, 0, 255);
+    c().set<Component::Absolute_position>(name + "_body", "position", Point(head.xmin, head.ymax), false);
+    c().set<Component::Image>(name + "_head", "image", int(head.xmax - head.xmin), int(head.ymax - head.ymin), 0,
+                              0, 0, 255);
+    c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
+  }
   const std::array<std::string, 4>& ids() const
   {
     return System::Interface_test_access::action_ids(ui);

@@ -1,5 +1,7 @@
 #include "Third_party/SDL_fixture.hpp"
 
+#include "support/pictures.hpp"
+
 #include <SDL_image.h>
 
 #include <fstream>
@@ -8,8 +10,9 @@
 namespace Tavlin::Third_party::Test
 {
 
-void Pixels::save_png(const std::string& path) const
+void Pixels::save_png(const std::string& name) const
 {
+  const std::string path = Tavlin::Test::picture_file(name).string();
   std::vector<std::uint8_t> copy = bytes;
   SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32,
                                                             4 * width, SDL_PIXELFORMAT_RGBA32);

@@ -90,8 +90,9 @@ struct Pixels
     const std::uint8_t* p = &bytes[(std::size_t(y) * width + x) * 4];
     return SDL_Color{p[0], p[1], p[2], p[3]};
   }
-  // Writes the picture as a PNG file, so that a person can look at it.
-  void save_png(const std::string& path) const;
+  // Writes the picture as <name>.png into the tests' picture folder
+  // (support/pictures.hpp), so that a person can look at it.
+  void save_png(const std::string& name) const;
 };
 
 // The whole window, bars included: reading the renderer's output clips to

@@ -8,7 +8,7 @@ namespace
 using Video_frame = Video_packages;
 
 // One frame built the way the graphic system builds them, kept as
-// video_frame.png in the build folder for a person to look at: a tiled
+// video_frame.png in the tests' picture folder for a person to look at: a tiled
 // room scaled into a window of other proportions, a highlighted object,
 // a label composed of a glow, a back and an outlined text, plain and
 // wrapped texts, and the debug shapes.
@@ -50,7 +50,7 @@ TEST_F(Video_frame, a_composed_frame)
   EXPECT_EQ(window.at(640, 20), (SDL_Color{48, 48, 48, 255}));
   EXPECT_EQ(window.at(640, 780), (SDL_Color{48, 48, 48, 255}));
   EXPECT_NE(window.at(640, 400), (SDL_Color{48, 48, 48, 255}));
-  window.save_png(TAVLIN_BINARY_DIR "/video_frame.png");
+  window.save_png("video_frame");
   video->end();
 }
 

@@ -37,7 +37,7 @@ TEST(Event, Texts)
   };
   for (const Case& c : {Case{0, "NONE", "EMPTY"}, Case{3, "WTF", "MOUSE_DOWN"}, Case{4, "WTF", "MOUSE_MOVE"},
                         Case{12, "ENTER", "WTF"}, Case{13, "ESCAPE", "WTF"}, Case{16, "LEFT_ARROW", "STICK_MOVE"},
-                        Case{17, "RIGHT_ARROW", "WTF"}, Case{26, "SELECT", "WTF"}, Case{27, "A", "WTF"},
+                        Case{17, "RIGHT_ARROW", "MOUSE_WHEEL"}, Case{18, "DOWN_ARROW", "WTF"}, Case{26, "SELECT", "WTF"}, Case{27, "A", "WTF"},
                         Case{52, "Z", "WTF"}, Case{53, "F1", "WTF"}, Case{64, "F12", "WTF"}, Case{65, "WTF", "WTF"},
                         Case{-1, "WTF", "WTF"}})
   {

@@ -1,14 +1,18 @@
 // The sample game played from a new game to its end screen through the real
-// engine by each input mode, in English by mouse and in French by touch and
-// by gamepad, with a save, a quit, a second run that resumes the save, and
-// the save loaded back from the Load menu; screenshots at fixed points,
-// checked against colours that the sample's interface drawings have. Each
-// language is played at the normal and the largest interface size. Every
-// line of talk said is on screen for a frame; in every frame no object
-// label, line of talk or selector button or verb label covers a character's
-// face, no object label a body or another label, no label a line of talk,
-// and no feet stand in a thing that stands on the floor, in any room.
+// engine by each input mode, with a save, a quit, a second run that resumes
+// the save, and the save loaded back from the Load menu; screenshots at fixed
+// points, checked against colours that the sample's interface drawings have.
+// Each run steps through the four interface sizes part by part; the mouse
+// plays in English, touch starts in French and gamepad in English, and each
+// switches language at the restart, so that both languages are played at
+// every size. Every line of talk said is on screen for a frame; in every
+// frame the frame checker (support/faces.hpp) finds nothing over a face or a
+// line of talk, no object label over a body or another label, no selector
+// off its object, no name out of its object's reach and no dialog choices of
+// two sizes, and no feet stand in a thing that stands on the floor, in any
+// room.
 #include "e2e/walkthrough.hpp"
+#include "support/pictures.hpp"
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
@@ -22,6 +26,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -222,12 +227,13 @@ void look_at_settings(Frame_harness& h, Tavlin::Test::Player& player, Screen_che
 }
 
 // The screenshots that scripts/screenshots turns into the README's.
-const std::vector<std::filesystem::path> readme_screenshots = [] {
+std::vector<std::filesystem::path> readme_screenshots()
+{
   std::vector<std::filesystem::path> shots;
   for (const char* name : {"selector_open", "dialog_choices", "code_lock", "settings"})
-    shots.push_back(Frame_harness::screenshot_folder() / (std::string(name) + ".png"));
+    shots.push_back(Tavlin::Test::picture_file(name));
   return shots;
-}();
+}
 
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
@@ -247,11 +253,18 @@ struct Mode_looks
   std::function<void(Frame_harness&, Tavlin::Test::Player&, Screen_checks&)> before_saving;
 };
 
-// The interface sizes of the two runs of a game.
-struct Sizes
+// The language and the interface size of each part of the two runs of a
+// game, each size set as the Settings menu sets it just before its part.
+// The first run's parts: the opening (with the first looks), the bell, the
+// Keeper's talk, the notice, the workshop, the looks before the save (and
+// the save). The second's: the can filled, the save loaded, the can filled
+// again, the wick, the tower, the lantern.
+struct Plan
 {
-  int first;
-  int second;
+  std::string first_locale;
+  std::array<int, 6> first;
+  std::string second_locale;
+  std::array<int, 6> second;
 };
 
 // The sample game won by one player: a save in slot 1 through the menus, a
@@ -259,32 +272,37 @@ struct Sizes
 // the save loaded back from the Load menu over later play, and the end. The
 // player's own device does it all, menus included: the game stays in its
 // mode throughout.
-void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::string& locale, const Sizes& sizes,
-                     const Mode_looks& looks = {}, bool quick = false)
+void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan, const Mode_looks& looks = {},
+                     bool quick = false)
 {
   const Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
-    Frame_harness h(Whole_engine{game, 1, per_user.path, locale});
-    Tavlin::Test::use_interface_size(h.content(), sizes.first);
+    Frame_harness h(Whole_engine{game, 1, per_user.path, plan.first_locale});
+    auto size = [&, part = std::size_t(0)]() mutable {
+      Tavlin::Test::use_interface_size(h.content(), plan.first.at(part++));
+    };
+    size();
     h.quick_presses(quick);
     auto player = make(h);
     Screen_checks checks(h);
     Walkthrough walk(h, *player);
     walk.on_screen([&](const std::string& point) { checks.look(point); });
     ASSERT_NO_FATAL_FAILURE(walk.opening());
-    if (!locale.empty())
-    {
-      EXPECT_EQ(h.content().value<Text>(Tavlin::GAME_CURRENT_LOCALE), locale);
-    }
+    EXPECT_EQ(h.content().value<Text>(Tavlin::GAME_CURRENT_LOCALE), plan.first_locale);
     if (looks.first_room)
     {
       ASSERT_NO_FATAL_FAILURE(looks.first_room(h));
     }
+    size();
     ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
+    size();
     ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
+    size();
     ASSERT_NO_FATAL_FAILURE(walk.read_notice());
+    size();
     ASSERT_NO_FATAL_FAILURE(walk.workshop());
+    size();
     if (looks.before_saving)
     {
       ASSERT_NO_FATAL_FAILURE(looks.before_saving(h, *player, checks));
@@ -297,9 +315,12 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
     EXPECT_TRUE(checks.saw("dialog_choices"));
   }
 
-  // A second run on the same folder resumes the newest save.
-  Frame_harness h(Whole_engine{game, 1, per_user.path, locale});
-  Tavlin::Test::use_interface_size(h.content(), sizes.second);
+  // A second run on the same folder resumes the newest save, in the other
+  // language.
+  Frame_harness h(Whole_engine{game, 1, per_user.path, plan.second_locale});
+  auto size = [&, part = std::size_t(0)]() mutable {
+    Tavlin::Test::use_interface_size(h.content(), plan.second.at(part++));
+  };
   h.quick_presses(quick);
   auto player = make(h);
   Screen_checks checks(h);
@@ -313,9 +334,12 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
   EXPECT_EQ(state(c, "toolbox"), "open");
   EXPECT_EQ(state(c, "keeper"), "awake");
   EXPECT_EQ(c.value<Component::Simple<int>>("bell_rings", "value"), 3);
+  EXPECT_EQ(c.value<Text>(Tavlin::GAME_CURRENT_LOCALE), plan.second_locale);
 
   // Played on, then the save loaded back over it.
+  size();
   ASSERT_NO_FATAL_FAILURE(walk.fill_can());
+  size();
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
   EXPECT_EQ(input_mode(h.content()), mode) << "after the Load menu";
   EXPECT_EQ(c.value<Text>("Game", "current_room", ""), "workshop");
@@ -323,9 +347,13 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
   EXPECT_EQ(state(c, "oil_can"), "inventory_empty");
   EXPECT_EQ(state(c, "wick"), "inventory_dry");
 
+  size();
   ASSERT_NO_FATAL_FAILURE(walk.fill_can());
+  size();
   ASSERT_NO_FATAL_FAILURE(walk.soak_wick());
+  size();
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
+  size();
   ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
@@ -335,32 +363,35 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const std::strin
 
 } // namespace
 
-// Each mode its own test, so that they run side by side.
-// The mouse's run also writes the README's screenshots.
+// Each mode its own test, so that they run side by side; each plays the
+// Keeper's talk at a size of its own.
+// The mouse's run also writes the README's screenshots, in English at the
+// normal size: the selector in the first room, the Keeper's dialog, the
+// settings and the code lock.
 TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_load)
 {
-  for (const auto& shot : readme_screenshots)
+  for (const auto& shot : readme_screenshots())
     std::filesystem::remove(shot);
-  win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse, "en_US",
-                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface},
+  win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse,
+                  {"en_US", {6, 12, 6, 9, 4, 6}, "en_US", {12, 9, 4, 9, 6, 12}},
                   {look_at_the_room_by_mouse, look_at_settings});
-  for (const auto& shot : readme_screenshots)
+  for (const auto& shot : readme_screenshots())
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
 }
 
 // Every tap lifted before the next frame, as quick as a touchpad's tap; the
-// largest size first, so that the Keeper's dialog is played at each size.
+// Keeper's talk in French at the largest size.
 TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen, "fr_FR",
-                  {Tavlin::Test::largest_interface, Tavlin::Test::normal_interface}, {}, true);
+  win_with_a_save(Tavlin::Test::make_touch_player, Tavlin::Input_mode::touchscreen,
+                  {"fr_FR", {12, 4, 12, 6, 9, 12}, "en_US", {4, 12, 6, 9, 12, 4}}, {}, true);
 }
 
-// In French: the other language's labels and lines have their own widths.
+// The other language's labels and lines have their own widths.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
-  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad, "fr_FR",
-                  {Tavlin::Test::normal_interface, Tavlin::Test::largest_interface});
+  win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad,
+                  {"en_US", {4, 6, 9, 12, 6, 4}, "fr_FR", {9, 4, 12, 6, 4, 9}});
 }
 
 // One game played with the mouse, then the controller, then the touch

@@ -78,12 +78,12 @@ public:
       show_item(target);
       tap_on(target, in_bag());
       m_game.require(m_game.wait_status(Tavlin::Status::inventory_action), "no verbs for " + target);
-      tap_on(target + "_" + verb + "_label", in_selector());
+      tap_verb(target + "_" + verb);
       return m_game.taken(deed);
     }
     tap_near(target);
     if (m_game.status() == Tavlin::Status::action)
-      tap_on(target + "_" + verb + "_label", in_selector());
+      tap_verb(target + "_" + verb);
     m_game.taken(deed);
   }
 
@@ -105,7 +105,7 @@ public:
       show_item(item);
       tap_on(item, in_bag());
       m_game.require(m_game.wait_status(Tavlin::Status::inventory_action), "no verbs for " + item);
-      tap_on(item + "_combine_label", in_selector());
+      tap_verb(item + "_combine");
       m_game.require(m_game.content().value<Text>("Interface", "source_object", "") == item,
                      item + " is not held");
       open_bag();
@@ -119,7 +119,7 @@ public:
     }
     tap_near(target);
     m_game.require(m_game.status() == Tavlin::Status::action, target + " offers no verbs");
-    tap_on(target + "_inventory_label", in_selector());
+    tap_verb(target + "_inventory");
     m_game.require(m_game.wait_status(Tavlin::Status::object), "the bag does not open for " + target);
     m_harness.frames(20); // the bar slides up
     show_item(item);
@@ -228,6 +228,18 @@ private:
     return [this](const std::string& e) {
       return is_arrow(e) || (m_game.carried(e) && m_game.content().request<Text>(e, "name"));
     };
+  }
+
+  // A verb of the selector: its label where it shows, else its button (a
+  // compact cross shows a verb without room beside its button only while
+  // the button is pointed at, which a finger never does).
+  void tap_verb(const std::string& action)
+  {
+    auto& c = m_game.content();
+    const std::string label = action + "_label";
+    m_harness.wait_until([&] { return tap_point(c, label, in_selector()) || tap_point(c, action + "_button_back", in_selector()); },
+                         60);
+    tap_on(tap_point(c, label, in_selector()) ? label : action + "_button_back", in_selector());
   }
 
   void tap_on(const std::string& entity, const Accepts& accepts)

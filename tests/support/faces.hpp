@@ -34,31 +34,59 @@ std::vector<Drawn_box> speech_boxes(const Content& content);
 // included), each by its back.
 std::vector<Drawn_box> selector_boxes(const Content& content);
 
-// A text over a head or over another object's label.
+// A thing placed where the interface must not place it: a text over a head,
+// a line of talk or another object's label; a selector or a name away from
+// its object; a selector's verb under a button or past the screen's edge;
+// dialog choices of two sizes.
 struct Covered
 {
   Drawn_box text;
   Drawn_box under;
+  // How the two stand: "over", "off", "far from", "under", "past the edge
+  // of", "of another size than".
+  std::string how = "over";
+  // What the boxes do not say (the sizes of two choices).
+  std::string detail = "";
 
   // "<text> over <under>".
-  std::string key() const { return text.entity + " over " + under.entity; }
+  std::string key() const { return text.entity + " " + how + " " + under.entity; }
   // The same with both boxes.
   std::string described() const;
 };
 
-// Each pair that the interface must keep apart and does not, in the frame
-// the store holds now: none when every face and every name is clear. The
-// rules below, together.
+// Each thing that the interface places where it must not, in the frame the
+// store holds now: none when every rule below holds, and no object label
+// shown further from its object's drawn box than one label's height, and
+// no two dialog choices on screen at two text sizes. The walkthroughs ask
+// it of every frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
-// An object label, a line of talk, a selector's button or verb label or a
-// dialog choice over a face.
+// An object label, a line of talk, a selector's button or verb label, a
+// dialog choice or a notification over a face; a character's own selector
+// buttons over its own face aside.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);
-// An object label or a selector's button or verb label over a line of talk.
+// An object label, a selector's button or verb label, a dialog choice or a
+// notification over a line of talk.
 std::vector<Covered> speech_covered(const Content& content);
-// A code lock's result over the room's scenery: past the lock's picture.
+// A code lock's result over the room's scenery: past the lock's picture, or
+// left behind once the lock has closed.
 std::vector<Covered> scenery_covered(const Content& content);
+// The centre of the action selector opened by the pointer or a finger, or
+// of a bag item's verbs, off its object's drawn box (a room object's picture
+// through the camera, a character's body and head together, a bag item's
+// picture on the bar as it rests open) grown by one gap: by the screen's
+// edge, further than its buttons kept on the screen need; elsewhere, unless
+// no place there keeps its buttons off every face and line of talk, and then
+// further than the buttons' own size. Also a character's selector with its
+// buttons over its own face (which faces_covered lets be) where a place on
+// it keeps them off.
+std::vector<Covered> selector_astray(const Content& content);
+
+// A verb of the selector shown (or of a bag item's verbs) whose text lies
+// under a button of that selector, its own included, or whose back reaches
+// past the screen's edge.
+std::vector<Covered> verbs_astray(const Content& content);
 
 } // namespace Tavlin::Test

@@ -1,6 +1,7 @@
 #include "support/frame_harness.hpp"
 
 #include "Third_party/SDL_fixture.hpp"
+#include "support/pictures.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Image.hpp>
@@ -42,11 +43,6 @@ Frame_harness::Frame_harness(const Folder& folder)
   Engine::store_start_components(m_content);
   m_content.set<Component::Simple<std::function<void()>>>(
     "Game", "loading_callback", std::function<void()>([calls = m_loading_calls] { ++*calls; }));
-}
-
-std::filesystem::path Frame_harness::screenshot_folder()
-{
-  return std::filesystem::path(TAVLIN_BINARY_DIR) / "screenshots";
 }
 
 Frame_harness::Frame_harness(const Whole_engine& engine)
@@ -355,8 +351,7 @@ Screen Frame_harness::screenshot(const std::string& name)
   screen.view = {top_left.x, top_left.y, bottom_right.x - top_left.x, bottom_right.y - top_left.y};
   if (!name.empty())
   {
-    std::filesystem::create_directories(screenshot_folder());
-    pixels.save_png((screenshot_folder() / (name + ".png")).string());
+    pixels.save_png(name);
   }
   return screen;
 }

@@ -169,15 +169,14 @@ public:
   // whether it held.
   bool wait_until(const std::function<bool()>& condition, int limit = 600, double seconds = 1.0 / 60);
 
-  // The last drawn frame, also written to build/screenshots/<name>.png when
-  // a name is given.
+  // The last drawn frame, also written as <name>.png into the tests'
+  // picture folder (support/pictures.hpp) when a name is given.
   Screen screenshot(const std::string& name = "");
   // Every text image that is on and not wholly clear, where its position
   // puts it.
   std::vector<Drawn_text> drawn_texts() const;
   // What a text image says; empty for a picture of no text.
   static std::string text_of(const Component::Image& image);
-  static std::filesystem::path screenshot_folder();
   // The sample game that the build packs, the engine's fallback game.
   static Folder sample_game() { return {std::string(TAVLIN_BINARY_DIR) + "/game/data/"}; }
   // The starter game of examples/starter_game/, packed by the build.

@@ -69,6 +69,14 @@ void push_mouse_button(Uint32 type, Uint8 button, int x, int y)
   });
 }
 
+void push_mouse_wheel(int notches, bool flipped)
+{
+  push(SDL_MOUSEWHEEL, [&](SDL_Event& event) {
+    event.wheel.y = flipped ? -notches : notches;
+    event.wheel.direction = flipped ? SDL_MOUSEWHEEL_FLIPPED : SDL_MOUSEWHEEL_NORMAL;
+  });
+}
+
 void push_mouse_motion(int x, int y)
 {
   push(SDL_MOUSEMOTION, [&](SDL_Event& event) {

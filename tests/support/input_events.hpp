@@ -30,6 +30,9 @@ void flush_events();
 void push_key(Uint32 type, SDL_Keycode key, Uint16 modifiers = KMOD_NONE);
 void push_mouse_button(Uint32 type, Uint8 button, int x, int y);
 void push_mouse_motion(int x, int y);
+// A turn of the wheel by this many notches, away from the player where
+// positive; flipped, as a system that turns the way round reports it.
+void push_mouse_wheel(int notches, bool flipped = false);
 // A finger at the screen pixel (x, y): the normalised coordinates are chosen
 // to land inside that pixel.
 void push_finger(Uint32 type, int x, int y);

@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/pictures.hpp"
 #include "support/sdl_memory.hpp"
 
 #include <Tavlin/Utils/check.hpp>
@@ -92,5 +93,6 @@ int main(int argc, char** argv)
   int status = RUN_ALL_TESTS();
   if (!per_user.empty())
     std::filesystem::remove_all(per_user);
+  Tavlin::Test::remove_own_picture_folder();
   return status;
 }

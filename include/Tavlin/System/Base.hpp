@@ -14,10 +14,6 @@
 namespace Tavlin::System
 {
 
-// The first minute of a game launched counts as idle, so that the hints
-// that idleness brings show from the start: its length, in seconds.
-inline constexpr double launch_minute_seconds = 60;
-
 // The base of the ten systems: the store, short forms of its operations,
 // the game status and the translation of texts.
 class Base
@@ -67,8 +63,10 @@ protected:
   // The camera and zoom of this frame.
   View view() const;
 
-  // The player's interface size, as interface_scale(const Content&) reads
-  // it.
+  // The player's interface size and the scale it draws the interface at, as
+  // interface_size(const Content&) and interface_scale(const Content&) read
+  // them.
+  int interface_size() const;
   double interface_scale() const;
 
   // The time of this frame on one of the game's two clocks, which the time

@@ -157,6 +157,9 @@ private:
   void close_object_choice();
   void inventory_sub_click(const std::string& name);
   void dialog_sub_click();
+  // The choice or scroll mark under the pointer, the choice lit; empty over
+  // neither.
+  std::string dialog_choice_under_pointer();
   void code_sub_click(bool inside);
 
   // The pair for which the handlers were last set up.

@@ -29,6 +29,19 @@ namespace Tavlin::System
 
 struct Placed_kind;
 
+// The interface's appearances, fades and slides last this long, in seconds
+// of the interface's clock.
+inline constexpr double motion_seconds = 0.25;
+// A label's back is see-through, a button's is not: their alphas.
+inline constexpr std::uint8_t label_back_alpha = 100;
+inline constexpr std::uint8_t button_back_alpha = 255;
+// The pad's hints (the object switcher, the verbs of the pad's buttons)
+// show once the pad has been idle this long, in seconds.
+inline constexpr double pad_hint_idle_seconds = 5;
+// The first minute of a game launched counts as idle, so that the hints
+// that idleness brings show from the start: its length, in seconds.
+inline constexpr double launch_minute_seconds = 60;
+
 // Labels, the action selector, the inventory bar, notifications, dialog
 // choices and the cursor. Everything it shows lives in the store; the
 // members only remember what the selector and the object labels now show.
@@ -125,6 +138,11 @@ private:
   // rebuilds), the target's label point for the pad.
   Point action_choice_origin(const std::string& target, Input_mode mode);
   bool idle_hint_due();
+  // Whether the launch minute, which counts as idle, is under way: it
+  // starts when the switcher hint is first wanted after launch
+  // (First_idle:time) and lasts launch_minute_seconds; the first frame past
+  // it forgets its start.
+  bool in_launch_minute();
   void highlight_action_under_pointer();
 
   // The layout's kinds of things, each placed by its step.
@@ -139,7 +157,7 @@ private:
   void place_switcher_hint();
   // A compact selector's verbs, each beside its button where there is room,
   // and which of them show.
-  void place_compact_verbs(const Point& centre, double s);
+  void place_compact_verbs(const Point& centre);
   void show_compact_verbs(const Point& centre);
   // The selector's verbs made again at this size from the interface's, at
   // home beside their buttons.
@@ -153,8 +171,15 @@ private:
   // (its lines apart) at this scale.
   void make_choice(std::size_t n, const std::string& text, double scale);
   // The choices made again at the size and in the columns that fit them in
-  // this room below the faces.
-  void fit_dialog_choices(double room);
+  // the room below the faces, else above them, else scrolling in one column.
+  void fit_dialog_choices(double below, double above);
+  // Which of the scrolling choices show in a band of this room: from the
+  // first the player scrolled to, the pad's lit one among them.
+  void scroll_dialog_choices(double room);
+  // The choices and the scroll marks shown or hidden: all hidden unless the
+  // dialog is on top; the lit one in the player's colour; those scrolled
+  // out of the band and a mark with nothing its way hidden.
+  void show_dialog_choices(bool on_top);
 
   // Object labels and the inventory bar.
   void update_single_active_object();

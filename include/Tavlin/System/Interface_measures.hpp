@@ -23,10 +23,13 @@ class Content;
 namespace Tavlin::System
 {
 
-// The player's interface size: the setting `Interface:scale` (4, 6, 9 or
-// 12 for Tiny, Small, Large and Huge) divided by 6; 1 while the store holds
-// no setting. Every part of the engine reads it here, so that nothing keeps
-// a copy that could outlive the store it came from.
+// The player's interface size: the setting `Interface:scale`, one of
+// Config::interface_sizes; the normal size while the store holds no
+// setting. Every part of the engine reads it here, so that nothing keeps a
+// copy that could outlive the store it came from.
+int interface_size(const Content& content);
+// The scale the interface is drawn at: the player's size divided by the
+// normal size.
 double interface_scale(const Content& content);
 
 // The logical screen.
@@ -50,17 +53,29 @@ inline constexpr double clear_gap = 5;
 inline constexpr double wriggle_amplitude = 5;
 
 // A label's or a notification's back is a rectangle of this height between
-// two round caps of the same height, drawn at half size: a label stands
-// label_height tall at scale 1.
+// two round caps of the same height.
 inline constexpr int label_back_height = 100;
-inline constexpr double label_height = label_back_height / 2.0;
+// A label's pictures (its text, its back, a button's glyph), a
+// notification's and the bag's caption are drawn at this scale at scale 1:
+// a label stands label_height tall, and its back's edges stand
+// half_label_scale times its picture's width and height from its middle.
+inline constexpr double label_scale = 0.5;
+inline constexpr double label_height = label_back_height * label_scale;
+inline constexpr double half_label_scale = label_scale / 2;
+// With the pad, the label of a nearby object other than the active one is
+// drawn at this share of a label's size.
+inline constexpr double inactive_label_factor = 0.75;
+
+// Text in the dialog's font (lines of talk, dialog choices and the texts a
+// game draws in a room) is drawn at this scale at scale 1.
+inline constexpr double dialog_text_scale = 0.75;
 
 // The bag's tab, which holds the bag's caption above the bar's left end.
 namespace Bag_tab
 {
 
-// The tab's height at scale 1, its caption at label size.
-inline constexpr double height = 50;
+// The tab's height at scale 1: a label's, its caption at label size.
+inline constexpr double height = label_height;
 // A longer caption is written smaller, never wider than half the screen.
 inline constexpr double widest_caption = screen_width / 2;
 // What the caption keeps from the screen's edge and from the chamfer, at
@@ -68,5 +83,22 @@ inline constexpr double widest_caption = screen_width / 2;
 inline constexpr double caption_margin = screen_margin;
 
 } // namespace Bag_tab
+
+// The gamepad's action selector, the hints of what the pad's buttons do,
+// stands above the bag bar's right end: at scale 1, its anchor this far
+// from the screen's right edge and above the bar's top, less far above the
+// open bar (whose items' labels the layout keeps the hints clear of).
+namespace Gamepad_selector
+{
+
+inline constexpr double from_right = 260;
+inline constexpr double above_bar = 180;
+inline constexpr double above_open_bar = 120;
+
+} // namespace Gamepad_selector
+
+// The object switcher hint's corner, this far from the screen's left and
+// bottom edges at scale 1.
+inline constexpr double switcher_corner_inset = 25;
 
 } // namespace Tavlin::System

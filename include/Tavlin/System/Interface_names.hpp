@@ -5,10 +5,12 @@
 #include <string_view>
 #include <utility>
 
+// Names that one system makes and another reads back. Both go through these
+// functions, so that they cannot drift apart.
+//
 // The names of the action selector's images, read back by the control system
 // (which button was clicked) and by the interface (which button to
-// highlight). Both go through these functions, so that they cannot drift
-// apart.
+// highlight).
 //
 // The selector of action <a> = <object>_<verb> is made of the images
 // <a>_label (the verb's text), <a>_label_back (its background) and
@@ -26,5 +28,12 @@ std::optional<std::string> selector_action_id(std::string_view image_name);
 // The object and the verb of an action id, split at its last underscore;
 // nothing when the id has no underscore.
 std::optional<std::pair<std::string, std::string>> split_action_id(std::string_view action_id);
+
+// A notification's entity, Notification_<n>: the logic numbers each with the
+// smallest number free, the interface stacks them in the order of their
+// numbers.
+std::string notification_entity(int n);
+// The number n of Notification_<n>; 0 for any other name.
+int notification_number(std::string_view entity);
 
 } // namespace Tavlin::System

@@ -188,6 +188,9 @@ public:
   static std::pair<Image, double> create_rectangle(int width, int height, int red, int green,
                                                    int blue, int alpha, bool full_size = false);
   static Image compose(const std::vector<Image>& images);
+  // A white triangle pointing up or down, its base the picture's width, its
+  // edges smoothed: the dialog choices' scroll marks.
+  static Image create_triangle(int width, int height, bool up);
   void draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha);
   void draw_square(int x, int y, int size, int red, int green, int blue);
   void draw_rectangle(int x, int y, int width, int height, int red, int green, int blue,

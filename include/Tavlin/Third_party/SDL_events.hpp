@@ -37,6 +37,7 @@ public:
 private:
   Event window_event(const SDL_WindowEvent& event);
   Event mouse_event(Event_type type, const SDL_Event& event);
+  Event wheel_event(const SDL_MouseWheelEvent& event);
   Event keyboard_event(Event_type type, const SDL_Event& event);
   Event touch_event(Event_type type, const SDL_Event& event);
   Event gamepad_event(Event_type type, const SDL_Event& event);

@@ -26,7 +26,9 @@ enum class Event_type : std::int32_t
   REMOVED_GAMEPAD,
   BUTTON_DOWN,
   BUTTON_UP,
-  STICK_MOVE
+  STICK_MOVE,
+  // A turn of the mouse's wheel, UP_ARROW or DOWN_ARROW.
+  MOUSE_WHEEL
 };
 
 // What an event concerns. Keys and gamepad buttons share values (the d-pad

@@ -5,6 +5,7 @@
 // the data write it, or the part of it they write, in that language.
 #include <Tavlin/Check/Game_check.hpp>
 
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -93,8 +94,9 @@ std::vector<std::string> Game_check::cut_texts(const std::string& locale, const 
       continue;
     mistakes.push_back(line_of("In " + locale + " the menus cut \"" + escaped(text) + "\" with \"\u2026\": it is "
                                  + counted(std::size_t(std::ceil(lacking)), "pixel")
-                                 + " too wide for its place at the interface size Small, with which a new game "
-                                   "begins; shorten it",
+                                 + " too wide for its place at the interface size "
+                                 + Config::normal_interface.text
+                                 + ", with which a new game begins; shorten it",
                                {place, place}));
   }
   return mistakes;

@@ -4,18 +4,27 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 namespace Tavlin::System
 {
 
-double interface_scale(const Content& content)
+int interface_size(const Content& content)
 {
   // The setting, so that a test's own store sets it and no copy outlives it.
-  constexpr int setting_of_scale_1 = 6;
-  return content.value<Component::Simple<int>>("Interface", "scale", setting_of_scale_1)
-         / double(setting_of_scale_1);
+  return content.value<Component::Simple<int>>("Interface", "scale", Config::normal_interface_size);
+}
+
+double interface_scale(const Content& content)
+{
+  return interface_size(content) / double(Config::normal_interface_size);
+}
+
+int Base::interface_size() const
+{
+  return System::interface_size(m_content);
 }
 
 double Base::interface_scale() const

@@ -139,8 +139,10 @@ void Control::run()
   auto handler = m_handlers.find(std::pair(status()->value(), m_mode));
   if (handler != m_handlers.end())
     handler->second();
-  // A right click counts in the frame it was made, or never.
-  receive("Cursor", "right_clicked");
+  // A right click or a turn of the wheel counts in the frame it was made,
+  // or never.
+  for (const char* once : {"right_clicked", "wheel_up", "wheel_down"})
+    receive("Cursor", once);
 }
 
 void Control::open_action_choice(const std::string& object, Tavlin::Status choice)

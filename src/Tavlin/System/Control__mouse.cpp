@@ -359,17 +359,41 @@ bool is_dialog_choice(std::string_view entity)
   return contains(entity, dialog_choice_prefix) && !contains(entity, "background");
 }
 
+// The marks shown beside choices that scroll: a press on one scrolls them
+// a choice its way.
+bool is_scroll_mark(std::string_view entity)
+{
+  return entity == "Dialog_scroll_up" || entity == "Dialog_scroll_down";
+}
+
 } // namespace
 
-void Control::dialog_mouse()
+std::string Control::dialog_choice_under_pointer()
 {
   const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
-                                           [](const Image_handle& image) { return is_dialog_choice(image->entity()); });
-  if (name.empty())
+                                           [](const Image_handle& image) {
+                                             return is_dialog_choice(image->entity()) || is_scroll_mark(image->entity());
+                                           });
+  if (name.empty() || is_scroll_mark(name))
     remove("Interface", "active_dialog_item", true);
   else
     m_content.set<Component::Simple<int>>("Interface", "active_dialog_item", dialog_choice_index(name));
-  if (receive("Cursor", "clicked") && !name.empty())
+  return name;
+}
+
+void Control::dialog_mouse()
+{
+  // The wheel scrolls the choices that do not all show.
+  if (receive("Cursor", "wheel_up"))
+    emit("Dialog_scroll_up", "pressed");
+  if (receive("Cursor", "wheel_down"))
+    emit("Dialog_scroll_down", "pressed");
+  const std::string name = dialog_choice_under_pointer();
+  if (!receive("Cursor", "clicked") || name.empty())
+    return;
+  if (is_scroll_mark(name))
+    emit(name, "pressed");
+  else
     dialog_sub_click();
 }
 
@@ -377,15 +401,11 @@ void Control::dialog_touchscreen()
 {
   if (!receive("Cursor", "clicked"))
     return;
-  const std::string name = first_collision(m_content.get<Component::Position>(CURSOR_POSITION),
-                                           [](const Image_handle& image) { return is_dialog_choice(image->entity()); });
-  if (name.empty())
-  {
-    remove("Interface", "active_dialog_item", true);
-    return;
-  }
-  m_content.set<Component::Simple<int>>("Interface", "active_dialog_item", dialog_choice_index(name));
-  dialog_sub_click();
+  const std::string name = dialog_choice_under_pointer();
+  if (is_scroll_mark(name))
+    emit(name, "pressed");
+  else if (!name.empty())
+    dialog_sub_click();
 }
 
 void Control::dialog_sub_click()

@@ -39,7 +39,6 @@ namespace
 {
 // The settings a new player starts with.
 constexpr bool default_fullscreen = true;
-constexpr int default_interface_scale = 6;
 constexpr int default_music_volume = 7;
 constexpr int default_sounds_volume = 9;
 constexpr bool default_autosave = true;
@@ -225,7 +224,7 @@ void File_IO::read_config()
   bool fullscreen = default_fullscreen;
   int input_mode = 0;
   int dialog_speed = Config::default_dialog_speed;
-  int interface_scale = default_interface_scale;
+  int interface_scale = Config::normal_interface_size;
   int music_volume = default_music_volume;
   int sounds_volume = default_sounds_volume;
   bool autosave = default_autosave;
@@ -271,8 +270,7 @@ void File_IO::read_config()
                       [&](const Config::Dialog_speed& known) { return whole == known.speed; }))
         dialog_speed = static_cast<int>(whole);
     }
-    if (const auto scale = integer("interface_scale");
-        scale && (*scale == 4 || *scale == 6 || *scale == 9 || *scale == 12))
+    if (const auto scale = integer("interface_scale"); scale && Config::interface_size_of(*scale))
       interface_scale = static_cast<int>(*scale);
     // The settings menu steps volumes from 0 to 10 and cannot show others.
     if (const auto volume = integer("music_volume"))

@@ -31,8 +31,7 @@ const std::string locale_file = "data/locale.yaml";
 // The language a game falls back on when the system's preferences match none.
 const std::string fallback_locale = "en_US";
 
-// A drawn text's size, and what it keeps from the screen's edges.
-constexpr double drawn_text_scale = 0.75;
+// What a drawn text keeps from the screen's edges.
 constexpr double drawn_text_margin = 24;
 
 // A text drawn from a point of the screen, kept inside it: one wider than
@@ -46,13 +45,13 @@ std::shared_ptr<Component::Image> text_on_screen(const std::string& id, const Co
   const double room_x = screen_width - 2 * drawn_text_margin;
   const double room_y = screen_height - 2 * drawn_text_margin;
   auto image = std::make_shared<Component::Image>(id, "image", font, colour, text, false);
-  if (image->width() * drawn_text_scale > room_x)
+  if (image->width() * dialog_text_scale > room_x)
   {
-    const std::string lines = joined(font.wrapped(text, room_x / drawn_text_scale), "\n");
+    const std::string lines = joined(font.wrapped(text, room_x / dialog_text_scale), "\n");
     image = std::make_shared<Component::Image>(id, "image", font, colour, lines, false);
   }
   const double scale
-    = std::min({drawn_text_scale, room_x / image->width(), room_y / image->height()});
+    = std::min({dialog_text_scale, room_x / image->width(), room_y / image->height()});
   image->set_scale(scale);
   // Where the text starts on the screen, moved in from its point.
   auto start = [](double from, double size, double screen) {
@@ -75,6 +74,23 @@ std::string first_match(const std::vector<std::string>& preferences,
       if (match(preference, id))
         return id;
   return "";
+}
+
+// The declared id that the first preference names: the same id, else one
+// of the same language (fr or fr_CA for fr_FR); empty when none does.
+std::string declared_match(const std::vector<std::string>& preferences, const std::vector<std::string>& declared)
+{
+  std::string chosen
+    = first_match(preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
+  if (chosen.empty())
+    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
+      return id.compare(0, 2, preference) == 0;
+    });
+  if (chosen.empty())
+    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
+      return id.compare(0, 2, preference, 0, 2) == 0;
+    });
+  return chosen;
 }
 
 std::shared_ptr<Text> current_locale(const Content& content)
@@ -133,14 +149,20 @@ void File_IO::read_locale()
   // A configured language stands only while the game still declares it.
   if (!contains(declared, current->value()))
     choose_locale(declared);
-  // The command line chooses for its own run: the configuration keeps the
+  // The command line chooses for its own run, a declared language as the
+  // system's preferences do (fr plays fr_FR): the configuration keeps the
   // setting it had, which locale_setting gives its writer.
   const auto command_line = m_content.request<Text>("Cmdline", "locale");
-  if (command_line && contains(declared, command_line->value()) && command_line->value() != current->value())
-  {
-    m_content.set<Text>("Cmdline", "kept_locale", current->value());
-    current->set(command_line->value());
-  }
+  if (command_line)
+    if (const std::string asked = declared_match({command_line->value()}, declared); !asked.empty())
+    {
+      command_line->set(asked);
+      if (asked != current->value())
+      {
+        m_content.set<Text>("Cmdline", "kept_locale", current->value());
+        current->set(asked);
+      }
+    }
 }
 
 std::string File_IO::locale_setting() const
@@ -152,17 +174,7 @@ std::string File_IO::locale_setting() const
 
 void File_IO::choose_locale(const std::vector<std::string>& declared)
 {
-  const std::vector<std::string> preferences = get_locales();
-  std::string chosen = first_match(
-    preferences, declared, [](const auto& preference, const auto& id) { return id == preference; });
-  if (chosen.empty())
-    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
-      return id.compare(0, 2, preference) == 0;
-    });
-  if (chosen.empty())
-    chosen = first_match(preferences, declared, [](const auto& preference, const auto& id) {
-      return id.compare(0, 2, preference, 0, 2) == 0;
-    });
+  std::string chosen = declared_match(get_locales(), declared);
   // A language in use that the game does not declare would leave every
   // localised picture empty and the language setting without a name.
   if (chosen.empty())
@@ -184,7 +196,7 @@ void File_IO::create_locale_dependent_text(const std::string& id,
     else
     {
       image = std::make_shared<Component::Image>(id, "image", *font, colour, line, false);
-      image->set_scale(drawn_text_scale);
+      image->set_scale(dialog_text_scale);
     }
     image->z() = z;
     image->set_collision(Collision_type::UNCLICKABLE);

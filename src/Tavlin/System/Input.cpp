@@ -154,6 +154,7 @@ void Input::update_mode()
     {
     case T::MOUSE_DOWN:
     case T::MOUSE_UP:
+    case T::MOUSE_WHEEL:
       mouse = true;
       break;
     case T::TOUCH_DOWN:
@@ -308,6 +309,8 @@ void Input::update_mouse(const Event& event)
 {
   if (event == pattern(T::MOUSE_DOWN, V::RIGHT))
     emit("Cursor", "right_clicked");
+  if (event.type() == T::MOUSE_WHEEL)
+    emit("Cursor", event.value() == V::UP_ARROW ? "wheel_up" : "wheel_down");
   if (event != pattern(T::MOUSE_DOWN, V::LEFT))
     return;
   move_cursor(event);

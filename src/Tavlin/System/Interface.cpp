@@ -97,7 +97,9 @@ void Interface::init()
 
   const Point o = origin->value();
   m_content.set<Absolute>("Gamepad_action_selector", "position",
-                          Point(o.x() + screen_width - 260 * s, o.y() - 180 * s), true);
+                          Point(o.x() + screen_width - Gamepad_selector::from_right * s,
+                                o.y() - Gamepad_selector::above_bar * s),
+                          true);
   // The held object follows the pointer without anyone moving it.
   m_content.set<Component::Variable>("Selected_object", "position",
                                      m_content.get<Component::Position>(CURSOR_POSITION));
@@ -117,7 +119,7 @@ void Interface::build_bag_caption(const std::string& text)
   caption->set_collision(Collision_type::UNCLICKABLE);
   caption->z() = Depth::panel_detail;
   // Never wider than half the screen: a long purpose is written smaller.
-  caption->set_scale(std::min(0.5 * s, Bag_tab::widest_caption / caption->width()));
+  caption->set_scale(std::min(label_scale * s, Bag_tab::widest_caption / caption->width()));
   caption->set_relative_origin(0.5, 0.5);
 
   // The caption's background is the mouse's way into the inventory; the
@@ -153,8 +155,7 @@ void Interface::init_switcher_hint()
 {
   const double s = interface_scale();
   // The layout moves the corner off what the hint would cover.
-  auto corner
-    = std::make_shared<Absolute>("Switcher", "position", Point(25 * s, screen_height - 25 * s), true);
+  auto corner = std::make_shared<Absolute>("Switcher", "position", switcher_home(s), true);
   m_layout->switcher_corner = corner;
   auto switcher = wriggly_position("Switcher", "position", corner, Vector(0, 0),
                                    Button_orientation::UP_NEAR, true, true);
@@ -176,18 +177,18 @@ void Interface::init_switcher_hint()
 
   place("Gamepad_switcher_left", "L", Label_type::BUTTON, [&] {
     const Point S = switcher->value();
-    return Point(S.x() + width("Gamepad_switcher_left_back") * s * 0.25,
-                 S.y() - height("Gamepad_switcher_left_back") * s * 0.25);
+    return Point(S.x() + width("Gamepad_switcher_left_back") * s * half_label_scale,
+                 S.y() - height("Gamepad_switcher_left_back") * s * half_label_scale);
   });
   place("Gamepad_switcher_label", locale_get("Switch_target", "text"), Label_type::OPEN, [&] {
     return Point(anchor_of("Gamepad_switcher_left_back", "position").x()
-                   + width("Gamepad_switcher_label_back") * s * 0.25,
+                   + width("Gamepad_switcher_label_back") * s * half_label_scale,
                  anchor_of("Gamepad_switcher_left", "global_position").y());
   });
   // Spaced by the caption's back, not by its own.
   place("Gamepad_switcher_right", "R", Label_type::BUTTON, [&] {
     return Point(anchor_of("Gamepad_switcher_label", "global_position").x()
-                   + width("Gamepad_switcher_label_back") * s * 0.25,
+                   + width("Gamepad_switcher_label_back") * s * half_label_scale,
                  anchor_of("Gamepad_switcher_left", "global_position").y());
   });
 

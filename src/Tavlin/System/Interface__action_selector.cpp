@@ -44,16 +44,14 @@ struct Action_place
 
 // A button is 40 x 50 and a label 50 high at scale 1: the four actions
 // stand around the centre, each button 40 from it, the verbs of the upper
-// and lower ones beyond their buttons, those of the sides beside them.
+// and lower ones beyond their buttons (touching them, their text clear of
+// them), those of the sides beside them.
 const Action_place placements[] = {
-  {0, {0, -80}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
+  {0, {0, -90}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
   {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {2, {0, 80}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
+  {2, {0, 90}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
   {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
 };
-
-constexpr double gamepad_hint_idle_seconds = 5;
-constexpr double launch_minute = launch_minute_seconds;
 
 } // namespace
 
@@ -353,17 +351,9 @@ void Interface::build_inventory_choice(const std::string& target)
 
 bool Interface::idle_hint_due()
 {
-  if (signal("Game", "just_launched"))
+  if (signal("Game", "just_launched") || in_launch_minute())
     return true;
-  const double t = now();
-  if (auto first = m_content.request<Component::Simple<double>>("First_idle", "time"))
-  {
-    if (t - first->value() < launch_minute)
-      return true;
-    remove("First_idle", "time");
-  }
-  return t - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE)
-         > gamepad_hint_idle_seconds;
+  return now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) > pad_hint_idle_seconds;
 }
 
 void Interface::update_action_selector()
@@ -440,10 +430,9 @@ void Interface::fade_action_selector(const std::string& id, bool fade_in)
   auto group = m_content.get<Component::Group>(id, "group");
   group->apply([&](const std::shared_ptr<Image>& image) {
     const std::string& e = image->entity();
-    // A label's back is see-through.
-    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? 100 : 255;
+    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? label_back_alpha : 255;
     image->on() = true;
-    m_content.set<Component::GUI_image_animation>(e, "animation", t, t + 0.25, image,
+    m_content.set<Component::GUI_image_animation>(e, "animation", t, t + motion_seconds, image,
                                                   image->scale(), image->scale(),
                                                   fade_in ? 0 : full, fade_in ? full : 0, false);
   });

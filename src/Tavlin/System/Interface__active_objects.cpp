@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface__layout.hpp"
 
@@ -19,7 +20,6 @@ using Text = Component::Simple<std::string>;
 
 constexpr std::uint8_t lit = 255;
 constexpr std::uint8_t dimmed = 192;
-constexpr double inactive_factor = 0.75;
 } // namespace
 
 void Interface::remove_object_label(const std::string& object)
@@ -102,7 +102,7 @@ void Interface::update_active_objects()
     }
     else if (gamepad && o == old && o != stored)
     {
-      update_label_position(o, inactive_factor);
+      update_label_position(o, inactive_label_factor);
       animate_label(o + "_label", Animation_style::ZOOM, false, Point(0, 0));
       highlight_object(o, dimmed);
     }
@@ -212,7 +212,7 @@ void Interface::create_object_label(const std::string& o)
     const Label_type type = exit_type(Label_type::PLAIN);
     const bool touch = input_mode() == Input_mode::touchscreen;
     const bool active = touch || o == m_active_object;
-    const double factor = active ? 1.0 : inactive_factor;
+    const double factor = active ? 1.0 : inactive_label_factor;
     create_label(id, text, type, touch ? Collision_type::BOX : Collision_type::UNCLICKABLE, factor);
     if (!active)
       if (auto image = m_content.request<Image>(id, "image"))

@@ -15,8 +15,6 @@ namespace
 {
 using Image = Component::Image;
 using Text = Component::Simple<std::string>;
-
-constexpr double window_seconds = 0.25;
 } // namespace
 
 void Interface::update_code_hover()
@@ -27,7 +25,7 @@ void Interface::update_code_hover()
     auto window = m_content.get<Image>("Game", "window");
     if (show)
       window->on() = true;
-    m_content.set<Animation>(window->entity(), "animation", t, t + window_seconds, window,
+    m_content.set<Animation>(window->entity(), "animation", t, t + motion_seconds, window,
                              show ? 0.0 : 1.0, show ? 1.0 : 0.0, show ? 0 : 255, show ? 255 : 0,
                              false);
   };

@@ -81,6 +81,17 @@ void Interface::show_held_object(const std::string& held,
   shown->add("selected", copy);
 }
 
+bool Interface::in_launch_minute()
+{
+  auto first = m_content.request<Component::Simple<double>>("First_idle", "time");
+  if (!first)
+    return false;
+  if (now() - first->value() < launch_minute_seconds)
+    return true;
+  remove("First_idle", "time");
+  return false;
+}
+
 void Interface::update_object_switcher()
 {
   bool wanted = false;
@@ -95,21 +106,14 @@ void Interface::update_object_switcher()
     }
   }
 
-  const double t = now();
-  double idle = t - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE);
-  if (auto first = m_content.request<Component::Simple<double>>("First_idle", "time"))
-  {
-    // The launch minute counts as idle.
-    if (t - first->value() < launch_minute_seconds)
-      idle = 100;
-    else
-      remove("First_idle", "time");
-  }
+  // Asked every frame, so that the launch minute ends in any input mode.
+  const bool idle = in_launch_minute()
+                    || now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) >= pad_hint_idle_seconds;
 
   auto hint = m_content.get<Image>("Gamepad_switcher_left", "image");
   // A fade under way runs to its end: nothing to ask of it in its frames.
   const bool fading = bool(m_content.request<Component::GUI_image_animation>("Gamepad_switcher_left", "animation"));
-  if (idle >= 5 && wanted)
+  if (idle && wanted)
   {
     if (hint->alpha() == 255)
       return;

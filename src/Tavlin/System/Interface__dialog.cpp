@@ -36,7 +36,16 @@ void Interface::update_dialog_choices(bool relaid)
       }
     remove("Dialog_choice_background", "image");
     remove("Dialog_choice_background", "position");
+    for (const auto& [mark, up] : scroll_marks)
+    {
+      remove(mark, "image", true);
+      remove(mark, "position", true);
+    }
   }
+  // The player's scrolls, for the layout.
+  for (const auto& [mark, up] : scroll_marks)
+    if (receive(mark, "pressed"))
+      m_layout->choice_scrolls += up ? -1 : 1;
 
   const bool on_top = status()->is(Status::dialog);
   if (!on_top && !status()->was(Status::dialog))
@@ -50,20 +59,33 @@ void Interface::update_dialog_choices(bool relaid)
     // it, a smaller size for all.
     const double s = interface_scale();
     for (std::size_t n = count; n-- > 0;)
-      make_choice(n, locale(choices[n]), 0.75 * s);
+      make_choice(n, locale(choices[n]), dialog_text_scale * s);
+    m_layout->choices_scroll = false;
+    m_layout->choice_first = 0;
     size_choice_band(empty_band_height);
   }
 
-  auto band = m_content.get<Image>("Dialog_choice_background", "image");
-  band->on() = on_top;
+  m_content.get<Image>("Dialog_choice_background", "image")->on() = on_top;
+  show_dialog_choices(on_top);
+}
+
+void Interface::show_dialog_choices(bool on_top)
+{
+  const Layout& L = *m_layout;
+  const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
   int active = -1;
   if (auto item = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item"))
     active = item->value();
   for (std::size_t n = count; n-- > 0;)
   {
-    m_content.get<Image>(choice_line(n, "_off"), "image")->on() = on_top && int(n) != active;
-    m_content.get<Image>(choice_line(n, "_on"), "image")->on() = on_top && int(n) == active;
+    const bool shown = on_top && L.choice_shown(n);
+    m_content.get<Image>(choice_line(n, "_off"), "image")->on() = shown && int(n) != active;
+    m_content.get<Image>(choice_line(n, "_on"), "image")->on() = shown && int(n) == active;
   }
+  for (const auto& [mark, up] : scroll_marks)
+    if (auto image = m_content.request<Image>(mark, "image"))
+      image->on() = on_top && L.choices_scroll
+                    && (up ? L.choice_first > 0 : L.choice_first + L.choices_shown < count);
 }
 
 void Interface::make_choice(std::size_t n, const std::string& text, double scale)

@@ -20,7 +20,6 @@ using Text = Component::Simple<std::string>;
 using Relative = Component::Relative_position;
 
 constexpr double bar_closed_y = screen_height;
-constexpr double slide_seconds = 0.25;
 } // namespace
 
 void Interface::slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
@@ -31,7 +30,7 @@ void Interface::slide(const std::string& entity, const std::shared_ptr<Component
   if (auto running = m_content.request<Animation>(entity, "animation"))
     running->update(target);
   else
-    m_content.set<Animation>(entity, "animation", now(), now() + slide_seconds, position, target,
+    m_content.set<Animation>(entity, "animation", now(), now() + motion_seconds, position, target,
                              false);
 }
 
@@ -93,17 +92,17 @@ void Interface::update_inventory()
     bar_y = bar_open_y;
     // Over an item's label, the layout moves them.
     if (m_content.request<Image>(active + "_label_back", "image"))
-      selector_y = bar_open_y - 120 * s;
+      selector_y = bar_open_y - Gamepad_selector::above_open_bar * s;
   }
   else if (status()->is(Status::idle) && input_mode() != Input_mode::gamepad)
   {
     bar_y = bar_closed_y;
-    selector_y = bar_closed_y - 180 * s;
+    selector_y = bar_closed_y - Gamepad_selector::above_bar * s;
   }
   else
   {
     bar_y = bar_closed_y + Bag_tab::height * s;
-    selector_y = bar_y - 180 * s;
+    selector_y = bar_y - Gamepad_selector::above_bar * s;
   }
   if (const std::string caption = bag_purpose(); caption != m_bag_caption)
     build_bag_caption(caption);
@@ -112,7 +111,7 @@ void Interface::update_inventory()
   // Named once: a slide still under way is steered every frame.
   static const std::string selector_name = "Gamepad_action_selector";
   if (selector->value().y() != selector_y)
-    slide(selector_name, selector, Point(screen_width - 260 * s, selector_y));
+    slide(selector_name, selector, Point(screen_width - Gamepad_selector::from_right * s, selector_y));
 
   const std::size_t first = inventory->position();
   for (std::size_t k = 0; k < inventory->size(); ++k)

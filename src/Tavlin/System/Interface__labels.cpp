@@ -30,10 +30,6 @@ using Image = Component::Image;
 using Relative = Component::Relative_position;
 using Label_type = Interface::Label_type;
 
-// Label backs are see-through, buttons are not.
-constexpr std::uint8_t back_alpha = 100;
-constexpr std::uint8_t button_alpha = 255;
-constexpr double fade_seconds = 0.25;
 
 // A fixed 64-bit FNV-1a: the wriggle phase of an id is the same on every
 // library and every run.
@@ -129,7 +125,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
         id, "image", *m_content.get<Component::Font>("Interface", "font"), "FFFFFF", text, false);
     group->add(text_image);
     text_image->set_relative_origin(0.5, 0.5);
-    text_image->set_scale(0.5 * s);
+    text_image->set_scale(label_scale * s);
     text_image->z() = button ? Depth::button_text : Depth::label;
     text_image->set_collision(collision);
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
@@ -148,7 +144,11 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   {
     const int m
       = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
-    if (button || text.size() == 1)
+    // A button or a letter stands in the round caps; a selector's verb
+    // beside its button spans its text however short, which would else lie
+    // under the button.
+    const bool side = type == Label_type::LEFT_SIDE || type == Label_type::RIGHT_SIDE;
+    if (button || (text.size() == 1 && !side))
       h = 20 * int(text.size()) - 20;
     else
       h = m + text_image->width() / 2;
@@ -178,8 +178,8 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   auto back = m_content.set<Image>(id + "_back", "image", core,
                                    button ? Depth::label : Depth::panel_detail, collision);
   back->set_relative_origin(0.5, 0.5);
-  back->set_scale(0.5 * s);
-  back->set_alpha(button ? button_alpha : back_alpha);
+  back->set_scale(label_scale * s);
+  back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
 }
 
@@ -190,7 +190,7 @@ void Interface::add_button_glyph(const std::string& button, const std::string& m
   auto glyph = m_content.set<Image>(button, "image", member, Depth::button_text,
                                     Collision_type::UNCLICKABLE, false);
   glyph->set_relative_origin(0.5, 0.5);
-  glyph->set_scale(0.5 * interface_scale());
+  glyph->set_scale(label_scale * interface_scale());
   m_content.get<Component::Group>(button, "group")->add(glyph);
 }
 
@@ -201,7 +201,7 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
   auto back = m_content.get<Image>(id + "_back", "image");
-  const double q = round(back->width() * s) * 0.25;
+  const double q = round(back->width() * s) * half_label_scale;
 
   // Placing again shows the end of any appearance at once.
   for (const std::string& entity : {id, id + "_back"})
@@ -212,8 +212,8 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     }
 
   if (text)
-    text->set_scale(0.5 * s);
-  back->set_scale(0.5 * s);
+    text->set_scale(label_scale * s);
+  back->set_scale(label_scale * s);
 
   const bool mouse = input_mode() == Input_mode::mouse;
   double back_dx = 0;
@@ -232,12 +232,15 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     back_dx = -q;
     text_dx = -q - 5;
     break;
+  // A verb beside its button: its back's inner end under the button, by
+  // its own size, so that a verb drawn smaller than the cross's buttons
+  // still holds its whole text.
   case Label_type::RIGHT_SIDE:
-    back_dx = q - 25 * k;
+    back_dx = q - 25 * s;
     text_dx = q - 5;
     break;
   case Label_type::LEFT_SIDE:
-    back_dx = -q + 25 * k;
+    back_dx = -q + 25 * s;
     text_dx = -q + 5;
     break;
   case Label_type::GOTO_LEFT:
@@ -351,7 +354,7 @@ void Interface::delete_label(const std::string& id, bool fade)
                                        m_content.get<Component::Position>(e, "position"));
     remove(e, "position");
     remove(e, "image");
-    m_content.set<Component::GUI_image_animation>(old, "animation", t, t + fade_seconds, copy,
+    m_content.set<Component::GUI_image_animation>(old, "animation", t, t + motion_seconds, copy,
                                                   copy->scale(), copy->scale(), copy->alpha(), 0,
                                                   true);
   });
@@ -366,7 +369,7 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   if (style == Animation_style::NONE)
     return;
   const double t = now();
-  const double t1 = t + fade_seconds;
+  const double t1 = t + motion_seconds;
   const double k = interface_scale();
   auto back = m_content.get<Image>(id + "_back", "image");
 
@@ -378,10 +381,10 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
     const std::uint8_t a = back->alpha();
     auto anchor = m_content.get<Component::Position>(id, "global_position");
     m_content.set<Position_animation>(id, "animation", t, t1, anchor, point, false);
-    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, 0.5 * k, a, a,
+    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, label_scale * k, a, a,
                                    false);
     if (auto text = m_content.request<Image>(id, "image"))
-      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, 0.5 * k, 0,
+      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, label_scale * k, 0,
                                      a, false);
     return;
   }
@@ -406,9 +409,10 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   }
 
   // Zoom from the other look into the one the label was just placed with.
-  const bool activating = text->scale() == 0.5 * k;
-  const double from = activating ? 0.375 * k : 0.5 * k;
-  const double to = activating ? 0.5 * k : 0.375 * k;
+  constexpr double inactive = label_scale * inactive_label_factor;
+  const bool activating = text->scale() == label_scale * k;
+  const double from = activating ? inactive * k : label_scale * k;
+  const double to = activating ? label_scale * k : inactive * k;
   m_content.set<Image_animation>(id, "animation", t, t1, text, from, to, activating ? 192 : 255,
                                  activating ? 255 : 192, false);
   m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, from, to, back->alpha(),

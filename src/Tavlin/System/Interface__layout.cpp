@@ -22,11 +22,14 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
+#include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 
 #include <algorithm>
-#include <charconv>
+#include <array>
 #include <cmath>
 
 namespace Tavlin::System
@@ -45,6 +48,9 @@ using K = Keep_off;
 // top, and their columns this far apart.
 constexpr double choice_margin = 24;
 constexpr double choice_column_gap = 48;
+// The marks beside scrolling choices, at the normal size.
+constexpr double scroll_mark_width = 40;
+constexpr double scroll_mark_height = 30;
 
 const Ways any_way{};
 
@@ -105,30 +111,47 @@ Box meeting(const Box& pieces, const Box& other)
   return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
 }
 
+// The height of a row of the dialog's choices, each choice this tall, read
+// down columns of this many rows: that of its tallest choice.
+double choice_row_height(std::span<const double> heights, std::size_t row, std::size_t rows)
+{
+  double tallest = 0;
+  for (std::size_t n = row; n < heights.size(); n += rows)
+    tallest = std::max(tallest, heights[n]);
+  return tallest;
+}
+
 // The height of the dialog choices' band, each choice this tall, in this
-// many columns read down, each row as tall as its tallest choice.
+// many columns read down.
 double choices_height(std::span<const double> heights, std::size_t columns)
 {
   const std::size_t rows = (heights.size() + columns - 1) / columns;
   double total = 2 * choice_margin;
   for (std::size_t row = 0; row < rows; ++row)
-  {
-    double tallest = 0;
-    for (std::size_t n = row; n < heights.size(); n += rows)
-      tallest = std::max(tallest, heights[n]);
-    total += tallest;
-  }
+    total += choice_row_height(heights, row, rows);
   return total;
 }
 
-// The number at the end of an entity's name (Notification_3), 0 without one.
-int trailing_number(std::string_view entity)
+// The sizes a text of the interface may take where it has no room at its
+// own, as fractions of it: the player's size first, then each smaller size
+// of the settings down to the normal size's, never below it (at Tiny, its
+// own alone).
+struct Text_sizes
 {
-  const std::size_t at = entity.rfind('_');
-  int n = 0;
-  if (at != std::string_view::npos)
-    std::from_chars(entity.data() + at + 1, entity.data() + entity.size(), n);
-  return n;
+  std::array<double, Config::interface_sizes.size()> factors{};
+  std::size_t count = 0;
+  const double* begin() const { return factors.data(); }
+  const double* end() const { return factors.data() + count; }
+};
+
+Text_sizes text_sizes(int player)
+{
+  Text_sizes sizes;
+  sizes.factors[sizes.count++] = 1;
+  for (auto size = Config::interface_sizes.rbegin(); size != Config::interface_sizes.rend(); ++size)
+    if (size->setting < player && size->setting >= Config::normal_interface_size)
+      sizes.factors[sizes.count++] = double(size->setting) / player;
+  return sizes;
 }
 
 } // namespace
@@ -147,7 +170,7 @@ const Placed_kind Interface::placed_kinds[] = {
    &Interface::place_selector,
    {tier({K::faces, K::lines}), tier({K::tab}), tier({K::result, K::choices})}},
   {"notifications", &Interface::place_notifications,
-   {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result})}},
+   {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result, K::choices})}},
   {"object names", &Interface::place_labels,
    {tier({K::faces, K::lines}), tier({K::bodies, K::names, K::notices}),
     tier({K::tab, K::selector, K::result, K::choices})}},
@@ -199,6 +222,11 @@ Point notification_corner(int n, bool cutscene, double scale)
   const double height = label_height * scale;
   return Point(screen_margin, cutscene ? std::trunc(screen_height - (screen_margin + height) * (n + 1))
                                        : std::trunc(screen_margin * (n + 1) + height * n));
+}
+
+Point switcher_home(double scale)
+{
+  return Point(switcher_corner_inset * scale, screen_height - switcher_corner_inset * scale);
 }
 
 void Interface::lay_out()
@@ -291,15 +319,12 @@ void Interface::place_lines_of_talk()
   // Up, left or right off the faces: the speaker stands below. Where no
   // place is clear at their size, the lines all shrink together, down to the
   // normal size's at most.
-  const double s = interface_scale();
   const Ways ways{.down = false};
   double size = 1;
   Vector move;
-  for (const double step : {12.0, 9.0, 6.0})
+  for (const double factor : text_sizes(interface_size()))
   {
-    if (step > 6 * s + 1e-9 || (step < 6 * s - 1e-9 && step < 6))
-      continue;
-    size = std::min(1.0, step / (6 * s));
+    size = factor;
     lay(size);
     move = L.settle(L.pieces, ways, L.line_move);
     if (L.clear(L.pieces, move, 1))
@@ -392,120 +417,202 @@ void Interface::place_dialog_choices()
   auto choices = m_content.request<Component::Vector>("Dialog", "choices");
   if (!band || !band->on() || !choices || choices->value().empty())
     return;
-  // The band keeps below the lowest face and line of talk on screen.
+  // The room below the lowest face and line of talk on screen, and above
+  // the highest.
   double lowest = 0;
+  double highest = screen_height;
   L.gather(L.kind->tiers);
   for (const Box& thing : L.obstacles)
     if (thing.ymax > 0 && thing.ymin < screen_height && thing.xmax > 0 && thing.xmin < screen_width)
+    {
       lowest = std::max(lowest, thing.ymax + L.rule.gap());
-  const double room = screen_height - lowest;
+      highest = std::min(highest, thing.ymin - L.rule.gap());
+    }
+  const double below = screen_height - lowest;
+  const double above = std::max(highest, 0.0);
   const std::size_t count = choices->value().size();
   auto image = [&](std::size_t n, const char* version) {
     return m_content.get<Image>(choice_line(n, version), "image");
   };
-  // Laid out anew when the choices are new or no longer fit; kept while
-  // they fit, so that a face bobbing above them leaves them be.
+  // Laid out anew when the choices are new or their band no longer fits
+  // its room; kept while it fits, so that a face bobbing near them leaves
+  // them be.
+  const double drawn_band = band->height() * band->scale();
+  if (L.choice_band.lock() != band || drawn_band > (L.choices_above ? above : below) + 0.5)
+    fit_dialog_choices(below, above);
+  L.choice_band = band;
   L.choice_heights.clear();
   for (std::size_t n = 0; n < count; ++n)
     L.choice_heights.push_back(image(n, "_off")->height() * image(n, "_off")->scale());
-  if (L.choice_band.lock() != band || choices_height(L.choice_heights, L.choice_columns) > room)
-  {
-    fit_dialog_choices(room);
-    for (std::size_t n = 0; n < count; ++n)
-      L.choice_heights[n] = image(n, "_off")->height() * image(n, "_off")->scale();
-  }
-  L.choice_band = band;
+  if (L.choices_scroll)
+    scroll_dialog_choices(L.choices_above ? above : below);
+  else
+    L.choice_scrolls = 0;
+  const std::size_t first = L.choices_scroll ? L.choice_first : 0;
+  const std::size_t shown = L.choices_scroll ? L.choices_shown : count;
+  const std::span<const double> heights = std::span<const double>(L.choice_heights).subspan(first, shown);
 
   const std::size_t columns = L.choice_columns;
-  const std::size_t rows = (count + columns - 1) / columns;
+  const std::size_t rows = (shown + columns - 1) / columns;
+  const double band_bottom = L.choices_above ? std::ceil(choices_height(heights, columns)) : screen_height;
   const double column_width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
-  // Row by row up from the bottom, each line hung by its bottom-left corner
-  // on whole pixels; the band reaches the margin above the top row.
-  double bottom = screen_height - choice_margin;
+  // Row by row up from the band's bottom, each as tall as its tallest
+  // choice, the choices of a row level with its top (a short one beside the
+  // first line of a long one), each hung by its bottom-left corner on whole
+  // pixels; the band reaches the margin above the top row.
+  double bottom = band_bottom - choice_margin;
   for (std::size_t row = rows; row-- > 0;)
   {
-    double tallest = 0;
+    const double tallest = choice_row_height(heights, row, rows);
     for (std::size_t column = 0; column < columns; ++column)
     {
       const std::size_t n = column * rows + row;
-      if (n >= count)
+      if (n >= shown)
         continue;
-      const Point at(choice_margin + double(column) * (column_width + choice_column_gap), bottom);
+      const Point at(choice_margin + double(column) * (column_width + choice_column_gap),
+                     std::trunc(bottom - (tallest - heights[n])));
       for (const char* version : {"_off", "_on"})
-        place<Absolute>(choice_line(n, version), at, [](const Absolute&) { return true; }, at, true);
-      tallest = std::max(tallest, L.choice_heights[n]);
+        place<Absolute>(choice_line(first + n, version), at, [](const Absolute&) { return true; }, at, true);
     }
     bottom = std::trunc(bottom - tallest);
   }
-  const int height = int(screen_height - bottom + choice_margin);
-  if (band->height() != height)
-    L.choice_band = size_choice_band(height);
-  L.of(K::choices).push_back(Box{0, screen_height - height, screen_width, screen_height});
+  const double height = band_bottom - bottom + choice_margin;
+  if (std::abs(drawn_band - height) > 0.5)
+    L.choice_band = size_choice_band(int(height));
+  const Point band_at(0, band_bottom);
+  place<Absolute>("Dialog_choice_background", band_at, [](const Absolute&) { return true; }, band_at, true);
+  // The marks that say more lie earlier or later, at the band's right end.
+  for (const auto& [mark, up] : scroll_marks)
+    if (m_content.request<Image>(mark, "image"))
+    {
+      const Point at(screen_width - choice_margin, up ? band_bottom - height + choice_margin : band_bottom - choice_margin);
+      place<Absolute>(mark, at, [](const Absolute&) { return true; }, at, true);
+    }
+  show_dialog_choices(true);
+  L.of(K::choices).push_back(Box{0, band_bottom - height, screen_width, band_bottom});
 }
 
-void Interface::fit_dialog_choices(double room)
+void Interface::scroll_dialog_choices(double room)
+{
+  Layout& L = *m_layout;
+  const std::vector<double>& heights = L.choice_heights;
+  const std::size_t count = heights.size();
+  const double inner = room - 2 * choice_margin;
+  // The first that still fills the band down to the last choice: the
+  // scroll stops there.
+  std::size_t latest = count - 1;
+  for (double h = heights[latest]; latest > 0 && h + heights[latest - 1] <= inner;)
+    h += heights[--latest];
+  const long wanted = long(L.choice_first) + L.choice_scrolls;
+  L.choice_scrolls = 0;
+  std::size_t first = std::size_t(std::clamp(wanted, 0L, long(latest)));
+  auto last_from = [&](std::size_t from) {
+    std::size_t last = from + 1;
+    for (double h = heights[from]; last < count && h + heights[last] <= inner; h += heights[last++])
+      ;
+    return last;
+  };
+  // The pad has no other way to scroll: the choice it lights comes into
+  // view.
+  if (input_mode() == Input_mode::gamepad)
+    if (auto lit = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item");
+        lit && lit->value() >= 0 && std::size_t(lit->value()) < count)
+    {
+      const std::size_t n = std::size_t(lit->value());
+      first = std::min(first, n);
+      while (last_from(first) <= n)
+        ++first;
+    }
+  L.choice_first = first;
+  L.choices_shown = last_from(first) - first;
+}
+
+void Interface::fit_dialog_choices(double below, double above)
 {
   Layout& L = *m_layout;
   const double s = interface_scale();
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
   const std::size_t count = choices.size();
-  // Every choice at one size: the interface size's; where they fit in no
-  // number of columns below the faces, all at the next smaller size's,
-  // never below the normal size's. A long one wraps within its column.
   const double skip = font.line_skip();
-  auto width_of = [&](std::size_t columns) {
-    return (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
-  };
-  auto fitted = [&](double k, std::size_t columns) {
+  L.choice_heights.resize(count);
+  std::vector<std::string> texts(count);
+  // Every choice wrapped in columns this wide at scale k: their texts and
+  // heights, and the widest line (wrapping leaves a word whole), in the
+  // font's pixels. A text's picture breaks its lines at the screen's width
+  // in those pixels: they are wrapped there too.
+  auto wrap = [&](double k, double width) {
+    double widest = 0;
     for (std::size_t n = 0; n < count; ++n)
     {
-      const std::size_t lines = font.wrapped(locale(choices[n]), width_of(columns) / k).size();
-      L.choice_heights[n] = double(lines) * skip * k;
+      texts[n].clear();
+      const std::vector<std::string> lines = font.wrapped(locale(choices[n]), std::min(width / k, screen_width));
+      for (const std::string& line : lines)
+      {
+        texts[n].append(texts[n].empty() ? "" : "\n").append(line);
+        widest = std::max(widest, double(font.width(line)));
+      }
+      L.choice_heights[n] = double(lines.size()) * skip * k;
     }
-    return choices_height(L.choice_heights, columns);
+    return widest;
   };
-  double k = 0;
-  std::size_t columns = 1;
-  for (const double size : {12.0, 9.0, 6.0})
-  {
-    if (size > 6 * s + 1e-9 || (size < 6 * s - 1e-9 && size < 6))
-      continue;
-    for (std::size_t c = 1; c <= count && k == 0; ++c)
-      if (fitted(0.75 * size / 6, c) <= room)
+  // At scale k in one column of this width, or narrower where a word is
+  // wider than the screen: the only place where they go below the normal
+  // size's.
+  auto one_column = [&](double k, double width) {
+    const double widest = wrap(k, width);
+    if (widest * k <= width)
+      return k;
+    wrap(width / widest, width);
+    return width / widest;
+  };
+  auto made = [&](double k) {
+    for (std::size_t n = 0; n < count; ++n)
+      make_choice(n, texts[n], k);
+  };
+  // One size for all: the interface size's, in as few columns as hold
+  // every word, below the faces; else at each smaller size down to the
+  // normal size's; else so above the faces.
+  const Text_sizes sizes = text_sizes(interface_size());
+  L.choices_scroll = false;
+  for (const bool top : {false, true})
+    for (const double factor : sizes)
+      for (std::size_t columns = 1; columns <= count; ++columns)
       {
-        k = 0.75 * size / 6;
-        columns = c;
+        const double width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
+        double k = dialog_text_scale * s * factor;
+        if (columns == 1)
+          k = one_column(k, width);
+        else if (wrap(k, width) * k > width)
+          continue;
+        if (choices_height(L.choice_heights, columns) <= (top ? above : below))
+        {
+          L.choices_above = top;
+          L.choice_columns = columns;
+          made(k);
+          for (const auto& [mark, up] : scroll_marks)
+            remove(mark, "image", true);
+          return;
+        }
       }
-    if (k != 0)
-      break;
-  }
-  if (k == 0)
+  // Nowhere whole: in one column at the smallest size allowed, where more
+  // of them show, scrolling; beside the marks that say that more lie
+  // earlier or later.
+  const double k = dialog_text_scale * s * sizes.factors[sizes.count - 1];
+  const double k_normal = k / dialog_text_scale;
+  const int mark_width = int(std::lround(scroll_mark_width * k_normal));
+  const int mark_height = int(std::lround(scroll_mark_height * k_normal));
+  L.choices_scroll = true;
+  L.choices_above = above > below;
+  L.choice_columns = 1;
+  made(one_column(k, screen_width - 2 * choice_margin - mark_width - choice_column_gap));
+  for (const auto& [mark, up] : scroll_marks)
   {
-    // Nowhere below the faces: the least tall at the smallest size allowed.
-    k = 0.75 * std::min(1.0, s);
-    double least = INFINITY;
-    for (std::size_t c = 1; c <= count; ++c)
-      if (const double h = fitted(k, c); h < least)
-      {
-        least = h;
-        columns = c;
-      }
+    auto image = m_content.set<Image>(mark, "image", Third_party::SDL::create_triangle(mark_width, mark_height, up),
+                                      Depth::speech, Collision_type::BOX);
+    image->set_relative_origin(1, up ? 0 : 1);
+    image->on() = false;
   }
-  L.choice_columns = columns;
-  // A word wider than its column (wrapping leaves it whole) narrows them
-  // all to fit it.
-  std::vector<std::string> texts(count);
-  double widest = 0;
-  for (std::size_t n = 0; n < count; ++n)
-    for (const std::string& line : font.wrapped(locale(choices[n]), width_of(columns) / k))
-    {
-      texts[n].append(texts[n].empty() ? "" : "\n").append(line);
-      widest = std::max(widest, double(font.width(line)));
-    }
-  k = std::min(k, width_of(columns) / widest);
-  for (std::size_t n = 0; n < count; ++n)
-    make_choice(n, texts[n], k);
 }
 
 bool Interface::selector_is_hints() const
@@ -652,7 +759,7 @@ void Interface::place_selector()
   if (L.selector_compact)
   {
     if (!stays)
-      place_compact_verbs(target, s);
+      place_compact_verbs(target);
     show_compact_verbs(target);
   }
   else
@@ -682,10 +789,10 @@ void Interface::remake_verbs(double size)
     update_label(label, piece.type, wriggle, size);
     piece.back = m_content.get<Image>(label + "_back", "image");
     piece.group = m_content.get<Component::Group>(label, "group");
-    // The upper and lower verbs overlap their buttons as in the whole
-    // cross: 10 of their own scale.
+    // The upper and lower verbs stand beyond their buttons, as in the
+    // whole cross.
     const double half = piece.back->height() * piece.back->scale() / 2;
-    const double off = (40 + 25) * s - 10 * size * s + half;
+    const double off = (40 + 25) * s + half;
     piece.home = piece.slot == 0 ? Vector(0, -off) : piece.slot == 2 ? Vector(0, off) : piece.home;
     piece.move = Vector(0, 0);
     piece.place->set(piece.home);
@@ -694,21 +801,21 @@ void Interface::remake_verbs(double size)
   }
 }
 
-void Interface::place_compact_verbs(const Point& centre, double s)
+void Interface::place_compact_verbs(const Point& centre)
 {
   Layout& L = *m_layout;
-  // A verb stays beside its button: it keeps meeting the button's box grown
-  // by a label's height. It keeps off the faces and the lines, and, to be
-  // seen, off the other buttons, the bag's tab and the verbs placed before
-  // it.
+  // A verb stands beside its button on the outer side, a gap from it, and
+  // may slide along that side or a gap further out. It keeps off the faces,
+  // the lines and every button of the selector, its own included; and, to
+  // be seen, off the bag's tab and the verbs placed before it.
   for (Layout::Selector_piece& piece : L.selector)
   {
     piece.done = !piece.label();
     piece.unseen = piece.blocked = false;
   }
   L.verbs.clear();
-  // Those clear at home first, in the order they were made; then those
-  // that move, the widest first: they have the fewest places.
+  // Those clear beside their buttons first, in the order they were made;
+  // then those that move, the widest first: they have the fewest places.
   L.order.clear();
   for (std::size_t i = 0; i < L.selector.size(); ++i)
     L.order.push_back(i);
@@ -717,52 +824,80 @@ void Interface::place_compact_verbs(const Point& centre, double s)
     const Box& q = L.selector[b].rest;
     return p.xmax - p.xmin > q.xmax - q.xmin;
   });
-  for (int round = 0; round < 2; ++round)
+  const double gap = L.rule.gap();
+  // Last, those without such a place: each shows only while its button is
+  // pointed at, in the nearest place off the faces, the lines and the
+  // buttons, on the screen, and, where it can, off the tab and the verbs
+  // shown; without one, never.
+  for (int round = 0; round < 3; ++round)
     for (std::size_t k = 0; k < L.selector.size(); ++k)
     {
       Layout::Selector_piece& piece = L.selector[round == 0 ? k : L.order[k]];
       if (piece.done)
         continue;
-      const Box home_box = moved(piece.rest, Vector(centre));
-      const std::span<const Box> box(&home_box, 1);
       L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-      const std::size_t hard = L.obstacles.size();
-      // At home a verb stands as in the whole cross, beside the other
-      // buttons; moved, it keeps two gaps from the selector's other pieces,
-      // whichever way each sways.
-      const double apart = round == 0 ? 0 : L.rule.gap();
-      Box button = home_box;
+      // Moved, it keeps two gaps from the other buttons, whichever way each
+      // sways.
+      const double apart = round == 0 ? 0 : gap;
+      Box button{};
       for (const Layout::Selector_piece& other : L.selector)
         if (!other.label())
         {
+          const Box at = moved(other.rest, Vector(centre));
           if (other.action == piece.action)
-            button = moved(other.rest, Vector(centre));
-          else if (round == 1)
-            L.obstacles.push_back(widened(moved(other.rest, Vector(centre)), apart));
+            button = at;
+          L.obstacles.push_back(other.action == piece.action ? at : widened(at, apart));
         }
+      const std::size_t must = L.obstacles.size();
       L.obstacles.insert(L.obstacles.end(), L.of(K::tab).begin(), L.of(K::tab).end());
       for (const Box& verb : L.verbs)
         L.obstacles.push_back(widened(verb, apart));
-      const std::size_t seen = L.obstacles.size();
+      // Beside its button: a gap and a hair out from it (both boxes hold
+      // their sway outwards).
+      const Box at_home = moved(piece.rest, Vector(centre));
+      const double out = gap + 0.01;
+      const Vector beside = piece.slot == 0   ? Vector(0, button.ymin - out - at_home.ymax)
+                            : piece.slot == 1 ? Vector(button.xmax + out - at_home.xmin, 0)
+                            : piece.slot == 2 ? Vector(0, button.ymax + out - at_home.ymin)
+                                              : Vector(button.xmin - out - at_home.xmax, 0);
+      const Box home_box = moved(at_home, beside);
+      const std::span<const Box> box(&home_box, 1);
+      Vector move(0, 0);
       if (round == 0)
       {
-        if (!L.rule.clear(box, Vector(0, 0), L.obstacles))
+        if (!L.rule.clear(box, move, L.obstacles))
           continue;
-        piece.move = Vector(0, 0);
+      }
+      else if (round == 2)
+      {
+        const std::size_t ends[] = {must, L.obstacles.size()};
+        move = L.rule.settle(box, L.obstacles, ends, any_way, Vector(Point::invalid()));
+        piece.blocked = !L.rule.clear(box, move, std::span<const Box>(L.obstacles).first(must));
       }
       else
       {
-        const Ways beside{.reach = meeting(home_box, widened(button, label_height * s))};
-        const std::size_t ends[] = {hard, seen};
-        piece.move = L.rule.settle(box, L.obstacles, ends, beside, Vector(Point::invalid()));
+        // Along its side of the button, on it still, up to a gap further out.
+        const bool across = piece.slot == 0 || piece.slot == 2;
+        const double w = home_box.xmax - home_box.xmin;
+        const double h = home_box.ymax - home_box.ymin;
+        const Box along{button.xmin - w - home_box.xmin, button.ymin - h - home_box.ymin, button.xmax - home_box.xmin,
+                        button.ymax - home_box.ymin};
+        const Ways ways{.reach = Box{across ? along.xmin : piece.slot == 3 ? -gap : 0,
+                                    across ? piece.slot == 0 ? -gap : 0 : along.ymin,
+                                    across ? along.xmax : piece.slot == 1 ? gap : 0,
+                                    across ? piece.slot == 2 ? gap : 0 : along.ymax}};
+        const std::size_t ends[] = {must, L.obstacles.size()};
+        move = L.rule.settle(box, L.obstacles, ends, ways, Vector(Point::invalid()));
         const auto obstacles = std::span<const Box>(L.obstacles);
-        piece.blocked = !L.rule.clear(box, piece.move, obstacles.first(hard));
-        piece.unseen = piece.blocked || !beside.reaches(piece.move) || !L.rule.clear(box, piece.move, obstacles);
+        piece.unseen = !ways.reaches(move) || !L.rule.clear(box, move, obstacles);
+        if (piece.unseen)
+          continue;
       }
+      piece.move = beside + move;
       piece.done = true;
       piece.place->set(piece.home + piece.move);
       if (!piece.unseen)
-        L.verbs.push_back(moved(home_box, piece.move));
+        L.verbs.push_back(moved(home_box, move));
     }
 }
 
@@ -801,7 +936,7 @@ void Interface::place_notifications()
     auto back = m_content.request<Image>(back_name, "image");
     auto at = m_content.request<Absolute>(back_name, "position");
     if (back && at)
-      L.notices.push_back({trailing_number(notification->entity()), back.get(), at.get()});
+      L.notices.push_back({notification_number(notification->entity()), back.get(), at.get()});
   }
   std::sort(L.notices.begin(), L.notices.end(),
             [](const Layout::Notice& a, const Layout::Notice& b) { return a.number < b.number; });
@@ -955,7 +1090,7 @@ void Interface::place_switcher_hint()
   const double s = interface_scale();
   const double sway = wriggle_amplitude * s;
   // From the bottom-left corner, up or right off what it would cover.
-  const Point home(25 * s, screen_height - 25 * s);
+  const Point home = switcher_home(s);
   const Vector from_corner(L.switcher_corner->value(), home);
   L.pieces.clear();
   for (const char* part : {"Gamepad_switcher_left_back", "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})

@@ -31,10 +31,23 @@ inline const std::string& choice_line(std::size_t n, const char* version)
   return name;
 }
 
+// The marks beside dialog choices that scroll, saying that more lie
+// earlier (up) or later.
+struct Scroll_mark
+{
+  const char* entity;
+  bool up;
+};
+inline constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dialog_scroll_down", false}};
+
 // Where the back of the notification numbered n stands: down from the
 // top-left corner, or in a cutscene up from the bottom-left, clear of the
 // skip notice.
 Point notification_corner(int n, bool cutscene, double scale);
+
+// Where the object switcher hint's corner stands when nothing is in its way:
+// near the bottom-left corner of the screen.
+Point switcher_home(double scale);
 
 // What a placed thing keeps clear of: the world the pass finds (the faces
 // and bodies of the characters drawn, the bag's tab, the buttons of a menu
@@ -180,10 +193,25 @@ struct Interface::Layout
   std::vector<std::size_t> order;
 
   // The dialog choices laid out: the band they were made for, in how many
-  // columns, and each one's height (scratch).
+  // columns, and each one's height (scratch); whether the band stands at
+  // the screen's top, above the faces, rather than at its bottom.
   std::weak_ptr<Component::Image> choice_band;
   std::size_t choice_columns = 1;
   std::vector<double> choice_heights;
+  bool choices_above = false;
+  // Where they scroll, in one column: the first shown, how many are, the
+  // scrolls asked for since the last frame (earlier less than 0), and the
+  // choice the pad had lit, which comes into view when it changes.
+  bool choices_scroll = false;
+  std::size_t choice_first = 0;
+  std::size_t choices_shown = 0;
+  int choice_scrolls = 0;
+  int choice_lit = -1;
+  // Whether choice n shows now.
+  bool choice_shown(std::size_t n) const
+  {
+    return !choices_scroll || (n >= choice_first && n < choice_first + choices_shown);
+  }
 
   // The lines of talk as the logic made them: each picture, its scale and
   // its offset under the first.

@@ -5,8 +5,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/Utils/string.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include "Interface__layout.hpp"
 #include <Tavlin/Depth.hpp>
 
@@ -97,12 +97,12 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
   auto group = m_content.set<Component::Group>(e, "group");
   const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
-  const int n = to_int(e.substr(e.find('_') + 1));
+  const int n = notification_number(e);
 
   auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
                                          look.text_colour, text, false);
   text_image->set_relative_origin(0.5, 0.5);
-  settle(*text_image, look.alpha, 0.5 * s, Depth::front);
+  settle(*text_image, look.alpha, label_scale * s, Depth::front);
   group->add(text_image);
   const int wt = text_image->width();
 
@@ -113,7 +113,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
-    settle(*star, look.alpha, 0.5 * s, Depth::front);
+    settle(*star, look.alpha, label_scale * s, Depth::front);
     group->add(star);
     h = int(star->width() / 4.0 + 20 + wt / 2);
   }
@@ -128,11 +128,11 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
                                m_content.get<Image>(look.right_cap, "image")->core()}),
     Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
-  settle(*back, look.alpha, 0.5 * s, Depth::over_cursor);
+  settle(*back, look.alpha, label_scale * s, Depth::over_cursor);
   back->on() = true;
   group->add(back);
 
-  double k = 0.5 * s;
+  double k = label_scale * s;
   const double widest = widest_beside_panel();
   if (back->width() * back->scale() > widest)
   {

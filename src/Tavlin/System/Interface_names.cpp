@@ -1,6 +1,7 @@
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <array>
+#include <charconv>
 
 namespace Tavlin::System
 {
@@ -20,6 +21,24 @@ std::optional<std::pair<std::string, std::string>> split_action_id(std::string_v
   if (underscore == std::string_view::npos)
     return std::nullopt;
   return std::pair(std::string(action_id.substr(0, underscore)), std::string(action_id.substr(underscore + 1)));
+}
+
+namespace
+{
+constexpr std::string_view notification_prefix = "Notification_";
+}
+
+std::string notification_entity(int n)
+{
+  return std::string(notification_prefix) + std::to_string(n);
+}
+
+int notification_number(std::string_view entity)
+{
+  int n = 0;
+  if (entity.starts_with(notification_prefix))
+    std::from_chars(entity.data() + notification_prefix.size(), entity.data() + entity.size(), n);
+  return n;
 }
 
 } // namespace Tavlin::System

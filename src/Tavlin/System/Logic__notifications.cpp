@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Steam.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -30,7 +31,7 @@ std::string Logic::push_notification(Wording wording, double seconds)
   std::string entity;
   for (;; ++n)
   {
-    entity = "Notification_" + std::to_string(n);
+    entity = notification_entity(n);
     if (!present(entity, "notification"))
       break;
   }

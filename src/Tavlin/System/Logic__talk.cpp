@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Signal.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -26,19 +27,12 @@ std::string comment(std::size_t i)
   return "Comment_" + std::to_string(i);
 }
 
-int line_limit(int interface_scale)
+// The widest a line of talk is written at an interface size: the size's
+// own limit, the largest size's for a setting that is none.
+int line_limit(int size)
 {
-  switch (interface_scale)
-  {
-  case 4:
-    return 633;
-  case 6:
-    return int(screen_width / 2);
-  case 9:
-    return 1440;
-  default:
-    return 1632;
-  }
+  const Config::Interface_size* known = Config::interface_size_of(size);
+  return known ? known->line_limit : Config::interface_sizes.back().line_limit;
 }
 
 } // namespace
@@ -46,7 +40,7 @@ int line_limit(int interface_scale)
 std::vector<std::string> Logic::talk_lines(const Component::Font& font, const std::string& text, int limit,
                                           double m)
 {
-  return font.wrapped(text, limit / (0.75 * m));
+  return font.wrapped(text, limit / (dialog_text_scale * m));
 }
 
 void Logic::create_dialog(const std::string& c, const std::string& text,
@@ -54,7 +48,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
 {
   for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
     ;
-  const int limit = line_limit(m_content.value<Number>("Interface", "scale"));
+  const int limit = line_limit(interface_size());
   const double m = interface_scale();
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = m_content.value<Text>(c, "color");
@@ -64,7 +58,7 @@ void Logic::create_dialog(const std::string& c, const std::string& text,
   {
     auto image = m_content.set<Component::Image>(comment(j), "image", font, colour, texts[j], true);
     image->z() = Depth::speech;
-    image->set_scale(0.75 * m);
+    image->set_scale(dialog_text_scale * m);
     image->set_relative_origin(0.5, 0.5);
     lines.push_back(image);
   }
@@ -128,7 +122,7 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
 
   // One size for the whole text: the interface's, smaller only where a
   // word is wider than the screen or the lines taller than it.
-  const double h = 0.75 * interface_scale();
+  const double h = dialog_text_scale * interface_scale();
   const double n = double(lines.size());
   // Lines follow each other at the font's spacing, outlines included.
   const double skip = m_content.get<Component::Font>("Dialog", "font")->line_skip(true);

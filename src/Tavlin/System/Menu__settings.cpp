@@ -31,14 +31,24 @@ namespace
 // A setting's value, and its arrows, below the title.
 constexpr int setting_value_y = 75;
 
+// The texts that name the values of a table of settings, in its order.
+template <typename Value, std::size_t N>
+std::vector<std::string> texts_of(const std::array<Value, N>& values)
+{
+  std::vector<std::string> texts;
+  for (const Value& value : values)
+    texts.emplace_back(value.text);
+  return texts;
+}
+
 // The values of each setting, in the order the arrows step through them;
 // the language's come from the game.
 const std::map<std::string, std::vector<std::string>>& value_table()
 {
   static const std::map<std::string, std::vector<std::string>> table = {
     {"Fullscreen", {"Yes", "No"}},
-    {"Interface_scale", {"Tiny", "Small", "Large", "Huge"}},
-    {"Text_speed", {Config::dialog_speeds[0].text, Config::dialog_speeds[1].text, Config::dialog_speeds[2].text}},
+    {"Interface_scale", texts_of(Config::interface_sizes)},
+    {"Text_speed", texts_of(Config::dialog_speeds)},
     {"Music_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
     {"Sound_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
     {"Gamepad_style", {"Xbox", "Nintendo", "Playstation", "Empty"}},
@@ -193,11 +203,10 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
   }
   else if (setting == "Interface_scale")
   {
-    static const std::map<std::string, int> scales
-      = {{"Tiny", 4}, {"Small", 6}, {"Large", 9}, {"Huge", 12}};
     auto scale = m_content.get<Integer>("Interface", "scale");
-    if (auto found = scales.find(value); found != scales.end())
-      scale->set(found->second);
+    for (const Config::Interface_size& size : Config::interface_sizes)
+      if (value == size.text)
+        scale->set(size.setting);
     emit("Interface", "reinit");
     emit("Interface", "force_refresh");
   }

@@ -50,14 +50,8 @@ void Menu::show_menu(const std::string& menu)
     for (const Config::Dialog_speed& speed : Config::dialog_speeds)
       if (m_content.value<Integer>("Dialog", "speed") == speed.speed)
         tree->update_setting("Text_speed", speed.text);
-    switch (m_content.value<Integer>("Interface", "scale"))
-    {
-    case 4: tree->update_setting("Interface_scale", "Tiny"); break;
-    case 6: tree->update_setting("Interface_scale", "Small"); break;
-    case 9: tree->update_setting("Interface_scale", "Large"); break;
-    case 12: tree->update_setting("Interface_scale", "Huge"); break;
-    default: break;
-    }
+    if (const Config::Interface_size* size = Config::interface_size_of(interface_size()))
+      tree->update_setting("Interface_scale", size->text);
     tree->update_setting("Music_volume",
                          std::to_string(m_content.value<Integer>("Music", "volume") * 10));
     tree->update_setting("Sound_volume",

@@ -123,6 +123,8 @@ Event SDL_events::next_event()
     return window_event(event.window);
   case SDL_CONTROLLERDEVICEADDED:
     return event_of(Event_type::NEW_GAMEPAD, Event_value::NONE, event.cdevice.which, -1);
+  case SDL_MOUSEWHEEL:
+    return wheel_event(event.wheel);
   case SDL_CONTROLLERDEVICEREMOVED:
     m_triggers_held.erase(event.cdevice.which);
     return event_of(Event_type::REMOVED_GAMEPAD, Event_value::NONE, event.cdevice.which, -1);
@@ -192,6 +194,16 @@ Event SDL_events::mouse_event(Event_type type, const SDL_Event& event)
   else if (event.button.button == SDL_BUTTON_RIGHT)
     value = Event_value::RIGHT;
   return event_of(type, value, event.button.x, event.button.y);
+}
+
+Event SDL_events::wheel_event(const SDL_MouseWheelEvent& event)
+{
+  // Up is away from the player, whichever way the system turns the wheel;
+  // a sideways turn does nothing.
+  const int y = event.direction == SDL_MOUSEWHEEL_FLIPPED ? -event.y : event.y;
+  if (y == 0)
+    return unused;
+  return event_of(Event_type::MOUSE_WHEEL, y > 0 ? Event_value::UP_ARROW : Event_value::DOWN_ARROW, -1, -1);
 }
 
 Event SDL_events::keyboard_event(Event_type type, const SDL_Event& event)

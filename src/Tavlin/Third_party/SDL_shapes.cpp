@@ -112,6 +112,38 @@ std::pair<SDL::Image, double> SDL::create_rectangle(int width, int height, int r
   return {share(make_image(texture, highlight, width, height)), double(k)};
 }
 
+SDL::Image SDL::create_triangle(int width, int height, bool up)
+{
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  Surface_ptr surface = rectangle_surface(nullptr, width, height);
+  check(surface != nullptr, std::string("Cannot create triangle surface (") + SDL_GetError() + ")");
+  // Each pixel as opaque as the share of it inside, sampled four by four.
+  const double half = width / 2.0;
+  for (int y = 0; y < surface->h; ++y)
+  {
+    auto* row = reinterpret_cast<Uint32*>(static_cast<std::uint8_t*>(surface->pixels)
+                                          + std::ptrdiff_t(y) * surface->pitch);
+    for (int x = 0; x < surface->w; ++x)
+    {
+      int inside = 0;
+      for (int sy = 0; sy < 4; ++sy)
+        for (int sx = 0; sx < 4; ++sx)
+        {
+          const double py = y + (sy + 0.5) / 4;
+          const double px = x + (sx + 0.5) / 4;
+          // How far down from the apex, as a share of the height.
+          const double depth = (up ? py : height - py) / height;
+          inside += std::abs(px - half) <= half * depth ? 1 : 0;
+        }
+      row[x] = red_mask | green_mask | blue_mask | (Uint32(inside * 255 / 16) << 24);
+    }
+  }
+  SDL_Texture* texture = SDL_CreateTextureFromSurface(m_renderer, surface.get());
+  check(texture != nullptr, std::string("Cannot create triangle texture (") + SDL_GetError() + ")");
+  return share(make_image(texture, nullptr, width, height));
+}
+
 bool SDL::exceeds_texture_limit(int width, int height)
 {
   return (m_max_texture_width > 0 && width > m_max_texture_width)

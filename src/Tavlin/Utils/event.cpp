@@ -13,10 +13,10 @@ namespace
 // The gamepad switch and removal, and the window's background and foreground
 // values, have always printed as "WTF" in the debug texts; keep it so that
 // logs stay comparable.
-constexpr std::array<std::string_view, 17> type_texts = {
+constexpr std::array<std::string_view, 18> type_texts = {
   "EMPTY", "UNUSED", "WINDOW", "MOUSE_DOWN", "MOUSE_MOVE", "MOUSE_UP", "TOUCH_DOWN", "TOUCH_MOVE",
   "TOUCH_UP", "KEY_DOWN", "KEY_UP", "NEW_GAMEPAD", "WTF", "WTF", "BUTTON_DOWN", "BUTTON_UP",
-  "STICK_MOVE"};
+  "STICK_MOVE", "MOUSE_WHEEL"};
 
 constexpr std::array<std::string_view, 27> named_value_texts = {
   "NONE", "EXIT", "RESIZED", "WTF", "WTF", "LEFT", "RIGHT", "ALT", "CTRL", "SHIFT", "TAB",
