@@ -311,6 +311,33 @@ TEST_F(Selector_world, the_selector_stays_on_its_object_off_every_face_at_every_
     }
 }
 
+// A small thing under another's face, as a cat on a wall behind a
+// character: no place on it keeps the buttons off the face, and still the
+// cross stands on it, at every size, where it covers the least of the face.
+TEST_F(Selector_world, a_small_thing_under_a_face_keeps_its_cross_on_it)
+{
+  const Box cat{1000, 600, 1080, 650};
+  const Box face{990, 560, 1070, 640};
+  for (const int size : {4, 6, 9, 12})
+  {
+    const double s = size / 6.0;
+    SCOPED_TRACE(size);
+    set_interface_scale(c(), s);
+    thing(c(), "post", cat);
+    character("ann", face);
+    c().emit("Interface", "force_refresh");
+    click(Point(1040, 640), "post");
+    const Point opened = position("Action_selector");
+    const Box on = widened(cat, System::clear_gap * s);
+    EXPECT_TRUE(opened.x() >= on.xmin && opened.x() <= on.xmax && opened.y() >= on.ymin && opened.y() <= on.ymax)
+      << opened.x() << ", " << opened.y();
+    for (const auto& astray : selector_astray(c()))
+      ADD_FAILURE() << astray.described();
+    set_status(Status::idle);
+    select();
+  }
+}
+
 // A verb with no room beside its button waits unseen and shows while its
 // button is pointed at.
 TEST_F(Selector_world, a_compact_verb_without_room_shows_while_its_button_is_pointed_at)

@@ -206,12 +206,13 @@ void faces_covered(const Content& content, const Scene& scene, std::vector<Cover
   over(scene.speech, scene.heads, covered);
   over(scene.choices, scene.heads, covered);
   over(scene.notifications, scene.heads, covered);
-  // A character's selector may hold its buttons over its own face (where it
-  // must: selector_astray says), over no other.
+  // A selector may hold its buttons over a face where it must (where no
+  // place on its object keeps them off: selector_astray says), never its
+  // verbs.
   const std::string target = selector_target(content);
   for (const Drawn_box& piece : scene.selectors)
     for (const Drawn_box& head : scene.heads)
-      if (overlap(piece.box, head.box) && !(head.entity == target && button_of(piece.entity, target)))
+      if (overlap(piece.box, head.box) && !button_of(piece.entity, target))
         covered.push_back({piece, head});
 }
 
@@ -288,11 +289,10 @@ bool buttons_clear(const std::vector<Box>& buttons, const Vector& by, double roo
 }
 
 // The selector's centre keeps on its object's box grown by one gap, its
-// buttons off every face. Two things come first: the screen (by its edge the
-// buttons stay on it, the centre as near its object as that allows), and the
-// faces and lines of talk: where no such place keeps the buttons off them
-// all, a character's buttons may stand over its own face, and else the
-// centre leaves its object by no more than the buttons' own size.
+// buttons off every face. The screen comes first: by its edge the buttons
+// stay on it, the centre as near its object as that allows. Where no place
+// on its object keeps the buttons off every face and line of talk, they may
+// stand over one; the centre never leaves its object.
 void selector_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   // The pad's selector opens at its object's label point, not where a
@@ -331,34 +331,28 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const auto x = centre_span(object.xmin, object.xmax, m + c.x() - all.xmin, System::screen_width - m - (all.xmax - c.x()));
   const auto y = centre_span(object.ymin, object.ymax, m + c.y() - all.ymin, System::screen_height - m - (all.ymax - c.y()));
   const bool on_it = beyond(c.x(), x) <= slack && beyond(c.y(), y) <= slack;
-  // Its buttons over its own face (a character's).
-  const auto own = std::find_if(scene.heads.begin(), scene.heads.end(),
-                                [&](const Drawn_box& head) { return head.entity == target; });
-  const bool over_own = own != scene.heads.end() && std::any_of(buttons.begin(), buttons.end(), [&](const Box& b) {
-                          return overlap(b, own->box);
-                        });
-  if (on_it && !over_own)
+  const Covered off{{"Action_selector", c.box()}, {target + " grown by a gap", object}, "off"};
+  if (!on_it)
+  {
+    covered.push_back(off);
     return;
-  // Off its object or over its own face: only where no place on it keeps
-  // the buttons clear of every face and line (by the gap, wherever their
-  // sway takes them); off it no further than their size.
-  const Covered off{{"Action_selector", c.box()},
-                    {target + " grown by a gap", object},
-                    on_it ? "with buttons over the face of" : "off"};
+  }
+  // Its buttons over a face: only where no place on it keeps them clear of
+  // every face and line (by the gap, wherever their sway takes them).
+  const auto face = std::find_if(scene.heads.begin(), scene.heads.end(), [&](const Drawn_box& head) {
+    return std::any_of(buttons.begin(), buttons.end(), [&](const Box& b) { return overlap(b, head.box); });
+  });
+  if (face == scene.heads.end())
+    return;
   const double step = 4;
   for (double px = x.first; px <= x.second + 1e-9; px += step)
     for (double py = y.first; py <= y.second + 1e-9; py += step)
       if (buttons_clear(buttons, Vector(c, Point(px, py)), gap + slack, scene))
       {
-        covered.push_back(off);
+        covered.push_back({{"Action_selector's buttons", all}, *face, "over"});
         covered.back().detail = "(its object has a clear place)";
         return;
       }
-  if (beyond(c.x(), x) > all.xmax - all.xmin + slack || beyond(c.y(), y) > all.ymax - all.ymin + slack)
-  {
-    covered.push_back(off);
-    covered.back().detail = "(further than its buttons' size)";
-  }
 }
 
 // A verb of the selector shown (or of a bag item's) under a button of that

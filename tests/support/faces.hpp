@@ -77,11 +77,9 @@ std::vector<Covered> scenery_covered(const Content& content);
 // of a bag item's verbs, off its object's drawn box (a room object's picture
 // through the camera, a character's body and head together, a bag item's
 // picture on the bar as it rests open) grown by one gap: by the screen's
-// edge, further than its buttons kept on the screen need; elsewhere, unless
-// no place there keeps its buttons off every face and line of talk, and then
-// further than the buttons' own size. Also a character's selector with its
-// buttons over its own face (which faces_covered lets be) where a place on
-// it keeps them off.
+// edge, further than its buttons kept on the screen need. Also its buttons
+// over a face (which faces_covered leaves to this rule) where a place on
+// its object keeps them off every face and line of talk.
 std::vector<Covered> selector_astray(const Content& content);
 
 // A verb of the selector shown (or of a bag item's verbs) whose text lies

@@ -111,6 +111,46 @@ Box meeting(const Box& pieces, const Box& other)
   return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
 }
 
+// The area of the obstacles that the pieces, moved so, cover.
+double covered_area(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles)
+{
+  double area = 0;
+  for (const Box& piece : pieces)
+    for (const Box& obstacle : obstacles)
+    {
+      const double w = std::min(piece.xmax + by.x(), obstacle.xmax) - std::max(piece.xmin + by.x(), obstacle.xmin);
+      const double h = std::min(piece.ymax + by.y(), obstacle.ymax) - std::max(piece.ymin + by.y(), obstacle.ymin);
+      if (w > 0 && h > 0)
+        area += w * h;
+    }
+  return area;
+}
+
+// Among the moves within reach that keep the pieces inside the rule's area,
+// on a grid, the one under which they cover the least of the obstacles; the
+// move given where none covers less.
+Vector least_covering(const Placement& rule, std::span<const Box> pieces, std::span<const Box> obstacles,
+                      const Box& reach, const Vector& given)
+{
+  constexpr int steps = 12;
+  Vector best = given;
+  double least = covered_area(pieces, given, obstacles);
+  for (int i = 0; i <= steps; ++i)
+    for (int j = 0; j <= steps; ++j)
+    {
+      const Vector move(reach.xmin + (reach.xmax - reach.xmin) * i / steps,
+                        reach.ymin + (reach.ymax - reach.ymin) * j / steps);
+      if (!rule.clear(pieces, move, {}))
+        continue;
+      if (const double area = covered_area(pieces, move, obstacles); area < least)
+      {
+        least = area;
+        best = move;
+      }
+    }
+  return best;
+}
+
 // The height of a row of the dialog's choices, each choice this tall, read
 // down columns of this many rows: that of its tallest choice.
 double choice_row_height(std::span<const double> heights, std::size_t row, std::size_t rows)
@@ -724,16 +764,14 @@ void Interface::place_selector()
           kept = true;
         }
       }
-      // Only where no place on its object keeps them off the other faces and
-      // the lines (a small thing under a face) do the buttons leave it, by
-      // the least move that does, no further than their own size.
+      // Where no place on its object keeps them off the other faces and the
+      // lines (a small thing under a face), the buttons still stand on it,
+      // where they cover the least of them: a cross away from what was
+      // clicked would read as another thing's.
       if (!kept)
       {
-        const Box all = bounds(L.pieces);
-        const Vector size(all.xmax - all.xmin, all.ymax - all.ymin);
-        const Ways off{.reach = Box{-size.x(), -size.y(), size.x(), size.y()}};
-        if (const Vector away = L.settle(L.pieces, off, previous); L.clear(L.pieces, away, 1))
-          move = away;
+        L.gather(std::span<const Tier>(L.kind->tiers).first(1));
+        move = least_covering(L.rule, L.pieces, L.obstacles, ways.reach, move);
       }
     }
   }
