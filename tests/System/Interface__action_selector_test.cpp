@@ -486,6 +486,45 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
   }
 }
 
+// The open bag's bar is drawn over the room: a character standing behind it
+// shows no face there, and a bag item's verbs stand beside their buttons
+// over it; what is seen of a face above the bar they keep off.
+TEST_F(Selector_world, a_face_hidden_by_the_open_bar_leaves_the_bag_verbs_by_their_buttons)
+{
+  const double scale = 2.0;
+  set_interface_scale(c(), scale);
+  ui.init();
+  const double top = 1080 - 150 * scale;
+  auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
+  origin->set(Point(0, top));
+  auto coin = c().set<Component::Image>("coin", "image", 100, 100, 200, 160, 40, 255);
+  coin->set_relative_origin(0.5, 0.5);
+  coin->set_scale(0.7 * scale);
+  c().set<Component::Relative_position>("coin", "position", origin, Vector(1200, 75 * scale), 1.0);
+  for (const double head_top : {top + 10, top - 60})
+  {
+    SCOPED_TRACE(head_top);
+    const Box head{900, head_top, 1500, head_top + 120};
+    character("ann", head);
+    c().set<Text>("Interface", "action_choice_target", "coin");
+    set_status(Status::inventory_action);
+    c().emit("Interface", "force_refresh");
+    select();
+    const Box use = back_box("coin_use_label");
+    const Point button = rest("coin_use_button");
+    if (head_top > top)
+    {
+      EXPECT_TRUE(image("coin_use_label_back")->on());
+      EXPECT_LT(use.ymax, button.y());
+      EXPECT_GT(use.ymax, button.y() - 60 * scale) << "the verb stands away from its button";
+    }
+    else
+      EXPECT_TRUE(!image("coin_use_label_back")->on() || apart(use, Box{head.xmin, head.ymin, head.xmax, top}));
+    set_status(Status::idle);
+    select();
+  }
+}
+
 TEST_F(Selector_world, gamepad_selectors_ids_letters_and_the_ok_cancel_swap)
 {
   mode(Input_mode::gamepad);

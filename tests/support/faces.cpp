@@ -118,17 +118,23 @@ struct Scene
 
 // A character drawn in the room has a head named after it, and another part
 // after its picture: the head's and the body's rectangles, whether shown or
-// not (a walking sheet may draw them).
+// not (a walking sheet may draw them), as far as the bag's bar, drawn over
+// the room, leaves them in sight.
 void add_character(const Content& content, const std::string& head, Scene& scene)
 {
   const std::string character = head.substr(0, head.size() - 5);
   auto body = Component::cast<Image>(content.request<Component::Base>(character + "_body", "image"));
   if (!body || !body->on() || !content.request<Component::Base>(character, "name"))
     return;
-  if (const auto box = box_of(content, head, false))
-    scene.heads.push_back({character, *box});
-  if (const auto box = box_of(content, character + "_body", false))
-    scene.bodies.push_back({character + "_body", *box});
+  auto bar = content.request<Component::Position>("Inventory", "origin");
+  auto in_sight = [&](std::vector<Drawn_box>& boxes, const std::string& entity, std::optional<Box> box) {
+    if (box && bar)
+      box->ymax = std::min(box->ymax, bar->value().y());
+    if (box && box->ymax > box->ymin)
+      boxes.push_back({entity, *box});
+  };
+  in_sight(scene.heads, character, box_of(content, head, false));
+  in_sight(scene.bodies, character + "_body", box_of(content, character + "_body", false));
 }
 
 Scene scene_of(const Content& content)

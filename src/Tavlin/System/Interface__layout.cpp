@@ -280,7 +280,14 @@ void Interface::lay_out()
     boxes.clear();
 
   // The characters drawn in the room: a head and a body each, whether the
-  // head is shown or the walking sheet draws it (its place is kept then).
+  // head is shown or the walking sheet draws it (its place is kept then),
+  // as far as the bag's bar, drawn over the room, leaves them in sight.
+  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
+  auto in_sight = [&](K kind, Box box) {
+    box.ymax = std::min(box.ymax, bar_top);
+    if (box.ymax > box.ymin)
+      L.of(kind).push_back(box);
+  };
   static thread_local std::string part;
   for (const auto& [id, group] : m_content.handle_map("group"))
   {
@@ -289,14 +296,14 @@ void Interface::lay_out()
     auto body_at = m_content.request<Component::Position>(part, "position");
     if (!body || !body->on() || !body_at)
       continue;
-    L.of(K::bodies).push_back(drawn_box(*body, *body_at, frame_view));
+    in_sight(K::bodies, drawn_box(*body, *body_at, frame_view));
     part.assign(id.entity()).append("_head");
     auto head = m_content.request<Image>(part, "image");
     auto head_at = m_content.request<Component::Position>(part, "position");
     if (head && head_at)
-      L.of(K::faces).push_back(drawn_box(*head, *head_at, frame_view));
+      in_sight(K::faces, drawn_box(*head, *head_at, frame_view));
   }
-  L.of(K::tab).push_back(bag_tab(m_content.get<Component::Position>("Inventory", "origin")->value().y()));
+  L.of(K::tab).push_back(bag_tab(bar_top));
   // The menu's link to the game's help page, where it is shown.
   for (const char* button : {"Support_button", "Support_text"})
     if (auto image = m_content.request<Image>(button, "image"); image && image->on())
