@@ -43,7 +43,9 @@ constexpr unsigned default_scene_count = 5000;
 constexpr double pixel = 8;
 
 // The draws of one scene, from its seed alone: the same numbers on every
-// platform, which the standard's distributions do not promise.
+// platform, which the standard's distributions do not promise. Each draw
+// is a statement of its own: a call's arguments are drawn in the order the
+// compiler likes, which differs between the builds.
 class Dice
 {
 public:
@@ -198,7 +200,8 @@ std::optional<Point> point_on(Dice& dice, const Box& box, const Scene& scene)
     return std::nullopt;
   for (int attempt = 0; attempt < 20; ++attempt)
   {
-    const Point p(dice.real(on_screen.xmin, on_screen.xmax), dice.real(on_screen.ymin, on_screen.ymax));
+    const double y = dice.real(on_screen.ymin, on_screen.ymax);
+    const Point p(dice.real(on_screen.xmin, on_screen.xmax), y);
     if (std::none_of(scene.characters.begin(), scene.characters.end(),
                      [&](const Character& c) { return inside(p, c.head); }))
       return p;
@@ -254,7 +257,8 @@ Scene draw_scene(unsigned seed)
   for (int n = dice.between(0, 3); n > 0; --n)
   {
     // Standing in the room, their heads low enough for a line of talk above.
-    const Point feet(dice.between(-40, 1960), dice.between(640, 1100));
+    const int feet_y = dice.between(640, 1100);
+    const Point feet(dice.between(-40, 1960), feet_y);
     const double width = length(112, 264);
     const double height = length(256, std::min(560, int(feet.y()) - 240));
     const Box body{feet.x() - width / 2, feet.y() - height, feet.x() + width / 2, feet.y()};
@@ -272,7 +276,8 @@ Scene draw_scene(unsigned seed)
     thing.name = words(dice, scene.language, dice.between(1, 4));
     const double w = length(24, 424);
     const double h = length(24, 424);
-    Point centre(dice.between(0, 1920), dice.between(0, 1000));
+    const int centre_y = dice.between(0, 1000);
+    Point centre(dice.between(0, 1920), centre_y);
     switch (dice.between(0, 5))
     {
     case 0:
@@ -292,8 +297,8 @@ Scene draw_scene(unsigned seed)
     }
     thing.picture = around(centre, w, h);
     // Its name's point over its top, or on its upper half.
-    thing.label = Point(dice.real(thing.picture.xmin, thing.picture.xmax),
-                        dice.real(thing.picture.ymin - 40, centre.y()));
+    const double label_y = dice.real(thing.picture.ymin - 40, centre.y());
+    thing.label = Point(dice.real(thing.picture.xmin, thing.picture.xmax), label_y);
     for (std::string& verb : thing.verbs)
       if (dice.chance(25))
         verb = words(dice, scene.language, dice.between(1, 4));
@@ -342,7 +347,10 @@ Scene draw_scene(unsigned seed)
   case Focus::bag_names:
   {
     for (int n = 0, count = dice.between(1, 9); n < count; ++n)
-      scene.items.emplace_back("item_" + std::to_string(n), Vector(length(48, 168), length(48, 168)));
+    {
+      const double height = length(48, 168);
+      scene.items.emplace_back("item_" + std::to_string(n), Vector(length(48, 168), height));
+    }
     // One of those the bar shows.
     const int shown = int(std::min(scene.items.size(), System::Inventory_bar::visible_items(scene.size / 6.0)));
     scene.target = scene.items[std::size_t(dice.between(0, shown - 1))].first;
@@ -352,8 +360,11 @@ Scene draw_scene(unsigned seed)
     break;
   case Focus::dialog:
     for (int n = 0, count = dice.between(1, 6); n < count; ++n)
-      scene.choices.push_back(words(dice, scene.language, dice.chance(20) ? dice.between(8, 16) : dice.between(1, 7))
-                              + (dice.chance(40) ? " ?" : "."));
+    {
+      const char* ending = dice.chance(40) ? " ?" : ".";
+      const int length = dice.chance(20) ? dice.between(8, 16) : dice.between(1, 7);
+      scene.choices.push_back(words(dice, scene.language, length) + ending);
+    }
     break;
   }
 
@@ -368,8 +379,12 @@ Scene draw_scene(unsigned seed)
     const double width = dice.between(200, 1400);
     const double height = dice.between(1, 3) * 45.0;
     const bool anywhere = scene.characters.empty() || dice.chance(30);
-    const Point said = anywhere ? Point(dice.between(0, 1920), dice.between(0, 900))
-                                : Point::center(dice.one_of(scene.characters).head);
+    const Point said = [&] {
+      if (!anywhere)
+        return Point::center(dice.one_of(scene.characters).head);
+      const int y = dice.between(0, 900);
+      return Point(dice.between(0, 1920), y);
+    }();
     Box line = around(said, width, height);
     if (!anywhere)
       line = Box{line.xmin, said.y() - height * 1.5 - 100, line.xmax, said.y() - height * 0.5 - 100};
@@ -641,7 +656,10 @@ protected:
   void choice_faults(const Scene& scene, std::vector<std::string>& found)
   {
     const double largest = m_choice_scale.at(scene.size);
-    const double smallest = std::min(largest, m_choice_scale.at(6));
+    // Where they scroll, a choice taller than the band's room on either
+    // side makes them all smaller than the normal size's.
+    const bool scrolls = c().request<Image>("Dialog_scroll_down", "image") != nullptr;
+    const double smallest = scrolls ? 0 : std::min(largest, m_choice_scale.at(6));
     int shown = 0;
     for (std::size_t n = 0; n < scene.choices.size(); ++n)
       for (const char* version : {"_off", "_on"})
