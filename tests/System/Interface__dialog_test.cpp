@@ -100,6 +100,29 @@ TEST_F(Dialog_lines, the_choices_of_a_row_stand_level_with_its_top)
   }
 }
 
+// A face that leaves a band too low for even one line below it and none
+// above: the choices scroll, all of them smaller than the normal size's,
+// each shown whole below the face.
+TEST_F(Dialog_lines, a_choice_taller_than_any_room_makes_them_all_smaller)
+{
+  character("ann", {900, 60, 1000, 960});
+  show();
+  ASSERT_TRUE(c().request<Component::Image>("Dialog_scroll_down", "image"));
+  const double scale = line(0)->scale();
+  EXPECT_LT(scale, 0.75);
+  int shown = 0;
+  for (int n = 0; n < 3; ++n)
+  {
+    SCOPED_TRACE(n);
+    EXPECT_EQ(line(n)->scale(), scale);
+    if (!line(n)->on())
+      continue;
+    ++shown;
+    EXPECT_GE(position("Dialog_choice_" + std::to_string(n) + "_off").y() - row(n), 960);
+  }
+  EXPECT_GT(shown, 0);
+}
+
 TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_down)
 {
   show();

@@ -652,7 +652,18 @@ void Interface::fit_dialog_choices(double below, double above)
   L.choices_scroll = true;
   L.choices_above = above > below;
   L.choice_columns = 1;
-  made(one_column(k, screen_width - 2 * choice_margin - mark_width - choice_column_gap));
+  const double width = screen_width - 2 * choice_margin - mark_width - choice_column_gap;
+  double fitted = one_column(k, width);
+  // A choice that alone is taller than the band's room is the other place
+  // where they go below the normal size's: all as small as it needs, so
+  // that it shows whole off the faces and the lines. (Its lines stay as
+  // they are: the picture breaks them at the screen's width whatever the
+  // scale.)
+  const double inner = std::max(above, below) - 2 * choice_margin;
+  if (const double tallest = *std::max_element(L.choice_heights.begin(), L.choice_heights.end());
+      inner > 0 && tallest > inner)
+    fitted = one_column(fitted * std::floor(inner / tallest * 1000) / 1000, width);
+  made(fitted);
   for (const auto& [mark, up] : scroll_marks)
   {
     auto image = m_content.set<Image>(mark, "image", Third_party::SDL::create_triangle(mark_width, mark_height, up),
