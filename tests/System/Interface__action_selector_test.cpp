@@ -67,6 +67,19 @@ protected:
     return position(button, "global_position");
   }
   Selector type() const { return System::Interface_test_access::selector_type(ui); }
+  // The interface at this scale with the bag's bar open, a coin's picture
+  // 70 across made for it: the bar's top.
+  double open_bar_with_coin(double scale)
+  {
+    set_interface_scale(c(), scale);
+    ui.init();
+    const double top = 1080 - 150 * scale;
+    c().get<Component::Absolute_position>("Inventory", "origin")->set(Point(0, top));
+    auto coin = c().set<Component::Image>("coin", "image", 100, 100, 200, 160, 40, 255);
+    coin->set_relative_origin(0.5, 0.5);
+    coin->set_scale(0.7 * scale);
+    return top;
+  }
   // Frames of a second, each checked for a selector's piece over a face.
   void no_face_covered_for_a_second()
   {
@@ -433,14 +446,8 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
   for (const double scale : {1.0, 2.0})
   {
     SCOPED_TRACE(scale);
-    set_interface_scale(c(), scale);
-    ui.init();
-    const double top = 1080 - 150 * scale;
+    const double top = open_bar_with_coin(scale);
     auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
-    origin->set(Point(0, top));
-    auto coin = c().set<Component::Image>("coin", "image", 100, 100, 200, 160, 40, 255);
-    coin->set_relative_origin(0.5, 0.5);
-    coin->set_scale(0.7 * scale);
     const double half = 35 * scale;
     auto open_on = [&](double x) {
       c().set<Component::Relative_position>("coin", "position", origin, Vector(x, 75 * scale), 1.0);
@@ -492,14 +499,8 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
 TEST_F(Selector_world, a_face_hidden_by_the_open_bar_leaves_the_bag_verbs_by_their_buttons)
 {
   const double scale = 2.0;
-  set_interface_scale(c(), scale);
-  ui.init();
-  const double top = 1080 - 150 * scale;
+  const double top = open_bar_with_coin(scale);
   auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
-  origin->set(Point(0, top));
-  auto coin = c().set<Component::Image>("coin", "image", 100, 100, 200, 160, 40, 255);
-  coin->set_relative_origin(0.5, 0.5);
-  coin->set_scale(0.7 * scale);
   c().set<Component::Relative_position>("coin", "position", origin, Vector(1200, 75 * scale), 1.0);
   for (const double head_top : {top + 10, top - 60})
   {
