@@ -1090,8 +1090,7 @@ void Interface::place_labels()
       const Point right(home.x() + half_width, home.y());
       const Point left(home.x() - half_width, home.y());
       const Box right_box = box_at(label, right);
-      label.left_of_pointer = !L.rule.clear(std::span<const Box>(&right_box, 1), Vector(0, 0), {});
-      home = label.left_of_pointer ? left : right;
+      home = L.rule.clear(std::span<const Box>(&right_box, 1), Vector(0, 0), {}) ? right : left;
     }
     label.at_home = home;
     label.home_box = box_at(label, home);

@@ -125,10 +125,8 @@ struct Interface::Layout
     std::shared_ptr<Component::Relative_position> back_place;
     // The anchor the label hangs on (before its bob), set by the layout.
     std::shared_ptr<Component::Absolute_position> placed;
-    // Where the layout left it, from its home; a pointer's label, on which
-    // side of the pointer.
+    // Where the layout left it, from its home.
     Vector move = Vector(Point::invalid());
-    bool left_of_pointer = false;
     // This frame's home, its back's box there, and whether it is placed yet.
     Point at_home;
     Box home_box{};
@@ -199,14 +197,12 @@ struct Interface::Layout
   std::size_t choice_columns = 1;
   std::vector<double> choice_heights;
   bool choices_above = false;
-  // Where they scroll, in one column: the first shown, how many are, the
-  // scrolls asked for since the last frame (earlier less than 0), and the
-  // choice the pad had lit, which comes into view when it changes.
+  // Where they scroll, in one column: the first shown, how many are, and
+  // the scrolls asked for since the last frame (earlier less than 0).
   bool choices_scroll = false;
   std::size_t choice_first = 0;
   std::size_t choices_shown = 0;
   int choice_scrolls = 0;
-  int choice_lit = -1;
   // Whether choice n shows now.
   bool choice_shown(std::size_t n) const
   {
