@@ -72,6 +72,11 @@ public:
   // The move that brings the pieces inside the area: along an axis where they
   // are larger than it, their top or left edge to its own.
   Vector inward(std::span<const Box> pieces) const;
+  // Among the moves within reach that keep the pieces inside the area, on a
+  // grid, the one under which they cover the least of the obstacles; the
+  // move given where none covers less.
+  Vector least_covering(std::span<const Box> pieces, std::span<const Box> obstacles, const Box& reach,
+                        const Vector& given) const;
 
   // Another area and gap, the scratch kept with its room: a frame's layout
   // then allocates nothing.
@@ -86,6 +91,15 @@ public:
 
 private:
   bool inside(std::span<const Box> pieces, const Vector& by) const;
+  // Each move on a grid of steps by steps cells over the reach.
+  template <typename Visit>
+  static void on_grid(const Box& reach, int steps, Visit visit)
+  {
+    for (int i = 0; i <= steps; ++i)
+      for (int j = 0; j <= steps; ++j)
+        visit(Vector(reach.xmin + (reach.xmax - reach.xmin) * i / steps,
+                     reach.ymin + (reach.ymax - reach.ymin) * j / steps));
+  }
   // The least move from `from`, as settle() says, clearing these obstacles.
   bool least_move(std::span<const Box> pieces, std::span<const Box> obstacles, const Ways& ways,
                   const Vector& from, const Vector& previous, Vector& best);

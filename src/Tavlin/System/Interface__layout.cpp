@@ -69,11 +69,6 @@ Box drawn_box(const Image& image, const Component::Position& position, const Vie
   return drawn_box(image, view.to_screen(position.value()), image.scale() * view.zoom);
 }
 
-Box enclosing(const Box& a, const Box& b)
-{
-  return Box{std::min(a.xmin, b.xmin), std::min(a.ymin, b.ymin), std::max(a.xmax, b.xmax), std::max(a.ymax, b.ymax)};
-}
-
 // The drawn box of what a name or a selector belongs to: an object's
 // picture, a character's body and head as seen through the camera; a bag
 // item's picture where it rests once the bar is open. None when nothing of
@@ -100,7 +95,7 @@ std::optional<Box> object_box(const Content& content, const View& view, const st
     if (!image || !position)
       continue;
     const Box drawn = drawn_box(*image, *position, view);
-    box = box ? enclosing(*box, drawn) : drawn;
+    box = box ? bounds(std::array{*box, drawn}) : drawn;
   }
   return box;
 }
@@ -109,46 +104,6 @@ std::optional<Box> object_box(const Content& content, const View& view, const st
 Box meeting(const Box& pieces, const Box& other)
 {
   return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
-}
-
-// The area of the obstacles that the pieces, moved so, cover.
-double covered_area(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles)
-{
-  double area = 0;
-  for (const Box& piece : pieces)
-    for (const Box& obstacle : obstacles)
-    {
-      const double w = std::min(piece.xmax + by.x(), obstacle.xmax) - std::max(piece.xmin + by.x(), obstacle.xmin);
-      const double h = std::min(piece.ymax + by.y(), obstacle.ymax) - std::max(piece.ymin + by.y(), obstacle.ymin);
-      if (w > 0 && h > 0)
-        area += w * h;
-    }
-  return area;
-}
-
-// Among the moves within reach that keep the pieces inside the rule's area,
-// on a grid, the one under which they cover the least of the obstacles; the
-// move given where none covers less.
-Vector least_covering(const Placement& rule, std::span<const Box> pieces, std::span<const Box> obstacles,
-                      const Box& reach, const Vector& given)
-{
-  constexpr int steps = 12;
-  Vector best = given;
-  double least = covered_area(pieces, given, obstacles);
-  for (int i = 0; i <= steps; ++i)
-    for (int j = 0; j <= steps; ++j)
-    {
-      const Vector move(reach.xmin + (reach.xmax - reach.xmin) * i / steps,
-                        reach.ymin + (reach.ymax - reach.ymin) * j / steps);
-      if (!rule.clear(pieces, move, {}))
-        continue;
-      if (const double area = covered_area(pieces, move, obstacles); area < least)
-      {
-        least = area;
-        best = move;
-      }
-    }
-  return best;
 }
 
 // The height of a row of the dialog's choices, each choice this tall, read
@@ -789,7 +744,7 @@ void Interface::place_selector()
       if (!kept)
       {
         L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-        move = least_covering(L.rule, L.pieces, L.obstacles, ways.reach, move);
+        move = L.rule.least_covering(L.pieces, L.obstacles, ways.reach, move);
       }
     }
   }

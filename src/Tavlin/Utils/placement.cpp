@@ -94,25 +94,57 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
     return found;
   // No single way clears them within a bounded reach: the nearest of the
   // moves on a grid over the reach, a way and then another.
-  constexpr int steps = 16;
   double nearest = 0;
-  for (int i = 0; i <= steps; ++i)
-    for (int j = 0; j <= steps; ++j)
+  on_grid(ways.reach, 16, [&](const Vector& move) {
+    const Vector way(from, Point(move.x(), move.y()));
+    if ((way.y() < 0 && !ways.up) || (way.y() > 0 && !ways.down) || (way.x() < 0 && !ways.left)
+        || (way.x() > 0 && !ways.right))
+      return;
+    const double distance = way.length();
+    if ((found && distance >= nearest) || !clear(pieces, move, obstacles))
+      return;
+    found = true;
+    nearest = distance;
+    best = move;
+  });
+  return found;
+}
+
+namespace
+{
+
+// The area of the obstacles that the pieces, moved so, cover.
+double covered_area(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles)
+{
+  double area = 0;
+  for (const Box& piece : pieces)
+    for (const Box& obstacle : obstacles)
     {
-      const Vector move(ways.reach.xmin + (ways.reach.xmax - ways.reach.xmin) * i / steps,
-                        ways.reach.ymin + (ways.reach.ymax - ways.reach.ymin) * j / steps);
-      const Vector way(from, Point(move.x(), move.y()));
-      if ((way.y() < 0 && !ways.up) || (way.y() > 0 && !ways.down) || (way.x() < 0 && !ways.left)
-          || (way.x() > 0 && !ways.right))
-        continue;
-      const double distance = way.length();
-      if ((found && distance >= nearest) || !clear(pieces, move, obstacles))
-        continue;
-      found = true;
-      nearest = distance;
+      const double w = std::min(piece.xmax + by.x(), obstacle.xmax) - std::max(piece.xmin + by.x(), obstacle.xmin);
+      const double h = std::min(piece.ymax + by.y(), obstacle.ymax) - std::max(piece.ymin + by.y(), obstacle.ymin);
+      if (w > 0 && h > 0)
+        area += w * h;
+    }
+  return area;
+}
+
+} // namespace
+
+Vector Placement::least_covering(std::span<const Box> pieces, std::span<const Box> obstacles, const Box& reach,
+                                 const Vector& given) const
+{
+  Vector best = given;
+  double least = covered_area(pieces, given, obstacles);
+  on_grid(reach, 12, [&](const Vector& move) {
+    if (!inside(pieces, move))
+      return;
+    if (const double area = covered_area(pieces, move, obstacles); area < least)
+    {
+      least = area;
       best = move;
     }
-  return found;
+  });
+  return best;
 }
 
 Vector Placement::settle(std::span<const Box> pieces, std::span<const Box> obstacles,
