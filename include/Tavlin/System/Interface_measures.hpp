@@ -70,6 +70,9 @@ inline constexpr double inactive_label_factor = 0.75;
 // game draws in a room) is drawn at this scale at scale 1.
 inline constexpr double dialog_text_scale = 0.75;
 
+// The action selector's buttons stand this far from its centre at scale 1.
+inline constexpr double selector_button_distance = 40;
+
 // The bag's tab, which holds the bag's caption above the bar's left end.
 namespace Bag_tab
 {

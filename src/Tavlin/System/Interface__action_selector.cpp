@@ -46,11 +46,13 @@ struct Action_place
 // stand around the centre, each button 40 from it, the verbs of the upper
 // and lower ones beyond their buttons (touching them, their text clear of
 // them), those of the sides beside them.
+constexpr double button_off = selector_button_distance;
+constexpr double verb_beyond = selector_button_distance + label_height;
 const Action_place placements[] = {
-  {0, {0, -90}, {0, -40}, {0, -14}, false, Label_type::PLAIN},
-  {1, {40, 0}, {40, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {2, {0, 90}, {0, 40}, {0, 14}, false, Label_type::PLAIN},
-  {3, {-40, 0}, {-40, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {0, {0, -verb_beyond}, {0, -button_off}, {0, -14}, false, Label_type::PLAIN},
+  {1, {button_off, 0}, {button_off, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {2, {0, verb_beyond}, {0, button_off}, {0, 14}, false, Label_type::PLAIN},
+  {3, {-button_off, 0}, {-button_off, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
 };
 
 } // namespace

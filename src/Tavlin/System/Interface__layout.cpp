@@ -800,10 +800,10 @@ void Interface::remake_verbs(double size)
     update_label(label, piece.type, wriggle, size);
     piece.back = m_content.get<Image>(label + "_back", "image");
     piece.group = m_content.get<Component::Group>(label, "group");
-    // The upper and lower verbs stand beyond their buttons, as in the
-    // whole cross.
+    // The upper and lower verbs stand beyond their buttons (a label's
+    // height tall), as in the whole cross.
     const double half = piece.back->height() * piece.back->scale() / 2;
-    const double off = (40 + 25) * s + half;
+    const double off = (selector_button_distance + label_height / 2) * s + half;
     piece.home = piece.slot == 0 ? Vector(0, -off) : piece.slot == 2 ? Vector(0, off) : piece.home;
     piece.move = Vector(0, 0);
     piece.place->set(piece.home);
