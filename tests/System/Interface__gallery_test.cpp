@@ -143,7 +143,8 @@ TEST_F(Gallery, a_selector_stands_on_its_object_at_the_centre_the_edges_and_a_co
     }
 }
 
-// The pad's hints, idle and for OK or cancel, and its cross on an object.
+// The pad's hints, idle and for OK or cancel, and its cross on an object:
+// the cross whole, every piece on the screen, no verb under a button.
 TEST_F(Gallery, the_gamepad_hints)
 {
   mode(Input_mode::gamepad);
@@ -158,6 +159,17 @@ TEST_F(Gallery, the_gamepad_hints)
     set_status(status);
     c().emit("Interface", "force_refresh");
     h.frames(2, 0.25);
+    SCOPED_TRACE(name);
+    const auto pieces = selector_boxes(c());
+    if (status == Status::action)
+    {
+      EXPECT_GE(pieces.size(), 4u);
+    }
+    for (const Drawn_box& piece : pieces)
+      EXPECT_TRUE(piece.box.xmin >= 0 && piece.box.ymin >= 0 && piece.box.xmax <= 1920 && piece.box.ymax <= 1080)
+        << piece.entity << " off the screen";
+    for (const auto& astray : verbs_astray(c()))
+      ADD_FAILURE() << astray.described();
     shot().save_png(file(name));
   }
 }

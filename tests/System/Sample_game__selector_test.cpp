@@ -14,7 +14,6 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
-#include <Tavlin/Utils/placement.hpp>
 
 #include <gtest/gtest.h>
 
@@ -25,7 +24,6 @@
 #include <iostream>
 #include <limits>
 #include <map>
-#include <optional>
 #include <set>
 #include <tuple>
 #include <sstream>
@@ -164,10 +162,15 @@ struct Game
     ui.lay_out();
     c.receive("Interface", "force_refresh");
     // Every button at the end of its glide, every label grown, the last
-    // selector faded out.
+    // selector faded out; each glide then taken away, as the animation
+    // system takes one that has ended (the frame checker judges a selector
+    // only once its buttons rest).
     for (const auto& handle : c.snapshot("animation"))
       if (auto glide = Component::cast<Component::GUI_animation>(handle))
+      {
         glide->finalize();
+        c.remove(handle->entity(), "animation");
+      }
   }
 
   Tavlin::Test::Frame_harness h{Tavlin::Test::Frame_harness::sample_game()};
@@ -241,61 +244,6 @@ Box extent(const Content& c, const std::string& target)
   return box;
 }
 
-// The target's picture on the screen, through the camera: a character's
-// body and head.
-Box picture_of(const Content& c, const std::string& target)
-{
-  const Point camera = c.value<Component::Position>(CAMERA_POSITION);
-  std::optional<Box> box;
-  for (const std::string& part : {target, target + "_body", target + "_head"})
-  {
-    auto image = c.request<Component::Image>(part, "image");
-    if (!image)
-      continue;
-    const Point p = c.value<Component::Position>(part, "position");
-    const double s = image->scale();
-    const double left = p.x() - camera.x() - image->origin().x() * s;
-    const double top = p.y() - camera.y() - image->origin().y() * s;
-    const Box b{left, top, left + image->width() * s, top + image->height() * s};
-    box = box ? Box{std::min(box->xmin, b.xmin), std::min(box->ymin, b.ymin), std::max(box->xmax, b.xmax),
-                    std::max(box->ymax, b.ymax)}
-              : b;
-    if (part == target)
-      break;
-  }
-  return box.value_or(Box{0, 0, 0, 0});
-}
-
-// Whether the selector's buttons, as they stand around its centre (their
-// glide from it and their sway included), would keep 5 of the scale off
-// every face with the centre somewhere in the box: only where they would
-// not may the centre leave its object.
-bool buttons_fit_on(const Content& c, const std::string& target, const Box& centres)
-{
-  const double s = System::interface_scale(c);
-  const Point centre = c.value<Component::Position>("Action_selector", "position");
-  std::vector<Box> buttons;
-  for (const char* verb : verbs)
-  {
-    const Box b = drawn(c, target + "_" + verb + "_button_back");
-    buttons.push_back(widened(Box{std::min(b.xmin, centre.x()) - centre.x(), std::min(b.ymin, centre.y()) - centre.y(),
-                                  std::max(b.xmax, centre.x()) - centre.x(), std::max(b.ymax, centre.y()) - centre.y()},
-                              System::wriggle_amplitude * s));
-  }
-  const auto heads = Tavlin::Test::head_boxes(c);
-  for (double x = centres.xmin; x <= centres.xmax; x += 4)
-    for (double y = centres.ymin; y <= centres.ymax; y += 4)
-    {
-      bool clear = true;
-      for (const Box& b : buttons)
-        for (const auto& head : heads)
-          clear = clear && gap(moved(b, Vector(x, y)), head.box) >= System::clear_gap * s;
-      if (clear)
-        return true;
-    }
-  return false;
-}
-
 // What a selector on screen shows: the smallest room between two of its
 // actions, and the faults found.
 struct Checked
@@ -317,27 +265,10 @@ Checked inspect(Game& game, const std::string& target)
   Checked seen;
   std::array<Box, 4> buttons;
   std::array<Box, 4> bodies;
-  // The cross's centre on its object's picture, grown by one gap; by the
-  // screen's edge, where the buttons (65 by 70 of the scale around the
-  // centre) would then pass the screen's margin, as near it as they allow.
-  const Point centre = c.value<Component::Position>("Action_selector", "position");
-  const Box object = widened(picture_of(c, target), System::clear_gap * s);
-  const Box inner{20 + 65 * s, 20 + 70 * s, 1900 - 65 * s, 1060 - 70 * s};
-  auto on_object = [](double at, double low, double high, double inner_low, double inner_high) {
-    if (low > inner_high)
-      return std::abs(at - inner_high) < 1e-6;
-    if (high < inner_low)
-      return std::abs(at - inner_low) < 1e-6;
-    return at >= low - 1e-6 && at <= high + 1e-6;
-  };
-  if ((!on_object(centre.x(), object.xmin, object.xmax, inner.xmin, inner.xmax)
-       || !on_object(centre.y(), object.ymin, object.ymax, inner.ymin, inner.ymax))
-      && buttons_fit_on(c, target, Box{std::clamp(object.xmin, inner.xmin, inner.xmax),
-                                       std::clamp(object.ymin, inner.ymin, inner.ymax),
-                                       std::clamp(object.xmax, inner.xmin, inner.xmax),
-                                       std::clamp(object.ymax, inner.ymin, inner.ymax)}))
-    seen.faults.push_back("the centre " + described(Box{centre.x(), centre.y(), centre.x(), centre.y()})
-                          + " is off the object " + described(object) + ", where its buttons had room");
+  // The cross's centre on its object, its buttons off the faces, as the
+  // frame checker holds every frame to.
+  for (const auto& astray : Tavlin::Test::selector_astray(c))
+    seen.faults.push_back(astray.described());
   std::array<bool, 4> shown{};
   for (std::size_t i = 0; i < verbs.size(); ++i)
   {
@@ -516,7 +447,7 @@ TEST(Sample_game, the_cats_verbs_beside_mara_keep_their_text_whole_and_off_their
   mara->set(Point(cat.x() - 90, 940));
   const double camera = std::max(0.0, cat.x() - 1460);
   game.c.get<Component::Position>(CAMERA_POSITION)->set(Point(camera, 0));
-  const Box picture = picture_of(game.c, "whisk");
+  const Box picture = Tavlin::Test::object_box(game.c, "whisk").value();
   // Clicked on its middle, and by its head.
   const Point clicks[] = {{(picture.xmin + picture.xmax) / 2, (picture.ymin + picture.ymax) / 2},
                           {picture.xmax - 30, picture.ymin + 60}};

@@ -66,10 +66,8 @@ bool in_bag(const Content& content, const std::string& object)
   return content.value<Component::Simple<std::string>>(object, "state", "").starts_with("inventory");
 }
 
-// Where an object is drawn, as its selector and its name must stay by it: a
-// room object's picture through the camera, a character's body and head
-// together, a bag item's picture on the bar as it rests open. None for an
-// object drawn nowhere.
+} // namespace
+
 std::optional<Box> object_box(const Content& content, const std::string& object)
 {
   if (in_bag(content, object))
@@ -91,6 +89,9 @@ std::optional<Box> object_box(const Content& content, const std::string& object)
     return joined(*body, *head);
   return body ? body : head;
 }
+
+namespace
+{
 
 bool is_object_label(const Content& content, const std::string& entity)
 {

@@ -3,6 +3,7 @@
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ std::vector<Drawn_box> speech_boxes(const Content& content);
 // The action selector's buttons and verb labels shown (the gamepad's hints
 // included), each by its back.
 std::vector<Drawn_box> selector_boxes(const Content& content);
+
+// Where an object is drawn on the screen, as its selector and its name must
+// stay by it: a room object's picture through the camera, a character's
+// body and head together, a bag item's picture on the bar as it rests open.
+// None for an object drawn nowhere.
+std::optional<Box> object_box(const Content& content, const std::string& object);
 
 // A thing placed where the interface must not place it: a text over a head,
 // a line of talk or another object's label; a selector or a name away from

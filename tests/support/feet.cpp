@@ -88,6 +88,12 @@ bool hides(const Content& content, const std::string& thing, const std::string& 
     return false;
   const Point at = corner_of(content, thing, *front);
   const Point from = corner_of(content, walker, *body);
+  // Pictures apart cover nothing of each other: the walkthroughs ask this
+  // of every thing in every frame.
+  if (!overlap(Box{at.x(), at.y(), at.x() + front->width() * front->scale(), at.y() + front->height() * front->scale()},
+               Box{from.x(), from.y(), from.x() + body->width() * body->scale(),
+                   from.y() + body->height() * body->scale()}))
+    return false;
   int drawn = 0;
   int covered = 0;
   for (int y = 0; y < body->height(); y += 4)
