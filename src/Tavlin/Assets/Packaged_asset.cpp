@@ -183,10 +183,9 @@ std::uint64_t Packaged_asset::write(const std::string& text)
   }
   if (!m_failure.empty())
     return 0;
-  const std::uint64_t length = SDL_strlen(text.c_str());
   errno = 0;
-  const std::uint64_t written = SDL_file::write(m_asset, text.c_str());
-  if (written != length)
+  const std::uint64_t written = SDL_file::write(m_asset, text.data(), text.size());
+  if (written != text.size())
   {
     const int error = errno;
     fail("Can't write " + m_target + ", " + SDL_GetError(), error);
