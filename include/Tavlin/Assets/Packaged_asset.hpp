@@ -75,11 +75,13 @@ public:
   // Fills the destination from the current position, reading until it is
   // full or the stream ends; gives the number of bytes read.
   std::uint64_t binary_read(std::span<std::uint8_t> destination);
-  // Writes the text whole, zero bytes too (a help page in UTF-16 has them
-  // in every character). After a failure nothing
+  // Writes the characters before the first zero. After a failure nothing
   // more is written and close() reports it. Writing to a stream that was not
   // opened for writing is a fault of the engine and ends the program.
   std::uint64_t write(const std::string& text);
+  // Writes the bytes whole, zeros too (a help page in UTF-16 has them in
+  // every character); otherwise as write.
+  std::uint64_t write_bytes(std::span<const char> bytes);
   std::int64_t tell();
   std::int64_t seek(std::uint64_t position);
 

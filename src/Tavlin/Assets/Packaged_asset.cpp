@@ -175,6 +175,11 @@ std::uint64_t Packaged_asset::binary_read(std::span<std::uint8_t> destination)
 
 std::uint64_t Packaged_asset::write(const std::string& text)
 {
+  return write_bytes({text.c_str(), SDL_strlen(text.c_str())});
+}
+
+std::uint64_t Packaged_asset::write_bytes(std::span<const char> bytes)
+{
   if (m_target.empty())
   {
     const std::string error = SDL_GetError();
@@ -184,8 +189,8 @@ std::uint64_t Packaged_asset::write(const std::string& text)
   if (!m_failure.empty())
     return 0;
   errno = 0;
-  const std::uint64_t written = SDL_file::write(m_asset, text.data(), text.size());
-  if (written != text.size())
+  const std::uint64_t written = SDL_file::write(m_asset, bytes.data(), bytes.size());
+  if (written != bytes.size())
   {
     const int error = errno;
     fail("Can't write " + m_target + ", " + SDL_GetError(), error);

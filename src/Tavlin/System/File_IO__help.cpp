@@ -43,7 +43,7 @@ void File_IO::write_help_page(const std::string& member)
   if (failure.empty())
   {
     auto file = Packaged_asset_manager::open_pref(help_page_name, true);
-    file.write(page);
+    file.write_bytes(page);
     if (!file.close())
     {
       failure = file.failure();
