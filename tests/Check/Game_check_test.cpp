@@ -924,6 +924,9 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
          {"a camera moved once the zoom is done",
           {{hall, fade, "      - zoom: [\"2\", \"2\"]\n      - wait: []\n      - camera: [\"380\", \"300\", \"2\"]\n"}},
           {}, {}},
+         {"a camera at a number beyond any double",
+          {{hall, fade, "      - camera: [\"1" + std::string(400, '0') + "\", \"300\", \"2\"]\n"}}, {},
+          {std::string(past_the_edge).replace(past_the_edge.find("380"), 3, "inf") + " (" + third + ")"}},
        })
   {
     SCOPED_TRACE(c.what);

@@ -679,6 +679,8 @@ TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_w
   Pack::Package_set packages;
   packages.add_file("help/hints.html", std::vector<std::uint8_t>(hints.begin(), hints.end()));
   packages.add_file("help/other.html", {'<', 'p', '>'});
+  const std::string wide("<\0p\0>\0", 6);
+  packages.add_file("help/wide.html", std::vector<std::uint8_t>(wide.begin(), wide.end()));
   Packaged_asset_manager::adopt("help-page/", packages.finish());
   const auto open_page = [](Content& content, System::File_IO& io, const std::string& member) {
     content.set<Text>("Help", "page", member);
@@ -698,6 +700,41 @@ TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_w
   EXPECT_EQ(contents(page), hints);
   EXPECT_FALSE(fs::exists(page + ".tmp"));
   EXPECT_EQ(open_page(first_content, first, "help/missing.html"), std::pair(std::string(), std::string("help/missing.html")));
+  // A page in UTF-16 has a zero byte in every character: it is written whole.
+  EXPECT_EQ(open_page(first_content, first, "help/wide.html"), std::pair(page, std::string()));
+  EXPECT_EQ(contents(page), wide);
+
+  // On a full disk the page written before stays, and the player reads why.
+  const auto ignored = std::signal(SIGXFSZ, SIG_IGN);
+  const rlimit nothing{0, RLIM_INFINITY};
+  setrlimit(RLIMIT_FSIZE, &nothing);
+  const auto full = open_page(first_content, first, "help/other.html");
+  const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
+  setrlimit(RLIMIT_FSIZE, &unlimited);
+  std::signal(SIGXFSZ, ignored);
+  EXPECT_EQ(full, std::pair(std::string(), std::string("No space left.")));
+  EXPECT_EQ(contents(page), wide);
+  EXPECT_FALSE(fs::exists(page + ".tmp"));
+  // What lies at the page's name is replaced, a link itself and never what
+  // it points to; a folder stays as it is, and the player reads where the
+  // page could not go.
+  for (const Kind kind : {Kind::folder, Kind::link, Kind::hard_link, Kind::unreadable, Kind::pipe})
+  {
+    SCOPED_TRACE(static_cast<int>(kind));
+    fs::remove_all(page);
+    std::ofstream(folders.outside + "target") << notes;
+    folders.make(page, kind);
+    if (kind == Kind::folder)
+    {
+      EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(std::string(), page));
+      EXPECT_TRUE(folders.holds(page, kind));
+      continue;
+    }
+    EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
+    EXPECT_TRUE(fs::is_regular_file(status_of(page)));
+    EXPECT_EQ(contents(page), hints);
+    EXPECT_EQ(contents(folders.outside + "target"), notes);
+  }
 
   Content content;
   prepare_started_store(content);

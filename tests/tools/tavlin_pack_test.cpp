@@ -9,6 +9,8 @@
 #include <Tavlin/Utils/bitmap.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 
+#include <SDL_image.h>
+
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
@@ -121,11 +123,20 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
   const std::size_t idat = png.find("IDAT");
   const std::size_t idat_length = std::size_t(std::uint8_t(png[idat - 2])) << 8 | std::uint8_t(png[idat - 1]);
   bad_checksum[idat + 4 + idat_length] = static_cast<char>(bad_checksum[idat + 4 + idat_length] ^ 0x5A);
+  // A picture one pixel wider than any the engine takes.
+  const Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 16385, 1, 32, SDL_PIXELFORMAT_RGBA32));
+  std::string wide_png(1 << 16, '\0');
+  SDL_RWops* written = SDL_RWFromMem(wide_png.data(), static_cast<int>(wide_png.size()));
+  EXPECT_EQ(IMG_SavePNG_RW(wide.get(), written, 0), 0) << SDL_GetError();
+  wide_png.resize(static_cast<std::size_t>(SDL_RWtell(written)));
+  SDL_RWclose(written);
   const std::vector<Case> cases = {
     {"images/broken.png", "not a png", "images/broken.png: unreadable PNG (Not a PNG file)"},
     {"images/objects/door.png", bad_checksum, "images/objects/door.png: unreadable PNG (IDAT: CRC error)"},
     {"images/objects/door.png", png.substr(0, idat + 8),
      "images/objects/door.png: unreadable PNG (the file ends before the picture does)"},
+    {"images/wide.png", wide_png,
+     "images/wide.png: unreadable PNG (the image is 16385 x 1 pixels, more than 16384 a side)"},
     {long_name, "x", long_name + ": the stored name \"" + long_name + "\" is over 255 bytes"},
     {"sounds/musics/theme.lz4.ogg", "music", "sounds/musics/theme.lz4.ogg: a member stored plain must not contain \".lz4\" in its name"},
     {"data/x.sdl_surface.lz4", "x", "data/x.sdl_surface.lz4: a member name must not contain \".sdl_surface.lz4\""},
@@ -169,7 +180,6 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     EXPECT_EQ(line.rfind("tavlin-pack pack " + (root / "source").string() + " failed: " + c.message, 0), 0u) << line;
   }
 
-  Tavlin::Surface_ptr wide(SDL_CreateRGBSurfaceWithFormat(0, 16385, 1, 32, SDL_PIXELFORMAT_RGBA32));
   Tavlin::Pack::Package_set set;
   try
   {

@@ -280,9 +280,14 @@ SDL_Surface* read_png(png_structp png, png_infop info)
   const png_uint_32 width = png_get_image_width(png, info);
   const png_uint_32 height = png_get_image_height(png, info);
   if (width > png_uint_32(largest_side) || height > png_uint_32(largest_side))
-    png_error(png, ("the image is " + std::to_string(width) + " x " + std::to_string(height)
-                    + " pixels, more than " + std::to_string(largest_side) + " a side")
-                     .c_str());
+  {
+    // Words in a plain array: the jump out of png_error would skip a
+    // string's destructor.
+    char fault[96];
+    std::snprintf(fault, sizeof fault, "the image is %lu x %lu pixels, more than %d a side",
+                  static_cast<unsigned long>(width), static_cast<unsigned long>(height), largest_side);
+    png_error(png, fault);
+  }
   surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_RGBA32);
   rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
   if (surface == nullptr || rows == nullptr)

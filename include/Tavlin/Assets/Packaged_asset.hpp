@@ -79,6 +79,9 @@ public:
   // more is written and close() reports it. Writing to a stream that was not
   // opened for writing is a fault of the engine and ends the program.
   std::uint64_t write(const std::string& text);
+  // Writes the bytes whole, zeros too (a help page in UTF-16 has them in
+  // every character); otherwise as write.
+  std::uint64_t write_bytes(std::span<const char> bytes);
   std::int64_t tell();
   std::int64_t seek(std::uint64_t position);
 

@@ -61,8 +61,8 @@ Asset open(const std::string& path, bool write, bool follow_link, std::string& r
 Asset open(const void* data, std::uint64_t size);
 
 std::uint64_t read(Asset asset, void* destination, std::uint64_t count);
-// Writes the characters before the first zero.
-std::uint64_t write(Asset asset, const char* text);
+// Writes count bytes; the number written.
+std::uint64_t write(Asset asset, const void* data, std::uint64_t count);
 std::int64_t tell(Asset asset);
 // To an absolute position from the start.
 std::int64_t seek(Asset asset, std::uint64_t position);

@@ -175,6 +175,11 @@ std::uint64_t Packaged_asset::binary_read(std::span<std::uint8_t> destination)
 
 std::uint64_t Packaged_asset::write(const std::string& text)
 {
+  return write_bytes({text.c_str(), SDL_strlen(text.c_str())});
+}
+
+std::uint64_t Packaged_asset::write_bytes(std::span<const char> bytes)
+{
   if (m_target.empty())
   {
     const std::string error = SDL_GetError();
@@ -183,10 +188,9 @@ std::uint64_t Packaged_asset::write(const std::string& text)
   }
   if (!m_failure.empty())
     return 0;
-  const std::uint64_t length = SDL_strlen(text.c_str());
   errno = 0;
-  const std::uint64_t written = SDL_file::write(m_asset, text.c_str());
-  if (written != length)
+  const std::uint64_t written = SDL_file::write(m_asset, bytes.data(), bytes.size());
+  if (written != bytes.size())
   {
     const int error = errno;
     fail("Can't write " + m_target + ", " + SDL_GetError(), error);

@@ -20,12 +20,13 @@ namespace Tavlin
 
 namespace
 {
-// The number a step's argument writes, if it writes one.
+// The number a step's argument writes, if it writes one, as play reads it
+// (one of hundreds of digits is infinite there, not an error).
 std::optional<double> camera_number(const std::vector<std::string>& args, std::size_t index)
 {
   if (index >= args.size() || !is_number(args[index]))
     return std::nullopt;
-  return std::stod(args[index]);
+  return to_double(args[index]);
 }
 
 // "2", "1.25": a zoom as the data write it.

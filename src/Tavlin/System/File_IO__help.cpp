@@ -33,7 +33,6 @@ std::optional<std::string> whole(Packaged_asset asset)
 
 void File_IO::write_help_page(const std::string& member)
 {
-  const std::string path = Third_party::SDL_file::pref_path() + help_page_name;
   if (!Packaged_asset_manager::exists(member))
   {
     m_content.set<Text>("Link", "failure", member);
@@ -41,30 +40,25 @@ void File_IO::write_help_page(const std::string& member)
   }
   const std::string page = whole(Packaged_asset_manager::open(member)).value_or("");
   File_failure failure = why_nothing_is_written();
-  if (!failure.empty())
-  {
-    // The other copy wrote the page this copy would: it serves as it is.
-    if (whole(Packaged_asset_manager::open_pref(help_page_name, false)) == page)
-    {
-      m_content.set<Text>("Link", "open", path);
-      return;
-    }
-  }
-  else
+  if (failure.empty())
   {
     auto file = Packaged_asset_manager::open_pref(help_page_name, true);
-    if (file)
-      file.write(page);
-    if (file && file.close())
+    file.write_bytes(page);
+    if (!file.close())
     {
-      m_content.set<Text>("Link", "open", path);
-      return;
+      failure = file.failure();
+      std::fprintf(stderr, "Tavlin: the help page was not written: %s\n", failure.text.c_str());
     }
-    failure = file.failure();
-    std::fprintf(stderr, "Tavlin: the help page was not written: %s\n", failure.text.c_str());
   }
+  // The other copy wrote the page this copy would: it serves as it is.
+  else if (whole(Packaged_asset_manager::open_pref(help_page_name, false)) == page)
+    failure = {};
+  const std::string path = Third_party::SDL_file::pref_path() + help_page_name;
   const std::string reason = write_failure_reason(failure);
-  m_content.set<Text>("Link", "failure", reason.empty() ? path : reason);
+  if (failure.empty())
+    m_content.set<Text>("Link", "open", path);
+  else
+    m_content.set<Text>("Link", "failure", reason.empty() ? path : reason);
 }
 
 } // namespace Tavlin::System

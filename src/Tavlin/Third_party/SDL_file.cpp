@@ -166,11 +166,11 @@ std::uint64_t read(Asset asset, void* destination, std::uint64_t count)
   return SDL_RWread(asset.stream, destination, 1, count);
 }
 
-std::uint64_t write(Asset asset, const char* text)
+std::uint64_t write(Asset asset, const void* data, std::uint64_t count)
 {
   if (!asset)
     return 0;
-  return SDL_RWwrite(asset.stream, text, 1, SDL_strlen(text));
+  return SDL_RWwrite(asset.stream, data, 1, count);
 }
 
 std::int64_t tell(Asset asset)
