@@ -154,7 +154,8 @@ bool to_the_yard(Tavlin::Engine& engine, Tavlin::Test::Virtual_controller& pad)
   return run_until(engine, [&] { return status(engine) == Tavlin::Status::idle; });
 }
 
-// The six package files read whole, as the engine's start reads them.
+// The six package files read whole: the floor of a start that reads its
+// packages (the engine maps them, and reads only what it opens).
 Spent read_packages(const std::string& folder)
 {
   const Stopwatch stopwatch;

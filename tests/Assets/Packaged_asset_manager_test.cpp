@@ -8,6 +8,9 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+
+#include <sys/stat.h>
 
 using Tavlin::Packaged_asset_manager;
 using Tavlin::Test::Package_bytes;
@@ -33,6 +36,21 @@ std::uint64_t bytes_read_so_far()
   while (io >> key >> value)
     if (key == "rchar:")
       return value;
+  return 0;
+}
+
+// The process's resident memory (Linux).
+std::uint64_t resident_bytes()
+{
+  std::ifstream status("/proc/self/status");
+  std::string key;
+  while (status >> key)
+    if (key == "VmRSS:")
+    {
+      std::uint64_t kilobytes = 0;
+      status >> kilobytes;
+      return kilobytes << 10;
+    }
   return 0;
 }
 
@@ -297,6 +315,42 @@ TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
   EXPECT_TRUE(local);
 }
 
+// What lies at a package's name and is no file to read is told at the start
+// in the words of the check; only nothing at general.data means no game.
+TEST(Packaged_asset_manager, a_package_that_is_no_file_is_told_as_the_check_tells_it)
+{
+  namespace fs = std::filesystem;
+  const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "no-file/";
+  auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
+    std::ofstream(folder + name, std::ios::binary)
+      .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+  };
+  struct Case
+  {
+    std::function<void(const std::string& path)> make;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+    {[](const std::string& path) { fs::create_directory(path); }, "is a folder, not a file"},
+    {[](const std::string& path) { ASSERT_EQ(mkfifo(path.c_str(), 0600), 0); }, "is no regular file"},
+    {[](const std::string& path) { fs::create_symlink("/dev/zero", path); }, "is no regular file"},
+  };
+  for (const std::string package : {"general.data", "sounds.data"})
+    for (const Case& c : cases)
+    {
+      fs::remove_all(folder);
+      fs::create_directories(folder);
+      write("general.data", Package_bytes().plain("data/init.yaml", "init").end());
+      for (const char* name : {"locale", "images", "images_animations", "images_scenery", "sounds"})
+        write(std::string(name) + ".data", {0});
+      fs::remove(folder + package);
+      c.make(folder + package);
+      EXPECT_EQ(Packaged_asset_manager::package_fault(folder + package), c.fault);
+      EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Package " + folder + package + " " + c.fault);
+    }
+  fs::remove_all(folder);
+}
+
 // A package file is checked as it is read: a fault ends the reading there,
 // however large the file (sparse here: no disk, and the padding would take
 // a minute and gigabytes to read). A sound package is still read whole,
@@ -332,8 +386,17 @@ TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread
     EXPECT_LT(bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
   }
 
+  // A sound package of a gigabyte and more starts without costing memory:
+  // only its records are read. Sparse: its sound is zeros that take no disk.
   write("general", Package_bytes().plain("data/init.yaml", "init").end());
+  const std::uint32_t big = 1u << 30;
+  write("images", Package_bytes().name("sounds/big.raw").u32(big).bytes);
+  std::filesystem::resize_file(folder + "images.data", std::filesystem::file_size(folder + "images.data") + big);
+  std::ofstream(folder + "images.data", std::ios::binary | std::ios::app).put(0);
+  const std::uint64_t resident = resident_bytes();
   ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  EXPECT_LT(resident_bytes() - resident, std::uint64_t(16) << 20);
+  EXPECT_EQ(Packaged_asset_manager::open("sounds/big.raw").size(), big);
   Tavlin::Packaged_asset long_member = Packaged_asset_manager::open("sounds/long.txt");
   EXPECT_EQ(read_all(long_member), long_text);
   Tavlin::Packaged_asset after = Packaged_asset_manager::open("sounds/after.txt");

@@ -249,6 +249,24 @@ TEST_F(Sound_frame, effects_of_two_entities_play_in_the_same_frame)
   Mix_HaltChannel(-1);
 }
 
+// A room of many long sounds played one after another holds one decoded.
+TEST_F(Sound_frame, an_effect_is_let_go_once_it_has_ended_and_decoded_again_when_played)
+{
+  auto bell = sound("bell", "long.wav");
+  c.emit("bell", "play_sound");
+  h.frame();
+  EXPECT_EQ(playing_effects(), std::vector<Mix_Chunk*>{bell->core()});
+  h.frame();
+  EXPECT_TRUE(bell->decoded()) << "let go while it plays";
+  Mix_HaltChannel(-1);
+  h.frame();
+  EXPECT_FALSE(bell->decoded());
+  c.emit("bell", "play_sound");
+  h.frame();
+  EXPECT_EQ(playing_effects().size(), 1u);
+  Mix_HaltChannel(-1);
+}
+
 TEST_F(Sound_frame, one_code_lock_sound_a_frame_the_failure_first)
 {
   auto lock = c.set<Component::Code>("safe", "code");

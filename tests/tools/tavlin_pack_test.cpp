@@ -298,8 +298,9 @@ TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_clean
     bool earlier;
     std::size_t temporaries;
   };
+  // The six temporary packages are written together, member by member.
   for (const Case& c : std::vector<Case>{
-         {"note", false, 0}, {"temporary 0", false, 1}, {"temporary 5", true, 6}, {"package 2", true, 3}})
+         {"note", false, 0}, {"temporary 0", false, 6}, {"temporary 5", true, 6}, {"package 2", true, 3}})
   {
     SCOPED_TRACE(c.killed_at);
     fs::remove_all(root);

@@ -171,6 +171,16 @@ void remove_temporaries(const std::filesystem::path& data)
   std::filesystem::remove(temporary_note(data), ignored);
 }
 
+// Puts the six temporary package files in place of the packages.
+void rename_packages(const std::filesystem::path& data)
+{
+  for (std::size_t i = 0; i < Manager::nb_packages; ++i)
+  {
+    std::filesystem::rename(temporary_file(data, i), package_file(data, i));
+    trace("package " + std::to_string(i));
+  }
+}
+
 // Each package with its final zero byte.
 Packages terminated(Packages packages)
 {
@@ -199,25 +209,44 @@ std::vector<std::string> ground_masks(const std::string& room)
   return masks;
 }
 
-// Builds the graph members that the rooms' ground maps need and the source
-// lacks. The rooms and masks are read back from the packages so far, with
-// the engine's own readers, so that the graph is built on the very pixels
-// the engine will see.
-void add_ground_graphs(Package_set& set, const std::vector<std::string>& members)
+// Serves the source files named, packed as the engine will see them, from
+// now on.
+void adopt_sources(const std::filesystem::path& source, const std::vector<std::string>& names)
 {
-  Manager::adopt("", set.snapshot());
+  Package_set packed;
+  for (const std::string& name : names)
+    packed.add_file(name, read_file(source / name));
+  Manager::adopt("", packed.finish());
+}
+
+// Builds the graph members that the rooms' ground maps need and the source
+// lacks. Each room and its masks are packed again alone and read back with
+// the engine's own readers, so that the graph is built on the very pixels
+// the engine will see, with no more than one room in memory.
+void add_ground_graphs(Package_set& set, const std::filesystem::path& source, const std::vector<std::string>& members)
+{
   std::set<std::string> present(members.begin(), members.end());
   for (const std::string& room : members)
   {
     if (!startswith(room, "data/rooms/") || !endswith(room, ".yaml"))
       continue;
+    adopt_sources(source, {room});
+    std::vector<std::string> needed;
     for (const std::string& mask : ground_masks(room))
+      if (!present.contains(Component::Ground_map::graph_member(mask)))
+      {
+        if (!present.contains(mask))
+          throw Pack_error(room + ": the ground map " + mask + " is missing");
+        needed.push_back(mask);
+      }
+    if (needed.empty())
+      continue;
+    adopt_sources(source, needed);
+    for (const std::string& mask : needed)
     {
       std::string graph = Component::Ground_map::graph_member(mask);
       if (present.contains(graph))
         continue;
-      if (!Manager::exists(mask))
-        throw Pack_error(room + ": the ground map " + mask + " is missing");
       Component::Ground_map ground("background", "ground_map",
                                    Third_party::SDL::load_surface(mask), 0, 0);
       ground.build_graph([] {});
@@ -320,7 +349,7 @@ Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
 
 } // namespace
 
-std::vector<std::uint8_t>& Package_set::package_for(const std::string& name)
+std::size_t Package_set::package_for(const std::string& name) const
 {
   std::size_t number = 0;
   if (endswith(name, ".png"))
@@ -329,7 +358,63 @@ std::vector<std::uint8_t>& Package_set::package_for(const std::string& name)
     number = 5;
   else if (name == "data/locale.yaml")
     number = 1;
-  return m_packages[number];
+  return number;
+}
+
+Package_set::Package_set(const std::filesystem::path& data)
+  : m_data(data)
+{
+  std::filesystem::create_directories(data);
+  for (std::size_t i = 0; i < m_files.size(); ++i)
+  {
+    m_files[i] = std::fopen(temporary_file(data, i).c_str(), "wb");
+    if (m_files[i] == nullptr)
+      throw Pack_error(temporary_file(data, i) + ": cannot be written (" + std::strerror(errno) + ")");
+  }
+}
+
+Package_set::~Package_set()
+{
+  bool open = false;
+  for (std::FILE*& file : m_files)
+    if (file != nullptr)
+    {
+      std::fclose(std::exchange(file, nullptr));
+      open = true;
+    }
+  if (open)
+    remove_temporaries(m_data);
+}
+
+void Package_set::put(std::size_t package, const std::vector<std::uint8_t>& record)
+{
+  if (m_data.empty())
+  {
+    m_packages[package].insert(m_packages[package].end(), record.begin(), record.end());
+    return;
+  }
+  if (std::fwrite(record.data(), 1, record.size(), m_files[package]) != record.size())
+    throw Pack_error(temporary_file(m_data, package) + ": cannot be written (" + std::strerror(errno) + ")");
+}
+
+void Package_set::put_in_place()
+{
+  for (std::size_t i = 0; i < m_files.size(); ++i)
+  {
+    put(i, {0});
+    const bool flushed = std::fflush(m_files[i]) == 0;
+    const int error = errno;
+    const bool closed = std::fclose(std::exchange(m_files[i], nullptr)) == 0;
+    if (!flushed || !closed)
+    {
+      // The others stay open: the destructor removes every temporary file.
+      remove_temporaries(m_data);
+      throw Pack_error(temporary_file(m_data, i) + ": cannot be written ("
+                       + std::strerror(flushed ? errno : error) + ")");
+    }
+    trace("temporary " + std::to_string(i));
+  }
+  rename_packages(m_data);
 }
 
 void Package_set::add_file(const std::string& name, const std::vector<std::uint8_t>& bytes)
@@ -345,7 +430,7 @@ void Package_set::add_file(const std::string& name, const std::vector<std::uint8
 
 void Package_set::add_member(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-  Bytes& out = package_for(name);
+  Bytes out;
   // Music streams from the package in place while it plays; other members
   // are compressed when that saves more than the extra size field.
   const Bytes block = compress(bytes.data(), bytes.size());
@@ -354,7 +439,7 @@ void Package_set::add_member(const std::string& name, const std::vector<std::uin
     put_name(out, name, name + Manager::compressed_marker);
     put_u32(out, static_cast<std::uint32_t>(bytes.size()));
     put_block(out, block);
-    return;
+    return put(package_for(name), out);
   }
   if (contains(name, Manager::compressed_marker))
     throw Pack_error(name + ": a member stored plain must not contain \"" + Manager::compressed_marker
@@ -362,6 +447,7 @@ void Package_set::add_member(const std::string& name, const std::vector<std::uin
   put_name(out, name, name);
   put_u32(out, static_cast<std::uint32_t>(bytes.size()));
   out.insert(out.end(), bytes.begin(), bytes.end());
+  put(package_for(name), out);
 }
 
 void Package_set::add_image(const std::string& name, SDL_Surface* surface)
@@ -396,8 +482,7 @@ void Package_set::add_image(const std::string& name, SDL_Surface* surface)
     put_u32(record, static_cast<std::uint32_t>(mask.size()));
     put_block(record, compress(mask.data(), mask.size()));
   }
-  Bytes& out = package_for(name);
-  out.insert(out.end(), record.begin(), record.end());
+  put(package_for(name), record);
 }
 
 Packages Package_set::snapshot() const
@@ -423,15 +508,15 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
       files.push_back(entry.path());
   // Sorted, so that the same sources always give the same packages.
   std::sort(files.begin(), files.end());
-  Package_set set;
+  Package_set set(data);
   std::vector<std::string> members;
   for (const fs::path& file : files)
   {
     members.push_back(fs::relative(file, source).generic_string());
     set.add_file(members.back(), read_file(file));
   }
-  add_ground_graphs(set, members);
-  write_packages(set.finish(), data);
+  add_ground_graphs(set, source, members);
+  set.put_in_place();
 }
 
 // Replaces the note of an unfinished pack with the text, whole: a note
@@ -531,11 +616,7 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
       write_file(temporary_file(data, i), packages[i].data(), packages[i].size());
       trace("temporary " + std::to_string(i));
     }
-    for (std::size_t i = 0; i < packages.size(); ++i)
-    {
-      fs::rename(temporary_file(data, i), package_file(data, i));
-      trace("package " + std::to_string(i));
-    }
+    rename_packages(data);
   }
   catch (...)
   {

@@ -4,7 +4,9 @@
 
 #include <SDL.h>
 
+#include <array>
 #include <cstdint>
+#include <cstdio>
 #include <filesystem>
 #include <functional>
 #include <ostream>
@@ -23,10 +25,21 @@ struct Pack_error : std::runtime_error
 
 using Packages = Packaged_asset_manager::Packages;
 
-// The six packages of a game, built in memory member by member.
+// The six packages of a game, built member by member: in memory, or
+// written to the data folder's temporary package files as each member is
+// packed, so that a pack holds one member at a time, whatever the game's
+// size.
 class Package_set
 {
 public:
+  Package_set() = default;
+  // Written to the temporary package files of the data folder, made anew.
+  explicit Package_set(const std::filesystem::path& data);
+  // Removes the temporary files unless put_in_place() was called.
+  ~Package_set();
+  Package_set(const Package_set&) = delete;
+  Package_set& operator=(const Package_set&) = delete;
+
   // A member named by its path below the source folder: PNG files become
   // image records, others are stored compressed or plain.
   void add_file(const std::string& name, const std::vector<std::uint8_t>& bytes);
@@ -36,12 +49,20 @@ public:
   Packages snapshot() const;
   // The packages, each with its final zero byte.
   Packages finish();
+  // Ends the packages written to the data folder and puts them in place of
+  // its package files: all six or, on an error, none.
+  void put_in_place();
 
 private:
   void add_member(const std::string& name, const std::vector<std::uint8_t>& bytes);
-  std::vector<std::uint8_t>& package_for(const std::string& name);
+  std::size_t package_for(const std::string& name) const;
+  // Appends a record to a package.
+  void put(std::size_t package, const std::vector<std::uint8_t>& record);
 
   Packages m_packages;
+  // Empty while built in memory.
+  std::filesystem::path m_data;
+  std::array<std::FILE*, Packaged_asset_manager::nb_packages> m_files{};
 };
 
 // Packs the source folder into the six packages of the data folder, with the

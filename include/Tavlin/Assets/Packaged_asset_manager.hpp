@@ -33,10 +33,12 @@ struct Packaged_asset_info
   std::uint32_t format = 0;
 };
 
-// The reader and index of a game's six package files. The packages are read
-// whole into memory once; members are then served by name from memory:
-// plain members in place, compressed members decompressed per open, image
-// tiles straight into the caller's pixels.
+// The reader and index of a game's six package files. The package files are
+// mapped into memory, not read: their records are walked once at the start
+// to build the index, and a member's bytes are read from the disk only when
+// it is opened: plain members in place, compressed members decompressed per
+// open, image tiles straight into the caller's pixels. A game larger than
+// the memory of the machine so starts at once.
 class Packaged_asset_manager
 {
 public:
@@ -54,22 +56,32 @@ public:
   static constexpr const char* image_marker = ".sdl_surface.lz4";
   static constexpr const char* compressed_marker = ".lz4";
   // The bounds on what a package may claim, checked before anything is
-  // allocated: a package file is read whole into memory, and its records
-  // give 32-bit sizes; a member (or a tile, a mask) unpacks into memory of
-  // its own when it is opened.
+  // allocated: a package file is mapped whole, and its records give 32-bit
+  // sizes; a member (or a tile, a mask) unpacks into memory of its own when
+  // it is opened.
   static constexpr std::uint64_t max_package_size = std::uint64_t(4) << 30;
   static constexpr std::uint64_t max_member_size = std::uint64_t(256) << 20;
   // A picture's side in pixels: its tiles are as many surfaces.
   static constexpr int max_picture_side = 16384;
+  // What the reading of members may keep of the mapped packages in the
+  // process's memory: past it, the pages read are given back to the system.
+  static constexpr std::uint64_t max_read_kept = std::uint64_t(64) << 20;
+  // What package_fault says of a package file that is not there.
+  static constexpr const char* missing_package = "is missing";
 
-  // Stores the folder (ending with a separator); unless local, reads and
-  // indexes its six packages. False when the folder has no "general.data";
-  // a missing or broken later package ends the program, and so does one
-  // larger than max_package_size or a record that claims more than
-  // max_member_size, before anything is allocated for it. Each package is
-  // checked as it is read, and refused at its first fault without reading
-  // the rest (a sound one is held whole).
+  // Stores the folder (ending with a separator); unless local, maps and
+  // indexes its six packages. False when nothing lies at the folder's
+  // "general.data"; a later package missing, a package that is no file to
+  // read ("Package data/general.data is a folder, not a file") or a broken
+  // one ends the program, and so does one larger than max_package_size or a
+  // record that claims more than max_member_size, before anything is
+  // allocated for it. Each package is checked as its records are walked, and
+  // refused at its first fault without walking the rest.
   static bool init(const std::string& folder, bool local);
+  // What keeps a package file from being read, in words for the game's
+  // author: missing_package, "is a folder, not a file", "is no regular
+  // file", "cannot be read (Permission denied)"; empty when nothing does.
+  static std::string package_fault(const std::string& path);
   // Indexes packages already in memory, in the order of package_names;
   // names in messages are folder + package file name. Gives back the
   // packages held before, whose memory a caller that adopts again and again
@@ -143,13 +155,23 @@ public:
                               bool highlight);
 
 private:
-  // Serves the packages and their index from now on; packages gets the
-  // ones served before.
-  static void take(const std::string& folder, Packages& packages,
+  using Mappings = std::array<Third_party::SDL_file::Mapped_file, nb_packages>;
+  using Views = std::array<std::span<const std::uint8_t>, nb_packages>;
+
+  // Serves the packages (in memory, or mapped) and their index from now on;
+  // packages and mapped get the ones served before.
+  static void take(const std::string& folder, Packages& packages, Mappings& mapped,
                    std::unordered_map<std::string, Packaged_asset_info> index);
+  // Where a member's bytes begin, counted as read.
+  static const std::uint8_t* bytes_of(const Packaged_asset_info& info);
 
   static std::string folder_name;
+  // Adopted packages; empty while mapped ones are served.
   static Packages buffers;
+  static Mappings mappings;
+  // The bytes of each package served, adopted or mapped.
+  static Views views;
+  static std::uint64_t read_since_given_back;
   static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;
   static Decode_trace decode_trace;
 };

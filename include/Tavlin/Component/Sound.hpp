@@ -7,9 +7,10 @@
 namespace Tavlin::Component
 {
 
-// A sound effect, decoded into memory when it is first played: most sounds
-// of a room are never played before the player leaves it, and decoding them
-// all made starts and room loads wait. The component owns the chunk alone.
+// A sound effect, decoded into memory when it is played and let go once it
+// has ended: most sounds of a room are never played before the player
+// leaves it, and a room of many long sounds would hold them all decoded.
+// The component owns the chunk alone.
 class Sound : public Base
 {
 public:
@@ -23,8 +24,12 @@ public:
 
   std::string str_name() const override { return "Sound"; }
 
-  // Decodes the sound on the first call.
+  // Decodes the sound unless it is decoded.
   Third_party::SDL_mixer_ext::Sound core() const;
+  // Frees the decoded sound unless a channel plays it; true when none is
+  // kept now.
+  bool release() const;
+  bool decoded() const { return m_core != nullptr; }
 
 private:
   std::string m_file_name;

@@ -152,6 +152,38 @@ private:
   std::string m_failure;
 };
 
+// A file mapped read-only into memory: the system reads its pages from the
+// disk as they are touched and may drop them again, so that a file larger
+// than memory maps whole and costs only what is read of it.
+class Mapped_file
+{
+public:
+  Mapped_file() = default;
+  // A regular file, as open() takes it for reading: false when nothing lies
+  // at path (refused stays empty) or when what lies there is refused or
+  // cannot be mapped (refused says why, after the file's name, as open()
+  // words it). An empty file maps to no bytes.
+  Mapped_file(const std::string& path, std::string& refused);
+  ~Mapped_file();
+  Mapped_file(Mapped_file&& other) noexcept;
+  Mapped_file& operator=(Mapped_file&& other) noexcept;
+
+  explicit operator bool() const { return m_opened; }
+  const std::uint8_t* data() const { return m_data; }
+  std::uint64_t size() const { return m_size; }
+  // Gives back the pages of bytes [start, end) that the process holds: they
+  // stop counting in its memory, and are read again if touched. Whatever
+  // reads them meanwhile reads the same bytes.
+  void release(std::uint64_t start, std::uint64_t end) const;
+
+private:
+  void unmap();
+
+  const std::uint8_t* m_data = nullptr;
+  std::uint64_t m_size = 0;
+  bool m_opened = false;
+};
+
 // A new, empty per-user folder while it lives (XDG_DATA_HOME points there):
 // a configuration or a save that an earlier run left behind would change
 // what the engine does (a save makes it start in that save's room). Removed

@@ -44,6 +44,8 @@ public:
   static Sound load_sound(const std::string& name);
   static void delete_music(Music& music);
   static void delete_sound(Sound sound);
+  // Whether an effect channel plays the sound now.
+  static bool is_playing(Sound sound);
 
   // The music operations take the index of the track in its music, which
   // they do not need: every track has a channel of its own.

@@ -32,7 +32,10 @@ Packaged_asset::Packaged_asset(const std::string& path, bool write, bool follow_
     m_failure.cause = cause;
   }
   else if (!refused.empty())
-    m_failure = {File_failure::Cause::system, errno, std::filesystem::path(path).filename().string() + " " + refused};
+  {
+    const int error = errno;
+    m_failure = {File_failure::Cause::system, error, std::filesystem::path(path).filename().string() + " " + refused};
+  }
 }
 
 Packaged_asset::Packaged_asset(Bytes bytes, std::uint64_t size)
@@ -104,9 +107,15 @@ bool Packaged_asset::close()
   // power cut could leave an empty file in place of the previous one.
   const std::string target = m_target;
   if (m_failure.empty() && !SDL_file::sync(m_asset))
-    fail("Can't sync " + target + ", " + SDL_GetError(), errno);
+  {
+    const int error = errno;
+    fail("Can't sync " + target + ", " + SDL_GetError(), error);
+  }
   if (m_failure.empty() && !SDL_file::try_close(std::exchange(m_asset, {})))
-    fail(std::string("Can't close file, ") + SDL_GetError(), errno);
+  {
+    const int error = errno;
+    fail(std::string("Can't close file, ") + SDL_GetError(), error);
+  }
   std::error_code failure;
   if (m_failure.empty())
     std::filesystem::rename(temporary_name(target), target, failure);
@@ -116,7 +125,10 @@ bool Packaged_asset::close()
   // disk, a power cut may bring the previous file back.
   const std::string folder = std::filesystem::path(target).parent_path().string();
   if (m_failure.empty() && !SDL_file::sync_folder(folder.empty() ? "." : folder))
-    fail("Can't sync the folder of " + target + ", " + SDL_GetError(), errno);
+  {
+    const int error = errno;
+    fail("Can't sync the folder of " + target + ", " + SDL_GetError(), error);
+  }
   if (m_failure.empty())
     m_target.clear();
   else

@@ -6,7 +6,10 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
+#include <filesystem>
 #include <new>
 #include <string_view>
 #include <tuple>
@@ -20,6 +23,9 @@ const std::array<const char*, Packaged_asset_manager::nb_packages>
 
 std::string Packaged_asset_manager::folder_name;
 Packaged_asset_manager::Packages Packaged_asset_manager::buffers;
+Packaged_asset_manager::Mappings Packaged_asset_manager::mappings;
+Packaged_asset_manager::Views Packaged_asset_manager::views;
+std::uint64_t Packaged_asset_manager::read_since_given_back = 0;
 std::unordered_map<std::string, Packaged_asset_info> Packaged_asset_manager::package_asset_map;
 Packaged_asset_manager::Decode_trace Packaged_asset_manager::decode_trace;
 
@@ -30,22 +36,19 @@ using Index = std::unordered_map<std::string, Packaged_asset_info>;
 
 // Walks the records of one package, trusting none of the lengths it reads:
 // whatever would lead past the end of the package ends the program with a
-// message naming it. A package file is read as its records come, so that
-// the first fault ends the reading: a damaged or padded file of gigabytes
-// is refused at once, not after it was read whole.
+// message naming it, at the first fault, so that a damaged or padded file
+// of gigabytes is refused at once. Of a mapped package only the records are
+// touched, and their pages are given back as the walk passes them.
 class Package_reader
 {
 public:
-  // The package already in memory.
-  Package_reader(const std::string& path, std::uint64_t package, std::vector<std::uint8_t>& bytes,
-                 Index& index)
-    : Package_reader(path, package, bytes, bytes.size(), nullptr, index)
-  {
-  }
-  // The package read from its file into bytes, which has room for it all.
-  Package_reader(const std::string& path, std::uint64_t package, std::vector<std::uint8_t>& bytes,
-                 Packaged_asset& file, Index& index)
-    : Package_reader(path, package, bytes, file.size(), &file, index)
+  Package_reader(const std::string& path, std::uint64_t package, std::span<const std::uint8_t> bytes,
+                 Index& index, const Third_party::SDL_file::Mapped_file* mapping = nullptr)
+    : m_path(path)
+    , m_package(package)
+    , m_bytes(bytes)
+    , m_mapping(mapping)
+    , m_index(index)
   {
   }
 
@@ -53,7 +56,8 @@ public:
   {
     for (;;)
     {
-      check(m_position < m_size, "Broken package " + m_path + ": the final zero byte is missing");
+      give_back(false);
+      check(m_position < m_bytes.size(), "Broken package " + m_path + ": the final zero byte is missing");
       const std::uint8_t length = u8();
       if (length == 0)
         break;
@@ -65,22 +69,12 @@ public:
                                        + " of " + file_name() + ": name is not text: \"" + escaped(name) + "\"");
       read_record(std::move(name));
     }
-    check(m_position == m_size, "Broken package " + m_path + ": data after the final zero byte at byte "
-                                  + std::to_string(m_position));
+    check(m_position == m_bytes.size(), "Broken package " + m_path + ": data after the final zero byte at byte "
+                                          + std::to_string(m_position));
+    give_back(true);
   }
 
 private:
-  Package_reader(const std::string& path, std::uint64_t package, std::vector<std::uint8_t>& bytes,
-                 std::uint64_t size, Packaged_asset* file, Index& index)
-    : m_path(path)
-    , m_package(package)
-    , m_bytes(bytes)
-    , m_size(size)
-    , m_file(file)
-    , m_index(index)
-  {
-  }
-
   void read_record(std::string stored_name)
   {
     using Manager = Packaged_asset_manager;
@@ -196,30 +190,26 @@ private:
     m_index.try_emplace(std::move(key), info);
   }
 
-  // Moves past count bytes of what, reading them in; gives where they
-  // begin.
+  // Moves past count bytes of what; gives where they begin.
   std::uint64_t skip(const std::string& what, std::uint64_t count)
   {
-    check(count <= m_size - m_position,
+    check(count <= m_bytes.size() - m_position,
           "Broken package " + m_path + ": " + what + " runs past the end (" + std::to_string(count)
-            + " bytes at byte " + std::to_string(m_position) + " of " + std::to_string(m_size) + ")");
+            + " bytes at byte " + std::to_string(m_position) + " of " + std::to_string(m_bytes.size()) + ")");
     const std::uint64_t start = m_position;
     m_position += count;
-    take_in(m_position);
     return start;
   }
 
-  // Reads the file on to byte end at least: a little further, so that the
-  // small fields of the records do not make a read each.
-  void take_in(std::uint64_t end)
+  // Gives back the pages of a mapped package that the walk has passed, in
+  // steps, or all of them at the end: the index is all that stays.
+  void give_back(bool all)
   {
-    constexpr std::uint64_t read_ahead = 64 << 10;
-    const std::uint64_t start = m_bytes.size();
-    if (m_file == nullptr || end <= start)
+    constexpr std::uint64_t step = 16 << 20;
+    if (m_mapping == nullptr || (!all && m_position - m_given_back < step))
       return;
-    end = std::min(m_size, std::max(end, start + read_ahead));
-    m_bytes.resize(end);
-    check(m_file->binary_read(std::span(m_bytes).subspan(start)) == end - start, "Error while reading " + m_path);
+    m_mapping->release(m_given_back, all ? m_mapping->size() : m_position);
+    m_given_back = m_position;
   }
 
   std::uint64_t little_endian(unsigned count)
@@ -245,41 +235,15 @@ private:
 
   const std::string& m_path;
   const std::uint64_t m_package;
-  std::vector<std::uint8_t>& m_bytes;
-  // The package's size, read in or not.
-  const std::uint64_t m_size;
+  const std::span<const std::uint8_t> m_bytes;
   // Null when the package is in memory.
-  Packaged_asset* const m_file;
+  const Third_party::SDL_file::Mapped_file* const m_mapping;
   Index& m_index;
   std::uint64_t m_position = 0;
+  std::uint64_t m_given_back = 0;
   // Counted from 1, as the messages name them.
   std::uint64_t m_record = 0;
 };
-
-// Reads and indexes a package file whole.
-std::vector<std::uint8_t> read_package(const std::string& path, std::uint64_t package, Index& index)
-{
-  using Manager = Packaged_asset_manager;
-  Packaged_asset file(path, false);
-  check(static_cast<bool>(file), "Missing package " + path);
-  // A sparse or damaged file may claim any size: none is taken on trust.
-  check(file.size() <= Manager::max_package_size,
-        "Broken package " + path + ": " + std::to_string(file.size()) + " bytes, more than the "
-          + std::to_string(Manager::max_package_size >> 30) + " GiB a package may hold");
-  // Room for the whole, which the system gives only as it is filled: the
-  // bytes are read in at their place as the records come.
-  std::vector<std::uint8_t> bytes;
-  try
-  {
-    bytes.reserve(file.size());
-  }
-  catch (const std::bad_alloc&)
-  {
-    check(false, "Cannot read package " + path + ": no memory for its " + std::to_string(file.size()) + " bytes");
-  }
-  Package_reader(path, package, bytes, file, index).read_records();
-  return bytes;
-}
 
 std::string package_path(const std::string& folder, std::size_t number)
 {
@@ -324,19 +288,68 @@ std::string Packaged_asset_manager::Member_place::where() const
   return user.empty() ? member : user + "; " + member;
 }
 
+std::string Packaged_asset_manager::package_fault(const std::string& path)
+{
+  std::error_code error;
+  const std::filesystem::file_status status = std::filesystem::status(path, error);
+  if (status.type() == std::filesystem::file_type::not_found)
+    return missing_package;
+  if (error)
+    return "cannot be read (" + error.message() + ")";
+  if (std::filesystem::is_directory(status))
+    return "is a folder, not a file";
+  // A pipe would keep the open waiting; a device (a link to /dev/zero)
+  // never ends.
+  if (!std::filesystem::is_regular_file(status))
+    return "is no regular file";
+  if (std::FILE* file = std::fopen(path.c_str(), "rb"))
+  {
+    std::fclose(file);
+    return {};
+  }
+  return std::string("cannot be read (") + std::strerror(errno) + ")";
+}
+
+namespace
+{
+// Maps a package file, refusing whatever is no package file to read, in
+// the words of the check.
+Third_party::SDL_file::Mapped_file map_package(const std::string& path)
+{
+  using Manager = Packaged_asset_manager;
+  const std::string fault = Manager::package_fault(path);
+  check(fault != Manager::missing_package, "Missing package " + path);
+  check(fault.empty(), "Package " + path + " " + fault);
+  std::string refused;
+  Third_party::SDL_file::Mapped_file file(path, refused);
+  // Changed between the look and the mapping.
+  check(static_cast<bool>(file), "Package " + path + " " + (refused.empty() ? Manager::missing_package : refused));
+  // A sparse or damaged file may claim any size: none is taken on trust.
+  check(file.size() <= Manager::max_package_size,
+        "Broken package " + path + ": " + std::to_string(file.size()) + " bytes, more than the "
+          + std::to_string(Manager::max_package_size >> 30) + " GiB a package may hold");
+  return file;
+}
+} // namespace
+
 bool Packaged_asset_manager::init(const std::string& folder, bool local)
 {
   folder_name = folder;
   if (local)
     return true;
-  if (!Packaged_asset(package_path(folder, 0), false))
+  if (package_fault(package_path(folder, 0)) == missing_package)
     return false;
   // Built aside so that a broken package leaves the previous index intact.
-  Packages packages;
+  Mappings mapped;
   Index index;
   for (std::size_t i = 0; i < nb_packages; ++i)
-    packages[i] = read_package(package_path(folder, i), i, index);
-  take(folder, packages, std::move(index));
+  {
+    const std::string path = package_path(folder, i);
+    mapped[i] = map_package(path);
+    Package_reader(path, i, {mapped[i].data(), mapped[i].size()}, index, &mapped[i]).read_records();
+  }
+  Packages none;
+  take(folder, none, mapped, std::move(index));
   return true;
 }
 
@@ -345,16 +358,37 @@ Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string
   Index index;
   for (std::size_t i = 0; i < nb_packages; ++i)
     Package_reader(package_path(folder, i), i, packages[i], index).read_records();
-  take(folder, packages, std::move(index));
+  Mappings none;
+  take(folder, packages, none, std::move(index));
   return packages;
 }
 
-void Packaged_asset_manager::take(const std::string& folder, Packages& packages,
+void Packaged_asset_manager::take(const std::string& folder, Packages& packages, Mappings& mapped,
                                   std::unordered_map<std::string, Packaged_asset_info> index)
 {
   folder_name = folder;
   std::swap(buffers, packages);
+  std::swap(mappings, mapped);
+  for (std::size_t i = 0; i < nb_packages; ++i)
+    views[i] = mappings[i] ? std::span<const std::uint8_t>(mappings[i].data(), mappings[i].size())
+                           : std::span<const std::uint8_t>(buffers[i]);
   package_asset_map = std::move(index);
+  read_since_given_back = 0;
+}
+
+const std::uint8_t* Packaged_asset_manager::bytes_of(const Packaged_asset_info& info)
+{
+  // What was read of the mapped packages stays in the process's memory
+  // until given back: past the bound, all of it is, and is read again from
+  // the disk when a member is opened again.
+  read_since_given_back += info.compressed_size != 0 ? info.compressed_size : info.size;
+  if (read_since_given_back > max_read_kept)
+  {
+    for (const Third_party::SDL_file::Mapped_file& mapping : mappings)
+      mapping.release(0, mapping.size());
+    read_since_given_back = 0;
+  }
+  return views[info.package].data() + info.offset;
 }
 
 Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
@@ -365,7 +399,7 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   if (found == package_asset_map.end())
     return {};
   const Packaged_asset_info& info = found->second;
-  const std::uint8_t* bytes = buffers[info.package].data() + info.offset;
+  const std::uint8_t* bytes = bytes_of(info);
   if (info.compressed_size == 0)
     return Packaged_asset(bytes, info.size);
   if (decode_trace)
@@ -386,7 +420,7 @@ std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& nam
   check(info.size <= destination.size(), "Packaged asset " + name + " (" + std::to_string(info.size)
                                            + " bytes) does not fit its destination ("
                                            + std::to_string(destination.size()) + " bytes)");
-  const std::uint8_t* bytes = buffers[info.package].data() + info.offset;
+  const std::uint8_t* bytes = bytes_of(info);
   if (decode_trace)
     decode_trace(name);
   if (info.compressed_size == 0)
@@ -412,8 +446,7 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
   if (decode_trace)
     decode_trace(key);
   const Member_place place(key);
-  Third_party::lz4_decompress_buffer(buffers[info.package].data() + info.offset,
-                                     info.compressed_size, destination->pixels, info.size);
+  Third_party::lz4_decompress_buffer(bytes_of(info), info.compressed_size, destination->pixels, info.size);
 }
 
 std::string Packaged_asset_manager::not_found(const std::string& name)
@@ -470,8 +503,8 @@ std::string Packaged_asset_manager::damaged_member()
     const Packaged_asset_info& info = block->second;
     if (unpacked.size() < info.size)
       unpacked.resize(info.size);
-    const std::string fault = Third_party::lz4_decompress_fault(buffers[info.package].data() + info.offset,
-                                                                info.compressed_size, unpacked.data(), info.size);
+    const std::string fault
+      = Third_party::lz4_decompress_fault(bytes_of(info), info.compressed_size, unpacked.data(), info.size);
     if (!fault.empty())
       return fault + " (package " + package_path(folder_name, info.package) + ", member " + block->first + ")";
   }

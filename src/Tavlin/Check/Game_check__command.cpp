@@ -5,11 +5,8 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
-#include <filesystem>
 #include <fstream>
 
 namespace Tavlin
@@ -17,29 +14,6 @@ namespace Tavlin
 
 namespace
 {
-// What keeps a package file from being read, in words for the game's
-// author; empty when nothing does.
-std::string package_fault(const std::string& path)
-{
-  std::error_code error;
-  const std::filesystem::file_status status = std::filesystem::status(path, error);
-  if (status.type() == std::filesystem::file_type::not_found)
-    return "is missing";
-  if (error)
-    return "cannot be read (" + error.message() + ")";
-  if (std::filesystem::is_directory(status))
-    return "is a folder, not a file";
-  // A pipe would keep the open waiting.
-  if (!std::filesystem::is_regular_file(status))
-    return "is no regular file";
-  if (std::FILE* file = std::fopen(path.c_str(), "rb"))
-  {
-    std::fclose(file);
-    return {};
-  }
-  return std::string("cannot be read (") + std::strerror(errno) + ")";
-}
-
 // The first line of the note that an unfinished pack left in the folder;
 // empty when there is none.
 std::string unfinished_pack(const std::string& folder)
@@ -60,7 +34,7 @@ int Game_check::run(const std::string& folder)
   setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (const std::string note = unfinished_pack(folder); !note.empty())
   {
-    const bool packages = package_fault(folder + Packaged_asset_manager::package_file_name(0)).empty();
+    const bool packages = Packaged_asset_manager::package_fault(folder + Packaged_asset_manager::package_file_name(0)).empty();
     std::fprintf(stderr, "Tavlin: no game to check in %s: its last pack did not finish (%s); %s\n", folder.c_str(),
                  note.c_str(), packages ? "the packages there are not that pack's" : "it left no packages");
     return 1;
@@ -68,7 +42,7 @@ int Game_check::run(const std::string& folder)
   for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
   {
     const std::string name = Packaged_asset_manager::package_file_name(i);
-    if (const std::string fault = package_fault(folder + name); !fault.empty())
+    if (const std::string fault = Packaged_asset_manager::package_fault(folder + name); !fault.empty())
     {
       std::fprintf(stderr, "Tavlin: no game to check in %s: %s %s\n", folder.c_str(), name.c_str(),
                    fault.c_str());

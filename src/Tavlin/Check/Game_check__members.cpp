@@ -110,7 +110,11 @@ void Game_check::decode_sounds_read()
 {
   for (const auto& stored : m_content->snapshot("sound"))
     if (auto sound = Component::cast<Component::Sound>(stored))
-      m_file_io->guarded([&] { sound->core(); });
+      m_file_io->guarded([&] {
+        // Decoded as a play decodes it, and let go before the next.
+        sound->core();
+        sound->release();
+      });
 }
 
 void Game_check::check_media_members()

@@ -3,6 +3,8 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#include <utility>
+
 namespace Tavlin::Component
 {
 
@@ -28,6 +30,13 @@ Third_party::SDL_mixer_ext::Sound Sound::core() const
     m_core = Third_party::SDL_mixer_ext::load_sound(m_file_name);
   }
   return m_core;
+}
+
+bool Sound::release() const
+{
+  if (m_core != nullptr && !Third_party::SDL_mixer_ext::is_playing(m_core))
+    Third_party::SDL_mixer_ext::delete_sound(std::exchange(m_core, nullptr));
+  return m_core == nullptr;
 }
 
 } // namespace Tavlin::Component

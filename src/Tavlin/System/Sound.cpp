@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/System/Requests.hpp>
 
+#include <algorithm>
 #include <tuple>
 
 namespace Tavlin::System
@@ -41,8 +42,17 @@ void Sound::run()
     set_volumes(*music, volume);
   if (music)
     run_pause(*music);
+  release_ended();
   play_code_sound();
   play_effects();
+}
+
+void Sound::release_ended()
+{
+  std::erase_if(m_decoded, [](const std::weak_ptr<const Component::Sound>& played) {
+    const auto sound = played.lock();
+    return sound == nullptr || sound->release();
+  });
 }
 
 double Sound::music_volume() const
@@ -133,6 +143,8 @@ void Sound::play(const std::string& entity, double panning)
 {
   auto sound = m_content.get<Component::Sound>(entity, "sound");
   m_mixer.play_sound(sound->core(), m_content.value<Setting>("Sounds", "volume") / 10.0, panning);
+  if (std::none_of(m_decoded.begin(), m_decoded.end(), [&](const auto& played) { return played.lock() == sound; }))
+    m_decoded.push_back(sound);
 }
 
 // One code-lock sound a frame; a request not taken waits for the next one.

@@ -6,10 +6,12 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -105,9 +107,8 @@ std::string refusal(const std::string& path, int error)
   return std::string("cannot be read (") + std::strerror(error) + ")";
 }
 
-} // namespace
-
-Asset open(const std::string& path, bool write, bool follow_link, std::string& refused)
+// The descriptor of a regular file, or -1 with the reason kept (see open).
+int open_descriptor(const std::string& path, bool write, bool follow_link, std::string& refused)
 {
   // Opened without waiting: a named pipe would block the open until some
   // other program opened its other end. Only a regular file goes on. A
@@ -123,7 +124,7 @@ Asset open(const std::string& path, bool write, bool follow_link, std::string& r
       refused = refusal(path, error);
     failed(error, !refused.empty() ? path + " " + refused
                                    : "Couldn't open " + path + ": " + std::strerror(error));
-    return Asset{};
+    return -1;
   }
   struct stat status{};
   if (fstat(descriptor, &status) != 0 || !S_ISREG(status.st_mode))
@@ -131,9 +132,19 @@ Asset open(const std::string& path, bool write, bool follow_link, std::string& r
     refused = std::string("is ") + kind(status.st_mode) + ", not a regular file";
     ::close(descriptor);
     failed(0, path + " " + refused);
-    return Asset{};
+    return -1;
   }
   fcntl(descriptor, F_SETFL, fcntl(descriptor, F_GETFL) & ~O_NONBLOCK);
+  return descriptor;
+}
+
+} // namespace
+
+Asset open(const std::string& path, bool write, bool follow_link, std::string& refused)
+{
+  const int descriptor = open_descriptor(path, write, follow_link, refused);
+  if (descriptor < 0)
+    return Asset{};
   FILE* file = fdopen(descriptor, write ? "wb" : "rb");
   if (file == nullptr)
   {
@@ -368,6 +379,91 @@ Folder_lock::~Folder_lock()
     ::close(m_descriptor);
 }
 #endif
+
+#ifdef _WIN32
+Mapped_file::Mapped_file(const std::string& path, std::string& refused)
+{
+  // Read whole: the platform's own mapping is not wrapped here.
+  const Asset asset = open(path, false, true, refused);
+  if (!asset)
+    return;
+  auto* bytes = new std::uint8_t[static_cast<std::size_t>(asset.size) + 1];
+  m_size = read(asset, bytes, static_cast<std::uint64_t>(asset.size));
+  m_data = bytes;
+  m_opened = true;
+  try_close(asset);
+}
+
+void Mapped_file::unmap()
+{
+  delete[] m_data;
+}
+
+void Mapped_file::release(std::uint64_t, std::uint64_t) const {}
+#else
+Mapped_file::Mapped_file(const std::string& path, std::string& refused)
+{
+  const int descriptor = open_descriptor(path, false, true, refused);
+  if (descriptor < 0)
+    return;
+  struct stat status{};
+  const bool sized = fstat(descriptor, &status) == 0;
+  m_size = sized ? static_cast<std::uint64_t>(status.st_size) : 0;
+  void* mapped = sized && m_size > 0 ? mmap(nullptr, m_size, PROT_READ, MAP_SHARED, descriptor, 0) : nullptr;
+  const int error = !sized ? errno : mapped == MAP_FAILED ? errno : 0;
+  // The mapping keeps the file; the descriptor is no longer needed.
+  ::close(descriptor);
+  if (error != 0)
+  {
+    refused = std::string("cannot be read (") + std::strerror(error) + ")";
+    failed(error, path + " " + refused);
+    m_size = 0;
+    return;
+  }
+  m_data = static_cast<const std::uint8_t*>(mapped);
+  m_opened = true;
+}
+
+void Mapped_file::unmap()
+{
+  if (m_data != nullptr)
+    munmap(const_cast<std::uint8_t*>(m_data), m_size);
+}
+
+void Mapped_file::release(std::uint64_t start, std::uint64_t end) const
+{
+  // Whole pages only: those around the range hold bytes of others.
+  static const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
+  start = (start + page - 1) / page * page;
+  end = std::min(end, m_size) / page * page;
+  if (start < end)
+    madvise(const_cast<std::uint8_t*>(m_data) + start, end - start, MADV_DONTNEED);
+}
+#endif
+
+Mapped_file::~Mapped_file()
+{
+  unmap();
+}
+
+Mapped_file::Mapped_file(Mapped_file&& other) noexcept
+  : m_data(std::exchange(other.m_data, nullptr))
+  , m_size(std::exchange(other.m_size, 0))
+  , m_opened(std::exchange(other.m_opened, false))
+{
+}
+
+Mapped_file& Mapped_file::operator=(Mapped_file&& other) noexcept
+{
+  if (this != &other)
+  {
+    unmap();
+    m_data = std::exchange(other.m_data, nullptr);
+    m_size = std::exchange(other.m_size, 0);
+    m_opened = std::exchange(other.m_opened, false);
+  }
+  return *this;
+}
 
 std::string folder_fault(const std::string& path)
 {

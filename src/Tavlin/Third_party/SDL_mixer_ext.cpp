@@ -173,6 +173,14 @@ void SDL_mixer_ext::delete_sound(Sound sound)
   Mix_FreeChunk(sound);
 }
 
+bool SDL_mixer_ext::is_playing(Sound sound)
+{
+  for (int channel = 0; channel < effect_channels; ++channel)
+    if (Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == sound)
+      return true;
+  return false;
+}
+
 void SDL_mixer_ext::set_music_channels(int) {}
 
 void SDL_mixer_ext::start_music(const Music& music, int, double volume)
