@@ -138,6 +138,8 @@ const std::vector<Interface_text>& interface_texts()
       {.id = "Ok_down", .optional = true},
       {.id = "Link_failed", .optional = true},
       {.id = "Percent", .optional = true},
+      {.id = "Time_hours", .optional = true},
+      {.id = "Time_minutes", .optional = true},
       {.id = "Bag_choose", .optional = true},
       {.id = "Bag_hold", .optional = true},
       {.id = "Bag_nothing_fits", .optional = true},

@@ -1,6 +1,7 @@
 #include "support/fatal.hpp"
 #include "support/manual_time.hpp"
 #include "support/ogg_pages.hpp"
+#include "support/package_bytes.hpp"
 #include "support/per_user_files.hpp"
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
@@ -20,6 +21,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -865,6 +867,17 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
   const std::string locale = "data/locale.yaml";
   const std::string plant = "Il doit bien y avoir quelque chose à planter par ici.";
   const std::string fade = "      - fadein: [\"1\"]\n";
+  const std::string talk = "data/dialogs/gardener_talk.yaml";
+  const std::string grow = "Flowers, if anyone brought me seeds.";
+  // The edits with an achievement declared first, and its text translated.
+  const auto with_achievement = [&](std::vector<Edit> edits) {
+    edits.insert(edits.begin(),
+                 {{"data/init.yaml", "load: [hall, start]",
+                   "load: [hall, start]\nachievements:\n  - [ACH_STORY, \"Heard the story\"]\n"
+                   "achievement_notif: [left_circle, right_circle, selected]"},
+                  {locale, "lines:\n", "lines:\n  - en_US: \"Heard the story\"\n    fr_FR: \"Histoire entendue\"\n"}});
+    return edits;
+  };
   Packaged_asset_manager::adopt("starter/", starter_packages());
   // "file:line" of the text, that many lines further down.
   const auto below = [](const std::string& member, const std::string& text, int lines) {
@@ -927,10 +940,121 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
          {"a camera at a number beyond any double",
           {{hall, fade, "      - camera: [\"1" + std::string(400, '0') + "\", \"300\", \"2\"]\n"}}, {},
           {std::string(past_the_edge).replace(past_the_edge.find("380"), 3, "inf") + " (" + third + ")"}},
+         {"a dialog line's signal that no achievement declares",
+          with_achievement({{talk, grow + "\"]", grow + "\", ACH_STORE]"}}),
+          {"line: ACH_STORE is no achievement of the game; did you mean ACH_STORY? (" + line_of(talk, grow)
+           + ", dialog gardener_talk)"},
+          {}},
+         {"an emit of an achievement that the game does not declare",
+          with_achievement({{hall, fade, "      - emit: [ACH_STORE]\n"}}),
+          {"emit: ACH_STORE is no achievement of the game; did you mean ACH_STORY? (" + third + ")"}, {}},
+         {"an emit of an achievement, which earns none",
+          with_achievement({{hall, fade, "      - emit: [ACH_STORY]\n"}}), {},
+          {"emit: ACH_STORY emits a signal of that name and earns no achievement: notify: [ACH_STORY] earns it ("
+           + third + ")"}},
+         {"a choice's if naming an item",
+          {{talk, "goto: grow}", "goto: grow, if: seeds}"}},
+          {"if: seeds is no signal that the game emits (with emit, or as a dialog line's third entry): the choice "
+           "is never offered; seeds is an item, not a signal: emit one when it is taken, and test that ("
+           + line_of(talk, "goto: grow}") + ", dialog gardener_talk)"},
+          {}},
+         {"a choice's if naming an item whose taking emits a signal",
+          {{talk, "goto: grow}", "goto: grow, if: seeds}"},
+           {seeds, "    - set: [seeds, here, inventory]", "    - emit: [seeds_taken]\n    - set: [seeds, here, inventory]"}},
+          {"if: seeds is no signal that the game emits (with emit, or as a dialog line's third entry): the choice "
+           "is never offered; did you mean the signal seeds_taken, emitted when it is taken? ("
+           + line_of(talk, "goto: grow}") + ", dialog gardener_talk)"},
+          {}},
+         {"a choice's unless naming a signal misspelt",
+          {{talk, "goto: who, unless: said}", "goto: who, unless: gate_opend}"},
+           {hall, fade, "      - emit: [gate_opened]\n"}},
+          {"unless: gate_opend is no signal that the game emits (with emit, or as a dialog line's third entry): "
+           "the choice is always offered; did you mean gate_opened? ("
+           + line_of(talk, "unless: said}") + ", dialog gardener_talk)"},
+          {}},
+         {"a choice's if naming a signal that a line emits",
+          {{talk, "goto: grow}", "goto: grow, if: told}"}, {talk, grow + "\"]", grow + "\", told]"}}, {}, {}},
+         {"the help page misspelt in one language",
+          {{locale, "fr_FR: \"help/hints.fr_FR.html\"", "fr_FR: \"help/hint.fr_FR.html\""}},
+          {"Support_url: in fr_FR the help page help/hint.fr_FR.html is in none of the game's packages: the "
+           "support link cannot open it; did you mean help/hints.fr_FR.html? ("
+           + line_of(locale, "fr_FR: \"help/hints.fr_FR.html\"") + ")"},
+          {}},
+         {"a room's name, shown in the save slots, with a character no font has",
+          {{hall, "name: \"The Hall\"", "name: \"The Hall \U0001F6AA\""},
+           {locale, "en_US: \"The Hall\"", "en_US: \"The Hall \U0001F6AA\""}},
+          {"In en_US the character \U0001F6AA (U+1F6AA) of \"The Hall \U0001F6AA\" is in none of the fonts that "
+           "draw it (interface_font, interface_light_font), which show it as an empty box; give the game a font "
+           "that has it, or write the text without it (" + line_of(hall, "name:") + ", room hall)"},
+          {}},
        })
   {
     SCOPED_TRACE(c.what);
     adopt_damaged(c.edits, starter_packages(), "starter/");
+    const Game_check::Report report = Game_check::whole_game();
+    EXPECT_EQ(report.mistakes, c.mistakes);
+    EXPECT_EQ(report.warnings, c.warnings);
+  }
+}
+
+// A part of the hall's ground that no ground joins to the rest, around the
+// seed packet's view point (640, 800): the player, put on the rest by the
+// hall's move steps, never walks there. A thing whose entries change the
+// game is needed to go on (the seeds are taken); what changes nothing, and
+// a walk of a step, play passes.
+TEST(Game_check_starter, finds_what_the_player_cannot_walk_to)
+{
+  const std::string seeds = "data/objects/seeds.yaml";
+  const std::string hall = "data/rooms/hall.yaml";
+  const std::string fade = "      - fadein: [\"1\"]\n";
+  Tavlin::Test::Package_bytes map;
+  map.image("images/backgrounds/hall_map.png", 1920, 1080, [](int x, int y, bool) {
+    const bool island = x >= 600 && x < 700 && y >= 775 && y < 835;
+    const bool moat = x >= 560 && x < 740 && y >= 760 && y < 850;
+    const bool ground = x >= 80 && x < 1840 && y >= 760 && y < 1060 && (island || !moat);
+    const std::uint8_t bytes[4] = {200, std::uint8_t(ground ? 200 : 0), std::uint8_t(ground ? 200 : 0), 255};
+    std::uint32_t pixel;
+    std::memcpy(&pixel, bytes, 4);
+    return pixel;
+  });
+  Packaged_asset_manager::Packages islands = starter_packages();
+  islands[0].insert(islands[0].begin(), map.bytes.begin(), map.bytes.end());
+  Packaged_asset_manager::adopt("starter/", islands);
+  const std::string on_a_part = " is on a part of the walkable ground of the room hall that no ground joins to "
+                                "where the player is put";
+  const std::string seeds_apart = "view: seeds's view point (640, 800)" + on_a_part
+                                  + ": the player never walks there, and a click that walks to seeds does "
+                                    "nothing; join that part to the rest on the ground map, or move the view point ("
+                                  + line_of(seeds, "view:") + ", object seeds)";
+  const std::string third = line_of(hall, "fadein:") + ", action start, step 3";
+  struct Case
+  {
+    const char* what;
+    std::vector<Edit> edits;
+    std::vector<std::string> mistakes;
+    std::vector<std::string> warnings;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"an item to take apart from the player", {}, {seeds_apart}, {}},
+         {"a thing apart whose entries change nothing",
+          {{seeds, "    - set: [seeds, here, inventory]   # only while it is still here\n", ""}}, {}, {seeds_apart}},
+         {"a thing on the player's part", {{seeds, "view: [640, 800]", "view: [900, 800]"}}, {}, {}},
+         {"walks of steps apart and off the ground",
+          {{seeds, "view: [640, 800]", "view: [900, 800]"},
+           {hall, fade, "      - goto: [\"650\", \"790\"]\n      - goto: [pip, \"500\", \"300\"]\n"}},
+          {},
+          {"goto: the walk target (650, 790)" + on_a_part
+             + ": the player does not walk there; join that part to the rest on the ground map, or move the "
+               "target (" + third + ")",
+           "goto: the walk target (500, 300) is off the walkable ground of the room hall: pip stops at the ground "
+           "nearest to it; put it on the ground map's grey ("
+             + line_of(hall, "fadein:").substr(0, line_of(hall, "fadein:").rfind(':') + 1)
+             + std::to_string(std::stoi(line_of(hall, "fadein:").substr(line_of(hall, "fadein:").rfind(':') + 1)) + 1)
+             + ", action start, step 4)"}},
+       })
+  {
+    SCOPED_TRACE(c.what);
+    adopt_damaged(c.edits, islands, "starter/");
     const Game_check::Report report = Game_check::whole_game();
     EXPECT_EQ(report.mistakes, c.mistakes);
     EXPECT_EQ(report.warnings, c.warnings);

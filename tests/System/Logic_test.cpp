@@ -465,6 +465,30 @@ TEST_F(Logic_runner, a_trigger_of_the_player_hands_the_player_over_unless_it_say
   EXPECT_EQ(c.request<C::Action>("Character", "action"), c.get<C::Action>("hero_look", "action"));
 }
 
+// An action started beside the player's runs on its own: what the player
+// does next, a new action or a cancel, leaves it running to its end.
+TEST_F(Logic_runner, an_action_started_beside_outlives_the_player_s_next_action)
+{
+  for (const bool cancel : {false, true})
+  {
+    SCOPED_TRACE(cancel ? "a cancel" : "a new action");
+    auto bell = h.action("bell", {"wait 1", "emit rang"});
+    auto player = running("hero_look", {"trigger bell beside", "wait 5"});
+    give_player(player);
+    h.frame(0.5);
+    ASSERT_TRUE(bell->on());
+    if (cancel)
+      c.emit("Cancel", "action");
+    else
+      c.set<C::Variable>("Character", "triggered_action", h.action("vase_look", {"emit looked"}));
+    h.frame(0.5);
+    EXPECT_FALSE(player->on());
+    h.frame(0.5);
+    h.frame(0.5);
+    EXPECT_TRUE(took("rang"));
+  }
+}
+
 TEST_F(Logic_runner, loop_repeats_the_action_at_each_end_of_its_wait)
 {
   running("clock", {"emit tick", "wait 1", "loop"});

@@ -588,6 +588,12 @@ TEST(Menu_end, play_time_and_end_text)
   w.menu.show_menu("End");
   EXPECT_TRUE(w.shows(w.image("End_message_text"), "Thanks for playing!\nPlayed: 1\u00a0h\u00a020\u00a0min",
                       "light_font"));
+  // And its units, in the language's words.
+  w.content.set<Component::Simple<std::string>>("Time_hours", "text", "год");
+  w.content.set<Component::Simple<std::string>>("Time_minutes", "text", "хв");
+  w.menu.show_menu("End");
+  EXPECT_TRUE(w.shows(w.image("End_message_text"), "Thanks for playing!\nPlayed: 1\u00a0год\u00a020\u00a0хв",
+                      "light_font"));
 }
 
 TEST(Menu_effects, callbacks)

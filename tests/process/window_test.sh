@@ -8,7 +8,9 @@
 #   fatal PROGRAM PACK TREE: a game that stops on a fatal error shows the
 #     message in a box over its window; closing the box ends the program
 #     with status 1 (the game is made as in lost_room.sh).
-# Usage: window_test.sh play PROGRAM | window_test.sh fatal PROGRAM PACK TREE
+#   fatal_signal PROGRAM PACK TREE: SIGTERM, then SIGINT, sent while that
+#     box is up end the program at once with status 1.
+# Usage: window_test.sh play PROGRAM | window_test.sh fatal|fatal_signal PROGRAM PACK TREE
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
 bound=${WINDOW_TEST_SECONDS:-90}
@@ -222,12 +224,29 @@ find_box() {
   [[ -n $box ]]
 }
 
-fatal() {
+# Starts the game that stops on a fatal error, and waits for its box.
+start_fatal() {
   # shellcheck source=lost_room.sh
   source "$(dirname "$0")/lost_room.sh"
   [[ -x $work/tavlin ]] || make_lost_room_game "$work" "$program" "$3" "$4" || fail "the game was not made"
   start "$work/tavlin"
   wait_for "message box" find_box
+}
+
+# Waits for the program to end; sets status.
+wait_for_end() {
+  local deadline=$((SECONDS + bound))
+  while kill -0 "$pid" 2>/dev/null; do
+    ((SECONDS < deadline)) || fail "the program still runs ${bound} s after $1"
+    sleep 0.5
+  done
+  wait "$pid"
+  status=$?
+  pid=""
+}
+
+fatal() {
+  start_fatal "$@"
   grep -qxF "$lost_room_message" "$work/errors" || fail "not the message on stderr"
   # The box belongs to the game's window and stands in the middle of it.
   local X Y WIDTH HEIGHT SCREEN WINDOW box_x box_y window owner
@@ -242,16 +261,27 @@ fatal() {
     fail "the box ($box_x, $box_y) is not over the window at $X, $Y, $WIDTH x $HEIGHT"
   # Return presses the box's one button; the program then ends.
   xdotool windowfocus --sync "$box" key Return
-  local deadline=$((SECONDS + bound))
-  while kill -0 "$pid" 2>/dev/null; do
-    ((SECONDS < deadline)) || fail "the program still runs ${bound} s after the box was closed"
-    sleep 0.5
-  done
-  wait "$pid"
-  local status=$?
-  pid=""
+  local status
+  wait_for_end "the box was closed"
   [[ $status -eq 1 ]] || fail "exit status $status after the box, expected 1"
   echo "passed: the message in a box over the game's window"
+}
+
+fatal_signal() {
+  local ending status
+  for ending in TERM INT; do
+    start_fatal "$@"
+    kill "-$ending" "$pid"
+    wait_for_end "SIG$ending"
+    [[ $status -eq 1 ]] || fail "exit status $status after SIG$ending while the box was up, expected 1"
+    # The box goes with the program.
+    local deadline=$((SECONDS + bound))
+    while find_box; do
+      ((SECONDS < deadline)) || fail "the box is still up ${bound} s after SIG$ending ended the program"
+      sleep 0.5
+    done
+  done
+  echo "passed: SIGTERM and SIGINT end the program while the box is up"
 }
 
 for attempt in 1 2 3; do
@@ -260,6 +290,7 @@ for attempt in 1 2 3; do
       case $mode in
         play) play ;;
         fatal) fatal "$@" ;;
+        fatal_signal) fatal_signal "$@" ;;
         *) fail "unknown mode $mode" ;;
       esac
     )

@@ -65,7 +65,7 @@ std::uint32_t test_pixel(int x, int y, bool highlight)
 }
 
 Package_bytes& Package_bytes::image(const std::string& index_name, std::uint16_t width,
-                                    std::uint16_t height)
+                                    std::uint16_t height, const Pixel& pixel_of)
 {
   using Manager = Packaged_asset_manager;
   const std::string base = index_name.substr(0, index_name.size() - 4);
@@ -82,7 +82,7 @@ Package_bytes& Package_bytes::image(const std::string& index_name, std::uint16_t
       for (int py = r.y; py < r.y + r.h; ++py)
         for (int px = r.x; px < r.x + r.w; ++px)
         {
-          const std::uint32_t pixel = test_pixel(px, py, highlight);
+          const std::uint32_t pixel = pixel_of ? pixel_of(px, py, highlight) : test_pixel(px, py, highlight);
           const auto* p = reinterpret_cast<const std::uint8_t*>(&pixel);
           pixels.insert(pixels.end(), p, p + 4);
         }

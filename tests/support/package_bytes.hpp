@@ -3,6 +3,7 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -25,10 +26,13 @@ struct Package_bytes
   Package_bytes& plain(const std::string& stored_name, const std::string& content);
   // Stored under the name as given, which must contain ".lz4".
   Package_bytes& compressed(const std::string& stored_name, const std::string& content);
+  // The pixel (x, y) of an RGBA32 image, or of its highlight.
+  using Pixel = std::function<std::uint32_t(int x, int y, bool highlight)>;
   // An RGBA32 image whose pixel (x, y) holds the bytes x, y, highlight, 255
-  // (coordinates modulo 256); highlighted images also get a mask with the
-  // bits of even columns set.
-  Package_bytes& image(const std::string& index_name, std::uint16_t width, std::uint16_t height);
+  // (coordinates modulo 256), or what the pixel function gives; highlighted
+  // images also get a mask with the bits of even columns set.
+  Package_bytes& image(const std::string& index_name, std::uint16_t width, std::uint16_t height,
+                       const Pixel& pixel = {});
   // The package with its final zero byte.
   std::vector<std::uint8_t> end();
 };

@@ -6,6 +6,7 @@
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 
 #include <functional>
 #include <map>
@@ -54,7 +55,10 @@ class File_IO;
 // function, Game_check__lines.cpp the lines to the locale file,
 // Game_check__members.cpp opens the fonts and sounds,
 // Game_check__trial.cpp starts a new game, Game_check__fit.cpp tells the
-// texts that the menus cut, Game_check__command.cpp is tavlin --check.
+// texts that the menus cut, Game_check__command.cpp is tavlin --check,
+// Game_check__reach.cpp finds what the player cannot walk to,
+// Game_check__signals.cpp the signals and achievements that dialogs and
+// steps name, Game_check__help.cpp the help pages of the support link.
 class Game_check : private Game_observer
 {
 public:
@@ -309,6 +313,55 @@ private:
   std::vector<std::pair<std::string, Game_place>> m_views_of_room;
   // The size of each room's picture, in pixels.
   std::map<std::string, std::pair<int, int>> m_room_sizes;
+
+  // What the player walks to in a room, and the part of the room's walkable
+  // ground it lies on: 0 off the ground, else a number of its own for each
+  // part that no ground joins to another.
+  struct Walked_to
+  {
+    // "seeds", or the walker of a goto step ("" for the player).
+    std::string id;
+    Point point;
+    int part = 0;
+    Game_place place;
+    // A step's walk target rather than an entity's view point.
+    bool step = false;
+  };
+  // Per room: the things walked to, and where each character is placed by
+  // a move step, with its part.
+  struct Room_ground
+  {
+    std::vector<Walked_to> walked_to;
+    std::vector<std::pair<std::string, int>> placed;
+  };
+  std::map<std::string, Room_ground> m_room_grounds;
+  // The entities that the player walks to (an exit, an item to take, a
+  // character to talk to) by their view point, with where the data write
+  // it, and those whose walk the game needs to go on: an entry of theirs
+  // changes something.
+  std::vector<std::pair<std::string, Game_place>> m_walked_to_in_room;
+  std::set<std::string> m_needed_walks;
+  // Records an entity's view point for the reach, and whether its entries
+  // change something.
+  void record_walk_to(const std::string& section, const std::string& id, const Third_party::Yaml::Node& node);
+  // The parts of the room just read that its view points and walk targets
+  // lie on.
+  void record_room_ground();
+  // What lies on a part of the ground that none of the places where the
+  // player is put joins, and the walk targets off the ground.
+  void check_reach();
+
+  // The signals that dialog lines give and the conditions of choices,
+  // with their places; the signals that an item's take entry emits.
+  std::vector<Seen_value> m_line_signals;
+  std::vector<Seen_value> m_conditions;
+  std::map<std::string, std::vector<std::string>> m_signals_of_taking;
+  void record_signals(const std::string& section, const std::string& id, const Third_party::Yaml::Node& node);
+  // An achievement id that a dialog line or an emit step names and the
+  // game does not declare; a condition that no step or line emits.
+  void check_signals();
+  // The support link's page, when the game ships it, in every language.
+  void check_help_pages();
 };
 
 } // namespace Tavlin

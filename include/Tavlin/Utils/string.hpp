@@ -36,8 +36,9 @@ template <typename T>
 std::string to_string(T) = delete;
 
 // A duration in whole hours and minutes that no one reads as a time of day:
-// "16 min", "1 h 05 min", with no-break spaces.
-std::string time_to_string(double seconds);
+// "16 min", "1 h 05 min", with no-break spaces; a language gives its own
+// units ("16 хв").
+std::string time_to_string(double seconds, const std::string& hours = "h", const std::string& minutes = "min");
 // Seconds since the Unix epoch as the local date and time, "2024-03-09, 17:05".
 std::string date_to_string(std::int64_t time_stamp);
 

@@ -122,7 +122,11 @@ void Game_check::entity_read(const std::string& section, const std::string& id, 
   if (section == "characters")
     record_skin(id, node);
   if (section == "objects" || section == "characters")
+  {
     record_verb_entries(id, node);
+    record_walk_to(section, id, node);
+  }
+  record_signals(section, id, node);
   // The view point where the player stands to use an object of the room.
   if (section == "objects" && !m_room_read.empty() && node.has("view"))
   {
@@ -254,6 +258,7 @@ void Game_check::read_whole_game()
       if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
         m_rooms_cut = true;
       check_views_of_room();
+      record_room_ground();
       collect_names();
       decode_sounds_read();
     }
@@ -282,6 +287,9 @@ void Game_check::read_whole_game()
   check_glyphs();
   check_camera_steps();
   check_exits();
+  check_reach();
+  check_signals();
+  check_help_pages();
   check_media_members();
 }
 

@@ -112,7 +112,8 @@ void Game_check::check_glyphs()
   const std::string first = m_locales.empty() ? std::string() : m_locales.front();
   for (const Seen_value& seen : m_values)
   {
-    if (seen.kind != "line" || seen.value.empty())
+    // A room's name shows in the save slots.
+    if ((seen.kind != "line" && seen.kind != "room name") || seen.value.empty())
       continue;
     const std::vector<Game_font> fonts = fonts_of(seen.key);
     std::vector<std::string> keys;

@@ -65,8 +65,9 @@ void File_IO::read_room(const std::string& room)
   {
     Third_party::Yaml::Reading reading("room " + room, document->root());
     // Shown as written where the locale file has no line for it: no line
-    // the check asks for.
-    m_content.set<Text>("Game", "current_room_name", (*document)["name"].string());
+    // the check asks for, though it reads the characters of each of its
+    // languages.
+    m_content.set<Text>("Game", "current_room_name", name((*document)["name"], "room name"));
     read_room_background(*document);
   }
   loading_progress();

@@ -138,10 +138,15 @@ std::string Menu::played_text(double seconds) const
 {
   std::string label = locale_get("Game_time", "text");
   capitalize(label);
+  // The units in the language's words, where the game gives them.
+  const auto unit = [&](const char* id, const char* fallback) {
+    return m_content.request<Text>(id, "text") ? locale_get(id, "text") : std::string(fallback);
+  };
+  const std::string time = time_to_string(seconds, unit("Time_hours", "h"), unit("Time_minutes", "min"));
   // A game may set the time in its own words, where "{time}" stands.
   if (const auto at = label.find("{time}"); at != std::string::npos)
-    return label.replace(at, 6, time_to_string(seconds));
-  return label + " = " + time_to_string(seconds);
+    return label.replace(at, 6, time);
+  return label + " = " + time;
 }
 
 void Menu::init_loadsave_menus()

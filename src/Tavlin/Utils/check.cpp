@@ -2,11 +2,15 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
 #include <utility>
+
+#include <signal.h>
+#include <unistd.h>
 
 namespace Tavlin
 {
@@ -28,6 +32,27 @@ bool with_source_place()
   return value != nullptr && *value != '\0' && std::strcmp(value, "0") != 0;
 }
 
+// The box is a process of its own, a child of this one: the end takes it
+// along, as the leader of their process group.
+void end_at_once(int)
+{
+  if (getpgrp() == getpid())
+  {
+    std::signal(SIGTERM, SIG_IGN);
+    kill(0, SIGTERM);
+  }
+  _exit(1);
+}
+
+// Unless it is the terminal's job, whose every process the terminal's
+// Ctrl+C reaches already, the program leads a process group of its own
+// before the box, which joins it.
+void lead_own_group()
+{
+  if (getpgrp() != getpid() && tcgetpgrp(STDERR_FILENO) != getpgrp())
+    setpgid(0, 0);
+}
+
 // A player who started the game from a desktop has no terminal to read: the
 // window would just vanish. The box waits until it is closed. Drivers that
 // show nothing get no box, which nobody could close.
@@ -39,6 +64,12 @@ void show_over_window(const std::string& message)
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0
       || std::strcmp(driver, "offscreen") == 0)
     return;
+  // SDL turns SIGTERM and SIGINT into a quit event, which nobody reads
+  // while the box waits: the program ends on them at once, as closing the
+  // box ends it. Its message is already on the error stream.
+  lead_own_group();
+  for (const int ending : {SIGTERM, SIGINT})
+    std::signal(ending, end_at_once);
   // The window waits for its title to be shown; the box needs it now.
   SDL_ShowWindow(fatal_window);
   SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavlin: fatal error", message.c_str(),

@@ -174,7 +174,7 @@ std::string to_string(bool flag)
   return flag ? "true" : "false";
 }
 
-std::string time_to_string(double seconds)
+std::string time_to_string(double seconds, const std::string& hours_unit, const std::string& minutes_unit)
 {
   // A save file may hold any number: nothing below zero, nothing beyond what
   // the count holds.
@@ -185,9 +185,9 @@ std::string time_to_string(double seconds)
   // No-break spaces: a wrapped text never parts a number from its unit.
   const std::string space = "\u00a0";
   if (hours == 0)
-    return std::to_string(minutes) + space + "min";
-  return std::to_string(hours) + space + "h" + space + (minutes < 10 ? "0" : "")
-         + std::to_string(minutes) + space + "min";
+    return std::to_string(minutes) + space + minutes_unit;
+  return std::to_string(hours) + space + hours_unit + space + (minutes < 10 ? "0" : "")
+         + std::to_string(minutes) + space + minutes_unit;
 }
 
 std::string date_to_string(std::int64_t time_stamp)

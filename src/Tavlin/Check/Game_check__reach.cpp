@@ -1,0 +1,219 @@
+// The game check's reading of where the player can walk. A room's walkable
+// ground may fall into parts that no ground joins: the player, put on one
+// by the room's move steps, never walks onto another, and a click on a
+// thing whose view point lies there walks nowhere and does nothing. A walk
+// target off the ground makes the walker stop at the ground nearest to it.
+#include <Tavlin/Check/Game_check.hpp>
+
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Script_language.hpp>
+#include <Tavlin/Utils/string.hpp>
+
+#include <algorithm>
+#include <optional>
+
+namespace Tavlin
+{
+
+namespace
+{
+using Node = Third_party::Yaml::Node;
+
+// The verbs whose entries walk the player to the thing first.
+constexpr const char* walking_verbs[] = {"move", "take", "inventory", "use", "goto"};
+
+// Whether steps under the node change the game: anything beyond words,
+// looks, walks, waits and sounds (a named function may do anything).
+bool changes_something(const Node& node)
+{
+  static const std::set<std::string> harmless{"talk", "wait", "goto", "look", "play"};
+  if (node.is_list())
+    for (std::size_t i = 0; i < node.size(); ++i)
+      if (changes_something(node[i]))
+        return true;
+  if (node.is_mapping())
+    for (const std::string& key : node.keys())
+      if (key == "func" || (script_functions().contains(key) && !harmless.contains(key))
+          || changes_something(node[key]))
+        return true;
+  return false;
+}
+
+// The parts of a room's walkable ground, numbered from 1 as points on them
+// are asked for: each part is filled once, over the pixels of the ground
+// map that join it four ways.
+class Ground_parts
+{
+public:
+  Ground_parts(const Component::Ground_map& ground, int width, int height)
+    : m_ground(ground)
+    , m_width(width)
+    , m_height(height)
+  {
+  }
+
+  // 0 off the ground.
+  int of(const Point& point)
+  {
+    const int x = point.X();
+    const int y = point.Y();
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !m_ground.is_ground_point(point))
+      return 0;
+    if (m_parts.empty())
+      m_parts.assign(std::size_t(m_width) * std::size_t(m_height), 0);
+    if (m_parts[index(x, y)] == 0)
+      fill(x, y, ++m_count);
+    return m_parts[index(x, y)];
+  }
+
+private:
+  std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+
+  void fill(int x, int y, int part)
+  {
+    std::vector<std::pair<int, int>> pending{{x, y}};
+    m_parts[index(x, y)] = part;
+    while (!pending.empty())
+    {
+      const auto [px, py] = pending.back();
+      pending.pop_back();
+      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
+      {
+        const int nx = px + dx;
+        const int ny = py + dy;
+        if (nx < 0 || ny < 0 || nx >= m_width || ny >= m_height || m_parts[index(nx, ny)] != 0
+            || !m_ground.is_ground_point(Point(nx, ny)))
+          continue;
+        m_parts[index(nx, ny)] = part;
+        pending.emplace_back(nx, ny);
+      }
+    }
+  }
+
+  const Component::Ground_map& m_ground;
+  int m_width;
+  int m_height;
+  std::vector<int> m_parts;
+  int m_count = 0;
+};
+
+// The point that a step's arguments from the index write, if they write
+// one there.
+std::optional<Point> point_of(const std::vector<std::string>& args, const std::vector<bool>& checked,
+                              std::size_t index)
+{
+  if (args.size() < index + 2 || !checked[index] || !checked[index + 1] || !is_number(args[index])
+      || !is_number(args[index + 1]))
+    return std::nullopt;
+  return Point(to_double(args[index]), to_double(args[index + 1]));
+}
+
+std::string written(const Point& point)
+{
+  return "(" + std::to_string(point.X()) + ", " + std::to_string(point.Y()) + ")";
+}
+} // namespace
+
+void Game_check::record_walk_to(const std::string& section, const std::string& id, const Node& node)
+{
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
+  if (m_room_read.empty() || !node.has("view"))
+    return;
+  bool walked_to = false;
+  bool needed = false;
+  for (const char* verb : walking_verbs)
+    if (node.has(verb))
+    {
+      walked_to = true;
+      needed = needed || changes_something(node[verb]);
+    }
+  if (!walked_to)
+    return;
+  m_walked_to_in_room.emplace_back(id, node["view"].fatal_place());
+  if (needed)
+    m_needed_walks.insert(section + "/" + id);
+  else
+    m_needed_walks.erase(section + "/" + id);
+}
+
+void Game_check::record_room_ground()
+{
+  const auto walked_to = std::exchange(m_walked_to_in_room, {});
+  const auto ground = m_content->request<Component::Ground_map>("background", "ground_map");
+  const auto size = m_room_sizes.find(m_room_read);
+  if (!ground || size == m_room_sizes.end())
+    return;
+  Ground_parts parts(*ground, size->second.first, size->second.second);
+  Room_ground& room = m_room_grounds[m_room_read];
+  for (const auto& [id, place] : walked_to)
+    if (const auto view = m_content->request<Component::Position>(id, "view"))
+      room.walked_to.push_back({id, view->value(), parts.of(view->value()), place});
+  for (const Seen_step& step : m_steps)
+  {
+    if (step.room != m_room_read || step.args.empty())
+      continue;
+    if (step.function == "move")
+    {
+      if (const auto point = point_of(step.args, step.checked, 1))
+        room.placed.emplace_back(step.args[0], parts.of(*point));
+    }
+    else if (step.function == "goto")
+    {
+      // goto: [x, y] walks the player; goto: [character, x, y] that character.
+      const bool walker = step.args.size() == 3;
+      if (const auto point = point_of(step.args, step.checked, walker ? 1 : 0))
+        room.walked_to.push_back({walker ? step.args[0] : "", *point, parts.of(*point), step.place, true});
+    }
+  }
+}
+
+void Game_check::check_reach()
+{
+  std::set<std::string> players;
+  for (const Seen_step& step : m_steps)
+    if (step.function == "control" && !step.args.empty() && step.checked[0])
+      players.insert(step.args[0]);
+  for (const auto& [room_id, room] : m_room_grounds)
+  {
+    // Where the player is put in the room; a room that puts the player
+    // nowhere tells nothing of the parts.
+    std::set<int> reachable;
+    for (const auto& [character, part] : room.placed)
+      if (players.contains(character) && part != 0)
+        reachable.insert(part);
+    const auto unjoined = [&](int part) { return part != 0 && !reachable.empty() && !reachable.contains(part); };
+    const std::string on_a_part = " is on a part of the walkable ground of the room " + room_id
+                                  + " that no ground joins to where the player is put";
+    for (const Walked_to& walked : room.walked_to)
+    {
+      if (walked.step)
+      {
+        const std::string who = walked.id.empty() ? "the player" : walked.id;
+        if (walked.part == 0)
+          warn("goto: the walk target " + written(walked.point) + " is off the walkable ground of the room " + room_id
+                 + ": " + who + " stops at the ground nearest to it; put it on the ground map's grey",
+               walked.place);
+        else if ((walked.id.empty() || players.contains(walked.id)) && unjoined(walked.part))
+          warn("goto: the walk target " + written(walked.point) + on_a_part
+                 + ": the player does not walk there; join that part to the rest on the ground map, or move "
+                   "the target",
+               walked.place);
+        continue;
+      }
+      if (!unjoined(walked.part))
+        continue;
+      const std::string fault = "view: " + walked.id + "'s view point " + written(walked.point) + on_a_part
+                                + ": the player never walks there, and a click that walks to " + walked.id
+                                + " does nothing; join that part to the rest on the ground map, or move the "
+                                  "view point";
+      // Play goes on without a thing whose entries change nothing.
+      if (m_needed_walks.contains("objects/" + walked.id) || m_needed_walks.contains("characters/" + walked.id))
+        note(fault, walked.place);
+      else
+        warn(fault, walked.place);
+    }
+  }
+}
+
+} // namespace Tavlin
