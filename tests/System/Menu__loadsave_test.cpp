@@ -229,8 +229,8 @@ TEST(Loadsave_slots, choosing_confirming_and_cancelling)
     {"1", "", "Save", {"Save_1_button"}, "Wanna_save", " in_menu idle", "", "1"},
     {"1", "", "Save", {"Save_1_button", "Ok_button"}, "Saved", " in_menu idle", "s", "1"},
     {"1", "", "Save", {"Save_1_button", "Cancel_button"}, "Save", " in_menu idle", "", "1"},
-    // Saved's OK leads back to the slots.
-    {"", "", "Save", {"Save_1_button", "Ok_alone_button"}, "Save", " in_menu idle", "s", "1"},
+    // Saved's OK goes back to play.
+    {"", "", "Save", {"Save_1_button", "Ok_alone_button"}, "Saved", " idle", "s", "1"},
     {"a", "", "Load", {"Load_auto_button"}, "Wanna_load", " in_menu idle", "", "auto"},
     {"a1", "", "Load", {"Load_1_button", "Ok_button"}, "Wanna_load", " idle", "lrm", "1"},
     {"a1", "r", "Load", {"Load_1_button", "Ok_button"}, "Wanna_load", " in_menu idle", "", "1"},
@@ -308,11 +308,12 @@ TEST_F(Loadsave, a_save_that_cannot_be_written_says_so_before_the_save_menu)
 
   // The menus closed (Escape on Saved) before the write fails: no menu
   // opens, the room tells it in a notification, the slot's file stays.
-  // (Saved's OK leads back to the slots.)
+  // (Saved's OK goes back to play.)
   w.harness.add<System::Logic>();
   c.set<Text>("Save", "suffix", std::string("/missing"));
   w.click("Ok_alone_button");
-  ASSERT_EQ(current_menu(), "Save");
+  ASSERT_EQ(w.status()->str_value(), " idle");
+  w.open("Save");
   w.click("Save_1_button");
   w.click("Ok_button");
   c.set<Text>("Menu", "delete", current_menu());
@@ -420,8 +421,6 @@ TEST_F(Loadsave, a_slot_whose_file_vanished_loads_nothing)
   w.click("Save_1_button");
   w.harness.frame();
   w.click("Ok_alone_button");
-  w.click("Ok_alone_button");
-  w.click("Ok_alone_button");
   c.set<Text>("Game", "new_room", std::string("cellar"));
   w.harness.frame();
   // A carried object (drawn by the inventory bar) and a value the game
@@ -521,15 +520,10 @@ TEST_F(Loadsave_play, a_game_saved_from_the_menu_loads_back_into_its_room)
   h.frame();
   EXPECT_TRUE(fs::exists(per_user_file("save_1.yaml")));
   EXPECT_EQ(current_menu(), "Saved");
-  // Each OK leads back: to the slots, which list the save, to the menu,
-  // to the game.
-  h.click(ok_alone_x, ok_y);
-  ASSERT_EQ(current_menu(), "Save");
-  EXPECT_TRUE(w.shows((*w.tree("Save"))[1][0].image(), "1. Hall"));
-  h.click(ok_alone_x, ok_y);
-  EXPECT_EQ(current_menu(), "Exit");
+  // Its OK goes back to play at once; the slots list the save.
   h.click(ok_alone_x, ok_y);
   EXPECT_EQ(w.status()->str_value(), " idle");
+  EXPECT_TRUE(w.shows((*w.tree("Save"))[1][0].image(), "1. Hall"));
 
   // The Load menu lists slot 1.
   h.press_key(SDLK_ESCAPE);

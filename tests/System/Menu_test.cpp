@@ -214,23 +214,19 @@ TEST(Menu_click, a_phone_number_triggers_its_action)
   EXPECT_FALSE(w.image("Menu_background")->on());
   EXPECT_EQ(w.content.get<Component::Action>("Character", "triggered_action"), action);
 
-  // Each OK leads back where the player came from: the message that
-  // answers the call at once to the phone, the phone to the menu, the menu
-  // to the game; a message shown later in play closes the menus.
+  // The message that answers the call closes the menus with its OK, as
+  // does one shown later in play.
   w.content.set<Text>("Mum", "text", std::string("Hello, dear."));
   w.content.set<Component::Variable>("Message", "text", w.content.get<Text>("Mum", "text"));
-  for (const char* menu : {"Message", "Phone", "Exit"})
+  for (int shown = 0; shown < 2; ++shown)
   {
-    if (std::string(menu) == "Message")
-      w.open("Message");
-    EXPECT_EQ(w.text("Game", "current_menu"), menu);
+    w.open("Message");
+    EXPECT_EQ(w.text("Game", "current_menu"), "Message");
     w.click("Ok_alone_button");
+    EXPECT_EQ(w.status()->str_value(), " idle");
+    EXPECT_FALSE(w.image("Menu_background")->on());
+    w.harness.frame();
   }
-  EXPECT_EQ(w.status()->str_value(), " idle");
-  w.harness.frame();
-  w.open("Message");
-  w.click("Ok_alone_button");
-  EXPECT_EQ(w.status()->str_value(), " idle");
 }
 
 TEST(Menu_click, an_effect_without_callback_is_fatal)

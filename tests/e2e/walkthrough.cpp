@@ -390,13 +390,10 @@ void Walkthrough::save_to_slot(const std::string& slot)
   MENU("Saved");
   EXPECT_TRUE(m_harness.wait_until([&] { return c.request<Component::Base>("Save_" + slot, "info") != nullptr; }))
     << "no record of slot " << slot;
-  // Each OK leads back where the player came from: the slots, the menu,
-  // the game.
+  // A save is done once "Saved" is read: one OK goes back to play.
   player().menu_choose("Ok");
-  MENU("Save");
-  player().menu_choose("Ok");
-  MENU("Exit");
-  player().menu_choose("Ok");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) != Tavlin::Status::in_menu; }, 600))
+    << "one OK left the menu '" << current_menu(c) << "'";
   SETTLE();
   EXPECT_EQ(room(c), room_before);
 }
@@ -456,11 +453,10 @@ void Walkthrough::call(const std::string& number)
   {
     m_last_message = shown(c, c.value<Text>("Message", "text"));
     m_harness.frames(30);
+    // The call is done once its answer is read: one OK goes back to play.
     player().menu_choose("Ok");
-    MENU("Phone");
-    player().menu_choose("Ok");
-    MENU("Exit");
-    player().menu_choose("Ok");
+    ASSERT_TRUE(m_harness.wait_until([&] { return status(c) != Tavlin::Status::in_menu; }, 600))
+      << "one OK left the menu '" << current_menu(c) << "'";
   }
   SETTLE();
 }

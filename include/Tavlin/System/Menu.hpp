@@ -179,11 +179,6 @@ private:
   void quit_anyway(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
-  // The OK of a box shown after a choice of a menu leads back to that menu:
-  // "Saved" to the slots, the message that answers a phone call to the
-  // phone; a message a script shows in play closes the menus.
-  void back_to_saves(const std::string& menu, const std::string& effect);
-  void back_from_message(const std::string& menu, const std::string& effect);
 
   // Saving and loading from the slots.
   void choose_save_slot(const std::string& menu, const std::string& effect);
@@ -194,7 +189,7 @@ private:
   void cancel_load(const std::string& menu, const std::string& effect);
   // A write failed while a menu shows: the reason in a box titled by what
   // was not saved, whose OK leads back. A save is told there only while
-  // "Saved" shows (OK then leads to the slots), the settings over the menu
+  // "Saved" shows (OK then leads to the slots, to choose again), the settings over the menu
   // that their closing left; elsewhere the room tells it.
   void show_write_failure(const std::string& title);
   void back_from_write_failure(const std::string& menu, const std::string& effect);
@@ -204,9 +199,6 @@ private:
 
   std::unordered_map<Component::Id, Callback, Component::Id_hash, Component::Id_equal> m_callbacks;
   Game_observer* m_observer;
-  // The menu whose row started an action (a phone number) in the frame
-  // before: a message that the action shows at once answers it.
-  std::string m_caller;
 };
 
 } // namespace Tavlin::System

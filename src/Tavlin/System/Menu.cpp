@@ -50,8 +50,10 @@ Menu::Menu(Content& content, Game_observer* observer)
   create_callback("Exit", "Quit", bind(&Menu::quit_game));
   create_callback("Exit", "Support", bind(&Menu::open_support));
   create_callback("Exit", "Ok", bind(&Menu::close_menu));
-  create_callback("Saved", "Ok", bind(&Menu::back_to_saves));
-  create_callback("Message", "Ok", bind(&Menu::back_from_message));
+  // A save or a call is done once its answer is read: its OK goes back to
+  // play.
+  create_callback("Saved", "Ok", bind(&Menu::close_menu));
+  create_callback("Message", "Ok", bind(&Menu::close_menu));
   create_callback("New_game", "Ok", bind(&Menu::start_new_game));
   create_callback("End", "End_new_game", bind(&Menu::restart_from_end));
   create_callback("End", "End_quit", bind(&Menu::leave_game));
@@ -161,15 +163,9 @@ void Menu::run()
     receive("Input_mode", "changed");
     return;
   }
-  const std::string caller = std::exchange(m_caller, std::string());
   if (auto create = m_content.request<Text>("Menu", "create"))
   {
     show_menu(create->value());
-    // A message leads back to the menu whose call it answers, else to play.
-    if (create->value() == "Message" && !caller.empty())
-      m_content.set<Text>("Message", "back", caller);
-    else if (create->value() == "Message")
-      remove("Message", "back", true);
     remove("Menu", "create");
   }
   if (auto destroy = m_content.request<Text>("Menu", "delete"))
@@ -308,7 +304,6 @@ void Menu::menu_clicked()
     hide_menu(current);
     status()->pop();
     m_content.set<Component::Variable>("Character", "triggered_action", action);
-    m_caller = current;
     return;
   }
   auto found = m_callbacks.find(Component::Id(current, name));

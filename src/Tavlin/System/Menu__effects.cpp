@@ -104,24 +104,4 @@ void Menu::back_to_exit_menu(const std::string& menu, const std::string&)
   show_menu("Exit");
 }
 
-void Menu::back_to_saves(const std::string& menu, const std::string&)
-{
-  hide_menu(menu);
-  show_menu("Save");
-}
-
-void Menu::back_from_message(const std::string& menu, const std::string& effect)
-{
-  auto back = m_content.request<Text>("Message", "back");
-  if (!back)
-  {
-    close_menu(menu, effect);
-    return;
-  }
-  const std::string caller = back->value();
-  remove(back);
-  hide_menu(menu);
-  show_menu(caller);
-}
-
 } // namespace Tavlin::System
