@@ -4,7 +4,7 @@
 #include "support.hpp"
 
 #include <Tavlin/Check/Game_check.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 
 #include <cstdint>
 #include <cstdio>
@@ -36,7 +36,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   using namespace Tavlin;
   Fuzz::adopt_room(std::string(reinterpret_cast<const char*>(data), size));
   Game_check check;
-  check.read([&](System::File_IO& io) {
+  check.read([&](System::Game_data& io) {
     Fuzz::ready_for_room(check.content(), io);
     io.read_room("fuzz");
   });

@@ -24,7 +24,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   System::File_IO file_io(content);
   try
   {
-    Fuzz::ready_for_room(content, file_io);
+    Fuzz::ready_for_room(content, file_io.data());
     file_io.read_room("fuzz");
   }
   catch (const Fuzz::Fatal&)

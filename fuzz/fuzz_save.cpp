@@ -56,7 +56,7 @@ std::string load_and_save(const std::string& slot)
   Content content;
   prepare(content);
   System::File_IO file_io(content);
-  file_io.read_savefiles(Third_party::Yaml("data/init.yaml"));
+  file_io.saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
   if (content.value<Text>("Game", "new_room_origin", "") != "Saved_game")
     return {};
   content.set<Text>("Game", "current_room", content.value<Text>("Game", "new_room"));

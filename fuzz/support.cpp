@@ -4,7 +4,7 @@
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Content.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
@@ -95,13 +95,13 @@ void adopt_room(const std::string& text)
   packages = Packaged_asset_manager::adopt("fuzz/", std::move(packages));
 }
 
-void ready_for_room(Content& content, System::File_IO& file_io)
+void ready_for_room(Content& content, System::Game_data& data)
 {
   content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale",
                                               "fr_FR");
   content.set<Component::Vector>("Game", "available_locales", std::vector<std::string>{"fr_FR"});
   content.set<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
-  file_io.read_init_functions(*file_io.open_document("data/init.yaml"));
+  data.read_init_functions(*data.open_document("data/init.yaml"));
 }
 
 void use_temporary_per_user_folder()

@@ -7,6 +7,8 @@
 #include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Script_language.hpp>
+#include <Tavlin/Files/Entity_readers.hpp>
+#include <Tavlin/Files/Init_reader.hpp>
 #include <Tavlin/System/File_IO.hpp>
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -346,13 +348,13 @@ TEST(Authoring_reference, gives_the_limits_that_the_engine_keeps)
     {"the entries", std::to_string(Yaml::max_entries)},
     {"one text", std::to_string(Yaml::max_text) + " bytes"},
     {"the nesting", "1000 levels"},
-    {"the entities", std::to_string(Tavlin::System::File_IO::max_listed_entities)},
-    {"the game", std::to_string(Tavlin::System::File_IO::max_game_id) + " characters"},
+    {"the entities", std::to_string(Tavlin::System::Game_data::max_listed_entities)},
+    {"the game", std::to_string(Tavlin::System::Init_reader::max_game_id) + " characters"},
     {"a per-user", std::to_string(Packaged_asset_manager::max_pref_size >> 20) + " MiB"},
-    {"the calls", std::to_string(Tavlin::System::File_IO::max_function_depth) + " deep"},
-    {"the repeats", std::to_string(Tavlin::System::File_IO::max_frame_repeat)},
-    {"a window's", std::to_string(Tavlin::System::File_IO::max_window_side) + " pixels"},
-    {"a gamepad's", std::to_string(Tavlin::System::File_IO::max_gamepad_labels)},
+    {"the calls", std::to_string(Tavlin::System::Game_data::max_function_depth) + " deep"},
+    {"the repeats", std::to_string(Tavlin::System::Entity_readers::max_frame_repeat)},
+    {"a window's", std::to_string(Tavlin::System::Settings_file::max_window_side) + " pixels"},
+    {"a gamepad's", std::to_string(Tavlin::System::Settings_file::max_gamepad_labels)},
   };
   EXPECT_EQ(given, kept);
 }

@@ -31,8 +31,9 @@ struct Dialog_speed
   int speed;
 };
 inline constexpr std::array<Dialog_speed, 3> dialog_speeds = {{{"Slow", 18}, {"Medium_speed", 12}, {"Fast", 9}}};
-// The speed of a new player.
-inline constexpr int default_dialog_speed = 12;
+// The speed of a new player, Medium.
+inline constexpr const Dialog_speed& default_dialog = dialog_speeds[1];
+inline constexpr int default_dialog_speed = default_dialog.speed;
 
 // The interface sizes of the settings, by the interface text that names
 // each, in the order the settings menu steps through them. The setting

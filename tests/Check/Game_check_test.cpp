@@ -9,7 +9,7 @@
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -820,7 +820,7 @@ TEST(Game_check_death, a_destructor_that_meets_a_fatal_check_ends_it_with_its_me
   EXPECT_EXIT(
     {
       Game_check check;
-      check.read([&](System::File_IO&) {
+      check.read([&](System::Game_data&) {
         const Packaged_asset file(path, false);
         // The descriptor closed under the stream: closing the stream fails.
         close(fileno(file.base()->hidden.stdio.fp));

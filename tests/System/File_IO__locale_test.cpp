@@ -3,6 +3,7 @@
 
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/Locale.hpp>
+#include <Tavlin/Files/Init_reader.hpp>
 
 #include <gtest/gtest.h>
 
@@ -76,7 +77,7 @@ TEST_F(Locale_file, declares_languages_with_one_table_per_translation)
 {
   open_locales({"fr_FR", "en_US"}, {{"Bonjour", "Hello"}, {"Oui", "Yes"}, {"Oui", "Ouais"}});
   Tavlin::Test::Reader reader("en_US");
-  reader.file_io.read_locale();
+  reader.file_io.data().init().read_locale();
   Content& content = reader.content;
   EXPECT_EQ(content.value<Component::Vector>("Game", "available_locales"),
             (std::vector<std::string>{"fr_FR", "en_US"}));
@@ -98,12 +99,12 @@ TEST_F(Locale_file, a_language_declared_twice_is_listed_twice_and_still_translat
 {
   open_locales({"fr_FR", "en_US", "en_US"}, {{"Bonjour", "Hello", "Hello"}});
   Tavlin::Test::Reader reader("en_US");
-  reader.file_io.read_locale();
+  reader.file_io.data().init().read_locale();
   EXPECT_EQ(reader.content.value<Component::Vector>("Game", "available_locales").size(), 3u);
   EXPECT_EQ(in_locale<Component::Locale>(reader.content, "en_US", "Game", "locale")->get("Bonjour"),
             "Hello");
   auto font = std::make_shared<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);
-  reader.file_io.create_locale_dependent_text("greeting", font, "102030", "Bonjour", 1);
+  reader.file_io.data().init().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 1);
   EXPECT_EQ(in_locale<Component::Image>(reader.content, "en_US", "greeting", "image")->core(),
             Third_party::SDL::create_text(font->core(), "102030", "Hello"));
 }
@@ -154,9 +155,9 @@ TEST_F(Locale_file, the_language_in_use_is_always_a_declared_one)
     Tavlin::Test::Reader reader(c.configured);
     if (c.command_line)
       reader.content.set<Text>("Cmdline", "locale", c.command_line);
-    reader.file_io.read_locale();
+    reader.file_io.data().init().read_locale();
     EXPECT_EQ(in_use(reader.content), c.expected) << label;
-    EXPECT_EQ(reader.file_io.locale_setting(), c.setting) << label;
+    EXPECT_EQ(reader.file_io.settings().locale_setting(), c.setting) << label;
     // A chosen language goes into the configuration file; a configured one is there already.
     EXPECT_EQ(reader.content.get<Text>(GAME_CURRENT_LOCALE)->was_altered(),
               c.expected != c.configured)
@@ -187,7 +188,7 @@ TEST_F(Locale_file, damaged_locale_files_end_the_program_naming_what_is_missing)
       remove_member("data/locale.yaml");
     open();
     Tavlin::Test::Reader reader;
-    EXPECT_FATAL(reader.file_io.read_locale(), message);
+    EXPECT_FATAL(reader.file_io.data().init().read_locale(), message);
   }
 }
 
@@ -214,14 +215,14 @@ protected:
       lines.emplace_back(line.begin(), line.begin() + ids.size());
     open_locales(ids, lines);
     reader = std::make_unique<Tavlin::Test::Reader>(ids.front());
-    reader->file_io.read_locale();
+    reader->file_io.data().init().read_locale();
     font = std::make_shared<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);
     return *reader;
   }
 
   std::shared_ptr<Component::Base> picture(const std::string& file, bool store)
   {
-    return reader->file_io.load_locale_dependent_image(
+    return reader->file_io.data().init().load_locale_dependent_image(
       "Support", "image", file,
       [this](const std::string& name) {
         made.push_back(name);
@@ -245,7 +246,7 @@ protected:
 TEST_F(Localised_builders, a_single_language_gives_plain_pictures_and_texts)
 {
   Content& content = read({"fr_FR"}).content;
-  reader->file_io.create_locale_dependent_text("greeting", font, "102030", "Bonjour", 42);
+  reader->file_io.data().init().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 42);
   auto text = std::dynamic_pointer_cast<Component::Image>(
     content.request<Component::Base>("greeting", "image"));
   ASSERT_TRUE(text);
@@ -270,7 +271,7 @@ TEST_F(Localised_builders, several_languages_give_one_text_per_language)
   Content& content = read(three).content;
   content.get<Text>(GAME_CURRENT_LOCALE)->set("de_DE");
   content.get<Text>(GAME_CURRENT_LOCALE)->mark_as_unaltered();
-  reader->file_io.create_locale_dependent_text("greeting", font, "102030", "Bonjour", 7);
+  reader->file_io.data().init().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 7);
   EXPECT_EQ(in_use(content), "de_DE");
   EXPECT_TRUE(content.get<Text>(GAME_CURRENT_LOCALE)->was_altered());
   ASSERT_TRUE(content.request<Text_conditional>("greeting", "image"));
@@ -286,7 +287,7 @@ TEST_F(Localised_builders, several_languages_give_one_text_per_language)
   EXPECT_FALSE(in_locale<Component::Image>(content, "it_IT", "greeting", "image"));
 
   EXPECT_FATAL(
-    reader->file_io.create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
+    reader->file_io.data().init().create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
     "Line \"Au revoir\" has no en_US translation in data/locale.yaml");
 }
 
@@ -315,6 +316,6 @@ TEST_F(Localised_builders, a_picture_is_localised_for_every_language_or_for_none
 TEST(Localised_builders_without_locales, need_the_locale_file_first)
 {
   Tavlin::Test::Reader reader;
-  EXPECT_FATAL(reader.file_io.create_locale_dependent_text("x", nullptr, "000000", "x", 0),
+  EXPECT_FATAL(reader.file_io.data().init().create_locale_dependent_text("x", nullptr, "000000", "x", 0),
                "Cannot find Game:available_locales");
 }

@@ -201,8 +201,7 @@ void start(System::File_IO& io, Content& content)
 {
   io.remove_stale_temporary_files();
   io.read_config();
-  io.read_savefiles(Third_party::Yaml("data/init.yaml"));
-  io.tell_unread_files();
+  io.read_player_files(Third_party::Yaml("data/init.yaml"));
   // The first room itself is no concern here.
   content.remove("Game", "new_room", true);
 }
@@ -261,7 +260,7 @@ Told told(Content& content)
 std::string notice_for(const Per_user_file& file)
 {
   return (file.slot.empty() ? "The settings cannot be read: the default settings hold, and the file is kept."
-                            : System::File_IO::slot_label(file.slot)
+                            : System::Save_slots::slot_label(file.slot)
                                 + "This saved game cannot be loaded; its file is kept.")
          + " (" + file.name + ")";
 }
@@ -412,7 +411,7 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
     const Folders folders;
     const std::string in_the_way = "A file in its place cannot be moved aside.";
     const std::string no_permission = "No permission to write.";
-    const std::string full = "No space left.";
+    const std::string full = "The file is over the size limit that the system sets.";
     const std::string settings = "The settings could not be saved. (config.yaml)\n";
     const std::string game = "The game could not be saved. (save_1.yaml)\n";
     const std::string autosave = "The game could not be saved. (save_auto.yaml)\n";
@@ -712,29 +711,54 @@ TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_w
   const rlimit unlimited{RLIM_INFINITY, RLIM_INFINITY};
   setrlimit(RLIMIT_FSIZE, &unlimited);
   std::signal(SIGXFSZ, ignored);
-  EXPECT_EQ(full, std::pair(std::string(), std::string("No space left.")));
+  EXPECT_EQ(full, std::pair(std::string(), std::string("The file is over the size limit that the system sets.")));
   EXPECT_EQ(contents(page), wide);
   EXPECT_FALSE(fs::exists(page + ".tmp"));
-  // What lies at the page's name is replaced, a link itself and never what
-  // it points to; a folder stays as it is, and the player reads where the
-  // page could not go.
-  for (const Kind kind : {Kind::folder, Kind::link, Kind::hard_link, Kind::unreadable, Kind::pipe})
+  // What lies at the page's name and is no page the game wrote (a folder,
+  // empty or holding a file, a link, a pipe) is set aside whole, a link
+  // itself and never what it points to, and the player told where it went;
+  // a file there, a hard link too, is replaced, and what it shares with the
+  // outside stays.
+  const auto notices = [&] {
+    const auto told = first_content.value<Component::Vector>("Player_files", "notices", {});
+    first_content.remove("Player_files", "notices", true);
+    return told;
+  };
+  const std::vector<std::string> set_aside = {"The file in the way is kept as help.html.damaged."};
+  for (const Kind kind : {Kind::folder, Kind::link, Kind::dangling_link, Kind::pipe, Kind::hard_link, Kind::unreadable})
   {
     SCOPED_TRACE(static_cast<int>(kind));
     fs::remove_all(page);
+    fs::remove_all(page + ".damaged");
     std::ofstream(folders.outside + "target") << notes;
     folders.make(page, kind);
-    if (kind == Kind::folder)
-    {
-      EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(std::string(), page));
-      EXPECT_TRUE(folders.holds(page, kind));
-      continue;
-    }
     EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
     EXPECT_TRUE(fs::is_regular_file(status_of(page)));
     EXPECT_EQ(contents(page), hints);
     EXPECT_EQ(contents(folders.outside + "target"), notes);
+    const bool aside = kind != Kind::hard_link && kind != Kind::unreadable;
+    EXPECT_EQ(folders.holds(page + ".damaged", kind), aside);
+    EXPECT_EQ(notices(), aside ? set_aside : std::vector<std::string>());
   }
+  fs::remove_all(page + ".damaged");
+  fs::remove(page);
+  fs::create_directory(page);
+  EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
+  EXPECT_TRUE(fs::is_directory(status_of(page + ".damaged")));
+  EXPECT_EQ(notices(), set_aside);
+  // A folder that cannot be moved aside stays, and the player reads why.
+  fs::remove_all(page + ".damaged");
+  fs::remove(page);
+  folders.make(page, Kind::folder);
+  for (int n = 0; n < 1000; ++n)
+    std::ofstream(page + ".damaged" + (n == 0 ? "" : "." + std::to_string(n))).flush();
+  EXPECT_EQ(open_page(first_content, first, "help/hints.html"),
+            std::pair(std::string(), std::string("A file in its place cannot be moved aside.")));
+  EXPECT_TRUE(folders.holds(page, Kind::folder));
+  for (int n = 0; n < 1000; ++n)
+    fs::remove(page + ".damaged" + (n == 0 ? "" : "." + std::to_string(n)));
+  fs::remove_all(page);
+  ASSERT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
 
   Content content;
   prepare_started_store(content);

@@ -17,6 +17,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/Files/Entity_readers.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <gtest/gtest.h>
@@ -138,7 +139,7 @@ std::string character(const std::string& keys, const std::string& skin_text = sk
 TEST_F(Entities, a_character_keeps_its_place_and_anchors_label_and_view_to_it)
 {
   content.set<Component::Absolute_position>("bob", "position", Point(500, 600), false);
-  io.read_character("bob", yaml(character("label: [+0, -200]\nview: [+60, 0]\n")));
+  io.data().entities().read_character("bob", yaml(character("label: [+0, -200]\nview: [+60, 0]\n")));
 
   EXPECT_EQ(point("bob", "position"), Point(500, 600));
   EXPECT_EQ(point("bob", "label"), Point(500, 400));
@@ -167,7 +168,7 @@ TEST_F(Entities, character_anchors_without_a_skin)
        })
   {
     content.remove("ann", "position", true);
-    io.read_character("ann", yaml(character(c.keys, "")));
+    io.data().entities().read_character("ann", yaml(character(c.keys, "")));
     EXPECT_EQ(point("ann", "label"), c.label) << c.keys;
     EXPECT_EQ(point("ann", "view"), c.view) << c.keys;
   }
@@ -176,7 +177,7 @@ TEST_F(Entities, character_anchors_without_a_skin)
   EXPECT_EQ(point("ann", "view"), Point(3, 4));
   EXPECT_FALSE(content.request<Component::Base>("ann", "image"));
 
-  io.read_character("cid", yaml(character("view: [+60, 0]\n", "")));
+  io.data().entities().read_character("cid", yaml(character("view: [+60, 0]\n", "")));
   EXPECT_FATAL(point("cid", "view"), "Cannot find cid_head:image");
 }
 
@@ -197,7 +198,7 @@ TEST_F(Entities, character_states_flags_and_texts)
     content.remove("dan", "state", true);
     if (!c.kept_state.empty())
       content.set<Text>("dan", "state", c.kept_state);
-    io.read_character("dan", yaml(character(c.keys, "")));
+    io.data().entities().read_character("dan", yaml(character(c.keys, "")));
     EXPECT_EQ(content.value<Text>("dan", "state"), c.state) << c.keys;
   }
   EXPECT_EQ(content.value<Text>("dan", "name"), "Bob");
@@ -205,14 +206,14 @@ TEST_F(Entities, character_states_flags_and_texts)
   EXPECT_FALSE(content.value<Component::Boolean>("dan", "uses_2nd_map"));
   EXPECT_FALSE(content.signal("dan", "no_interact"));
 
-  io.read_character("eve", yaml(character("no_interact: false\nuses_secondary_ground_map: true\n", "")));
+  io.data().entities().read_character("eve", yaml(character("no_interact: false\nuses_secondary_ground_map: true\n", "")));
   EXPECT_TRUE(content.signal("eve", "no_interact"));
   EXPECT_TRUE(content.value<Component::Boolean>("eve", "uses_2nd_map"));
 }
 
 TEST_F(Entities, a_skin_builds_body_head_mouth_and_a_hit_box_chosen_by_state)
 {
-  io.read_character("bob", yaml(character("")));
+  io.data().entities().read_character("bob", yaml(character("")));
 
   auto mouth = get<Component::Animation>("bob_mouth", "image");
   auto head = get<Component::Animation>("bob_head", "image");
@@ -253,7 +254,7 @@ TEST_F(Entities, a_global_character_keeps_its_skin_from_room_to_room)
 {
   h.add<System::Sound>();
   yaml("characters: [bob]\n");
-  io.read_init_global_items(*document);
+  io.data().read_init_global_items(*document);
   const Point mouth = point("bob_mouth", "position");
   io.read_room("yard");
   io.read_room("lane");
@@ -268,7 +269,7 @@ TEST_F(Entities, a_global_character_keeps_its_skin_from_room_to_room)
 
 TEST_F(Entities, a_character_may_be_clicked_in_its_listed_states_only)
 {
-  io.read_character("bob", yaml(character("states: [seated, player]\nlooking_right: false\n",
+  io.data().entities().read_character("bob", yaml(character("states: [seated, player]\nlooking_right: false\n",
                                           skin_map)));
   for (const auto& [state, clickable] :
        std::vector<std::pair<std::string, bool>>{{"seated", true}, {"player", true}, {"default", false}})
@@ -283,7 +284,7 @@ TEST_F(Entities, a_skin_without_walk_has_no_body_while_walking)
 {
   std::string no_walk = skin;
   no_walk.erase(no_walk.find("  walk:"), std::string("  walk: {skin: walk}\n").size());
-  io.read_character("bob", yaml(character("", no_walk)));
+  io.data().entities().read_character("bob", yaml(character("", no_walk)));
   get<Component::Boolean>("bob", "walking")->set(true);
   EXPECT_FALSE(content.request<Component::Image>("bob_body", "image"));
   EXPECT_FATAL(point("bob_head", "position"), "Cannot find bob_body:image");
@@ -291,7 +292,7 @@ TEST_F(Entities, a_skin_without_walk_has_no_body_while_walking)
 
 TEST_F(Entities, head_and_mouth_stand_on_the_body_by_their_gaps_and_facing)
 {
-  io.read_character("bob", yaml(character("")));
+  io.data().entities().read_character("bob", yaml(character("")));
   get<Component::Image>("bob_body", "image")->set_scale(0.5);
   auto head = get<Component::Animation>("bob_head", "image");
   head->set_scale(2);
@@ -323,7 +324,7 @@ TEST_F(Entities, animations_read_their_grid_and_frame_list)
          {"length: [4, 2]\nframes: [0x3, 3x, 1]\n", 4, 2, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 1}}},
        })
   {
-    io.read_animation("fire", yaml("coordinates: [100, 200, 7]\nskin: strip\nloop: true\n" + c.keys));
+    io.data().entities().read_animation("fire", yaml("coordinates: [100, 200, 7]\nskin: strip\nloop: true\n" + c.keys));
     auto animation = get<Component::Animation>("fire", "image");
     EXPECT_EQ(std::make_pair(animation->width_subdiv(), animation->height_subdiv()),
               std::make_pair(c.columns, c.rows))
@@ -355,7 +356,7 @@ TEST_F(Entities, animation_frames_outside_the_sheet_empty_or_countless_are_refus
          {"[65536x1]", "Animation fire: frame entry 65536x1 repeats more than 65535 times (entity.yaml:5)"},
          {"[5000000000x1]", "Animation fire: frame entry 5000000000x1 repeats more than 65535 times (entity.yaml:5)"},
        })
-    EXPECT_FATAL(io.read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: false\n"
+    EXPECT_FATAL(io.data().entities().read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: false\n"
                                                 "length: [4, 2]\nframes: "
                                                 + c.frames + "\n")),
                  c.message);
@@ -365,20 +366,20 @@ TEST_F(Entities, sheet_counts_beyond_the_pixels_are_refused)
 {
   std::string wide_mouth = skin;
   wide_mouth.replace(wide_mouth.find("skin: mouth,"), 12, "skin: mouth, size: 23,");
-  EXPECT_FATAL(io.read_character("bob", yaml(character("", wide_mouth))),
+  EXPECT_FATAL(io.data().entities().read_character("bob", yaml(character("", wide_mouth))),
                "Animation images/characters/mouth.png has 23 x 2 cells on a sheet of 22 x 4 pixels (entity.yaml:7)");
   std::string long_walk = skin;
   long_walk.replace(long_walk.find("{skin: walk}"), 12, "{skin: walk, steps: 17}");
-  EXPECT_FATAL(io.read_character("bob", yaml(character("", long_walk))),
+  EXPECT_FATAL(io.data().entities().read_character("bob", yaml(character("", long_walk))),
                "Animation images/characters/walk.png has 17 x 4 cells on a sheet of 16 x 8 pixels (entity.yaml:9)");
-  EXPECT_FATAL(io.read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: true\n"
+  EXPECT_FATAL(io.data().entities().read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: true\n"
                                               "length: 13\n")),
                "Animation images/animations/strip.png has 13 x 1 cells on a sheet of 12 x 4 pixels (entity.yaml:2)");
 }
 
 TEST_F(Entities, scenery_shows_one_picture_or_one_per_state)
 {
-  io.read_scenery("tree", yaml("coordinates: [300, 900, 12]\nskin: tree\n"));
+  io.data().entities().read_scenery("tree", yaml("coordinates: [300, 900, 12]\nskin: tree\n"));
   auto tree = get<Component::Image>("tree", "image");
   EXPECT_EQ(std::make_tuple(tree->on(), tree->z(), tree->collision()),
             std::make_tuple(true, 12, Collision_type::UNCLICKABLE));
@@ -387,7 +388,7 @@ TEST_F(Entities, scenery_shows_one_picture_or_one_per_state)
 
   const std::string states = "coordinates: [0, 0, 1]\nstates:\n  - {id: small, skin: rock}\n"
                              "  - {id: gone}\n  - {id: small, skin: tree}\n";
-  io.read_scenery("rock", yaml(states));
+  io.data().entities().read_scenery("rock", yaml(states));
   auto state = get<Text>("rock", "state");
   EXPECT_EQ(state->value(), "small");
   EXPECT_TRUE(state->was_altered());
@@ -402,14 +403,14 @@ TEST_F(Entities, scenery_shows_one_picture_or_one_per_state)
   // A state left by an earlier visit stays.
   state->set("gone");
   state->mark_as_unaltered();
-  io.read_scenery("rock", yaml(states));
+  io.data().entities().read_scenery("rock", yaml(states));
   EXPECT_EQ(get<Text>("rock", "state")->value(), "gone");
   EXPECT_FALSE(get<Text>("rock", "state")->was_altered());
 }
 
 TEST_F(Entities, a_window_is_centred_hidden_and_above_the_room)
 {
-  io.read_window("note", yaml("skin: note\n"));
+  io.data().entities().read_window("note", yaml("skin: note\n"));
   auto note = get<Component::Image>("note", "image");
   EXPECT_EQ(std::make_tuple(note->on(), note->z(), note->collision()),
             std::make_tuple(false, Depth::panel, Collision_type::UNCLICKABLE));
@@ -420,12 +421,12 @@ TEST_F(Entities, a_window_is_centred_hidden_and_above_the_room)
 
 TEST_F(Entities, texts_are_drawn_at_their_place_or_kept_as_plain_values)
 {
-  io.read_text("hint", yaml("text: Bonjour\ncolor: ff0000\n"));
+  io.data().entities().read_text("hint", yaml("text: Bonjour\ncolor: ff0000\n"));
   EXPECT_EQ(content.value<Text>("hint", "text"), "Bonjour");
   EXPECT_FALSE(content.request<Component::Base>("hint", "image"));
   EXPECT_FALSE(content.request<Component::Base>("hint", "position"));
 
-  io.read_text("sign", yaml("text: Sortie\ncoordinates: [40, 50, 9]\n"));
+  io.data().entities().read_text("sign", yaml("text: Sortie\ncoordinates: [40, 50, 9]\n"));
   auto sign = get<Component::Image>("sign", "image");
   auto font = get<Component::Font>("Dialog", "font");
   EXPECT_EQ(sign->core(), Third_party::SDL::create_text(font->core(), "000000", "Sortie"));
@@ -436,7 +437,7 @@ TEST_F(Entities, texts_are_drawn_at_their_place_or_kept_as_plain_values)
   EXPECT_FALSE(content.request<Component::Base>("sign", "text"));
 
   content.remove("Dialog", "font");
-  EXPECT_FATAL(io.read_text("sign", yaml("text: Sortie\ncoordinates: [40, 50, 9]\n")),
+  EXPECT_FATAL(io.data().entities().read_text("sign", yaml("text: Sortie\ncoordinates: [40, 50, 9]\n")),
                "Cannot find Dialog:font");
 }
 
@@ -463,7 +464,7 @@ TEST_F(Entities, a_drawn_text_keeps_inside_the_screen)
                                          {word, {0, 0}, false, true}})
   {
     SCOPED_TRACE(c.text);
-    io.read_text("sign", yaml("text: " + c.text + "\ncoordinates: [" + std::to_string(int(c.at.x())) + ", "
+    io.data().entities().read_text("sign", yaml("text: " + c.text + "\ncoordinates: [" + std::to_string(int(c.at.x())) + ", "
                               + std::to_string(int(c.at.y())) + ", 9]\n"));
     EXPECT_EQ(point("sign", "position"), c.at);
     auto sign = get<Component::Image>("sign", "image");
@@ -490,7 +491,7 @@ TEST_F(Entities, integers_keep_their_value_and_rebuild_their_triggers)
   const std::string text = "value: 2\ntriggers:\n"
                            "  - {value: 3, effect: [{set: [door, open]}, {func: [ring, bell]}]}\n"
                            "  - {value: default, effect: [{talk: [hello]}]}\n";
-  io.read_integer("count", yaml(text));
+  io.data().entities().read_integer("count", yaml(text));
   EXPECT_EQ(content.value<Int>("count", "value"), 2);
   EXPECT_EQ(steps_of(*get<Component::Action>("count", "3")),
             (std::vector<std::string>{"set:[door, open]", "play:[bell]"}));
@@ -499,23 +500,23 @@ TEST_F(Entities, integers_keep_their_value_and_rebuild_their_triggers)
 
   auto first_trigger = get<Component::Action>("count", "3");
   get<Int>("count", "value")->set(7);
-  io.read_integer("count", yaml(text));
+  io.data().entities().read_integer("count", yaml(text));
   EXPECT_EQ(content.value<Int>("count", "value"), 7);
   EXPECT_NE(get<Component::Action>("count", "3"), first_trigger);
   EXPECT_EQ(get<Component::Action>("count", "3")->size(), 2u);
 
   content.set<Text>("other", "value", "seven");
-  io.read_integer("other", yaml("value: 5\n"));
+  io.data().entities().read_integer("other", yaml("value: 5\n"));
   EXPECT_EQ(content.value<Int>("other", "value"), 5);
 }
 
 TEST_F(Entities, sounds_and_musics_with_general_and_positional_sources)
 {
   h.add<System::Sound>();
-  io.read_sound("ding", yaml("sound: click\n"));
+  io.data().entities().read_sound("ding", yaml("sound: click\n"));
   EXPECT_NE(get<Component::Sound>("ding", "sound")->core(), nullptr);
 
-  io.read_music("song", yaml("tracks: [left, right]\nsources:\n"
+  io.data().entities().read_music("song", yaml("tracks: [left, right]\nsources:\n"
                              "  - {id: radio, mix: [1, 0.5, 0], radius: [100, 300], coordinates: [640, 500]}\n"
                              "  - {id: band, mix: [0, 1], coordinates: [1, 2]}\n"
                              "  - {id: hum, mix: [0.25, 0.25], radius: [100, 0], coordinates: [1, 2]}\n"));
@@ -533,7 +534,7 @@ TEST_F(Entities, sounds_and_musics_with_general_and_positional_sources)
   // The general sources make the first mix.
   EXPECT_EQ(std::make_pair(song->mix(0), song->mix(1)), std::make_pair(0.25, 1.25));
 
-  EXPECT_FATAL(io.read_music("song", yaml("tracks: [left, right]\nsources:\n  - {id: a, mix: [1]}\n")),
+  EXPECT_FATAL(io.data().entities().read_music("song", yaml("tracks: [left, right]\nsources:\n  - {id: a, mix: [1]}\n")),
                "mix: expected at least 2 items, found [1] (entity.yaml:3)");
 }
 
@@ -542,10 +543,10 @@ TEST_F(Entities, the_music_now_playing_is_kept_as_it_is)
   h.add<System::Sound>();
   auto playing = std::make_shared<Component::Music>("song", "music");
   content.set<Component::Variable>("Game", "music", playing);
-  io.read_music("song", yaml("tracks: broken\n"));
+  io.data().entities().read_music("song", yaml("tracks: broken\n"));
   EXPECT_EQ(get<Component::Music>("song", "music"), playing);
 
-  io.read_music("other", yaml("tracks: [left]\nsources: []\n"));
+  io.data().entities().read_music("other", yaml("tracks: [left]\nsources: []\n"));
   EXPECT_NE(get<Component::Music>("other", "music"), playing);
   EXPECT_EQ(get<Component::Music>("Game", "music"), playing);
 }
@@ -604,7 +605,7 @@ std::vector<Edge_row> edges_of(const Component::Dialog& dialog)
 
 TEST_F(Entities, dialogs_chain_their_lines_then_add_jumps_in_item_order)
 {
-  io.read_dialog("chat", yaml("lines:\n"
+  io.data().entities().read_dialog("chat", yaml("lines:\n"
                               "  - line: [bob, A]\n"
                               "  - line: [alice, B]\n"
                               "  - goto: end\n"));
@@ -615,7 +616,7 @@ TEST_F(Entities, dialogs_chain_their_lines_then_add_jumps_in_item_order)
                                                      {2, 3, "", "", false, true},
                                                      {3, 1, "", "", false, true}}));
 
-  io.read_dialog("menu", yaml("end: leave\n"
+  io.data().entities().read_dialog("menu", yaml("end: leave\n"
                               "lines:\n"
                               "  - line: [bob, A, waved]\n"
                               "  - target: menu\n"
@@ -640,7 +641,7 @@ TEST_F(Entities, dialogs_chain_their_lines_then_add_jumps_in_item_order)
 
 TEST_F(Entities, dialog_items_combine_lines_labels_jumps_and_choices)
 {
-  io.read_dialog("mix", yaml("lines:\n"
+  io.data().entities().read_dialog("mix", yaml("lines:\n"
                              "  - {line: [bob, A], goto: later}\n"
                              "  - {line: [bob, B, x, y], target: later}\n"
                              "  - line: [bob, C]\n"
@@ -666,7 +667,7 @@ TEST_F(Entities, dialog_items_combine_lines_labels_jumps_and_choices)
                                                     {5, 1, "Three", "", false, true}}));
 
   auto first = mix;
-  io.read_dialog("mix", yaml("lines: []\n"));
+  io.data().entities().read_dialog("mix", yaml("lines: []\n"));
   EXPECT_NE(get<Component::Dialog>("mix", "dialog"), first);
 }
 
@@ -685,7 +686,7 @@ TEST_F(Entities, dialog_jumps_need_a_label_and_a_line_to_leave)
          {"  - line: [bob, A]\n  - goto: end\n  - goto: end\n",
           "Dialog chat: goto end has no line to jump from (entity.yaml:4)"},
        })
-    EXPECT_FATAL(io.read_dialog("chat", yaml("lines:\n" + c.lines)), c.message);
+    EXPECT_FATAL(io.data().entities().read_dialog("chat", yaml("lines:\n" + c.lines)), c.message);
 }
 
 TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success_action)
@@ -699,7 +700,7 @@ TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success
                            "  - {value: '2', coordinates: [50, 0, 50, 50]}\n"
                            "answer: ['2', '1']\n"
                            "on_success: [{func: [open_safe, safe]}, {play: [creak]}]\n";
-  io.read_code("safe", yaml(lock));
+  io.data().entities().read_code("safe", yaml(lock));
   for (const char* part : {"safe_button", "safe_success", "safe_failure"})
     EXPECT_TRUE(content.request<Component::Sound>(part, "sound")) << part;
   auto state = get<Text>("safe", "state");
@@ -735,7 +736,7 @@ TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success
   // A later reading keeps the state and tells the parts of a global lock.
   state->set("open");
   content.emit("safe", "is_global");
-  io.read_code("safe", yaml(lock));
+  io.data().entities().read_code("safe", yaml(lock));
   EXPECT_EQ(get<Text>("safe", "state")->value(), "open");
   for (const char* part : {"safe_button", "safe_success", "safe_failure"})
     EXPECT_TRUE(content.signal(part, "is_global")) << part;
@@ -743,9 +744,9 @@ TEST_F(Entities, code_locks_hold_buttons_answer_pictures_per_state_and_a_success
 
   // An empty state takes the first id; no states, no pictures.
   state->set("");
-  io.read_code("safe", yaml(lock));
+  io.data().entities().read_code("safe", yaml(lock));
   EXPECT_EQ(get<Text>("safe", "state")->value(), "closed");
-  io.read_code("bare", yaml("button_sound: click\nsuccess_sound: right\nfailure_sound: wrong\n"
+  io.data().entities().read_code("bare", yaml("button_sound: click\nsuccess_sound: right\nfailure_sound: wrong\n"
                             "states: []\nbuttons: []\nanswer: []\non_success: []\n"));
   EXPECT_FALSE(content.request<Component::Base>("bare", "image"));
   EXPECT_FALSE(content.request<Component::Base>("bare_button", "image"));
@@ -755,7 +756,7 @@ TEST_F(Entities, scenery_pictures_follow_the_language_when_every_variant_exists)
 {
   content.set<Component::Vector>("Game", "available_locales",
                                  std::vector<std::string>{"fr_FR", "en_US"});
-  io.read_scenery("tree", yaml("coordinates: [0, 0, 1]\nstates:\n  - {id: big, skin: tree}\n"
+  io.data().entities().read_scenery("tree", yaml("coordinates: [0, 0, 1]\nstates:\n  - {id: big, skin: tree}\n"
                                "  - {id: small, skin: rock}\n"));
   auto locale = content.get<Text>(GAME_CURRENT_LOCALE);
   auto state = get<Text>("tree", "state");
@@ -842,7 +843,7 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
   yaml("functions:\n"
        "  - {id: knock_twice, effect: [{func: [knock, ARG0]}, {func: [knock, ARG0]}]}\n"
        "  - {id: knock, effect: [{play: [ARG0]}, {wait: []}]}\n");
-  io.read_init_functions(*document);
+  io.data().read_init_functions(*document);
   const auto& knocks = *get<Component::Action>("Knock_twice", "function");
   EXPECT_EQ(steps_of(knocks), (std::vector<std::string>{"play:[ARG0]", "wait:[]", "play:[ARG0]", "wait:[]"}));
   // A step a call gives is named by the call, then by its step in the
@@ -880,6 +881,6 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
        })
   {
     yaml(c.functions);
-    EXPECT_FATAL(io.read_init_functions(*document), c.message);
+    EXPECT_FATAL(io.data().read_init_functions(*document), c.message);
   }
 }

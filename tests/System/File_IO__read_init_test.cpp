@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -163,7 +164,7 @@ TEST_F(Init_file, global_entities_are_read_with_the_languages_known)
   Tavlin::Test::Reader reader;
   // A global picture or drawn text is built once per declared language.
   std::vector<std::string> seen;
-  reader.file_io.section_readers["scenery"]
+  reader.file_io.data().section_readers["scenery"]
     = [&](const std::string& id, const Third_party::Yaml::Node&) {
         seen = reader.content.value<Component::Vector>("Game", "available_locales");
         EXPECT_TRUE(reader.content.signal(id, "is_global"));

@@ -38,7 +38,7 @@ struct Game_data : Third_party::Test::Video
     content.set<Component::Action>("Logic", "action");
     content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
                                                Input_mode::mouse);
-    io.read_init_functions(*io.open_document("data/init.yaml"));
+    io.data().read_init_functions(*io.data().open_document("data/init.yaml"));
   }
   // Images go before the renderer does.
   void TearDown() override
@@ -76,32 +76,32 @@ using Common_rules = Game_data;
 
 TEST_F(Common_rules, documents_are_members_found_by_their_exact_name)
 {
-  EXPECT_EQ((*io.open_document("data/rooms/attic.yaml"))["name"].string(), "Attic");
-  EXPECT_FATAL(io.open_document("data/rooms/cave.yaml"), "Can't open data/rooms/cave.yaml");
-  EXPECT_FATAL(io.open_document("data/objects/../rooms/attic.yaml"),
+  EXPECT_EQ((*io.data().open_document("data/rooms/attic.yaml"))["name"].string(), "Attic");
+  EXPECT_FATAL(io.data().open_document("data/rooms/cave.yaml"), "Can't open data/rooms/cave.yaml");
+  EXPECT_FATAL(io.data().open_document("data/objects/../rooms/attic.yaml"),
                "Can't open data/objects/../rooms/attic.yaml");
 }
 
 TEST_F(Common_rules, a_section_reads_named_and_inline_entities_with_progress)
 {
-  auto hall = io.open_document("data/rooms/hall.yaml");
-  io.read_section("objects", (*hall)["objects"], true);
+  auto hall = io.data().open_document("data/rooms/hall.yaml");
+  io.data().read_section("objects", (*hall)["objects"], true);
   EXPECT_EQ(text("door", "name"), "Door");
   EXPECT_EQ(text("key", "name"), "Key");
   EXPECT_EQ(harness.loading_calls(), 2);
 
-  io.read_section("objects", (*hall)["objects"], false);
+  io.data().read_section("objects", (*hall)["objects"], false);
   EXPECT_EQ(harness.loading_calls(), 2);
 
-  auto ghost = io.open_document("data/rooms/ghost.yaml");
-  EXPECT_FATAL(io.read_section("objects", (*ghost)["objects"], true),
+  auto ghost = io.data().open_document("data/rooms/ghost.yaml");
+  EXPECT_FATAL(io.data().read_section("objects", (*ghost)["objects"], true),
                "Can't open data/objects/ghost.yaml (data/rooms/ghost.yaml:2, object ghost)");
-  auto escape = io.open_document("data/rooms/escape.yaml");
-  EXPECT_FATAL(io.read_section("objects", (*escape)["objects"], true),
+  auto escape = io.data().open_document("data/rooms/escape.yaml");
+  EXPECT_FATAL(io.data().read_section("objects", (*escape)["objects"], true),
                "Can't open data/objects/../rooms/hall.yaml (data/rooms/escape.yaml:2, object ../rooms/hall)");
   // A map without "id", or the empty name, is an inline entity without id.
-  auto door = io.open_document("data/objects/door.yaml");
-  EXPECT_FATAL(io.read_section("objects", (*door)["use"], false),
+  auto door = io.data().open_document("data/objects/door.yaml");
+  EXPECT_FATAL(io.data().read_section("objects", (*door)["use"], false),
                "id: required key missing; found effect, label, state (data/objects/door.yaml:20)");
 }
 
@@ -109,8 +109,8 @@ TEST_F(Common_rules, anchored_points_follow_the_entity_only_when_the_first_value
 {
   auto position = content.set<Component::Absolute_position>("door", "position", Point(100, 200),
                                                             false);
-  auto door = io.open_document("data/objects/door.yaml");
-  auto gallery = io.open_document("data/objects/gallery.yaml");
+  auto door = io.data().open_document("data/objects/door.yaml");
+  auto gallery = io.data().open_document("data/objects/gallery.yaml");
   struct Case
   {
     const Node& point;
@@ -125,25 +125,25 @@ TEST_F(Common_rules, anchored_points_follow_the_entity_only_when_the_first_value
        })
   {
     position->set(Point(100, 200));
-    auto anchored = io.read_anchored_point("door", "anchor", point);
+    auto anchored = io.data().read_anchored_point("door", "anchor", point);
     EXPECT_EQ(content.get<Component::Position>("door", "anchor"), anchored);
     EXPECT_EQ(anchored->value(), expected) << point.string();
     EXPECT_FALSE(anchored->is_interface());
     position->set(Point(110, 210));
     EXPECT_EQ(anchored->value(), after_move) << point.string();
   }
-  EXPECT_FATAL(io.read_anchored_point("nobody", "label", (*door)["label"]),
+  EXPECT_FATAL(io.data().read_anchored_point("nobody", "label", (*door)["label"]),
                "Cannot find nobody:position");
 }
 
 TEST_F(Common_rules, the_state_of_an_entity_is_the_stored_one_or_a_new_empty_text)
 {
-  auto made = io.entity_state("chest");
+  auto made = io.data().entity_state("chest");
   EXPECT_EQ(made->value(), "");
   EXPECT_FALSE(made->was_altered());
   EXPECT_EQ(content.get<Text>("chest", "state"), made);
   made->set("open");
-  EXPECT_EQ(io.entity_state("chest"), made);
+  EXPECT_EQ(io.data().entity_state("chest"), made);
   EXPECT_EQ(made->value(), "open");
 }
 
@@ -302,7 +302,7 @@ TEST_F(Rooms, missing_documents_end_with_their_name)
 
 TEST_F(Rooms, global_entities_are_marked_before_their_reader_runs)
 {
-  io.read_init_global_items(*io.open_document("data/init.yaml"));
+  io.data().read_init_global_items(*io.data().open_document("data/init.yaml"));
   EXPECT_TRUE(has("lamp", "is_global"));
   EXPECT_TRUE(has("radio", "is_global"));
   // The lamp's verbs saw the signal already.
@@ -353,7 +353,7 @@ TEST_F(Clean_up, what_each_mode_keeps)
                                      std::make_shared<Component::Simple<int>>("x", "y", 1));
     if (reset)
       content.emit("Game", "reset");
-    io.clean_content();
+    io.data().clean_content();
     for (const auto& [entity, component, ordinary, after_reset] : cases)
       EXPECT_EQ(has(entity, component), reset ? after_reset : ordinary)
         << entity << ":" << component << (reset ? " after a reset" : "");
@@ -384,7 +384,7 @@ TEST_F(Clean_up, the_full_reset_returns_the_game_to_its_start)
   inventory->add("feather");
 
   content.emit("Game", "reset");
-  io.clean_content();
+  io.data().clean_content();
 
   auto blackscreen = content.get<Component::Image>("Blackscreen", "image");
   EXPECT_TRUE(blackscreen->on());
@@ -417,13 +417,13 @@ TEST_F(Clean_up, missing_engine_components_end_naming_their_key)
 {
   Content bare;
   System::File_IO reader(bare);
-  EXPECT_FATAL(reader.clean_content(), "Cannot find Game:inventory");
+  EXPECT_FATAL(reader.data().clean_content(), "Cannot find Game:inventory");
   bare.set<Component::Inventory>("Game", "inventory");
   bare.emit("Game", "reset");
-  EXPECT_FATAL(reader.clean_content(), "Cannot find Blackscreen:image");
+  EXPECT_FATAL(reader.data().clean_content(), "Cannot find Blackscreen:image");
   bare.set<Component::Image>("Blackscreen", "image", 2, 2, 0, 0, 0, 255);
   bare.emit("Game", "reset");
-  EXPECT_FATAL(reader.clean_content(), "Cannot find Camera:position");
+  EXPECT_FATAL(reader.data().clean_content(), "Cannot find Camera:position");
   bare.clear();
 }
 
@@ -431,7 +431,7 @@ TEST_F(Clean_up, missing_engine_components_end_naming_their_key)
 
 TEST_F(Objects, each_kind_of_state_picture)
 {
-  io.read_object("gallery", io.open_document("data/objects/gallery.yaml")->root());
+  io.data().read_object("gallery", io.data().open_document("data/objects/gallery.yaml")->root());
   auto state = content.get<Text>("gallery", "state");
   EXPECT_EQ(state->value(), "skin");
   EXPECT_FALSE(state->was_altered());
@@ -476,7 +476,7 @@ TEST_F(Objects, each_kind_of_state_picture)
 
 TEST_F(Objects, name_points_and_first_state_of_an_object)
 {
-  io.read_object("door", io.open_document("data/objects/door.yaml")->root());
+  io.data().read_object("door", io.data().open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door", "name"), "Door");
   auto position = content.get<Component::Absolute_position>("door", "position");
   EXPECT_EQ(position->value(), Point(100, 200));
@@ -494,7 +494,7 @@ TEST_F(Objects, name_points_and_first_state_of_an_object)
   // A stored state and position stay; the position only leaves the interface.
   position->set(Point(1, 2));
   position->is_interface() = true;
-  io.read_object("door", io.open_document("data/objects/door.yaml")->root());
+  io.data().read_object("door", io.data().open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door", "state"), "gone");
   EXPECT_EQ(position->value(), Point(1, 2));
   EXPECT_FALSE(position->is_interface());
@@ -502,14 +502,14 @@ TEST_F(Objects, name_points_and_first_state_of_an_object)
 
 TEST_F(Objects, a_frame_count_beyond_the_strip_ends_naming_the_picture)
 {
-  EXPECT_FATAL(io.read_object("bonfire", io.open_document("data/objects/bonfire.yaml")->root()),
+  EXPECT_FATAL(io.data().read_object("bonfire", io.data().open_document("data/objects/bonfire.yaml")->root()),
                "Animation images/objects/flame.png has 2147483647 x 1 cells on a sheet of 8 x 4 "
                "pixels (data/objects/bonfire.yaml:8, state burning)");
 }
 
 TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
 {
-  io.read_object("door", io.open_document("data/objects/door.yaml")->root());
+  io.data().read_object("door", io.data().open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door_look", "label"), "Look at the door");
   EXPECT_EQ(steps("door_look", "action"), std::vector<std::string>{"talk:[door, A door.]"});
 
@@ -529,20 +529,20 @@ TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
 
   // A state entry without label: the state maps to no label.
   content.emit("lamp", "is_global");
-  io.read_object("lamp", io.open_document("data/objects/lamp.yaml")->root());
+  io.data().read_object("lamp", io.data().open_document("data/objects/lamp.yaml")->root());
   EXPECT_TRUE(has("lamp_take", "label"));
   EXPECT_EQ(content.request<Text>("lamp_take", "label"), nullptr);
   EXPECT_EQ(steps("lamp_take", "action"), std::vector<std::string>{"talk:[lamp, Hot.]"});
 
-  auto door = io.open_document("data/objects/door.yaml");
-  EXPECT_FATAL(io.read_object_action("nobody", "use", (*door)["use"]), "Cannot find nobody:state");
+  auto door = io.data().open_document("data/objects/door.yaml");
+  EXPECT_FATAL(io.data().read_object_action("nobody", "use", (*door)["use"]), "Cannot find nobody:state");
 }
 
 // -- Actions and named functions ----------------------------------------------
 
 TEST_F(Actions, plain_by_state_and_by_input_mode)
 {
-  io.read_action("door", io.open_document("data/actions/door.yaml")->root());
+  io.data().read_action("door", io.data().open_document("data/actions/door.yaml")->root());
   EXPECT_EQ(text("door", "label"), "Knock");
   EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"talk:[door, Knock knock.]"});
   // Where the data write it, as the reading names it, for the messages of
@@ -551,17 +551,17 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
             "data/actions/door.yaml:3, step 1");
 
   // States win over modes; the first state is stored as a change.
-  io.read_action("chest", io.open_document("data/actions/chest.yaml")->root());
+  io.data().read_action("chest", io.data().open_document("data/actions/chest.yaml")->root());
   auto state = content.get<Text>("chest", "state");
   EXPECT_EQ(state->value(), "shut");
   EXPECT_TRUE(state->was_altered());
   EXPECT_EQ(steps("chest", "action"), std::vector<std::string>{"talk:[chest, Shut.]"});
   state->set("ajar");
   EXPECT_EQ(steps("chest", "action"), (std::vector<std::string>{"lock:[]", "talk:[single]"}));
-  io.read_action("chest", io.open_document("data/actions/chest.yaml")->root());
+  io.data().read_action("chest", io.data().open_document("data/actions/chest.yaml")->root());
   EXPECT_EQ(text("chest", "state"), "ajar");
 
-  io.read_action("radio", io.open_document("data/actions/radio.yaml")->root());
+  io.data().read_action("radio", io.data().open_document("data/actions/radio.yaml")->root());
   auto mode = content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
   for (const auto& [input_mode, expected] : std::vector<std::pair<Input_mode, std::string>>{
          {Input_mode::mouse, "play:[click]"},
@@ -571,7 +571,7 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
     mode->set(input_mode);
     EXPECT_EQ(steps("radio", "action"), std::vector<std::string>{expected});
   }
-  EXPECT_FATAL(io.read_action("bad", io.open_document("data/actions/bad_mode.yaml")->root()),
+  EXPECT_FATAL(io.data().read_action("bad", io.data().open_document("data/actions/bad_mode.yaml")->root()),
                "Invalid mode Keyboard (data/actions/bad_mode.yaml:2)");
 }
 
@@ -594,7 +594,7 @@ TEST_F(Actions, function_calls_and_their_arguments)
        })
   {
     Component::Action action("test", "action");
-    io.parse_function(args, action);
+    io.data().parse_function(args, action);
     std::vector<std::string> got;
     for (const auto& step : action)
       got.push_back(step.to_string());
@@ -615,6 +615,6 @@ TEST_F(Actions, function_calls_and_their_arguments)
        })
   {
     Component::Action action("test", "action");
-    EXPECT_FATAL(io.parse_function(args, action), message);
+    EXPECT_FATAL(io.data().parse_function(args, action), message);
   }
 }

@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 using Text = Component::Simple<std::string>;
 using Int = Component::Simple<int>;
 using Real = Component::Simple<double>;
-using Save_info = System::File_IO::Save_info;
+using Save_info = System::Save_slots::Save_info;
 using Tavlin::Test::contents;
 using Tavlin::Test::pref_file;
 using Tavlin::Test::put;
@@ -201,7 +201,7 @@ TEST_F(Savefile, written_game_reads_back)
   Content loaded;
   Tavlin::Test::prepare_save_store(loaded);
   System::File_IO reader(loaded);
-  ASSERT_TRUE(reader.read_savefile("1"));
+  ASSERT_TRUE(reader.saves().read_savefile("1"));
   EXPECT_DOUBLE_EQ(loaded.value<Real>(CLOCK_SAVED_TIME), 124.5);
   EXPECT_EQ(loaded.value<Text>("Game", "new_room"), "hall");
   EXPECT_EQ(loaded.value<Text>("Game", "new_room_origin"), "Saved_game");
@@ -329,7 +329,7 @@ TEST_F(Savefile, interrupted_save_leaves_the_previous_one)
   Tavlin::Test::prepare_save_store(restarted);
   restarted.set<Text>("Game", "init_new_room", "cellar");
   System::File_IO reader(restarted);
-  reader.read_savefiles(Third_party::Yaml("data/init.yaml"));
+  reader.saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
   EXPECT_EQ(restarted.value<Save_info>("Save_1", "info"), summary);
   EXPECT_EQ(restarted.value<Text>("Player", "name"), "hero");
   ASSERT_TRUE(save("1"));
@@ -341,7 +341,7 @@ TEST_F(Savefile, old_layout_reads)
 {
   // Texts unescaped, states bare, a rescaled depth as +12, a 32-bit date.
   put(save_path("4"), fixture("old_layout.yaml"));
-  ASSERT_TRUE(file_io.read_savefile("4"));
+  ASSERT_TRUE(file_io.saves().read_savefile("4"));
   EXPECT_EQ(content.value<Text>("Game", "new_room"), "cellar");
   EXPECT_EQ(content.value<Text>("door", "state"), "half open");
   EXPECT_EQ(content.value<Text>("Player", "name"), "hero");
@@ -384,7 +384,7 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
     Content store;
     Tavlin::Test::prepare_save_store(store);
     System::File_IO reader(store);
-    EXPECT_FALSE(reader.read_savefile("5")) << name;
+    EXPECT_FALSE(reader.saves().read_savefile("5")) << name;
     EXPECT_FALSE(exists(store, "Game", "new_room")) << name;
     EXPECT_FALSE(exists(store, "door", "state")) << name;
     EXPECT_DOUBLE_EQ(store.value<Real>(CLOCK_SAVED_TIME), 100.0) << name;
@@ -392,10 +392,10 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
     // Left on disk as it was.
     EXPECT_EQ(contents(save_path("5")), text) << name;
   }
-  EXPECT_FALSE(file_io.read_savefile("3"));
+  EXPECT_FALSE(file_io.saves().read_savefile("3"));
   // No other text names a file.
   put(pref_file("save_../x.yaml"), good);
-  EXPECT_FALSE(file_io.read_savefile("../x"));
+  EXPECT_FALSE(file_io.saves().read_savefile("../x"));
 }
 
 TEST_F(Savefile, restoring_a_position_moves_the_object_already_there)
@@ -404,7 +404,7 @@ TEST_F(Savefile, restoring_a_position_moves_the_object_already_there)
   // A global character: its body stands for its position.
   auto position = content.set<Component::Absolute_position>("hero", "position", Point(1, 2), true);
   auto body = content.set<Component::Variable>("hero_body", "position", position);
-  ASSERT_TRUE(file_io.read_savefile("4"));
+  ASSERT_TRUE(file_io.saves().read_savefile("4"));
   EXPECT_EQ(content.get<Component::Position>("hero", "position"), position);
   EXPECT_EQ(position->value(), Point(640, 800));
   EXPECT_FALSE(position->is_interface());
@@ -457,7 +457,7 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
     if (forced)
       store.set<Text>("Force_load", "room", "cellar");
     System::File_IO reader(store);
-    reader.read_savefiles(Third_party::Yaml("data/init.yaml"));
+    reader.saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
 
     std::vector<std::string> found;
     for (const std::string& slot : Config::save_ids)
@@ -524,7 +524,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
     enter(game, content);
     EXPECT_EQ(contents(save_path("1")), written[game.pack]) << game.pack;
     content.set<Text>("Game", "init_new_room", "hall");
-    System::File_IO(content).read_savefiles(Third_party::Yaml("data/init.yaml"));
+    System::File_IO(content).saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
     for (const std::string& slot : Config::save_ids)
       EXPECT_EQ(exists(content, "Save_" + slot, "info"), slot == "1") << game.pack << " slot " << slot;
     EXPECT_EQ(std::get<0>(content.value<Save_info>("Save_1", "info")), game.room_name);
@@ -600,7 +600,7 @@ struct Save_requests : Third_party::Test::Video
     content.set<Real>(CLOCK_TIME, "Clock", "time", 0.0);
     content.set<Real>(CLOCK_DISCOUNTED_TIME, "Clock", "discounted_time", 0.0);
     content.set<Text>("Player", "name", "hero");
-    io.read_init_functions(*io.open_document("data/init.yaml"));
+    io.data().read_init_functions(*io.data().open_document("data/init.yaml"));
     enter("hall");
     inventory()->add("coin");
   }

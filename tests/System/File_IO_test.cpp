@@ -240,7 +240,7 @@ TEST_F(Configuration, a_failed_write_is_told_by_its_cause_not_its_words)
   for (const Case& c : std::vector<Case>{
          {Cause::system, ENOSPC, "\nNo space left."},
          {Cause::system, EDQUOT, "\nNo space left."},
-         {Cause::system, EFBIG, "\nNo space left."},
+         {Cause::system, EFBIG, "\nThe file is over the size limit that the system sets."},
          {Cause::system, EACCES, "\nNo permission to write."},
          {Cause::system, EROFS, "\nNo permission to write."},
          {Cause::system, EPERM, "\nNo permission to write."},
@@ -253,7 +253,7 @@ TEST_F(Configuration, a_failed_write_is_told_by_its_cause_not_its_words)
        })
   {
     SCOPED_TRACE(c.error);
-    EXPECT_EQ(file_io.save_failure_message("1", {c.cause, c.error, "Permission denied: No space left aside: "}),
+    EXPECT_EQ(file_io.saves().save_failure_message("1", {c.cause, c.error, "Permission denied: No space left aside: "}),
               headed + c.told);
   }
 }

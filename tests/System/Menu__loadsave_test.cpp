@@ -25,7 +25,7 @@
 using namespace Tavlin;
 using Tavlin::Test::Menu_world;
 using Text = Component::Simple<std::string>;
-using Save_info = System::File_IO::Save_info;
+using Save_info = System::Save_slots::Save_info;
 using Tavlin::Test::contents;
 namespace fs = std::filesystem;
 
@@ -403,9 +403,9 @@ TEST_F(Loadsave, an_interrupted_overwrite_keeps_the_previous_save)
     w.click("Ok_button");
     w.io.run();
     w.menu.run();
-    // Over the file size limit as on a full disk: the reason is named.
+    // Over the file size limit: the reason is named as what it is.
     const bool kept = w.text("Game", "current_menu") == "Save_failed"
-                      && w.text("Save_failed_message", "text") == "The game could not be saved. (save_1.yaml)\nNo space left."
+                      && w.text("Save_failed_message", "text") == "The game could not be saved. (save_1.yaml)\nThe file is over the size limit that the system sets."
                       && c.value<Save_info>("Save_1", "info") == summary;
     _exit(kept ? 0 : 1);
   }

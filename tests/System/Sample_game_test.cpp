@@ -163,7 +163,7 @@ public:
   explicit Shown_texts(System::File_IO& io)
     : m_io(io)
   {
-    auto init = io.open_document("data/init.yaml");
+    auto init = io.data().open_document("data/init.yaml");
     const Node& root = init->root();
     const Node& functions = root["functions"];
     for (std::size_t i = 0; i < functions.size(); ++i)
@@ -203,7 +203,7 @@ public:
 private:
   const Node& open(const std::string& member)
   {
-    m_documents.push_back(m_io.open_document(member));
+    m_documents.push_back(m_io.data().open_document(member));
     return m_documents.back()->root();
   }
   const std::string& add(const Node& text) { return *m_texts.insert(text.string()).first; }
@@ -969,7 +969,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     const std::array<std::pair<const char*, double>, 3> games{
       {{"The Lamp Room", 59}, {"The Yard", 3900}, {"The Workshop", 45000}}};
     for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
-      c.set<System::File_IO::Save_info>("Save_" + Config::save_ids[i], "info",
+      c.set<System::Save_slots::Save_info>("Save_" + Config::save_ids[i], "info",
                                         std::make_tuple(std::string(games[i % 3].first), games[i % 3].second,
                                                         std::int64_t(1700000000)));
     c.emit("Saves", "have_changed");
@@ -1058,7 +1058,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     }
     // A save that could not be written, for want of room.
     open("Saved");
-    c.set<Text>("Saves", "failure", game.io.save_failure_message("1", {File_failure::Cause::system, ENOSPC, "No space left on device"}));
+    c.set<Text>("Saves", "failure", game.io.saves().save_failure_message("1", {File_failure::Cause::system, ENOSPC, "No space left on device"}));
     c.emit("Saves", "write_failed");
     harness.frames(2);
     check_menu("Save_failed", "Save_failed");
@@ -1068,7 +1068,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     open("Exit");
     harness.frames(4, 0.25);
     c.set<Text>("Saves", "failure",
-                game.io.save_failure_message("auto", {File_failure::Cause::in_the_way, EEXIST, "Can't move it aside: no free name"}) + "\n"
+                game.io.saves().save_failure_message("auto", {File_failure::Cause::in_the_way, EEXIST, "Can't move it aside: no free name"}) + "\n"
                   + interface_text("Settings_failed") + " (config.yaml)\n" + interface_text("Save_failed_permission"));
     c.emit("Game", "quit_failed");
     harness.frames(2);

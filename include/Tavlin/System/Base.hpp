@@ -14,19 +14,15 @@
 namespace Tavlin::System
 {
 
-// The base of the ten systems: the store, short forms of its operations,
-// the game status and the translation of texts.
-class Base
+// The store, short forms of its operations, the game status and the
+// translation of texts: what the systems and the parts they delegate to use.
+class Store_access
 {
 public:
-  explicit Base(Content& content)
+  explicit Store_access(Content& content)
     : m_content(content)
   {
   }
-  virtual ~Base() = default;
-
-  virtual void init() {}
-  virtual void run() = 0;
 
 protected:
   Content::Map& components(std::string_view component) { return m_content.components(component); }
@@ -95,6 +91,17 @@ protected:
   std::shared_ptr<Component::Position> player_body() const;
 
   Content& m_content;
+};
+
+// The base of the ten systems, each run once a frame.
+class Base : public Store_access
+{
+public:
+  using Store_access::Store_access;
+  virtual ~Base() = default;
+
+  virtual void init() {}
+  virtual void run() = 0;
 };
 
 } // namespace Tavlin::System

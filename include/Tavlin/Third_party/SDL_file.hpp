@@ -100,8 +100,9 @@ bool free_name(const std::string& path, Failure::Cause* cause = nullptr);
 // Moves what lies at path, a symbolic link itself and never what it points
 // to, to the first free name among path.damaged, path.damaged.1, ...,
 // never over anything. The new path, or nothing with SDL_GetError holding
-// the reason.
-std::optional<std::string> set_aside(const std::string& path);
+// the reason, and failure, when given, the reason and the system's number
+// taken where the move failed.
+std::optional<std::string> set_aside(const std::string& path, Failure* failure = nullptr);
 
 // The executable's folder and the per-user folder, each ending with a
 // separator; the engine cannot run without them, so their absence is fatal.

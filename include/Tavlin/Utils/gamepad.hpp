@@ -16,6 +16,9 @@ enum class Gamepad_labels : std::int32_t
   XBOX,
   PLAYSTATION
 };
+// How many families there are, the values above: the configuration keeps a
+// controller's as its number, and one past the last names none.
+inline constexpr std::int32_t gamepad_label_families = static_cast<std::int32_t>(Gamepad_labels::PLAYSTATION) + 1;
 
 // A controller's identity: its model ("vendor:product" in decimal), its name,
 // its label family and whether the bottom face button confirms (true) or the

@@ -8,7 +8,8 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
+#include <Tavlin/Files/Init_reader.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -71,10 +72,10 @@ void Game_check::store_reading_components(Content& content)
 
 Game_check::Game_check()
   : m_content(std::make_unique<Content>())
-  , m_file_io(std::make_unique<System::File_IO>(*m_content, static_cast<Game_observer*>(this)))
+  , m_readers(std::make_unique<System::Game_data>(*m_content, static_cast<Game_observer*>(this)))
 {
   store_reading_components(*m_content);
-  m_file_io->read_data_alone([this](const std::function<void()>& part) { read_part(part); });
+  m_readers->read_data_alone([this](const std::function<void()>& part) { read_part(part); });
 }
 
 Game_check::~Game_check()
@@ -202,9 +203,9 @@ void Game_check::record_skin(const std::string& id, const Node& node)
       poses.push_back(positions[i].string());
 }
 
-void Game_check::read(const std::function<void(System::File_IO&)>& part)
+void Game_check::read(const std::function<void(System::Game_data&)>& part)
 {
-  m_file_io->guarded([&] { part(*m_file_io); });
+  m_readers->guarded([&] { part(*m_readers); });
 }
 
 void Game_check::warn(const std::string& fault, const Game_place& place)
@@ -238,10 +239,10 @@ std::string Game_check::read_summary() const
 
 void Game_check::read_whole_game()
 {
-  read([&](System::File_IO&) { m_game_entities = Game_entities::of_packages(); });
+  read([&](System::Game_data&) { m_game_entities = Game_entities::of_packages(); });
   check_game_id();
   check_init();
-  read([](System::File_IO& io) { io.read_init(); });
+  read([](System::Game_data& io) { io.init().read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   collect_names();
   decode_sounds_read();
@@ -251,7 +252,7 @@ void Game_check::read_whole_game()
     {
       m_rooms.push_back(document.second);
       m_room_read = document.second;
-      read([&](System::File_IO& io) {
+      read([&](System::Game_data& io) {
         io.read_room(document.second);
         m_room_names.push_back(m_content->value<Component::Simple<std::string>>("Game", "current_room_name"));
       });
@@ -267,8 +268,8 @@ void Game_check::read_whole_game()
   // actions, what a script triggers. Mistakes found through a room are
   // found again here, and noted once.
   for (const auto& document : listed)
-    if (m_file_io->section_readers.contains(document.first))
-      read([&](System::File_IO& io) {
+    if (m_readers->section_readers.contains(document.first))
+      read([&](System::Game_data& io) {
         // A document that is no YAML names nothing: the names that only it
         // would give are no mistakes of their own.
         std::string damage;

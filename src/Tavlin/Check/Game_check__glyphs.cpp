@@ -6,7 +6,7 @@
 #include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Font.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -84,7 +84,7 @@ void Game_check::check_glyphs()
   // Each line's translations, by its text in the first language.
   std::map<std::string, std::vector<Written>> translated;
   if (m_locales.size() > 1)
-    read([&](System::File_IO& io) {
+    read([&](System::Game_data& io) {
       const Third_party::Yaml::Key_record::Pause pause(m_keys);
       const auto file = io.open_document("data/locale.yaml");
       const Node& lines = (*file)["lines"];

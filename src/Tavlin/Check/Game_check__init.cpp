@@ -4,7 +4,8 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
+#include <Tavlin/Files/Init_reader.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -20,12 +21,12 @@ using Reading = Third_party::Yaml::Reading;
 
 void Game_check::check_game_id()
 {
-  read([](System::File_IO& io) { io.game_id(); });
+  read([](System::Game_data& io) { io.init().game_id(); });
 }
 
 void Game_check::check_init()
 {
-  read([&](System::File_IO& io) {
+  read([&](System::Game_data& io) {
     const auto init = io.open_document("data/init.yaml");
     const Node& root = init->root();
     // Asked for, so that every key the engine reads is a known key.
@@ -35,7 +36,7 @@ void Game_check::check_init()
     {
       const std::string name(key.key);
       if (key.required && !root.has(name))
-        read([&](System::File_IO&) {
+        read([&](System::Game_data&) {
           const Reading reading("init", root);
           root[name];
         });
@@ -49,7 +50,7 @@ void Game_check::check_init()
         if (!picture.is_scalar() || is_number(picture.string()))
           continue;
         // As the reader finds it missing, with the same message.
-        read([&](System::File_IO&) {
+        read([&](System::Game_data&) {
           const Reading reading("init", root);
           const Third_party::Yaml::At at(picture);
           Packaged_asset_manager::image_info(picture.string(std::string(key.pictures), "png"));
@@ -89,7 +90,7 @@ void Game_check::check_interface_texts(const Node& root)
     if (!entry.has("icon"))
       continue;
     icons.insert(id);
-    read([&](System::File_IO&) {
+    read([&](System::Game_data&) {
       const Reading reading("init", root);
       const Third_party::Yaml::At at(entry["icon"]);
       Packaged_asset_manager::image_info(entry["icon"].string("images/interface", "png"));

@@ -3,7 +3,7 @@
 #include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Locale.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 
 namespace Tavlin
 {
@@ -13,7 +13,7 @@ void Game_check::check_lines()
   if (m_locales.size() < 2)
     return;
   std::set<std::string> sources;
-  read([&](System::File_IO& io) {
+  read([&](System::Game_data& io) {
     const Third_party::Yaml::Key_record::Pause pause(m_keys);
     const auto file = io.open_document("data/locale.yaml");
     const Third_party::Yaml::Node& lines = (*file)["lines"];

@@ -5,7 +5,7 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Sound.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -110,7 +110,7 @@ void Game_check::decode_sounds_read()
 {
   for (const auto& stored : m_content->snapshot("sound"))
     if (auto sound = Component::cast<Component::Sound>(stored))
-      m_file_io->guarded([&] {
+      m_readers->guarded([&] {
         // Decoded as a play decodes it, and let go before the next.
         sound->core();
         sound->release();
@@ -137,7 +137,7 @@ void Game_check::check_media_members()
         members.emplace_back(name, &kind);
   std::sort(members.begin(), members.end());
   for (const auto& member : members)
-    m_file_io->guarded([&] { member.second->read(member.first); });
+    m_readers->guarded([&] { member.second->read(member.first); });
 }
 
 } // namespace Tavlin

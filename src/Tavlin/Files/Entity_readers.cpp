@@ -1,4 +1,4 @@
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Entity_readers.hpp>
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Animation.hpp>
@@ -147,8 +147,8 @@ void add_frames(Component::Animation& animation, const std::string& entry, int d
   const std::size_t x = entry.find('x');
   const long long count = x == std::string::npos ? 1 : leading_integer(entry.substr(0, x));
   const long long cell = leading_integer(x == std::string::npos ? entry : entry.substr(x + 1));
-  check(count <= File_IO::max_frame_repeat, "Animation " + e + ": frame entry " + entry
-                                     + " repeats more than " + std::to_string(File_IO::max_frame_repeat)
+  check(count <= Entity_readers::max_frame_repeat, "Animation " + e + ": frame entry " + entry
+                                     + " repeats more than " + std::to_string(Entity_readers::max_frame_repeat)
                                      + " times");
   if (count <= 0)
     return;
@@ -162,7 +162,13 @@ void add_frames(Component::Animation& animation, const std::string& entry, int d
 }
 } // namespace
 
-void File_IO::read_character(const std::string& id, const Node& node)
+Entity_readers::Entity_readers(Content& content, Game_data& data)
+  : Store_access(content)
+  , m_data(data)
+{
+}
+
+void Entity_readers::read_character(const std::string& id, const Node& node)
 {
   const Point start = point_of(node["coordinates"].items(2, "numbers"));
   std::shared_ptr<Component::Position> position =
@@ -240,7 +246,7 @@ int optional_integer(const Node& node, const std::string& key, int fallback)
 }
 } // namespace
 
-void File_IO::read_character_skin(const std::string& id, const Node& node,
+void Entity_readers::read_character_skin(const std::string& id, const Node& node,
                                   const std::string& initial_state)
 {
   const Node& skin = node["skin"];
@@ -318,7 +324,7 @@ void File_IO::read_character_skin(const std::string& id, const Node& node,
       emit(id + part, "is_global");
 }
 
-void File_IO::read_animation(const std::string& id, const Node& node)
+void Entity_readers::read_animation(const std::string& id, const Node& node)
 {
   const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int z = coordinates[2].integer();
@@ -351,7 +357,7 @@ void File_IO::read_animation(const std::string& id, const Node& node)
   animation->set_collision(Collision_type::UNCLICKABLE);
 }
 
-void File_IO::read_scenery(const std::string& id, const Node& node)
+void Entity_readers::read_scenery(const std::string& id, const Node& node)
 {
   const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int z = coordinates[2].integer();
@@ -388,7 +394,7 @@ void File_IO::read_scenery(const std::string& id, const Node& node)
     });
 }
 
-void File_IO::read_window(const std::string& id, const Node& node)
+void Entity_readers::read_window(const std::string& id, const Node& node)
 {
   auto make = [id](const std::string& file) {
     auto image = std::make_shared<Component::Image>(id, "image", file, Depth::panel,
@@ -406,13 +412,13 @@ void File_IO::read_window(const std::string& id, const Node& node)
   m_content.set<Component::Base>(id, Store_name::window);
 }
 
-void File_IO::read_sound(const std::string& id, const Node& node)
+void Entity_readers::read_sound(const std::string& id, const Node& node)
 {
   const At at(node["sound"]);
   m_content.set<Component::Sound>(id, "sound", node["sound"].string("sounds", "effects", "ogg"));
 }
 
-void File_IO::read_music(const std::string& id, const Node& node)
+void Entity_readers::read_music(const std::string& id, const Node& node)
 {
   // The music now playing goes on as it is, fades and all.
   if (auto playing = m_content.request<Component::Music>("Game", "music");
@@ -466,7 +472,7 @@ struct Jump
 };
 } // namespace
 
-void File_IO::read_dialog(const std::string& id, const Node& node)
+void Entity_readers::read_dialog(const std::string& id, const Node& node)
 {
   const std::string end = node.has("end") ? name(node["end"], "action") : "";
   // The places of the end and of the lines name them in the fatal messages
@@ -501,7 +507,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
       for (std::size_t c = 0; c < choices.size(); ++c)
       {
         const Node& choice = choices[c];
-        const std::string line = File_IO::line(choice["line"]);
+        const std::string line = Entity_readers::line(choice["line"]);
         const bool unless = !choice.has("if") && choice.has("unless");
         const std::string condition =
           choice.has("if") ? choice["if"].string() : unless ? choice["unless"].string() : "";
@@ -545,7 +551,7 @@ void File_IO::read_dialog(const std::string& id, const Node& node)
   }
 }
 
-void File_IO::read_code(const std::string& id, const Node& node)
+void Entity_readers::read_code(const std::string& id, const Node& node)
 {
   for (const auto& [key, entity] :
        {std::pair<const char*, std::string>{"button_sound", id + "_button"},
@@ -618,7 +624,7 @@ void File_IO::read_code(const std::string& id, const Node& node)
       emit(id + part, "is_global");
 }
 
-void File_IO::read_text(const std::string& id, const Node& node)
+void Entity_readers::read_text(const std::string& id, const Node& node)
 {
   const std::string text = line(node["text"]);
   if (!node.has("coordinates"))
@@ -635,7 +641,7 @@ void File_IO::read_text(const std::string& id, const Node& node)
   create_locale_dependent_text(id, font, colour, text, z, at);
 }
 
-void File_IO::read_integer(const std::string& id, const Node& node)
+void Entity_readers::read_integer(const std::string& id, const Node& node)
 {
   const int value = node["value"].integer();
   // A value the game already holds (an earlier visit, a save game) stays.

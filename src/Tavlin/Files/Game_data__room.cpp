@@ -1,6 +1,6 @@
 // The room loader and the readers of objects, verbs, actions and named
 // functions.
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Game_data.hpp>
 
 #include <Tavlin/Game_observer.hpp>
 
@@ -44,7 +44,7 @@ using At = Third_party::Yaml::At;
 
 // -- Rooms --------------------------------------------------------------------
 
-void File_IO::read_room(const std::string& room)
+void Game_data::read_room(const std::string& room)
 {
   loading_progress();
   clean_content();
@@ -86,7 +86,7 @@ void File_IO::read_room(const std::string& room)
   emit("Window", "rescaled");
 }
 
-void File_IO::read_room_background(const Third_party::Yaml& room)
+void Game_data::read_room_background(const Third_party::Yaml& room)
 {
   if (room.has("background"))
   {
@@ -124,7 +124,7 @@ void File_IO::read_room_background(const Third_party::Yaml& room)
   build("2nd_ground_map", ground[1]);
 }
 
-void File_IO::read_missing_inventory_and_phone()
+void Game_data::read_missing_inventory_and_phone()
 {
   // A copy: reading an object must not disturb the walk.
   const auto items = m_content.get<Component::Inventory>("Game", "inventory")->data();
@@ -134,7 +134,7 @@ void File_IO::read_missing_inventory_and_phone()
   read_phone_number_actions();
 }
 
-void File_IO::read_phone_number_actions()
+void Game_data::read_phone_number_actions()
 {
   auto numbers = m_content.request<Component::Simple<std::vector<std::string>>>("phone_numbers", "list");
   if (!numbers)
@@ -145,14 +145,14 @@ void File_IO::read_phone_number_actions()
       read_carried("actions", number);
 }
 
-void File_IO::read_carried(const std::string& section, const std::string& id)
+void Game_data::read_carried(const std::string& section, const std::string& id)
 {
   auto document = open_document("data/" + section + "/" + id + ".yaml");
   Third_party::Yaml::Reading reading(entity_kind(section) + " " + id, document->root(), true);
   read_entity(section, section_reader(section), id, document->root());
 }
 
-void File_IO::read_init_global_items(const Third_party::Yaml& init)
+void Game_data::read_init_global_items(const Third_party::Yaml& init)
 {
   for (const char* section : entity_sections)
   {
@@ -176,7 +176,7 @@ void File_IO::read_init_global_items(const Third_party::Yaml& init)
 
 // -- Objects ------------------------------------------------------------------
 
-void File_IO::read_object(const std::string& id, const Node& node)
+void Game_data::read_object(const std::string& id, const Node& node)
 {
   auto state = entity_state(id);
   const std::string name = line(node["name"]);
@@ -233,7 +233,7 @@ void File_IO::read_object(const std::string& id, const Node& node)
   }
 }
 
-void File_IO::read_states(Text& state, const Node& states, bool unaltered,
+void Game_data::read_states(Text& state, const Node& states, bool unaltered,
                           const std::function<void()>& first, const State_reader& each)
 {
   const Node& list = states.list();
@@ -259,7 +259,7 @@ void File_IO::read_states(Text& state, const Node& states, bool unaltered,
   }
 }
 
-std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::string& id,
+std::shared_ptr<Component::Image> Game_data::read_object_state_image(const std::string& id,
                                                                    const std::string& state,
                                                                    const Node& node, int z,
                                                                    Collision_type collision)
@@ -319,7 +319,7 @@ std::shared_ptr<Component::Image> File_IO::read_object_state_image(const std::st
 // -- Verbs --------------------------------------------------------------------
 
 std::pair<std::shared_ptr<Component::Base>, std::shared_ptr<Component::Base>>
-File_IO::read_object_action(const std::string& id, const std::string& verb, const Node& entry)
+Game_data::read_object_action(const std::string& id, const std::string& verb, const Node& entry)
 {
   const std::string owner = id + "_" + verb;
   if (entry.size() != 0)
@@ -396,7 +396,7 @@ File_IO::read_object_action(const std::string& id, const std::string& verb, cons
 
 // -- Actions and named functions ----------------------------------------------
 
-void File_IO::read_action(const std::string& id, const Node& node)
+void Game_data::read_action(const std::string& id, const Node& node)
 {
   if (node.has("label"))
     m_content.set<Text>(id, "label", line(node["label"]));
@@ -437,7 +437,7 @@ void File_IO::read_action(const std::string& id, const Node& node)
     read_effect(node["effect"], *m_content.set<Component::Action>(id, "action"));
 }
 
-void File_IO::read_effect(const Node& effect, Component::Action& action) const
+void Game_data::read_effect(const Node& effect, Component::Action& action) const
 {
   const Node& steps = effect.list();
   for (std::size_t i = 0; i < steps.size(); ++i)
@@ -447,7 +447,7 @@ void File_IO::read_effect(const Node& effect, Component::Action& action) const
   }
 }
 
-void File_IO::read_step(const Node& step, Component::Action& action) const
+void Game_data::read_step(const Node& step, Component::Action& action) const
 {
   if (!step.is_mapping() || step.keys().size() != 1)
     step.fail("A step names one function and its arguments, as play: [bell]; found " + step.shown());
@@ -504,7 +504,7 @@ std::shared_ptr<const Game_place> called_at(const std::shared_ptr<const Game_pla
 }
 } // namespace
 
-const Component::Action& File_IO::parse_function(const std::vector<std::string>& args,
+const Component::Action& Game_data::parse_function(const std::vector<std::string>& args,
                                                  Component::Action& action,
                                                  const std::shared_ptr<const Game_place>& place) const
 {
@@ -532,7 +532,7 @@ const Component::Action& File_IO::parse_function(const std::vector<std::string>&
   return *function;
 }
 
-void File_IO::read_init_functions(const Third_party::Yaml& init)
+void Game_data::read_init_functions(const Third_party::Yaml& init)
 {
   if (!init.has("functions"))
     return;

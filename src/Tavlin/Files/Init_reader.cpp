@@ -1,6 +1,6 @@
 // The init file: the game's general settings and the assets of its
 // interface, cursor, menus, texts, default reactions and achievements.
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Init_reader.hpp>
 
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Animation.hpp>
@@ -113,7 +113,13 @@ bool outlives_rooms(const std::string& id)
 }
 } // namespace
 
-std::string File_IO::game_id() const
+Init_reader::Init_reader(Content& content, Game_data& data)
+  : Store_access(content)
+  , m_data(data)
+{
+}
+
+std::string Init_reader::game_id() const
 {
   const auto init = open_document(init_file);
   const Third_party::Yaml::Reading reading("init", init->root());
@@ -142,42 +148,34 @@ std::string File_IO::game_id() const
   return id;
 }
 
-void File_IO::choose_per_user_folder()
-{
-  Third_party::SDL_file::use_game_folder(game_id());
-}
-
-void File_IO::read_init()
+void Init_reader::read_init(const std::function<void(const Third_party::Yaml& init)>& player_files)
 {
   const auto document = open_document(init_file);
   const Third_party::Yaml& init = *document;
   // The parts that read the init file's own keys.
-  const auto own = [&](void (File_IO::*part)(const Third_party::Yaml&)) {
+  const auto own = [&](void (Init_reader::*part)(const Third_party::Yaml&)) {
     guarded([&] {
       Third_party::Yaml::Reading reading("init", init.root());
       (this->*part)(init);
     });
   };
-  own(&File_IO::read_init_general);
-  own(&File_IO::read_init_achievement);
-  own(&File_IO::read_init_cursor);
-  own(&File_IO::read_init_inventory);
-  guarded([&] { read_init_functions(init); });
+  own(&Init_reader::read_init_general);
+  own(&Init_reader::read_init_achievement);
+  own(&Init_reader::read_init_cursor);
+  own(&Init_reader::read_init_inventory);
+  guarded([&] { m_data.read_init_functions(init); });
   // Global scenery, windows and drawn texts are built per language.
   guarded([&] { read_locale(); });
-  read_init_global_items(init);
+  m_data.read_init_global_items(init);
   guarded([&] { read_init_text_defaults(init); });
-  own(&File_IO::read_init_start_room);
+  own(&Init_reader::read_init_start_room);
   // The author's check reads the game alone.
-  if (!m_run_part)
-  {
-    read_savefiles(init);
-    tell_unread_files();
-  }
-  own(&File_IO::read_init_interface);
+  if (player_files)
+    player_files(init);
+  own(&Init_reader::read_init_interface);
 }
 
-void File_IO::read_init_start_room(const Third_party::Yaml& init)
+void Init_reader::read_init_start_room(const Third_party::Yaml& init)
 {
   const auto& load = init["load"].items(2, "names (a room and the action that enters it)");
   m_content.set<Text>("Game", "init_new_room", load[0].string());
@@ -186,7 +184,7 @@ void File_IO::read_init_start_room(const Third_party::Yaml& init)
   m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", load.fatal_place());
 }
 
-void File_IO::read_init_general(const Third_party::Yaml& init)
+void Init_reader::read_init_general(const Third_party::Yaml& init)
 {
   const std::string data_version = init["data_version"].string();
   const std::string data_variant = init["data_variant"].string();
@@ -220,7 +218,7 @@ void File_IO::read_init_general(const Third_party::Yaml& init)
   read_fonts(init);
 }
 
-void File_IO::read_loading_spin(const Third_party::Yaml& init)
+void Init_reader::read_loading_spin(const Third_party::Yaml& init)
 {
   const auto& entry = init["loading_spin"].items(2, "items (a picture and its number of frames)");
   const int frames = entry[1].integer();
@@ -237,7 +235,7 @@ void File_IO::read_loading_spin(const Third_party::Yaml& init)
     true);
 }
 
-void File_IO::read_fonts(const Third_party::Yaml& init)
+void Init_reader::read_fonts(const Third_party::Yaml& init)
 {
   struct Font_key
   {
@@ -258,7 +256,7 @@ void File_IO::read_fonts(const Third_party::Yaml& init)
   }
 }
 
-void File_IO::read_init_achievement(const Third_party::Yaml& init)
+void Init_reader::read_init_achievement(const Third_party::Yaml& init)
 {
   if (!init.has("achievements"))
     return;
@@ -291,7 +289,7 @@ void File_IO::read_init_achievement(const Third_party::Yaml& init)
   }
 }
 
-void File_IO::read_init_cursor(const Third_party::Yaml& init)
+void Init_reader::read_init_cursor(const Third_party::Yaml& init)
 {
   auto pointer = [&](const Third_party::Yaml::Node& name, double fx, double fy) {
     const At at(name);
@@ -325,7 +323,7 @@ void File_IO::read_init_cursor(const Third_party::Yaml& init)
   images->add("selected", pointer(init["circle"].items(5, "pictures")[2], 0.5, 0.5));
 }
 
-void File_IO::read_init_inventory(const Third_party::Yaml& init)
+void Init_reader::read_init_inventory(const Third_party::Yaml& init)
 {
   // The arrows are hit pixel by pixel: their masks come with them.
   auto arrow = [&](const char* entity, const Third_party::Yaml::Node& name, double fx) {
@@ -351,13 +349,13 @@ void File_IO::read_init_inventory(const Third_party::Yaml& init)
   }
 }
 
-void File_IO::read_init_text_defaults(const Third_party::Yaml& init)
+void Init_reader::read_init_text_defaults(const Third_party::Yaml& init)
 {
   read_text_items(init);
   read_default_reactions(init);
 }
 
-void File_IO::read_text_items(const Third_party::Yaml& init)
+void Init_reader::read_text_items(const Third_party::Yaml& init)
 {
   const auto& texts = init["text"].list();
   {
@@ -389,7 +387,7 @@ void File_IO::read_text_items(const Third_party::Yaml& init)
   }
 }
 
-void File_IO::read_default_reactions(const Third_party::Yaml& init)
+void Init_reader::read_default_reactions(const Third_party::Yaml& init)
 {
   const auto& defaults = init["default"];
   Third_party::Yaml::Reading reading("default", defaults);
@@ -426,7 +424,7 @@ void File_IO::read_default_reactions(const Third_party::Yaml& init)
   m_content.set<Text>("Inventory", "label", tab ? tab->value() : line(defaults["inventory"]["label"]));
 }
 
-void File_IO::read_init_interface(const Third_party::Yaml& init)
+void Init_reader::read_init_interface(const Third_party::Yaml& init)
 {
   for (const auto& [entity, key] : {std::pair{"Click", "click_sound"}, std::pair{"Step", "step_sound"}})
   {
@@ -501,7 +499,7 @@ void File_IO::read_init_interface(const Third_party::Yaml& init)
   load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button, true);
 }
 
-void File_IO::read_fast_forward(const Third_party::Yaml& init)
+void Init_reader::read_fast_forward(const Third_party::Yaml& init)
 {
   const auto& fast_forward = init["fast_forward"].items(2, "pictures");
   std::shared_ptr<Image> speeds[2];
@@ -525,7 +523,7 @@ void File_IO::read_fast_forward(const Third_party::Yaml& init)
 }
 
 std::function<std::size_t(const std::string&)>
-File_IO::fast_forward_selector(const Content& content)
+Init_reader::fast_forward_selector(const Content& content)
 {
   // Picture 0 says "speeding up", picture 1 "skipping the cutscene", 2 none.
   return [&content](const std::string&) -> std::size_t {
@@ -542,7 +540,7 @@ File_IO::fast_forward_selector(const Content& content)
   };
 }
 
-std::shared_ptr<Image> File_IO::make_support_text(const std::string& file)
+std::shared_ptr<Image> Init_reader::make_support_text(const std::string& file)
 {
   auto image = std::make_shared<Image>("Support_text", "image", file, Depth::menu_text,
                                        Collision_type::UNCLICKABLE, false);
@@ -551,7 +549,7 @@ std::shared_ptr<Image> File_IO::make_support_text(const std::string& file)
   return image;
 }
 
-std::shared_ptr<Image> File_IO::make_support_button(const std::string& file)
+std::shared_ptr<Image> Init_reader::make_support_button(const std::string& file)
 {
   auto image = std::make_shared<Image>("Support_button", "image", file, Depth::menu_button,
                                        Collision_type::BOX, false);

@@ -1,6 +1,6 @@
 // The locale file, the choice of the language in use, and the pictures and
 // texts that exist once per declared language.
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Init_reader.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Conditional.hpp>
@@ -101,7 +101,7 @@ std::shared_ptr<Text> current_locale(const Content& content)
 }
 } // namespace
 
-void File_IO::read_locale()
+void Init_reader::read_locale()
 {
   const auto document = open_document(locale_file);
   const Third_party::Yaml& file = *document;
@@ -165,14 +165,7 @@ void File_IO::read_locale()
     }
 }
 
-std::string File_IO::locale_setting() const
-{
-  const std::string in_use = m_content.value<Text>(GAME_CURRENT_LOCALE);
-  const auto kept = m_content.request<Text>("Cmdline", "kept_locale");
-  return kept && in_use == m_content.value<Text>("Cmdline", "locale", "") ? kept->value() : in_use;
-}
-
-void File_IO::choose_locale(const std::vector<std::string>& declared)
+void Init_reader::choose_locale(const std::vector<std::string>& declared)
 {
   std::string chosen = declared_match(get_locales(), declared);
   // A language in use that the game does not declare would leave every
@@ -182,7 +175,7 @@ void File_IO::choose_locale(const std::vector<std::string>& declared)
   current_locale(m_content)->set(chosen);
 }
 
-void File_IO::create_locale_dependent_text(const std::string& id,
+void Init_reader::create_locale_dependent_text(const std::string& id,
                                            std::shared_ptr<Component::Font> font,
                                            const std::string& colour, const std::string& text,
                                            int z, std::optional<Point> at)
@@ -221,7 +214,7 @@ void File_IO::create_locale_dependent_text(const std::string& id,
   current->set(in_use);
 }
 
-std::shared_ptr<Component::Base> File_IO::load_locale_dependent_image(
+std::shared_ptr<Component::Base> Init_reader::load_locale_dependent_image(
   const std::string& entity, const std::string& component, const std::string& file,
   const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store)
 {

@@ -3,14 +3,16 @@
 // cannot read the packages, so the page is written to the per-user folder
 // as one of the engine's own files (written whole, under a temporary name,
 // then renamed) and opened from there.
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Per_user_folder.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <cstdio>
+#include <filesystem>
 #include <optional>
+#include <system_error>
 #include <utility>
 
 namespace Tavlin::System
@@ -31,7 +33,7 @@ std::optional<std::string> whole(Packaged_asset asset)
 }
 } // namespace
 
-void File_IO::write_help_page(const std::string& member)
+void Per_user_folder::write_help_page(const std::string& member)
 {
   if (!Packaged_asset_manager::exists(member))
   {
@@ -40,7 +42,7 @@ void File_IO::write_help_page(const std::string& member)
   }
   const std::string page = whole(Packaged_asset_manager::open(member)).value_or("");
   File_failure failure = why_nothing_is_written();
-  if (failure.empty())
+  if (failure.empty() && set_aside_unwritten_help_page(failure))
   {
     auto file = Packaged_asset_manager::open_pref(help_page_name, true);
     file.write_bytes(page);
@@ -54,11 +56,22 @@ void File_IO::write_help_page(const std::string& member)
   else if (whole(Packaged_asset_manager::open_pref(help_page_name, false)) == page)
     failure = {};
   const std::string path = Third_party::SDL_file::pref_path() + help_page_name;
-  const std::string reason = write_failure_reason(failure);
+  const std::string reason = reason_text(reason_of(failure));
   if (failure.empty())
     m_content.set<Text>("Link", "open", path);
   else
     m_content.set<Text>("Link", "failure", reason.empty() ? path : reason);
+}
+
+bool Per_user_folder::set_aside_unwritten_help_page(File_failure& failure)
+{
+  // A page the game wrote is a file, which the write replaces; a folder or
+  // a link there is nothing the game wrote, and the write would fail on it
+  // or write where the link leads.
+  std::error_code ignored;
+  const auto status
+    = std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + help_page_name, ignored);
+  return std::filesystem::is_regular_file(status) || set_aside(help_page_name, failure);
 }
 
 } // namespace Tavlin::System

@@ -14,7 +14,7 @@
 #include <Tavlin/Component/Signal.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Save_slots.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -45,7 +45,7 @@ using Node = Third_party::Yaml::Node;
 constexpr double music_return_seconds = 0.5;
 
 // Everything a save file holds, checked.
-struct File_IO::Saved_game
+struct Save_slots::Saved_game
 {
   struct Character
   {
@@ -174,10 +174,10 @@ bool is_depth(const std::string& text)
   return error == std::errc() && stop == end;
 }
 
-File_IO::Saved_game read_fields(const Third_party::Yaml& file, Checker& fields)
+Save_slots::Saved_game read_fields(const Third_party::Yaml& file, Checker& fields)
 {
   const Node& root = file.root();
-  File_IO::Saved_game game;
+  Save_slots::Saved_game game;
   if (root.has("date"))
     game.date = fields.date(root, "date");
   game.time = fields.real(root, "time");
@@ -201,7 +201,7 @@ File_IO::Saved_game read_fields(const Third_party::Yaml& file, Checker& fields)
     game.dialog.emplace(fields.text(root, "dialog"), fields.integer(root, "dialog_position"));
   for (const Node* item : fields.items(root, "characters"))
   {
-    File_IO::Saved_game::Character character{fields.text(*item, "id"), fields.text(*item, "value"), {}};
+    Save_slots::Saved_game::Character character{fields.text(*item, "id"), fields.text(*item, "value"), {}};
     if (item->has("animation"))
       character.animation = fields.text(*item, "animation");
     game.characters.push_back(std::move(character));
@@ -217,7 +217,7 @@ File_IO::Saved_game read_fields(const Third_party::Yaml& file, Checker& fields)
   }
   for (const Node* item : fields.items(root, "positions"))
   {
-    File_IO::Saved_game::Position position{fields.text(*item, "id"), 0, 0, {}};
+    Save_slots::Saved_game::Position position{fields.text(*item, "id"), 0, 0, {}};
     const Node& value = fields.at(*item, "value");
     position.texts = value.string_array();
     if (position.texts.size() < 2 || position.texts.size() > 3)
@@ -258,17 +258,40 @@ std::string room_display_name(const std::string& room)
 
 } // namespace
 
-bool File_IO::exists(const std::string& entity, const std::string& component) const
+Save_slots::Save_slots(Content& content, Per_user_folder& folder, Game_data& data)
+  : Store_access(content)
+  , m_folder(folder)
+  , m_data(data)
+{
+}
+
+std::vector<std::string> Save_slots::file_names() const
+{
+  std::vector<std::string> names;
+  for (const std::string& slot : Config::save_ids)
+    names.push_back(savefile_name(slot));
+  return names;
+}
+
+std::vector<std::string> Save_slots::take_unread_notices()
+{
+  std::vector<std::string> notices;
+  for (const std::string& slot : std::exchange(m_slots_unread, {}))
+    notices.push_back(unread_save_notice(slot));
+  return notices;
+}
+
+bool Save_slots::exists(const std::string& entity, const std::string& component) const
 {
   return m_content.request<Component::Base>(entity, component) != nullptr;
 }
 
-std::string File_IO::savefile_name(const std::string& slot) const
+std::string Save_slots::savefile_name(const std::string& slot) const
 {
-  return "save" + suffix() + "_" + slot + ".yaml";
+  return "save" + m_folder.suffix() + "_" + slot + ".yaml";
 }
 
-File_IO::Checked_save File_IO::check_savefile(const std::string& slot) const
+Save_slots::Checked_save Save_slots::check_savefile(const std::string& slot) const
 {
   Checked_save checked;
   // A slot is one of the six names: no other text may pick a file.
@@ -303,19 +326,19 @@ File_IO::Checked_save File_IO::check_savefile(const std::string& slot) const
   return checked;
 }
 
-bool File_IO::read_savefile(const std::string& slot)
+bool Save_slots::read_savefile(const std::string& slot)
 {
   const Checked_save checked = check_savefile(slot);
   if (!checked.usable)
   {
-    report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault);
+    Per_user_folder::report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault);
     return false;
   }
   restore(*checked.game);
   return true;
 }
 
-void File_IO::load_requested_savefile()
+void Save_slots::load_requested_savefile()
 {
   const std::string slot = m_content.value<Text>("Savegame", "id");
   const Checked_save checked = check_savefile(slot);
@@ -323,9 +346,9 @@ void File_IO::load_requested_savefile()
   if (!checked.usable)
   {
     // The game goes on as it was: a pending reset would empty it.
-    report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
+    Per_user_folder::report_damage(savefile_name(slot), "cannot be loaded, " + checked.fault + "; the game goes on");
     if (!checked.missing && known_slot(slot))
-      tell_player(unread_save_notice(slot));
+      m_folder.tell_player(unread_save_notice(slot));
     receive("Game", "reset");
     // The menus stopped the music for the load: it comes back from where it
     // stopped.
@@ -341,11 +364,11 @@ void File_IO::load_requested_savefile()
       emit("Saves", "have_changed");
     return;
   }
-  clean_content();
+  m_data.clean_content();
   restore(*checked.game);
 }
 
-std::shared_ptr<const File_IO::Saved_game> File_IO::read_slot_records(bool at_start)
+std::shared_ptr<const Save_slots::Saved_game> Save_slots::read_slot_records(bool at_start)
 {
   std::shared_ptr<const Saved_game> newest;
   for (const std::string& slot : Config::save_ids)
@@ -357,7 +380,7 @@ std::shared_ptr<const File_IO::Saved_game> File_IO::read_slot_records(bool at_st
       // until a save into the slot sets it aside.
       if (at_start && !checked.missing)
       {
-        report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free and the file kept");
+        Per_user_folder::report_damage(savefile_name(slot), checked.fault + "; the slot is shown as free and the file kept");
         m_slots_unread.push_back(slot);
       }
       remove("Save_" + slot, "info", true);
@@ -373,9 +396,9 @@ std::shared_ptr<const File_IO::Saved_game> File_IO::read_slot_records(bool at_st
   return newest;
 }
 
-void File_IO::look_at_slots_again()
+void Save_slots::look_at_slots_again()
 {
-  if (why_nothing_is_written().empty())
+  if (m_folder.why_nothing_is_written().empty())
     return;
   const auto records = [this] {
     std::vector<std::optional<Save_info::value_type>> found;
@@ -392,7 +415,7 @@ void File_IO::look_at_slots_again()
     emit("Saves", "have_changed");
 }
 
-void File_IO::read_savefiles(const Third_party::Yaml&)
+void Save_slots::read_savefiles(const Third_party::Yaml&)
 {
   const auto newest = read_slot_records(true);
 
@@ -414,7 +437,7 @@ void File_IO::read_savefiles(const Third_party::Yaml&)
   }
 }
 
-void File_IO::restore(const Saved_game& game)
+void Save_slots::restore(const Saved_game& game)
 {
   const auto saved_time = m_content.get<Real>(CLOCK_SAVED_TIME);
   check(saved_time, "Cannot find Clock:saved_time");
@@ -497,7 +520,7 @@ void File_IO::restore(const Saved_game& game)
   }
 }
 
-void File_IO::restore_position(const std::string& id, const Point& point)
+void Save_slots::restore_position(const std::string& id, const Point& point)
 {
   // A global character's body and view are variables on its position: that
   // very object must move, not a new one take its key.
@@ -515,7 +538,7 @@ void File_IO::restore_position(const std::string& id, const Point& point)
   stored->mark_as_altered();
 }
 
-bool File_IO::write_savefile()
+bool Save_slots::write_savefile()
 {
   const std::string slot = m_content.value<Text>("Savegame", "id");
   remove("Savegame", "id");
@@ -531,7 +554,7 @@ bool File_IO::write_savefile()
   const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
                       - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
 
-  File_failure failure = why_nothing_is_written();
+  File_failure failure = m_folder.why_nothing_is_written();
   if (failure.empty() && !known_slot(slot))
     failure = {File_failure::Cause::other, 0, "no save slot is named \"" + slot + "\""};
   if (failure.empty() && set_aside_unread_savefile(slot, failure))
@@ -568,7 +591,8 @@ bool File_IO::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.text.c_str());
-    tell_write_failure("Saves", save_failure_message(slot, failure));
+    m_folder.tell_write_failure("Saves", m_folder.engine_text("Save_failed", "The game could not be saved."),
+                                savefile_name(slot), failure);
     return false;
   }
   m_content.set<Save_info>("Save_" + slot, "info", std::make_tuple(room_name, time, date));
@@ -576,24 +600,25 @@ bool File_IO::write_savefile()
   return true;
 }
 
-std::string File_IO::save_failure_message(const std::string& slot, const File_failure& failure) const
+std::string Save_slots::save_failure_message(const std::string& slot, const File_failure& failure) const
 {
-  return write_failure_message(engine_text("Save_failed", "The game could not be saved."), savefile_name(slot),
-                               failure);
+  return m_folder.write_failure_message(m_folder.engine_text("Save_failed", "The game could not be saved."),
+                                       savefile_name(slot), failure);
 }
 
-std::string File_IO::unread_save_notice(const std::string& slot) const
+std::string Save_slots::unread_save_notice(const std::string& slot) const
 {
-  return naming(slot_label(slot) + engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
-                savefile_name(slot));
+  return Per_user_folder::naming(
+    slot_label(slot) + m_folder.engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
+    savefile_name(slot));
 }
 
-std::string File_IO::slot_label(const std::string& slot)
+std::string Save_slots::slot_label(const std::string& slot)
 {
   return slot == "auto" ? "(Auto) " : slot + ". ";
 }
 
-bool File_IO::set_aside_unread_savefile(const std::string& slot, File_failure& failure)
+bool Save_slots::set_aside_unread_savefile(const std::string& slot, File_failure& failure)
 {
   // The menus offer a slot without summary as free, though its file may
   // hold a game that this run could not read: keep it. A slot with one
@@ -605,10 +630,10 @@ bool File_IO::set_aside_unread_savefile(const std::string& slot, File_failure& f
       && std::filesystem::is_regular_file(
         std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + name, ignored)))
     return true;
-  return set_aside(name, failure);
+  return m_folder.set_aside(name, failure);
 }
 
-void File_IO::write_music(Third_party::Yaml& file)
+void Save_slots::write_music(Third_party::Yaml& file)
 {
   const auto current = m_content.request<Component::Music>("Game", "music");
   const auto music = current ? m_content.request<Component::Music>(current->entity(), "music") : nullptr;
@@ -628,7 +653,7 @@ void File_IO::write_music(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_characters(Third_party::Yaml& file)
+void Save_slots::write_characters(Third_party::Yaml& file)
 {
   file.start_section("characters");
   for (const auto& group : snapshot("group"))
@@ -650,7 +675,7 @@ void File_IO::write_characters(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_states(Third_party::Yaml& file)
+void Save_slots::write_states(Third_party::Yaml& file)
 {
   file.start_section("states");
   for (const auto& component : snapshot("state"))
@@ -668,7 +693,7 @@ void File_IO::write_states(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_signals(Third_party::Yaml& file)
+void Save_slots::write_signals(Third_party::Yaml& file)
 {
   file.start_section("signals");
   for (const auto& component : snapshot("signal"))
@@ -677,7 +702,7 @@ void File_IO::write_signals(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_achievements(Third_party::Yaml& file)
+void Save_slots::write_achievements(Third_party::Yaml& file)
 {
   const auto list = m_content.request<Component::Vector>("Achievements", "list");
   if (!list)
@@ -689,7 +714,7 @@ void File_IO::write_achievements(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_positions(Third_party::Yaml& file)
+void Save_slots::write_positions(Third_party::Yaml& file)
 {
   file.start_section("positions");
   for (const auto& component : snapshot("position"))
@@ -718,7 +743,7 @@ void File_IO::write_positions(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_integers(Third_party::Yaml& file)
+void Save_slots::write_integers(Third_party::Yaml& file)
 {
   file.start_section("integers");
   for (const auto& component : snapshot("value"))
@@ -730,7 +755,7 @@ void File_IO::write_integers(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_hidden(Third_party::Yaml& file)
+void Save_slots::write_hidden(Third_party::Yaml& file)
 {
   std::vector<std::string> hidden;
   std::set<std::string> seen;
@@ -756,7 +781,7 @@ void File_IO::write_hidden(Third_party::Yaml& file)
   file.end_section();
 }
 
-void File_IO::write_active_animations(Third_party::Yaml& file)
+void Save_slots::write_active_animations(Third_party::Yaml& file)
 {
   file.start_section("active_animations");
   for (const auto& component : snapshot("image"))

@@ -22,29 +22,29 @@ double interface_scale(const Content& content)
   return interface_size(content) / double(Config::normal_interface_size);
 }
 
-int Base::interface_size() const
+int Store_access::interface_size() const
 {
   return System::interface_size(m_content);
 }
 
-double Base::interface_scale() const
+double Store_access::interface_scale() const
 {
   return System::interface_scale(m_content);
 }
 
-View Base::view() const
+View Store_access::view() const
 {
   return View{m_content.value<Component::Position>(CAMERA_POSITION),
               m_content.value<Component::Simple<double>>(CAMERA_ZOOM)};
 }
 
-double Base::time_of(Timeline timeline) const
+double Store_access::time_of(Timeline timeline) const
 {
   return m_content.value<Component::Simple<double>>(timeline == Timeline::world ? CLOCK_WORLD_TIME
                                                                                  : CLOCK_TIME);
 }
 
-const std::string& Base::locale(const std::string& line) const
+const std::string& Store_access::locale(const std::string& line) const
 {
   auto table = m_content.request<Component::Locale>("Game", "locale");
   if (!table)
@@ -52,27 +52,27 @@ const std::string& Base::locale(const std::string& line) const
   return table->get(line);
 }
 
-const std::string& Base::locale_or_line(const std::string& line) const
+const std::string& Store_access::locale_or_line(const std::string& line) const
 {
   auto table = m_content.request<Component::Locale>("Game", "locale");
   const std::string* translation = table ? table->request(line) : nullptr;
   return translation ? *translation : line;
 }
 
-std::string Base::optional_text(std::string_view id, const char* fallback) const
+std::string Store_access::optional_text(std::string_view id, const char* fallback) const
 {
   auto text = m_content.request<Component::Simple<std::string>>(id, "text");
   return text ? locale_or_line(text->value()) : fallback;
 }
 
-const std::string& Base::locale_get(std::string_view entity, std::string_view component) const
+const std::string& Store_access::locale_get(std::string_view entity, std::string_view component) const
 {
   if (component == "text")
     return locale(interface_text(entity)->value());
   return locale(m_content.value<Component::Simple<std::string>>(entity, component));
 }
 
-std::shared_ptr<Component::Simple<std::string>> Base::interface_text(std::string_view id) const
+std::shared_ptr<Component::Simple<std::string>> Store_access::interface_text(std::string_view id) const
 {
   auto text = m_content.request<Component::Simple<std::string>>(id, "text");
   if (!text)
@@ -104,7 +104,7 @@ Game_place room_place(const Content& content)
 }
 } // namespace
 
-const std::string& Base::player_name() const
+const std::string& Store_access::player_name() const
 {
   auto name = m_content.request<Component::Simple<std::string>>("Player", "name");
   if (!name)
@@ -115,7 +115,7 @@ const std::string& Base::player_name() const
   return name->value();
 }
 
-std::shared_ptr<Component::Position> Base::player_body() const
+std::shared_ptr<Component::Position> Store_access::player_body() const
 {
   const std::string& player = player_name();
   auto body = m_content.request<Component::Position>(player + "_body", "position");

@@ -6,7 +6,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
-#include <Tavlin/System/File_IO.hpp>
+#include <Tavlin/Files/Save_slots.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -17,7 +17,7 @@ namespace Tavlin::System
 {
 
 using Text = Component::Simple<std::string>;
-using Save_info = File_IO::Save_info;
+using Save_info = Save_slots::Save_info;
 
 namespace
 {
@@ -188,7 +188,7 @@ void Menu::init_loadsave_menus()
   for (const std::string& slot : Config::save_ids)
     if (auto record = record_of(m_content, slot))
       load_rows.push_back({"Load_" + slot,
-                           File_IO::slot_label(slot) + room_of(*record),
+                           Save_slots::slot_label(slot) + room_of(*record),
                            played_text(std::get<1>(record->value()))});
 
   // Both lists at one size, as they show the same games.

@@ -305,22 +305,25 @@ bool rename_to_free(const std::string& from, const std::string& to)
 
 } // namespace
 
-std::optional<std::string> set_aside(const std::string& path)
+std::optional<std::string> set_aside(const std::string& path, Failure* failure)
 {
+  const auto refused = [&](int error, const std::string& reason) {
+    failed(error, reason);
+    if (failure != nullptr)
+      *failure = {Failure::Cause::system, error, reason};
+    return std::nullopt;
+  };
   for (int n = 0; n < max_damaged_names; ++n)
   {
     const std::string aside = path + ".damaged" + (n == 0 ? "" : "." + std::to_string(n));
     if (rename_to_free(path, aside))
       return aside;
-    if (errno != EEXIST)
-    {
-      failed(errno, "Can't set " + path + " aside: " + std::strerror(errno));
-      return std::nullopt;
-    }
+    // Taken at once, before anything else may change it.
+    if (const int error = errno; error != EEXIST)
+      return refused(error, "Can't set " + path + " aside: " + std::strerror(error));
   }
-  failed(EEXIST, "Can't set " + path + " aside: no free name up to " + path + ".damaged."
-                   + std::to_string(max_damaged_names - 1));
-  return std::nullopt;
+  return refused(EEXIST, "Can't set " + path + " aside: no free name up to " + path + ".damaged."
+                           + std::to_string(max_damaged_names - 1));
 }
 
 bool free_name(const std::string& path, Failure::Cause* cause)

@@ -30,7 +30,7 @@ using Label_table = std::map<Event_value, std::string>;
 
 const Label_table& label_table(Gamepad_labels labels)
 {
-  static const std::array<Label_table, 4> tables = {
+  static const std::array tables = {
     Label_table{},
     Label_table{{Event_value::NORTH, "X"}, {Event_value::EAST, "A"}, {Event_value::SOUTH, "B"},
                 {Event_value::WEST, "Y"}},
@@ -40,6 +40,7 @@ const Label_table& label_table(Gamepad_labels labels)
                 {Event_value::EAST, "Playstation_circle"},
                 {Event_value::SOUTH, "Playstation_cross"},
                 {Event_value::WEST, "Playstation_square"}}};
+  static_assert(std::tuple_size_v<decltype(tables)> == gamepad_label_families, "one table for each family");
   auto index = static_cast<std::size_t>(labels);
   return index < tables.size() ? tables[index] : tables[0];
 }
