@@ -869,6 +869,13 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
   const std::string fade = "      - fadein: [\"1\"]\n";
   const std::string talk = "data/dialogs/gardener_talk.yaml";
   const std::string grow = "Flowers, if anyone brought me seeds.";
+  // The mistake of a choice's condition that nothing emits, at the line of
+  // the dialog that holds the text.
+  const auto no_signal = [&](const std::string& condition, const std::string& offered, const std::string& hint,
+                             const std::string& text) {
+    return condition + " is no signal that the game emits (with emit, or as a dialog line's third entry): the "
+           "choice is " + offered + " offered; " + hint + " (" + line_of(talk, text) + ", dialog gardener_talk)";
+  };
   // The edits with an achievement declared first, and its text translated.
   const auto with_achievement = [&](std::vector<Edit> edits) {
     edits.insert(edits.begin(),
@@ -952,25 +959,19 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
           with_achievement({{hall, fade, "      - emit: [ACH_STORY]\n"}}), {},
           {"emit: ACH_STORY emits a signal of that name and earns no achievement: notify: [ACH_STORY] earns it ("
            + third + ")"}},
-         {"a choice's if naming an item",
-          {{talk, "goto: grow}", "goto: grow, if: seeds}"}},
-          {"if: seeds is no signal that the game emits (with emit, or as a dialog line's third entry): the choice "
-           "is never offered; seeds is an item, not a signal: emit one when it is taken, and test that ("
-           + line_of(talk, "goto: grow}") + ", dialog gardener_talk)"},
+         {"a choice's if naming an item", {{talk, "goto: grow}", "goto: grow, if: seeds}"}},
+          {no_signal("if: seeds", "never", "seeds is an item, not a signal: emit one when it is taken, and test that",
+                     "goto: grow}")},
           {}},
          {"a choice's if naming an item whose taking emits a signal",
           {{talk, "goto: grow}", "goto: grow, if: seeds}"},
            {seeds, "    - set: [seeds, here, inventory]", "    - emit: [seeds_taken]\n    - set: [seeds, here, inventory]"}},
-          {"if: seeds is no signal that the game emits (with emit, or as a dialog line's third entry): the choice "
-           "is never offered; did you mean the signal seeds_taken, emitted when it is taken? ("
-           + line_of(talk, "goto: grow}") + ", dialog gardener_talk)"},
+          {no_signal("if: seeds", "never", "did you mean the signal seeds_taken, emitted when it is taken?",
+                     "goto: grow}")},
           {}},
          {"a choice's unless naming a signal misspelt",
-          {{talk, "goto: who, unless: said}", "goto: who, unless: gate_opend}"},
-           {hall, fade, "      - emit: [gate_opened]\n"}},
-          {"unless: gate_opend is no signal that the game emits (with emit, or as a dialog line's third entry): "
-           "the choice is always offered; did you mean gate_opened? ("
-           + line_of(talk, "unless: said}") + ", dialog gardener_talk)"},
+          {{talk, "goto: who, unless: said}", "goto: who, unless: gate_opend}"}, {hall, fade, "      - emit: [gate_opened]\n"}},
+          {no_signal("unless: gate_opend", "always", "did you mean gate_opened?", "unless: said}")},
           {}},
          {"a choice's if naming a signal that a line emits",
           {{talk, "goto: grow}", "goto: grow, if: told}"}, {talk, grow + "\"]", grow + "\", told]"}}, {}, {}},

@@ -27,6 +27,16 @@ namespace
 
 using Text = Component::Simple<std::string>;
 
+// The rectangles drawn, with their entities: "Comment_0 [x0, y0 - x1, y1]".
+std::vector<std::string> boxes_of(const std::vector<Drawn_box>& drawn)
+{
+  std::vector<std::string> written;
+  for (const Drawn_box& box : drawn)
+    written.push_back(box.entity + " [" + std::to_string(box.box.xmin) + ", " + std::to_string(box.box.ymin) + " - "
+                      + std::to_string(box.box.xmax) + ", " + std::to_string(box.box.ymax) + "]");
+  return written;
+}
+
 // The whole game, one player, one language, the interface at one size in
 // the hall and at another in the garden; screenshots named after the run.
 void play_starter_game(const Game_run& run, int hall_size, int garden_size)
@@ -119,6 +129,37 @@ TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
   play_starter_game({"gamepad", make_gamepad_player, "fr_FR"}, normal_interface, largest_interface);
+}
+
+// A line of talk on screen when the menu opens is drawn behind the menu as
+// it was before, at its size and in its place, at every interface size;
+// and as before once the menu closes.
+TEST(Starter_game, a_line_of_talk_keeps_its_size_and_place_under_the_menu)
+{
+  for (const int size : {4, 6, 9, 12})
+  {
+    SCOPED_TRACE("interface size " + std::to_string(size));
+    Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", "en_US"});
+    Content& c = h.content();
+    use_interface_size(c, size);
+    const auto status = [&] { return c.get<Component::Status>(GAME_STATUS); };
+    // The start's line, said once the player has control.
+    ASSERT_TRUE(h.wait_until([&] { return !speech_boxes(c).empty() && status()->is(Status::idle); }, scene_limit));
+    h.frames(2);
+    const std::vector<Drawn_box> said = speech_boxes(c);
+    ASSERT_FALSE(said.empty());
+    h.press_key(SDLK_ESCAPE);
+    ASSERT_TRUE(h.wait_until([&] { return status()->is(Status::in_menu); }, deed_limit));
+    h.frames(2);
+    EXPECT_EQ(boxes_of(speech_boxes(c)), boxes_of(said)) << "under the menu";
+    h.press_key(SDLK_ESCAPE);
+    ASSERT_TRUE(h.wait_until([&] { return !status()->is(Status::in_menu); }, deed_limit));
+    h.frames(2);
+    if (!speech_boxes(c).empty())
+    {
+      EXPECT_EQ(boxes_of(speech_boxes(c)), boxes_of(said)) << "once the menu closed";
+    }
+  }
 }
 
 } // namespace Tavlin::Test
