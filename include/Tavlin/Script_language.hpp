@@ -108,6 +108,11 @@ std::string script_step_fault(const std::string& function, std::size_t count);
 // The role that the form of the function taking that many arguments gives
 // the argument at the index ("duration"); empty when none does.
 std::string argument_role(std::string_view function, std::size_t count, std::size_t index);
+// What is wrong with a number among a step's arguments that lies beyond
+// the range of its role, "zoom: expected a zoom from 0.1 to 10, found
+// 0.00001"; empty when every number is within. An argument that is no
+// number is left to the reading of its kind.
+std::string step_range_fault(const std::string& function, const std::vector<std::string>& args);
 // The menus a script may open with trigger.
 const std::set<std::string>& script_menus();
 

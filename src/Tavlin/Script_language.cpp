@@ -2,6 +2,7 @@
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Utils/number_range.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -284,6 +285,19 @@ std::string argument_role(std::string_view function, std::size_t count, std::siz
     if (form.takes(count))
       if (const std::string& role = form.role_of(index); !role.empty())
         return role;
+  return {};
+}
+
+std::string step_range_fault(const std::string& function, const std::vector<std::string>& args)
+{
+  for (std::size_t i = 0; i < args.size(); ++i)
+  {
+    const Number_range* range = role_range(argument_role(function, args.size(), i));
+    if (range == nullptr || !is_number(args[i]))
+      continue;
+    if (std::string mistake = range_mistake(args[i], *range); !mistake.empty())
+      return function + ": " + mistake;
+  }
   return {};
 }
 

@@ -275,8 +275,11 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, x, 300]"}},
           {"coordinates: expected a number, found x (@{data/objects/oil_can.yaml|coordinates:}@, object oil_can)"}},
          {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [-150, 360]"}},
-          {"size: expected a width and a height above 0, found [-150, 360] "
+          {"size: expected a size from 0 to 16384, found -150 "
            "(@{data/objects/tower_door.yaml|size: [-150, 360]}@, object tower_door, state locked)"}},
+         {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [0, 360]"}},
+          {"size: expected a width and a height above 0, found [0, 360] "
+           "(@{data/objects/tower_door.yaml|size: [0, 360]}@, object tower_door, state locked)"}},
          {{{"data/rooms/yard.yaml",
             "objects: [tower_door, workshop_door, bell, oil_barrel, notice_board, moth, bench, lamp_post]",
             "objects: tower_door"}},
@@ -450,6 +453,42 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
     for (const std::string& mistake : c.expected)
       expected.push_back(worked_out(mistake));
     EXPECT_EQ(Game_check::whole_game().mistakes, expected) << c.edits.front().member << ": " << c.edits.front().to;
+  }
+}
+
+// A number beyond the range of its use (hundreds of digits, a zoom of a
+// millionth, a place left of the room) would be read as infinity or
+// saturated, and the bell or the zoomed scene vanish: the check refuses it,
+// in the start's words, with its file, line and the range.
+TEST(Game_check_sample, numbers_beyond_their_range_are_mistakes_with_file_line_and_range)
+{
+  const std::string digits(500, '9');
+  const std::string shown = digits.substr(0, 24) + "... (500 characters)";
+  struct Case
+  {
+    Edit edit;
+    std::string expected;
+  };
+  for (const Case& c : std::vector<Case>{
+         {{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [" + digits + ","},
+          "coordinates: expected a position from 0 to 16384, found " + shown
+            + " (@{data/objects/bell.yaml|coordinates:}@, object bell)"},
+         {{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [-1500,"},
+          "coordinates: expected a position from 0 to 16384, found -1500 (@{data/objects/bell.yaml|coordinates:}@, "
+          "object bell)"},
+         {{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"" + digits + "\"]"},
+          "zoom: expected a zoom from 0.1 to 10, found " + shown
+            + " (@{data/rooms/yard.yaml|- zoom: [\"9}@, action start, step @step{data/rooms/yard.yaml|- zoom: [\"9}@)"},
+         {{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"0.0000001\"]"},
+          "zoom: expected a zoom from 0.1 to 10, found 0.0000001 (@{data/rooms/yard.yaml|- zoom: [\"0.0}@, "
+          "action start, step @step{data/rooms/yard.yaml|- zoom: [\"0.0}@)"},
+         {{"data/rooms/yard.yaml", "- camera: [\"960\", \"0\", \"0\"]", "- camera: [\"" + digits + "\", \"0\", \"0\"]"},
+          "camera: expected a position from 0 to 16384, found " + shown
+            + " (@{data/rooms/yard.yaml|- camera: [\"9}@, action start, step @step{data/rooms/yard.yaml|- camera: [\"9}@)"},
+       })
+  {
+    adopt_damaged({c.edit});
+    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(c.expected)}) << c.edit.to.substr(0, 40);
   }
 }
 
@@ -944,9 +983,12 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
          {"a camera moved once the zoom is done",
           {{hall, fade, "      - zoom: [\"2\", \"2\"]\n      - wait: []\n      - camera: [\"380\", \"300\", \"2\"]\n"}},
           {}, {}},
+         // Refused where it is read, rather than taken for infinity.
          {"a camera at a number beyond any double",
-          {{hall, fade, "      - camera: [\"1" + std::string(400, '0') + "\", \"300\", \"2\"]\n"}}, {},
-          {std::string(past_the_edge).replace(past_the_edge.find("380"), 3, "inf") + " (" + third + ")"}},
+          {{hall, fade, "      - camera: [\"1" + std::string(400, '0') + "\", \"300\", \"2\"]\n"}},
+          {"camera: expected a position from 0 to 16384, found 1" + std::string(23, '0') + "... (401 characters) ("
+           + third + ")"},
+          {}},
          {"a dialog line's signal that no achievement declares",
           with_achievement({{talk, grow + "\"]", grow + "\", ACH_STORE]"}}),
           {"line: ACH_STORE is no achievement of the game; did you mean ACH_STORY? (" + line_of(talk, grow)

@@ -553,7 +553,7 @@ TEST_F(Init_file, damaged_files_end_the_program_naming_the_key)
     const auto& [key, value, message] : std::vector<Case>{
       {"loading_spin", "[spinner]", "loading_spin: expected a list of 2 items (a picture and its number of frames), found [spinner] (data/init.yaml:21, init)"},
       {"loading_spin", "[spinner, 0]",
-       "Animation images/interface/spinner.png needs at least one column and one row, not 0 x 1 (data/init.yaml:21, init)"},
+       "loading_spin: expected a number of frames from 1 to 16384, found 0 (data/init.yaml:21, init)"},
       {"code_results", "[success]", "code_results: expected a list of 2 pictures, found [success] (data/init.yaml:5, init)"},
       {"achievements", "[[Lonely]]", "achievements: expected at least 2 items, found [Lonely] (data/init.yaml:2, init)"},
       {"achievement_notif", "[notif_left, notif_right]",

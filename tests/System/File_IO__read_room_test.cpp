@@ -503,7 +503,7 @@ TEST_F(Objects, name_points_and_first_state_of_an_object)
 TEST_F(Objects, a_frame_count_beyond_the_strip_ends_naming_the_picture)
 {
   EXPECT_FATAL(io.data().read_object("bonfire", io.data().open_document("data/objects/bonfire.yaml")->root()),
-               "Animation images/objects/flame.png has 2147483647 x 1 cells on a sheet of 8 x 4 "
+               "Animation images/objects/flame.png has 40 x 1 cells on a sheet of 8 x 4 "
                "pixels (data/objects/bonfire.yaml:8, state burning)");
 }
 

@@ -15,6 +15,7 @@ export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ
 source "$(dirname "$0")/temporary.sh"
 make_temporary work -d
 trap 'rm -rf "$work"' EXIT
+own_home "$work"
 # The per-user folder, which must stay empty where nothing may be written.
 export XDG_DATA_HOME=$work/per-user
 mkdir "$XDG_DATA_HOME"
@@ -226,9 +227,14 @@ EOF
         long_name)
           { grep -v '^id: \|^name: ' "$init"; printf 'name: "'; head -c 10485760 /dev/zero | tr '\0' l; printf '"\n'; } >"$work/init"
           mv "$work/init" "$init"
+          # The packer refuses it as the start does (compared below); packed
+          # under another name, then named back, it makes the damaged game.
+          "$pack" pack "$work/source" "$work/refused" >/dev/null 2>"$work/pack-errors" && fail "$1: packed"
+          mv "$init" "$work/source/data/init.yamx"
           ;;
       esac
       "$pack" pack "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      [[ $1 == long_name ]] && sed -i 's|data/init\.yamx|data/init.yaml|' "$game/general.data"
       at=$(size_at "$game/general.data" data/init.yaml)
       case $1 in
         claims_10) set_word_at "$game/general.data" "$at" 10 ;;
@@ -258,6 +264,9 @@ EOF
       run "$work/beside/tavlin"
       [[ $status -eq 1 ]] || fail "$case: the start's exit status $status, expected 1"
       [[ $errors == "Tavlin: fatal error: "$pattern ]] || fail "$case: the start: $errors"
+      if [[ $case == long_name ]]; then
+        [[ $(head -1 "$work/pack-errors") == "tavlin-pack: "$pattern ]] || fail "$case: the packer: $(head -c 300 "$work/pack-errors")"
+      fi
       # A game that reads its rooms has chosen its own per-user folder.
       rm -rf "${XDG_DATA_HOME:?}"/*
     done <<EOF

@@ -23,6 +23,7 @@ export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ
 source "$(dirname "$0")/temporary.sh"
 make_temporary work -d
 trap 'rm -rf "$work"' EXIT
+own_home "$work"
 
 fail() {
   echo "FAILED: $*"

@@ -13,3 +13,14 @@ make_temporary() {
   fi
   printf -v "$variable" '%s' "$made"
 }
+
+# own_home FOLDER: the program gets a home of its own under the test's
+# folder, and XDG folders beside it, so that neither the engine nor a
+# library it loads (the sound server's client, the graphics driver's shader
+# cache) writes into the home of whoever runs the tests. The XDG folders lie
+# outside the home: a write into the home is then one that ignored them,
+# which the window tests catch by comparing the home before and after.
+own_home() {
+  export HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_CACHE_HOME=$1/cache XDG_STATE_HOME=$1/state
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+}

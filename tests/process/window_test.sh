@@ -28,6 +28,15 @@ height=1024
 source "$(dirname "$0")/temporary.sh"
 make_temporary work -d
 trap 'stop_display; rm -rf "$work"' EXIT
+# A home of the program's own, holding a file of the player's; whatever
+# the runs change in it (a library that writes into the home rather than
+# its XDG folder) fails the test.
+own_home "$work"
+echo "a file of the player's" >"$HOME/.profile"
+home_listing() {
+  find "$HOME" -mindepth 1 -printf '%P %y %s %T@\n' | sort
+}
+home_before=$(home_listing)
 
 # Each run has a display of its own: Xvfb picks a free number itself, taking
 # its sockets atomically (the abstract one claims the number: with
@@ -296,6 +305,11 @@ for attempt in 1 2 3; do
     )
     status=$?
     stop_display
+    if [[ $status -eq 0 && $(home_listing) != "$home_before" ]]; then
+      echo "FAILED: the program wrote into its home:"
+      diff <(echo "$home_before") <(home_listing) | sed 's/^/  /'
+      exit 1
+    fi
     [[ $status -eq $display_failed ]] || exit "$status"
   else
     echo "the display did not start"

@@ -32,11 +32,13 @@ void set_headless_environment()
 // folder of its own, removed when it ends. The tests write and remove files
 // there: without a folder of its own, the program stops before any test
 // rather than run in the caller's, which may be a player's.
-std::filesystem::path fresh_per_user_folder()
+// A new temporary folder, named from the pattern; what it is for names it
+// in the message of a program that cannot make it.
+std::filesystem::path temporary_folder(const char* pattern, const char* what)
 {
   std::error_code failure;
   const std::filesystem::path temporary = std::filesystem::temp_directory_path(failure);
-  std::string folder = (temporary / "tavlin-tests-XXXXXX").string();
+  std::string folder = (temporary / pattern).string();
   if (failure || mkdtemp(folder.data()) == nullptr)
   {
     const std::string why = failure ? failure.message() : std::strerror(errno);
@@ -44,11 +46,30 @@ std::filesystem::path fresh_per_user_folder()
     const std::string where = !temporary.empty() ? temporary.string()
                               : named != nullptr  ? named
                                                   : "the temporary folder";
-    std::fprintf(stderr, "tavlin_tests: cannot make a per-user folder of its own in %s: %s\n",
-                 where.c_str(), why.c_str());
+    std::fprintf(stderr, "tavlin_tests: cannot make %s of its own in %s: %s\n", what, where.c_str(),
+                 why.c_str());
     std::exit(1);
   }
+  return folder;
+}
+
+std::filesystem::path fresh_per_user_folder()
+{
+  const std::filesystem::path folder = temporary_folder("tavlin-tests-XXXXXX", "a per-user folder");
   setenv("XDG_DATA_HOME", folder.c_str(), 1);
+  return folder;
+}
+
+// A home of the program's own, with its XDG folders: neither the engine
+// nor a library it loads (the sound server's client, the graphics driver's
+// shader cache) writes into the home of whoever runs the tests.
+std::filesystem::path own_home()
+{
+  const std::filesystem::path folder = temporary_folder("tavlin-home-XXXXXX", "a home folder");
+  setenv("HOME", folder.c_str(), 1);
+  setenv("XDG_CONFIG_HOME", (folder / ".config").c_str(), 1);
+  setenv("XDG_CACHE_HOME", (folder / ".cache").c_str(), 1);
+  setenv("XDG_STATE_HOME", (folder / ".local/state").c_str(), 1);
   return folder;
 }
 
@@ -85,6 +106,7 @@ int main(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
     death_test_child |= std::string(argv[i]).starts_with("--gtest_internal_run_death_test");
   const std::filesystem::path per_user = death_test_child ? "" : fresh_per_user_folder();
+  const std::filesystem::path home = death_test_child ? "" : own_home();
   // A test asserts the exact message of a fatal check, which it catches.
   const Tavlin::Fatal_catch catching;
   testing::InitGoogleTest(&argc, argv);
@@ -93,6 +115,8 @@ int main(int argc, char** argv)
   int status = RUN_ALL_TESTS();
   if (!per_user.empty())
     std::filesystem::remove_all(per_user);
+  if (!home.empty())
+    std::filesystem::remove_all(home);
   Tavlin::Test::remove_own_picture_folder();
   return status;
 }

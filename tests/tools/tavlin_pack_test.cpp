@@ -148,6 +148,15 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
      "objects: more than 100000 entries in one list (data/rooms/huge.yaml:1, column 300011)"},
     {"data/rooms/alias.yaml", "name: a\nextra: *nowhere\n",
      "extra: the alias *nowhere is not read: write the value itself (data/rooms/alias.yaml:2, column 8)"},
+    // Every document of the data is read as the start reads it, with its
+    // bounds, and refused in the start's words.
+    {"data/init.yaml", "a: " + std::string(100000, '[') + std::string(100000, ']') + "\n",
+     "Failed parsing Yaml file: nested more than 1000 levels deep (data/init.yaml:1, column 1003)"},
+    {"data/objects/long.yaml", "objects:\n  - " + std::string(100000, 'i') + ":\n      label: x\n",
+     "objects: a text of 100000 bytes, more than the 65536 a value may hold (data/objects/long.yaml:2, column 5)"},
+    {"data/texts.yaml", "text: \"" + std::string(10 << 20, 't') + "\"\n",
+     "text: a text of 10485760 bytes, more than the 65536 a value may hold (data/texts.yaml:1, column 7)"},
+    {"data/locale.yaml", "en:\n  yard: \"Hof\xC3\x28\"\n", "Failed parsing Yaml file: invalid trailing UTF-8 octet (data/locale.yaml:2)"},
   };
   for (const Case& c : cases)
   {

@@ -1,4 +1,5 @@
 #include "Packer.hpp"
+#include "Member_check.hpp"
 
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Third_party/LZ4.hpp>
@@ -513,7 +514,9 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
   for (const fs::path& file : files)
   {
     members.push_back(fs::relative(file, source).generic_string());
-    set.add_file(members.back(), read_file(file));
+    const Bytes bytes = read_file(file);
+    check_member(members.back(), bytes);
+    set.add_file(members.back(), bytes);
   }
   add_ground_graphs(set, source, members);
   set.put_in_place();

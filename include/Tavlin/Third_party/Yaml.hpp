@@ -2,6 +2,7 @@
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/number_range.hpp>
 
 #include <cstdint>
 #include <map>
@@ -73,9 +74,12 @@ public:
     // The node itself, which must be a list of exactly count items; what
     // names them in the message, "numbers" in "expected a list of 3 numbers".
     const Node& items(std::size_t count, const std::string& what) const;
-    // A decimal number, optionally signed; an integer drops the fraction.
-    int integer() const;
-    double floating() const;
+    // A decimal number, optionally signed, within the range that its use
+    // allows; an integer drops the fraction. The game's data are refused
+    // beyond the range, with it: "coordinates: expected a position from 0
+    // to 16384, found -5".
+    int integer(const Number_range& range) const;
+    double floating(const Number_range& range) const;
     // Strict forms for the per-user files, which a crash or a person may
     // have damaged: the whole text must be a decimal integer that fits, or
     // a finite real; none otherwise.
@@ -110,6 +114,9 @@ public:
     // Notes a key that a reader looked up, in a document that a Key_record
     // records, until the record goes.
     void ask(const std::string& key) const;
+    // Fails, for the game's data, unless the node is a decimal number (with
+    // a fraction and an exponent when real) within the range.
+    void ranged(bool real, const Number_range& range) const;
 
     enum class Kind : std::uint8_t
     {
@@ -270,6 +277,10 @@ public:
   // message and leaves an empty root, so that the game can go on without
   // the file.
   Parsed parse(std::string& damage);
+  // Reads a document of the game's data from its bytes as parse() reads
+  // the member, and ends the program with the same message where parse()
+  // would: for the packer, which holds a member before any package does.
+  static void read_data(const std::string& file, const std::vector<std::uint8_t>& bytes);
   const Node& root() const { return *m_root; }
   bool has(const std::string& key) const { return m_root->has(key); }
   const Node& operator[](const std::string& key) const { return (*m_root)[key]; }
@@ -361,6 +372,10 @@ private:
   friend class Key_record;
   // Builds the tree, strict for the game's data; the damage found.
   Damage read_tree(bool strict);
+  // Builds the tree of the text (which ends with a zero past its bytes)
+  // into the root.
+  static Damage read_text(const std::string& file, const std::vector<unsigned char>& text, bool strict,
+                          std::shared_ptr<Node>& root);
 
   // The indentation, the text and a line end, in one write.
   void line(const std::string& text);

@@ -21,7 +21,7 @@ namespace Tavlin
 namespace
 {
 // The number a step's argument writes, if it writes one, as play reads it
-// (one of hundreds of digits is infinite there, not an error).
+// (within its range: the reading of the step refuses one beyond).
 std::optional<double> camera_number(const std::vector<std::string>& args, std::size_t index)
 {
   if (index >= args.size() || !is_number(args[index]))

@@ -44,9 +44,9 @@ long long leading_integer(const std::string& text)
   return std::strtoll(text.c_str(), nullptr, 10);
 }
 
-Point point_of(const Node& list)
+Point point_of(const Node& list, const Number_range& range)
 {
-  return Point(list[0].integer(), list[1].integer());
+  return Point(list[0].integer(range), list[1].integer(range));
 }
 
 // Row 0 of a head sheet faces right, the other row left.
@@ -129,7 +129,7 @@ void read_character_anchor(Content& content, const std::string& id, const Node& 
   if (!node.has(anchor))
     return;
   const Node& list = node[anchor].items(2, "numbers");
-  const Point point = point_of(list);
+  const Point point = point_of(list, list[0].is_relative() ? Ranges::offset : Ranges::point);
   if (!list[0].is_relative())
   {
     content.set<Component::Absolute_position>(id, anchor, point, false);
@@ -170,7 +170,7 @@ Entity_readers::Entity_readers(Content& content, Game_data& data)
 
 void Entity_readers::read_character(const std::string& id, const Node& node)
 {
-  const Point start = point_of(node["coordinates"].items(2, "numbers"));
+  const Point start = point_of(node["coordinates"].items(2, "numbers"), Ranges::position);
   std::shared_ptr<Component::Position> position =
     m_content.request<Component::Position>(id, "position");
   if (!position)
@@ -240,9 +240,9 @@ std::shared_ptr<Component::Animation> make_sheet(const std::string& entity, cons
   return sheet;
 }
 
-int optional_integer(const Node& node, const std::string& key, int fallback)
+int optional_integer(const Node& node, const std::string& key, int fallback, const Number_range& range)
 {
-  return node.has(key) ? node[key].integer() : fallback;
+  return node.has(key) ? node[key].integer(range) : fallback;
 }
 } // namespace
 
@@ -256,13 +256,13 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
 
   if (skin.has("head_move_radius"))
     m_content.set<Component::Simple<int>>(id, "head_move_radius",
-                                          skin["head_move_radius"].integer());
+                                          skin["head_move_radius"].integer(Ranges::extent));
   auto walking = m_content.set<Component::Boolean>(id, "walking", false);
   auto group = m_content.set<Component::Group>(id, "group");
 
   const Node& mouth_node = skin["mouth"];
   auto mouth =
-    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", Key_defaults::mouth_size), 2, 1.0);
+    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", Key_defaults::mouth_size, Ranges::frames), 2, 1.0);
   m_content.set(mouth);
   group->add(mouth);
 
@@ -275,7 +275,7 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
   if (skin.has("walk"))
   {
     const Node& walk_node = skin["walk"];
-    walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", Key_defaults::walk_steps), 4, 0.95);
+    walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", Key_defaults::walk_steps, Ranges::frames), 4, 0.95);
     emit(id, "walks");
   }
   const Node& idle_node = skin["idle"];
@@ -304,9 +304,9 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
   for (const auto& [part, part_node] :
        {std::pair{id + "_head", &head_node}, {id + "_mouth", &mouth_node}})
   {
-    const int dy = (*part_node)["dy"].integer();
-    m_content.set<Gap>(part, "gap_right", Tavlin::Vector((*part_node)["dx_right"].integer(), dy));
-    m_content.set<Gap>(part, "gap_left", Tavlin::Vector((*part_node)["dx_left"].integer(), dy));
+    const int dy = (*part_node)["dy"].integer(Ranges::offset);
+    m_content.set<Gap>(part, "gap_right", Tavlin::Vector((*part_node)["dx_right"].integer(Ranges::offset), dy));
+    m_content.set<Gap>(part, "gap_left", Tavlin::Vector((*part_node)["dx_left"].integer(Ranges::offset), dy));
   }
 
   m_content.set<Component::Variable>(id + "_body", "position", position);
@@ -327,12 +327,12 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
 void Entity_readers::read_animation(const std::string& id, const Node& node)
 {
   const Node& coordinates = node["coordinates"].items(3, "numbers");
-  const int z = coordinates[2].integer();
+  const int z = coordinates[2].integer(Ranges::depth);
   const Node& length = node["length"];
   const bool grid = length.size() != 0;
-  const int columns = grid ? length[0].integer() : length.integer();
-  const int rows = grid ? length[1].integer() : 1;
-  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), false);
+  const int columns = grid ? length[0].integer(Ranges::frames) : length.integer(Ranges::frames);
+  const int rows = grid ? length[1].integer(Ranges::frames) : 1;
+  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates, Ranges::position), false);
 
   const bool loop = node["loop"].boolean();
   const auto animation = [&] {
@@ -340,7 +340,7 @@ void Entity_readers::read_animation(const std::string& id, const Node& node)
     return m_content.set<Component::Animation>(id, "image", node["skin"].string("images", "animations", "png"),
                                                z, columns, rows, loop, Collision_type::BOX, false);
   }();
-  const int duration = optional_integer(node, "duration", Key_defaults::frame_duration);
+  const int duration = optional_integer(node, "duration", Key_defaults::frame_duration, Ranges::ticks);
   if (!node.has("frames"))
     animation->reset(true, duration);
   else
@@ -360,8 +360,8 @@ void Entity_readers::read_animation(const std::string& id, const Node& node)
 void Entity_readers::read_scenery(const std::string& id, const Node& node)
 {
   const Node& coordinates = node["coordinates"].items(3, "numbers");
-  const int z = coordinates[2].integer();
-  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates), false);
+  const int z = coordinates[2].integer(Ranges::depth);
+  m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates, Ranges::position), false);
   auto make = [id, z](const std::string& file) {
     auto image =
       std::make_shared<Component::Image>(id, "image", file, z, Collision_type::UNCLICKABLE, false);
@@ -442,11 +442,11 @@ void Entity_readers::read_music(const std::string& id, const Node& node)
     const Node& levels = source["mix"];
     std::vector<double> mix;
     for (std::size_t j = 0; j < music->tracks(); ++j)
-      mix.push_back(levels[j].floating());
+      mix.push_back(levels[j].floating(Ranges::level));
     if (source.has("radius"))
     {
-      const Point place = point_of(source["coordinates"].items(2, "numbers"));
-      const Point radius = point_of(source["radius"].items(2, "numbers"));
+      const Point place = point_of(source["coordinates"].items(2, "numbers"), Ranges::position);
+      const Point radius = point_of(source["radius"].items(2, "numbers"), Ranges::extent);
       music->add_source(source_id, mix, place.x(), place.y(), radius.x(), radius.y());
     }
     else
@@ -601,8 +601,8 @@ void Entity_readers::read_code(const std::string& id, const Node& node)
     const Node& button = button_list[i];
     values.push_back(button["value"].string());
     const Node& box = button["coordinates"].items(4, "numbers");
-    code->add_button(values.back(), box[0].integer(), box[1].integer(), box[2].integer(),
-                     box[3].integer());
+    code->add_button(values.back(), box[0].integer(Ranges::position), box[1].integer(Ranges::position),
+                     box[2].integer(Ranges::extent), box[3].integer(Ranges::extent));
   }
   const Node& answer = node["answer"].list();
   for (std::size_t i = 0; i < answer.size(); ++i)
@@ -635,15 +635,15 @@ void Entity_readers::read_text(const std::string& id, const Node& node)
   auto font = m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = node.has("color") ? node["color"].string() : std::string(Key_defaults::text_color);
   const Node& coordinates = node["coordinates"].items(3, "numbers");
-  const int z = coordinates[2].integer();
-  const Point at = point_of(coordinates);
+  const int z = coordinates[2].integer(Ranges::depth);
+  const Point at = point_of(coordinates, Ranges::point);
   m_content.set<Component::Absolute_position>(id, "position", at, true);
   create_locale_dependent_text(id, font, colour, text, z, at);
 }
 
 void Entity_readers::read_integer(const std::string& id, const Node& node)
 {
-  const int value = node["value"].integer();
+  const int value = node["value"].integer(Ranges::value);
   // A value the game already holds (an earlier visit, a save game) stays.
   if (!m_content.request<Component::Simple<int>>(id, "value"))
     m_content.set<Component::Simple<int>>(id, "value", value);

@@ -154,8 +154,9 @@ std::shared_ptr<Component::Position> Game_data::read_anchored_point(
   const std::string& entity, const std::string& component, const Third_party::Yaml::Node& point)
 {
   point.items(2, "numbers");
-  const int a = point[0].integer();
-  const int b = point[1].integer();
+  const Number_range& range = point[0].is_relative() ? Ranges::offset : Ranges::point;
+  const int a = point[0].integer(range);
+  const int b = point[1].integer(range);
   std::shared_ptr<Component::Position> position;
   // Only the first coordinate decides: [+0, -40] follows the entity, [10, +5] stays put.
   if (point[0].is_relative())

@@ -99,8 +99,8 @@ void Game_data::read_room_background(const Third_party::Yaml& room)
     receive("Player", "not_moved_yet");
     return;
   }
-  const int front_z = room["front_z"].integer();
-  const int back_z = room["back_z"].integer();
+  const int front_z = room["front_z"].integer(Ranges::depth);
+  const int back_z = room["back_z"].integer(Ranges::depth);
   const auto progress
     = m_content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback");
   const Node& ground = room["ground_map"];
@@ -181,9 +181,9 @@ void Game_data::read_object(const std::string& id, const Node& node)
   auto state = entity_state(id);
   const std::string name = line(node["name"]);
   const Node& coordinates = node["coordinates"].items(3, "numbers");
-  const int x = coordinates[0].integer();
-  const int y = coordinates[1].integer();
-  const int z = coordinates[2].integer();
+  const int x = coordinates[0].integer(Ranges::position);
+  const int y = coordinates[1].integer(Ranges::position);
+  const int z = coordinates[2].integer(Ranges::depth);
   const Collision_type collision
     = node["box_collision"].boolean() ? Collision_type::BOX : Collision_type::PIXEL_PERFECT;
 
@@ -200,7 +200,7 @@ void Game_data::read_object(const std::string& id, const Node& node)
     read_anchored_point(id, "label", node["label"]);
   read_anchored_point(id, "view", node["view"]);
   if (node.has("reach_factor"))
-    m_content.set<Component::Simple<double>>(id, "reach_factor", node["reach_factor"].floating());
+    m_content.set<Component::Simple<double>>(id, "reach_factor", node["reach_factor"].floating(Ranges::factor));
 
   // Until the state changes, save games leave it out.
   std::shared_ptr<State_conditional> images;
@@ -283,16 +283,16 @@ std::shared_ptr<Component::Image> Game_data::read_object_state_image(const std::
   if (node.has("frames"))
   {
     auto animation = std::make_shared<Component::Animation>(
-      id, "conditional_image", file, z, node["frames"].integer(), 1, true, collision, true);
-    animation->reset(true, node["duration"].integer());
+      id, "conditional_image", file, z, node["frames"].integer(Ranges::frames), 1, true, collision, true);
+    animation->reset(true, node["duration"].integer(Ranges::ticks));
     image = animation;
   }
   else if (file.empty())
   {
     // A hit zone of that size, drawn invisible.
     const Node& size = node["size"].items(2, "numbers");
-    const int width = size[0].integer();
-    const int height = size[1].integer();
+    const int width = size[0].integer(Ranges::extent);
+    const int height = size[1].integer(Ranges::extent);
     if (width <= 0 || height <= 0)
       size.fail("size: expected a width and a height above 0, found " + size.shown());
     image = std::make_shared<Component::Image>(id, "conditional_image", width, height, 0, 0, 0, 0);
@@ -466,7 +466,9 @@ void Game_data::read_step(const Node& step, Component::Action& action) const
     return;
   }
   // Found now rather than when the step runs, in the middle of the game.
-  const std::string fault = script_step_fault(function, args.size());
+  std::string fault = script_step_fault(function, args.size());
+  if (fault.empty())
+    fault = step_range_fault(function, args);
   if (!fault.empty())
     step.fail(fault);
   action.add(function, args, std::move(place));
@@ -527,6 +529,8 @@ const Component::Action& Game_data::parse_function(const std::vector<std::string
             "Function " + args[0] + " has no value for " + arg);
       arg = args[static_cast<std::size_t>(n) + 1];
     }
+    const std::string fault = step_range_fault(step.function(), step_args);
+    check(fault.empty(), fault);
     action.add(step.function(), step_args, place ? called_at(place, name, step) : step.place());
   }
   return *function;

@@ -221,7 +221,7 @@ void Init_reader::read_init_general(const Third_party::Yaml& init)
 void Init_reader::read_loading_spin(const Third_party::Yaml& init)
 {
   const auto& entry = init["loading_spin"].items(2, "items (a picture and its number of frames)");
-  const int frames = entry[1].integer();
+  const int frames = entry[1].integer(Ranges::frames);
   const At at(entry[0]);
   auto spinner = m_content.set<Component::Animation>(
     LOADING_SPIN_IMAGE, "Loading_spin", "image", picture(entry[0]), Depth::front,
@@ -274,7 +274,7 @@ void Init_reader::read_init_achievement(const Third_party::Yaml& init)
     ids.push_back(id);
     m_content.set<Text>(id, "text", line(item[1]));
     if (item.size() == 3)
-      m_content.set<Component::Simple<int>>(id, "value", item[2].integer());
+      m_content.set<Component::Simple<int>>(id, "value", item[2].integer(Ranges::play_time));
   }
   m_content.set<Component::Vector>("Achievements", "list", ids);
 

@@ -532,18 +532,26 @@ std::vector<std::string> Yaml::Node::string_array() const
   return texts;
 }
 
-int Yaml::Node::integer() const
+int Yaml::Node::integer(const Number_range& range) const
 {
-  if (m_strict && !decimal(string(), false))
-    fail(prefix() + "expected a number, found " + shown());
+  ranged(false, range);
   return to_int(m_text);
 }
 
-double Yaml::Node::floating() const
+double Yaml::Node::floating(const Number_range& range) const
 {
-  if (m_strict && !decimal(string(), true))
-    fail(prefix() + "expected a number, found " + shown());
+  ranged(true, range);
   return to_double(m_text);
+}
+
+void Yaml::Node::ranged(bool real, const Number_range& range) const
+{
+  if (!m_strict)
+    return;
+  if (!decimal(string(), real))
+    fail(prefix() + "expected a number, found " + shown());
+  if (const std::string mistake = range_mistake(m_text, range); !mistake.empty())
+    fail(prefix() + mistake);
 }
 
 std::optional<std::int64_t> Yaml::Node::checked_integer() const
@@ -605,21 +613,36 @@ Yaml::Parsed Yaml::parse(std::string& damage)
   return m_asset ? Parsed::damaged : Parsed::refused;
 }
 
+void Yaml::read_data(const std::string& file, const std::vector<std::uint8_t>& bytes)
+{
+  std::vector<unsigned char> text(bytes.begin(), bytes.end());
+  text.push_back(0);
+  std::shared_ptr<Node> root;
+  const Damage damage = read_text(file, text, true, root);
+  const Fixed_place place(damage.place);
+  check(damage.fault.empty(), damage.fault);
+}
+
 Yaml::Damage Yaml::read_tree(bool strict)
 {
   std::vector<unsigned char> text(m_asset.size() + 1, 0);
   if (m_asset.binary_read({text.data(), m_asset.size()}) != m_asset.size())
     return {"Error while reading " + m_file, {}};
+  return read_text(m_file, text, strict, m_root);
+}
 
+Yaml::Damage Yaml::read_text(const std::string& file, const std::vector<unsigned char>& text, bool strict,
+                             std::shared_ptr<Node>& root)
+{
   Parser parser;
-  yaml_parser_set_input_string(&parser.parser, text.data(), m_asset.size());
-  Yaml_builder builder(m_root, std::make_shared<Source>(Source{m_file}), strict);
+  yaml_parser_set_input_string(&parser.parser, text.data(), text.size() - 1);
+  Yaml_builder builder(root, std::make_shared<Source>(Source{file}), strict);
   bool begun = false;
   for (bool done = false; !done;)
   {
     Event event;
     if (yaml_parser_parse(&parser.parser, &event.event) == 0)
-      return syntax_damage(m_file, parser.parser, text);
+      return syntax_damage(file, parser.parser, text);
     const yaml_event_t& e = event.event;
     builder.at_line(e.start_mark.line);
     // The engine writes neither; an author's would be read as another value.
@@ -665,7 +688,7 @@ Yaml::Damage Yaml::read_tree(bool strict)
     default: break;
     }
     if (!fault.empty())
-      return {fault, marked(m_file, e.start_mark)};
+      return {fault, marked(file, e.start_mark)};
   }
   return {};
 }

@@ -1,0 +1,74 @@
+#pragma once
+
+#include <Tavlin/Depth.hpp>
+
+#include <string>
+#include <string_view>
+
+namespace Tavlin
+{
+
+// What a number of the game's data may be, by its use: the least and the
+// most, and what the number is, for the message that refuses one beyond
+// them. A number out of its range (one of hundreds of digits, a zoom of a
+// millionth, a place left of the room) would otherwise be read as infinity
+// or saturated, and the thing it places or the scene it zooms vanish.
+struct Number_range
+{
+  std::string_view what;
+  double least;
+  double most;
+};
+
+// The ranges of the numbers that the game's data write, by use. Every
+// reader of a number names one: a number without a range cannot be read.
+namespace Ranges
+{
+// A place in a room or on the screen, in pixels: no picture is wider or
+// taller than 16384.
+inline constexpr Number_range position{"a position", 0, 16384};
+// A point that the engine brings within reach itself: a text, which it keeps
+// inside the screen, or a view point, from which the player stops at the
+// nearest ground.
+inline constexpr Number_range point{"a point", -16384, 16384};
+// A distance from one place to another: a label or a view point from its
+// thing, a head from the feet, a size, a radius.
+inline constexpr Number_range offset{"an offset", -16384, 16384};
+inline constexpr Number_range extent{"a size", 0, 16384};
+// A depth: the drawing order, up to the engine's own front layer, and on
+// the ground the size of whoever stands there (3240 is full size).
+inline constexpr Number_range depth{"a depth", -Depth::front, Depth::front};
+// The frames of a strip or the columns of a sheet, each at least a pixel
+// wide.
+inline constexpr Number_range frames{"a number of frames", 1, 16384};
+// How long a frame lasts, in ticks of 1/12 s: at most an hour.
+inline constexpr Number_range ticks{"a number of ticks", 1, 43200};
+// How long a step takes or waits, in seconds: at most a day.
+inline constexpr Number_range seconds{"a number of seconds", 0, 86400};
+// The most seconds of play a timed achievement may take.
+inline constexpr Number_range play_time{"a time of play in seconds", 1, 1e7};
+// A factor of the view: 1 shows the room as drawn, 2 twice as large.
+inline constexpr Number_range zoom{"a zoom", 0.1, 10};
+// A factor of a thing's size.
+inline constexpr Number_range scale{"a scale", 0.01, 100};
+// A factor of the reach around a view point.
+inline constexpr Number_range factor{"a factor", 0, 100};
+// The level of a track in a mix.
+inline constexpr Number_range level{"a level", 0, 1};
+// How far the screen shakes, in pixels.
+inline constexpr Number_range intensity{"an intensity", 0, 1080};
+// The value of an integer of the game, or what a step adds to it.
+inline constexpr Number_range value{"a value", -1000000000, 1000000000};
+} // namespace Ranges
+
+// The mistake of a number written as the text, when it lies beyond the
+// range: "expected a position from 0 to 16384, found -5"; empty within it.
+// The text must be a number (is_number, or the data's decimal form).
+std::string range_mistake(const std::string& text, const Number_range& range);
+
+// The range of a script step's argument by the role that the forms of the
+// script functions give it ("x", "duration"); null for a role that names
+// no number.
+const Number_range* role_range(std::string_view role);
+
+} // namespace Tavlin
