@@ -7,18 +7,21 @@
 #include "support/manual_time.hpp"
 #include "support/per_user_files.hpp"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <set>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -231,17 +234,50 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
 
 namespace
 {
-// Every folder sync, one for each file written, is a byte in the pipe, from
-// this process and from the child that ends the game; the syncs past those
-// allowed fail, as on a full disk.
+// Every write of a per-user file ends with a sync of its folder: the name of
+// the file just written, the newest there, is a line in the pipe, from this
+// process and from the child that ends the game. The writes that a case
+// names ("save_auto.yaml#2": the second write of the autosave) fail, as on a
+// full disk.
 int sync_pipe[2] = {-1, -1};
-int syncs_allowed = 0;
+std::set<std::string> failing_writes;
+std::map<std::string, int> writes_of;
 
-bool count_synced_folder(const std::string&)
+std::string newest_file(const std::string& folder)
 {
-  const char byte = 's';
-  EXPECT_EQ(write(sync_pipe[1], &byte, 1), 1);
-  return syncs_allowed-- > 0;
+  std::string newest;
+  std::filesystem::file_time_type newest_time;
+  for (const auto& entry : std::filesystem::directory_iterator(folder))
+    if (entry.is_regular_file() && (newest.empty() || entry.last_write_time() > newest_time))
+    {
+      newest = entry.path().filename().string();
+      newest_time = entry.last_write_time();
+    }
+  return newest;
+}
+
+bool count_synced_folder(const std::string& folder)
+{
+  const std::string name = newest_file(folder);
+  const std::string line = name + "\n";
+  EXPECT_EQ(write(sync_pipe[1], line.data(), line.size()), static_cast<ssize_t>(line.size()));
+  return !failing_writes.contains(name + "#" + std::to_string(++writes_of[name]));
+}
+
+// The files written, in order, once every writer has closed the pipe.
+std::vector<std::string> files_written()
+{
+  close(sync_pipe[1]);
+  std::string lines;
+  char bytes[256];
+  for (ssize_t n; (n = read(sync_pipe[0], bytes, sizeof bytes)) > 0;)
+    lines.append(bytes, static_cast<std::size_t>(n));
+  close(sync_pipe[0]);
+  std::vector<std::string> names;
+  std::istringstream stream(lines);
+  for (std::string name; std::getline(stream, name);)
+    names.push_back(name);
+  return names;
 }
 
 // The end that ships, Engine::end_program, in a child process, which it
@@ -258,35 +294,58 @@ int status_of_the_end(Engine& engine)
 }
 } // namespace
 
-// Every way out of a game writes the settings and a pending save once, and
-// the program's status tells whether they were written: Quit writes them
-// before the game ends, and the end writes nothing more, also when the
-// player quits though Quit's writes failed; the end panel's Quit, a closed
-// window or a script's exit leave them to the end.
+// Every way out of a game writes the settings and a pending save at most
+// once each, and the program's status tells whether the last write of a file
+// for the end failed: Quit writes them before the game ends, and the end
+// writes nothing more, also when the player quits though Quit's writes
+// failed; a player who goes back to the game after a failed Quit has the
+// failed save tried again at the next way out, and the settings that Quit
+// wrote are not written again. The end panel's Quit is Quit without a save;
+// a closed window, a signal or a script's exit leave the writes to the end.
 TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_failure)
 {
   using Signals = std::vector<std::pair<const char*, const char*>>;
   const Signals quit = {{"Game", "quit"}, {"Game", "save"}};
+  const Signals end_panel_quit = {{"Game", "quit"}};
+  // What the platform sends: the window's close, SIGTERM.
+  const Signals window_closed = {{"SDL", "quit"}};
+  const Signals terminated = {{"process", "SIGTERM"}};
+  const Signals exit = {{"Game", "exit"}};
+  const std::string S = "save_auto.yaml";
+  const std::string C = "config.yaml";
   struct Case
   {
     const char* way;
     // The signals of each frame, after the file system has run in it.
     std::vector<Signals> frames;
-    int syncs_allowed;
-    int writes;
+    std::set<std::string> failing;
+    std::vector<std::string> written;
     int status;
   };
   for (const Case& c : std::vector<Case>{
-         {"Quit from the menu", {quit}, 2, 2, 0},
-         {"Quit, its writes failed, then quit anyway", {quit, {{"Game", "quit_anyway"}}}, 0, 2, 1},
-         {"the window closed", {{{"Game", "exit"}}}, 1, 1, 0},
-         {"the window closed with a save pending", {{{"Game", "save"}, {"Game", "exit"}}}, 2, 2, 0},
-         {"the window closed, the settings not written", {{{"Game", "exit"}}}, 0, 1, 1},
+         {"Quit from the menu", {quit}, {}, {S, C}, 0},
+         {"Quit, its writes failed, then quit anyway", {quit, {{"Game", "quit_anyway"}}}, {S + "#1", C + "#1"}, {S, C}, 1},
+         {"the window closed", {window_closed}, {}, {C}, 0},
+         {"the window closed with a save pending", {{{"Game", "save"}, {"Game", "exit"}}}, {}, {C, S}, 0},
+         {"the window closed, the settings not written", {exit}, {C + "#1"}, {C}, 1},
+         {"a signal, the settings not written", {terminated}, {C + "#1"}, {C}, 1},
+         {"a script's exit, its save not written", {{{"Game", "save"}, {"Game", "exit"}}}, {S + "#1"}, {C, S}, 1},
+         {"the end panel's Quit, the settings not written, then quit anyway",
+          {end_panel_quit, {{"Game", "quit_anyway"}}}, {C + "#1"}, {C}, 1},
+         {"Quit, the save failed, back to the game, then the window closed", {quit, {}, window_closed},
+          {S + "#1"}, {S, C, S}, 0},
+         {"Quit, the save failed, back to the game, then a signal, the save failing again",
+          {quit, {}, terminated}, {S + "#1", S + "#2"}, {S, C, S}, 1},
+         {"Quit, the settings failed, back to the game, then a script's exit", {quit, {}, exit}, {C + "#1"},
+          {S, C, C}, 0},
+         {"Quit, the save failed, back to the game, then Quit again", {quit, {}, quit}, {S + "#1"},
+          {S, C, S, C}, 0},
        })
   {
     SCOPED_TRACE(c.way);
     ASSERT_EQ(pipe(sync_pipe), 0);
-    syncs_allowed = c.syncs_allowed;
+    failing_writes = c.failing;
+    writes_of.clear();
     Recorder recorder;
     Arguments arguments({});
     Engine engine(arguments.argc(), arguments.argv());
@@ -297,7 +356,16 @@ TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_f
       engine.content().set<Text>("Player", "name", "hero");
       engine.content().set<Text>("Savegame", "id", "auto");
       for (const auto& [entity, signal] : c.frames[std::size_t(recorder.frames)])
-        engine.content().emit(entity, signal);
+        if (entity == std::string("SDL"))
+        {
+          SDL_Event quit_event{};
+          quit_event.type = SDL_QUIT;
+          SDL_PushEvent(&quit_event);
+        }
+        else if (entity == std::string("process"))
+          std::raise(SIGTERM);
+        else
+          engine.content().emit(entity, signal);
     };
     const auto previous = Third_party::SDL_file::set_folder_sync(count_synced_folder);
     ASSERT_TRUE(engine.start(game_folder));
@@ -306,11 +374,7 @@ TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_f
     }
     EXPECT_EQ(status_of_the_end(engine), c.status);
     Third_party::SDL_file::set_folder_sync(previous);
-    close(sync_pipe[1]);
-    char bytes[16];
-    const ssize_t writes = read(sync_pipe[0], bytes, sizeof bytes);
-    close(sync_pipe[0]);
-    EXPECT_EQ(writes, c.writes);
+    EXPECT_EQ(files_written(), c.written);
     recorder.on_event = nullptr;
     engine.stop();
   }

@@ -379,6 +379,40 @@ TEST_F(Loadsave, settings_and_quit_that_cannot_write_say_so_and_quit_waits_for_t
   EXPECT_TRUE(fs::exists(per_user_file("config.yaml")));
 }
 
+// The end panel's Quit is Quit: under a file-size limit its box names the
+// settings that could not be written and why; Cancel goes back to the panel,
+// and OK quits without writing again.
+TEST_F(Loadsave, the_end_panel_quit_tells_a_failed_write_and_waits_for_the_player)
+{
+  w.open("End");
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    std::signal(SIGXFSZ, SIG_IGN);
+    const rlimit nothing{0, RLIM_INFINITY};
+    setrlimit(RLIMIT_FSIZE, &nothing);
+    w.click("End_quit_button");
+    w.harness.frame();
+    const bool told = !c.signal("Game", "exit") && current_menu() == "Quit_failed"
+                      && w.text("Quit_failed_message", "text")
+                           == "The settings could not be saved. (config.yaml)\n"
+                              "The file is over the size limit that the system sets.\nQuit anyway?";
+    w.click("Cancel_button");
+    const bool back = current_menu() == "End" && !c.signal("Game", "exit");
+    w.click("End_quit_button");
+    w.harness.frame();
+    w.click("Ok_button");
+    w.harness.frame();
+    const bool ended = c.signal("Game", "exit");
+    _exit((told ? 0 : 1) | (back ? 0 : 2) | (ended ? 0 : 4));
+  }
+  int status = 0;
+  waitpid(child, &status, 0);
+  EXPECT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: the box, 2: back to the panel, 4: the end";
+  EXPECT_FALSE(fs::exists(per_user_file("config.yaml")));
+}
+
 TEST_F(Loadsave, an_interrupted_overwrite_keeps_the_previous_save)
 {
   w.open("Save");

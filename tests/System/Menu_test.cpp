@@ -617,7 +617,7 @@ TEST(Menu_effects, callbacks)
     {"New_game", "Ok_button", "fo", " locked idle", "New_game", "rm", "cellar", "stairs"},
     {"New_game", "Cancel_button", "", " in_menu idle", "Exit", "", "", ""},
     {"End", "End_new_game_button", "rf", " locked idle", "End", "rm", "hall", "door"},
-    {"End", "End_quit_button", "", " in_menu idle", "End", "e", "", ""},
+    {"End", "End_quit_button", "", " in_menu idle", "End", "q", "", ""},
     {"Message", "Ok_alone_button", "", " idle", "Message", "", "", ""},
     {"Controls", "Ok_alone_button", "", " in_menu idle", "Exit", "", "", ""},
   };

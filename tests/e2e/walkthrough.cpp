@@ -357,8 +357,11 @@ void Walkthrough::light_lantern()
   m_harness.frames(30);
   ASSERT_TRUE(m_harness.running());
   EXPECT_EQ(c.value<Text>("Game", "current_menu", ""), "End");
-  // The game ends in the very frame of the choice: no frame is drawn after it.
+  // As Quit, the game ends once the settings are written: at most a frame
+  // after the choice.
   player().menu_choose("End_quit");
+  if (m_harness.running())
+    m_harness.frame();
   EXPECT_FALSE(m_harness.running());
 }
 

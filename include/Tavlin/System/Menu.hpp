@@ -179,6 +179,8 @@ private:
   void quit_anyway(const std::string& menu, const std::string& effect);
   void cancel_new_game(const std::string& menu, const std::string& effect);
   void back_to_exit_menu(const std::string& menu, const std::string& effect);
+  // Cancel in the box of a Quit whose writes failed: back to the menu that quit.
+  void back_from_quit_failure(const std::string& menu, const std::string& effect);
 
   // Saving and loading from the slots.
   void choose_save_slot(const std::string& menu, const std::string& effect);

@@ -64,7 +64,7 @@ Menu::Menu(Content& content, Game_observer* observer)
   create_callback("Wanna_load", "Cancel", bind(&Menu::cancel_load));
   create_callback("Save_failed", "Ok", bind(&Menu::back_from_write_failure));
   create_callback("Quit_failed", "Ok", bind(&Menu::quit_anyway));
-  create_callback("Quit_failed", "Cancel", bind(&Menu::back_to_exit_menu));
+  create_callback("Quit_failed", "Cancel", bind(&Menu::back_from_quit_failure));
   for (const char* menu : {"Controls", "Phone", "Settings", "Save", "Load"})
     create_callback(menu, "Ok", bind(&Menu::back_to_exit_menu));
   for (const std::string& slot : Config::save_ids)

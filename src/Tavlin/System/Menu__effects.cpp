@@ -83,7 +83,9 @@ void Menu::restart_from_end(const std::string&, const std::string&)
 
 void Menu::leave_game(const std::string&, const std::string&)
 {
-  emit("Game", "exit");
+  // As Quit: the game ends once the settings are written, or the player
+  // chooses in the box that tells a write that failed.
+  emit("Game", "quit");
 }
 
 void Menu::quit_anyway(const std::string&, const std::string&)
@@ -102,6 +104,12 @@ void Menu::back_to_exit_menu(const std::string& menu, const std::string&)
 {
   hide_menu(menu);
   show_menu("Exit");
+}
+
+void Menu::back_from_quit_failure(const std::string& menu, const std::string&)
+{
+  hide_menu(menu);
+  show_menu(m_content.value<Text>("Quit_failed", "back", std::string("Exit")));
 }
 
 } // namespace Tavlin::System

@@ -125,7 +125,10 @@ void Menu::show_quit_failure()
   }
   auto question = m_content.request<Text>("Quit_anyway", "text");
   message += question ? locale(question->value()) : "Quit anyway?";
-  hide_menu(m_content.value<Text>("Game", "current_menu"));
+  // Cancel goes back to the menu that quit: the main menu or the end panel.
+  const std::string current = m_content.value<Text>("Game", "current_menu");
+  hide_menu(current);
+  m_content.set<Text>("Quit_failed", "back", current);
   m_content.set<Text>("Quit_failed_message", "text", message);
   auto tree = new_menu("Quit_failed", 3);
   make_text_menu_title((*tree)[0], "Quit");
