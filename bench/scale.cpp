@@ -43,7 +43,7 @@ using Clock = std::chrono::steady_clock;
 std::string game_folder()
 {
   const char* named = std::getenv("TAVLIN_SCALE_GAME");
-  std::string folder = named != nullptr ? named : TAVLIN_STARTER_GAME_DIR;
+  std::string folder = named != nullptr && *named != '\0' ? named : TAVLIN_STARTER_GAME_DIR;
   return folder.ends_with('/') ? folder : folder + "/";
 }
 

@@ -262,6 +262,9 @@ void Game_check::read_whole_game()
       record_room_ground();
       collect_names();
       decode_sounds_read();
+      // The pictures that only this room held go before the next is read,
+      // as they go when a game changes rooms.
+      Third_party::SDL::clear_managers();
     }
   m_room_read.clear();
   // Documents that no room lists: inventory objects, phone numbers'
