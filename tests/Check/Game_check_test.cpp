@@ -892,6 +892,31 @@ TEST(Game_check_layout, no_file_of_the_engine_includes_or_calls_the_check)
   EXPECT_EQ(naming, std::vector<std::string>{});
 }
 
+namespace
+{
+// A trap made on a game by its edits, and what the check tells of it.
+struct Trap
+{
+  const char* what;
+  std::vector<Edit> edits;
+  std::vector<std::string> mistakes;
+  std::vector<std::string> warnings;
+};
+
+// Each trap made on the game of the packages, one after another.
+void expect_traps(const Packaged_asset_manager::Packages& game, const std::vector<Trap>& traps)
+{
+  for (const Trap& trap : traps)
+  {
+    SCOPED_TRACE(trap.what);
+    adopt_damaged(trap.edits, game, "starter/");
+    const Game_check::Report report = Game_check::whole_game();
+    EXPECT_EQ(report.mistakes, trap.mistakes);
+    EXPECT_EQ(report.warnings, trap.warnings);
+  }
+}
+} // namespace
+
 // The traps that play does not stop at, each at its file and line: a verb
 // entry of a state that its object lacks is never taken (a door that never
 // opens); a character that none of the fonts drawing its line has shows as
@@ -936,14 +961,7 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
                                     "room hall, past the edge of its 1920 x 1080 picture, where the screen shows "
                                     "black; the camera is not kept inside the room: move it within, or zoom first "
                                     "and wait";
-  struct Case
-  {
-    const char* what;
-    std::vector<Edit> edits;
-    std::vector<std::string> mistakes;
-    std::vector<std::string> warnings;
-  };
-  for (const Case& c : std::vector<Case>{
+  expect_traps(starter_packages(), {
          {"an exit's entry of a state misspelt",
           {{door, "  - {id: shut, skin: door}", "  - {id: shut, skin: door}\n  - {id: open, skin: door}"},
            {door, "goto:\n  right: true", "goto:\n  state: opne\n  right: true"}},
@@ -1030,14 +1048,7 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
            "draw it (interface_font, interface_light_font), which show it as an empty box; give the game a font "
            "that has it, or write the text without it (" + line_of(hall, "name:") + ", room hall)"},
           {}},
-       })
-  {
-    SCOPED_TRACE(c.what);
-    adopt_damaged(c.edits, starter_packages(), "starter/");
-    const Game_check::Report report = Game_check::whole_game();
-    EXPECT_EQ(report.mistakes, c.mistakes);
-    EXPECT_EQ(report.warnings, c.warnings);
-  }
+       });
 }
 
 // A part of the hall's ground that no ground joins to the rest, around the
@@ -1070,14 +1081,7 @@ TEST(Game_check_starter, finds_what_the_player_cannot_walk_to)
                                     "nothing; join that part to the rest on the ground map, or move the view point ("
                                   + line_of(seeds, "view:") + ", object seeds)";
   const std::string third = line_of(hall, "fadein:") + ", action start, step 3";
-  struct Case
-  {
-    const char* what;
-    std::vector<Edit> edits;
-    std::vector<std::string> mistakes;
-    std::vector<std::string> warnings;
-  };
-  for (const Case& c : std::vector<Case>{
+  expect_traps(islands, {
          {"an item to take apart from the player", {}, {seeds_apart}, {}},
          {"a thing apart whose entries change nothing",
           {{seeds, "    - set: [seeds, here, inventory]   # only while it is still here\n", ""}}, {}, {seeds_apart}},
@@ -1094,12 +1098,5 @@ TEST(Game_check_starter, finds_what_the_player_cannot_walk_to)
              + line_of(hall, "fadein:").substr(0, line_of(hall, "fadein:").rfind(':') + 1)
              + std::to_string(std::stoi(line_of(hall, "fadein:").substr(line_of(hall, "fadein:").rfind(':') + 1)) + 1)
              + ", action start, step 4)"}},
-       })
-  {
-    SCOPED_TRACE(c.what);
-    adopt_damaged(c.edits, islands, "starter/");
-    const Game_check::Report report = Game_check::whole_game();
-    EXPECT_EQ(report.mistakes, c.mistakes);
-    EXPECT_EQ(report.warnings, c.warnings);
-  }
+       });
 }

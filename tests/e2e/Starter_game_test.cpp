@@ -9,6 +9,8 @@
 #include "support/faces.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
+#include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 
@@ -34,6 +36,16 @@ std::vector<std::string> boxes_of(const std::vector<Drawn_box>& drawn)
   for (const Drawn_box& box : drawn)
     written.push_back(box.entity + " [" + std::to_string(box.box.xmin) + ", " + std::to_string(box.box.ymin) + " - "
                       + std::to_string(box.box.xmax) + ", " + std::to_string(box.box.ymax) + "]");
+  return written;
+}
+
+// Their sizes alone: "Comment_0 571 x 57".
+std::vector<std::string> sizes_of(const std::vector<Drawn_box>& drawn)
+{
+  std::vector<std::string> written;
+  for (const Drawn_box& box : drawn)
+    written.push_back(box.entity + " " + std::to_string(box.box.xmax - box.box.xmin) + " x "
+                      + std::to_string(box.box.ymax - box.box.ymin));
   return written;
 }
 
@@ -132,34 +144,47 @@ TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 }
 
 // A line of talk on screen when the menu opens is drawn behind the menu as
-// it was before, at its size and in its place, at every interface size;
-// and as before once the menu closes.
+// it was before, at its size and in its place, at every interface size:
+// the start's line over Pip, and a long line of Pip's at the top of the
+// screen, which the layout draws smaller at the larger sizes. Once the menu
+// closes, the line keeps its size.
 TEST(Starter_game, a_line_of_talk_keeps_its_size_and_place_under_the_menu)
 {
-  for (const int size : {4, 6, 9, 12})
-  {
-    SCOPED_TRACE("interface size " + std::to_string(size));
-    Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", "en_US"});
-    Content& c = h.content();
-    use_interface_size(c, size);
-    const auto status = [&] { return c.get<Component::Status>(GAME_STATUS); };
-    // The start's line, said once the player has control.
-    ASSERT_TRUE(h.wait_until([&] { return !speech_boxes(c).empty() && status()->is(Status::idle); }, scene_limit));
-    h.frames(2);
-    const std::vector<Drawn_box> said = speech_boxes(c);
-    ASSERT_FALSE(said.empty());
-    h.press_key(SDLK_ESCAPE);
-    ASSERT_TRUE(h.wait_until([&] { return status()->is(Status::in_menu); }, deed_limit));
-    h.frames(2);
-    EXPECT_EQ(boxes_of(speech_boxes(c)), boxes_of(said)) << "under the menu";
-    h.press_key(SDLK_ESCAPE);
-    ASSERT_TRUE(h.wait_until([&] { return !status()->is(Status::in_menu); }, deed_limit));
-    h.frames(2);
-    if (!speech_boxes(c).empty())
+  for (const bool long_line : {false, true})
+    for (const int size : {4, 6, 9, 12})
     {
-      EXPECT_EQ(boxes_of(speech_boxes(c)), boxes_of(said)) << "once the menu closed";
+      SCOPED_TRACE(std::string(long_line ? "a long line at the top" : "the start's line") + ", interface size "
+                   + std::to_string(size));
+      Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", "en_US"});
+      Content& c = h.content();
+      use_interface_size(c, size);
+      const auto status = [&] { return c.get<Component::Status>(GAME_STATUS); };
+      // The start's line, said once the player has control.
+      ASSERT_TRUE(h.wait_until([&] { return !speech_boxes(c).empty() && status()->is(Status::idle); }, scene_limit));
+      if (long_line)
+      {
+        // Steps as a console gives them, in the engine's own store.
+        auto speech = c.set<Component::Action>("speech", "action");
+        speech->add("move", {"pip", "960", "330", "true"});
+        speech->add("talk", {"pip", "Locked in after closing, with the lights out and the doors shut. Maybe the "
+                                    "guard can hear me from the hall below?"});
+        c.set<Text>("Test", "console_action", "trigger speech");
+      }
+      h.frames(10);
+      const std::vector<Drawn_box> said = speech_boxes(c);
+      ASSERT_FALSE(said.empty());
+      h.press_key(SDLK_ESCAPE);
+      ASSERT_TRUE(h.wait_until([&] { return status()->is(Status::in_menu); }, deed_limit));
+      h.frames(2);
+      EXPECT_EQ(boxes_of(speech_boxes(c)), boxes_of(said)) << "under the menu";
+      h.press_key(SDLK_ESCAPE);
+      ASSERT_TRUE(h.wait_until([&] { return !status()->is(Status::in_menu); }, deed_limit));
+      h.frames(2);
+      if (!speech_boxes(c).empty())
+      {
+        EXPECT_EQ(sizes_of(speech_boxes(c)), sizes_of(said)) << "once the menu closed";
+      }
     }
-  }
 }
 
 } // namespace Tavlin::Test

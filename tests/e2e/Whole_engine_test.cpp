@@ -227,3 +227,46 @@ TEST(Whole_engine, without_a_sound_device_the_sample_game_plays_on_silently)
   EXPECT_TRUE(h.wait_until([&] { return music_position(save(h), "yard_theme") > at_first; }, 600));
   EXPECT_TRUE(h.running());
 }
+
+// An achievement earned by the step just before trigger: [End] shows over
+// the end panel, a star beside its text, with those the panel earns; it
+// stays earned through a New game.
+TEST(Whole_engine, an_achievement_earned_as_the_end_panel_opens_shows_over_it_and_stays_earned)
+{
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  Content& c = h.content();
+  const auto status = [&] { return c.get<Component::Status>(GAME_STATUS); };
+  ASSERT_TRUE(h.wait_until(
+    [&] { return c.value<Text>("Game", "current_room", "") == "yard" && status()->is(Status::idle); }, 60 * 60));
+  // The steps given as a console gives them, in the engine's own store.
+  auto ending = c.set<Component::Action>("ending", "action");
+  ending->add("notify", {"ACH_OIL"});
+  ending->add("trigger", {"End"});
+  c.set<Text>("Test", "console_action", "trigger ending");
+  ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, 600));
+  h.frames(30);
+  // The notifications drawn, "(star)" after an achievement's.
+  std::vector<std::string> shown;
+  for (const auto& [id, notification] : c.handle_map("notification"))
+    if (auto image = c.request<Component::Image>(notification->entity(), "image"); image && image->on())
+      shown.push_back(c.value<Text>(notification->entity(), "notification")
+                      + (c.request<Component::Image>(notification->entity() + "_star", "image") ? " (star)" : ""));
+  std::sort(shown.begin(), shown.end());
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Achievement: Filled the oil can (star)"), shown.end())
+    << ::testing::PrintToString(shown);
+  EXPECT_NE(std::find(shown.begin(), shown.end(), "Achievement: Lit the great lantern (star)"), shown.end())
+    << ::testing::PrintToString(shown);
+
+  // A New game from the end panel: the achievement stays earned, and
+  // earned again it shows nothing.
+  const auto player = Tavlin::Test::make_mouse_player(h);
+  player->menu_choose("End_new_game");
+  ASSERT_TRUE(h.wait_until([&] { return !status()->is(Status::in_menu) && status()->is(Status::idle); },
+                           60 * 60));
+  EXPECT_TRUE(c.signal("ACH_OIL", "done"));
+  h.frames(300);
+  ASSERT_TRUE(c.handle_map("notification").empty());
+  c.set<Text>("Test", "console_action", "notify ACH_OIL");
+  h.frames(5);
+  EXPECT_TRUE(c.handle_map("notification").empty());
+}
