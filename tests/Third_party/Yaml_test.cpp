@@ -13,6 +13,7 @@
 using Tavlin::Test::contents;
 using Tavlin::Test::pref_file;
 using Tavlin::Third_party::Yaml;
+namespace Ranges = Tavlin::Ranges;
 
 namespace
 {
@@ -51,9 +52,9 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
                                "cursor: cursor\n");
   const Yaml& yaml = *document;
   EXPECT_EQ(yaml["volume"].string(), "0.5");
-  EXPECT_DOUBLE_EQ(yaml["volume"].floating(Tavlin::Ranges::value), 0.5);
-  EXPECT_EQ(yaml["volume"].integer(Tavlin::Ranges::value), 0);
-  EXPECT_EQ(yaml["count"].integer(Tavlin::Ranges::value), 12);
+  EXPECT_DOUBLE_EQ(yaml["volume"].floating(Ranges::value), 0.5);
+  EXPECT_EQ(yaml["volume"].integer(Ranges::value), 0);
+  EXPECT_EQ(yaml["count"].integer(Ranges::value), 12);
   EXPECT_EQ(yaml["flags"].string_array(), (std::vector<std::string>{"true", "True", "yes", "1"}));
   EXPECT_TRUE(yaml["flags"][0].boolean());
   EXPECT_FALSE(yaml["flags"][1].boolean());
@@ -65,7 +66,7 @@ TEST(Yaml, reads_texts_and_converts_them_on_demand)
   EXPECT_FATAL(yaml["two"].nstring(), "two: expected a mapping of one key, found {a: 1, b: 2} (read.yaml:9)");
   EXPECT_EQ(yaml["list"].size(), 3u);
   EXPECT_EQ(yaml["list"][std::size_t{1}].string(), "b");
-  EXPECT_EQ(yaml["list"][2]["c"].integer(Tavlin::Ranges::value), 3);
+  EXPECT_EQ(yaml["list"][2]["c"].integer(Ranges::value), 3);
   EXPECT_TRUE(yaml["shift"].is_relative());
   EXPECT_FALSE(yaml["count"].is_relative());
   EXPECT_EQ(yaml["cursor"].string("images", "interface", "png"), "images/interface/cursor.png");
@@ -90,19 +91,20 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
                                "speed: [1e3, .5, -2.]\n"
                                "empty:\n");
   const Yaml& yaml = *document;
-  EXPECT_FATAL(yaml["mixed"].integer(Tavlin::Ranges::value), "mixed: expected a number, found 12abc (read.yaml:1)");
-  EXPECT_FATAL(yaml["at"][1].integer(Tavlin::Ranges::value), "at: expected a number, found x (read.yaml:2)");
-  EXPECT_FATAL(yaml["depth"].floating(Tavlin::Ranges::value), "depth: expected a number, found high (read.yaml:3)");
-  EXPECT_FATAL(yaml["empty"].integer(Tavlin::Ranges::value), "empty: expected a number, found nothing (read.yaml:10)");
+  EXPECT_FATAL(yaml["mixed"].integer(Ranges::value), "mixed: expected a number, found 12abc (read.yaml:1)");
+  EXPECT_FATAL(yaml["at"][1].integer(Ranges::value), "at: expected a number, found x (read.yaml:2)");
+  EXPECT_FATAL(yaml["depth"].floating(Ranges::value), "depth: expected a number, found high (read.yaml:3)");
+  EXPECT_FATAL(yaml["empty"].integer(Ranges::value), "empty: expected a number, found nothing (read.yaml:10)");
   EXPECT_FATAL(yaml["objects"].list(), "objects: expected a list, found door (read.yaml:4)");
   EXPECT_FATAL(yaml["states"].list(), "states: expected a list, found {a: 1} (read.yaml:5)");
   EXPECT_FATAL(yaml["states"].string_array(), "states: expected a list, found {a: 1} (read.yaml:5)");
   EXPECT_FATAL(yaml["room"].string(), "room: expected a text, found [yard] (read.yaml:6)");
   EXPECT_FATAL(yaml["steps"].string_array(), "steps: expected a text, found [nested] (read.yaml:7)");
-  EXPECT_EQ(yaml["fine"][0].integer(Tavlin::Ranges::value) + yaml["fine"][1].integer(Tavlin::Ranges::value) + yaml["fine"][2].integer(Tavlin::Ranges::value)
-              + yaml["fine"][3].integer(Tavlin::Ranges::value),
+  EXPECT_EQ(yaml["fine"][0].integer(Ranges::value) + yaml["fine"][1].integer(Ranges::value)
+              + yaml["fine"][2].integer(Ranges::value) + yaml["fine"][3].integer(Ranges::value),
             10);
-  EXPECT_DOUBLE_EQ(yaml["speed"][0].floating(Tavlin::Ranges::value) + yaml["speed"][1].floating(Tavlin::Ranges::value) + yaml["speed"][2].floating(Tavlin::Ranges::value),
+  EXPECT_DOUBLE_EQ(yaml["speed"][0].floating(Ranges::value) + yaml["speed"][1].floating(Ranges::value)
+                     + yaml["speed"][2].floating(Ranges::value),
                    998.5);
   EXPECT_TRUE(yaml["empty"].list().string_array().empty());
 
@@ -110,7 +112,7 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
   Yaml::Reading object("object bell", yaml.root());
   {
     Yaml::Reading step("step 2", yaml["at"]);
-    EXPECT_FATAL(yaml["at"][1].integer(Tavlin::Ranges::value), "at: expected a number, found x (read.yaml:2, object bell, step 2)");
+    EXPECT_FATAL(yaml["at"][1].integer(Ranges::value), "at: expected a number, found x (read.yaml:2, object bell, step 2)");
     EXPECT_FATAL(check(false, "Cannot find bell:state"), "Cannot find bell:state (read.yaml:2, object bell, step 2)");
   }
   // A node in focus names its line while it lives, and what fails in
@@ -131,7 +133,6 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
 // with the range; the edges are within.
 TEST(Yaml, game_data_refuse_numbers_beyond_the_range_of_their_use)
 {
-  namespace Ranges = Tavlin::Ranges;
   const std::string digits(500, '9');
   const auto document = parsed("at: [0, 16384, -1, 16385, " + digits + "]\n"
                                "zoom: [0.1, 10, 0.0000001, 1e500, -" + digits + "]\n");
@@ -147,8 +148,10 @@ TEST(Yaml, game_data_refuse_numbers_beyond_the_range_of_their_use)
                "(read.yaml:1)");
   EXPECT_DOUBLE_EQ(yaml["zoom"][0].floating(Ranges::zoom), 0.1);
   EXPECT_DOUBLE_EQ(yaml["zoom"][1].floating(Ranges::zoom), 10);
-  EXPECT_FATAL(yaml["zoom"][2].floating(Ranges::zoom), "zoom: expected a zoom from 0.1 to 10, found 0.0000001 (read.yaml:2)");
-  EXPECT_FATAL(yaml["zoom"][3].floating(Ranges::zoom), "zoom: expected a zoom from 0.1 to 10, found 1e500 (read.yaml:2)");
+  EXPECT_FATAL(yaml["zoom"][2].floating(Ranges::zoom),
+               "zoom: expected a zoom from 0.1 to 10, found 0.0000001 (read.yaml:2)");
+  EXPECT_FATAL(yaml["zoom"][3].floating(Ranges::zoom),
+               "zoom: expected a zoom from 0.1 to 10, found 1e500 (read.yaml:2)");
   EXPECT_FATAL(yaml["zoom"][4].floating(Ranges::zoom),
                "zoom: expected a zoom from 0.1 to 10, found -99999999999999999999999... (501 characters) (read.yaml:2)");
 }
@@ -175,7 +178,7 @@ TEST(Yaml, per_user_files_read_wrong_kinds_leniently)
   Yaml file("read.yaml", true);
   std::string damage;
   ASSERT_EQ(file.parse(damage), Yaml::Parsed::read);
-  EXPECT_EQ(file["a"].integer(Tavlin::Ranges::value), 0);
+  EXPECT_EQ(file["a"].integer(Ranges::value), 0);
   EXPECT_EQ(file["b"].string(), "");
   EXPECT_TRUE(file["c"].string_array().empty());
 }
@@ -404,7 +407,7 @@ TEST(Yaml, reads_package_members)
   EXPECT_EQ(init["start"].string(), "hall");
   Yaml hall("data/rooms/hall.yaml");
   ASSERT_TRUE(hall.parse());
-  EXPECT_EQ(hall["size"][1].integer(Tavlin::Ranges::value), 4);
+  EXPECT_EQ(hall["size"][1].integer(Ranges::value), 4);
   // Loose files of the data folder are never read as members.
   EXPECT_FALSE(Yaml("general.data").parse());
 }
@@ -445,9 +448,9 @@ TEST(Yaml, writes_the_golden_file_and_reads_it_back)
   ASSERT_TRUE(in.parse());
   EXPECT_EQ(in["version"].string(), "1.6.0");
   EXPECT_FALSE(in["settings"]["fullscreen"].boolean());
-  EXPECT_DOUBLE_EQ(in["settings"]["volume"].floating(Tavlin::Ranges::value), 0.75);
-  EXPECT_EQ(in["settings"]["steps"].integer(Tavlin::Ranges::value), -5);
-  EXPECT_EQ(in["settings"]["window"][1].integer(Tavlin::Ranges::value), 900);
+  EXPECT_DOUBLE_EQ(in["settings"]["volume"].floating(Ranges::value), 0.75);
+  EXPECT_EQ(in["settings"]["steps"].integer(Ranges::value), -5);
+  EXPECT_EQ(in["settings"]["window"][1].integer(Ranges::value), 900);
   EXPECT_EQ(in["settings"]["keys"].string_array(), (std::vector<std::string>{"a", tricky}));
   EXPECT_EQ(in["settings"]["empty"].size(), 0u);
   EXPECT_EQ(in["room name"].string(), "hall");
@@ -456,7 +459,7 @@ TEST(Yaml, writes_the_golden_file_and_reads_it_back)
   EXPECT_TRUE(inventory[1]["visited"].boolean());
   EXPECT_EQ(inventory[3]["items"].string_array(), (std::vector<std::string>{"key", "old key", "-1"}));
   EXPECT_EQ(inventory[4]["numbers"].size(), 0u);
-  EXPECT_EQ(inventory[5]["labels"].integer(Tavlin::Ranges::value), 2);
+  EXPECT_EQ(inventory[5]["labels"].integer(Ranges::value), 2);
   EXPECT_TRUE(inventory[5]["ok_down"].boolean());
   EXPECT_EQ(inventory[6]["text"].string(), "a: b");
 }

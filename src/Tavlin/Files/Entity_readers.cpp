@@ -262,7 +262,8 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
 
   const Node& mouth_node = skin["mouth"];
   auto mouth =
-    make_sheet(id + "_mouth", mouth_node, optional_integer(mouth_node, "size", Key_defaults::mouth_size, Ranges::frames), 2, 1.0);
+    make_sheet(id + "_mouth", mouth_node,
+               optional_integer(mouth_node, "size", Key_defaults::mouth_size, Ranges::frames), 2, 1.0);
   m_content.set(mouth);
   group->add(mouth);
 
@@ -275,7 +276,8 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
   if (skin.has("walk"))
   {
     const Node& walk_node = skin["walk"];
-    walk = make_sheet(id + "_body", walk_node, optional_integer(walk_node, "steps", Key_defaults::walk_steps, Ranges::frames), 4, 0.95);
+    walk = make_sheet(id + "_body", walk_node,
+                      optional_integer(walk_node, "steps", Key_defaults::walk_steps, Ranges::frames), 4, 0.95);
     emit(id, "walks");
   }
   const Node& idle_node = skin["idle"];

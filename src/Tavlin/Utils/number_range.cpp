@@ -11,8 +11,8 @@ namespace Tavlin
 
 namespace
 {
-// "16384", "0.1", "1e+07": a bound as short as it reads.
-std::string bound(double value)
+// "16384", "0.1", "-1000011": a bound as short as it reads.
+std::string range_bound(double value)
 {
   char text[32];
   std::snprintf(text, sizeof text, "%.15g", value);
@@ -21,7 +21,7 @@ std::string bound(double value)
 
 // A long number shown by its start and its count of digits, so that the
 // message stays a line.
-std::string shortened(const std::string& text)
+std::string number_shown(const std::string& text)
 {
   constexpr std::size_t shown = 24;
   if (text.size() <= shown)
@@ -35,8 +35,8 @@ std::string range_mistake(const std::string& text, const Number_range& range)
   const double value = to_double(text);
   if (std::isfinite(value) && value >= range.least && value <= range.most)
     return {};
-  return "expected " + std::string(range.what) + " from " + bound(range.least) + " to " + bound(range.most)
-         + ", found " + shortened(text);
+  return "expected " + std::string(range.what) + " from " + range_bound(range.least) + " to " + range_bound(range.most)
+         + ", found " + number_shown(text);
 }
 
 const Number_range* role_range(std::string_view role)
