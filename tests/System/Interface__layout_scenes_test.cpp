@@ -299,9 +299,17 @@ Scene draw_scene(unsigned seed)
     // Its name's point over its top, or on its upper half.
     const double label_y = dice.real(thing.picture.ymin - 40, centre.y());
     thing.label = Point(dice.real(thing.picture.xmin, thing.picture.xmax), label_y);
+    // Its own wording of a verb, a word or two as a game's verbs are: the
+    // cross of the largest size holds two such side by side.
     for (std::string& verb : thing.verbs)
       if (dice.chance(25))
+      {
+        // Drawn as before, its first two words kept: the other scenes draw
+        // as they did.
         verb = words(dice, scene.language, dice.between(1, 4));
+        if (const auto first = verb.find(' '); first != std::string::npos)
+          verb = verb.substr(0, verb.find(' ', first + 1));
+      }
     scene.things.push_back(thing);
   }
 
@@ -638,6 +646,8 @@ protected:
     set_status(scene.focus == Focus::bag_item_verbs ? Status::in_inventory : Status::idle);
     frame();
     open(scene.target, scene.pointer, scene.focus == Focus::bag_item_verbs ? Status::inventory_action : Status::action);
+    // Its buttons glided out, the bag's tab slid away.
+    frame();
     frame();
     frame();
     const Point again = c().get<Component::Position>("Action_selector", "position")->value();
