@@ -140,6 +140,15 @@ void add_character(const Content& content, const std::string& head, Scene& scene
   in_sight(scene.bodies, character + "_body", box_of(content, character + "_body", false));
 }
 
+// Whether the bag's bar, and its tab, stay on the screen in this status
+// (else they slide away, in nobody's way).
+bool bar_stays(const Content& content)
+{
+  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
+  return top == Status::in_inventory || top == Status::object || top == Status::inventory_action
+         || (top == Status::idle && input_mode(content) != Input_mode::gamepad);
+}
+
 Scene scene_of(const Content& content)
 {
   Scene scene;
@@ -173,7 +182,7 @@ Scene scene_of(const Content& content)
     }
     if (notification)
       scene.notifications.push_back({entity, *box});
-    if (tab && box->ymin < System::screen_height)
+    if (tab && box->ymin < System::screen_height && bar_stays(content))
       scene.tab.push_back({entity, *box});
     if (result)
       scene.result = Drawn_box{entity, *box};

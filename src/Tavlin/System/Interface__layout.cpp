@@ -242,7 +242,9 @@ void Interface::lay_out()
     if (head && head_at)
       in_sight(K::faces, drawn_box(*head, *head_at, frame_view));
   }
-  L.of(K::tab).push_back(bag_tab(bar_top));
+  // The bag's tab where it stands, or, sliding away with its bar, where it
+  // goes: a tab on its way out is in nobody's way.
+  L.of(K::tab).push_back(bag_tab(std::max(bar_top, L.bar_goal)));
   // The menu's link to the game's help page, where it is shown.
   for (const char* button : {"Support_button", "Support_text"})
     if (auto image = m_content.request<Image>(button, "image"); image && image->on())
@@ -596,20 +598,21 @@ void Interface::fit_dialog_choices(double below, double above)
   // and arrangement, where they fit there: a conversation's choices, and
   // the next conversation's, do not jump about.
   const std::string room = m_content.value<Text>("Game", "current_room", "");
+  const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
   if (room == L.choices_room && interface_size() == L.choices_interface_size
-      && fit_choices_as(L.choice_size, L.choice_columns, L.choices_above ? above : below))
+      && fit_choices_as(L.choice_size, std::min(L.choices_kept_columns, count), L.choices_above ? above : below))
     return;
   // Else one size for all: the interface size's, in as few columns as
   // hold every word, below the faces; else at each smaller size down to the
   // normal size's; else so above the faces.
   const Text_sizes sizes = text_sizes(interface_size());
-  const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
   for (const bool top : {false, true})
     for (const double factor : sizes)
       for (std::size_t columns = 1; columns <= count; ++columns)
         if (fit_choices_as(factor, columns, top ? above : below))
         {
           L.choices_above = top;
+          L.choices_kept_columns = columns;
           L.choices_room = room;
           L.choices_interface_size = interface_size();
           return;

@@ -185,6 +185,7 @@ struct Interface::Layout
   std::vector<double> choice_heights;
   bool choices_above = false;
   std::string choices_room;
+  std::size_t choices_kept_columns = 1;
   int choices_interface_size = 0;
   // Where they scroll, in one column: the first shown, how many are, and
   // the scrolls asked for since the last frame (earlier less than 0).
@@ -225,6 +226,9 @@ struct Interface::Layout
   std::vector<Notice> notices;
   // The corner the switcher's hint hangs on.
   std::shared_ptr<Component::Absolute_position> switcher_corner;
+
+  // Where the bag's bar is going: the y of its top once its slide ends.
+  double bar_goal = 0;
 
   // What the things placed so far keep clear of, by what they are; and the
   // kind being placed.
