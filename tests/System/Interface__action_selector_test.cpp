@@ -95,9 +95,23 @@ protected:
     for (const Covered& fault : found)
       ADD_FAILURE() << fault.described();
   }
-  // Frames of a second, the selector held to its shape and place in each.
+  // The selector's pops and fades at their ends, as the animation system
+  // leaves them, and laid out again.
+  void popped()
+  {
+    for (const auto& animation : c().snapshot("animation"))
+      if (auto running = Component::cast<Component::GUI_animation>(animation))
+      {
+        running->finalize();
+        c().remove(animation->entity(), "animation");
+      }
+    select();
+  }
+  // Frames of a second, the selector held to its shape and place in each,
+  // once it has popped out.
   void one_shape_for_a_second()
   {
+    popped();
     for (int i = 0; i < 10; ++i)
     {
       h.frame(0.1);
@@ -391,6 +405,36 @@ TEST_F(Selector_world, every_verb_shows_beside_its_button_under_faces_and_pointe
     }
     no_fault(selector_misshapen(c()));
   }
+}
+
+// The frame checker finds a verb missing from an open selector, a verb out
+// of its size's shape, and another text over the selector.
+TEST_F(Selector_world, the_frame_checker_finds_a_selector_out_of_shape_and_texts_over_each_other)
+{
+  click(Point(960, 540));
+  popped();
+  no_fault(selector_misshapen(c()));
+  no_fault(texts_overlapping(c()));
+  auto keys = [](const std::vector<Covered>& found) {
+    std::vector<std::string> all;
+    for (const Covered& fault : found)
+      all.push_back(fault.key());
+    return all;
+  };
+
+  image("lamp_look_label_back")->on() = false;
+  EXPECT_EQ(keys(selector_misshapen(c())), std::vector<std::string>{"lamp_look_label_back missing from lamp's selector"});
+  image("lamp_look_label_back")->on() = true;
+
+  image("lamp_take_label_back")->set_scale(0.25);
+  EXPECT_EQ(keys(selector_misshapen(c())),
+            std::vector<std::string>{"lamp_take_label_back out of the shape of lamp's selector"});
+  image("lamp_take_label_back")->set_scale(0.5);
+
+  // A line of talk drawn over the upper verb, as no layout places it.
+  place_line(c(), Box{900, 420, 1020, 470});
+  const auto over = keys(texts_overlapping(c()));
+  EXPECT_NE(std::find(over.begin(), over.end(), "lamp_move_label_back over Comment_0"), over.end());
 }
 
 TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_screen)
