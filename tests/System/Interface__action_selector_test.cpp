@@ -90,6 +90,37 @@ protected:
         ADD_FAILURE() << covered.described() << " at frame " << i;
     }
   }
+  static void no_fault(const std::vector<Covered>& found)
+  {
+    for (const Covered& fault : found)
+      ADD_FAILURE() << fault.described();
+  }
+  // The selector's pops and fades at their ends, as the animation system
+  // leaves them, and laid out again.
+  void popped()
+  {
+    for (const auto& animation : c().snapshot("animation"))
+      if (auto running = Component::cast<Component::GUI_animation>(animation))
+      {
+        running->finalize();
+        c().remove(animation->entity(), "animation");
+      }
+    select();
+  }
+  // Frames of a second, the selector held to its shape and place in each,
+  // once it has popped out.
+  void one_shape_for_a_second()
+  {
+    popped();
+    for (int i = 0; i < 10; ++i)
+    {
+      h.frame(0.1);
+      SCOPED_TRACE(i);
+      no_fault(selector_misshapen(c()));
+      no_fault(selector_astray(c()));
+      no_fault(verbs_astray(c()));
+    }
+  }
   void pad(const std::string& name)
   {
     c().set<Text>("Gamepad", "id", "1:2");
@@ -99,21 +130,22 @@ protected:
 
 TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
 {
+  using Slot = System::Selector_slot;
   struct Case
   {
     O orientation;
-    std::size_t slot;
+    System::Selector_slot slot;
     Vector label, button, start;
     Type type;
   };
   set_interface_scale(c(), 1.5);
   for (const Case& k :
-       {Case{O::UP_NEAR, 0, {0, -90}, {0, -40}, {0, -14}, Type::OPEN},
-        Case{O::RIGHT_NEAR, 1, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
-        Case{O::DOWN_NEAR, 2, {0, 90}, {0, 40}, {0, 14}, Type::OPEN},
-        Case{O::LEFT_NEAR, 3, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE}})
+       {Case{O::UP_NEAR, Slot::up, {0, -90}, {0, -40}, {0, -14}, Type::OPEN},
+        Case{O::RIGHT_NEAR, Slot::right, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
+        Case{O::DOWN_NEAR, Slot::down, {0, 90}, {0, 40}, {0, 14}, Type::OPEN},
+        Case{O::LEFT_NEAR, Slot::left, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE}})
   {
-    std::size_t slot = 9;
+    auto slot = Slot(9);
     Vector label, button, start;
     Type type = Type::OPEN;
     ui.compute_action_positions(k.orientation, slot, label, button, start, type);
@@ -124,11 +156,11 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
     EXPECT_EQ(type, k.type);
   }
   // Beyond the last value only the given offsets are scaled.
-  std::size_t slot = 9;
+  auto slot = Slot(9);
   Vector label(2, 2), button, start;
   Type type = Type::OPEN;
   ui.compute_action_positions(O(4), slot, label, button, start, type);
-  EXPECT_EQ(slot, 9u);
+  EXPECT_EQ(slot, Slot(9));
   EXPECT_EQ(label, Vector(3, 3));
   EXPECT_EQ(type, Type::OPEN);
 }
@@ -256,11 +288,11 @@ std::vector<std::string> off_the_screen(const Content& c)
 }
 
 // Clicked on its object with faces about it, at every interface size: the
-// cross's centre stays on the object's picture (grown by one gap), whole
-// where there is room, compact where there is not, and no button or verb
-// shown covers a face or leaves the screen, however they wriggle; the same
-// click opens it in the same place.
-TEST_F(Selector_world, the_selector_stays_on_its_object_off_every_face_at_every_size)
+// cross stands at the click, whole and of its size's one shape, over the
+// faces where they stand near (it was opened to choose from), every verb
+// shown; by the screen's edge it moves in, whole; the same click opens it
+// in the same place.
+TEST_F(Selector_world, the_selector_keeps_one_shape_at_the_click_at_every_size)
 {
   struct Face
   {
@@ -310,10 +342,13 @@ TEST_F(Selector_world, the_selector_stays_on_its_object_off_every_face_at_every_
       c().emit("Interface", "force_refresh");
       click(k.at, k.target);
       const Point opened = position("Action_selector");
-      const Box on = widened(k.object, 5 * s);
-      EXPECT_TRUE(opened.x() >= on.xmin && opened.x() <= on.xmax && opened.y() >= on.ymin && opened.y() <= on.ymax)
-        << opened.x() << ", " << opened.y();
-      no_face_covered_for_a_second();
+      if (std::string(k.what).find("edge") == std::string::npos)
+      {
+        EXPECT_EQ(opened, k.at);
+      }
+      one_shape_for_a_second();
+      for (const std::string& action : ids())
+        EXPECT_TRUE(image(action + "_label_back")->on()) << action;
       EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
       set_status(Status::idle);
       select();
@@ -325,8 +360,8 @@ TEST_F(Selector_world, the_selector_stays_on_its_object_off_every_face_at_every_
 }
 
 // A small thing under another's face, as a cat on a wall behind a
-// character: no place on it keeps the buttons off the face, and still the
-// cross stands on it, at every size, where it covers the least of the face.
+// character: the cross stands at the click on it, over the face, at every
+// size.
 TEST_F(Selector_world, a_small_thing_under_a_face_keeps_its_cross_on_it)
 {
   const Box cat{1000, 600, 1080, 650};
@@ -340,40 +375,66 @@ TEST_F(Selector_world, a_small_thing_under_a_face_keeps_its_cross_on_it)
     character("ann", face);
     c().emit("Interface", "force_refresh");
     click(Point(1040, 640), "post");
-    const Point opened = position("Action_selector");
-    const Box on = widened(cat, System::clear_gap * s);
-    EXPECT_TRUE(opened.x() >= on.xmin && opened.x() <= on.xmax && opened.y() >= on.ymin && opened.y() <= on.ymax)
-      << opened.x() << ", " << opened.y();
-    for (const auto& astray : selector_astray(c()))
-      ADD_FAILURE() << astray.described();
+    EXPECT_EQ(position("Action_selector"), Point(1040, 640));
+    one_shape_for_a_second();
     set_status(Status::idle);
     select();
   }
 }
 
-// A verb with no room beside its button waits unseen and shows while its
-// button is pointed at.
-TEST_F(Selector_world, a_compact_verb_without_room_shows_while_its_button_is_pointed_at)
+// In a corner under a face, another face beside it, every verb shows
+// beside its button, whether its button is pointed at or not.
+TEST_F(Selector_world, every_verb_shows_beside_its_button_under_faces_and_pointed_at_or_not)
 {
   set_interface_scale(c(), 2.0);
-  // In the bottom-left corner, under a face, another face on its right.
   thing(c(), "post", {20, 900, 180, 1060});
   character("ann", {20, 700, 420, 800});
   character("bob", {330, 820, 420, 1060});
   c().emit("Interface", "force_refresh");
   click(Point(100, 980), "post");
-  std::string unseen;
-  for (const std::string& action : ids())
-    if (!image(action + "_label_back")->on())
-      unseen = action;
-  ASSERT_NE(unseen, "") << "every verb found room";
-  c().set<Text>("Interface", "active_button", unseen + "_button_back");
-  select();
-  EXPECT_TRUE(image(unseen + "_label_back")->on());
-  EXPECT_TRUE(image(unseen + "_label")->on());
-  c().set<Text>("Interface", "active_button", "");
-  select();
-  EXPECT_FALSE(image(unseen + "_label_back")->on());
+  one_shape_for_a_second();
+  for (const std::string& pointed : {std::string(), ids()[0] + "_button_back", ids()[3] + "_label_back"})
+  {
+    SCOPED_TRACE(pointed);
+    c().set<Text>("Interface", "active_button", pointed);
+    select();
+    for (const std::string& action : ids())
+    {
+      EXPECT_TRUE(image(action + "_label_back")->on()) << action;
+      EXPECT_TRUE(image(action + "_label")->on()) << action;
+    }
+    no_fault(selector_misshapen(c()));
+  }
+}
+
+// The frame checker finds a verb missing from an open selector, a verb out
+// of its size's shape, and another text over the selector.
+TEST_F(Selector_world, the_frame_checker_finds_a_selector_out_of_shape_and_texts_over_each_other)
+{
+  click(Point(960, 540));
+  popped();
+  no_fault(selector_misshapen(c()));
+  no_fault(texts_overlapping(c()));
+  auto keys = [](const std::vector<Covered>& found) {
+    std::vector<std::string> all;
+    for (const Covered& fault : found)
+      all.push_back(fault.key());
+    return all;
+  };
+
+  image("lamp_look_label_back")->on() = false;
+  EXPECT_EQ(keys(selector_misshapen(c())), std::vector<std::string>{"lamp_look_label_back missing from lamp's selector"});
+  image("lamp_look_label_back")->on() = true;
+
+  image("lamp_take_label_back")->set_scale(0.25);
+  EXPECT_EQ(keys(selector_misshapen(c())),
+            std::vector<std::string>{"lamp_take_label_back out of the shape of lamp's selector"});
+  image("lamp_take_label_back")->set_scale(0.5);
+
+  // A line of talk drawn over the upper verb, as no layout places it.
+  place_line(c(), Box{900, 420, 1020, 470});
+  const auto over = keys(texts_overlapping(c()));
+  EXPECT_NE(std::find(over.begin(), over.end(), "lamp_move_label_back over Comment_0"), over.end());
 }
 
 TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_screen)
@@ -439,8 +500,8 @@ TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cr
 // An item's verbs stand by the item, whatever the size, in the same cross:
 // hold on its left, look on its right, use above, the centre on the item as
 // it rests with the bar open; where the bag's tab (a long caption reaches
-// over the first items) or the screen's edge is in the way, the cross keeps
-// off it, its centre on the item still.
+// over the first items) or the screen's edge is in the way, the cross moves
+// along the bar, whole, off the tab's text and inside the screen.
 TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_bar)
 {
   for (const double scale : {1.0, 2.0})
@@ -449,6 +510,7 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     const double top = open_bar_with_coin(scale);
     auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
     const double half = 35 * scale;
+    const double gap = 5 * scale;
     auto open_on = [&](double x) {
       c().set<Component::Relative_position>("coin", "position", origin, Vector(x, 75 * scale), 1.0);
       c().set<Text>("Interface", "action_choice_target", "coin");
@@ -456,21 +518,20 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
       c().emit("Interface", "force_refresh");
       select();
       const Point centre = position("Action_selector");
-      const double gap = 5 * scale;
-      EXPECT_NEAR(centre.x(), x, half + gap);
       EXPECT_GE(centre.y(), top + 75 * scale - half - gap);
       EXPECT_LE(centre.y(), top + 75 * scale + half + gap);
+      no_fault(selector_misshapen(c()));
       return centre;
     };
     const Point home = open_on(1200);
+    EXPECT_NEAR(home.x(), 1200, half + gap);
     EXPECT_EQ(ids(), (std::array<std::string, 4>{"coin_use", "coin_look", "", "coin_combine"}));
     EXPECT_LT(rest("coin_combine_button").x(), home.x());
     EXPECT_GT(rest("coin_look_button").x(), home.x());
     EXPECT_LT(rest("coin_use_button").y(), home.y());
 
-    // A long caption on the tab reaches over the item: the verbs shown keep
-    // off it, by their item still (the buttons on their item may stand on
-    // it).
+    // A long caption on the tab reaches over the item: the whole cross moves
+    // right along the bar, off it.
     c().set<Text>("vase", "name", "A vase with a rather long name");
     set_status(Status::object);
     c().set<Text>("Interface", "target_object", "vase");
@@ -479,9 +540,11 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     const Box tab{0, top - 50 * scale, position("Chamfer").x() + image("Chamfer")->width() * scale, top};
     const double first = System::Inventory_bar::slot_x(0, scale);
     ASSERT_GT(tab.xmax, first + 50 * scale);
-    open_on(first);
-    for (const std::string verb : {"coin_combine_label", "coin_look_label", "coin_use_label"})
-      EXPECT_TRUE(!image(verb + "_back")->on() || apart(back_box(verb), tab)) << verb;
+    const Point moved = open_on(first);
+    EXPECT_EQ(moved.y(), home.y());
+    for (const std::string piece : {"coin_combine_label", "coin_look_label", "coin_use_label", "coin_combine_button",
+                                     "coin_look_button", "coin_use_button"})
+      EXPECT_TRUE(apart(back_box(piece), tab)) << piece;
 
     // In the last slot, by the screen's right edge, every piece shown inside
     // the screen.

@@ -299,9 +299,17 @@ Scene draw_scene(unsigned seed)
     // Its name's point over its top, or on its upper half.
     const double label_y = dice.real(thing.picture.ymin - 40, centre.y());
     thing.label = Point(dice.real(thing.picture.xmin, thing.picture.xmax), label_y);
+    // Its own wording of a verb, a word or two as a game's verbs are: the
+    // cross of the largest size holds two such side by side.
     for (std::string& verb : thing.verbs)
       if (dice.chance(25))
+      {
+        // Drawn as before, its first two words kept: the other scenes draw
+        // as they did.
         verb = words(dice, scene.language, dice.between(1, 4));
+        if (const auto first = verb.find(' '); first != std::string::npos)
+          verb = verb.substr(0, verb.find(' ', first + 1));
+      }
     scene.things.push_back(thing);
   }
 
@@ -491,6 +499,8 @@ protected:
       c().get<Text>(GAME_CURRENT_LOCALE)->set(scene.language);
       c().emit("Interface", "reinit");
     }
+    // Each scene a room of its own.
+    c().set<Text>("Game", "current_room", "scene_" + std::to_string(scene.seed));
     mode(scene.mode);
     m_camera = scene.camera;
     c().get<Component::Position>(CAMERA_POSITION)->set(Point(m_camera, 0));
@@ -638,6 +648,8 @@ protected:
     set_status(scene.focus == Focus::bag_item_verbs ? Status::in_inventory : Status::idle);
     frame();
     open(scene.target, scene.pointer, scene.focus == Focus::bag_item_verbs ? Status::inventory_action : Status::action);
+    // Its buttons glided out, the bag's tab slid away.
+    frame();
     frame();
     frame();
     const Point again = c().get<Component::Position>("Action_selector", "position")->value();
@@ -683,6 +695,55 @@ protected:
       found.push_back("no choice shown");
     if (c().request<Image>("Dialog_scroll_down", "image"))
       scroll_faults(scene, found);
+    else if (scene.choices.size() > 1)
+      next_offer_faults(scene, found);
+  }
+
+  // The choices as they stand: the band's side of the screen, their size,
+  // the left edge of each.
+  struct Arrangement
+  {
+    bool at_bottom;
+    double scale;
+    std::vector<double> lefts;
+  };
+  Arrangement arrangement(std::size_t count)
+  {
+    Arrangement now{position("Dialog_choice_background").y() >= 1080 - 0.5, image("Dialog_choice_0_off")->scale(), {}};
+    for (std::size_t n = 0; n < count; ++n)
+      now.lefts.push_back(position("Dialog_choice_" + std::to_string(n) + "_off").x());
+    return now;
+  }
+
+  // The conversation goes on, a choice taken and gone: the others stand in
+  // the same place, at the same size, in the same columns.
+  void next_offer_faults(const Scene& scene, std::vector<std::string>& found)
+  {
+    const Arrangement first = arrangement(scene.choices.size());
+    std::vector<std::string> rest(scene.choices.begin(), scene.choices.end() - 1);
+    // A choice clicked cleans the band and is said; the dialog then offers
+    // the rest.
+    c().emit("Dialog", "clean");
+    set_status(Status::cutscene);
+    frame();
+    c().set<Component::Vector>("Dialog", "choices", rest);
+    set_status(Status::dialog);
+    frame();
+    frame();
+    const Arrangement next = arrangement(rest.size());
+    if (next.at_bottom != first.at_bottom || next.scale != first.scale)
+      found.push_back(std::string("the next choices stand at the ") + (next.at_bottom ? "bottom" : "top") + " at scale "
+                      + std::to_string(next.scale) + ", the first at the " + (first.at_bottom ? "bottom" : "top")
+                      + " at scale " + std::to_string(first.scale));
+    // In the same columns, unless fewer are left than there were columns.
+    std::vector<double> columns = first.lefts;
+    std::sort(columns.begin(), columns.end());
+    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    for (const double left : next.lefts)
+      if (rest.size() >= columns.size() && std::find(columns.begin(), columns.end(), left) == columns.end())
+        found.push_back("a next choice in a column of its own, at x " + std::to_string(left));
+    for (const Covered& covered : faces_and_names_covered(c()))
+      found.push_back(covered.described() + " at the next offer");
   }
 
   // Choices that scroll: pressed down a choice at a time, every one shows

@@ -42,11 +42,13 @@ TEST_F(Notifications, rows_stack_down_from_the_top_or_up_from_the_bottom_in_a_cu
     set_status(k.status);
     c().emit("Game", "in_new_room");
     ui.update_notifications();
+    ui.lay_out();
     c().receive("Game", "in_new_room");
     post(0, "Saved");
     post(1, "Got a coin");
     clock(3);
     ui.update_notifications();
+    ui.lay_out();
     EXPECT_EQ(position("Notification_0_back"), Point(20, k.row0));
     EXPECT_EQ(position("Notification_1_back"), Point(20, k.row1));
     for (const char* e : {"Notification_0", "Notification_1"})
@@ -75,26 +77,32 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
   post(0, "Saved");
   post(1, "Got a coin");
   ui.update_notifications();
+  ui.lay_out();
   const auto text = image("Notification_1");
 
   c().emit("Notification_0", "end_notification");
   ui.update_notifications();
+  ui.lay_out();
   EXPECT_FALSE(drawn("Notification_0"));
   EXPECT_TRUE(c().request<Component::Image>("Notification_0_back_old", "image")); // fading
   EXPECT_FALSE(c().request<Text>("Notification_0", "notification"));
   EXPECT_EQ(image("Notification_1"), text); // not built again
-  EXPECT_EQ(position("Notification_1_back"), Point(20, 90));
+  // The one left moves up to the top row.
+  EXPECT_EQ(position("Notification_1_back"), Point(20, 20));
 
   // The freed number takes the top row again.
   post(0, "Saved again");
   ui.update_notifications();
+  ui.lay_out();
   EXPECT_EQ(position("Notification_0_back"), Point(20, 20));
+  EXPECT_EQ(position("Notification_1_back"), Point(20, 90));
 
   // Undrawn: only its text goes. A stray end is dropped.
   post(2, "Quick");
   c().emit("Notification_2", "end_notification");
   c().emit("Notification_7", "end_notification");
   ui.update_notifications();
+  ui.lay_out();
   EXPECT_FALSE(drawn("Notification_2"));
   EXPECT_FALSE(c().request<Text>("Notification_2", "notification"));
   EXPECT_FALSE(c().signal("Notification_7", "end_notification"));
@@ -103,6 +111,7 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
   post(3, "Posted late");
   c().emit("Game", "in_new_room");
   ui.update_notifications();
+  ui.lay_out();
   for (int n : {0, 1, 3})
   {
     const std::string e = "Notification_" + std::to_string(n);
@@ -119,6 +128,7 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   // Wide enough for a rectangle beyond the size at which plain ones are reduced.
   post(0, std::string(120, 'W'));
   ui.update_notifications();
+  ui.lay_out();
   const auto text = image("Notification_0");
   const auto back = image("Notification_0_back");
   ASSERT_GT(text->width(), 2700);
@@ -136,6 +146,7 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   c().set<Component::Absolute_position>("Menu_background", "position", Point(960, 540), true);
   post(1, std::string(30, 'W'));
   ui.update_notifications();
+  ui.lay_out();
   const auto beside = image("Notification_1_back");
   EXPECT_NEAR(beside->width() * beside->scale(), 680 - 24 - 20, 1);
   EXPECT_EQ(image("Notification_1")->scale(), beside->scale());
@@ -144,6 +155,7 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   panel->on() = false;
   post(2, std::string(30, 'W'));
   ui.update_notifications();
+  ui.lay_out();
   EXPECT_EQ(image("Notification_2_back")->scale(), 0.5);
   EXPECT_GT(image("Notification_2_back")->width() * 0.5, 680 - 24 - 20);
 }
@@ -157,6 +169,7 @@ TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)
   post(0, "Found the key", true);
   post(1, "Found the key");
   ui.update_notifications();
+  ui.lay_out();
   const auto star = image("Notification_0_star");
   const int wt = image("Notification_0")->width();
   const int ws = star->width();

@@ -265,18 +265,22 @@ Checked inspect(Game& game, const std::string& target)
   Checked seen;
   std::array<Box, 4> buttons;
   std::array<Box, 4> bodies;
-  // The cross's centre on its object, its buttons off the faces, as the
+  // The cross at the click on its object, of its size's one shape, as the
   // frame checker holds every frame to.
   for (const auto& astray : Tavlin::Test::selector_astray(c))
     seen.faults.push_back(astray.described());
+  for (const auto& misshapen : Tavlin::Test::selector_misshapen(c))
+    seen.faults.push_back(misshapen.described());
   std::array<bool, 4> shown{};
   for (std::size_t i = 0; i < verbs.size(); ++i)
   {
     const std::string action = target + "_" + verbs[i];
     buttons[i] = drawn(c, action + "_button_back");
     bodies[i] = drawn(c, action + "_label_back", ends);
-    // A compact cross's verb without room waits unseen.
+    // Every verb shows, wherever the cross stands.
     shown[i] = c.get<Component::Image>(action + "_label_back", "image")->on();
+    if (!shown[i])
+      seen.faults.push_back(action + " label not shown");
     const Box whole = drawn(c, action + "_label_back");
     if (shown[i] && (whole.xmin < 0 || whole.ymin < 0 || whole.xmax > 1920 || whole.ymax > 1080))
       seen.faults.push_back(action + " label off the screen: " + described(whole));
@@ -433,12 +437,12 @@ TEST(Sample_game, the_stove_selector_in_french_keeps_take_and_look_apart)
   }
 }
 
-// The cat on its wall, Mara beside it, in French at every size: where the
-// cross turns compact its verbs, smaller than its buttons, each hold their
-// whole text on their back, those of the sides clear of their button, the
-// upper and lower ones no nearer their button than the cross puts them
-// (their back 10 of their size into it), wherever Mara's face sends them.
-TEST(Sample_game, the_cats_verbs_beside_mara_keep_their_text_whole_and_off_their_buttons)
+// The cat on its wall, Mara beside it, in French at every size: the cross
+// keeps its one shape, its verbs shown at the size of its buttons, each
+// holding its whole text on its back, those of the sides clear of their
+// button, the upper and lower ones no nearer their button than the cross
+// puts them (their back 10 of their size into it), whatever Mara's face.
+TEST(Sample_game, the_cats_verbs_beside_mara_keep_one_shape_their_text_whole_and_off_their_buttons)
 {
   Game game("fr_FR");
   game.load("yard");
@@ -451,7 +455,6 @@ TEST(Sample_game, the_cats_verbs_beside_mara_keep_their_text_whole_and_off_their
   // Clicked on its middle, and by its head.
   const Point clicks[] = {{(picture.xmin + picture.xmax) / 2, (picture.ymin + picture.ymax) / 2},
                           {picture.xmax - 30, picture.ymin + 60}};
-  int compact = 0;
   for (const int size : sizes)
     for (const Point& click : clicks)
   {
@@ -462,10 +465,9 @@ TEST(Sample_game, the_cats_verbs_beside_mara_keep_their_text_whole_and_off_their
       const std::string action = "whisk_" + std::string(verbs[slot]);
       SCOPED_TRACE(action + " at size " + std::to_string(size));
       auto back_image = game.c.get<Component::Image>(action + "_label_back", "image");
-      if (!back_image->on())
-        continue;
+      EXPECT_TRUE(back_image->on());
       const double own = back_image->scale() * 2;
-      compact += own < size / 6.0;
+      EXPECT_DOUBLE_EQ(own, size / 6.0);
       const Box text = drawn(game.c, action + "_label");
       const Box back = drawn(game.c, action + "_label_back");
       const Box button = drawn(game.c, action + "_button_back");
@@ -483,5 +485,4 @@ TEST(Sample_game, the_cats_verbs_beside_mara_keep_their_text_whole_and_off_their
         EXPECT_GE(back.ymin, button.ymax - into);
     }
   }
-  EXPECT_GT(compact, 0) << "the cross was never compact";
 }

@@ -94,16 +94,3 @@ TEST(Placement, a_thing_past_the_screens_edge_comes_inside_first)
   const std::vector<Box> huge{{-50, 475, 1150, 525}};
   EXPECT_EQ(rule.inward(huge), Vector(70, 0));
 }
-
-TEST(Placement, where_nothing_clears_the_least_covering_move_within_reach_and_the_area)
-{
-  const std::vector<Box> thing{{450, 475, 550, 525}};
-  const std::vector<Box> face{{400, 400, 600, 560}};
-  const Box reach{-120, -60, 120, 60};
-  // Half off the face's corner, the first such move on the grid.
-  EXPECT_EQ(Placement(Box{20, 20, 980, 980}, 5).least_covering(thing, face, reach, Vector(0, 0)), Vector(-120, 60));
-  // Not past the area's edge, though that covers as little.
-  EXPECT_EQ(Placement(Box{400, 20, 980, 980}, 5).least_covering(thing, face, reach, Vector(0, 0)), Vector(120, 60));
-  // Nothing covered where it is: it stays.
-  EXPECT_EQ(Placement(Box{20, 20, 980, 980}, 5).least_covering(thing, {}, reach, Vector(10, 0)), Vector(10, 0));
-}

@@ -340,18 +340,16 @@ private:
   }
 
   // A verb of the action selector on screen, by its action id: its label,
-  // else its button (a compact cross shows a verb without room beside its
-  // button only while the button is pointed at).
+  // which every selector shows beside its button.
   void choose_verb(const std::string& action)
   {
-    const std::string button = action + "_button_back";
-    m_harness.wait_until([&] { return target_point(action + "_label") || target_point(button); }, 60);
-    const std::string label = target_point(action + "_label") ? action + "_label" : button;
+    const std::string label = action + "_label";
+    m_harness.wait_until([&] { return target_point(label).has_value(); }, 60);
     const auto point = target_point(label);
     require(point.has_value(), label + " is not on screen");
     m_harness.move_mouse(point->x(), point->y());
     const std::string pointed = content().value<Text>("Interface", "active_button", "");
-    require(pointed == label || pointed == action + "_label_back" || pointed == action + "_button_back",
+    require(pointed == label || pointed == action + "_label_back",
             "the pointer on " + label + " points at '" + pointed + "'");
     m_harness.click(point->x(), point->y());
     taken(action);

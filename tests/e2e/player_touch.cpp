@@ -230,17 +230,9 @@ private:
     };
   }
 
-  // A verb of the selector: its label where it shows, else its button (a
-  // compact cross shows a verb without room beside its button only while
-  // the button is pointed at, which a finger never does).
-  void tap_verb(const std::string& action)
-  {
-    auto& c = m_game.content();
-    const std::string label = action + "_label";
-    m_harness.wait_until([&] { return tap_point(c, label, in_selector()) || tap_point(c, action + "_button_back", in_selector()); },
-                         60);
-    tap_on(tap_point(c, label, in_selector()) ? label : action + "_button_back", in_selector());
-  }
+  // A verb of the selector: its label, which every selector shows beside
+  // its button.
+  void tap_verb(const std::string& action) { tap_on(action + "_label", in_selector()); }
 
   void tap_on(const std::string& entity, const Accepts& accepts)
   {

@@ -112,6 +112,8 @@ struct Scene
   // The scale of each choice's text, in the order of choices.
   std::vector<double> choice_scales;
   std::vector<Drawn_box> notifications;
+  // The bag's tab and its caption, where they are on the screen.
+  std::vector<Drawn_box> tab;
   // A code's result shown, and the picture of the lock it answers.
   std::optional<Drawn_box> result;
   std::optional<Drawn_box> lock;
@@ -138,6 +140,15 @@ void add_character(const Content& content, const std::string& head, Scene& scene
   in_sight(scene.bodies, character + "_body", box_of(content, character + "_body", false));
 }
 
+// Whether the bag's bar, and its tab, stay on the screen in this status
+// (else they slide away, in nobody's way).
+bool bar_stays(const Content& content)
+{
+  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
+  return top == Status::in_inventory || top == Status::object || top == Status::inventory_action
+         || (top == Status::idle && input_mode(content) != Input_mode::gamepad);
+}
+
 Scene scene_of(const Content& content)
 {
   Scene scene;
@@ -152,7 +163,8 @@ Scene scene_of(const Content& content)
     const bool choice = entity.starts_with("Dialog_choice_") && entity != "Dialog_choice_background";
     const bool result = entity == "Code_result";
     const bool notification = entity.starts_with("Notification_") && entity.ends_with("_back");
-    if (!label && !speech && !selector && !choice && !result && !notification)
+    const bool tab = entity == "Inventory_label" || entity == "Inventory_label_background" || entity == "Chamfer";
+    if (!label && !speech && !selector && !choice && !result && !notification && !tab)
       continue;
     const auto box = box_of(content, entity, true);
     if (!box)
@@ -170,6 +182,8 @@ Scene scene_of(const Content& content)
     }
     if (notification)
       scene.notifications.push_back({entity, *box});
+    if (tab && box->ymin < System::screen_height && bar_stays(content))
+      scene.tab.push_back({entity, *box});
     if (result)
       scene.result = Drawn_box{entity, *box};
   }
@@ -213,14 +227,10 @@ void faces_covered(const Content& content, const Scene& scene, std::vector<Cover
   over(scene.speech, scene.heads, covered);
   over(scene.choices, scene.heads, covered);
   over(scene.notifications, scene.heads, covered);
-  // A selector may hold its buttons over a face where it must (where no
-  // place on its object keeps them off: selector_astray says), never its
-  // verbs.
-  const std::string target = selector_target(content);
-  for (const Drawn_box& piece : scene.selectors)
-    for (const Drawn_box& head : scene.heads)
-      if (overlap(piece.box, head.box) && !button_of(piece.entity, target))
-        covered.push_back({piece, head});
+  // The action selector, opened to choose from, may stand over a face; the
+  // pad's hints, which the player did not open, may not.
+  if (selector_target(content).empty())
+    over(scene.selectors, scene.heads, covered);
 }
 
 void names_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
@@ -261,45 +271,42 @@ void scenery_covered(const Content&, const Scene& scene, std::vector<Covered>& c
                                                  : Drawn_box{"scenery", r}});
 }
 
-// Where on one axis a selector's centre belongs: on its object's span, as
-// far as the screen lets its buttons stand (lo to hi); the end of that room
-// nearest the object where the object lies beyond it.
-std::pair<double, double> centre_span(double object_lo, double object_hi, double lo, double hi)
+// The selector's pieces where they rest: none while its buttons glide out
+// from the centre. Each with its slot's way out (up, right, down, left).
+std::vector<std::pair<Drawn_box, Vector>> resting_pieces(const Content& content, const Scene& scene,
+                                                         const std::string& target)
 {
-  if (lo > hi)
-    return {object_lo, object_hi};
-  if (object_hi < lo)
-    return {lo, lo};
-  if (object_lo > hi)
-    return {hi, hi};
-  return {std::max(object_lo, lo), std::min(object_hi, hi)};
-}
-
-double beyond(double x, const std::pair<double, double>& span)
-{
-  return std::max({span.first - x, x - span.second, 0.0});
-}
-
-// Whether the buttons, moved by the vector, keep clear of every face and
-// line of talk by the room given.
-bool buttons_clear(const std::vector<Box>& buttons, const Vector& by, double room, const Scene& scene)
-{
-  for (const Box& button : buttons)
+  std::vector<std::pair<Drawn_box, Vector>> pieces;
+  const std::string status_verbs = content.get<Component::Status>(GAME_STATUS)->value() == Status::action
+                                     ? "take look move inventory"
+                                     : "combine look use";
+  for (const Drawn_box& piece : scene.selectors)
   {
-    const Box at = grown(Box{button.xmin + by.x(), button.ymin + by.y(), button.xmax + by.x(), button.ymax + by.y()}, room);
-    for (const auto* obstacles : {&scene.heads, &scene.speech})
-      for (const Drawn_box& obstacle : *obstacles)
-        if (overlap(at, obstacle.box))
-          return false;
+    if (!piece.entity.starts_with(target + "_"))
+      continue;
+    const bool button = piece.entity.ends_with("_button_back");
+    const std::string action = piece.entity.substr(0, piece.entity.size() - (button ? 12 : 11));
+    if (button && Component::cast<Component::GUI_position_animation>(
+                    content.request<Component::Base>(action + "_button", "animation")))
+      return {};
+    const std::string verb = action.substr(target.size() + 1);
+    const Vector way = verb == "move" || verb == "use"       ? Vector(0, -1)
+                       : verb == "look"                      ? Vector(1, 0)
+                       : verb == "inventory"                 ? Vector(0, 1)
+                       : verb == "take" || verb == "combine" ? Vector(-1, 0)
+                                                             : Vector(0, 0);
+    if (way != Vector(0, 0) && status_verbs.find(verb) != std::string::npos)
+      pieces.push_back({piece, way});
   }
-  return true;
+  return pieces;
 }
 
-// The selector's centre keeps on its object's box grown by one gap, its
-// buttons off every face. The screen comes first: by its edge the buttons
-// stay on it, the centre as near its object as that allows. Where no place
-// on its object keeps the buttons off every face and line of talk, they may
-// stand over one; the centre never leaves its object.
+// Where the selector opened by the pointer or a finger stands: its centre
+// where it opened (a bag item's above the item), brought onto its object's
+// drawn box (a room object's picture through the camera, a character's
+// body and head together, a bag item's picture on the bar as it rests open)
+// grown by one gap, then the whole of it inside the screen's margin. Off
+// that place only where a text stands in its way.
 void selector_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   // The pad's selector opens at its object's label point, not where a
@@ -308,58 +315,131 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const bool pad = content.get<Component::Status>(GAME_STATUS)->value() == Status::action
                    && input_mode(content) == Input_mode::gamepad;
   auto at = content.request<Component::Position>("Action_selector", "position");
+  auto origin = content.request<Component::Position>("Action_selector", "origin");
   if (target.empty() || pad || !at)
     return;
   const auto box = object_box(content, target);
-  if (!box)
+  const auto pieces = resting_pieces(content, scene, target);
+  if (!box || pieces.empty())
     return;
   const double s = System::interface_scale(content);
-  const double gap = System::clear_gap * s;
-  // A button sways a wriggle about its place.
-  const double slack = 2 * System::wriggle_amplitude * s + 1;
-  const Box object = grown(*box, gap);
+  const Box object = grown(*box, System::clear_gap * s);
   const Point c = at->value();
-  // Its buttons where they rest: none while they glide out from the centre.
-  std::vector<Box> buttons;
-  for (const Drawn_box& piece : scene.selectors)
-    if (button_of(piece.entity, target))
-    {
-      const std::string button = piece.entity.substr(0, piece.entity.size() - 5);
-      if (Component::cast<Component::GUI_position_animation>(content.request<Component::Base>(button, "animation")))
-        return;
-      buttons.push_back(piece.box);
-    }
-  if (buttons.empty())
-    return;
-  Box all = buttons.front();
-  for (const Box& button : buttons)
-    all = joined(all, button);
+  const bool bag = in_bag(content, target);
+  Point home = bag ? Point((object.xmin + object.xmax) / 2,
+                           System::Inventory_bar::open_y(s)
+                             - (System::label_height / 2 + System::clear_gap + System::wriggle_amplitude) * s)
+                   : origin ? origin->value()
+                            : c;
+  home = Point(std::clamp(home.x(), object.xmin, object.xmax), std::clamp(home.y(), object.ymin, object.ymax));
+  // The whole selector, its sway outwards included, brought inside the
+  // screen's margin.
+  const double sway = System::wriggle_amplitude * s;
+  Box all = pieces.front().first.box;
+  for (const auto& [piece, way] : pieces)
+    all = joined(all, grown(piece.box, sway));
   const double m = System::screen_margin;
-  const auto x = centre_span(object.xmin, object.xmax, m + c.x() - all.xmin, System::screen_width - m - (all.xmax - c.x()));
-  const auto y = centre_span(object.ymin, object.ymax, m + c.y() - all.ymin, System::screen_height - m - (all.ymax - c.y()));
-  const bool on_it = beyond(c.x(), x) <= slack && beyond(c.y(), y) <= slack;
-  const Covered off{{"Action_selector", c.box()}, {target + " grown by a gap", object}, "off"};
-  if (!on_it)
+  auto fitted = [](double p, double lo, double hi, double area_lo, double area_hi) {
+    if (p + lo < area_lo)
+      return area_lo - lo;
+    return p + hi > area_hi ? area_hi - hi : p;
+  };
+  home = Point(fitted(home.x(), all.xmin - c.x(), all.xmax - c.x(), m, System::screen_width - m),
+               fitted(home.y(), all.ymin - c.y(), all.ymax - c.y(), m, System::screen_height - m));
+  // A wriggle of slack each way, and a pixel of rounding.
+  const double slack = 2 * sway + 1;
+  const bool in_the_way = !scene.speech.empty() || (!scene.tab.empty() && bag);
+  const bool moved_off = bag ? std::abs(c.y() - home.y()) > slack
+                             : std::abs(c.x() - home.x()) > slack || std::abs(c.y() - home.y()) > slack;
+  if (moved_off && !in_the_way)
+    covered.push_back({{"Action_selector", c.box()}, {target + " opened at " + boxed({"", home.box()}), home.box()},
+                       "far from"});
+}
+
+// The selector opened on an object or a bag item, of another shape than
+// every selector of its interface size: each button at the selector's
+// distance from its centre, each verb beside its button on the outer side,
+// drawn at the size of its button; or a verb of it missing.
+void selector_misshapen(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  const std::string target = selector_target(content);
+  auto at = content.request<Component::Position>("Action_selector", "position");
+  if (target.empty() || !at)
+    return;
+  const bool on_bag = content.get<Component::Status>(GAME_STATUS)->value() == Status::inventory_action;
+  for (const char* verb : on_bag ? std::vector<const char*>{"combine", "look", "use"}
+                                 : std::vector<const char*>{"take", "look", "move", "inventory"})
   {
-    covered.push_back(off);
-    return;
+    const std::string back = target + "_" + verb + "_label_back";
+    auto image = Component::cast<Image>(content.request<Component::Base>(back, "image"));
+    if (!image || !image->on())
+      covered.push_back({{back, Box{0, 0, 0, 0}}, {target + "'s selector", at->value().box()}, "missing from"});
   }
-  // Its buttons over a face: only where no place on it keeps them clear of
-  // every face and line (by the gap, wherever their sway takes them).
-  const auto face = std::find_if(scene.heads.begin(), scene.heads.end(), [&](const Drawn_box& head) {
-    return std::any_of(buttons.begin(), buttons.end(), [&](const Box& b) { return overlap(b, head.box); });
-  });
-  if (face == scene.heads.end())
-    return;
-  const double step = 4;
-  for (double px = x.first; px <= x.second + 1e-9; px += step)
-    for (double py = y.first; py <= y.second + 1e-9; py += step)
-      if (buttons_clear(buttons, Vector(c, Point(px, py)), gap + slack, scene))
-      {
-        covered.push_back({{"Action_selector's buttons", all}, *face, "over"});
-        covered.back().detail = "(its object has a clear place)";
-        return;
-      }
+  const auto pieces = resting_pieces(content, scene, target);
+  const double s = System::interface_scale(content);
+  const Point c = at->value();
+  const double slack = System::wriggle_amplitude * s + 1;
+  const double size = System::label_scale * s;
+  for (const auto& [piece, way] : pieces)
+  {
+    const bool button = piece.entity.ends_with("_button_back");
+    const Box& b = piece.box;
+    const Point middle = Point::center(b);
+    // Where it should stand: a button's middle, the end of a verb's back
+    // nearest the centre (a side verb's) or its middle (an upper or lower
+    // verb's), from the centre.
+    const double button_off = System::selector_button_distance * s;
+    const double verb_off = (System::selector_button_distance + System::label_height) * s;
+    const double side_off = (System::selector_button_distance - System::label_height / 2) * s;
+    Vector off;
+    Vector should;
+    if (button)
+    {
+      off = Vector(c, middle);
+      should = way * button_off;
+    }
+    else if (way.x() == 0)
+    {
+      off = Vector(c, middle);
+      should = way * verb_off;
+    }
+    else
+    {
+      off = Vector(way.x() > 0 ? b.xmin - c.x() : b.xmax - c.x(), middle.y() - c.y());
+      should = way * side_off;
+    }
+    auto image = Component::cast<Image>(content.request<Component::Base>(piece.entity, "image"));
+    const bool sized = image && std::abs(image->scale() - size) < 1e-6;
+    if (std::abs(off.x() - should.x()) > slack || std::abs(off.y() - should.y()) > slack || !sized)
+    {
+      std::ostringstream detail;
+      detail << "(at " << off.x() << ", " << off.y() << " from its centre, not " << should.x() << ", " << should.y()
+             << "; drawn at " << (image ? image->scale() : 0) << ", not " << size << ")";
+      covered.push_back({piece, {target + "'s selector", c.box()}, "out of the shape of", detail.str()});
+    }
+  }
+}
+
+// Two texts of the interface that overlap: names (of the room and the bag),
+// the selector's verbs and buttons, lines of talk, notifications, the bag's
+// tab, dialog choices, the pad's hints, a lock's result. The things of one
+// kind that stand together (the lines of one speech, the choices of one
+// band, the pieces of one selector) are laid out together.
+void texts_overlapping(const Content&, const Scene& scene, std::vector<Covered>& covered)
+{
+  std::vector<const std::vector<Drawn_box>*> kinds{&scene.labels,        &scene.selectors, &scene.speech,
+                                                   &scene.notifications, &scene.tab,       &scene.choices};
+  std::vector<Drawn_box> result;
+  if (scene.result)
+    result.push_back(*scene.result);
+  kinds.push_back(&result);
+  for (std::size_t i = 0; i < kinds.size(); ++i)
+    for (std::size_t j = i + 1; j < kinds.size(); ++j)
+      over(*kinds[i], *kinds[j], covered);
+  for (std::size_t i = 0; i < scene.notifications.size(); ++i)
+    for (std::size_t j = i + 1; j < scene.notifications.size(); ++j)
+      if (overlap(scene.notifications[i].box, scene.notifications[j].box))
+        covered.push_back({scene.notifications[i], scene.notifications[j]});
 }
 
 // A verb of the selector shown (or of a bag item's) under a button of that
@@ -494,13 +574,23 @@ std::vector<Covered> verbs_astray(const Content& content)
   return faults_of(content, verbs_astray);
 }
 
+std::vector<Covered> selector_misshapen(const Content& content)
+{
+  return faults_of(content, selector_misshapen);
+}
+
+std::vector<Covered> texts_overlapping(const Content& content)
+{
+  return faults_of(content, texts_overlapping);
+}
+
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
   const Scene scene = scene_of(content);
   std::vector<Covered> covered;
   for (const Rule rule : std::initializer_list<Rule>{faces_covered, names_covered, speech_covered, scenery_covered,
-                                                    selector_astray, verbs_astray, names_astray,
-                                                    choices_of_two_sizes})
+                                                    selector_astray, selector_misshapen, verbs_astray,
+                                                    texts_overlapping, names_astray, choices_of_two_sizes})
     rule(content, scene, covered);
   return covered;
 }

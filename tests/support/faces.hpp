@@ -41,16 +41,17 @@ std::vector<Drawn_box> selector_boxes(const Content& content);
 // None for an object drawn nowhere.
 std::optional<Box> object_box(const Content& content, const std::string& object);
 
-// A thing placed where the interface must not place it: a text over a head,
-// a line of talk or another object's label; a selector or a name away from
-// its object; a selector's verb under a button or past the screen's edge;
-// dialog choices of two sizes.
+// A thing placed where the interface must not place it: a text over a head
+// or over another text; a selector or a name away from its object; a
+// selector of another shape than its size's, or missing a verb; a
+// selector's verb under a button or past the screen's edge; dialog choices
+// of two sizes.
 struct Covered
 {
   Drawn_box text;
   Drawn_box under;
-  // How the two stand: "over", "off", "far from", "under", "past the edge
-  // of", "of another size than".
+  // How the two stand: "over", "far from", "under", "past the edge of", "of
+  // another size than", "out of the shape of", "missing from".
   std::string how = "over";
   // What the boxes do not say (the sizes of two choices).
   std::string detail = "";
@@ -68,9 +69,9 @@ struct Covered
 // it of every frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
-// An object label, a line of talk, a selector's button or verb label, a
-// dialog choice or a notification over a face; a character's own selector
-// buttons over its own face aside.
+// An object label, a line of talk, a dialog choice, a notification or the
+// pad's hints over a face. The action selector, which the player opened to
+// choose from, may stand over one.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);
@@ -81,13 +82,20 @@ std::vector<Covered> speech_covered(const Content& content);
 // left behind once the lock has closed.
 std::vector<Covered> scenery_covered(const Content& content);
 // The centre of the action selector opened by the pointer or a finger, or
-// of a bag item's verbs, off its object's drawn box (a room object's picture
-// through the camera, a character's body and head together, a bag item's
-// picture on the bar as it rests open) grown by one gap: by the screen's
-// edge, further than its buttons kept on the screen need. Also its buttons
-// over a face (which faces_covered leaves to this rule) where a place on
-// its object keeps them off every face and line of talk.
+// of a bag item's verbs, away from where it opened (a bag item's: above the
+// item) brought onto its object's drawn box grown by one gap and then, the
+// whole selector, inside the screen's margin; unless a text stands in the
+// way there.
 std::vector<Covered> selector_astray(const Content& content);
+// The action selector or a bag item's verbs of another shape than every
+// selector of its interface size (each button at the selector's distance
+// from its centre, each verb beside its button on the outer side, all drawn
+// at the size of the buttons), or a verb of it not shown.
+std::vector<Covered> selector_misshapen(const Content& content);
+// Two texts of the interface over each other: names, the selector's pieces,
+// lines of talk, notifications, the bag's tab and caption, dialog choices,
+// the pad's hints, a lock's result.
+std::vector<Covered> texts_overlapping(const Content& content);
 
 // A verb of the selector shown (or of a bag item's verbs) whose text lies
 // under a button of that selector, its own included, or whose back reaches

@@ -29,18 +29,16 @@ namespace Tavlin::System
 
 struct Placed_kind;
 
-// The interface's appearances, fades and slides last this long, in seconds
-// of the interface's clock.
-inline constexpr double motion_seconds = 0.25;
-// A label's back is see-through, a button's is not: their alphas.
-inline constexpr std::uint8_t label_back_alpha = 100;
-inline constexpr std::uint8_t button_back_alpha = 255;
-// The pad's hints (the object switcher, the verbs of the pad's buttons)
-// show once the pad has been idle this long, in seconds.
-inline constexpr double pad_hint_idle_seconds = 5;
-// The first minute of a game launched counts as idle, so that the hints
-// that idleness brings show from the start: its length, in seconds.
-inline constexpr double launch_minute_seconds = 60;
+// The four places of the action selector's actions around its centre,
+// which also number them.
+enum class Selector_slot : std::size_t
+{
+  up,
+  right,
+  down,
+  left,
+};
+inline constexpr std::size_t selector_slots = std::size_t(Selector_slot::left) + 1;
 
 // Labels, the action selector, the inventory bar, notifications, dialog
 // choices and the cursor. Everything it shows lives in the store; the
@@ -95,7 +93,7 @@ public:
   void animate_label(const std::string& id, Animation_style style, bool button, const Point& point);
 
   // The action selector.
-  void compute_action_positions(Button_orientation orientation, std::size_t& slot,
+  void compute_action_positions(Button_orientation orientation, Selector_slot& slot,
                                 Vector& label_offset, Vector& button_offset, Vector& start_offset,
                                 Label_type& label_type) const;
   void generate_action(const std::string& id, const std::string& verb,
@@ -155,13 +153,6 @@ private:
   void place_labels();
   void place_hints();
   void place_switcher_hint();
-  // A compact selector's verbs, each beside its button where there is room,
-  // and which of them show.
-  void place_compact_verbs(const Point& centre);
-  void show_compact_verbs(const Point& centre);
-  // The selector's verbs made again at this size from the interface's, at
-  // home beside their buttons.
-  void remake_verbs(double size);
   // Whether the selector shown is the gamepad's hints, which stand in their
   // corner, not around an object.
   bool selector_is_hints() const;
@@ -171,8 +162,13 @@ private:
   // (its lines apart) at this scale.
   void make_choice(std::size_t n, const std::string& text, double scale);
   // The choices made again at the size and in the columns that fit them in
-  // the room below the faces, else above them, else scrolling in one column.
+  // the room below the faces, else above them, else scrolling in one column;
+  // first in the place and arrangement of the choices offered before them
+  // in this room, where they fit there.
   void fit_dialog_choices(double below, double above);
+  // Whether the choices fit at this share of the interface's size, in so
+  // many columns, in a band of this room: made so when they do.
+  bool fit_choices_as(double size, std::size_t columns, double room);
   // Which of the scrolling choices show in a band of this room: from the
   // first the player scrolled to, the pad's lit one among them.
   void scroll_dialog_choices(double room);
@@ -229,7 +225,7 @@ private:
   std::unique_ptr<Layout> m_layout;
   // The text the bag's tab shows.
   std::string m_bag_caption;
-  std::array<std::string, 4> m_action_ids;
+  std::array<std::string, selector_slots> m_action_ids;
   Selector_type m_selector_type = Selector_type::NO_SELECTOR;
   std::string m_selector_target;
 };

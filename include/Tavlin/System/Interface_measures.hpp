@@ -14,6 +14,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstddef>
+#include <cstdint>
 
 namespace Tavlin
 {
@@ -72,6 +73,34 @@ inline constexpr double dialog_text_scale = 0.75;
 
 // The action selector's buttons stand this far from its centre at scale 1.
 inline constexpr double selector_button_distance = 40;
+
+// The interface's appearances, fades and slides last this long, in seconds
+// of the interface's clock.
+inline constexpr double motion_seconds = 0.25;
+// A label's back is see-through, a button's is not: their alphas.
+inline constexpr std::uint8_t label_back_alpha = 100;
+inline constexpr std::uint8_t button_back_alpha = 255;
+// The pad's hints (the object switcher, the verbs of the pad's buttons)
+// show once the pad has been idle this long, in seconds.
+inline constexpr double pad_hint_idle_seconds = 5;
+// The first minute of a game launched counts as idle, so that the hints
+// that idleness brings show from the start: its length, in seconds.
+inline constexpr double launch_minute_seconds = 60;
+
+// The dialog choices' band: what the choices keep from the screen's edges
+// and the band's top, and their columns from each other; the band's height
+// before its choices are laid out; the marks beside choices that scroll.
+// Not scaled: the choices' text is.
+namespace Choice_band
+{
+
+inline constexpr double margin = 24;
+inline constexpr double column_gap = 48;
+inline constexpr int empty_height = 30;
+inline constexpr double scroll_mark_width = 40;
+inline constexpr double scroll_mark_height = 30;
+
+} // namespace Choice_band
 
 // The bag's tab, which holds the bag's caption above the bar's left end.
 namespace Bag_tab

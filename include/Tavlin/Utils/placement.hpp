@@ -72,11 +72,6 @@ public:
   // The move that brings the pieces inside the area: along an axis where they
   // are larger than it, their top or left edge to its own.
   Vector inward(std::span<const Box> pieces) const;
-  // Among the moves within reach that keep the pieces inside the area, on a
-  // grid, the one under which they cover the least of the obstacles; the
-  // move given where none covers less.
-  Vector least_covering(std::span<const Box> pieces, std::span<const Box> obstacles, const Box& reach,
-                        const Vector& given) const;
 
   // Another area and gap, the scratch kept with its room: a frame's layout
   // then allocates nothing.

@@ -34,7 +34,7 @@ using O = Button_orientation;
 
 struct Action_place
 {
-  std::size_t slot;
+  Selector_slot slot;
   Vector label;
   Vector button;
   Vector start;
@@ -49,15 +49,15 @@ struct Action_place
 constexpr double button_off = selector_button_distance;
 constexpr double verb_beyond = selector_button_distance + label_height;
 const Action_place placements[] = {
-  {0, {0, -verb_beyond}, {0, -button_off}, {0, -14}, false, Label_type::PLAIN},
-  {1, {button_off, 0}, {button_off, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
-  {2, {0, verb_beyond}, {0, button_off}, {0, 14}, false, Label_type::PLAIN},
-  {3, {-button_off, 0}, {-button_off, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {Selector_slot::up, {0, -verb_beyond}, {0, -button_off}, {0, -14}, false, Label_type::PLAIN},
+  {Selector_slot::right, {button_off, 0}, {button_off, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {Selector_slot::down, {0, verb_beyond}, {0, button_off}, {0, 14}, false, Label_type::PLAIN},
+  {Selector_slot::left, {-button_off, 0}, {-button_off, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
 };
 
 } // namespace
 
-void Interface::compute_action_positions(Button_orientation orientation, std::size_t& slot,
+void Interface::compute_action_positions(Button_orientation orientation, Selector_slot& slot,
                                          Vector& label_offset, Vector& button_offset,
                                          Vector& start_offset, Label_type& label_type) const
 {
@@ -108,20 +108,20 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
 {
   const double s = interface_scale();
   const std::string text = verb_text(id, verb);
-  std::size_t slot = 0;
+  Selector_slot slot = Selector_slot::up;
   Vector label_offset;
   Vector button_offset;
   Vector start_offset;
   Label_type type = Label_type::PLAIN;
   compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
   const std::string action = id.empty() ? "Default_" + verb : id + "_" + verb;
-  m_action_ids[slot] = action;
+  m_action_ids[std::size_t(slot)] = action;
 
   // The layout measures each back where it rests around the centre, its
   // sway outwards included; a button that glides out from the centre over
   // all its way.
   const double sway = wriggle_amplitude * s;
-  auto measure = [&](const std::string& back, const Vector& at, bool glides) {
+  auto measure = [&](const std::string& back, const Vector& at, bool glides, bool verb) {
     auto image = m_content.get<Image>(back, "image");
     Box rest = resting(*image, at, slot, sway);
     if (glides)
@@ -132,28 +132,21 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
     piece.action = action;
     piece.back = image;
     piece.rest = rest;
-    piece.whole = rest;
+    piece.verb = verb;
     m_layout->selector.push_back(std::move(piece));
   };
 
   if (!id.empty())
   {
-    // A verb hangs on its own place from the centre, which the layout moves
-    // beside its button when the cross is compact.
+    // The verb beside its button on the outer side, at the size of its
+    // button, always shown: every selector of one interface size has one
+    // shape.
     const std::string label = action + "_label";
     create_label(label, text, type, Collision_type::BOX, 1.0);
-    auto place = std::make_shared<Relative>(label, "rest_position", anchor, label_offset, 1.0);
-    auto wriggle = wriggly_position(label, "global_position", place, Vector(0, 0), orientation, true, false);
-    update_label(label, type, wriggle, 1.0);
+    update_label(label, type, wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false),
+                 1.0);
     measure(label + "_back", label_offset + m_content.get<Relative>(label + "_back", "position")->offset(),
-            false);
-    Layout::Selector_piece& verb = m_layout->selector.back();
-    verb.place = place;
-    verb.home = label_offset;
-    verb.group = m_content.get<Component::Group>(label, "group");
-    verb.text = text;
-    verb.type = type;
-    verb.orientation = orientation;
+            false, true);
     animate_label(label, style, false, Point(0, 0));
   }
 
@@ -178,7 +171,7 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
     m_content.get<Image>(button + "_back", "image")->set_alpha(128);
   }
   animate_label(button, style, true, centre + button_offset);
-  measure(button + "_back", button_offset, glides);
+  measure(button + "_back", button_offset, glides, false);
   if (glides)
   {
     m_layout->selector.back().anchor = button_anchor;
@@ -197,8 +190,6 @@ void Interface::reset_action_selector()
   m_layout->selector.clear();
   m_layout->selector_move = Vector(0, 0);
   m_layout->selector_placed = false;
-  m_layout->selector_compact = false;
-  m_layout->verb_size = 1;
 }
 
 void Interface::set_action_selector(Selector_type type, const std::string& target)
@@ -223,10 +214,11 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   };
   if (type == Selector_type::GAMEPAD_IDLE && m_selector_type == type && !anew)
   {
-    const std::size_t right = 1;
-    delete_label(m_action_ids[right] + "_label", true);
-    delete_label(m_action_ids[right] + "_button", true);
-    std::erase_if(m_layout->selector, [&](const Layout::Selector_piece& piece) { return piece.slot == right; });
+    const std::string& right = m_action_ids[std::size_t(Selector_slot::right)];
+    delete_label(right + "_label", true);
+    delete_label(right + "_button", true);
+    std::erase_if(m_layout->selector,
+                  [&](const Layout::Selector_piece& piece) { return piece.slot == Selector_slot::right; });
     m_selector_target = target;
     right_of_idle_hints(m_content.get<Component::Position>("Gamepad_hints", "position"));
     return;
@@ -300,8 +292,8 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
 void Interface::build_action_choice(const std::string& target,
                                     const std::array<std::string, 4>& texts)
 {
-  // Around the point opened on its object: the layout keeps its centre on
-  // the object, compact where the whole cross has no room there.
+  // Around the point opened on its object: the layout brings its centre
+  // onto the object and the whole cross inside the screen.
   const Point origin = action_choice_origin(target, input_mode());
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", origin, true);
   m_layout->selector_object = target;

@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 
 namespace Tavlin::System
 {

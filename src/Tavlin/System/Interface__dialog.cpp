@@ -16,8 +16,6 @@ namespace
 using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 using Absolute = Component::Absolute_position;
-
-constexpr int empty_band_height = 30;
 } // namespace
 
 void Interface::update_dialog_choices(bool relaid)
@@ -62,11 +60,13 @@ void Interface::update_dialog_choices(bool relaid)
       make_choice(n, locale(choices[n]), dialog_text_scale * s);
     m_layout->choices_scroll = false;
     m_layout->choice_first = 0;
-    size_choice_band(empty_band_height);
+    size_choice_band(Choice_band::empty_height);
   }
 
+  // The layout shows them where it places them; off the top, they hide.
   m_content.get<Image>("Dialog_choice_background", "image")->on() = on_top;
-  show_dialog_choices(on_top);
+  if (!on_top)
+    show_dialog_choices(false);
 }
 
 void Interface::show_dialog_choices(bool on_top)

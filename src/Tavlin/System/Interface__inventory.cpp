@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include "Interface__layout.hpp"
 
 #include <algorithm>
 
@@ -106,6 +107,7 @@ void Interface::update_inventory()
   }
   if (const std::string caption = bag_purpose(); caption != m_bag_caption)
     build_bag_caption(caption);
+  m_layout->bar_goal = bar_y;
   if (origin->value().y() != bar_y)
     slide("Inventory", origin, Point(0, bar_y));
   // Named once: a slide still under way is steered every frame.

@@ -44,14 +44,6 @@ using Relative = Component::Relative_position;
 using Text = Component::Simple<std::string>;
 using K = Keep_off;
 
-// The dialog's choices keep this far from the screen's edges and the band's
-// top, and their columns this far apart.
-constexpr double choice_margin = 24;
-constexpr double choice_column_gap = 48;
-// The marks beside scrolling choices, at the normal size.
-constexpr double scroll_mark_width = 40;
-constexpr double scroll_mark_height = 30;
-
 const Ways any_way{};
 
 // Where the image is drawn on the screen, at the point and this scale.
@@ -121,10 +113,16 @@ double choice_row_height(std::span<const double> heights, std::size_t row, std::
 double choices_height(std::span<const double> heights, std::size_t columns)
 {
   const std::size_t rows = (heights.size() + columns - 1) / columns;
-  double total = 2 * choice_margin;
+  double total = 2 * Choice_band::margin;
   for (std::size_t row = 0; row < rows; ++row)
     total += choice_row_height(heights, row, rows);
   return total;
+}
+
+// The width of each column of the dialog choices' band in so many columns.
+double column_width(std::size_t columns)
+{
+  return (screen_width - 2 * Choice_band::margin - double(columns - 1) * Choice_band::column_gap) / double(columns);
 }
 
 // The sizes a text of the interface may take where it has no room at its
@@ -152,27 +150,22 @@ Text_sizes text_sizes(int player)
 } // namespace
 
 // The registry of placed things, in the order the pass places them, each
-// with what it keeps clear of: first what nothing may cover, then what it
-// must keep clear of to be seen, then what it keeps clear of where a move
-// allows. What a kind names but is placed after it is not there yet. The
-// action selector's kind places a bag item's verbs too, the names' kind
-// the names of the bag's items; docs/authoring.md names them in this order.
+// with what it keeps clear of: first every text and what else it must not
+// cover, then what it keeps clear of where a move allows. What a kind names
+// but is placed after it is not there yet. What the player did not open
+// keeps off the faces; the action selector, opened to choose from, may
+// stand over them. The action selector's kind places a bag item's verbs
+// too, the names' kind the names of the bag's items; docs/authoring.md
+// names them in this order.
 const Placed_kind Interface::placed_kinds[] = {
-  {"lines of talk", &Interface::place_lines_of_talk, {tier({K::faces}), 0, 0}},
-  {"the lock's result", &Interface::place_code_result, {tier({K::lines}), 0, 0}},
-  {"dialog choices", &Interface::place_dialog_choices, {tier({K::faces, K::lines}), 0, 0}},
-  {"the action selector",
-   &Interface::place_selector,
-   {tier({K::faces, K::lines}), tier({K::tab}), tier({K::result, K::choices})}},
-  {"notifications", &Interface::place_notifications,
-   {tier({K::faces, K::lines}), tier({K::buttons, K::notices}), tier({K::selector, K::result, K::choices})}},
-  {"object names", &Interface::place_labels,
-   {tier({K::faces, K::lines}), tier({K::bodies, K::names, K::notices}),
-    tier({K::tab, K::selector, K::result, K::choices})}},
-  {"a controller's hints", &Interface::place_hints,
-   {tier({K::faces, K::lines}), tier({K::tab, K::result, K::choices, K::notices, K::names}), 0}},
-  {"a controller's hint to switch between things", &Interface::place_switcher_hint,
-   {tier({K::faces, K::lines}), tier({K::tab, K::notices, K::names, K::hints}), 0}},
+  {"lines of talk", &Interface::place_lines_of_talk, {texts | tier({K::faces}), 0}},
+  {"the lock's result", &Interface::place_code_result, {texts, 0}},
+  {"dialog choices", &Interface::place_dialog_choices, {texts | tier({K::faces}), 0}},
+  {"the action selector", &Interface::place_selector, {texts, 0}},
+  {"notifications", &Interface::place_notifications, {texts | tier({K::faces}), 0}},
+  {"object names", &Interface::place_labels, {texts | tier({K::faces}), tier({K::bodies})}},
+  {"a controller's hints", &Interface::place_hints, {texts | tier({K::faces}), 0}},
+  {"a controller's hint to switch between things", &Interface::place_switcher_hint, {texts | tier({K::faces}), 0}},
 };
 
 std::vector<std::string_view> Interface::placement_order()
@@ -208,15 +201,6 @@ bool Interface::Layout::clear(std::span<const Box> things, const Vector& move, s
 {
   gather(std::span<const Tier>(kind->tiers).first(tiers));
   return rule.clear(things, move, obstacles);
-}
-
-Point notification_corner(int n, bool cutscene, double scale)
-{
-  // A notification is a label's height tall; they keep the interface's
-  // margin from the screen's edges and from each other.
-  const double height = label_height * scale;
-  return Point(screen_margin, cutscene ? std::trunc(screen_height - (screen_margin + height) * (n + 1))
-                                       : std::trunc(screen_margin * (n + 1) + height * n));
 }
 
 Point switcher_home(double scale)
@@ -258,7 +242,9 @@ void Interface::lay_out()
     if (head && head_at)
       in_sight(K::faces, drawn_box(*head, *head_at, frame_view));
   }
-  L.of(K::tab).push_back(bag_tab(bar_top));
+  // The bag's tab where it stands, or, sliding away with its bar, where it
+  // goes: a tab on its way out is in nobody's way.
+  L.of(K::tab).push_back(bag_tab(std::max(bar_top, L.bar_goal)));
   // The menu's link to the game's help page, where it is shown.
   for (const char* button : {"Support_button", "Support_text"})
     if (auto image = m_content.request<Image>(button, "image"); image && image->on())
@@ -457,12 +443,12 @@ void Interface::place_dialog_choices()
   const std::size_t columns = L.choice_columns;
   const std::size_t rows = (shown + columns - 1) / columns;
   const double band_bottom = L.choices_above ? std::ceil(choices_height(heights, columns)) : screen_height;
-  const double column_width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
+  const double width = column_width(columns);
   // Row by row up from the band's bottom, each as tall as its tallest
   // choice, the choices of a row level with its top (a short one beside the
   // first line of a long one), each hung by its bottom-left corner on whole
   // pixels; the band reaches the margin above the top row.
-  double bottom = band_bottom - choice_margin;
+  double bottom = band_bottom - Choice_band::margin;
   for (std::size_t row = rows; row-- > 0;)
   {
     const double tallest = choice_row_height(heights, row, rows);
@@ -471,14 +457,14 @@ void Interface::place_dialog_choices()
       const std::size_t n = column * rows + row;
       if (n >= shown)
         continue;
-      const Point at(choice_margin + double(column) * (column_width + choice_column_gap),
+      const Point at(Choice_band::margin + double(column) * (width + Choice_band::column_gap),
                      std::trunc(bottom - (tallest - heights[n])));
       for (const char* version : {"_off", "_on"})
         place<Absolute>(choice_line(first + n, version), at, [](const Absolute&) { return true; }, at, true);
     }
     bottom = std::trunc(bottom - tallest);
   }
-  const double height = band_bottom - bottom + choice_margin;
+  const double height = band_bottom - bottom + Choice_band::margin;
   if (std::abs(drawn_band - height) > 0.5)
     L.choice_band = size_choice_band(int(height));
   const Point band_at(0, band_bottom);
@@ -487,7 +473,7 @@ void Interface::place_dialog_choices()
   for (const auto& [mark, up] : scroll_marks)
     if (m_content.request<Image>(mark, "image"))
     {
-      const Point at(screen_width - choice_margin, up ? band_bottom - height + choice_margin : band_bottom - choice_margin);
+      const Point at(screen_width - Choice_band::margin, up ? band_bottom - height + Choice_band::margin : band_bottom - Choice_band::margin);
       place<Absolute>(mark, at, [](const Absolute&) { return true; }, at, true);
     }
   show_dialog_choices(true);
@@ -499,7 +485,7 @@ void Interface::scroll_dialog_choices(double room)
   Layout& L = *m_layout;
   const std::vector<double>& heights = L.choice_heights;
   const std::size_t count = heights.size();
-  const double inner = room - 2 * choice_margin;
+  const double inner = room - 2 * Choice_band::margin;
   // The first that still fills the band down to the last choice: the
   // scroll stops there.
   std::size_t latest = count - 1;
@@ -529,96 +515,137 @@ void Interface::scroll_dialog_choices(double room)
   L.choices_shown = last_from(first) - first;
 }
 
-void Interface::fit_dialog_choices(double below, double above)
+namespace
 {
-  Layout& L = *m_layout;
-  const double s = interface_scale();
-  const auto& font = *m_content.get<Component::Font>("Dialog", "font");
-  const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
-  const std::size_t count = choices.size();
-  const double skip = font.line_skip();
-  L.choice_heights.resize(count);
-  std::vector<std::string> texts(count);
-  // Every choice wrapped in columns this wide at scale k: their texts and
-  // heights, and the widest line (wrapping leaves a word whole), in the
-  // font's pixels. A text's picture breaks its lines at the screen's width
-  // in those pixels: they are wrapped there too.
-  auto wrap = [&](double k, double width) {
+
+// The dialog's choices wrapped to a width: their texts (lines apart), each
+// one's height and the widest line (wrapping leaves a word whole), in the
+// font's pixels. A text's picture breaks its lines at the screen's width in
+// those pixels: they are wrapped there too.
+struct Wrapped_choices
+{
+  const Component::Font& font;
+  const std::vector<std::string>& said;
+  std::vector<std::string> texts;
+  std::vector<double>& heights;
+
+  // At scale k in columns of this width.
+  double wrap(double k, double width)
+  {
     double widest = 0;
-    for (std::size_t n = 0; n < count; ++n)
+    texts.resize(said.size());
+    heights.resize(said.size());
+    for (std::size_t n = 0; n < said.size(); ++n)
     {
       texts[n].clear();
-      const std::vector<std::string> lines = font.wrapped(locale(choices[n]), std::min(width / k, screen_width));
+      const std::vector<std::string> lines = font.wrapped(said[n], std::min(width / k, screen_width));
       for (const std::string& line : lines)
       {
         texts[n].append(texts[n].empty() ? "" : "\n").append(line);
         widest = std::max(widest, double(font.width(line)));
       }
-      L.choice_heights[n] = double(lines.size()) * skip * k;
+      heights[n] = double(lines.size()) * font.line_skip() * k;
     }
     return widest;
-  };
-  // At scale k in one column of this width, or narrower where a word is
+  }
+  // At scale k in one column of this width, or smaller where a word is
   // wider than the screen: the only place where they go below the normal
-  // size's.
-  auto one_column = [&](double k, double width) {
+  // size's. The scale they take.
+  double one_column(double k, double width)
+  {
     const double widest = wrap(k, width);
     if (widest * k <= width)
       return k;
     wrap(width / widest, width);
     return width / widest;
-  };
-  auto made = [&](double k) {
-    for (std::size_t n = 0; n < count; ++n)
-      make_choice(n, texts[n], k);
-  };
-  // One size for all: the interface size's, in as few columns as hold
-  // every word, below the faces; else at each smaller size down to the
+  }
+};
+
+} // namespace
+
+bool Interface::fit_choices_as(double size, std::size_t columns, double room)
+{
+  Layout& L = *m_layout;
+  const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
+  if (columns > choices.size())
+    return false;
+  std::vector<std::string> said;
+  for (const std::string& choice : choices)
+    said.push_back(locale(choice));
+  Wrapped_choices wrapped{*m_content.get<Component::Font>("Dialog", "font"), said, {}, L.choice_heights};
+  const double width = column_width(columns);
+  double k = dialog_text_scale * interface_scale() * size;
+  if (columns == 1)
+    k = wrapped.one_column(k, width);
+  else if (wrapped.wrap(k, width) * k > width)
+    return false;
+  if (choices_height(L.choice_heights, columns) > room)
+    return false;
+  for (std::size_t n = 0; n < choices.size(); ++n)
+    make_choice(n, wrapped.texts[n], k);
+  for (const auto& [mark, up] : scroll_marks)
+    remove(mark, "image", true);
+  L.choice_size = size;
+  L.choice_columns = columns;
+  return true;
+}
+
+void Interface::fit_dialog_choices(double below, double above)
+{
+  Layout& L = *m_layout;
+  L.choices_scroll = false;
+  // The choices offered after others in the same room take their place
+  // and arrangement, where they fit there: a conversation's choices, and
+  // the next conversation's, do not jump about.
+  const std::string room = m_content.value<Text>("Game", "current_room", "");
+  const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
+  if (room == L.choices_room && interface_size() == L.choices_interface_size
+      && fit_choices_as(L.choice_size, std::min(L.choices_kept_columns, count), L.choices_above ? above : below))
+    return;
+  // Else one size for all: the interface size's, in as few columns as
+  // hold every word, below the faces; else at each smaller size down to the
   // normal size's; else so above the faces.
   const Text_sizes sizes = text_sizes(interface_size());
-  L.choices_scroll = false;
   for (const bool top : {false, true})
     for (const double factor : sizes)
       for (std::size_t columns = 1; columns <= count; ++columns)
-      {
-        const double width = (screen_width - 2 * choice_margin - double(columns - 1) * choice_column_gap) / double(columns);
-        double k = dialog_text_scale * s * factor;
-        if (columns == 1)
-          k = one_column(k, width);
-        else if (wrap(k, width) * k > width)
-          continue;
-        if (choices_height(L.choice_heights, columns) <= (top ? above : below))
+        if (fit_choices_as(factor, columns, top ? above : below))
         {
           L.choices_above = top;
-          L.choice_columns = columns;
-          made(k);
-          for (const auto& [mark, up] : scroll_marks)
-            remove(mark, "image", true);
+          L.choices_kept_columns = columns;
+          L.choices_room = room;
+          L.choices_interface_size = interface_size();
           return;
         }
-      }
   // Nowhere whole: in one column at the smallest size allowed, where more
   // of them show, scrolling; beside the marks that say that more lie
-  // earlier or later.
-  const double k = dialog_text_scale * s * sizes.factors[sizes.count - 1];
+  // earlier or later. The next choices are fitted anew.
+  L.choices_room.clear();
+  const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
+  std::vector<std::string> said;
+  for (const std::string& choice : choices)
+    said.push_back(locale(choice));
+  Wrapped_choices wrapped{*m_content.get<Component::Font>("Dialog", "font"), said, {}, L.choice_heights};
+  const double k = dialog_text_scale * interface_scale() * sizes.factors[sizes.count - 1];
   const double k_normal = k / dialog_text_scale;
-  const int mark_width = int(std::lround(scroll_mark_width * k_normal));
-  const int mark_height = int(std::lround(scroll_mark_height * k_normal));
+  const int mark_width = int(std::lround(Choice_band::scroll_mark_width * k_normal));
+  const int mark_height = int(std::lround(Choice_band::scroll_mark_height * k_normal));
   L.choices_scroll = true;
   L.choices_above = above > below;
   L.choice_columns = 1;
-  const double width = screen_width - 2 * choice_margin - mark_width - choice_column_gap;
-  double fitted = one_column(k, width);
+  const double width = screen_width - 2 * Choice_band::margin - mark_width - Choice_band::column_gap;
+  double fitted = wrapped.one_column(k, width);
   // A choice that alone is taller than the band's room is the other place
   // where they go below the normal size's: all as small as it needs, so
   // that it shows whole off the faces and the lines. (Its lines stay as
   // they are: the picture breaks them at the screen's width whatever the
   // scale.)
-  const double inner = std::max(above, below) - 2 * choice_margin;
+  const double inner = std::max(above, below) - 2 * Choice_band::margin;
   if (const double tallest = *std::max_element(L.choice_heights.begin(), L.choice_heights.end());
       inner > 0 && tallest > inner)
-    fitted = one_column(fitted * std::floor(inner / tallest * 1000) / 1000, width);
-  made(fitted);
+    fitted = wrapped.one_column(fitted * std::floor(inner / tallest * 1000) / 1000, width);
+  for (std::size_t n = 0; n < choices.size(); ++n)
+    make_choice(n, wrapped.texts[n], fitted);
   for (const auto& [mark, up] : scroll_marks)
   {
     auto image = m_content.set<Image>(mark, "image", Third_party::SDL::create_triangle(mark_width, mark_height, up),
@@ -661,95 +688,30 @@ void Interface::place_selector()
   Layout& L = *m_layout;
   if (L.selector.empty() || selector_is_hints())
     return;
-  const double s = interface_scale();
   const View frame_view = view();
-  // The cross's centre keeps on its object's drawn box grown by one gap:
-  // home is where it opened, brought onto that box.
+  // Its centre is where it opened, brought onto its object's drawn box
+  // grown by one gap; its shape is the same whatever stands near.
   const std::optional<Box> object = object_box(m_content, frame_view, L.selector_object, L.selector_on_bag);
   const Box on = widened(object.value_or(Box{L.selector_home.x(), L.selector_home.y(), L.selector_home.x(),
                                              L.selector_home.y()}),
                          L.rule.gap());
   const Point home(std::clamp(L.selector_home.x(), on.xmin, on.xmax), std::clamp(L.selector_home.y(), on.ymin, on.ymax));
-  const Ways ways{.reach = meeting(Box{home.x(), home.y(), home.x(), home.y()}, on)};
+  L.pieces.clear();
+  for (const Layout::Selector_piece& piece : L.selector)
+    L.pieces.push_back(moved(piece.rest, Vector(home)));
 
-  // Where a pointer chooses from it, a selector stays where it was first
-  // placed: a click goes where the button was drawn. The pad's moves off a
-  // face that comes under it.
-  const bool stays = L.selector_placed && input_mode() != Input_mode::gamepad;
-  Vector move = L.selector_move;
-  if (!stays)
-  {
-    const Vector previous = L.selector_placed ? L.selector_move : Vector(Point::invalid());
-    // The whole cross, where it clears the faces, the lines and the bag's
-    // tab with its centre on its object.
-    L.pieces.clear();
-    for (const Layout::Selector_piece& piece : L.selector)
-      L.pieces.push_back(moved(piece.whole, Vector(home)));
-    move = L.settle(L.pieces, ways, previous);
-    L.selector_compact = !(ways.reaches(move) && L.clear(L.pieces, move, 2));
-    // A compact cross's verbs are drawn at the normal size.
-    if (const double size = L.selector_compact ? std::min(1.0, 1 / s) : 1.0; size != L.verb_size)
-      remake_verbs(size);
-    if (L.selector_compact)
-    {
-      // Else compact: the buttons' cross alone on its object, each verb
-      // beside its button where there is room.
-      L.pieces.clear();
-      for (const Layout::Selector_piece& piece : L.selector)
-        if (!piece.label())
-          L.pieces.push_back(moved(piece.rest, Vector(home)));
-      move = L.settle(L.pieces, ways, previous);
-      // With them, where a place on its object has room for them, the verbs
-      // that no face or line of talk sends away from their buttons.
-      const std::size_t buttons = L.pieces.size();
-      L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-      for (const Layout::Selector_piece& piece : L.selector)
-      {
-        const Box at = moved(piece.rest, Vector(home) + move);
-        if (piece.label() && !L.rule.meets(std::span<const Box>(&at, 1), Vector(0, 0), L.obstacles))
-          L.pieces.push_back(moved(piece.rest, Vector(home)));
-      }
-      if (L.pieces.size() > buttons)
-      {
-        if (const Vector with = L.settle(L.pieces, ways, previous); ways.reaches(with) && L.clear(L.pieces, with, 2))
-          move = with;
-        L.pieces.resize(buttons);
-      }
-      // A character too small to hold them off its own face has them over
-      // that face, and off every other.
-      bool kept = L.clear(L.pieces, move, 1);
-      static thread_local std::string head;
-      head.assign(L.selector_object).append("_head");
-      auto own = m_content.request<Image>(head, "image");
-      auto own_at = m_content.request<Component::Position>(head, "position");
-      if (!kept && own && own_at)
-      {
-        L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-        const Box face = drawn_box(*own, *own_at, frame_view);
-        std::erase_if(L.obstacles, [&](const Box& b) {
-          return b.xmin == face.xmin && b.ymin == face.ymin && b.xmax == face.xmax && b.ymax == face.ymax;
-        });
-        const std::size_t ends[] = {L.obstacles.size()};
-        if (const Vector over = L.rule.settle(L.pieces, L.obstacles, ends, ways, previous);
-            ways.reaches(over) && L.rule.clear(L.pieces, over, L.obstacles))
-        {
-          move = over;
-          kept = true;
-        }
-      }
-      // Where no place on its object keeps them off the other faces and the
-      // lines (a small thing under a face), the buttons still stand on it,
-      // where they cover the least of them: a cross away from what was
-      // clicked would read as another thing's.
-      if (!kept)
-      {
-        L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-        move = L.rule.least_covering(L.pieces, L.obstacles, ways.reach, move);
-      }
-    }
-  }
+  // It was opened to choose from: it may stand over bodies and faces. The
+  // screen's edges bring it in; a text in its way moves it off, its centre
+  // on its object where a place there clears the texts, and back to where
+  // it opened once the text has gone (a bag's tab sliding away as it
+  // opens, a line of talk ended). A bag item's moves along the bar only.
+  Ways ways{.up = !L.selector_on_bag, .down = !L.selector_on_bag};
+  const Ways anywhere = ways;
+  ways.reach = meeting(Box{home.x(), home.y(), home.x(), home.y()}, on);
+  Vector move = L.settle(L.pieces, ways, L.selector_move);
+  if (!L.clear(L.pieces, move, 1))
+    move = L.settle(L.pieces, anywhere, L.selector_move);
   L.selector_move = move;
-  L.selector_placed = true;
   const Point target = home + move;
   // Buttons gliding out from the centre glide to where it now stands.
   if (const Vector shift(L.selector_at, target); shift != Vector(0, 0))
@@ -763,175 +725,8 @@ void Interface::place_selector()
   auto anchor = m_content.get<Absolute>("Action_selector", "position");
   if (anchor->value() != target)
     anchor->set(target);
-
-  for (const Layout::Selector_piece& piece : L.selector)
-    if (!piece.label() || !L.selector_compact)
-      L.of(K::selector).push_back(moved(piece.rest, Vector(target)));
-  if (L.selector_compact)
-  {
-    if (!stays)
-      place_compact_verbs(target);
-    show_compact_verbs(target);
-  }
-  else
-    for (Layout::Selector_piece& piece : L.selector)
-      if (piece.label() && piece.move != Vector(0, 0))
-      {
-        piece.move = Vector(0, 0);
-        piece.place->set(piece.home);
-      }
-}
-
-void Interface::remake_verbs(double size)
-{
-  Layout& L = *m_layout;
-  const double s = interface_scale();
-  L.verb_size = size;
-  for (Layout::Selector_piece& piece : L.selector)
-  {
-    if (!piece.label())
-      continue;
-    const std::string label = piece.action + "_label";
-    delete_label(label, false);
-    create_label(label, piece.text, piece.type, Collision_type::BOX, size);
-    if (auto text = m_content.request<Image>(label, "image"))
-      text->set_alpha(255);
-    auto wriggle = wriggly_position(label, "global_position", piece.place, Vector(0, 0), piece.orientation, true, false);
-    update_label(label, piece.type, wriggle, size);
-    piece.back = m_content.get<Image>(label + "_back", "image");
-    piece.group = m_content.get<Component::Group>(label, "group");
-    // The upper and lower verbs stand beyond their buttons (a label's
-    // height tall), as in the whole cross.
-    const double half = piece.back->height() * piece.back->scale() / 2;
-    const double off = (selector_button_distance + label_height / 2) * s + half;
-    piece.home = piece.slot == 0 ? Vector(0, -off) : piece.slot == 2 ? Vector(0, off) : piece.home;
-    piece.move = Vector(0, 0);
-    piece.place->set(piece.home);
-    piece.rest = resting(*piece.back, piece.home + m_content.get<Relative>(label + "_back", "position")->offset(),
-                         piece.slot, wriggle_amplitude * s);
-  }
-}
-
-void Interface::place_compact_verbs(const Point& centre)
-{
-  Layout& L = *m_layout;
-  // A verb stands beside its button on the outer side, a gap from it, and
-  // may slide along that side or a gap further out. It keeps off the faces,
-  // the lines and every button of the selector, its own included; and, to
-  // be seen, off the bag's tab and the verbs placed before it.
-  for (Layout::Selector_piece& piece : L.selector)
-  {
-    piece.done = !piece.label();
-    piece.unseen = piece.blocked = false;
-  }
-  L.verbs.clear();
-  // Those clear beside their buttons first, in the order they were made;
-  // then those that move, the widest first: they have the fewest places.
-  L.order.clear();
-  for (std::size_t i = 0; i < L.selector.size(); ++i)
-    L.order.push_back(i);
-  std::stable_sort(L.order.begin(), L.order.end(), [&](std::size_t a, std::size_t b) {
-    const Box& p = L.selector[a].rest;
-    const Box& q = L.selector[b].rest;
-    return p.xmax - p.xmin > q.xmax - q.xmin;
-  });
-  const double gap = L.rule.gap();
-  // Last, those without such a place: each shows only while its button is
-  // pointed at, in the nearest place off the faces, the lines and the
-  // buttons, on the screen, and, where it can, off the tab and the verbs
-  // shown; without one, never.
-  for (int round = 0; round < 3; ++round)
-    for (std::size_t k = 0; k < L.selector.size(); ++k)
-    {
-      Layout::Selector_piece& piece = L.selector[round == 0 ? k : L.order[k]];
-      if (piece.done)
-        continue;
-      L.gather(std::span<const Tier>(L.kind->tiers).first(1));
-      // Moved, it keeps two gaps from the other buttons, whichever way each
-      // sways.
-      const double apart = round == 0 ? 0 : gap;
-      Box button{};
-      for (const Layout::Selector_piece& other : L.selector)
-        if (!other.label())
-        {
-          const Box at = moved(other.rest, Vector(centre));
-          if (other.action == piece.action)
-            button = at;
-          L.obstacles.push_back(other.action == piece.action ? at : widened(at, apart));
-        }
-      const std::size_t must = L.obstacles.size();
-      L.obstacles.insert(L.obstacles.end(), L.of(K::tab).begin(), L.of(K::tab).end());
-      for (const Box& verb : L.verbs)
-        L.obstacles.push_back(widened(verb, apart));
-      // Beside its button: a gap and a hair out from it (both boxes hold
-      // their sway outwards).
-      const Box at_home = moved(piece.rest, Vector(centre));
-      const double out = gap + 0.01;
-      const Vector beside = piece.slot == 0   ? Vector(0, button.ymin - out - at_home.ymax)
-                            : piece.slot == 1 ? Vector(button.xmax + out - at_home.xmin, 0)
-                            : piece.slot == 2 ? Vector(0, button.ymax + out - at_home.ymin)
-                                              : Vector(button.xmin - out - at_home.xmax, 0);
-      const Box home_box = moved(at_home, beside);
-      const std::span<const Box> box(&home_box, 1);
-      Vector move(0, 0);
-      if (round == 0)
-      {
-        if (!L.rule.clear(box, move, L.obstacles))
-          continue;
-      }
-      else if (round == 2)
-      {
-        const std::size_t ends[] = {must, L.obstacles.size()};
-        move = L.rule.settle(box, L.obstacles, ends, any_way, Vector(Point::invalid()));
-        piece.blocked = !L.rule.clear(box, move, std::span<const Box>(L.obstacles).first(must));
-      }
-      else
-      {
-        // Along its side of the button, on it still, up to a gap further out.
-        const bool across = piece.slot == 0 || piece.slot == 2;
-        const double w = home_box.xmax - home_box.xmin;
-        const double h = home_box.ymax - home_box.ymin;
-        const Box along{button.xmin - w - home_box.xmin, button.ymin - h - home_box.ymin, button.xmax - home_box.xmin,
-                        button.ymax - home_box.ymin};
-        const Ways ways{.reach = Box{across ? along.xmin : piece.slot == 3 ? -gap : 0,
-                                    across ? piece.slot == 0 ? -gap : 0 : along.ymin,
-                                    across ? along.xmax : piece.slot == 1 ? gap : 0,
-                                    across ? piece.slot == 2 ? gap : 0 : along.ymax}};
-        const std::size_t ends[] = {must, L.obstacles.size()};
-        move = L.rule.settle(box, L.obstacles, ends, ways, Vector(Point::invalid()));
-        const auto obstacles = std::span<const Box>(L.obstacles);
-        piece.unseen = !ways.reaches(move) || !L.rule.clear(box, move, obstacles);
-        if (piece.unseen)
-          continue;
-      }
-      piece.move = beside + move;
-      piece.done = true;
-      piece.place->set(piece.home + piece.move);
-      if (!piece.unseen)
-        L.verbs.push_back(moved(home_box, move));
-    }
-}
-
-void Interface::show_compact_verbs(const Point& centre)
-{
-  Layout& L = *m_layout;
-  // A verb too tight to be seen shows while its button is pointed at,
-  // unless it would cover a face or a line.
-  auto pointed = m_content.request<Text>("Interface", "active_button");
-  for (Layout::Selector_piece& piece : L.selector)
-  {
-    if (!piece.label())
-      continue;
-    // The button's back, or the verb's own pictures, under the pointer.
-    const std::string_view name = pointed ? std::string_view(pointed->value()) : std::string_view();
-    const std::string_view rest = name.starts_with(piece.action) ? name.substr(piece.action.size()) : "";
-    const bool at = rest == "_button_back" || rest == "_label" || rest == "_label_back";
-    const bool shown = !piece.blocked && (!piece.unseen || at);
-    if (piece.back->on() != shown)
-      piece.group->apply([shown](const std::shared_ptr<Image>& image) { image->on() = shown; });
-    if (!piece.unseen)
-      L.of(K::selector).push_back(moved(piece.rest, Vector(centre) + piece.move));
-  }
+  for (const Box& piece : L.pieces)
+    L.of(K::selector).push_back(moved(piece, move));
 }
 
 void Interface::place_notifications()
@@ -946,8 +741,9 @@ void Interface::place_notifications()
     back_name.assign(notification->entity()).append("_back");
     auto back = m_content.request<Image>(back_name, "image");
     auto at = m_content.request<Absolute>(back_name, "position");
-    if (back && at)
-      L.notices.push_back({notification_number(notification->entity()), back.get(), at.get()});
+    auto group = m_content.request<Component::Group>(notification->entity(), "group");
+    if (back && at && group)
+      L.notices.push_back({notification_number(notification->entity()), back.get(), at.get(), group.get()});
   }
   std::sort(L.notices.begin(), L.notices.end(),
             [](const Layout::Notice& a, const Layout::Notice& b) { return a.number < b.number; });
@@ -966,15 +762,26 @@ void Interface::place_notifications()
     const Box home_box = drawn_box(back, home, back.scale());
     // Where this notification was left, not another that stood there.
     auto& [number, left] = L.notice_moves[n];
-    const Vector move = L.settle(std::span<const Box>(&home_box, 1), ways,
-                                 number == L.notices[n].number ? left : Vector(Point::invalid()));
+    const std::span<const Box> box(&home_box, 1);
+    const Vector previous = number == L.notices[n].number ? left : Vector(Point::invalid());
+    Vector move = L.settle(box, ways, previous);
+    // Where the stack's ways hold no clear place (a band of choices across
+    // the top, faces below it), any way that does.
+    if (!L.clear(box, move, 1))
+      move = L.settle(box, any_way, previous);
+    // Without a place clear of every text and face it waits unseen (the
+    // next ones stack as if it were there) until it has one.
+    const bool hidden = !L.clear(box, move, 1);
+    if (L.notices[n].back->on() == hidden)
+      L.notices[n].group->apply([hidden](const std::shared_ptr<Image>& image) { image->on() = !hidden; });
     number = L.notices[n].number;
     left = move;
     const Point target = home + move;
     if (L.notices[n].at->value() != target)
       L.notices[n].at->set(target);
     const Box placed = moved(home_box, move);
-    L.of(K::notices).push_back(placed);
+    if (!hidden)
+      L.of(K::notices).push_back(placed);
     next = cutscene ? placed.ymin - screen_margin : placed.ymax + screen_margin;
   }
 }
@@ -1069,12 +876,12 @@ void Interface::place_labels()
       if (const auto object = object_box(m_content, frame_view, label.object, label.home == Label_home::bag_item))
         ways.reach = meeting(label.home_box, widened(*object, label_height * s));
       Vector move = L.rule.inward(box);
-      if (round == 1 && !(ways.reaches(move) && L.clear(box, move, 3)))
+      if (round == 1 && !(ways.reaches(move) && L.clear(box, move, 2)))
         continue;
       if (round != 1)
         move = L.settle(box, ways, label.move);
-      // Without a place clear of the faces, the lines, the bodies and the
-      // other names, within reach, it waits unseen until it has one.
+      // Without a place clear of every text, the faces and the bodies,
+      // within reach, it waits unseen until it has one.
       const bool hidden = !(ways.reaches(move) && L.clear(box, move, 2));
       if (hidden != label.hidden)
       {

@@ -13,6 +13,7 @@
 
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <memory>
 #include <optional>
 #include <string>
@@ -40,11 +41,6 @@ struct Scroll_mark
 };
 inline constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dialog_scroll_down", false}};
 
-// Where the back of the notification numbered n stands: down from the
-// top-left corner, or in a cutscene up from the bottom-left, clear of the
-// skip notice.
-Point notification_corner(int n, bool cutscene, double scale);
-
 // Where the object switcher hint's corner stands when nothing is in its way:
 // near the bottom-left corner of the screen.
 Point switcher_home(double scale);
@@ -66,10 +62,12 @@ enum class Keep_off : std::uint8_t
   names,
   hints,
 };
-inline constexpr std::size_t keep_off_kinds = 11;
+// Counted from the last of them: a kind added after it must move this.
+inline constexpr std::size_t keep_off_kinds = std::size_t(Keep_off::hints) + 1;
 
 // A set of what is kept clear of, given up together: one bit for each.
 using Tier = std::uint32_t;
+static_assert(keep_off_kinds <= std::numeric_limits<Tier>::digits, "a tier holds one bit for each kind kept off");
 constexpr Tier tier(std::initializer_list<Keep_off> of)
 {
   Tier bits = 0;
@@ -78,27 +76,37 @@ constexpr Tier tier(std::initializer_list<Keep_off> of)
   return bits;
 }
 
+// Every text the interface draws: no text is ever placed over another, so
+// every kind's first tier holds them all (those placed after it are not
+// there yet when it is placed).
+inline constexpr Tier texts = tier({Keep_off::lines, Keep_off::tab, Keep_off::buttons, Keep_off::result,
+                                    Keep_off::choices, Keep_off::selector, Keep_off::notices, Keep_off::names,
+                                    Keep_off::hints});
+// A kind's tiers at most.
+inline constexpr std::size_t most_tiers = 2;
+
 // One kind of thing that the pass places: its name, how it places its
-// things, and what they keep clear of in tiers, the most important first.
-// Where no place clears every tier the last tier is given up, then the one
-// before; a name or a selector's verb is unseen while it cannot clear its
-// first two.
+// things, and what they keep clear of in tiers, the most important first:
+// every text, and what else it must keep clear of; then what it keeps clear
+// of where a move allows. Where no place clears every tier the last tier is
+// given up; a name is unseen while it cannot clear them all.
 struct Placed_kind
 {
   std::string_view name;
   void (Interface::*place)();
-  std::array<Tier, 3> tiers;
+  std::array<Tier, most_tiers> tiers;
 };
 
 // A selector's back where it rests around the centre, at its offset from
 // it: as wide and tall as it is drawn, its sway outwards (its slot's way:
 // up, right, down, left) included.
-inline Box resting(const Component::Image& back, const Vector& at, std::size_t slot, double sway)
+inline Box resting(const Component::Image& back, const Vector& at, Selector_slot slot, double sway)
 {
+  using enum Selector_slot;
   const double w = back.width() * back.scale() / 2;
   const double h = back.height() * back.scale() / 2;
-  return Box{at.x() - w - (slot == 3 ? sway : 0), at.y() - h - (slot == 0 ? sway : 0),
-             at.x() + w + (slot == 1 ? sway : 0), at.y() + h + (slot == 2 ? sway : 0)};
+  return Box{at.x() - w - (slot == left ? sway : 0), at.y() - h - (slot == up ? sway : 0),
+             at.x() + w + (slot == right ? sway : 0), at.y() + h + (slot == down ? sway : 0)};
 }
 
 struct Interface::Layout
@@ -142,61 +150,43 @@ struct Interface::Layout
   // gamepad's hints, as it stands at rest around their centre.
   struct Selector_piece
   {
-    // The slot of its action (up, right, down, left), and the action.
-    std::size_t slot;
+    // The slot of its action, and the action.
+    Selector_slot slot;
     std::string action;
     std::shared_ptr<Component::Image> back;
     Box rest{};
-    // Where it rests in the whole cross, its verb at the interface's size.
-    Box whole{};
+    bool verb = false;
     // The button's anchor, pinned while it glides out from the centre, and
     // the glide.
     std::shared_ptr<Component::Functional_position> anchor;
     std::weak_ptr<Component::GUI_position_animation> glide;
-    // A verb label: where it hangs from the centre, which the layout moves
-    // when the cross is compact, where it stands at home and its pictures;
-    // what it says, its shape and its way, to make it again.
-    std::shared_ptr<Component::Relative_position> place;
-    Vector home{0, 0};
-    std::shared_ptr<Component::Group> group;
-    std::string text;
-    Label_type type = Label_type::PLAIN;
-    Button_orientation orientation = Button_orientation::UP_NEAR;
-    // Where the compact cross left it from home; unseen unless its button
-    // is pointed at, and unseen even then (it would cover a face).
-    Vector move{0, 0};
-    bool unseen = false;
-    bool blocked = false;
-    bool done = false;
-    bool label() const { return place != nullptr; }
   };
   std::vector<Selector_piece> selector;
-  // The object the selector belongs to (none for the pad's hints), where it
-  // opened, the move the layout gave it, whether it has been placed (a
-  // selector the pointer chooses from stays where it was first placed) and
-  // whether its verbs stand one by one beside their buttons.
+  // The object the selector belongs to (none for the pad's hints), whether
+  // it is a bag item, where it opened, the move the layout gave it (the
+  // pad's hints: whether they have been placed).
   std::string selector_object;
   bool selector_on_bag = false;
-  // The size of the verbs, from the interface's: a compact cross's are
-  // drawn at the normal size.
-  double verb_size = 1;
   Point selector_home;
   Vector selector_move = Vector(0, 0);
   bool selector_placed = false;
-  bool selector_compact = false;
   // Where its centre stood when the buttons' glides were last aimed.
   Point selector_at;
-  // The verbs of a compact cross placed so far, and the order they take.
-  std::vector<Box> verbs;
-  std::vector<std::size_t> order;
 
   // The dialog choices laid out: the band they were made for, in how many
-  // columns, and each one's height (scratch); whether the band stands at
-  // the screen's top, above the faces, rather than at its bottom.
+  // columns, at which of the sizes allowed (a share of the interface's),
+  // and each one's height (scratch); whether the band stands at the
+  // screen's top, above the faces, rather than at its bottom. The room
+  // (and the interface size) they were laid out in keeps that place and
+  // arrangement for the choices offered after them, while they fit there.
   std::weak_ptr<Component::Image> choice_band;
   std::size_t choice_columns = 1;
+  double choice_size = 1;
   std::vector<double> choice_heights;
   bool choices_above = false;
+  std::string choices_room;
+  std::size_t choices_kept_columns = 1;
+  int choices_interface_size = 0;
   // Where they scroll, in one column: the first shown, how many are, and
   // the scrolls asked for since the last frame (earlier less than 0).
   bool choices_scroll = false;
@@ -231,10 +221,14 @@ struct Interface::Layout
     int number;
     const Component::Image* back;
     Component::Absolute_position* at;
+    Component::Group* group;
   };
   std::vector<Notice> notices;
   // The corner the switcher's hint hangs on.
   std::shared_ptr<Component::Absolute_position> switcher_corner;
+
+  // Where the bag's bar is going: the y of its top once its slide ends.
+  double bar_goal = 0;
 
   // What the things placed so far keep clear of, by what they are; and the
   // kind being placed.
@@ -252,7 +246,7 @@ struct Interface::Layout
   Placement rule;
   // Scratch, kept for its room.
   std::vector<Box> obstacles;
-  std::array<std::size_t, 3> tier_ends{};
+  std::array<std::size_t, most_tiers> tier_ends{};
   std::size_t tier_count = 0;
   std::vector<Box> pieces;
 };

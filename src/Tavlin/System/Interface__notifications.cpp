@@ -97,7 +97,6 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
   auto group = m_content.set<Component::Group>(e, "group");
   const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
-  const int n = notification_number(e);
 
   auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
                                          look.text_colour, text, false);
@@ -142,9 +141,10 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
         image->set_scale(k);
   }
 
-  // The layout stacks the backs; the text and the star hang on them.
-  auto corner = m_content.set<Absolute>(e + "_back", "position",
-                                        notification_corner(n, status()->is(Status::cutscene), s), true);
+  // The layout stacks the backs, before the frame is drawn; the text and
+  // the star hang on them. Made anew, it stays where it stood till then.
+  const auto stood = m_content.request<Component::Position>(e + "_back", "position");
+  auto corner = m_content.set<Absolute>(e + "_back", "position", stood ? stood->value() : Point(0, 0), true);
   const double middle = back->height() * k / 2;
   if (star)
   {

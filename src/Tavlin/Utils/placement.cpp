@@ -110,43 +110,6 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
   return found;
 }
 
-namespace
-{
-
-// The area of the obstacles that the pieces, moved so, cover.
-double covered_area(std::span<const Box> pieces, const Vector& by, std::span<const Box> obstacles)
-{
-  double area = 0;
-  for (const Box& piece : pieces)
-    for (const Box& obstacle : obstacles)
-    {
-      const double w = std::min(piece.xmax + by.x(), obstacle.xmax) - std::max(piece.xmin + by.x(), obstacle.xmin);
-      const double h = std::min(piece.ymax + by.y(), obstacle.ymax) - std::max(piece.ymin + by.y(), obstacle.ymin);
-      if (w > 0 && h > 0)
-        area += w * h;
-    }
-  return area;
-}
-
-} // namespace
-
-Vector Placement::least_covering(std::span<const Box> pieces, std::span<const Box> obstacles, const Box& reach,
-                                 const Vector& given) const
-{
-  Vector best = given;
-  double least = covered_area(pieces, given, obstacles);
-  on_grid(reach, 12, [&](const Vector& move) {
-    if (!inside(pieces, move))
-      return;
-    if (const double area = covered_area(pieces, move, obstacles); area < least)
-    {
-      least = area;
-      best = move;
-    }
-  });
-  return best;
-}
-
 Vector Placement::settle(std::span<const Box> pieces, std::span<const Box> obstacles,
                          std::span<const std::size_t> tiers, const Ways& ways, const Vector& previous)
 {
