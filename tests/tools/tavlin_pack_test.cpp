@@ -355,3 +355,33 @@ TEST(Tavlin_pack, writes_every_package_even_when_empty)
   for (const char* name : Packaged_asset_manager::package_names)
     EXPECT_EQ(fs::file_size(root / "data" / (std::string(name) + ".data")), 1u) << name;
 }
+
+// Every package of one pack bears its mark: a set mixed from two packs (a
+// new general.data beside an old locale.data) is refused at start and by
+// the check, naming the packages; the packages of one pack, and packages
+// packed before marks, are taken.
+TEST(Tavlin_pack, a_set_mixed_from_two_packs_is_refused)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "mixed";
+  for (const char* pack : {"old", "new"})
+  {
+    fs::create_directories(root / pack / "source" / "data");
+    std::ofstream(root / pack / "source" / "data" / "init.yaml") << "pack: " << pack << "\n";
+    std::ofstream(root / pack / "source" / "data" / "locale.yaml") << "said: " << pack << "\n";
+    Tavlin::Pack::pack(root / pack / "source", root / pack / "data");
+  }
+  const std::string folder = (root / "new" / "data").string() + "/";
+  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+  EXPECT_FALSE(Packaged_asset_manager::exists(Packaged_asset_manager::pack_mark));
+
+  fs::copy_file(root / "old" / "data" / "locale.data", root / "new" / "data" / "locale.data",
+                fs::copy_options::overwrite_existing);
+  const std::string message = "Packages of two packs in " + folder + ": " + folder + "general.data and " + folder
+                              + "locale.data were not packed together; pack the game again";
+  EXPECT_FATAL(Packaged_asset_manager::init(folder, false), message);
+  EXPECT_EQ(check_refuses(root / "new" / "data"), "Tavlin: no game to check in " + folder + ": " + message + "\n");
+
+  // A package of no pack mark, as packed before marks, is taken beside them.
+  std::ofstream(root / "new" / "data" / "locale.data", std::ios::binary).put('\0');
+  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+}

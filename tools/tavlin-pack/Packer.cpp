@@ -389,6 +389,9 @@ Package_set::~Package_set()
 
 void Package_set::put(std::size_t package, const std::vector<std::uint8_t>& record)
 {
+  for (const std::uint8_t byte : record)
+    m_mark = (m_mark ^ byte) * 0x100000001b3;
+  m_empty = m_empty && record.empty();
   if (m_data.empty())
   {
     m_packages[package].insert(m_packages[package].end(), record.begin(), record.end());
@@ -400,9 +403,20 @@ void Package_set::put(std::size_t package, const std::vector<std::uint8_t>& reco
 
 void Package_set::put_in_place()
 {
+  // The same mark in all six tells the engine that they are of one pack; a
+  // pack of nothing has none to tell.
+  Bytes mark;
+  if (!m_empty)
+  {
+    put_name(mark, Manager::pack_mark, Manager::pack_mark);
+    put_u32(mark, static_cast<std::uint32_t>(Manager::pack_mark_size));
+    for (std::size_t shift = 0; shift < 8 * Manager::pack_mark_size; shift += 8)
+      mark.push_back(static_cast<std::uint8_t>(m_mark >> shift));
+  }
+  mark.push_back(0);
   for (std::size_t i = 0; i < m_files.size(); ++i)
   {
-    put(i, {0});
+    put(i, mark);
     const bool flushed = std::fflush(m_files[i]) == 0;
     const int error = errno;
     const bool closed = std::fclose(std::exchange(m_files[i], nullptr)) == 0;
@@ -420,6 +434,8 @@ void Package_set::put_in_place()
 
 void Package_set::add_file(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
+  if (name == Manager::pack_mark)
+    throw Pack_error(name + ": the name is the packer's own, for the mark of the pack");
   // Stored compressed, a name ending with ".sdl_surface" would read as an image.
   if (contains(name + Manager::compressed_marker, Manager::image_marker))
     throw Pack_error(name + ": a member name must not contain \"" + Manager::image_marker

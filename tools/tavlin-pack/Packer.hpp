@@ -63,6 +63,10 @@ private:
   // Empty while built in memory.
   std::filesystem::path m_data;
   std::array<std::FILE*, Packaged_asset_manager::nb_packages> m_files{};
+  // Drawn from every record put (FNV-1a): the pack mark that put_in_place
+  // writes into each package, the same for the same sources.
+  std::uint64_t m_mark = 0xcbf29ce484222325;
+  bool m_empty = true;
 };
 
 // Packs the source folder into the six packages of the data folder, with the

@@ -55,6 +55,12 @@ public:
   static constexpr const char* unfinished_pack_note = "unfinished-pack.txt";
   static constexpr const char* image_marker = ".sdl_surface.lz4";
   static constexpr const char* compressed_marker = ".lz4";
+  // A record that the packer writes last in each of the six packages of one
+  // pack, holding the same 8 bytes drawn from all that it packed: packages
+  // whose marks differ were packed apart, and are refused as a set. A
+  // package without it (packed before marks) is taken as it is.
+  static constexpr const char* pack_mark = "pack.mark";
+  static constexpr std::size_t pack_mark_size = 8;
   // The bounds on what a package may claim, checked before anything is
   // allocated: a package file is mapped whole, and its records give 32-bit
   // sizes; a member (or a tile, a mask) unpacks into memory of its own when
@@ -76,7 +82,8 @@ public:
   // one ends the program, and so does one larger than max_package_size or a
   // record that claims more than max_member_size, before anything is
   // allocated for it. Each package is checked as its records are walked, and
-  // refused at its first fault without walking the rest.
+  // refused at its first fault without walking the rest. A set mixed from
+  // two packs (their pack marks differ) ends it too, naming the packages.
   static bool init(const std::string& folder, bool local);
   // What keeps a package file from being read, in words for the game's
   // author: missing_package, "is a folder, not a file", "is no regular

@@ -11,6 +11,7 @@
 #include <cstring>
 #include <filesystem>
 #include <new>
+#include <optional>
 #include <string_view>
 #include <tuple>
 
@@ -74,6 +75,9 @@ public:
     give_back(true);
   }
 
+  // The package's pack mark, if it has one.
+  std::optional<std::uint64_t> mark() const { return m_mark; }
+
 private:
   void read_record(std::string stored_name)
   {
@@ -92,6 +96,8 @@ private:
       const Packaged_asset_info info = block(stored_name, size);
       add(std::move(stored_name), info);
     }
+    else if (stored_name == Manager::pack_mark)
+      read_mark();
     else
     {
       const std::uint32_t size = u32();
@@ -100,6 +106,16 @@ private:
       info.size = size;
       add(std::move(stored_name), info);
     }
+  }
+
+  // The mark of the pack that wrote the package: kept aside, no member.
+  void read_mark()
+  {
+    const std::uint32_t size = u32();
+    check(size == Packaged_asset_manager::pack_mark_size,
+          "Broken package " + m_path + ": its pack mark holds " + std::to_string(size) + " bytes instead of "
+            + std::to_string(Packaged_asset_manager::pack_mark_size));
+    m_mark = little_endian(Packaged_asset_manager::pack_mark_size);
   }
 
   void read_image(const std::string& name)
@@ -243,11 +259,26 @@ private:
   std::uint64_t m_given_back = 0;
   // Counted from 1, as the messages name them.
   std::uint64_t m_record = 0;
+  std::optional<std::uint64_t> m_mark;
 };
+
+using Marks = std::array<std::optional<std::uint64_t>, Packaged_asset_manager::nb_packages>;
 
 std::string package_path(const std::string& folder, std::size_t number)
 {
   return folder + Packaged_asset_manager::package_file_name(number);
+}
+
+// Ends the program when the marked packages of a set are not all of one
+// pack: a new general.data beside an old locale.data would play with texts
+// that its data no longer name.
+void refuse_mixed(const std::string& folder, const Marks& marks)
+{
+  const auto first = std::find_if(marks.begin(), marks.end(), [](const auto& mark) { return mark.has_value(); });
+  for (auto other = first; other != marks.end(); ++other)
+    check(!other->has_value() || *other == *first,
+          "Packages of two packs in " + folder + ": " + package_path(folder, first - marks.begin()) + " and "
+            + package_path(folder, other - marks.begin()) + " were not packed together; pack the game again");
 }
 
 } // namespace
@@ -342,12 +373,16 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
   // Built aside so that a broken package leaves the previous index intact.
   Mappings mapped;
   Index index;
+  Marks marks;
   for (std::size_t i = 0; i < nb_packages; ++i)
   {
     const std::string path = package_path(folder, i);
     mapped[i] = map_package(path);
-    Package_reader(path, i, {mapped[i].data(), mapped[i].size()}, index, &mapped[i]).read_records();
+    Package_reader reader(path, i, {mapped[i].data(), mapped[i].size()}, index, &mapped[i]);
+    reader.read_records();
+    marks[i] = reader.mark();
   }
+  refuse_mixed(folder, marks);
   Packages none;
   take(folder, none, mapped, std::move(index));
   return true;
@@ -356,8 +391,15 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
 Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string& folder, Packages packages)
 {
   Index index;
+  Marks marks;
   for (std::size_t i = 0; i < nb_packages; ++i)
-    Package_reader(package_path(folder, i), i, packages[i], index).read_records();
+  {
+    const std::string path = package_path(folder, i);
+    Package_reader reader(path, i, packages[i], index);
+    reader.read_records();
+    marks[i] = reader.mark();
+  }
+  refuse_mixed(folder, marks);
   Mappings none;
   take(folder, packages, none, std::move(index));
   return packages;
