@@ -76,12 +76,13 @@ constexpr Tier tier(std::initializer_list<Keep_off> of)
   return bits;
 }
 
-// Every text the interface draws: no text is ever placed over another, so
-// every kind's first tier holds them all (those placed after it are not
-// there yet when it is placed).
-inline constexpr Tier texts = tier({Keep_off::lines, Keep_off::tab, Keep_off::buttons, Keep_off::result,
-                                    Keep_off::choices, Keep_off::selector, Keep_off::notices, Keep_off::names,
-                                    Keep_off::hints});
+// Every text the interface draws over the room: no text is ever placed over
+// another, so every kind's first tier holds them all (those placed after it
+// are not there yet when it is placed). The menu's buttons are not among
+// them: the menu's panel hides the room's texts, which keep their places
+// under it; only what is drawn over the menu keeps off its buttons.
+inline constexpr Tier texts = tier({Keep_off::lines, Keep_off::tab, Keep_off::result, Keep_off::choices,
+                                    Keep_off::selector, Keep_off::notices, Keep_off::names, Keep_off::hints});
 // A kind's tiers at most.
 inline constexpr std::size_t most_tiers = 2;
 
