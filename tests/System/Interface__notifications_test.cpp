@@ -136,8 +136,10 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   c().set<Component::Absolute_position>("Menu_background", "position", Point(960, 540), true);
   post(1, std::string(30, 'W'));
   ui.update_notifications();
+  // (a word too wide for that room is broken there, at its own size).
   const auto beside = image("Notification_1_back");
-  EXPECT_NEAR(beside->width() * beside->scale(), 680 - 24 - 20, 1);
+  EXPECT_LE(beside->width() * beside->scale(), 680 - 24 - 20);
+  EXPECT_EQ(beside->scale(), 0.5);
   EXPECT_EQ(image("Notification_1")->scale(), beside->scale());
   EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
   // Without a panel, the same text has its own size.
