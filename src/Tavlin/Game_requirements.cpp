@@ -139,6 +139,7 @@ const std::vector<Interface_text>& interface_texts()
       {.id = "Ok_right", .optional = true},
       {.id = "Ok_down", .optional = true},
       {.id = "Link_failed", .optional = true},
+      {.id = "Link_by_hand", .optional = true},
       {.id = "Percent", .optional = true},
       {.id = "Time_hours", .optional = true},
       {.id = "Time_minutes", .optional = true},

@@ -285,8 +285,9 @@ TEST_F(Graphic_frame, a_page_that_cannot_be_opened_is_told)
     const char* told;
   };
   int n = 0;
-  for (const Case& k : {Case{nullptr, "Could not open ftp://help.example.org"},
-                        Case{"Not found:", "Not found: ftp://help.example.org"}})
+  for (const Case& k :
+       {Case{nullptr, "The help page could not be opened. Open it in a web browser: ftp://help.example.org"},
+        Case{"Not found.", "Not found. Open it in a web browser: ftp://help.example.org"}})
   {
     if (k.words != nullptr)
       c.set<Text>("Link_failed", "text", std::string(k.words));

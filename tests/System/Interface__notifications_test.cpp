@@ -147,8 +147,10 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   post(1, std::string(30, 'W'));
   ui.update_notifications();
   ui.lay_out();
+  // (a word too wide for that room is broken there, at its own size).
   const auto beside = image("Notification_1_back");
-  EXPECT_NEAR(beside->width() * beside->scale(), 680 - 24 - 20, 1);
+  EXPECT_LE(beside->width() * beside->scale(), 680 - 24 - 20);
+  EXPECT_EQ(beside->scale(), 0.5);
   EXPECT_EQ(image("Notification_1")->scale(), beside->scale());
   EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
   // Without a panel, the same text has its own size.
@@ -158,6 +160,45 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   ui.lay_out();
   EXPECT_EQ(image("Notification_2_back")->scale(), 0.5);
   EXPECT_GT(image("Notification_2_back")->width() * 0.5, 680 - 24 - 20);
+}
+
+// Beside a menu's panel (the help page that did not open) a notification
+// too long for its room goes on several lines at the interface's size; in
+// play it stays one line, smaller where it must be.
+TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
+{
+  const std::string words = "The help page could not be opened. Open this in a web browser: "
+                            "/home/player/.local/share/brennix/lantern-yard/help.html";
+  auto panel = c().set<Component::Image>("Menu_background", "image", 560, 960, 0, 0, 0, 255);
+  panel->set_relative_origin(0.5, 0.5);
+  c().set<Component::Absolute_position>("Menu_background", "position", Point(960, 540), true);
+  for (const double scale : {1.0, 2.0})
+  {
+    SCOPED_TRACE(scale);
+    set_interface_scale(c(), scale);
+    c().emit("Game", "in_new_room");
+    ui.update_notifications();
+    c().receive("Game", "in_new_room");
+    panel->on() = true;
+    post(0, words);
+    post(1, "Saved");
+    ui.update_notifications();
+    const auto back = image("Notification_0_back");
+    const auto text = image("Notification_0");
+    const int line = image("Notification_1")->height();
+    EXPECT_EQ(back->scale(), 0.5 * scale);
+    EXPECT_EQ(text->scale(), 0.5 * scale);
+    EXPECT_LE(back->width() * back->scale(), 680 - 24 - 20);
+    EXPECT_GE(text->height() / line, scale == 1 ? 3 : 6);
+    // The back as much taller as the lines, the text in its middle.
+    EXPECT_EQ(back->height(), 100 + text->height() - line);
+    EXPECT_DOUBLE_EQ(position("Notification_0").y(), 20 + back->height() * back->scale() / 2);
+
+    panel->on() = false;
+    post(2, words);
+    ui.update_notifications();
+    EXPECT_EQ(image("Notification_2")->height(), line);
+  }
 }
 
 TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)

@@ -21,6 +21,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 #include <gtest/gtest.h>
@@ -483,7 +484,7 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
     last_line_is(goodbye);
   };
   const std::string before_code = "Off you go, then. Ask me if you need the way into the tower.";
-  const std::string after_code = "Off you go. You have my number if the code slips your mind.";
+  const std::string after_code = "Off you go. Ring me from the workshop if the code slips your mind.";
   const std::string door_open = "Off you go, then. That lantern won’t light itself.";
   const std::string door_answer = "Open, is it? Then what are you doing down here? Up you go!";
   const std::string filled = table.get("Achievement:") + " " + table.get("Filled the oil can");
@@ -538,6 +539,20 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
             table.get("The Keeper answers:\n\n“Keeper here. The door’s open? Good. Now light that lantern before the "
                       "moths lose their way.”"));
   expect_nothing_out_of_place(walk);
+}
+
+// The help link with no browser on the machine, at the largest size: the
+// notice that says where the page is and what to do with it goes on
+// several lines left of the menu's panel.
+TEST(Walkthrough, the_help_page_that_cannot_open_is_told_on_several_lines)
+{
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  Tavlin::Test::use_interface_size(h.content(), Tavlin::Config::interface_sizes.back().setting);
+  ASSERT_NO_FATAL_FAILURE(walk.open_help());
+  EXPECT_GE(walk.help_lines(), 3u);
 }
 
 // Escape twice in the last scene skips the whole of it, the lamp room's

@@ -5,6 +5,7 @@
 #include "support/feet.hpp"
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Music.hpp>
@@ -15,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace Tavlin::Test
 {
@@ -233,12 +235,49 @@ void Walkthrough::read_notice()
   EXPECT_TRUE(knows_number(c, "guild_phone"));
   // Where the phone is, as the device in hand opens its menu.
   const std::map<std::string, std::string> phone_notice = {
-    {"mouse", "New number added to your phone (Escape menu)."},
-    {"touchscreen", "New number added to your phone (Back key menu)."},
-    {"gamepad", "New number added to your phone (Start menu)."}};
-  EXPECT_TRUE(notifications().contains(shown(c, phone_notice.at(player().mode()))));
+    {"mouse", "New number added to your phone (Escape menu > Phone)."},
+    {"touchscreen", "New number added to your phone (Back key menu > Phone)."},
+    {"gamepad", "New number added to your phone (Start menu > Phone)."}};
+  const std::string notice = shown(c, phone_notice.at(player().mode()));
+  EXPECT_TRUE(notifications().contains(notice));
   player().dismiss_window();
   SETTLE();
+}
+
+void Walkthrough::open_help()
+{
+  const Content& c = content();
+  player().open_menu();
+  ASSERT_TRUE(m_harness.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "Exit"; }, 600));
+  player().menu_choose("Support");
+  // No browser here: the page cannot be opened, and the player is told
+  // where it is and what to do with it.
+  const std::string told = shown(c, "The help page could not be opened.");
+  std::string e;
+  ASSERT_TRUE(m_harness.wait_until([&] {
+    for (int n = 0; n < 8 && e.empty(); ++n)
+      if (c.value<Text>("Notification_" + std::to_string(n), "notification", "").starts_with(told))
+        e = "Notification_" + std::to_string(n);
+    return !e.empty() && c.request<Component::Image>(e, "image") != nullptr;
+  }, 600)) << "no notice of the help page";
+  const std::string text = c.value<Text>(e, "notification");
+  EXPECT_TRUE(text.starts_with(told + " " + shown(c, "Open this in a web browser:") + " /")) << text;
+  const double s = c.value<Component::Simple<int>>("Interface", "scale") / 6.0;
+  const auto& shown_text = *c.get<Component::Image>(e, "image");
+  const auto& back = *c.get<Component::Image>(e + "_back", "image");
+  // At the interface's own size, left of the menu's panel, on several lines.
+  EXPECT_DOUBLE_EQ(shown_text.scale(), 0.5 * s) << text;
+  const auto& panel = *c.get<Component::Image>("Menu_background", "image");
+  const double panel_left = c.value<Component::Position>("Menu_background", "position").x()
+                            - panel.origin().x() * panel.scale();
+  EXPECT_LE(20 + back.width() * back.scale(), panel_left) << text;
+  m_help_lines = std::size_t(std::lround(double(shown_text.height())
+                                         / c.get<Component::Font>("Interface", "font")->line_skip()));
+  EXPECT_GE(m_help_lines, 2u) << text;
+  // Read before the menu closes: it stands where play has faces.
+  ASSERT_TRUE(m_harness.wait_until([&] { return !c.request<Component::Image>(e, "image"); }, 2400));
+  player().menu_choose("Ok");
+  ASSERT_TRUE(m_harness.wait_until([&] { return status(c) != Tavlin::Status::in_menu; }, 600));
 }
 
 void Walkthrough::workshop()

@@ -81,6 +81,11 @@ public:
   // What the engine was seen doing so far.
   const std::vector<std::string>& sounds() const { return m_sounds; }
   const std::set<std::string>& notifications() const { return m_notifications; }
+  // The menu's help link, with no browser to open its page: the notice
+  // that tells where the page is stands left of the panel at the
+  // interface's size, on several lines; then OK back to play.
+  void open_help();
+  std::size_t help_lines() const { return m_help_lines; }
   // Each achievement announced, as the player read it, as often as it was.
   const std::vector<std::string>& achievements() const { return m_achievements; }
   // The first line on screen of each line of talk said, in order.
@@ -110,6 +115,7 @@ private:
   std::function<void(const std::string&)> m_look;
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
+  std::size_t m_help_lines = 0;
   std::vector<std::string> m_achievements;
   std::string m_last_message;
   std::map<std::string, std::string> m_out_of_place;

@@ -114,6 +114,9 @@ public:
   // last space that keeps a line within it; a word wider stands alone.
   static std::vector<std::string> talk_lines(const Component::Font& font, const std::string& text, int limit,
                                              double m);
+  // How long a line of this many bytes stays to be read at the text speed
+  // chosen, however short: 2 seconds at Fast, 2.5 at Medium, 3.5 at Slow.
+  double reading_seconds(std::size_t length) const;
 
   // How deep the actions of integer values may nest within one step.
   static constexpr int value_action_depth = 8;

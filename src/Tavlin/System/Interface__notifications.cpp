@@ -10,6 +10,8 @@
 #include "Interface__layout.hpp"
 #include <Tavlin/Depth.hpp>
 
+#include <Tavlin/Utils/string.hpp>
+
 #include <algorithm>
 #include <vector>
 
@@ -38,6 +40,35 @@ struct Look
 constexpr Look plain_look{"000000", 170, "White_left_circle", "White_right_circle", 255, 255, 255};
 constexpr Look achievement_look{"443700", 191, "Yellow_left_circle", "Yellow_right_circle", 255,
                                 240, 182};
+
+// The lines of a text within the room, a path too wide for it broken
+// after one of its slashes (else after its last character that fits), so
+// that a file's place stays readable at the interface's size.
+std::vector<std::string> notice_lines(const Component::Font& font, const std::string& text, double room)
+{
+  std::vector<std::string> lines;
+  for (std::string line : font.wrapped(text, room))
+  {
+    while (font.width(line) > room)
+    {
+      std::size_t cut = line.rfind('/', line.size() - 2);
+      while (cut != std::string::npos && cut > 0 && font.width(line.substr(0, cut + 1)) > room)
+        cut = line.rfind('/', cut - 1);
+      // No slash that fits: after the last whole character that does.
+      if (cut == std::string::npos || cut == 0)
+      {
+        cut = line.size() - 1;
+        while (cut > 1 && ((line[cut] & 0xC0) == 0x80 || font.width(line.substr(0, cut)) > room))
+          --cut;
+        --cut;
+      }
+      lines.push_back(line.substr(0, cut + 1));
+      line.erase(0, cut + 1);
+    }
+    lines.push_back(line);
+  }
+  return lines;
+}
 
 void settle(Image& image, std::uint8_t alpha, double scale, int z)
 {
@@ -92,68 +123,86 @@ double Interface::widest_beside_panel() const
 void Interface::build_notification(const std::string& e, bool achievement, bool appear)
 {
   const double s = interface_scale();
+  const double k = label_scale * s;
   const Look& look = achievement ? achievement_look : plain_look;
   if (appear)
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
   auto group = m_content.set<Component::Group>(e, "group");
   const std::string& text = m_content.value<Component::Simple<std::string>>(e, "notification");
-
-  auto text_image = m_content.set<Image>(e, "image", *m_content.get<Component::Font>("Interface", "font"),
-                                         look.text_colour, text, false);
-  text_image->set_relative_origin(0.5, 0.5);
-  settle(*text_image, look.alpha, label_scale * s, Depth::front);
-  group->add(text_image);
-  const int wt = text_image->width();
+  const auto left_cap = m_content.get<Image>(look.left_cap, "image");
+  const auto right_cap = m_content.get<Image>(look.right_cap, "image");
 
   std::shared_ptr<Image> star;
-  int h = wt / 2;
   if (achievement)
   {
     star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
-    settle(*star, look.alpha, label_scale * s, Depth::front);
+    settle(*star, look.alpha, k, Depth::front);
     group->add(star);
-    h = int(star->width() / 4.0 + 20 + wt / 2);
   }
+  // Before the text: the caps' round ends, and the star with its gap.
+  const int star_room = star ? star->width() / 2 + 40 : 0;
+  const double widest = widest_beside_panel();
+  // Achievements (the end screen's) keep to one line.
+  const bool beside_panel = widest < widest_notification && !achievement;
+  const double text_room = widest / k - left_cap->width() - right_cap->width() - star_room;
 
-  // Caps and a full-size rectangle, however wide the text.
-  auto back = m_content.set<Image>(
-    e + "_back", "image",
-    Third_party::SDL::compose({m_content.get<Image>(look.left_cap, "image")->core(),
-                               Third_party::SDL::create_rectangle(2 * h, label_back_height, look.r,
-                                                                  look.g, look.b, 255, true)
-                                 .first,
-                               m_content.get<Image>(look.right_cap, "image")->core()}),
-    Depth::over_cursor, Collision_type::UNCLICKABLE);
+  // Beside a menu's panel, where no face and no line of talk compete for
+  // room, at the interface's size on as many lines as the room asks for;
+  // in play on one line, which the layout keeps clear of them.
+  const auto& font = *m_content.get<Component::Font>("Interface", "font");
+  const std::vector<std::string> lines
+    = beside_panel ? notice_lines(font, text, text_room) : std::vector<std::string>{text};
+  auto text_image = m_content.set<Image>(e, "image", font, look.text_colour, joined(lines, "\n"), false);
+  text_image->set_relative_origin(0.5, 0.5);
+  settle(*text_image, look.alpha, k, Depth::front);
+  group->add(text_image);
+  const int wt = text_image->width();
+  // The text's width and the star's room, as an even number of pixels.
+  const int w = 2 * (star ? int(star->width() / 4.0 + 20 + wt / 2) : wt / 2);
+
+  // One line stands between the round caps; several in a box as wide, as
+  // much taller as its lines.
+  const int extra = text_image->height() - font.line_skip();
+  auto body = lines.size() == 1
+                ? Third_party::SDL::compose({left_cap->core(),
+                                             Third_party::SDL::create_rectangle(w, label_back_height, look.r,
+                                                                                look.g, look.b, 255, true)
+                                               .first,
+                                             right_cap->core()})
+                : Third_party::SDL::create_rectangle(left_cap->width() + w + right_cap->width(),
+                                                     label_back_height + extra, look.r, look.g, look.b, 255, true)
+                    .first;
+  auto back = m_content.set<Image>(e + "_back", "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
-  settle(*back, look.alpha, label_scale * s, Depth::over_cursor);
+  settle(*back, look.alpha, k, Depth::over_cursor);
   back->on() = true;
   group->add(back);
 
-  double k = label_scale * s;
-  const double widest = widest_beside_panel();
-  if (back->width() * back->scale() > widest)
+  // Only a line wider than the room makes the whole notification smaller.
+  double scale = k;
+  if (back->width() * k > widest)
   {
-    k = widest / back->width();
+    scale = widest / back->width();
     for (const auto& image : {back, text_image, star})
       if (image)
-        image->set_scale(k);
+        image->set_scale(scale);
   }
 
   // The layout stacks the backs, before the frame is drawn; the text and
   // the star hang on them. Made anew, it stays where it stood till then.
   const auto stood = m_content.request<Component::Position>(e + "_back", "position");
   auto corner = m_content.set<Absolute>(e + "_back", "position", stood ? stood->value() : Point(0, 0), true);
-  const double middle = back->height() * k / 2;
+  const double middle = back->height() * scale / 2;
   if (star)
   {
-    const double star_x = k * (star->width() + 40) / 2;
+    const double star_x = scale * (star->width() + 40) / 2;
     m_content.set<Relative>(e + "_star", "position", corner, Vector(star_x, middle), 1.0);
-    m_content.set<Relative>(e, "position", corner, Vector(star_x + k * (wt + 120) / 2, middle), 1.0);
+    m_content.set<Relative>(e, "position", corner, Vector(star_x + scale * (wt + 120) / 2, middle), 1.0);
   }
   else
-    m_content.set<Relative>(e, "position", corner, Vector(back->width() * k / 2, middle), 1.0);
+    m_content.set<Relative>(e, "position", corner, Vector(back->width() * scale / 2, middle), 1.0);
   if (appear)
     animate_label(e, Animation_style::FADE, false, Point(0, 0));
 }

@@ -82,13 +82,17 @@ void Logic::run()
     push_notification([text] { return text; }, save_failure_seconds);
   }
   // The support link's page that did not open, over any menu: the game's
-  // words, then where the page is (a player may open it by hand) or why it
-  // could not be written.
+  // words, then where the page is with the advice to open it by hand, or
+  // why it could not be written. It stays as long as a line of talk of its
+  // length, and never less than link_failure_seconds.
   if (auto failure = m_content.request<Text>("Link", "failure"))
   {
-    push_notification([this, where = failure->value()] {
-      return optional_text("Link_failed", "Could not open") + " " + where;
-    }, link_failure_seconds);
+    const auto wording = [this, where = failure->value()] {
+      const bool place = startswith(where, "/") || contains(where, "://");
+      return optional_text("Link_failed", "The help page could not be opened.") + " "
+             + (place ? optional_text("Link_by_hand", "Open it in a web browser:") + " " : std::string()) + where;
+    };
+    push_notification(wording, std::max(link_failure_seconds, reading_seconds(wording().size())));
     remove(failure);
   }
 

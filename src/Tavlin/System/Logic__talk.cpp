@@ -43,6 +43,14 @@ std::vector<std::string> Logic::talk_lines(const Component::Font& font, const st
   return font.wrapped(text, limit / (dialog_text_scale * m));
 }
 
+double Logic::reading_seconds(std::size_t length) const
+{
+  // Fast is 9, Medium 12 (where no speed is set yet), Slow 18.
+  const int speed = m_content.value<Number>("Dialog", "speed", 12);
+  const double minimum = 0.5 + speed / 6.0;
+  return std::max(minimum, speed / 12.0 * (1.5 + 0.05 * double(length)));
+}
+
 void Logic::create_dialog(const std::string& c, const std::string& text,
                           std::vector<std::shared_ptr<Component::Image>>& lines)
 {
@@ -80,15 +88,10 @@ bool Logic::function_talk(const Arguments& args)
   m_content.set<Seconds>("Dialog", Store_name::creation_time, m_time);
   show_line(c, line, text);
 
-  const double length = double(text.size());
-  const double mouth = 0.05 * length;
-  const int speed = m_content.value<Number>("Dialog", "speed");
-  const double shown = args.size() == 3 ? number(args, 2) : speed / 12.0 * (1.5 + 0.05 * length);
-  // However short, a line stays long enough to be read at the speed chosen:
-  // 2 seconds at Fast (9), 2.5 at Medium (12), 3.5 at Slow (18).
-  const double minimum = 0.5 + speed / 6.0;
+  const double mouth = 0.05 * double(text.size());
+  const double shown = args.size() == 3 ? std::max(number(args, 2), reading_seconds(0)) : reading_seconds(text.size());
   for (const auto& image : m_line.images)
-    schedule(m_time + std::max(minimum, shown), image);
+    schedule(m_time + shown, image);
   emit(c, "start_talking");
   schedule(m_time + mouth, std::make_shared<Component::Signal>(c, "stop_talking"));
   return true;
