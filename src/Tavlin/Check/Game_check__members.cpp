@@ -109,7 +109,7 @@ void check_music(const std::string& name)
 void Game_check::decode_sounds_read()
 {
   for (const auto& stored : m_content->snapshot("sound"))
-    if (auto sound = Component::cast<Component::Sound>(stored))
+    if (auto sound = Component::cast<Component::Sound>(stored); sound && m_sounds_decoded.insert(stored).second)
       m_readers->guarded([&] {
         // Decoded as a play decodes it, and let go before the next.
         sound->core();
