@@ -183,6 +183,7 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
     post(0, words);
     post(1, "Saved");
     ui.update_notifications();
+    ui.lay_out();
     const auto back = image("Notification_0_back");
     const auto text = image("Notification_0");
     const int line = image("Notification_1")->height();
