@@ -1,5 +1,6 @@
 #include <Tavlin/Script_language.hpp>
 #include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Utils/number_range.hpp>
 
 #include <gtest/gtest.h>
 
@@ -28,6 +29,10 @@ TEST(Script_language, forms_name_known_kinds_and_the_engine_runs_every_function)
           EXPECT_TRUE(kind.starts_with("=") || known != nullptr) << kind;
           const bool numeric = kind == "number" || (known != nullptr && known->of_integer == "number");
           EXPECT_TRUE(!numeric || !form.role_of(i).empty()) << kind << " names no role";
+          // A number's role gives the range it is read within: a new role
+          // cannot go unchecked.
+          EXPECT_TRUE(!numeric || role_range(form.role_of(i)) != nullptr)
+            << kind << ":" << form.role_of(i) << " has no range";
         }
   }
   std::set<std::string> bound;
