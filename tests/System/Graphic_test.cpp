@@ -87,9 +87,9 @@ protected:
     return image;
   }
 
-  Pixels frame()
+  Pixels frame(double seconds = 1.0 / 60)
   {
-    h.frame();
+    h.frame(seconds);
     return read_window();
   }
   Component::Status& status() { return *h.content().get<Component::Status>(GAME_STATUS); }
@@ -238,24 +238,46 @@ TEST_F(Graphic_frame, images_off_the_screen_on_both_axes_are_left_out)
     EXPECT_EQ(std::find(drawn.begin(), drawn.end(), c.name) != drawn.end(), c.drawn) << c.name;
 }
 
-TEST_F(Graphic_frame, loading_screen_alone_and_window_requests_after_the_load)
+// A room that loads quickly comes in under the last frame drawn; one that
+// takes long shows the loading screen, and so does every later long load.
+TEST_F(Graphic_frame, loading_screen_alone_after_a_wait_and_window_requests_after_the_load)
 {
   Content& c = h.content();
   rectangle("wall", 0, 0, 300, 300, red);
   auto spinner = c.set<Component::Image>(LOADING_SPIN_IMAGE, "Loading_spin", "image", 20, 20, 0,
                                          255, 0, 255);
   spinner->origin() = Point(10, 10);
+  // Off, as the game's data make it: only the loading screen draws it.
+  spinner->on() = false;
   c.set<Component::Absolute_position>(LOADING_SPIN_POSITION, "Loading_spin", "position",
                                       Point(1000.6, 500.4), true);
-  c.set<Component::Simple<std::string>>("Game", "new_room", "hall");
+  ASSERT_EQ(frame().at(100, 100), red);
+  auto load = [&] {
+    c.set<Component::Simple<std::string>>("Game", "new_room", "hall");
+    for (double seconds : {0.0, 0.2, 0.2})
+    {
+      Pixels quick = frame(seconds);
+      EXPECT_EQ(quick.at(100, 100), red) << "a loading screen after a frame of " << seconds << " s";
+      EXPECT_EQ(quick.at(1000, 500), black);
+    }
+  };
+  load();
 
-  // The spinner in whole pixels from (991, 490), nothing else.
+  // Half a second into the load: the spinner in whole pixels from (991, 490),
+  // nothing else.
+  h.frame(0.4);
   Pixels loading = frame();
   EXPECT_EQ(loading.at(100, 100), black);
   EXPECT_EQ(loading.at(990, 495), black);
   EXPECT_EQ(loading.at(991, 490), green);
   EXPECT_EQ(loading.at(1010, 509), green);
   EXPECT_EQ(loading.at(1011, 500), black);
+
+  // Loaded, the room is drawn; the next load waits again before it shows the
+  // spinner.
+  c.remove("Game", "new_room");
+  ASSERT_EQ(frame().at(100, 100), red);
+  load();
 
   SDL_SetWindowSize(Access::window(), 1366, 768);
   c.emit("Window", "rescaled");

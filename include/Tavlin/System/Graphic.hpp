@@ -6,6 +6,7 @@
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,7 +42,9 @@ public:
   // Opens the window with the configured size and mode.
   void init() override;
   void run() override;
-  // The loading screen: the spinner's current frame on the black screen.
+  // The loading screen: the spinner's current frame on the black screen,
+  // once the room has been loading for longer than a wait worth telling;
+  // before that the last frame drawn stays on the screen.
   void run_loading();
 
 private:
@@ -60,6 +63,8 @@ private:
   Third_party::SDL m_sdl;
   // Emptied every frame, its storage kept: a steady scene allocates nothing.
   std::vector<Entry> m_to_display;
+  // The game time at which the room being loaded began to load, if one is.
+  std::optional<double> m_loading_since;
 };
 
 } // namespace Tavlin::System

@@ -21,6 +21,11 @@ namespace
 {
 using Int = Component::Simple<int>;
 
+// A room that loads quicker than this comes in under the last frame drawn:
+// the spinner on a black screen tells only of a wait the player notices, and
+// a quick room change (the end of a fade to black) shows no flash of it.
+constexpr double spinner_delay = 0.5;
+
 // Where a store position lands in the developer drawings: moved by the
 // camera, not zoomed, in whole pixels.
 Point on_screen(const Point& point, const Point& camera)
@@ -65,6 +70,7 @@ void Graphic::run()
     run_loading();
     return;
   }
+  m_loading_since.reset();
   apply_window_requests();
 
   const View seen = view();
@@ -165,6 +171,11 @@ void Graphic::gather(const View& seen)
 void Graphic::run_loading()
 {
   update_title();
+  const double now = m_content.value<Component::Simple<double>>(CLOCK_TIME);
+  if (!m_loading_since)
+    m_loading_since = now;
+  if (now - *m_loading_since < spinner_delay)
+    return;
   m_sdl.begin();
   auto spinner = m_content.get<Component::Image>(LOADING_SPIN_IMAGE);
   check(spinner,
