@@ -1137,7 +1137,8 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
 
 // Where Mara stands, Tock, who follows her, stops clear of her and in sight,
 // as the walks' feet rule asks: players saw him park behind the oil barrel
-// with only his head above the lid, and over Mara's feet.
+// with only his head above the lid, and over Mara's feet; behind the seated
+// Keeper, a body drawn in front, he is as hidden as behind a thing.
 TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
 {
   Sample_game game("en_US");
@@ -1160,7 +1161,8 @@ TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
     Point tock;
   };
   for (const Case& k : {Case{"behind the barrel", {2100, 790}, {2240, 790}},
-                        Case{"too near her", {2500, 1040}, {2606, 1000}}})
+                        Case{"too near her", {2500, 1040}, {2606, 1000}},
+                        Case{"behind the Keeper on his bench", {980, 960}, {815, 967}}})
   {
     SCOPED_TRACE(k.what);
     place("mara", k.mara);

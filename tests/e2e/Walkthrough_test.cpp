@@ -141,8 +141,10 @@ public:
     }
     else if (point == "dialog_choices")
     {
-      // A dark band under the choices, the room showing through.
-      const SDL_Color band = screen.at(1900, 1075);
+      // A dark band under the choices, the room showing through: at the
+      // foot of the screen, or at its top where the choices would cover a
+      // face.
+      const SDL_Color band = screen.at(1900, on_image(c, "Dialog_choice_background").y());
       EXPECT_LT(band.r + band.g + band.b, 3 * 64) << "the band under the dialog's choices";
     }
     else if (point == "code_lock")

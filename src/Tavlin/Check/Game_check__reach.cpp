@@ -5,6 +5,7 @@
 // target off the ground makes the walker stop at the ground nearest to it.
 #include <Tavlin/Check/Game_check.hpp>
 
+#include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Script_language.hpp>
@@ -145,6 +146,16 @@ void Game_check::record_room_ground()
   if (!ground || size == m_room_sizes.end())
     return;
   Ground_parts parts(*ground, size->second.first, size->second.second);
+  // A character that walks on the room's second ground (a cat on a wall)
+  // is sent to points of that ground, not of the first.
+  const auto second_ground = m_content->request<Component::Ground_map>("background", "2nd_ground_map");
+  std::optional<Ground_parts> second_parts;
+  if (second_ground)
+    second_parts.emplace(*second_ground, size->second.first, size->second.second);
+  const auto part_for = [&](const std::string& walker, const Point& point) {
+    const auto second = m_content->request<Component::Boolean>(walker, "uses_2nd_map");
+    return second && second->value() && second_parts ? second_parts->of(point) : parts.of(point);
+  };
   Room_ground& room = m_room_grounds[m_room_read];
   for (const auto& [id, place] : walked_to)
     if (const auto view = m_content->request<Component::Position>(id, "view"))
@@ -163,7 +174,8 @@ void Game_check::record_room_ground()
       // goto: [x, y] walks the player; goto: [character, x, y] that character.
       const bool walker = step.args.size() == 3;
       if (const auto point = point_of(step.args, step.checked, walker ? 1 : 0))
-        room.walked_to.push_back({walker ? step.args[0] : "", *point, parts.of(*point), step.place, true});
+        room.walked_to.push_back({walker ? step.args[0] : "", *point,
+                                  walker ? part_for(step.args[0], *point) : parts.of(*point), step.place, true});
     }
   }
 }

@@ -101,8 +101,9 @@ constexpr double on_top = 1.0;
 constexpr double hidden_share = 0.25;
 constexpr int hidden_sample = 4;
 
-// A thing standing in the room that a body may stand behind: a named
-// object's picture, as drawn.
+// A thing standing in the room that a body may stand behind, as drawn: a
+// named object's picture, or another character's body (a character's own
+// image is only the clear box around it), such as one seated in front.
 struct Thing
 {
   std::shared_ptr<Component::Image> image;
@@ -115,11 +116,11 @@ std::vector<Thing> things_of(const Content& content)
   std::vector<Thing> things;
   for (const auto& name : content.snapshot("name"))
   {
-    const std::string& entity = name->entity();
+    const std::string entity
+      = content.request<Component::Base>(name->entity(), "group") ? name->entity() + "_body" : name->entity();
     auto image = content.request<Component::Image>(entity, "image");
     auto position = content.request<Component::Position>(entity, "position");
-    if (!image || !position || position->is_interface() || !image->on() || image->alpha() == 0
-        || content.request<Component::Base>(entity, "group"))
+    if (!image || !position || position->is_interface() || !image->on() || image->alpha() == 0)
       continue;
     const Point p = position->value();
     const double s = image->scale();
