@@ -381,7 +381,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
          {{{"data/objects/oil_can.yaml", "  - object: wick\n", "  - object: wikc\n"}},
           {"object: wikc is no object of the game; did you mean wick? (@{data/objects/oil_can.yaml|- object: wikc}@, "
            "object oil_can, inventory)"}},
-         {{{"data/characters/keeper.yaml", "trigger: [keeper_talk]", "trigger: [keeper_tlak, continue]"}},
+         {{{"data/characters/keeper.yaml", "trigger: [keeper_greets]", "trigger: [keeper_tlak, continue]"}},
           {"trigger: keeper_tlak is no dialog of the game; did you mean keeper_talk? "
            "(@{data/characters/keeper.yaml|- trigger: [keeper_tlak}@, character keeper, move, "
            "step @step{data/characters/keeper.yaml|- trigger: [keeper_tlak}@)"}},

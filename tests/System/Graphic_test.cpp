@@ -254,7 +254,7 @@ TEST_F(Graphic_frame, loading_screen_alone_after_a_wait_and_window_requests_afte
   ASSERT_EQ(frame().at(100, 100), red);
   auto load = [&] {
     c.set<Component::Simple<std::string>>("Game", "new_room", "hall");
-    for (double seconds : {0.0, 0.2, 0.2})
+    for (double seconds : {0.0, 0.4, 0.4, 0.4})
     {
       Pixels quick = frame(seconds);
       EXPECT_EQ(quick.at(100, 100), red) << "a loading screen after a frame of " << seconds << " s";
@@ -263,9 +263,8 @@ TEST_F(Graphic_frame, loading_screen_alone_after_a_wait_and_window_requests_afte
   };
   load();
 
-  // Half a second into the load: the spinner in whole pixels from (991, 490),
+  // Over a second into the load: the spinner in whole pixels from (991, 490),
   // nothing else.
-  h.frame(0.4);
   Pixels loading = frame();
   EXPECT_EQ(loading.at(100, 100), black);
   EXPECT_EQ(loading.at(990, 495), black);

@@ -348,11 +348,11 @@ TEST(Sample_game, its_first_room_is_drawn)
                      int(y * scale + (pixels.height - 1080 * scale) / 2));
   };
   // The bell, the player's coat where she first stands, the follower's
-  // brass body beside her and the Keeper's grey coat on his bench.
+  // brass body beside her and the Keeper's grey coat above his bench's back.
   EXPECT_EQ(at(1500, 560), (SDL_Color{0xd4, 0xa6, 0x40, 255}));
   EXPECT_EQ(at(240, 760), (SDL_Color{0x2f, 0x8f, 0x83, 255}));
   EXPECT_EQ(at(85, 925), (SDL_Color{0xc9, 0x8a, 0x3a, 255}));
-  EXPECT_EQ(at(660, 760), (SDL_Color{0x6a, 0x60, 0x70, 255}));
+  EXPECT_EQ(at(660, 860), (SDL_Color{0x6a, 0x60, 0x70, 255}));
 }
 
 // The walkthroughs' feet rule, on every room: each thing that stands on the

@@ -505,6 +505,19 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("2"));
   ASSERT_NO_FATAL_FAILURE(talk({again}, again, "Mind the rhyme: three steps, one turn, four moths.",
                                after_code));
+  // The Keeper and Mara say why she came once; later talks open on his
+  // question.
+  auto times_said = [&](const std::string& line) {
+    const auto lines = walk.lines_said();
+    return std::count_if(lines.begin(), lines.end(),
+                         [&](const std::string& shown) { return table.get(line).starts_with(shown); });
+  };
+  const std::string greeting = "Eh? What is it, apprentice?";
+  const std::string reason = "The great lantern is dark, Keeper, and night is falling.";
+  const std::string again_greeting = "What now, apprentice?";
+  EXPECT_EQ(times_said(greeting), 1);
+  EXPECT_EQ(times_said(reason), 1);
+  EXPECT_EQ(times_said(again_greeting), 1);
 
   // The oil drawn twice: announced once.
   ASSERT_NO_FATAL_FAILURE(walk.workshop());
@@ -523,6 +536,8 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   EXPECT_FALSE(knows_keeper());
   ASSERT_NO_FATAL_FAILURE(talk({how}, "", "", before_code));
   EXPECT_FALSE(knows_keeper());
+  // Saved before the first talk: it opens as the first talk does.
+  EXPECT_EQ(times_said(greeting), 2);
 
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("2"));
   EXPECT_TRUE(knows_keeper());

@@ -24,7 +24,7 @@ using Int = Component::Simple<int>;
 // A room that loads quicker than this comes in under the last frame drawn:
 // the spinner on a black screen tells only of a wait the player notices, and
 // a quick room change (the end of a fade to black) shows no flash of it.
-constexpr double spinner_delay = 0.5;
+constexpr double spinner_delay = 1.0;
 
 // Where a store position lands in the developer drawings: moved by the
 // camera, not zoomed, in whole pixels.
