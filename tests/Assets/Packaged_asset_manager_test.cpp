@@ -315,6 +315,45 @@ TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
   EXPECT_TRUE(local);
 }
 
+// A package file's headers are read from the file a window at a time: the
+// index is the one that the same bytes in memory give, whatever window
+// boundary a name, a size or a tile's block falls on.
+TEST(Packaged_asset_manager, a_package_file_indexes_as_its_bytes_in_memory_do)
+{
+  const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "windows/";
+  std::filesystem::create_directories(folder);
+  Package_bytes general;
+  for (int i = 0; i < 24; ++i)
+  {
+    const std::string number = std::to_string(i);
+    general.plain("data/" + std::string(200 + i, 'n') + ".yaml", std::string(97 * i, 'y'))
+      .compressed("sounds/" + number + ".ogg.lz4", std::string(301 * i + 1, 'z'))
+      .image("images/objects/o" + number + ".png", std::uint16_t(100 + 19 * i), std::uint16_t(40 + 3 * i));
+  }
+  Packages packages = packages_with_general(general.end());
+  for (std::size_t i = 0; i < packages.size(); ++i)
+    std::ofstream(folder + Packaged_asset_manager::package_file_name(i), std::ios::binary)
+      .write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+
+  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  const auto from_file = Packaged_asset_manager::asset_map();
+  Packaged_asset_manager::adopt(folder, std::move(packages));
+  const auto in_memory = Packaged_asset_manager::asset_map();
+  ASSERT_EQ(from_file.size(), in_memory.size());
+  EXPECT_GT(from_file.size(), 120u);
+  const auto fields = [](const Tavlin::Packaged_asset_info& info) {
+    return std::tie(info.package, info.offset, info.compressed_size, info.size, info.width, info.height, info.format);
+  };
+  for (const auto& [key, info] : in_memory)
+  {
+    const auto found = from_file.find(key);
+    ASSERT_NE(found, from_file.end()) << key;
+    EXPECT_EQ(fields(found->second), fields(info)) << key;
+  }
+  Packaged_asset_manager::adopt(folder, packages_with_general(Package_bytes().end()));
+  std::filesystem::remove_all(folder);
+}
+
 // What lies at a package's name and is no file to read is told at the start
 // in the words of the check; only nothing at general.data means no game.
 TEST(Packaged_asset_manager, a_package_that_is_no_file_is_told_as_the_check_tells_it)

@@ -257,11 +257,12 @@ private:
   void check_game_id();
   // Every font opened and every sound and music track decoded, as the game
   // does when it first uses them; a damaged member is a mistake naming its
-  // package, after the document that uses it where one does.
+  // package, after the document that uses it where one does. A sound that
+  // the game's data use was decoded with them, and is not decoded again.
   void check_media_members();
   // The sounds that the part of the game just read holds, decoded as their
   // first play decodes them: a damaged one names the document that uses it.
-  // Each sound is decoded once, however many rooms are read after it.
+  // Each member is decoded once, however many rooms read it after.
   void decode_sounds_read();
 
   // The keys that the readers look up in the documents they open.
@@ -273,8 +274,8 @@ private:
   // The faults already noted, by fault and file:line, and those noted with
   // a place in the data.
   std::set<std::string> m_faults;
-  // The sounds decoded so far, held so that none is taken for another.
-  std::set<Content::Handle> m_sounds_decoded;
+  // The members of the sounds decoded so far.
+  std::set<std::string> m_sounds_decoded;
   std::set<std::string> m_faults_in_data;
   // Documents whose reading a mistake cut short: their keys are not all
   // known to have been looked up.

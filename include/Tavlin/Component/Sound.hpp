@@ -30,6 +30,7 @@ public:
   // kept now.
   bool release() const;
   bool decoded() const { return m_core != nullptr; }
+  const std::string& file_name() const { return m_file_name; }
 
 private:
   std::string m_file_name;

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 
 // The one layer through which the engine touches files and byte streams.
@@ -176,6 +177,13 @@ public:
   // stop counting in its memory, and are read again if touched. Whatever
   // reads them meanwhile reads the same bytes.
   void release(std::uint64_t start, std::uint64_t end) const;
+  // Reads the bytes from offset on into `into` from the file itself, not
+  // through the mapping: a walk of small pieces far apart (the headers of a
+  // package's records) maps no page into the process, and the system reads
+  // only the pages asked for, not the stretch around each. How many bytes
+  // were read: fewer at the end of the file, or on a fault, which errno
+  // then tells.
+  std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const;
 
 private:
   void unmap();
@@ -183,6 +191,8 @@ private:
   const std::uint8_t* m_data = nullptr;
   std::uint64_t m_size = 0;
   bool m_opened = false;
+  // Kept open for read(); -1 where the file is held in memory.
+  int m_descriptor = -1;
 };
 
 // A new, empty per-user folder while it lives (XDG_DATA_HOME points there):

@@ -38,8 +38,10 @@ using Index = std::unordered_map<std::string, Packaged_asset_info>;
 // Walks the records of one package, trusting none of the lengths it reads:
 // whatever would lead past the end of the package ends the program with a
 // message naming it, at the first fault, so that a damaged or padded file
-// of gigabytes is refused at once. Of a mapped package only the records are
-// touched, and their pages are given back as the walk passes them.
+// of gigabytes is refused at once. Of a mapped package only the records'
+// headers are read, from the file and not through the mapping: a game of
+// thousands of pictures has tens of thousands of them, one every few pages,
+// and a page fault for each would cost more than the reads.
 class Package_reader
 {
 public:
@@ -57,7 +59,6 @@ public:
   {
     for (;;)
     {
-      give_back(false);
       check(m_position < m_bytes.size(), "Broken package " + m_path + ": the final zero byte is missing");
       const std::uint8_t length = u8();
       if (length == 0)
@@ -72,7 +73,6 @@ public:
     }
     check(m_position == m_bytes.size(), "Broken package " + m_path + ": data after the final zero byte at byte "
                                           + std::to_string(m_position));
-    give_back(true);
   }
 
   // The package's pack mark, if it has one.
@@ -217,23 +217,33 @@ private:
     return start;
   }
 
-  // Gives back the pages of a mapped package that the walk has passed, in
-  // steps, or all of them at the end: the index is all that stays.
-  void give_back(bool all)
+  // The count bytes at start, which skip() has found within the package:
+  // in place in memory, or from the window of the file last read, read
+  // anew where it does not hold them. A field is at most a name's 255
+  // bytes, far less than the window.
+  const std::uint8_t* at(std::uint64_t start, std::uint64_t count)
   {
-    constexpr std::uint64_t step = 16 << 20;
-    if (m_mapping == nullptr || (!all && m_position - m_given_back < step))
-      return;
-    m_mapping->release(m_given_back, all ? m_mapping->size() : m_position);
-    m_given_back = m_position;
+    if (m_mapping == nullptr)
+      return m_bytes.data() + start;
+    if (start < m_window_start || start + count > m_window_start + m_window_size)
+    {
+      m_window_size = std::min<std::uint64_t>(m_window.size(), m_bytes.size() - start);
+      errno = 0;
+      const std::uint64_t read = m_mapping->read(start, {m_window.data(), m_window_size});
+      // The file may have been cut short since it was mapped.
+      check(read == m_window_size, "Package " + m_path + " cannot be read at byte " + std::to_string(start) + " ("
+                                     + (errno != 0 ? std::strerror(errno) : "it ends there") + ")");
+      m_window_start = start;
+    }
+    return m_window.data() + (start - m_window_start);
   }
 
   std::uint64_t little_endian(unsigned count)
   {
-    const std::uint64_t start = skip("a record", count);
+    const std::uint8_t* bytes = at(skip("a record", count), count);
     std::uint64_t value = 0;
     for (unsigned i = 0; i < count; ++i)
-      value |= static_cast<std::uint64_t>(m_bytes[start + i]) << (8 * i);
+      value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
     return value;
   }
 
@@ -244,7 +254,7 @@ private:
   std::string text(std::uint64_t length)
   {
     const std::uint64_t start = skip("a record name", length);
-    return std::string(reinterpret_cast<const char*>(m_bytes.data() + start), length);
+    return std::string(reinterpret_cast<const char*>(at(start, length)), length);
   }
 
   std::string file_name() const { return Packaged_asset_manager::package_file_name(m_package); }
@@ -254,9 +264,12 @@ private:
   const std::span<const std::uint8_t> m_bytes;
   // Null when the package is in memory.
   const Third_party::SDL_file::Mapped_file* const m_mapping;
+  // The bytes of a mapped package last read, from m_window_start on.
+  std::array<std::uint8_t, 4096> m_window{};
+  std::uint64_t m_window_start = 0;
+  std::uint64_t m_window_size = 0;
   Index& m_index;
   std::uint64_t m_position = 0;
-  std::uint64_t m_given_back = 0;
   // Counted from 1, as the messages name them.
   std::uint64_t m_record = 0;
   std::optional<std::uint64_t> m_mark;

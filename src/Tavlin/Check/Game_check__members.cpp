@@ -109,7 +109,8 @@ void check_music(const std::string& name)
 void Game_check::decode_sounds_read()
 {
   for (const auto& stored : m_content->snapshot("sound"))
-    if (auto sound = Component::cast<Component::Sound>(stored); sound && m_sounds_decoded.insert(stored).second)
+    if (auto sound = Component::cast<Component::Sound>(stored);
+        sound && m_sounds_decoded.insert(sound->file_name()).second)
       m_readers->guarded([&] {
         // Decoded as a play decodes it, and let go before the next.
         sound->core();
@@ -133,7 +134,8 @@ void Game_check::check_media_members()
   std::vector<std::pair<std::string, const Kind*>> members;
   for (const auto& [name, info] : Packaged_asset_manager::asset_map())
     for (const Kind& kind : kinds)
-      if (startswith(name, kind.folder) && endswith(name, kind.extension))
+      if (startswith(name, kind.folder) && endswith(name, kind.extension)
+          && !(kind.read == check_sound && m_sounds_decoded.contains(name)))
         members.emplace_back(name, &kind);
   std::sort(members.begin(), members.end());
   for (const auto& member : members)

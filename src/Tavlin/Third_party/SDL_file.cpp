@@ -403,6 +403,13 @@ void Mapped_file::unmap()
 }
 
 void Mapped_file::release(std::uint64_t, std::uint64_t) const {}
+
+std::uint64_t Mapped_file::read(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+  const std::uint64_t count = offset < m_size ? std::min<std::uint64_t>(into.size(), m_size - offset) : 0;
+  std::copy_n(m_data + offset, count, into.data());
+  return count;
+}
 #else
 Mapped_file::Mapped_file(const std::string& path, std::string& refused)
 {
@@ -414,15 +421,18 @@ Mapped_file::Mapped_file(const std::string& path, std::string& refused)
   m_size = sized ? static_cast<std::uint64_t>(status.st_size) : 0;
   void* mapped = sized && m_size > 0 ? mmap(nullptr, m_size, PROT_READ, MAP_SHARED, descriptor, 0) : nullptr;
   const int error = !sized ? errno : mapped == MAP_FAILED ? errno : 0;
-  // The mapping keeps the file; the descriptor is no longer needed.
-  ::close(descriptor);
   if (error != 0)
   {
+    ::close(descriptor);
     refused = std::string("cannot be read (") + std::strerror(error) + ")";
     failed(error, path + " " + refused);
     m_size = 0;
     return;
   }
+  // Read-ahead would make each small read() of the descriptor a long one;
+  // the mapping's own faults still read the stretch around them.
+  posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
+  m_descriptor = descriptor;
   m_data = static_cast<const std::uint8_t*>(mapped);
   m_opened = true;
 }
@@ -431,6 +441,23 @@ void Mapped_file::unmap()
 {
   if (m_data != nullptr)
     munmap(const_cast<std::uint8_t*>(m_data), m_size);
+  if (m_descriptor >= 0)
+    ::close(m_descriptor);
+}
+
+std::uint64_t Mapped_file::read(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+  std::uint64_t done = 0;
+  while (done < into.size())
+  {
+    const ssize_t got = pread(m_descriptor, into.data() + done, into.size() - done, off_t(offset + done));
+    if (got < 0 && errno == EINTR)
+      continue;
+    if (got <= 0)
+      break;
+    done += std::uint64_t(got);
+  }
+  return done;
 }
 
 void Mapped_file::release(std::uint64_t start, std::uint64_t end) const
@@ -453,6 +480,7 @@ Mapped_file::Mapped_file(Mapped_file&& other) noexcept
   : m_data(std::exchange(other.m_data, nullptr))
   , m_size(std::exchange(other.m_size, 0))
   , m_opened(std::exchange(other.m_opened, false))
+  , m_descriptor(std::exchange(other.m_descriptor, -1))
 {
 }
 
@@ -464,6 +492,7 @@ Mapped_file& Mapped_file::operator=(Mapped_file&& other) noexcept
     m_data = std::exchange(other.m_data, nullptr);
     m_size = std::exchange(other.m_size, 0);
     m_opened = std::exchange(other.m_opened, false);
+    m_descriptor = std::exchange(other.m_descriptor, -1);
   }
   return *this;
 }
