@@ -243,6 +243,9 @@ struct Interface::Layout
   // by the one rule; and whether the pieces moved so clear its first tiers.
   Vector settle(std::span<const Box> pieces, const Ways& ways, const Vector& previous);
   bool clear(std::span<const Box> pieces, const Vector& move, std::size_t tiers);
+  // The least move of a box from home to a place anywhere on the screen
+  // clear of the kind's first tiers, if there is one.
+  std::optional<Vector> free_place(const Box& home, std::size_t tiers);
 
   Placement rule;
   // Scratch, kept for its room.
@@ -250,6 +253,8 @@ struct Interface::Layout
   std::array<std::size_t, most_tiers> tier_ends{};
   std::size_t tier_count = 0;
   std::vector<Box> pieces;
+  std::vector<double> xs;
+  std::vector<double> ys;
 };
 
 } // namespace Tavlin::System
