@@ -119,14 +119,21 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
       anchor = own->value();
   }
 
-  // Centred on its speaker, and so kept on the screen: by a speaker near
-  // the screen's edge the lines are narrower, rather than pushed aside by
-  // the edge over the faces of whoever stands beside the speaker, and off
-  // them far from the speaker. Never narrower than half the size's limit.
+  // Centred on its speaker, and so kept on the screen: lines that the
+  // screen's edge would push aside, over the faces of whoever stands beside
+  // a speaker near it (and off them far from the speaker), are cut
+  // narrower, never narrower than half the size's limit.
   const int limit = line_limit(interface_size());
   const double beside_edge = 2 * (std::min(anchor.x(), screen_width - anchor.x()) - screen_margin);
   std::vector<std::shared_ptr<Component::Image>> lines;
-  create_dialog(c, text, int(std::clamp(beside_edge, limit / 2.0, double(limit))), lines);
+  create_dialog(c, text, limit, lines);
+  const auto wider = [](const auto& a, const auto& b) { return a->width() < b->width(); };
+  if (!lines.empty() && beside_edge < limit
+      && std::max_element(lines.begin(), lines.end(), wider)->get()->width() * lines.front()->scale() > beside_edge)
+  {
+    lines.clear();
+    create_dialog(c, text, int(std::max(beside_edge, limit / 2.0)), lines);
+  }
 
   // One size for the whole text: the interface's, smaller only where a
   // word is wider than the screen or the lines taller than it.
