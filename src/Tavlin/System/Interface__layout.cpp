@@ -162,7 +162,7 @@ const Placed_kind Interface::placed_kinds[] = {
   {"the lock's result", &Interface::place_code_result, {texts, 0}},
   {"dialog choices", &Interface::place_dialog_choices, {texts | tier({K::faces}), 0}},
   {"the action selector", &Interface::place_selector, {texts, 0}},
-  {"notifications", &Interface::place_notifications, {texts | tier({K::buttons}), tier({K::faces})}},
+  {"notifications", &Interface::place_notifications, {texts | tier({K::panel}), tier({K::faces, K::buttons})}},
   {"object names", &Interface::place_labels, {texts | tier({K::faces}), tier({K::bodies})}},
   {"a controller's hints", &Interface::place_hints, {texts | tier({K::faces}), 0}},
   {"a controller's hint to switch between things", &Interface::place_switcher_hint, {texts | tier({K::faces}), 0}},
@@ -280,11 +280,13 @@ void Interface::lay_out()
   // The bag's tab where it stands, or, sliding away with its bar, where it
   // goes: a tab on its way out is in nobody's way.
   L.of(K::tab).push_back(bag_tab(std::max(bar_top, L.bar_goal)));
-  // The menu's link to the game's help page, where it is shown.
-  for (const char* button : {"Support_button", "Support_text"})
-    if (auto image = m_content.request<Image>(button, "image"); image && image->on())
-      if (auto at = m_content.request<Component::Position>(button, "position"))
-        L.of(K::buttons).push_back(drawn_box(*image, at->value(), image->scale()));
+  // The menu's link to the game's help page and the menu's panel, where
+  // they are shown.
+  for (const auto& [entity, kind] : {std::pair{"Support_button", K::buttons}, std::pair{"Support_text", K::buttons},
+                                     std::pair{"Menu_background", K::panel}})
+    if (auto image = m_content.request<Image>(entity, "image"); image && image->on())
+      if (auto at = m_content.request<Component::Position>(entity, "position"))
+        L.of(kind).push_back(drawn_box(*image, at->value(), image->scale()));
 
   for (const Placed_kind& kind : placed_kinds)
   {

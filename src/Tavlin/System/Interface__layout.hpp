@@ -46,14 +46,15 @@ inline constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dia
 Point switcher_home(double scale);
 
 // What a placed thing keeps clear of: the world the pass finds (the faces
-// and bodies of the characters drawn, the bag's tab, the buttons of a menu
-// shown) and the things it placed before.
+// and bodies of the characters drawn, the bag's tab, the buttons and the
+// panel of a menu shown) and the things it placed before.
 enum class Keep_off : std::uint8_t
 {
   faces,
   bodies,
   tab,
   buttons,
+  panel,
   lines,
   result,
   choices,
