@@ -126,13 +126,14 @@ TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
   }
 }
 
-// What each key does keeps to one line beside it, the keys' column as
-// narrow as that asks (a long key on two lines), the table smaller only
-// where that is not enough: the rows that wrapped, in both languages.
+// Each key and what it does keep to one line side by side, the table as
+// much smaller as that asks; where even that is not enough, what a key does
+// keeps to one line and a long key goes on more: the rows that wrapped, in
+// both languages.
 TEST(Menu_controls, each_cell_of_a_table_keeps_to_one_line)
 {
   for (const char* text :
-       {"Click on\nSomeone or something near\tChoose an action\nClick beside\tStep away",
+       {"Click on\nSomeone or something\tChoose an action\nClick beside\tStep away",
         "Toucher\nQuelqu’un, quelque chose de proche\tChoisir une action\nCliquer à côté\tQuitter la serrure"})
   {
     SCOPED_TRACE(text);
@@ -146,7 +147,7 @@ TEST(Menu_controls, each_cell_of_a_table_keeps_to_one_line)
       const auto cell = cells[i].image();
       const Component::Image one_line("Probe", "image", *w.content.get<Component::Font>("Interface", "light_font"),
                                       "FFFFFF", "A", false);
-      // The texts of the keys' rows: 2 and 4.
+      // What the keys do: cells 2 and 4.
       if (i == 2 || i == 4)
       {
         EXPECT_EQ(cell->height(), one_line.height()) << i;

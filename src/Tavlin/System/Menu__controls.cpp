@@ -95,18 +95,27 @@ struct Table
   bool fits = true;
 };
 
+// What may go on several lines in a table: nothing (each key and what it
+// does on one line), the keys, or the texts beside them.
+enum class Wrapping
+{
+  none,
+  keys,
+  texts,
+};
+
 Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
               const Component::Font& light, const std::string& heading_colour, double scale,
-              double room, double height, bool whole_texts)
+              double room, double height, Wrapping wrapping)
 {
   static const std::string white = "FFFFFF";
   Table table;
   table.scale = scale;
-  // With whole texts, what a key does keeps to one line: its column is as
-  // wide as the widest of them, the keys' column takes the rest (as wide as
-  // the widest key where it can, never less than its least share), a long
-  // key on two lines or more. Else the keys take at most their most share
-  // and the texts beside them wrap.
+  // Where the keys may not wrap their column is as wide as the widest key.
+  // Where only they may, what a key does keeps to one line: its column is
+  // as wide as the widest of them, the keys' column takes the rest, never
+  // less than its least share, a long key on two lines or more. Else the
+  // keys take at most their most share and the texts beside them wrap.
   double widest_key = 0;
   double widest_what = 0;
   for (const Table_line& line : lines)
@@ -116,8 +125,9 @@ Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
       widest_what = std::max(widest_what, light.width(line.what) * scale);
     }
   const double keys_beside = room - column_gap - widest_what;
-  const bool side_by_side = keys_beside >= std::min(widest_key, room * least_key_share);
-  const double key_room = std::min(widest_key, whole_texts ? keys_beside : room * most_key_share);
+  const bool side_by_side = wrapping == Wrapping::none ? keys_beside >= widest_key
+                                                       : keys_beside >= std::min(widest_key, room * least_key_share);
+  const double key_room = std::min(widest_key, wrapping == Wrapping::texts ? room * most_key_share : keys_beside);
   const double what_x = key_room + column_gap;
   const double line_height = light.line_skip() * scale;
   double y = 0;
@@ -144,27 +154,27 @@ Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
       y += std::max(key_lines, what_lines) * line_height;
     }
   }
-  table.fits = table.fits && (side_by_side || !whole_texts) && y <= height;
+  table.fits = table.fits && (side_by_side || wrapping == Wrapping::texts) && y <= height;
   return table;
 }
 
 // The largest share, from the whole scale down to 70 % of it, at which the
-// table keeps to its room with what each key does on one line; where none
-// does, the largest at which it keeps to its room with those texts
+// table keeps to its room with each key and what it does on one line;
+// where none does, with the keys wrapped; then with the texts beside them
 // wrapped; 70 % when none does.
 Table fitted_table(const std::vector<Table_line>& lines, const Component::Font& bold,
                    const Component::Font& light, const std::string& heading_colour, double scale,
                    double room, double height)
 {
   constexpr double least_share = 0.7;
-  for (const bool whole_texts : {true, false})
+  for (const Wrapping wrapping : {Wrapping::none, Wrapping::keys, Wrapping::texts})
   {
     auto at = [&](double share) {
-      return lay_out(lines, bold, light, heading_colour, scale * share, room, height, whole_texts);
+      return lay_out(lines, bold, light, heading_colour, scale * share, room, height, wrapping);
     };
     if (Table table = at(1); table.fits)
       return table;
-    if (whole_texts && !at(least_share).fits)
+    if (wrapping != Wrapping::texts && !at(least_share).fits)
       continue;
     double low = least_share;
     double high = 1;
