@@ -143,7 +143,7 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
   EXPECT_DOUBLE_EQ(position("Notification_0").x(), 20 + back->width() * 0.25);
 
   // Over a menu, a notification ends 24 pixels left of its panel; one
-  // built before the panel was shown keeps its size.
+  // shown before the panel was is made anew there.
   auto panel = c().set<Component::Image>("Menu_background", "image", 560, 960, 0, 0, 0, 255);
   panel->set_relative_origin(0.5, 0.5);
   panel->on() = true;
@@ -156,7 +156,8 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
   EXPECT_LE(beside->width() * beside->scale(), 680 - 24 - 20);
   EXPECT_EQ(beside->scale(), 0.5);
   EXPECT_EQ(image("Notification_1")->scale(), beside->scale());
-  EXPECT_LE(back->width() * back->scale(), 960);
+  const auto remade = image("Notification_0_back");
+  EXPECT_LE(remade->width() * remade->scale(), 680 - 24 - 20);
   // Without a panel, the same text takes a line of talk's width.
   panel->on() = false;
   post(2, std::string(30, 'W'));

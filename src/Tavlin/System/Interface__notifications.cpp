@@ -112,6 +112,7 @@ void Interface::update_notifications(bool relaid)
   // Whatever the order of the walk, each notification is handled alone; the
   // texts go after it, so that the walk never loses its place.
   std::vector<Content::Handle> ended;
+  const double room = notice_room();
   for (const auto& [id, notification] : components("notification"))
   {
     const std::string& e = notification->entity();
@@ -122,9 +123,10 @@ void Interface::update_notifications(bool relaid)
     }
     else if (!m_content.request<Image>(e, "image"))
       build_notification(e, receive(e, "is_achievement"), true);
-    else if (relaid)
+    else if (relaid || m_content.value<Component::Simple<double>>(e, "room") != room)
     {
-      // The logic has given it the new language's words.
+      // The logic has given it the new language's words, or its room has
+      // changed: a menu's panel shown or gone, another interface size.
       const bool achievement = bool(m_content.request<Image>(e + "_star", "image"));
       delete_label(e, false);
       build_notification(e, achievement, false);
@@ -136,10 +138,11 @@ void Interface::update_notifications(bool relaid)
   components("end_notification").clear();
 }
 
-double Interface::notice_line_width() const
+double Interface::notice_room() const
 {
   const Config::Interface_size* size = Config::interface_size_of(interface_size());
-  return std::min(widest_notification, double(size ? size->line_limit : Config::interface_sizes.back().line_limit));
+  return std::min(widest_beside_panel(),
+                  double(size ? size->line_limit : Config::interface_sizes.back().line_limit));
 }
 
 double Interface::widest_beside_panel() const
@@ -175,10 +178,10 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     group->add(star);
   }
   const double widest = widest_beside_panel();
-  // At the interface's size on as many lines as its room asks for: beside
-  // a menu's panel the room left of it, in play as wide as a line of talk
-  // at that size. Achievements keep to one line beside their star.
-  const double room = std::min(widest, notice_line_width());
+  // At the interface's size on as many lines as its room asks for.
+  // Achievements keep to one line beside their star.
+  const double room = notice_room();
+  m_content.set<Component::Simple<double>>(e, "room", room);
   const auto& font = *m_content.get<Component::Font>("Interface", "font");
   const Wrapped_notice wrapped = achievement ? Wrapped_notice{{text}, k}
                                              : wrapped_notice(font, text, room,
