@@ -1,4 +1,5 @@
 #include "System/interface_world.hpp"
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Depth.hpp>
 
 namespace Tavlin::Test
@@ -123,23 +124,26 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
   EXPECT_TRUE(c().signal("Game", "in_new_room"));
 }
 
-TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
+TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_panel)
 {
-  // Wide enough for a rectangle beyond the size at which plain ones are reduced.
+  // A word far wider than the screen: broken where a line of talk at the
+  // interface's size ends, at that size.
   post(0, std::string(120, 'W'));
   ui.update_notifications();
   ui.lay_out();
   const auto text = image("Notification_0");
   const auto back = image("Notification_0_back");
-  ASSERT_GT(text->width(), 2700);
-  EXPECT_EQ(back->width(), cap_widths("White") + 2 * (text->width() / 2));
-  EXPECT_EQ(back->height(), 100);
-  EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
+  const int line = c().get<Component::Font>("Interface", "font")->line_skip();
+  EXPECT_GE(text->height() / line, 3);
+  EXPECT_EQ(back->height(), 100 + text->height() - line);
+  EXPECT_EQ(back->scale(), 0.5);
+  EXPECT_LE(back->width() * back->scale(), 960);
+  EXPECT_GT(back->width() * back->scale(), 900);
   EXPECT_EQ(text->scale(), back->scale());
-  EXPECT_DOUBLE_EQ(position("Notification_0").x(), 20 + 940);
+  EXPECT_DOUBLE_EQ(position("Notification_0").x(), 20 + back->width() * 0.25);
 
   // Over a menu, a notification ends 24 pixels left of its panel; one
-  // built before the panel was shown keeps its size.
+  // shown before the panel was is made anew there.
   auto panel = c().set<Component::Image>("Menu_background", "image", 560, 960, 0, 0, 0, 255);
   panel->set_relative_origin(0.5, 0.5);
   panel->on() = true;
@@ -152,8 +156,9 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   EXPECT_LE(beside->width() * beside->scale(), 680 - 24 - 20);
   EXPECT_EQ(beside->scale(), 0.5);
   EXPECT_EQ(image("Notification_1")->scale(), beside->scale());
-  EXPECT_DOUBLE_EQ(back->width() * back->scale(), 1880);
-  // Without a panel, the same text has its own size.
+  const auto remade = image("Notification_0_back");
+  EXPECT_LE(remade->width() * remade->scale(), 680 - 24 - 20);
+  // Without a panel, the same text takes a line of talk's width.
   panel->on() = false;
   post(2, std::string(30, 'W'));
   ui.update_notifications();
@@ -162,9 +167,28 @@ TEST_F(Notifications, wide_texts_keep_a_full_back_and_fit_1880_pixels)
   EXPECT_GT(image("Notification_2_back")->width() * 0.5, 680 - 24 - 20);
 }
 
+// A text of more lines than the screen holds at the interface's size is
+// drawn smaller, wrapped anew, all of it on the screen.
+TEST_F(Notifications, a_text_taller_than_the_screen_is_drawn_smaller)
+{
+  set_interface_scale(c(), 2);
+  std::string words;
+  for (int n = 0; n < 90; ++n)
+    words += "lantern ";
+  post(0, words);
+  ui.update_notifications();
+  ui.lay_out();
+  const auto back = image("Notification_0_back");
+  EXPECT_LT(back->scale(), 1.0);
+  EXPECT_EQ(image("Notification_0")->scale(), back->scale());
+  EXPECT_LE(back->height() * back->scale(), 1080 - 40);
+  EXPECT_GT(back->height() * back->scale(), 0.7 * (1080 - 40));
+  EXPECT_LE(back->width() * back->scale(), 1632);
+}
+
 // Beside a menu's panel (the help page that did not open) a notification
 // too long for its room goes on several lines at the interface's size; in
-// play it stays one line, smaller where it must be.
+// play too, as wide as a line of talk at that size.
 TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
 {
   const std::string words = "The help page could not be opened. Open this in a web browser: "
@@ -198,7 +222,11 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
     panel->on() = false;
     post(2, words);
     ui.update_notifications();
-    EXPECT_EQ(image("Notification_2")->height(), line);
+    const auto in_play = image("Notification_2_back");
+    EXPECT_EQ(in_play->scale(), 0.5 * scale);
+    EXPECT_GE(image("Notification_2")->height() / line, 2);
+    EXPECT_LT(image("Notification_2")->height(), text->height());
+    EXPECT_LE(in_play->width() * in_play->scale(), scale == 1 ? 960 : 1632);
   }
 }
 

@@ -126,6 +126,38 @@ TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
   }
 }
 
+// Each key and what it does keep to one line side by side, the table as
+// much smaller as that asks; where even that is not enough, what a key does
+// keeps to one line and a long key goes on more: the rows that wrapped, in
+// both languages.
+TEST(Menu_controls, each_cell_of_a_table_keeps_to_one_line)
+{
+  for (const char* text :
+       {"Click on\nSomeone or something\tChoose an action\nClick beside\tStep away",
+        "Toucher\nQuelqu’un, quelque chose de proche\tChoisir une action\nCliquer à côté\tQuitter la serrure"})
+  {
+    SCOPED_TRACE(text);
+    Menu_world w;
+    w.content.set<Text>("Controls_mouse", "text", text);
+    w.menu.init_controls_menu();
+    auto cells = (*w.tree("Controls"))[1];
+    ASSERT_EQ(cells.nb_children(), 5u);
+    for (std::size_t i = 0; i < cells.nb_children(); ++i)
+    {
+      const auto cell = cells[i].image();
+      const Component::Image one_line("Probe", "image", *w.content.get<Component::Font>("Interface", "light_font"),
+                                      "FFFFFF", "A", false);
+      // What the keys do: cells 2 and 4.
+      if (i == 2 || i == 4)
+      {
+        EXPECT_EQ(cell->height(), one_line.height()) << i;
+      }
+      EXPECT_LE(w.position(cell->entity()).x() + cell->width() * cell->scale(), 720 + 480 - 20) << i;
+      EXPECT_GE(cell->scale(), 0.4 * 0.7) << i;
+    }
+  }
+}
+
 TEST(Menu_controls, arrows_change_the_pad_and_mode_changes_rebuild)
 {
   Menu_world w(Input_mode::gamepad);

@@ -859,8 +859,9 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
         for (const auto& notice : drawn)
           names += described(notice) + "; ";
         EXPECT_EQ(drawn.size(), last - first) << names;
+        // Whole, on as many lines as its room asks for.
         for (const auto& notice : drawn)
-          EXPECT_EQ(notice.text, c.value<Text>(notice.entity, "notification"));
+          EXPECT_EQ(without_blanks(notice.text), without_blanks(c.value<Text>(notice.entity, "notification")));
         expect_readable(on_screen(texts));
         if (first == 0 && !what.empty())
           keep(what);

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <string>
@@ -32,10 +33,13 @@ using Text = Component::Simple<std::string>;
 // The rectangles drawn, with their entities: "Comment_0 [x0, y0 - x1, y1]".
 std::vector<std::string> boxes_of(const std::vector<Drawn_box>& drawn)
 {
+  // To a tenth of a pixel, finer than any drawing shows: a line kept off a
+  // face may follow it by less.
+  const auto tenths = [](double x) { return std::to_string(std::lround(x * 10)); };
   std::vector<std::string> written;
   for (const Drawn_box& box : drawn)
-    written.push_back(box.entity + " [" + std::to_string(box.box.xmin) + ", " + std::to_string(box.box.ymin) + " - "
-                      + std::to_string(box.box.xmax) + ", " + std::to_string(box.box.ymax) + "]");
+    written.push_back(box.entity + " [" + tenths(box.box.xmin) + ", " + tenths(box.box.ymin) + " - "
+                      + tenths(box.box.xmax) + ", " + tenths(box.box.ymax) + "] tenths");
   return written;
 }
 

@@ -12,6 +12,7 @@
 // two sizes, and no feet stand in a thing that stands on the floor, in any
 // room.
 #include "e2e/walkthrough.hpp"
+#include "support/faces.hpp"
 #include "support/pictures.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -34,6 +35,8 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
+#include <set>
 #include <string>
 #include <thread>
 #include <vector>
@@ -558,18 +561,65 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   expect_nothing_out_of_place(walk);
 }
 
-// The help link with no browser on the machine, at the largest size: the
-// notice that says where the page is and what to do with it goes on
-// several lines left of the menu's panel.
+// The help link with no browser on the machine, at the largest size, in
+// both languages: the notice that says where the page is and what to do
+// with it goes on several lines left of the menu's panel, stays in play
+// until clicked, and told in play goes on several lines there, clear of
+// every text and face.
 TEST(Walkthrough, the_help_page_that_cannot_open_is_told_on_several_lines)
+{
+  for (const char* locale : {"en_US", "fr_FR"})
+  {
+    SCOPED_TRACE(locale);
+    Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, "", locale});
+    auto mouse = Tavlin::Test::make_mouse_player(h);
+    Walkthrough walk(h, *mouse);
+    walk.on_screen([&](const std::string& point) { h.screenshot(point + "_" + locale); });
+    ASSERT_NO_FATAL_FAILURE(walk.opening());
+    Tavlin::Test::use_interface_size(h.content(), Tavlin::Config::interface_sizes.back().setting);
+    ASSERT_NO_FATAL_FAILURE(walk.open_help());
+    EXPECT_GE(walk.help_lines(), 3u);
+    EXPECT_GE(walk.play_help_lines(), 2u);
+    expect_nothing_out_of_place(walk);
+  }
+}
+
+// The opening, played to its end: its camera pans and zooms out before
+// anyone speaks, and each line of talk stands above its speaker's head,
+// centred on it, whatever the camera did before.
+TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
-  ASSERT_NO_FATAL_FAILURE(walk.opening());
-  Tavlin::Test::use_interface_size(h.content(), Tavlin::Config::interface_sizes.back().setting);
-  ASSERT_NO_FATAL_FAILURE(walk.open_help());
-  EXPECT_GE(walk.help_lines(), 3u);
+  const Content& c = h.content();
+  const std::map<std::string, std::string> speakers{{"The great lantern is still dark, Tock.", "mara"},
+                                                    {"Tick. Tock. Dark it is.", "tock"}};
+  std::set<std::string> seen;
+  ASSERT_TRUE(h.wait_until([&] {
+    const auto said = walk.lines_said();
+    const auto lines = Tavlin::Test::speech_boxes(c);
+    // Said on one line or more: its first.
+    const auto spoken = std::find_if(speakers.begin(), speakers.end(), [&](const auto& line) {
+      return !said.empty() && line.first.starts_with(said.back());
+    });
+    if (lines.empty() || spoken == speakers.end() || seen.contains(spoken->first))
+      return seen.size() == speakers.size();
+    const std::string& speaker = spoken->second;
+    std::optional<Box> head;
+    for (const auto& drawn : Tavlin::Test::head_boxes(c))
+      if (drawn.entity == speaker)
+        head = drawn.box;
+    if (!head)
+      return false;
+    const Box line = lines.front().box;
+    const double centre = (head->xmin + head->xmax) / 2;
+    EXPECT_NEAR((line.xmin + line.xmax) / 2, centre, (line.xmax - line.xmin) / 2 + 1) << spoken->first;
+    EXPECT_LE(lines.back().box.ymax, head->ymin) << spoken->first;
+    EXPECT_GE(lines.back().box.ymax, head->ymin - 200) << spoken->first;
+    seen.insert(spoken->first);
+    return seen.size() == speakers.size();
+  }, Tavlin::Test::scene_limit * 2));
 }
 
 // Escape twice in the last scene skips the whole of it, the lamp room's
@@ -642,3 +692,4 @@ TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
   }
   EXPECT_GE(advance, 0.5);
 }
+

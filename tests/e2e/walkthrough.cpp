@@ -12,6 +12,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
 
 #include <gtest/gtest.h>
 
@@ -265,8 +266,12 @@ void Walkthrough::open_help()
   const double s = c.value<Component::Simple<int>>("Interface", "scale") / 6.0;
   const auto& shown_text = *c.get<Component::Image>(e, "image");
   const auto& back = *c.get<Component::Image>(e + "_back", "image");
-  // At the interface's own size, left of the menu's panel, on several lines.
-  EXPECT_DOUBLE_EQ(shown_text.scale(), 0.5 * s) << text;
+  // At the interface's own size, or as much smaller as the screen's height
+  // asks for, left of the menu's panel, on several lines.
+  EXPECT_LE(shown_text.scale(), 0.5 * s) << text;
+  EXPECT_EQ(back.scale(), shown_text.scale()) << text;
+  EXPECT_LE(back.height() * back.scale(), 1080 - 2 * 20) << text;
+
   const auto& panel = *c.get<Component::Image>("Menu_background", "image");
   const double panel_left = c.value<Component::Position>("Menu_background", "position").x()
                             - panel.origin().x() * panel.scale();
@@ -274,10 +279,56 @@ void Walkthrough::open_help()
   m_help_lines = std::size_t(std::lround(double(shown_text.height())
                                          / c.get<Component::Font>("Interface", "font")->line_skip()));
   EXPECT_GE(m_help_lines, 2u) << text;
-  // Read before the menu closes: it stands where play has faces.
-  ASSERT_TRUE(m_harness.wait_until([&] { return !c.request<Component::Image>(e, "image"); }, 2400));
+  m_harness.frames(30);
+  look_at("help_beside_menu");
+  // One click back to play, where it stays to be read until clicked.
   player().menu_choose("Ok");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) != Tavlin::Status::in_menu; }, 600));
+  m_harness.frames(30);
+  ASSERT_NO_FATAL_FAILURE(close_notice(e));
+
+  // Told in play, it wraps as wide as a line of talk at this size, at the
+  // interface's size where the screen holds it so.
+  const std::string place = "/home/player/.local/share/brennix/Lantern Yard/help/lantern-yard-help-page.html";
+  content().set<Text>("Link", "failure", place);
+  ASSERT_TRUE(m_harness.wait_until([&] {
+    return c.value<Text>(e, "notification", "").ends_with(place) && c.request<Component::Image>(e, "image");
+  }, 600)) << "no notice of the help page in play";
+  m_harness.frames(30);
+  look_at("help_in_play");
+  const auto& in_play = *c.get<Component::Image>(e + "_back", "image");
+  const auto* size = Tavlin::Config::interface_size_of(c.value<Component::Simple<int>>("Interface", "scale"));
+  ASSERT_TRUE(size);
+  EXPECT_LE(in_play.width() * in_play.scale(), size->line_limit);
+  EXPECT_LE(in_play.height() * in_play.scale(), 1080 - 2 * 20);
+  EXPECT_EQ(c.get<Component::Image>(e, "image")->scale(), std::min(0.5 * s, in_play.scale()));
+  m_play_help_lines = std::size_t(std::lround(double(c.get<Component::Image>(e, "image")->height())
+                                              / c.get<Component::Font>("Interface", "font")->line_skip()));
+  ASSERT_NO_FATAL_FAILURE(close_notice(e));
+}
+
+void Walkthrough::close_notice(const std::string& e)
+{
+  Content& c = content();
+  // Shown where the layout put it, on the screen.
+  const auto back = c.get<Component::Image>(e + "_back", "image");
+  ASSERT_TRUE(back->on()) << e << " unseen";
+  const Point corner = c.value<Component::Position>(e + "_back", "position");
+  const double w = back->width() * back->scale();
+  const double h = back->height() * back->scale();
+  EXPECT_GE(corner.x(), 20);
+  EXPECT_GE(corner.y(), 20);
+  EXPECT_LE(corner.x() + w, 1900);
+  EXPECT_LE(corner.y() + h, 1060);
+  // A click on it closes it, and goes no further: nobody walks, no verbs
+  // open.
+  const std::string walker = c.value<Text>("Player", "name");
+  const Point stood = c.value<Component::Position>(walker, "position");
+  m_harness.click(corner.x() + w / 2, corner.y() + h / 2);
+  ASSERT_TRUE(m_harness.wait_until([&] { return !c.request<Component::Image>(e, "image"); }, 60)) << e;
+  m_harness.frames(30);
+  EXPECT_EQ(c.value<Component::Position>(walker, "position"), stood);
+  EXPECT_EQ(status(c), Tavlin::Status::idle);
 }
 
 void Walkthrough::workshop()

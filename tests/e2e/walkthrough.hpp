@@ -29,7 +29,8 @@ public:
 
   void switch_player(Player& player) { m_player = &player; }
   // Called at the fixed points where a test looks at the screen: "exit_menu",
-  // "dialog_choices", "code_lock", "load_menu", "confirmation", "end_screen".
+  // "dialog_choices", "code_lock", "load_menu", "confirmation", "end_screen",
+  // "help_beside_menu", "help_in_play".
   void on_screen(std::function<void(const std::string& point)> look) { m_look = std::move(look); }
 
   // A new game: the opening scene is skipped and leaves the yard as it
@@ -83,9 +84,12 @@ public:
   const std::set<std::string>& notifications() const { return m_notifications; }
   // The menu's help link, with no browser to open its page: the notice
   // that tells where the page is stands left of the panel at the
-  // interface's size, on several lines; then OK back to play.
+  // interface's size, on several lines; then OK back to play, where it
+  // stays until a click closes it. Told again in play, it wraps as wide as
+  // a line of talk, on the screen; a click closes it.
   void open_help();
   std::size_t help_lines() const { return m_help_lines; }
+  std::size_t play_help_lines() const { return m_play_help_lines; }
   // Each achievement announced, as the player read it, as often as it was.
   const std::vector<std::string>& achievements() const { return m_achievements; }
   // The first line on screen of each line of talk said, in order.
@@ -102,6 +106,9 @@ private:
   Player& player() { return *m_player; }
   void watch();
   void watch_feet();
+  // The notice shown on the screen, closed by a click that nothing else
+  // takes.
+  void close_notice(const std::string& notification);
   // A page of the menu opened from the room.
   void open_page(const std::string& page);
   void look_at(const std::string& point)
@@ -116,6 +123,7 @@ private:
   std::vector<std::string> m_sounds;
   std::set<std::string> m_notifications;
   std::size_t m_help_lines = 0;
+  std::size_t m_play_help_lines = 0;
   std::vector<std::string> m_achievements;
   std::string m_last_message;
   std::map<std::string, std::string> m_out_of_place;

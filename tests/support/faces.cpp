@@ -221,12 +221,50 @@ bool button_of(const std::string& piece, const std::string& target)
   return !target.empty() && piece.starts_with(target + "_") && piece.ends_with("_button_back");
 }
 
+// Whether a box as large as the notification could stand somewhere on the
+// screen, within its margin, one gap clear of every face, of every text
+// placed before the notifications (and of the other notifications) and of a
+// menu's panel and help link: looked for on a grid of a few pixels.
+bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box& notification)
+{
+  const double gap = System::clear_gap * System::interface_scale(content);
+  std::vector<Box> obstacles;
+  for (const auto* kind : {&scene.heads, &scene.speech, &scene.choices, &scene.selectors, &scene.tab,
+                           &scene.notifications})
+    for (const Drawn_box& thing : *kind)
+      if (thing.entity != notification.entity)
+        obstacles.push_back(grown(thing.box, gap));
+  if (scene.result)
+    obstacles.push_back(grown(scene.result->box, gap));
+  // A menu's panel and its help link, where shown.
+  for (const char* entity : {"Menu_background", "Support_button", "Support_text"})
+    if (const auto box = box_of(content, entity, true))
+      obstacles.push_back(grown(*box, gap));
+  const double w = notification.box.xmax - notification.box.xmin;
+  const double h = notification.box.ymax - notification.box.ymin;
+  const double margin = System::screen_margin;
+  constexpr double step = 4;
+  for (double y = margin; y + h <= System::screen_height - margin; y += step)
+    for (double x = margin; x + w <= System::screen_width - margin; x += step)
+    {
+      const Box place{x, y, x + w, y + h};
+      if (std::none_of(obstacles.begin(), obstacles.end(), [&](const Box& o) { return overlap(place, o); }))
+        return true;
+    }
+  return false;
+}
+
 void faces_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
   over(scene.choices, scene.heads, covered);
-  over(scene.notifications, scene.heads, covered);
+  // A notice is there to be read: it may stand over a face where no place
+  // on the screen keeps it clear of the faces and the texts.
+  for (const Drawn_box& notification : scene.notifications)
+    for (const Drawn_box& head : scene.heads)
+      if (overlap(notification.box, head.box) && room_off_faces(content, scene, notification))
+        covered.push_back({notification, head});
   // The action selector, opened to choose from, may stand over a face; the
   // pad's hints, which the player did not open, may not.
   if (selector_target(content).empty())

@@ -71,7 +71,8 @@ std::vector<Covered> faces_and_names_covered(const Content& content);
 
 // An object label, a line of talk, a dialog choice, a notification or the
 // pad's hints over a face. The action selector, which the player opened to
-// choose from, may stand over one.
+// choose from, may stand over one; so may a notification where no place on
+// the screen keeps it clear of the faces and the texts.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);

@@ -89,6 +89,8 @@ private:
   void close_outdated_choice(const Tavlin::Status& left);
   void choose_active_inventory_object();
   void update_exit();
+  // A click or a tap on a notice closes it, and goes no further.
+  void close_clicked_notice();
   void update_cutscene_skip();
   void update_menu_request();
 

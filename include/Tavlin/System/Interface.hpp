@@ -203,6 +203,9 @@ private:
   void build_notification(const std::string& e, bool achievement, bool appear);
   // The widest a notification may be drawn now: clear of a menu panel shown.
   double widest_beside_panel() const;
+  // The width a notice wraps at: beside a menu's panel the room left of
+  // it, in play a line of talk's at the interface's size.
+  double notice_room() const;
   void slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
              const Point& target);
   // Sets <entity>:position to the value in place when the store holds a

@@ -101,8 +101,9 @@ public:
   bool compute_path_from_direction(const Vector& direction);
   void follow(const std::string& follower);
 
-  // Talk: removes the lines shown, then stores and returns the new ones.
-  void create_dialog(const std::string& character, const std::string& text,
+  // Talk: removes the lines shown, then stores and returns the new ones,
+  // each at most `limit` pixels wide on the screen.
+  void create_dialog(const std::string& character, const std::string& text, int limit,
                      std::vector<std::shared_ptr<Component::Image>>& lines);
   // Shows the text of the line, said by the character, in place of the
   // line shown; its timing is the caller's.

@@ -135,6 +135,7 @@ void Control::run()
   }
 
   update_exit();
+  close_clicked_notice();
 
   auto handler = m_handlers.find(std::pair(status()->value(), m_mode));
   if (handler != m_handlers.end())

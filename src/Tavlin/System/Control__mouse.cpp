@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
@@ -50,6 +51,32 @@ int dialog_choice_index(const std::string& entity)
 }
 
 } // namespace
+
+void Control::close_clicked_notice()
+{
+  if (!signal("Cursor", "clicked"))
+    return;
+  const Point pointer = m_content.value<Component::Position>(CURSOR_POSITION);
+  static thread_local std::string back;
+  for (const auto& [id, notification] : components("notification"))
+  {
+    back.assign(notification->entity()).append("_back");
+    auto image = m_content.request<Component::Image>(back, "image");
+    auto at = m_content.request<Component::Position>(back, "position");
+    if (!image || !image->on() || !at)
+      continue;
+    // The back hangs by its top-left corner.
+    const Point corner = at->value();
+    if (pointer.x() >= corner.x() && pointer.y() >= corner.y()
+        && pointer.x() < corner.x() + image->width() * image->scale()
+        && pointer.y() < corner.y() + image->height() * image->scale())
+    {
+      receive("Cursor", "clicked");
+      emit(notification->entity(), "end_notification");
+      return;
+    }
+  }
+}
 
 // Idle: explore the room.
 

@@ -162,7 +162,7 @@ const Placed_kind Interface::placed_kinds[] = {
   {"the lock's result", &Interface::place_code_result, {texts, 0}},
   {"dialog choices", &Interface::place_dialog_choices, {texts | tier({K::faces}), 0}},
   {"the action selector", &Interface::place_selector, {texts, 0}},
-  {"notifications", &Interface::place_notifications, {texts | tier({K::faces, K::buttons}), 0}},
+  {"notifications", &Interface::place_notifications, {texts | tier({K::panel}), tier({K::faces, K::buttons})}},
   {"object names", &Interface::place_labels, {texts | tier({K::faces}), tier({K::bodies})}},
   {"a controller's hints", &Interface::place_hints, {texts | tier({K::faces}), 0}},
   {"a controller's hint to switch between things", &Interface::place_switcher_hint, {texts | tier({K::faces}), 0}},
@@ -201,6 +201,41 @@ bool Interface::Layout::clear(std::span<const Box> things, const Vector& move, s
 {
   gather(std::span<const Tier>(kind->tiers).first(tiers));
   return rule.clear(things, move, obstacles);
+}
+
+std::optional<Vector> Interface::Layout::free_place(const Box& home, std::size_t tiers)
+{
+  gather(std::span<const Tier>(kind->tiers).first(tiers));
+  // A box clear of rectangles, where one is, has a place with its left
+  // edge on the area's or one gap right of an obstacle, or its right edge
+  // likewise; and so with its top or bottom: those are tried, the nearest
+  // to home kept.
+  const double gap = rule.gap();
+  const Box& area = rule.area();
+  const double w = home.xmax - home.xmin;
+  const double h = home.ymax - home.ymin;
+  xs.assign({area.xmin, area.xmax - w});
+  ys.assign({area.ymin, area.ymax - h});
+  for (const Box& o : obstacles)
+  {
+    xs.insert(xs.end(), {o.xmax + gap, o.xmin - gap - w});
+    ys.insert(ys.end(), {o.ymax + gap, o.ymin - gap - h});
+  }
+  std::optional<Vector> best;
+  double nearest = 0;
+  const std::span<const Box> piece(&home, 1);
+  for (const double x : xs)
+    for (const double y : ys)
+    {
+      const Vector move(x - home.xmin, y - home.ymin);
+      const double distance = move.length();
+      if ((!best || distance < nearest) && rule.clear(piece, move, obstacles))
+      {
+        best = move;
+        nearest = distance;
+      }
+    }
+  return best;
 }
 
 Point switcher_home(double scale)
@@ -245,11 +280,13 @@ void Interface::lay_out()
   // The bag's tab where it stands, or, sliding away with its bar, where it
   // goes: a tab on its way out is in nobody's way.
   L.of(K::tab).push_back(bag_tab(std::max(bar_top, L.bar_goal)));
-  // The menu's link to the game's help page, where it is shown.
-  for (const char* button : {"Support_button", "Support_text"})
-    if (auto image = m_content.request<Image>(button, "image"); image && image->on())
-      if (auto at = m_content.request<Component::Position>(button, "position"))
-        L.of(K::buttons).push_back(drawn_box(*image, at->value(), image->scale()));
+  // The menu's link to the game's help page and the menu's panel, where
+  // they are shown.
+  for (const auto& [entity, kind] : {std::pair{"Support_button", K::buttons}, std::pair{"Support_text", K::buttons},
+                                     std::pair{"Menu_background", K::panel}})
+    if (auto image = m_content.request<Image>(entity, "image"); image && image->on())
+      if (auto at = m_content.request<Component::Position>(entity, "position"))
+        L.of(kind).push_back(drawn_box(*image, at->value(), image->scale()));
 
   for (const Placed_kind& kind : placed_kinds)
   {
@@ -765,12 +802,20 @@ void Interface::place_notifications()
     const std::span<const Box> box(&home_box, 1);
     const Vector previous = number == L.notices[n].number ? left : Vector(Point::invalid());
     Vector move = L.settle(box, ways, previous);
-    // Where the stack's ways hold no clear place (a band of choices across
-    // the top, faces below it), any way that does.
-    if (!L.clear(box, move, 1))
-      move = L.settle(box, any_way, previous);
-    // Without a place clear of every text and face it waits unseen (the
-    // next ones stack as if it were there) until it has one.
+    // Where the stack's ways hold no place clear of the texts and the faces
+    // (a band of choices across the top, faces below it, a notice of many
+    // lines), the nearest place anywhere that is; then the nearest clear of
+    // the texts alone: a notice is there to be read, and a face covered for
+    // a few seconds hides less than a notice that never shows.
+    for (const std::size_t tiers : {most_tiers, std::size_t(1)})
+      if (!L.clear(box, move, tiers))
+        if (const auto free = L.free_place(home_box, tiers))
+        {
+          move = *free;
+          break;
+        }
+    // Without a place clear of every text it waits unseen (the next ones
+    // stack as if it were there) until it has one.
     const bool hidden = !L.clear(box, move, 1);
     if (L.notices[n].back->on() == hidden)
       L.notices[n].group->apply([hidden](const std::shared_ptr<Image>& image) { image->on() = !hidden; });

@@ -46,14 +46,15 @@ inline constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dia
 Point switcher_home(double scale);
 
 // What a placed thing keeps clear of: the world the pass finds (the faces
-// and bodies of the characters drawn, the bag's tab, the buttons of a menu
-// shown) and the things it placed before.
+// and bodies of the characters drawn, the bag's tab, the buttons and the
+// panel of a menu shown) and the things it placed before.
 enum class Keep_off : std::uint8_t
 {
   faces,
   bodies,
   tab,
   buttons,
+  panel,
   lines,
   result,
   choices,
@@ -243,6 +244,9 @@ struct Interface::Layout
   // by the one rule; and whether the pieces moved so clear its first tiers.
   Vector settle(std::span<const Box> pieces, const Ways& ways, const Vector& previous);
   bool clear(std::span<const Box> pieces, const Vector& move, std::size_t tiers);
+  // The least move of a box from home to a place anywhere on the screen
+  // clear of the kind's first tiers, if there is one.
+  std::optional<Vector> free_place(const Box& home, std::size_t tiers);
 
   Placement rule;
   // Scratch, kept for its room.
@@ -250,6 +254,8 @@ struct Interface::Layout
   std::array<std::size_t, most_tiers> tier_ends{};
   std::size_t tier_count = 0;
   std::vector<Box> pieces;
+  std::vector<double> xs;
+  std::vector<double> ys;
 };
 
 } // namespace Tavlin::System

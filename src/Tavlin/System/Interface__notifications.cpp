@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include "Interface__layout.hpp"
@@ -70,6 +71,32 @@ std::vector<std::string> notice_lines(const Component::Font& font, const std::st
   return lines;
 }
 
+// The tallest a notification is drawn.
+constexpr double tallest_notification = screen_height - 2 * screen_margin;
+
+// A plain notice's lines within the room, beside its caps, and the scale it
+// is drawn at: the interface's own, or, where its lines would be taller
+// than the screen there, the largest smaller one at which, wrapped anew to
+// the room, they are not.
+struct Wrapped_notice
+{
+  std::vector<std::string> lines;
+  double scale;
+};
+
+Wrapped_notice wrapped_notice(const Component::Font& font, const std::string& text, double room, int caps, double k)
+{
+  double scale = k;
+  for (;;)
+  {
+    std::vector<std::string> lines = notice_lines(font, text, room / scale - caps);
+    const double height = (label_back_height + double(lines.size() - 1) * font.line_skip()) * scale;
+    if (height <= tallest_notification || scale < 0.01)
+      return {std::move(lines), scale};
+    scale *= std::min(0.97, tallest_notification / height);
+  }
+}
+
 void settle(Image& image, std::uint8_t alpha, double scale, int z)
 {
   image.set_alpha(alpha);
@@ -85,6 +112,7 @@ void Interface::update_notifications(bool relaid)
   // Whatever the order of the walk, each notification is handled alone; the
   // texts go after it, so that the walk never loses its place.
   std::vector<Content::Handle> ended;
+  const double room = notice_room();
   for (const auto& [id, notification] : components("notification"))
   {
     const std::string& e = notification->entity();
@@ -95,9 +123,10 @@ void Interface::update_notifications(bool relaid)
     }
     else if (!m_content.request<Image>(e, "image"))
       build_notification(e, receive(e, "is_achievement"), true);
-    else if (relaid)
+    else if (relaid || m_content.value<Component::Simple<double>>(e, "room") != room)
     {
-      // The logic has given it the new language's words.
+      // The logic has given it the new language's words, or its room has
+      // changed: a menu's panel shown or gone, another interface size.
       const bool achievement = bool(m_content.request<Image>(e + "_star", "image"));
       delete_label(e, false);
       build_notification(e, achievement, false);
@@ -107,6 +136,13 @@ void Interface::update_notifications(bool relaid)
     remove(notification);
   // An end without its notification does not outlive the frame.
   components("end_notification").clear();
+}
+
+double Interface::notice_room() const
+{
+  const Config::Interface_size* size = Config::interface_size_of(interface_size());
+  return std::min(widest_beside_panel(),
+                  double(size ? size->line_limit : Config::interface_sizes.back().line_limit));
 }
 
 double Interface::widest_beside_panel() const
@@ -141,19 +177,16 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     settle(*star, look.alpha, k, Depth::front);
     group->add(star);
   }
-  // Before the text: the caps' round ends, and the star with its gap.
-  const int star_room = star ? star->width() / 2 + 40 : 0;
   const double widest = widest_beside_panel();
-  // Achievements (the end screen's) keep to one line.
-  const bool beside_panel = widest < widest_notification && !achievement;
-  const double text_room = widest / k - left_cap->width() - right_cap->width() - star_room;
-
-  // Beside a menu's panel, where no face and no line of talk compete for
-  // room, at the interface's size on as many lines as the room asks for;
-  // in play on one line, which the layout keeps clear of them.
+  // At the interface's size on as many lines as its room asks for.
+  // Achievements keep to one line beside their star.
+  const double room = notice_room();
+  m_content.set<Component::Simple<double>>(e, "room", room);
   const auto& font = *m_content.get<Component::Font>("Interface", "font");
-  const std::vector<std::string> lines
-    = beside_panel ? notice_lines(font, text, text_room) : std::vector<std::string>{text};
+  const Wrapped_notice wrapped = achievement ? Wrapped_notice{{text}, k}
+                                             : wrapped_notice(font, text, room,
+                                                              left_cap->width() + right_cap->width(), k);
+  const std::vector<std::string>& lines = wrapped.lines;
   auto text_image = m_content.set<Image>(e, "image", font, look.text_colour, joined(lines, "\n"), false);
   text_image->set_relative_origin(0.5, 0.5);
   settle(*text_image, look.alpha, k, Depth::front);
@@ -180,15 +213,14 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   back->on() = true;
   group->add(back);
 
-  // Only a line wider than the room makes the whole notification smaller.
-  double scale = k;
-  if (back->width() * k > widest)
-  {
-    scale = widest / back->width();
+  // Only a back wider or taller than the screen allows makes this
+  // notification smaller: an achievement too long for its line, a text of
+  // more lines than the screen holds.
+  const double scale = std::min({wrapped.scale, widest / back->width(), tallest_notification / back->height()});
+  if (scale < k)
     for (const auto& image : {back, text_image, star})
       if (image)
         image->set_scale(scale);
-  }
 
   // The layout stacks the backs, before the frame is drawn; the text and
   // the star hang on them. Made anew, it stays where it stood till then.

@@ -51,12 +51,11 @@ double Logic::reading_seconds(std::size_t length) const
   return std::max(minimum, speed / 12.0 * (1.5 + 0.05 * double(length)));
 }
 
-void Logic::create_dialog(const std::string& c, const std::string& text,
+void Logic::create_dialog(const std::string& c, const std::string& text, int limit,
                           std::vector<std::shared_ptr<Component::Image>>& lines)
 {
   for (std::size_t i = 0; remove(comment(i), "image", true); ++i)
     ;
-  const int limit = line_limit(interface_size());
   const double m = interface_scale();
   const auto& font = *m_content.get<Component::Font>("Dialog", "font");
   const std::string colour = m_content.value<Text>(c, "color");
@@ -100,9 +99,6 @@ bool Logic::function_talk(const Arguments& args)
 void Logic::show_line(const std::string& c, const std::string& line, const std::string& text)
 {
   const std::string& player = player_name();
-  std::vector<std::shared_ptr<Component::Image>> lines;
-  create_dialog(c, text, lines);
-
   // Where the text is anchored, on screen.
   const std::string& le = c == "Hinter" ? player : c;
   Point anchor;
@@ -121,6 +117,22 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
     anchor = m_content.get<Component::Position>(player, "label")->value();
     if (auto own = m_content.request<Component::Position>(c, "label"))
       anchor = own->value();
+  }
+
+  // Centred on its speaker, and so kept on the screen: lines that the
+  // screen's edge would push aside, over the faces of whoever stands beside
+  // a speaker near it (and off them far from the speaker), are cut
+  // narrower, never narrower than half the size's limit.
+  const int limit = line_limit(interface_size());
+  const double beside_edge = 2 * (std::min(anchor.x(), screen_width - anchor.x()) - screen_margin);
+  std::vector<std::shared_ptr<Component::Image>> lines;
+  create_dialog(c, text, limit, lines);
+  const auto wider = [](const auto& a, const auto& b) { return a->width() < b->width(); };
+  if (!lines.empty() && beside_edge < limit
+      && std::max_element(lines.begin(), lines.end(), wider)->get()->width() * lines.front()->scale() > beside_edge)
+  {
+    lines.clear();
+    create_dialog(c, text, int(std::max(beside_edge, limit / 2.0)), lines);
   }
 
   // One size for the whole text: the interface's, smaller only where a

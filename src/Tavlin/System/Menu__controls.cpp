@@ -43,10 +43,12 @@ std::string shortened(const std::string& name)
   return name;
 }
 
-// A table's columns: the keys take at most this share of the room, and
+// A table's columns: the keys take at least the least share of the room
+// beside texts on one line, at most the most beside texts that wrap, and
 // stand this far from what they do; groups are parted by this share of a
 // line.
-constexpr double widest_key_share = 0.45;
+constexpr double least_key_share = 0.3;
+constexpr double most_key_share = 0.45;
 constexpr double column_gap = 40;
 constexpr double group_gap = 0.6;
 
@@ -93,17 +95,39 @@ struct Table
   bool fits = true;
 };
 
+// What may go on several lines in a table: nothing (each key and what it
+// does on one line), the keys, or the texts beside them.
+enum class Wrapping
+{
+  none,
+  keys,
+  texts,
+};
+
 Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
               const Component::Font& light, const std::string& heading_colour, double scale,
-              double room, double height)
+              double room, double height, Wrapping wrapping)
 {
   static const std::string white = "FFFFFF";
   Table table;
   table.scale = scale;
+  // Where the keys may not wrap their column is as wide as the widest key.
+  // Where only they may, what a key does keeps to one line: its column is
+  // as wide as the widest of them, the keys' column takes the rest, never
+  // less than its least share, a long key on two lines or more. Else the
+  // keys take at most their most share and the texts beside them wrap.
   double widest_key = 0;
+  double widest_what = 0;
   for (const Table_line& line : lines)
-    widest_key = std::max(widest_key, bold.width(line.key) * scale);
-  const double key_room = std::min(widest_key, room * widest_key_share);
+    if (!line.key.empty())
+    {
+      widest_key = std::max(widest_key, bold.width(line.key) * scale);
+      widest_what = std::max(widest_what, light.width(line.what) * scale);
+    }
+  const double keys_beside = room - column_gap - widest_what;
+  const bool side_by_side = wrapping == Wrapping::none ? keys_beside >= widest_key
+                                                       : keys_beside >= std::min(widest_key, room * least_key_share);
+  const double key_room = std::min(widest_key, wrapping == Wrapping::texts ? room * most_key_share : keys_beside);
   const double what_x = key_room + column_gap;
   const double line_height = light.line_skip() * scale;
   double y = 0;
@@ -130,28 +154,38 @@ Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
       y += std::max(key_lines, what_lines) * line_height;
     }
   }
-  table.fits = table.fits && y <= height;
+  table.fits = table.fits && (side_by_side || wrapping == Wrapping::texts) && y <= height;
   return table;
 }
 
 // The largest share, from the whole scale down to 70 % of it, at which the
-// table keeps to its room; 70 % when none does.
+// table keeps to its room with each key and what it does on one line;
+// where none does, with the keys wrapped; then with the texts beside them
+// wrapped; 70 % when none does.
 Table fitted_table(const std::vector<Table_line>& lines, const Component::Font& bold,
                    const Component::Font& light, const std::string& heading_colour, double scale,
                    double room, double height)
 {
-  Table table = lay_out(lines, bold, light, heading_colour, scale, room, height);
-  if (table.fits)
-    return table;
-  double low = 0.7;
-  double high = 1;
-  for (int step = 0; step < 12; ++step)
+  constexpr double least_share = 0.7;
+  for (const Wrapping wrapping : {Wrapping::none, Wrapping::keys, Wrapping::texts})
   {
-    const double middle = (low + high) / 2;
-    (lay_out(lines, bold, light, heading_colour, scale * middle, room, height).fits ? low : high)
-      = middle;
+    auto at = [&](double share) {
+      return lay_out(lines, bold, light, heading_colour, scale * share, room, height, wrapping);
+    };
+    if (Table table = at(1); table.fits)
+      return table;
+    if (wrapping != Wrapping::texts && !at(least_share).fits)
+      continue;
+    double low = least_share;
+    double high = 1;
+    for (int step = 0; step < 12; ++step)
+    {
+      const double middle = (low + high) / 2;
+      (at(middle).fits ? low : high) = middle;
+    }
+    return at(low);
   }
-  return lay_out(lines, bold, light, heading_colour, scale * low, room, height);
+  return {};
 }
 
 const char* style_value(Gamepad_labels labels)
