@@ -62,7 +62,9 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   active("vase");
   update();
   EXPECT_FALSE(shown("lamp"));
-  EXPECT_TRUE(c().request<Component::Image>("lamp_label_back_old", "image")); // fading out
+  // Its copy would fade out under the new name, by the same pointer: it
+  // goes at once.
+  EXPECT_FALSE(c().request<Component::Image>("lamp_label_back_old", "image"));
   EXPECT_EQ(highlight("lamp"), 0);
   EXPECT_TRUE(shown("vase"));
   EXPECT_EQ(highlight("vase"), 255);
@@ -70,6 +72,7 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   c().remove("Interface", "active_object");
   update();
   EXPECT_FALSE(shown("vase"));
+  EXPECT_TRUE(c().request<Component::Image>("vase_label_back_old", "image")); // fading out, in nobody's way
   EXPECT_EQ(highlight("vase"), 0);
 }
 

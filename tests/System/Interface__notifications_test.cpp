@@ -85,7 +85,8 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
   ui.update_notifications();
   ui.lay_out();
   EXPECT_FALSE(drawn("Notification_0"));
-  EXPECT_TRUE(c().request<Component::Image>("Notification_0_back_old", "image")); // fading
+  // Its copy would fade where the one left now stands: it goes at once.
+  EXPECT_FALSE(c().request<Component::Image>("Notification_0_back_old", "image"));
   EXPECT_FALSE(c().request<Text>("Notification_0", "notification"));
   EXPECT_EQ(image("Notification_1"), text); // not built again
   // The one left moves up to the top row.

@@ -114,6 +114,8 @@ struct Scene
   std::vector<Drawn_box> notifications;
   // The bag's tab and its caption, where they are on the screen.
   std::vector<Drawn_box> tab;
+  // The copies of names and verbs still fading out, drawn as texts are.
+  std::vector<Drawn_box> fading;
   // A code's result shown, and the picture of the lock it answers.
   std::optional<Drawn_box> result;
   std::optional<Drawn_box> lock;
@@ -155,6 +157,12 @@ Scene scene_of(const Content& content)
   for (const auto& handle : content.snapshot("image"))
   {
     const std::string& entity = handle->entity();
+    if (entity.ends_with("_back_old"))
+    {
+      if (const auto box = box_of(content, entity, true))
+        scene.fading.push_back({entity, *box});
+      continue;
+    }
     if (entity.ends_with("_head"))
       add_character(content, entity, scene);
     const bool label = is_object_label(content, entity);
@@ -460,9 +468,10 @@ void selector_misshapen(const Content& content, const Scene& scene, std::vector<
 
 // Two texts of the interface that overlap: names (of the room and the bag),
 // the selector's verbs and buttons, lines of talk, notifications, the bag's
-// tab, dialog choices, the pad's hints, a lock's result. The things of one
-// kind that stand together (the lines of one speech, the choices of one
-// band, the pieces of one selector) are laid out together.
+// tab, dialog choices, the pad's hints, a lock's result, and the names and
+// verbs still fading out. The things of one kind that stand together (the
+// lines of one speech, the choices of one band, the pieces of one selector)
+// are laid out together.
 void texts_overlapping(const Content&, const Scene& scene, std::vector<Covered>& covered)
 {
   std::vector<const std::vector<Drawn_box>*> kinds{&scene.labels,        &scene.selectors, &scene.speech,
@@ -474,6 +483,9 @@ void texts_overlapping(const Content&, const Scene& scene, std::vector<Covered>&
   for (std::size_t i = 0; i < kinds.size(); ++i)
     for (std::size_t j = i + 1; j < kinds.size(); ++j)
       over(*kinds[i], *kinds[j], covered);
+  // A name or a verb fading out is still drawn: nothing stands over it.
+  for (const auto* kind : kinds)
+    over(scene.fading, *kind, covered);
   for (std::size_t i = 0; i < scene.notifications.size(); ++i)
     for (std::size_t j = i + 1; j < scene.notifications.size(); ++j)
       if (overlap(scene.notifications[i].box, scene.notifications[j].box))

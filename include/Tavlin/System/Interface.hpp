@@ -153,6 +153,8 @@ private:
   void place_labels();
   void place_hints();
   void place_switcher_hint();
+  // A name or a verb fading out where a text now stands goes at once.
+  void cut_fades_under_texts();
   // Whether the selector shown is the gamepad's hints, which stand in their
   // corner, not around an object.
   bool selector_is_hints() const;

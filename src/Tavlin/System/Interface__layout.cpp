@@ -294,6 +294,33 @@ void Interface::lay_out()
     (this->*kind.place)();
   }
   L.kind = nullptr;
+  cut_fades_under_texts();
+}
+
+// A fade is the moment of a change: the text placed now does not wait for
+// it, and no text is drawn over another even for that moment, so a copy
+// fading where a text now stands is taken away at once.
+void Interface::cut_fades_under_texts()
+{
+  Layout& L = *m_layout;
+  if (L.fading.empty())
+    return;
+  const Tier every_text[] = {texts};
+  L.gather(every_text);
+  const View frame_view = view();
+  std::erase_if(L.fading, [&](const std::string& entity) {
+    auto image = m_content.request<Image>(entity, "image");
+    auto at = m_content.request<Component::Position>(entity, "position");
+    if (!image || !at)
+      return true;
+    const Box box = drawn_box(*image, *at, frame_view);
+    if (L.rule.clear(std::span<const Box>(&box, 1), Vector(0, 0), L.obstacles))
+      return false;
+    remove(entity, "animation", true);
+    remove(entity, "position", true);
+    remove(entity, "image", true);
+    return true;
+  });
 }
 
 void Interface::place_lines_of_talk()

@@ -231,6 +231,8 @@ struct Interface::Layout
 
   // Where the bag's bar is going: the y of its top once its slide ends.
   double bar_goal = 0;
+  // The copies of names and verbs fading out, which may still be drawn.
+  std::vector<std::string> fading;
 
   // What the things placed so far keep clear of, by what they are; and the
   // kind being placed.
