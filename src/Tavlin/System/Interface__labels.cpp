@@ -348,8 +348,7 @@ void Interface::delete_label(const std::string& id, bool fade)
     // A copy fades out on the same anchor; the animation system removes it.
     const std::string old = e + "_old";
     auto copy = m_content.set<Image>(old, "image", *image);
-    if (std::ranges::find(m_layout->fading, old) == m_layout->fading.end())
-      m_layout->fading.push_back(old);
+    m_layout->fading.push_back(copy);
     // Only a picture: a click goes through it to what is shown now.
     copy->set_collision(Collision_type::UNCLICKABLE);
     m_content.set<Component::Variable>(old, "position",

@@ -308,10 +308,11 @@ void Interface::cut_fades_under_texts()
   const Tier every_text[] = {texts};
   L.gather(every_text);
   const View frame_view = view();
-  std::erase_if(L.fading, [&](const std::string& entity) {
+  std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
+    const std::string& entity = copy->entity();
     auto image = m_content.request<Image>(entity, "image");
     auto at = m_content.request<Component::Position>(entity, "position");
-    if (!image || !at)
+    if (image != copy || !at)
       return true;
     const Box box = drawn_box(*image, *at, frame_view);
     if (L.rule.clear(std::span<const Box>(&box, 1), Vector(0, 0), L.obstacles))

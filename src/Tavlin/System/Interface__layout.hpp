@@ -232,7 +232,7 @@ struct Interface::Layout
   // Where the bag's bar is going: the y of its top once its slide ends.
   double bar_goal = 0;
   // The copies of names and verbs fading out, which may still be drawn.
-  std::vector<std::string> fading;
+  std::vector<std::shared_ptr<Component::Image>> fading;
 
   // What the things placed so far keep clear of, by what they are; and the
   // kind being placed.
