@@ -472,8 +472,13 @@ void selector_misshapen(const Content& content, const Scene& scene, std::vector<
 // verbs still fading out. The things of one kind that stand together (the
 // lines of one speech, the choices of one band, the pieces of one selector)
 // are laid out together.
-void texts_overlapping(const Content&, const Scene& scene, std::vector<Covered>& covered)
+void texts_overlapping(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
+  // The menu's help link is a text too, and notifications are drawn over
+  // the menu.
+  for (const char* entity : {"Support_button", "Support_text"})
+    if (const auto box = box_of(content, entity, true))
+      over(scene.notifications, {{entity, *box}}, covered);
   std::vector<const std::vector<Drawn_box>*> kinds{&scene.labels,        &scene.selectors, &scene.speech,
                                                    &scene.notifications, &scene.tab,       &scene.choices};
   std::vector<Drawn_box> result;

@@ -162,7 +162,7 @@ const Placed_kind Interface::placed_kinds[] = {
   {"the lock's result", &Interface::place_code_result, {texts, 0}},
   {"dialog choices", &Interface::place_dialog_choices, {texts | tier({K::faces}), 0}},
   {"the action selector", &Interface::place_selector, {texts, 0}},
-  {"notifications", &Interface::place_notifications, {texts | tier({K::panel}), tier({K::faces, K::buttons})}},
+  {"notifications", &Interface::place_notifications, {texts | tier({K::panel, K::buttons}), tier({K::faces})}},
   {"object names", &Interface::place_labels, {texts | tier({K::faces}), tier({K::bodies})}},
   {"a controller's hints", &Interface::place_hints, {texts | tier({K::faces}), 0}},
   {"a controller's hint to switch between things", &Interface::place_switcher_hint, {texts | tier({K::faces}), 0}},
