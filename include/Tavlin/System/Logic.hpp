@@ -55,6 +55,10 @@ public:
   void run_actions(bool skip);
   // Applies the action's next step and returns what its function returned.
   bool apply_next_step(const Action_handle& action);
+  // A step on the follower in a room that does not have it, which plays
+  // as if it were not written: a room plays without its follower, also in
+  // a talk's lines, a cutscene or an action of the game.
+  bool names_absent_follower(const Component::Action::Step& step) const;
   // Settles the due items of the action and drops them.
   void update_scheduled(const Action_handle& action, bool skip_dialog);
   // Whether a scheduled item stays at this time; a due one is settled.

@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -455,7 +456,23 @@ bool Logic::apply_next_step(const Action_handle& action)
   const Action::Step step = action->next_step();
   const Running_step place(*action, step);
   const Running_function running(m_running_function, step.function());
+  if (names_absent_follower(step))
+    return true;
   return (this->*function_of(step))(step.args());
+}
+
+bool Logic::names_absent_follower(const Action::Step& step) const
+{
+  // Only the steps that act on a character: control gives the follower
+  // anywhere, and set or add change what it keeps between rooms.
+  static const std::set<std::string, std::less<>> on_characters = {"goto", "look", "move", "play", "stop", "talk"};
+  if (!on_characters.contains(step.function()))
+    return false;
+  const auto follower = m_content.request<Text>("Follower", "name");
+  // The follower is in the room when the room has drawn its body.
+  if (!follower || present(follower->value() + "_body", "image"))
+    return false;
+  return contains(step.args(), follower->value());
 }
 
 Logic::Function Logic::function_of(const Action::Step& step) const
