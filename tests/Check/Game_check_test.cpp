@@ -1051,6 +1051,64 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
        });
 }
 
+// What play never shows as the game writes it, each a mistake (or, for a
+// walk, a warning) at its file and line: a verb that no selector offers on
+// its thing, two files of one room, a sheet that its grid does not divide
+// into whole cells, a thing drawn wholly beside its room's picture, a room
+// where the player cannot walk, and a walk target off the ground in an
+// action of the game that a room's step triggers.
+TEST(Game_check_starter, finds_what_play_never_shows_as_written)
+{
+  const std::string door = "data/objects/door.yaml";
+  const std::string seeds = "data/objects/seeds.yaml";
+  const std::string pip = "data/characters/pip.yaml";
+  const std::string hall = "data/rooms/hall.yaml";
+  const std::string fade = "      - fadein: [\"1\"]\n";
+  const std::string last_of_door = "    - load: [garden, from_hall]   # the garden, then its action from_hall\n";
+  Packaged_asset_manager::adopt("starter/", starter_packages());
+  // The use entry's effect, two lines below the door's last line.
+  const std::string door_text = member_text(door);
+  const std::string use_line = std::to_string(std::count(door_text.begin(), door_text.end(), '\n') + 2);
+  const std::string two_files = ": a room is read from data/rooms/<id>.yaml alone, so one of them is never read, or "
+                                "is the same file where case is not told apart; keep one";
+  expect_traps(starter_packages(), {
+         {"a use entry on a thing never carried",
+          {{door, last_of_door, last_of_door + "use:\n  effect:\n    - talk: [\"The door to the garden.\"]\n"}},
+          {"use: the selector never offers use on door: use is a verb of carried items, and no state of this object "
+           "begins with inventory; on it the verbs offered are look, move, take and inventory (the Bag verb) ("
+           + door + ":" + use_line + ", object door)"},
+          {}},
+         {"a room file in a folder of its own", {{"data/rooms/old/hall.yaml", "", "name: \"Old hall\"\n"}},
+          {"the room hall is written in two files, data/rooms/hall.yaml and data/rooms/old/hall.yaml" + two_files
+           + " (data/rooms/old/hall.yaml:1)"},
+          {}},
+         {"a sheet its poses do not divide",
+          {{pip, "positions: [default]", "positions: [default, wave, sit]"}},
+          {"images/characters/pip_idle.png is 160 x 600 pixels, which its grid of 3 x 2 cells does not divide into "
+           "whole cells: the frames drift across the sheet; make it 159 x 600 pixels, or give it the grid it is "
+           "drawn in (" + line_of(pip, "  idle:") + ", character pip)"},
+          {}},
+         {"a thing drawn past the room's picture",
+          {{seeds, "coordinates: [640, 612, 2500]", "coordinates: [2640, 612, 2500]"}},
+          {"coordinates: seeds's picture, drawn from (2610, 572) to (2670, 612), lies wholly outside the 1920 x 1080 "
+           "picture of the room hall: it is never seen nor clicked; its coordinates are the bottom middle of its "
+           "picture (" + line_of(seeds, "coordinates:") + ", object seeds)"},
+          {}},
+         {"a room without a ground map",
+          {{hall, "ground_map: hall_map", "#"}, {hall, "front_z: 3240", "#"}, {hall, "back_z: 2500", "#"}},
+          {"the room hall has no ground_map, so pip, the player, cannot walk in it: a click walks nowhere, and pip acts "
+           "on everything from where it stands; give the room a ground_map (data/rooms/hall.yaml:1, room hall)"},
+          {}},
+         {"a walk off the ground in an action of the game",
+          {{"data/actions/stroll.yaml", "", "effect:\n  - goto: [\"500\", \"300\"]\n"},
+           {"data/init.yaml", "load: [hall, start]", "load: [hall, start]\nactions: [stroll]"},
+           {hall, fade, fade + "      - trigger: [stroll]\n"}},
+          {},
+          {"goto: the walk target (500, 300) is off the walkable ground of the room hall: the player stops at the "
+           "ground nearest to it; put it on the ground map's grey (data/actions/stroll.yaml:2, action stroll, step 1)"}},
+       });
+}
+
 // A part of the hall's ground that no ground joins to the rest, around the
 // seed packet's view point (640, 800): the player, put on the rest by the
 // hall's move steps, never walks there. A thing whose entries change the

@@ -8,6 +8,7 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Tavlin
@@ -151,6 +153,9 @@ private:
     // The room being read when the step was, whose picture its camera
     // shows; empty outside the rooms.
     std::string room{};
+    // The action whose step it is: a step outside the rooms runs in the
+    // rooms whose steps trigger that action.
+    std::string owner{};
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -192,6 +197,20 @@ private:
   void warn(const std::string& fault, const Game_place& place);
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
+  // A use or combine entry on what is never carried, which no selector
+  // offers.
+  void check_offered_verbs(const std::string& section, const std::string& id,
+                           const Third_party::Yaml::Node& node);
+  // The sheets of a character's skin, an object's states and an animation,
+  // each of which its grid must divide into whole cells.
+  void check_sheets(const std::string& section, const Third_party::Yaml::Node& node);
+  void check_sheet(const Third_party::Yaml::Node& part, const std::string& member, int columns, int rows);
+  // Two room files of one id, or of ids that differ only by case.
+  void check_room_files();
+  // The drawn boxes of an object of the room being read, one per state
+  // with a picture, as x, y, width, height, with where its coordinates
+  // stand.
+  void record_drawn_boxes(const std::string& id, const Third_party::Yaml::Node& node);
   // A character whose skin walks, one that can follow the player, and the
   // poses of its skin.
   void record_skin(const std::string& id, const Third_party::Yaml::Node& node);
@@ -317,6 +336,17 @@ private:
   std::vector<std::pair<std::string, Game_place>> m_views_of_room;
   // The size of each room's picture, in pixels.
   std::map<std::string, std::pair<int, int>> m_room_sizes;
+  // The objects of the room being read whose pictures have a size.
+  struct Drawn_box
+  {
+    std::string id;
+    std::vector<std::array<double, 4>> boxes;
+    Game_place place;
+  };
+  std::vector<Drawn_box> m_boxes_of_room;
+  // The rooms without a ground map, with the walkers that stand in them
+  // and where the room is written.
+  std::vector<std::tuple<std::string, std::set<std::string>, Game_place>> m_rooms_without_ground;
 
   // What the player walks to in a room, and the part of the room's walkable
   // ground it lies on: 0 off the ground, else a number of its own for each
@@ -336,9 +366,22 @@ private:
   struct Room_ground
   {
     std::vector<Walked_to> walked_to;
-    std::vector<std::pair<std::string, int>> placed;
+    std::vector<Walked_to> placed;
+    // The walkers that stand in the room: a step on a follower that does
+    // not is passed over in play.
+    std::set<std::string> walkers;
   };
   std::map<std::string, Room_ground> m_room_grounds;
+  // The part of each room's ground that a walker's point lies on, kept for
+  // the steps read outside the rooms.
+  std::map<std::string, std::function<int(const std::string&, const Point&)>> m_part_in_room;
+  // The walk targets and moves of steps read outside the rooms, in each
+  // room whose steps may run them.
+  void place_steps_outside_rooms();
+  // A goto's walk target, or where a move step puts its character, on the
+  // room's ground.
+  static void place_step(const Seen_step& step, Room_ground& room,
+                         const std::function<int(const std::string&, const Point&)>& part_for);
   // The entities that the player walks to (an exit, an item to take, a
   // character to talk to) by their view point, with where the data write
   // it, and those whose walk the game needs to go on: an entry of theirs

@@ -15,6 +15,8 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <map>
 #include <utility>
 
 namespace Tavlin
@@ -125,8 +127,12 @@ void Game_check::entity_read(const std::string& section, const std::string& id, 
   if (section == "objects" || section == "characters")
   {
     record_verb_entries(id, node);
+    check_offered_verbs(section, id, node);
     record_walk_to(section, id, node);
   }
+  check_sheets(section, node);
+  if (section == "objects" && !m_room_read.empty())
+    record_drawn_boxes(id, node);
   record_signals(section, id, node);
   // The view point where the player stands to use an object of the room.
   if (section == "objects" && !m_room_read.empty() && node.has("view"))
@@ -143,7 +149,7 @@ void Game_check::step_read(const Node& node, const Component::Action& action, co
   // gives names the call, then its step in the function.
   Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
                  &action, std::size_t(&step - &*action.begin()),
-                 function_step ? node.fatal_place().words : std::string(), m_room_read};
+                 function_step ? node.fatal_place().words : std::string(), m_room_read, action.entity()};
   // A call checks the values it gives; a function's own steps, the rest.
   for (std::size_t i = 0; i < step.args().size(); ++i)
     seen.checked.push_back(is_value(step.args()[i])
@@ -246,6 +252,7 @@ void Game_check::read_whole_game()
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   collect_names();
   decode_sounds_read();
+  check_room_files();
   const auto listed = documents();
   for (const auto& document : listed)
     if (document.first == "rooms")
@@ -295,6 +302,33 @@ void Game_check::read_whole_game()
   check_signals();
   check_help_pages();
   check_media_members();
+}
+
+void Game_check::check_room_files()
+{
+  // By id, as a file system that does not tell case apart names the file.
+  std::map<std::string, std::vector<std::string>> files;
+  for (const auto& entry : Packaged_asset_manager::asset_map())
+  {
+    const std::string& member = entry.first;
+    if (!startswith(member, "data/rooms/") || !endswith(member, ".yaml"))
+      continue;
+    const std::size_t slash = member.rfind('/');
+    std::string id = member.substr(slash + 1, member.size() - slash - 1 - 5);
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    files[id].push_back(member);
+  }
+  for (auto& [id, members] : files)
+  {
+    if (members.size() < 2)
+      continue;
+    std::sort(members.begin(), members.end());
+    const std::string place = members[1] + ":1";
+    note("the room " + id + " is written in two files, " + members[0] + " and " + members[1]
+           + ": a room is read from data/rooms/<id>.yaml alone, so one of them is never read, or is the same "
+             "file where case is not told apart; keep one",
+         {place, place});
+  }
 }
 
 Game_check::Report Game_check::whole_game()
