@@ -185,6 +185,12 @@ TEST_F(Loadsave, texts_of_a_record)
       EXPECT_TRUE(w.shows(row[1].image(), k.subtitle, "light_font")) << menu << " " << k.subtitle;
     }
   }
+  // The autosave is named by the game's text, "(Auto)" without one.
+  c.get<Text>(GAME_CURRENT_LOCALE)->set("en_US");
+  c.set<Text>("Auto_slot", "text", "(Oto)");
+  record("auto", "Hall");
+  records_changed();
+  EXPECT_TRUE(w.shows((*w.tree("Load"))[1][0].image(), "(Oto) Hall"));
 }
 
 TEST_F(Loadsave, an_autosave_coming_first_moves_every_bar_with_its_row)

@@ -36,8 +36,9 @@ public:
   // failed" text, the file, and the reason in a few words when it is one the
   // player can mend.
   std::string save_failure_message(const std::string& slot, const File_failure& failure) const;
-  // How the menus and the player's notices name a slot: "(Auto) ", "2. ".
-  static std::string slot_label(const std::string& slot);
+  // How the menus and the player's notices name a slot: "(Auto) ", "2. ",
+  // the autosave by the game's text for it.
+  static std::string slot_label(const std::string& slot, const std::string& autosave);
   // Restores a slot into the store; false, with nothing changed, when its
   // file is missing, damaged or names a room the game no longer has.
   bool read_savefile(const std::string& slot);

@@ -654,13 +654,14 @@ std::string Save_slots::save_failure_message(const std::string& slot, const File
 std::string Save_slots::unread_save_notice(const std::string& slot) const
 {
   return Per_user_folder::naming(
-    slot_label(slot) + m_folder.engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
+    slot_label(slot, m_folder.engine_text("Auto_slot", "(Auto)"))
+      + m_folder.engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
     savefile_name(slot));
 }
 
-std::string Save_slots::slot_label(const std::string& slot)
+std::string Save_slots::slot_label(const std::string& slot, const std::string& autosave)
 {
-  return slot == "auto" ? "(Auto) " : slot + ". ";
+  return slot == "auto" ? autosave + " " : slot + ". ";
 }
 
 bool Save_slots::set_aside_unread_savefile(const std::string& slot, File_failure& failure)

@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
+#include <Tavlin/Utils/locales.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -139,8 +140,8 @@ void Menu::show_quit_failure()
 
 std::string Menu::played_text(double seconds) const
 {
-  std::string label = locale_get("Game_time", "text");
-  capitalize(label);
+  const auto locale = m_content.get<Text>(GAME_CURRENT_LOCALE);
+  std::string label = capitalized(locale_get("Game_time", "text"), locale ? locale->value() : "");
   // The units in the language's words, where the game gives them.
   const auto unit = [&](const char* id, const char* fallback) {
     return m_content.request<Text>(id, "text") ? locale_get(id, "text") : std::string(fallback);
@@ -188,10 +189,11 @@ void Menu::init_loadsave_menus()
   // The Load menu lists every slot with a record, the autosave first; a
   // slot without one (never used, removed, damaged) leaves no hole.
   std::vector<Row> load_rows;
+  const std::string autosave = m_content.request<Text>("Auto_slot", "text") ? locale_get("Auto_slot", "text") : "(Auto)";
   for (const std::string& slot : Config::save_ids)
     if (auto record = record_of(m_content, slot))
       load_rows.push_back({"Load_" + slot,
-                           Save_slots::slot_label(slot) + room_of(*record),
+                           Save_slots::slot_label(slot, autosave) + room_of(*record),
                            played_text(std::get<1>(record->value()))});
 
   // Both lists at one size, as they show the same games.

@@ -91,17 +91,21 @@ std::vector<std::pair<std::string, std::string>> Menu::setting_values(const std:
   else if (auto found = value_table().find(id); found != value_table().end())
     values = found->second;
 
-  // A game may write the sign as its languages do ("70%", "70 %"); else
-  // a space and the sign.
+  // A game may write the sign as its languages do ("70%", "70 %", "%70",
+  // the number where {n} stands); else a space and the sign.
   const std::string percent_sign
     = m_content.request<Text>("Percent", "text") ? locale_get("Percent", "text") : " %";
+  const auto percent = [&](const std::string& number) {
+    const std::size_t at = percent_sign.find("{n}");
+    return at == std::string::npos ? number + percent_sign : std::string(percent_sign).replace(at, 3, number);
+  };
   std::vector<std::pair<std::string, std::string>> shown;
   for (const std::string& value : values)
   {
     if (m_content.request<Text>(value, "text"))
       shown.emplace_back(value, locale_get(value, "text"));
     else if (all_digits(value))
-      shown.emplace_back(value, value + percent_sign);
+      shown.emplace_back(value, percent(value));
     else
       shown.emplace_back(value, value);
   }
