@@ -136,6 +136,14 @@ public:
     return milliseconds_since(start);
   }
 
+  // Frames for that long, as a player waits.
+  void wait(double milliseconds)
+  {
+    const Clock::time_point start = Clock::now();
+    while (milliseconds_since(start) < milliseconds)
+      m_engine.run();
+  }
+
   // The frame that plays the sound: its time and its processor time, ms.
   std::pair<double, double> play(const std::string& sound)
   {
@@ -214,6 +222,8 @@ void sounds(benchmark::State& state)
   for (auto _ : state)
   {
     game->enter("echo");
+    // The room's arrival and its first frames, which draw more, are over.
+    game->wait(1000);
     for (std::size_t i = 0; i < count; ++i)
     {
       Mix_HaltChannel(-1);
@@ -244,6 +254,7 @@ void overlapping(benchmark::State& state)
   for (auto _ : state)
   {
     game->enter("echo");
+    game->wait(1000);
     Mix_HaltChannel(-1);
     reset_resident_peak();
     for (std::size_t i = 0; i < channels; ++i)
