@@ -514,7 +514,7 @@ TEST_F(Entities, sounds_and_musics_with_general_and_positional_sources)
 {
   h.add<System::Sound>();
   io.data().entities().read_sound("ding", yaml("sound: click\n"));
-  EXPECT_NE(get<Component::Sound>("ding", "sound")->core(), nullptr);
+  EXPECT_EQ(get<Component::Sound>("ding", "sound")->file_name(), "sounds/effects/click.ogg");
 
   io.data().entities().read_music("song", yaml("tracks: [left, right]\nsources:\n"
                              "  - {id: radio, mix: [1, 0.5, 0], radius: [100, 300], coordinates: [640, 500]}\n"

@@ -55,9 +55,10 @@ TEST(Tavlin_pack, packs_the_fixture_by_kind)
   for (const auto& [name, package] : packages)
     EXPECT_EQ(info(name).package, package) << name;
 
-  // Compressible data is compressed; music and what does not shrink are plain.
+  // Compressible data is compressed; sounds and what does not shrink are plain.
   EXPECT_NE(info("data/rooms/hall.yaml").compressed_size, 0u);
   EXPECT_EQ(info("sounds/musics/theme.ogg").compressed_size, 0u);
+  EXPECT_EQ(info("sounds/effects/rain.ogg").compressed_size, 0u);
   EXPECT_EQ(info("data/tiny.txt").compressed_size, 0u);
 
   Tavlin::Third_party::Yaml hall("data/rooms/hall.yaml");

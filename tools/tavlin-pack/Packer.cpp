@@ -448,10 +448,12 @@ void Package_set::add_file(const std::string& name, const std::vector<std::uint8
 void Package_set::add_member(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
   Bytes out;
-  // Music streams from the package in place while it plays; other members
-  // are compressed when that saves more than the extra size field.
+  // Music and long sound effects stream from the package in place while
+  // they play (compressed, each play would unpack a copy first, and Ogg
+  // Vorbis hardly shrinks); other members are compressed when that saves
+  // more than the extra size field.
   const Bytes block = compress(bytes.data(), bytes.size());
-  if (!startswith(name, "sounds/musics/") && block.size() + 4 < bytes.size())
+  if (!startswith(name, "sounds/") && block.size() + 4 < bytes.size())
   {
     put_name(out, name, name + Manager::compressed_marker);
     put_u32(out, static_cast<std::uint32_t>(bytes.size()));
