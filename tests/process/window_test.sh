@@ -50,11 +50,28 @@ home_before=$(home_listing)
 # that does not start, or dies under the program, is the machine's failure,
 # not the program's: the run is made again on a new display.
 display_failed=75
+# The X server compiles its keyboard map with xkbcomp into the system's
+# folder for that (/var/lib/xkb, or /tmp where that cannot be written),
+# fixed when the server was built: no option moves it. Where the test may
+# make a mount namespace (as root, or in a user namespace of its own), the
+# server runs in one where a folder of the test's own stands at that place,
+# and its keymaps go with the test's folder.
+keymaps=/var/lib/xkb
+own_keymaps=()
+mkdir "$work/keymaps"
+if [[ -d $keymaps ]]; then
+  for namespace in -m -rm; do
+    if unshare "$namespace" mount --bind "$work/keymaps" "$keymaps" 2>/dev/null; then
+      own_keymaps=(unshare "$namespace" sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' "$work/keymaps" "$keymaps")
+      break
+    fi
+  done
+fi
 start_display() {
   local number
   rm -f "$work/display"
   mkfifo "$work/display" || return 1
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${width}x${height}x24" \
+  "${own_keymaps[@]}" Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${width}x${height}x24" \
     3>"$work/display" >"$work/display.log" 2>&1 &
   display_pid=$!
   read -r -t "$bound" number <"$work/display"
