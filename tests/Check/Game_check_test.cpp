@@ -205,60 +205,19 @@ std::size_t held(const std::string& section)
   return names.size();
 }
 
-} // namespace
-
-TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
+// A copy of the sample game damaged by its edits, and the mistakes that the
+// check tells of it, written for worked_out.
+struct Damaged_copy
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  const Game_check::Report report = Game_check::whole_game();
-  EXPECT_EQ(report.mistakes, std::vector<std::string>{});
-  Third_party::Yaml locale("data/locale.yaml");
-  ASSERT_TRUE(locale.parse());
-  const auto counted = [](std::size_t count, const std::string& thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-  };
-  EXPECT_EQ(report.read, counted(held("rooms"), "room") + ", " + counted(held("objects"), "object") + ", "
-                           + counted(held("dialogs"), "dialog") + ", " + counted(locale["locales"].size(), "locale"));
-}
+  std::vector<Edit> edits;
+  std::vector<std::string> expected;
+};
 
-TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
+// Damaged copies of keys, the shapes of values, steps, names, lines and
+// reactions, each with every mistake it makes.
+std::vector<Damaged_copy> damaged_copies()
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  Third_party::Yaml init("data/init.yaml");
-  ASSERT_TRUE(init.parse());
-  std::set<std::string> ids;
-  std::set<std::string> icons;
-  for (std::size_t i = 0; i < init["text"].size(); ++i)
-  {
-    std::string id = init["text"][i]["id"].string();
-    capitalize(id);
-    // An item's own sentence as it enters the bag is the game's, not the engine's.
-    if (id.starts_with("You_got_"))
-      continue;
-    ids.insert(id);
-    if (init["text"][i].has("icon"))
-      icons.insert(id);
-  }
-  std::set<std::string> engine_ids;
-  std::set<std::string> engine_icons;
-  for (const Interface_text& text : interface_texts())
-  {
-    engine_ids.emplace(text.id);
-    if (text.icon)
-      engine_icons.emplace(text.id);
-  }
-  EXPECT_EQ(ids, engine_ids);
-  EXPECT_EQ(icons, engine_icons);
-}
-
-TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)
-{
-  struct Case
-  {
-    std::vector<Edit> edits;
-    std::vector<std::string> expected;
-  };
-  for (const Case& c : std::vector<Case>{
+  return {
          // Keys and the shapes of values.
          {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
           {"view: required key missing; found box_collision, coordinates, inventory, label, look, "
@@ -446,7 +405,121 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"The name \"* * *\" of data/init.yaml gives no folder name: give the game an id of letters, "
            "digits, - and _ (@{data/init.yaml|name: \"* * *\"}@, init)",
            "Line \"* * *\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|name: \"* * *\"}@, init)"}},
-       })
+  };
+}
+
+// Numbers beyond the range of their use, each the one mistake of its copy.
+std::vector<Damaged_copy> numbers_beyond_range()
+{
+  const std::string digits(500, '9');
+  const std::string shown = digits.substr(0, 24) + "... (500 characters)";
+  return {
+         {{{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [" + digits + ","}},
+          {"coordinates: expected a position from 0 to 16384, found " + shown
+            + " (@{data/objects/bell.yaml|coordinates:}@, object bell)"}},
+         {{{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [-1500,"}},
+          {"coordinates: expected a position from 0 to 16384, found -1500 (@{data/objects/bell.yaml|coordinates:}@, "
+           "object bell)"}},
+         {{{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"" + digits + "\"]"}},
+          {"zoom: expected a zoom from 0.1 to 10, found " + shown
+            + " (@{data/rooms/yard.yaml|- zoom: [\"9}@, action start, step @step{data/rooms/yard.yaml|- zoom: [\"9}@)"}},
+         {{{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"0.0000001\"]"}},
+          {"zoom: expected a zoom from 0.1 to 10, found 0.0000001 (@{data/rooms/yard.yaml|- zoom: [\"0.0}@, "
+           "action start, step @step{data/rooms/yard.yaml|- zoom: [\"0.0}@)"}},
+         {{{"data/rooms/yard.yaml", "- camera: [\"960\", \"0\", \"0\"]", "- camera: [\"" + digits + "\", \"0\", \"0\"]"}},
+          {"camera: expected a position from 0 to 16384, found " + shown
+            + " (@{data/rooms/yard.yaml|- camera: [\"9}@, action start, step @step{data/rooms/yard.yaml|- camera: [\"9}@)"}},
+         // A bad number of a character that the first room lists: the check
+         // tells it as the start does, not a part missing later for want of it.
+         {{{"data/characters/mara.yaml", "mouth: {skin: mara_mouth, size: 11", "mouth: {skin: mara_mouth, size: -1"}},
+          {"size: expected a number of frames from 1 to 16384, found -1 (@{data/characters/mara.yaml|size: -1}@, "
+           "character mara)"}},
+  };
+}
+
+// A start of the game that the packages hold now, up to its first frame,
+// which reads the first room: the fatal error that stops it, as printed;
+// empty when none does.
+std::string fatal_at_start()
+{
+  const Third_party::SDL_file::Fresh_per_user_folder per_user;
+  const Test::Manual_time time;
+  std::string fatal;
+  {
+    static char program[] = "tavlin";
+    char* argv[] = {program, nullptr};
+    Engine engine(1, argv);
+    try
+    {
+      engine.open_game();
+      engine.run();
+    }
+    catch (const Test::Fatal_error& error)
+    {
+      fatal = error.what();
+    }
+    try
+    {
+      engine.stop();
+    }
+    catch (const Test::Fatal_error&)
+    {
+      // The fault is told; the rest goes with the engine.
+    }
+  }
+  Third_party::SDL_file::use_game_folder("");
+  return fatal;
+}
+
+} // namespace
+
+TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  const Game_check::Report report = Game_check::whole_game();
+  EXPECT_EQ(report.mistakes, std::vector<std::string>{});
+  Third_party::Yaml locale("data/locale.yaml");
+  ASSERT_TRUE(locale.parse());
+  const auto counted = [](std::size_t count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+  };
+  EXPECT_EQ(report.read, counted(held("rooms"), "room") + ", " + counted(held("objects"), "object") + ", "
+                           + counted(held("dialogs"), "dialog") + ", " + counted(locale["locales"].size(), "locale"));
+}
+
+TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  Third_party::Yaml init("data/init.yaml");
+  ASSERT_TRUE(init.parse());
+  std::set<std::string> ids;
+  std::set<std::string> icons;
+  for (std::size_t i = 0; i < init["text"].size(); ++i)
+  {
+    std::string id = init["text"][i]["id"].string();
+    capitalize(id);
+    // An item's own sentence as it enters the bag is the game's, not the engine's.
+    if (id.starts_with("You_got_"))
+      continue;
+    ids.insert(id);
+    if (init["text"][i].has("icon"))
+      icons.insert(id);
+  }
+  std::set<std::string> engine_ids;
+  std::set<std::string> engine_icons;
+  for (const Interface_text& text : interface_texts())
+  {
+    engine_ids.emplace(text.id);
+    if (text.icon)
+      engine_icons.emplace(text.id);
+  }
+  EXPECT_EQ(ids, engine_ids);
+  EXPECT_EQ(icons, engine_icons);
+}
+
+TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)
+{
+  for (const Damaged_copy& c : damaged_copies())
   {
     adopt_damaged(c.edits);
     std::vector<std::string> expected;
@@ -462,34 +535,54 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
 // in the start's words, with its file, line and the range.
 TEST(Game_check_sample, numbers_beyond_their_range_are_mistakes_with_file_line_and_range)
 {
-  const std::string digits(500, '9');
-  const std::string shown = digits.substr(0, 24) + "... (500 characters)";
-  struct Case
+  for (const Damaged_copy& c : numbers_beyond_range())
   {
-    Edit edit;
-    std::string expected;
-  };
-  for (const Case& c : std::vector<Case>{
-         {{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [" + digits + ","},
-          "coordinates: expected a position from 0 to 16384, found " + shown
-            + " (@{data/objects/bell.yaml|coordinates:}@, object bell)"},
-         {{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [-1500,"},
-          "coordinates: expected a position from 0 to 16384, found -1500 (@{data/objects/bell.yaml|coordinates:}@, "
-          "object bell)"},
-         {{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"" + digits + "\"]"},
-          "zoom: expected a zoom from 0.1 to 10, found " + shown
-            + " (@{data/rooms/yard.yaml|- zoom: [\"9}@, action start, step @step{data/rooms/yard.yaml|- zoom: [\"9}@)"},
-         {{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"0.0000001\"]"},
-          "zoom: expected a zoom from 0.1 to 10, found 0.0000001 (@{data/rooms/yard.yaml|- zoom: [\"0.0}@, "
-          "action start, step @step{data/rooms/yard.yaml|- zoom: [\"0.0}@)"},
-         {{"data/rooms/yard.yaml", "- camera: [\"960\", \"0\", \"0\"]", "- camera: [\"" + digits + "\", \"0\", \"0\"]"},
-          "camera: expected a position from 0 to 16384, found " + shown
-            + " (@{data/rooms/yard.yaml|- camera: [\"9}@, action start, step @step{data/rooms/yard.yaml|- camera: [\"9}@)"},
-       })
-  {
-    adopt_damaged({c.edit});
-    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(c.expected)}) << c.edit.to.substr(0, 40);
+    adopt_damaged(c.edits);
+    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(c.expected.front())})
+      << c.edits.front().to.substr(0, 40);
   }
+}
+
+// One verdict: a start refuses what the check refuses, before its first
+// frame (the program waits for the check's verdict there), and what the
+// start meets itself on the way, reading the init file and the first room,
+// it tells in the words of one of the check's mistakes. Sweeping cases: a
+// key unknown in a room that the start has not entered, and a game
+// without its init file.
+TEST(Game_check_sample, a_start_tells_what_it_refuses_in_the_words_of_the_check)
+{
+  std::vector<Damaged_copy> copies = damaged_copies();
+  for (const Damaged_copy& c : numbers_beyond_range())
+    copies.push_back(c);
+  copies.push_back({{{"data/rooms/workshop.yaml", "objects:", "objectz:"}},
+                    {"objectz: unknown key; did you mean objects? (@{data/rooms/workshop.yaml|objectz:}@)"}});
+  for (const Damaged_copy& c : copies)
+  {
+    adopt_damaged(c.edits);
+    std::vector<std::string> expected;
+    for (const std::string& mistake : c.expected)
+      expected.push_back(worked_out(mistake));
+    // What the check's own new game meets, it tells in which language.
+    for (std::string& mistake : expected)
+      if (mistake.starts_with("Starting a new game in "))
+        mistake = mistake.substr(mistake.find(": ") + 2);
+    const std::string at_start = fatal_at_start();
+    if (!at_start.empty())
+    {
+      EXPECT_NE(std::find(expected.begin(), expected.end(), at_start), expected.end())
+        << at_start << "\nnot among the check's:\n" << joined(expected, "\n");
+    }
+  }
+  // Without its init file (its member renamed), both say so and nothing more.
+  Packaged_asset_manager::Packages packages = sample_packages();
+  const std::string name = "data/init.yaml";
+  for (auto at = std::search(packages[0].begin(), packages[0].end(), name.begin(), name.end());
+       at != packages[0].end(); at = std::search(at, packages[0].end(), name.begin(), name.end()))
+    *(at + std::ptrdiff_t(name.size()) - 1) = 'x';
+  Packaged_asset_manager::adopt("sample/", std::move(packages));
+  ASSERT_FALSE(Packaged_asset_manager::exists(name));
+  EXPECT_EQ(fatal_at_start(), "Can't open data/init.yaml");
+  EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{"Can't open data/init.yaml"});
 }
 
 // What the game opens only when it needs it is opened or decoded by the

@@ -3,7 +3,7 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
-#        program_test.sh check|damage|pack_limit PROGRAM PACK STARTER
+#        program_test.sh check|damage|pack_limit|refused PROGRAM PACK STARTER
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
 # from which lost_room.sh makes a game that stops on a fatal error; STARTER:
 # the starter game as staged for packing)
@@ -29,7 +29,7 @@ fail() {
 # leaves what the windowing libraries keep: a sanitizer build's leak check
 # covers the engine in the other tests.
 case $mode in
-  no_display | fatal_place | one_sound_line | damage)
+  no_display | fatal_place | one_sound_line | damage | refused)
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     ;;
 esac
@@ -277,6 +277,49 @@ padded|errors|Broken package <data>/images.data: data after the final zero byte 
 huge_room|out|objects: lists 1001 entities, more than the 1000 one list may hold (data/rooms/hall.yaml:$objects_line, room hall)
 long_name|out|name: a text of 10485760 bytes, more than the 65536 a value may hold (data/init.yaml:$name_line, column 7)
 EOF
+    ;;
+  refused)
+    # The start refuses what the check refuses, in the same words, before
+    # its first frame: a mistake in a room the start has not entered yet
+    # too, where it would otherwise play on.
+    pack=$3
+    starter=$4
+    mkdir "$work/beside"
+    cp "$program" "$work/beside/tavlin"
+    game=$work/beside/data
+    pip_line=$(grep -n 'mouth: {skin: mouth, size: 3' "$starter/data/characters/pip.yaml" | cut -d: -f1)
+    # An unknown key is placed at its value, on the line after a block list's key.
+    garden_line=$(($(grep -n '^objects:' "$starter/data/rooms/garden.yaml" | cut -d: -f1) + 1))
+    # Case | the file | what becomes what in it (sed), or nothing to remove
+    # it | a mistake that the check tells. The start's message is the
+    # check's first, and how many more there are.
+    while IFS='|' read -r case file edit mistake; do
+      rm -rf "$work/source" "$game"
+      cp -r "$starter" "$work/source"
+      if [[ -n $edit ]]; then
+        sed -i "$edit" "$work/source/$file"
+      else
+        rm "$work/source/$file"
+      fi
+      "$pack" pack "$work/source" "$game" >/dev/null || fail "$case: not packed"
+      run "$program" --check "$game"
+      [[ $status -eq 1 ]] || fail "$case: the check's exit status $status, expected 1"
+      grep -qxF "$mistake" <<<"$out" || fail "$case: the check does not tell '$mistake': $out"
+      first=$(head -1 <<<"$out")
+      count=$(grep -c . <<<"$out")
+      run "$work/beside/tavlin"
+      [[ $status -eq 1 ]] || fail "$case: the start's exit status $status, expected 1"
+      expected="Tavlin: fatal error: $first"
+      # The check's last line is what it read.
+      ((count > 2)) && expected+="; and $((count - 2)) more mistake"
+      [[ $errors == "$expected"* && $errors != *$'\n'* ]] || fail "$case: the start: $errors; the check: $out"
+      rm -rf "${XDG_DATA_HOME:?}"/*
+    done <<EOF
+unknown key in the second room|data/rooms/garden.yaml|s/^objects:/objectz:/|objectz: unknown key; did you mean objects? (data/rooms/garden.yaml:$garden_line)
+a number out of its range|data/characters/pip.yaml|s/mouth: {skin: mouth, size: 3/mouth: {skin: mouth, size: -1/|size: expected a number of frames from 1 to 16384, found -1 (data/characters/pip.yaml:$pip_line, character pip)
+no init file|data/init.yaml||Can't open data/init.yaml
+EOF
+    echo "passed: the start refuses what the check refuses, in its words"
     ;;
   pack_limit)
     # Under a file-size limit (prlimit --fsize) a pack over an earlier one

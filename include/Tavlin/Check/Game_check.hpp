@@ -107,6 +107,41 @@ public:
   // that says why, and 1.
   static int run(const std::string& folder);
 
+  // The check that a start of the program runs beside its own, so that a
+  // game the check refuses is refused by its start too, in the same words,
+  // before its first frame: the start reads only the first room, and a
+  // mistake in any other would be met in play, or never. It is
+  // tavlin --check in a process of its own: the program (its path) started
+  // again on the folder of the game.
+  class At_start
+  {
+  public:
+    At_start(const std::string& program, const std::string& folder);
+    // Waits for the check when its verdict was not asked for.
+    ~At_start();
+    At_start(const At_start&) = delete;
+    At_start& operator=(const At_start&) = delete;
+
+    // Waits for the check. Its mistakes end the start as a fatal error
+    // does: the first in the check's words, and how many more there are. A
+    // check that could not read the game (no folder for its trial start)
+    // is told in a line, and the game plays.
+    void refuse_mistakes();
+
+  private:
+    struct Verdict
+    {
+      std::vector<std::string> mistakes;
+      // Why the check gave none; empty when it read the game.
+      std::string unchecked;
+    };
+    Verdict verdict();
+
+    int m_child = -1;
+    int m_mistakes = -1;
+    int m_errors = -1;
+  };
+
 private:
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.
@@ -193,6 +228,11 @@ private:
   // Notes a mistake once: one fault found by two readings, which describe
   // its place each in their own words, is one mistake.
   void note(const std::string& fault, const Game_place& place);
+  // Runs a part of the check that works on what the readers made. Where a
+  // reading was cut short by a mistake, what it left out may be missing
+  // here: a fatal error then follows from a mistake already noted, and is
+  // not one of its own; else it is noted.
+  void look_over(const std::function<void()>& part);
   // Notes a warning once.
   void warn(const std::string& fault, const Game_place& place);
   void record_states(const std::string& section, const std::string& id,
@@ -289,6 +329,9 @@ private:
   std::unique_ptr<Content> m_content;
   std::unique_ptr<Files::Game_data> m_readers;
   std::vector<std::string> m_mistakes;
+  // How many of them the reading of the documents found, before the parts
+  // that look the whole game over.
+  std::size_t m_mistakes_in_reading = 0;
   std::vector<std::string> m_warnings;
   // The faults already noted, by fault and file:line, and those noted with
   // a place in the data.

@@ -16,6 +16,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <functional>
+#include <initializer_list>
 #include <map>
 #include <utility>
 
@@ -221,6 +223,20 @@ void Game_check::warn(const std::string& fault, const Game_place& place)
     m_warnings.push_back(line);
 }
 
+void Game_check::look_over(const std::function<void()>& part)
+{
+  try
+  {
+    const Fatal_catch catching;
+    part();
+  }
+  catch (const Fatal_error& mistake)
+  {
+    if (m_mistakes.empty())
+      note(mistake.fault, mistake.place);
+  }
+}
+
 void Game_check::note(const std::string& fault, const Game_place& place)
 {
   // Found again without a place in the data (a member decoded alone), a
@@ -247,12 +263,16 @@ void Game_check::read_whole_game()
 {
   read([&](Files::Game_data&) { m_game_entities = Game_entities::of_packages(); });
   check_game_id();
+  // Without its init file a game has nothing to read the rest with: the
+  // start stops there, and so does the check.
+  if (!Packaged_asset_manager::exists("data/init.yaml"))
+    return;
   check_init();
   read([](Files::Game_data& io) { io.init().read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
-  collect_names();
-  decode_sounds_read();
-  check_room_files();
+  look_over([&] { collect_names(); });
+  look_over([&] { decode_sounds_read(); });
+  look_over([&] { check_room_files(); });
   const auto listed = documents();
   for (const auto& document : listed)
     if (document.first == "rooms")
@@ -265,10 +285,10 @@ void Game_check::read_whole_game()
       });
       if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
         m_rooms_cut = true;
-      check_views_of_room();
-      record_room_ground();
-      collect_names();
-      decode_sounds_read();
+      look_over([&] { check_views_of_room(); });
+      look_over([&] { record_room_ground(); });
+      look_over([&] { collect_names(); });
+      look_over([&] { decode_sounds_read(); });
       // The pictures that only this room held go before the next is read,
       // as they go when a game changes rooms.
       Third_party::SDL::clear_managers();
@@ -288,20 +308,13 @@ void Game_check::read_whole_game()
           m_entities_cut.insert(document.second);
         io.read_carried(document.first, document.second);
       });
-  collect_names();
-  decode_sounds_read();
-  collect_names_of_whole_game();
-  check_steps();
-  check_talk_in_a_row();
-  check_names();
-  check_lines();
-  check_glyphs();
-  check_camera_steps();
-  check_exits();
-  check_reach();
-  check_signals();
-  check_help_pages();
-  check_media_members();
+  m_mistakes_in_reading = m_mistakes.size();
+  for (const auto& part : std::initializer_list<std::function<void()>>{
+         [&] { collect_names(); }, [&] { decode_sounds_read(); }, [&] { collect_names_of_whole_game(); },
+         [&] { check_steps(); }, [&] { check_talk_in_a_row(); }, [&] { check_names(); }, [&] { check_lines(); },
+         [&] { check_glyphs(); }, [&] { check_camera_steps(); }, [&] { check_exits(); }, [&] { check_reach(); },
+         [&] { check_signals(); }, [&] { check_help_pages(); }, [&] { check_media_members(); }})
+    look_over(part);
 }
 
 void Game_check::check_room_files()
@@ -344,9 +357,16 @@ Game_check::Report Game_check::whole_game()
     const Third_party::SDL_mixer_ext mixer;
     Game_check check;
     check.read_whole_game();
+    // A key that no reader knows comes with the mistakes of the reading:
+    // what the readers missed under it (an item, an exit) makes the names
+    // that the later parts find missing.
+    const std::size_t before = check.m_mistakes.size();
     for (const auto& unread : check.m_keys.unread())
       if (!check.m_cut_documents.contains(unread.file))
         check.note(unread.fault, {unread.file_line, unread.file_line});
+    auto& listed = check.m_mistakes;
+    std::rotate(listed.begin() + std::ptrdiff_t(std::min(check.m_mistakes_in_reading, before)),
+                listed.begin() + std::ptrdiff_t(before), listed.end());
     report.mistakes = check.mistakes();
     report.warnings = check.warnings();
     report.read = check.read_summary();
