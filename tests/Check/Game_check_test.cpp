@@ -288,9 +288,9 @@ std::vector<Damaged_copy> damaged_copies()
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/rooms/yard.yaml|still dark, Tock.}@, action start, "
            "step @step{data/rooms/yard.yaml|still dark, Tock.}@)"}},
-         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Nothing happens.\"]\n"}},
+         {{{"data/objects/stove.yaml", "before his nap.\"]\n", "before his nap.\"]\n    - talk: [\"Nothing happens.\"]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
-           "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function remark, step 2)"}},
+           "(@{data/objects/stove.yaml|before his nap.}@, object stove, look, step 1, function remark, step 2)"}},
          {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/init.yaml|talk: [ARG1]}@, function remark, step 2)"}},

@@ -693,3 +693,54 @@ TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
   EXPECT_GE(advance, 0.5);
 }
 
+
+// A game saved beside the lantern resumes there, loaded from its slot or
+// from the autosave of the Quit that follows it; the menus in between add
+// nothing to the time played, so that both show the same time.
+TEST(Walkthrough, a_saved_game_resumes_where_it_was_saved)
+{
+  using Save_info = Component::Tuple<std::string, double, std::int64_t>;
+  const Per_user_folder per_user;
+  const std::string game = Frame_harness::sample_game().path;
+  auto mara = [](const Content& c) { return c.value<Component::Position>("mara", "position"); };
+  auto time_of = [](const Content& c, const std::string& slot) {
+    return std::get<1>(c.get<Save_info>("Save_" + slot, "info")->value());
+  };
+  Point saved_at;
+  double saved_time = 0;
+  {
+    Frame_harness h(Whole_engine{game, 1, per_user.path});
+    auto mouse = Tavlin::Test::make_mouse_player(h);
+    Walkthrough walk(h, *mouse);
+    const Content& c = h.content();
+    ASSERT_NO_FATAL_FAILURE(walk.opening());
+    ASSERT_NO_FATAL_FAILURE(walk.open_tower());
+    const Point arrival = mara(c);
+    mouse->walk_to(1250, 960);
+    ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }, Tavlin::Test::scene_limit));
+    saved_at = mara(c);
+    ASSERT_GT(Tavlin::distance(saved_at, arrival), 300);
+    ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+    saved_time = time_of(c, "1");
+    // A while in the menu before quitting.
+    mouse->open_menu();
+    h.frames(90 * 60);
+    mouse->escape();
+    ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }));
+    ASSERT_NO_FATAL_FAILURE(walk.quit());
+  }
+  Frame_harness h(Whole_engine{game, 1, per_user.path});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  const Content& c = h.content();
+  ASSERT_NO_FATAL_FAILURE(walk.resume_in("lamp_room"));
+  EXPECT_LT(Tavlin::distance(mara(c), saved_at), 1);
+  // The minute and a half under the menu is not played; the few seconds of
+  // play around it are.
+  EXPECT_NEAR(time_of(c, "auto"), saved_time, 5);
+  EXPECT_NEAR(time_of(c, "1"), saved_time, 1e-6);
+  mouse->walk_to(700, 990);
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }, Tavlin::Test::scene_limit));
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  EXPECT_LT(Tavlin::distance(mara(c), saved_at), 1);
+}

@@ -72,6 +72,7 @@ public:
   void update_notifications(bool relaid = false);
   void update_object_switcher();
   void update_code_hover();
+  void update_code_entry();
   void update_dialog_choices(bool relaid = false);
   void update_cursor();
   // Builds <o>_label for an active or nearby object and fades it in.

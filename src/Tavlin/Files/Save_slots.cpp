@@ -585,8 +585,7 @@ bool Save_slots::write_savefile()
   const auto dialog = m_content.request<Text>("Game", "current_dialog");
   const int dialog_position = dialog ? m_content.value<Int>("Game", "dialog_position") : 0;
   const std::int64_t date = calendar_now();
-  const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
-                      - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
+  const double time = played_time(m_content);
 
   File_failure failure = m_folder.why_nothing_is_written();
   if (failure.empty() && !known_slot(slot))

@@ -101,9 +101,7 @@ void Logic::follow_language()
 
 void Logic::notify_end_achievements()
 {
-  const double played = m_content.value<Seconds>(CLOCK_SAVED_TIME) + m_content.value<Seconds>(CLOCK_TIME)
-                        - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
-  const long long seconds = static_cast<long long>(played);
+  const long long seconds = static_cast<long long>(played_time(m_content));
   if (present("ACH_END", "text"))
     function_notify({"ACH_END"});
   for (const auto& stored : snapshot("value"))
