@@ -437,10 +437,10 @@ std::vector<Damaged_copy> numbers_beyond_range()
   };
 }
 
-// A start of the game that the packages hold now, up to its first frame,
-// which reads the first room: the fatal error that stops it, as printed;
-// empty when none does.
-std::string fatal_at_start()
+// A new game of the packages open now, played with no input for as many
+// frames, each a quarter of a second of the game: the fatal error that ends
+// it, as printed; empty when none does.
+std::string fatal_in_frames(int frames)
 {
   const Third_party::SDL_file::Fresh_per_user_folder per_user;
   const Test::Manual_time time;
@@ -452,7 +452,8 @@ std::string fatal_at_start()
     try
     {
       engine.open_game();
-      engine.run();
+      for (int frame = 0; frame < frames && engine.run(); ++frame)
+        time.source->advance_ms(250);
     }
     catch (const Test::Fatal_error& error)
     {
@@ -469,6 +470,12 @@ std::string fatal_at_start()
   }
   Third_party::SDL_file::use_game_folder("");
   return fatal;
+}
+
+// A start up to its first frame, which reads the first room.
+std::string fatal_at_start()
+{
+  return fatal_in_frames(1);
 }
 
 } // namespace
@@ -585,6 +592,50 @@ TEST(Game_check_sample, a_start_tells_what_it_refuses_in_the_words_of_the_check)
   EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{"Can't open data/init.yaml"});
 }
 
+// The numbers that an integer of the game is compared with: a trigger's
+// value, and what a step sets it to or adds. Each is a decimal integer in
+// the range of values, or the check and the start refuse it with its place:
+// a trigger at nan never ran, and the bell's first ring ran the one of any
+// other value, which wakes the Keeper.
+TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyond_their_range)
+{
+  const std::string digits(500, '9');
+  const std::string trigger = "(@{data/integers/bell_rings.yaml|- value:}@, integer bell_rings)";
+  const std::string step = "(@{data/objects/bell.yaml|- add: [bell_rings}@, object bell, move, step "
+                           "@step{data/objects/bell.yaml|- add: [bell_rings}@)";
+  struct Case
+  {
+    std::string written;
+    // What the check tells: of a word, or of a number beyond the range.
+    bool number;
+  };
+  for (const Case& c : std::vector<Case>{{"nan", false},
+                                         {".inf", false},
+                                         {"1e308", false},
+                                         {"-1e308", false},
+                                         {"0x10", false},
+                                         {"1_000", false},
+                                         {"", false},
+                                         {digits, true},
+                                         {"-" + digits, true}})
+  {
+    const std::string found = c.written.empty() ? "nothing" : c.written;
+    const std::string long_shown = c.written.substr(0, 24) + "... (" + std::to_string(c.written.size()) + " characters)";
+    const std::string mistake = c.number ? "expected a value from -1000000000 to 1000000000, found " + long_shown
+                                         : "expected a number, found " + found;
+    adopt_damaged({{"data/integers/bell_rings.yaml", "- value: \"1\"", "- value: \"" + c.written + "\""}});
+    const std::vector<std::string> at_trigger{worked_out("value: " + mistake + " " + trigger)};
+    EXPECT_EQ(Game_check::whole_game().mistakes, at_trigger) << c.written;
+    EXPECT_EQ(fatal_at_start(), at_trigger.front()) << c.written;
+
+    adopt_damaged({{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, \"" + c.written + "\"]"}});
+    const std::string in_step
+      = c.number ? "add: " + mistake : "add: expected a number for the amount, found " + found;
+    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(in_step + " " + step)})
+      << c.written;
+  }
+}
+
 // What the game opens only when it needs it is opened or decoded by the
 // check: a flipped byte half-way through a font, a sound or a music track
 // is a mistake naming the package and the member, once, after the document
@@ -628,34 +679,7 @@ namespace
 // does.
 std::string fatal_in_play()
 {
-  const Third_party::SDL_file::Fresh_per_user_folder per_user;
-  const Test::Manual_time time;
-  std::string fatal;
-  {
-    static char program[] = "tavlin";
-    char* argv[] = {program, nullptr};
-    Engine engine(1, argv);
-    try
-    {
-      engine.open_game();
-      for (int frame = 0; frame < 240 && engine.run(); ++frame)
-        time.source->advance_ms(250);
-    }
-    catch (const Test::Fatal_error& error)
-    {
-      fatal = error.what();
-    }
-    try
-    {
-      engine.stop();
-    }
-    catch (const Test::Fatal_error&)
-    {
-      // The fault is told; the rest goes with the engine.
-    }
-  }
-  Third_party::SDL_file::use_game_folder("");
-  return fatal;
+  return fatal_in_frames(240);
 }
 
 // The starter game with the byte in the middle of a member flipped; the Ogg

@@ -655,7 +655,12 @@ void Entity_readers::read_integer(const std::string& id, const Node& node)
   for (std::size_t i = 0; i < triggers.size(); ++i)
   {
     const Node& trigger = triggers[i];
-    auto action = m_content.set<Component::Action>(id, trigger["value"].string());
+    // The logic runs the trigger named by the new value in decimal: a value
+    // written otherwise (nan, 0x10, "") would never run, and the value's
+    // change would run the default's instead.
+    const Node& at = trigger["value"];
+    const std::string name = at.string() == "default" ? "default" : std::to_string(at.integer(Ranges::value));
+    auto action = m_content.set<Component::Action>(id, name);
     read_effect(trigger["effect"], *action);
   }
 }
