@@ -254,9 +254,10 @@ std::string room_display_name(const std::string& room)
 
 } // namespace
 
-Save_slots::Save_slots(Content& content, Per_user_folder& folder, Game_data& data)
+Save_slots::Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data)
   : Store_access(content)
   , m_folder(folder)
+  , m_clean_up(clean_up)
   , m_data(data)
 {
 }
@@ -334,11 +335,9 @@ bool Save_slots::read_savefile(const std::string& slot)
   return true;
 }
 
-bool Save_slots::load_requested_savefile()
+bool Save_slots::load_savefile(const std::string& slot)
 {
-  const std::string slot = m_content.value<Text>("Savegame", "id");
   const Checked_save checked = check_savefile(slot);
-  remove("Savegame", "id");
   if (!checked.usable)
   {
     // The game goes on as it was: a pending reset would empty it.
@@ -527,10 +526,8 @@ void Save_slots::restore_position(const std::string& id, const Point& point)
   stored->mark_as_altered();
 }
 
-bool Save_slots::write_savefile()
+bool Save_slots::write_savefile(const std::string& slot)
 {
-  const std::string slot = m_content.value<Text>("Savegame", "id");
-  remove("Savegame", "id");
   // Everything the file needs is looked up before it is opened: a missing
   // component ends the program, and must not leave half a file behind.
   const std::string room = m_content.value<Text>("Game", "current_room");
@@ -580,7 +577,7 @@ bool Save_slots::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.text.c_str());
-    m_folder.tell_write_failure("Saves", m_folder.engine_text("Save_failed", "The game could not be saved."),
+    m_folder.tell_write_failure("Saves", optional_text("Save_failed", "The game could not be saved."),
                                 savefile_name(slot), failure);
     return false;
   }
@@ -591,14 +588,14 @@ bool Save_slots::write_savefile()
 
 std::string Save_slots::save_failure_message(const std::string& slot, const File_failure& failure) const
 {
-  return m_folder.write_failure_message(m_folder.engine_text("Save_failed", "The game could not be saved."),
+  return m_folder.write_failure_message(optional_text("Save_failed", "The game could not be saved."),
                                        savefile_name(slot), failure);
 }
 
 std::string Save_slots::unread_save_notice(const std::string& slot) const
 {
   return Per_user_folder::naming(
-    slot_label(slot) + m_folder.engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
+    slot_label(slot) + optional_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
     savefile_name(slot));
 }
 
@@ -619,7 +616,7 @@ bool Save_slots::set_aside_unread_savefile(const std::string& slot, File_failure
       && std::filesystem::is_regular_file(
         std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + name, ignored)))
     return true;
-  return m_folder.set_aside(name, failure);
+  return m_clean_up.set_aside(name, failure);
 }
 
 void Save_slots::write_music(Third_party::Yaml& file)
