@@ -170,10 +170,13 @@ struct Savefile : testing::Test
   }
   ~Savefile() override { set_calendar_source({}); }
 
+  // As the menus ask for a save: the frame takes the slot from the store.
   bool save(const std::string& slot)
   {
     content.set<Text>("Savegame", "id", slot);
-    return file_io.write_savefile();
+    content.emit("Game", "save");
+    file_io.run();
+    return !content.signal("Saves", "write_failed");
   }
 
   Content content;
@@ -521,8 +524,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
   {
     Content content;
     enter(game, content);
-    content.set<Text>("Savegame", "id", "1");
-    ASSERT_TRUE(System::File_IO(content).write_savefile());
+    ASSERT_TRUE(System::File_IO(content).saves().write_savefile("1"));
     written[game.pack] = contents(save_path("1"));
   }
   for (const Game& game : games)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Files/Folder_clean_up.hpp>
 #include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
 #include <Tavlin/Store_access.hpp>
@@ -21,17 +22,17 @@ namespace Tavlin::Files
 class Save_slots : public Store_access
 {
 public:
-  Save_slots(Content& content, Per_user_folder& folder, Game_data& data);
+  Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data);
 
   // A slot's summary for the menus: the room's display name, the played
   // time in seconds and the date in seconds since the epoch.
   using Save_info = Component::Tuple<std::string, double, std::int64_t>;
   struct Saved_game;
 
-  // Writes the slot named by Savegame:id; false when the file could not be
-  // written, in which case the previous file of the slot stays as it was,
-  // and the player is told (Saves:write_failed, Saves:failure).
-  bool write_savefile();
+  // Writes the slot; false when the file could not be written, in which
+  // case the previous file of the slot stays as it was, and the player is
+  // told (Saves:write_failed, Saves:failure).
+  bool write_savefile(const std::string& slot);
   // What the player reads when a save into the slot fails: the game's "save
   // failed" text, the file, and the reason in a few words when it is one the
   // player can mend.
@@ -45,9 +46,9 @@ public:
   // Records a summary of every usable slot and chooses the first room: a
   // forced room, else the newest save, else the init file's start room.
   void read_savefiles(const Third_party::Yaml& init);
-  // Loads the slot of Savegame:id when Game:load asks for it; a slot that
-  // cannot be loaded leaves the game as it was, and gives false.
-  bool load_requested_savefile();
+  // Loads the slot that the player chose to load; a slot that cannot be
+  // loaded leaves the game as it was, is shown as free, and gives false.
+  bool load_savefile(const std::string& slot);
   // A copy that does not hold the per-user folder lists the slots as the
   // other copy left them on disk, each time the menus ask (Saves:look_again).
   void look_at_slots_again();
@@ -68,6 +69,7 @@ private:
     std::string fault;
   };
   Per_user_folder& m_folder;
+  Folder_clean_up& m_clean_up;
   Game_data& m_data;
   // The slots whose files the start found and could not read, until the
   // player is told.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Files/Folder_clean_up.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
 #include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -17,7 +18,7 @@ namespace Tavlin::Files
 class Settings_file : public Store_access
 {
 public:
-  Settings_file(Content& content, Per_user_folder& folder);
+  Settings_file(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up);
 
   // The bounds of what the file may give, each in the Limits table of the
   // author's reference: the window's side, the largest that the platform
@@ -43,6 +44,7 @@ public:
 
 private:
   Per_user_folder& m_folder;
+  Folder_clean_up& m_clean_up;
   // The file that the start found and could not read, until the player is told.
   bool m_unread = false;
 

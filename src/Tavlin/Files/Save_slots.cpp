@@ -299,9 +299,10 @@ std::string lost_from_game(const Save_slots::Saved_game& game)
 
 } // namespace
 
-Save_slots::Save_slots(Content& content, Per_user_folder& folder, Game_data& data)
+Save_slots::Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data)
   : Store_access(content)
   , m_folder(folder)
+  , m_clean_up(clean_up)
   , m_data(data)
 {
 }
@@ -379,11 +380,9 @@ bool Save_slots::read_savefile(const std::string& slot)
   return true;
 }
 
-bool Save_slots::load_requested_savefile()
+bool Save_slots::load_savefile(const std::string& slot)
 {
-  const std::string slot = m_content.value<Text>("Savegame", "id");
   const Checked_save checked = check_savefile(slot);
-  remove("Savegame", "id");
   if (!checked.usable)
   {
     // The game goes on as it was: a pending reset would empty it.
@@ -572,10 +571,8 @@ void Save_slots::restore_position(const std::string& id, const Point& point)
   stored->mark_as_altered();
 }
 
-bool Save_slots::write_savefile()
+bool Save_slots::write_savefile(const std::string& slot)
 {
-  const std::string slot = m_content.value<Text>("Savegame", "id");
-  remove("Savegame", "id");
   // Everything the file needs is looked up before it is opened: a missing
   // component ends the program, and must not leave half a file behind.
   const std::string room = m_content.value<Text>("Game", "current_room");
@@ -624,7 +621,7 @@ bool Save_slots::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.text.c_str());
-    m_folder.tell_write_failure("Saves", m_folder.engine_text("Save_failed", "The game could not be saved."),
+    m_folder.tell_write_failure("Saves", optional_text("Save_failed", "The game could not be saved."),
                                 savefile_name(slot), failure);
     return false;
   }
@@ -635,15 +632,15 @@ bool Save_slots::write_savefile()
 
 std::string Save_slots::save_failure_message(const std::string& slot, const File_failure& failure) const
 {
-  return m_folder.write_failure_message(m_folder.engine_text("Save_failed", "The game could not be saved."),
+  return m_folder.write_failure_message(optional_text("Save_failed", "The game could not be saved."),
                                        savefile_name(slot), failure);
 }
 
 std::string Save_slots::unread_save_notice(const std::string& slot) const
 {
   return Per_user_folder::naming(
-    slot_label(slot, m_folder.engine_text("Auto_slot", "(Auto)"))
-      + m_folder.engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
+    slot_label(slot, optional_text("Auto_slot", "(Auto)"))
+      + optional_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
     savefile_name(slot));
 }
 
@@ -664,7 +661,7 @@ bool Save_slots::set_aside_unread_savefile(const std::string& slot, File_failure
       && std::filesystem::is_regular_file(
         std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + name, ignored)))
     return true;
-  return m_folder.set_aside(name, failure);
+  return m_clean_up.set_aside(name, failure);
 }
 
 void Save_slots::write_music(Third_party::Yaml& file)

@@ -32,9 +32,10 @@ constexpr bool default_autosave = true;
 constexpr int default_window_size = -1;
 } // namespace
 
-Settings_file::Settings_file(Content& content, Per_user_folder& folder)
+Settings_file::Settings_file(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up)
   : Store_access(content)
   , m_folder(folder)
+  , m_clean_up(clean_up)
 {
 }
 
@@ -179,7 +180,7 @@ bool Settings_file::set_aside_unread(File_failure& failure)
   std::string fault;
   const bool settings = parse(file, fault);
   file.close();
-  return settings || m_folder.set_aside(file_name(), failure);
+  return settings || m_clean_up.set_aside(file_name(), failure);
 }
 
 bool Settings_file::write()
@@ -213,7 +214,7 @@ bool Settings_file::write()
   // The settings of this run are lost, not the game: the previous file stays.
   std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.text.c_str());
   m_folder.tell_write_failure("Settings",
-                              m_folder.engine_text("Settings_failed", "The settings could not be saved."),
+                              optional_text("Settings_failed", "The settings could not be saved."),
                               file_name(), failure);
   return false;
 }
@@ -230,7 +231,7 @@ std::optional<std::string> Settings_file::take_unread_notice()
   if (!std::exchange(m_unread, false))
     return std::nullopt;
   return Per_user_folder::naming(
-    m_folder.engine_text("Settings_kept", "The settings cannot be read: the default settings hold, and the file is kept."),
+    optional_text("Settings_kept", "The settings cannot be read: the default settings hold, and the file is kept."),
     file_name());
 }
 
