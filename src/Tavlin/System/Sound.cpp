@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Requests.hpp>
 
 #include <algorithm>
@@ -57,7 +58,7 @@ void Sound::release_ended()
 
 double Sound::music_volume() const
 {
-  const double setting = m_content.value<Setting>("Music", "volume") / 10.0;
+  const double setting = Config::volume_level(m_content.value<Setting>("Music", "volume"));
   return status()->is(Status::cutscene) ? setting : 0.75 * setting;
 }
 
@@ -142,7 +143,7 @@ void Sound::record_position(const Component::Music& music)
 void Sound::play(const std::string& entity, double panning)
 {
   auto sound = m_content.get<Component::Sound>(entity, "sound");
-  m_mixer.play_sound(sound->core(), m_content.value<Setting>("Sounds", "volume") / 10.0, panning);
+  m_mixer.play_sound(sound->core(), Config::volume_level(m_content.value<Setting>("Sounds", "volume")), panning);
   if (std::none_of(m_decoded.begin(), m_decoded.end(), [&](const auto& played) { return played.lock() == sound; }))
     m_decoded.push_back(sound);
 }
