@@ -101,7 +101,7 @@ void ready_for_room(Content& content, Files::Game_data& data)
                                               "fr_FR");
   content.set<Component::Vector>("Game", "available_locales", std::vector<std::string>{"fr_FR"});
   content.set<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
-  data.read_init_functions(*data.open_document("data/init.yaml"));
+  data.scripts().read_init_functions(*data.rules().open_document("data/init.yaml"));
 }
 
 void use_temporary_per_user_folder()

@@ -609,7 +609,7 @@ struct Save_requests : Third_party::Test::Video
     content.set<Real>(CLOCK_TIME, "Clock", "time", 0.0);
     content.set<Real>(CLOCK_DISCOUNTED_TIME, "Clock", "discounted_time", 0.0);
     content.set<Text>("Player", "name", "hero");
-    io.data().read_init_functions(*io.data().open_document("data/init.yaml"));
+    io.data().scripts().read_init_functions(*io.data().rules().open_document("data/init.yaml"));
     enter("hall");
     inventory()->add("coin");
   }

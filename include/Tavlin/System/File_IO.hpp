@@ -94,6 +94,10 @@ private:
   // After a load refused, the music that the menus stopped for it fades
   // back in.
   void bring_music_back();
+  // Where the pictures of the interface that the init file names stand on
+  // the screen: the code lock's result, the menus' background, the
+  // fast-forward sign and the loading spinner.
+  void place_init_pictures();
 };
 
 } // namespace Tavlin::System

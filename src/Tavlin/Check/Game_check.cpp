@@ -79,7 +79,7 @@ Game_check::Game_check()
   , m_readers(std::make_unique<Files::Game_data>(*m_content, static_cast<Game_observer*>(this)))
 {
   store_reading_components(*m_content);
-  m_readers->read_data_alone([this](const std::function<void()>& part) { read_part(part); });
+  m_readers->rules().read_data_alone([this](const std::function<void()>& part) { read_part(part); });
 }
 
 Game_check::~Game_check()
@@ -213,7 +213,7 @@ void Game_check::record_skin(const std::string& id, const Node& node)
 
 void Game_check::read(const std::function<void(Files::Game_data&)>& part)
 {
-  m_readers->guarded([&] { part(*m_readers); });
+  m_readers->rules().guarded([&] { part(*m_readers); });
 }
 
 void Game_check::warn(const std::string& fault, const Game_place& place)
@@ -268,7 +268,7 @@ void Game_check::read_whole_game()
   if (!Packaged_asset_manager::exists("data/init.yaml"))
     return;
   check_init();
-  read([](Files::Game_data& io) { io.init().read_init(); });
+  read([](Files::Game_data& io) { io.read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   look_over([&] { collect_names(); });
   look_over([&] { decode_sounds_read(); });
@@ -298,7 +298,7 @@ void Game_check::read_whole_game()
   // actions, what a script triggers. Mistakes found through a room are
   // found again here, and noted once.
   for (const auto& document : listed)
-    if (m_readers->section_readers.contains(document.first))
+    if (m_readers->reads_section(document.first))
       read([&](Files::Game_data& io) {
         // A document that is no YAML names nothing: the names that only it
         // would give are no mistakes of their own.

@@ -111,7 +111,7 @@ void Game_check::decode_sounds_read()
   for (const auto& stored : m_content->snapshot("sound"))
     if (auto sound = Component::cast<Component::Sound>(stored);
         sound && m_sounds_decoded.insert(sound->file_name()).second)
-      m_readers->guarded([&] { sound->check_member(); });
+      m_readers->rules().guarded([&] { sound->check_member(); });
 }
 
 void Game_check::check_media_members()
@@ -135,7 +135,7 @@ void Game_check::check_media_members()
         members.emplace_back(name, &kind);
   std::sort(members.begin(), members.end());
   for (const auto& member : members)
-    m_readers->guarded([&] { member.second->read(member.first); });
+    m_readers->rules().guarded([&] { member.second->read(member.first); });
 }
 
 } // namespace Tavlin

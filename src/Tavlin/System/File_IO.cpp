@@ -1,8 +1,11 @@
 #include <Tavlin/System/File_IO.hpp>
 
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Requests.hpp>
 
 #include <optional>
@@ -53,7 +56,23 @@ void File_IO::read_config()
 
 void File_IO::read_init()
 {
-  m_data.init().read_init([this](const Third_party::Yaml& init) { read_player_files(init); });
+  m_data.read_init([this](const Third_party::Yaml& init) { read_player_files(init); });
+  place_init_pictures();
+}
+
+void File_IO::place_init_pictures()
+{
+  using Position = Component::Absolute_position;
+  m_content.set<Position>("Code_result", "position", screen_centre(), true);
+  m_content.set<Position>("Menu_background", "position", screen_centre(), true);
+  // Its top-right corner the interface's margin from the screen's top and
+  // right edges.
+  m_content.set<Position>("Fast_forward", "position", Point(screen_width - screen_margin, screen_margin), true);
+  // Centred one and a half frames from the bottom-right corner of the screen.
+  const auto spinner = m_content.get<Component::Animation>(LOADING_SPIN_IMAGE);
+  m_content.set<Position>(LOADING_SPIN_POSITION, "Loading_spin", "position",
+                          Point(screen_width - 1.5 * spinner->width(), screen_height - 1.5 * spinner->height()),
+                          true);
 }
 
 void File_IO::read_player_files(const Third_party::Yaml& init)

@@ -41,6 +41,15 @@ std::vector<std::string> texts_of(const std::array<Value, N>& values)
   return texts;
 }
 
+// A volume's steps, in percent.
+std::vector<std::string> volume_texts()
+{
+  std::vector<std::string> texts;
+  for (int step = 0; step <= Config::volume_steps; ++step)
+    texts.push_back(std::to_string(step * Config::volume_step_percent));
+  return texts;
+}
+
 // The values of each setting, in the order the arrows step through them;
 // the language's come from the game.
 const std::map<std::string, std::vector<std::string>>& value_table()
@@ -49,8 +58,8 @@ const std::map<std::string, std::vector<std::string>>& value_table()
     {"Fullscreen", {"Yes", "No"}},
     {"Interface_scale", texts_of(Config::interface_sizes)},
     {"Text_speed", texts_of(Config::dialog_speeds)},
-    {"Music_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
-    {"Sound_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+    {"Music_volume", volume_texts()},
+    {"Sound_volume", volume_texts()},
     {"Gamepad_style", {"Xbox", "Nintendo", "Playstation", "Empty"}},
     {"Gamepad_orient", {"Ok_right", "Ok_down"}}};
   return table;
@@ -223,11 +232,11 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
   }
   else if (setting == "Music_volume")
   {
-    m_content.set<Integer>("Music", "volume", to_int(value) / 10)->mark_as_altered();
+    m_content.set<Integer>("Music", "volume", to_int(value) / Config::volume_step_percent)->mark_as_altered();
     emit("Music", "volume_changed");
   }
   else if (setting == "Sound_volume")
-    m_content.set<Integer>("Sounds", "volume", to_int(value) / 10)->mark_as_altered();
+    m_content.set<Integer>("Sounds", "volume", to_int(value) / Config::volume_step_percent)->mark_as_altered();
   else if (setting == "Gamepad_style" || setting == "Gamepad_orient")
   {
     auto pad = m_content.request<Text>("Gamepad", "id");

@@ -53,9 +53,9 @@ void Menu::show_menu(const std::string& menu)
     if (const Config::Interface_size* size = Config::interface_size_of(interface_size()))
       tree->update_setting("Interface_scale", size->text);
     tree->update_setting("Music_volume",
-                         std::to_string(m_content.value<Integer>("Music", "volume") * 10));
+                         std::to_string(m_content.value<Integer>("Music", "volume") * Config::volume_step_percent));
     tree->update_setting("Sound_volume",
-                         std::to_string(m_content.value<Integer>("Sounds", "volume") * 10));
+                         std::to_string(m_content.value<Integer>("Sounds", "volume") * Config::volume_step_percent));
   }
   else if (menu == "Message")
   {

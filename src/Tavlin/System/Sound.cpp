@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Requests.hpp>
 
 #include <algorithm>
@@ -49,7 +50,7 @@ void Sound::run()
 
 double Sound::music_volume() const
 {
-  const double setting = m_content.value<Setting>("Music", "volume") / 10.0;
+  const double setting = Config::volume_level(m_content.value<Setting>("Music", "volume"));
   return status()->is(Status::cutscene) ? setting : 0.75 * setting;
 }
 
@@ -136,7 +137,7 @@ void Sound::play(const std::string& entity, double panning)
   auto sound = m_content.get<Component::Sound>(entity, "sound");
   // A damaged member is told with the document that uses it.
   const Fixed_place place(sound->place());
-  m_mixer.play_sound(sound->core(), m_content.value<Setting>("Sounds", "volume") / 10.0, panning);
+  m_mixer.play_sound(sound->core(), Config::volume_level(m_content.value<Setting>("Sounds", "volume")), panning);
 }
 
 // One code-lock sound a frame; a request not taken waits for the next one.
