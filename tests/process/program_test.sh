@@ -319,7 +319,71 @@ unknown key in the second room|data/rooms/garden.yaml|s/^objects:/objectz:/|obje
 a number out of its range|data/characters/pip.yaml|s/mouth: {skin: mouth, size: 3/mouth: {skin: mouth, size: -1/|size: expected a number of frames from 1 to 16384, found -1 (data/characters/pip.yaml:$pip_line, character pip)
 no init file|data/init.yaml||Can't open data/init.yaml
 EOF
-    echo "passed: the start refuses what the check refuses, in its words"
+    # A refused game is never remembered as checked: its author mends it
+    # and starts it again.
+    [[ -z $(find "$XDG_CACHE_HOME" -type f) ]] || fail "a refused game was remembered: $(find "$XDG_CACHE_HOME" -type f)"
+    # A game in which the check finds no mistake is checked at its first
+    # start alone, and again once a package changes. A check that runs and
+    # finds no mistake adds a key; one that runs with TMPDIR naming no folder
+    # cannot make its trial start's folder and says so, where the game
+    # itself plays on.
+    rm -rf "$work/source" "$game"
+    "$pack" pack "$starter" "$game" >/dev/null || fail "the clean game was not packed"
+    touch "$work/plain-file"
+    not_checked="Tavlin: the game was not checked at its start"
+    keys() { find "$work" -type f -path '*/tavlin/checked/*' 2>/dev/null | grep -c .; }
+    # start_until CONDITION VARIABLE=VALUE...: the game started with these
+    # in its environment, ended as a closed window once CONDITION holds (or
+    # after 30 s); sets status and errors.
+    start_until() {
+      local condition=$1 tries=0
+      shift
+      env "$@" "$work/beside/tavlin" >/dev/null 2>"$work/errors" &
+      local started=$!
+      until eval "$condition" || ((++tries > 300)); do sleep 0.1; done
+      kill -TERM "$started"
+      wait "$started"
+      status=$?
+      errors=$(<"$work/errors")
+    }
+    # Its per-user folder is made as it starts, before its check's verdict,
+    # which it waits for before its first frame and its end alike.
+    played='[[ -d $XDG_DATA_HOME/brennix/starter-game ]]'
+    # Case | XDG_CACHE_HOME | done first | keys added: 1 where the check
+    # runs, 0 where it must not | the folder of the keys.
+    while IFS='|' read -r case cache before added folder; do
+      eval "$before"
+      had=$(keys)
+      if ((added)); then
+        start_until '(($(keys) > had))' XDG_CACHE_HOME="$cache"
+      else
+        start_until "$played" XDG_CACHE_HOME="$cache" TMPDIR="$work/plain-file/tmp"
+      fi
+      [[ $status -eq 0 && -z $errors ]] || fail "$case: status $status, errors: $errors"
+      [[ $(keys) -eq $((had + added)) ]] || fail "$case: $had keys before, $(keys) after"
+      [[ $(find "$folder/tavlin/checked" -type f 2>/dev/null | grep -c .) -eq $(keys) ]] ||
+        fail "$case: the keys are not in $folder: $(find "$work" -path '*/tavlin/checked/*')"
+      rm -rf "${XDG_DATA_HOME:?}"/*
+    done <<EOF
+first start|$XDG_CACHE_HOME|:|1|$XDG_CACHE_HOME
+second start|$XDG_CACHE_HOME|:|0|$XDG_CACHE_HOME
+a touched package|$XDG_CACHE_HOME|touch "\$game/locale.data"|1|$XDG_CACHE_HOME
+a package written anew, of the same size|$XDG_CACHE_HOME|cp -p "\$game/sounds.data" "\$work/sounds" && mv "\$work/sounds" "\$game/sounds.data"|1|$XDG_CACHE_HOME
+no cache folder: ~/.cache|cache|rm -rf "\${XDG_CACHE_HOME:?}"/*|1|$HOME/.cache
+second start in ~/.cache|||0|$HOME/.cache
+EOF
+    # The control: the second starts above would have said so had their
+    # check run.
+    start_until "[[ \$(<\"\$work/errors\") == *'$not_checked'* ]]" TMPDIR="$work/plain-file/tmp" XDG_CACHE_HOME="$work/plain-file/cache"
+    [[ $status -eq 0 && $errors == "$not_checked: Cannot make a fresh per-user folder"* ]] ||
+      fail "an unchecked start: status $status, errors: $errors"
+    rm -rf "${XDG_DATA_HOME:?}"/* "$HOME/.cache"
+    # A cache folder that cannot be made only costs the check again: the
+    # game plays, and says nothing of it.
+    start_until "$played" XDG_CACHE_HOME="$work/plain-file/cache"
+    [[ $status -eq 0 && -z $errors ]] || fail "an unwritable cache: status $status, errors: $errors"
+    rm -rf "${XDG_DATA_HOME:?}"/* "${XDG_CACHE_HOME:?}"/*
+    echo "passed: the start refuses what the check refuses, in its words, and checks a game once"
     ;;
   pack_limit)
     # Under a file-size limit (prlimit --fsize) a pack over an earlier one

@@ -112,7 +112,9 @@ public:
   // before its first frame: the start reads only the first room, and a
   // mistake in any other would be met in play, or never. It is
   // tavlin --check in a process of its own: the program (its path) started
-  // again on the folder of the game.
+  // again on the folder of the game. A check that found no mistake is
+  // remembered under the user's cache folder, for the packages as they are
+  // and this program, so that later starts of the same game run none.
   class At_start
   {
   public:
@@ -137,6 +139,11 @@ public:
     };
     Verdict verdict();
 
+    // What names the game and the program as they are now; empty when a
+    // package cannot be looked at (an unpacked game).
+    std::string m_key;
+    // Whether a start of the same packages and program found no mistake.
+    bool m_checked_before = false;
     int m_child = -1;
     int m_mistakes = -1;
     int m_errors = -1;

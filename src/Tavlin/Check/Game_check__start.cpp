@@ -2,9 +2,12 @@
 // tavlin --check, given before the first frame.
 #include <Tavlin/Check/Game_check.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include <Tavlin/Version.hpp>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -13,6 +16,9 @@
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
 
 namespace Tavlin
 {
@@ -40,10 +46,97 @@ std::string line_after(const std::string& text, const std::string& start)
       return line.substr(start.size());
   return {};
 }
+// The folder of the games whose check found no mistake: under
+// XDG_CACHE_HOME, or ~/.cache where that names no absolute folder; empty
+// where neither does.
+std::string checked_games_folder()
+{
+  const char* cache = std::getenv("XDG_CACHE_HOME");
+  if (cache != nullptr && cache[0] == '/')
+    return std::string(cache) + "/tavlin/checked/";
+  const char* home = std::getenv("HOME");
+  if (home != nullptr && home[0] == '/')
+    return std::string(home) + "/.cache/tavlin/checked/";
+  return {};
+}
+
+// Adds a line that changes when the file is written anew, replaced or only
+// touched; false when the file cannot be looked at.
+bool describe_file(const std::string& path, std::string& key)
+{
+  struct stat found;
+  if (stat(path.c_str(), &found) != 0)
+    return false;
+  key += path;
+  for (const auto number : {std::uint64_t(found.st_dev), std::uint64_t(found.st_ino), std::uint64_t(found.st_size),
+                            std::uint64_t(found.st_mtim.tv_sec), std::uint64_t(found.st_mtim.tv_nsec),
+                            std::uint64_t(found.st_ctim.tv_sec), std::uint64_t(found.st_ctim.tv_nsec)})
+    key += ' ' + std::to_string(number);
+  key += '\n';
+  return true;
+}
+
+// The packages of the game and the program that checks them, as they are
+// now: a game packed again, or a program built again, is checked again.
+std::string start_check_key(const std::string& program, const std::string& folder)
+{
+  std::string key = "tavlin " + Version::str(true) + '\n';
+  if (!describe_file(program, key))
+    return {};
+  for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
+    if (!describe_file(std::filesystem::path(folder) / Packaged_asset_manager::package_file_name(i), key))
+      return {};
+  return key;
+}
+
+// The file of the key under the folder; it holds the key itself, so that
+// two keys of one name are told apart.
+std::string checked_file(const std::string& folder, const std::string& key)
+{
+  std::ostringstream name;
+  name << folder << std::hex << std::hash<std::string>{}(key);
+  return name.str();
+}
+
+bool checked_before(const std::string& key)
+{
+  const std::string folder = checked_games_folder();
+  if (key.empty() || folder.empty())
+    return false;
+  std::ifstream file(checked_file(folder, key), std::ios::binary);
+  std::ostringstream held;
+  held << file.rdbuf();
+  return file && held.str() == key;
+}
+
+// Written whole or not at all: a start that ends meanwhile leaves a
+// temporary, never a key cut short. A folder that cannot be written only
+// costs the check at the next start.
+void remember_checked(const std::string& key)
+{
+  const std::string folder = checked_games_folder();
+  if (key.empty() || folder.empty())
+    return;
+  std::error_code ignored;
+  std::filesystem::create_directories(folder, ignored);
+  std::string temporary = folder + ".key-XXXXXX";
+  const int file = mkstemp(temporary.data());
+  if (file < 0)
+    return;
+  const bool written = write(file, key.data(), key.size()) == ssize_t(key.size());
+  if (close(file) != 0 || !written || std::rename(temporary.c_str(), checked_file(folder, key).c_str()) != 0)
+    unlink(temporary.c_str());
+}
 } // namespace
 
 Game_check::At_start::At_start(const std::string& program, const std::string& folder)
+  : m_key(start_check_key(program, folder))
 {
+  if (checked_before(m_key))
+  {
+    m_checked_before = true;
+    return;
+  }
   int mistakes[2];
   int errors[2];
   if (pipe(mistakes) != 0)
@@ -94,6 +187,8 @@ Game_check::At_start::~At_start()
 Game_check::At_start::Verdict Game_check::At_start::verdict()
 {
   Verdict found;
+  if (m_checked_before)
+    return found;
   if (m_child <= 0)
   {
     found.unchecked = "no process could be made for it";
@@ -111,7 +206,10 @@ Game_check::At_start::Verdict Game_check::At_start::verdict()
   }
   m_child = -1;
   if (WIFEXITED(status) && WEXITSTATUS(status) == 0)
+  {
+    remember_checked(m_key);
     return found;
+  }
   // Its last line says what it read and how many mistakes it found; without
   // it, the check could not read the game.
   const std::vector<std::string> lines = split(output, '\n');
