@@ -7,9 +7,11 @@
 // With no game named, the starter game is measured: the figures to hold a
 // grown game's against.
 //
-// start: from the engine's construction to the end of the frame that drew
-// the first room (start_ms), the resident memory then (rss_mb), the
-// packages' size (packages_mb). far_room: the frame that enters the last
+// start_evicted: the start with the packages' pages first dropped from the
+// system's cache, as after a reboot: each read of the start goes to the
+// disk. start: from the engine's construction to the end of the frame that
+// drew the first room (start_ms), the resident memory then (rss_mb), the
+// packages' size (packages_mb), the process's address space (vm_mb). far_room: the frame that enters the last
 // room of the chain far_0 ... far_<n-1>, ms. sounds: the room echo entered
 // and each of its sounds played after the one before was stopped, a frame
 // each; played counts them, play_ms is the time of a frame that starts one
@@ -34,6 +36,8 @@
 #include <Tavlin/Engine.hpp>
 
 #include <SDL_mixer.h>
+#include <fcntl.h>
+#include <unistd.h>
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -167,11 +171,27 @@ private:
 
 std::unique_ptr<Game> game;
 
-void start(benchmark::State& state)
+// Drops the pages of the packages from the system's cache.
+void evict_packages(const std::string& folder)
+{
+  for (std::size_t i = 0; i < Tavlin::Packaged_asset_manager::nb_packages; ++i)
+  {
+    const std::string path = folder + Tavlin::Packaged_asset_manager::package_file_name(i);
+    const int descriptor = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+      continue;
+    posix_fadvise(descriptor, 0, 0, POSIX_FADV_DONTNEED);
+    close(descriptor);
+  }
+}
+
+void start_game(benchmark::State& state, bool evicted)
 {
   for (auto _ : state)
   {
     game.reset();
+    if (evicted)
+      evict_packages(game_folder());
     game = std::make_unique<Game>();
     if (!game->started())
       return state.SkipWithError(("no game in " + game_folder()).c_str());
@@ -179,7 +199,18 @@ void start(benchmark::State& state)
   state.counters["start_ms"] = game->start_ms;
   state.counters["rss_mb"] = status_mb("VmRSS");
   state.counters["peak_mb"] = status_mb("VmHWM");
+  state.counters["vm_mb"] = status_mb("VmSize");
   state.counters["packages_mb"] = packages_mb(game_folder());
+}
+
+void start_evicted(benchmark::State& state)
+{
+  start_game(state, true);
+}
+
+void start(benchmark::State& state)
+{
+  start_game(state, false);
 }
 
 std::size_t members_named(const std::string& prefix, const std::string& suffix)
@@ -293,6 +324,7 @@ void stop(benchmark::State& state)
 }
 
 // In this order, on one game: the start, then the rooms it enters.
+BENCHMARK(start_evicted)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(start)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(far_room)->Unit(benchmark::kMillisecond)->Iterations(1);
 BENCHMARK(sounds)->Unit(benchmark::kMillisecond)->Iterations(1);

@@ -34,7 +34,9 @@ using namespace Tavlin;
 namespace
 {
 
-// The packages of a game that the build packed into the data folder.
+// The packages of a game that the build packed into the data folder,
+// without their index records, so that a case may put a record before the
+// others.
 Packaged_asset_manager::Packages packed(const std::string& folder)
 {
   Packaged_asset_manager::Packages read;
@@ -43,7 +45,7 @@ Packaged_asset_manager::Packages packed(const std::string& folder)
     std::ifstream file(std::string(TAVLIN_BINARY_DIR) + "/" + folder + "/"
                          + Packaged_asset_manager::package_file_name(i),
                        std::ios::binary);
-    read[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    read[i] = Test::without_index({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
   }
   return read;
 }

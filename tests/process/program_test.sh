@@ -211,6 +211,14 @@ EOF
       printf "$(printf '\\x%02x' $(($3 & 255)) $((($3 >> 8) & 255)) $((($3 >> 16) & 255)) $((($3 >> 24) & 255)))" |
         dd of="$1" bs=1 seek="$2" conv=notrunc status=none
     }
+    # Cuts the index record off the end of a package, so that its records
+    # are walked and a damaged header read as it stands.
+    strip_index() {
+      local size
+      size=$(stat -c %s "$1")
+      truncate -s $((size - $(word_at "$1" $((size - 5))) - 16)) "$1"
+      printf '\0' >>"$1"
+    }
     # Where the unpacked size of the compressed member MEMBER of FILE stands.
     size_at() { echo $(($(grep -abo "$2.lz4" "$1" | head -1 | cut -d: -f1) + ${#2} + 4)); }
     # damage CASE: the starter packed into $game, damaged so.
@@ -234,6 +242,7 @@ EOF
           ;;
       esac
       "$pack" pack "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      strip_index "$game/general.data"
       [[ $1 == long_name ]] && sed -i 's|data/init\.yamx|data/init.yaml|' "$game/general.data"
       at=$(size_at "$game/general.data" data/init.yaml)
       case $1 in

@@ -63,7 +63,6 @@ public:
   {
     TTF_Font* plain = nullptr;
     TTF_Font* outline = nullptr;
-    Packaged_asset::Bytes bytes;
     // The font's key in the font cache (member and size): a font opened
     // again, after the cache released it, finds the texts made with it.
     std::string key;
