@@ -95,7 +95,7 @@ void adopt_room(const std::string& text)
   packages = Packaged_asset_manager::adopt("fuzz/", std::move(packages));
 }
 
-void ready_for_room(Content& content, System::Game_data& data)
+void ready_for_room(Content& content, Files::Game_data& data)
 {
   content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale",
                                               "fr_FR");

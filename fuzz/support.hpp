@@ -13,7 +13,7 @@
 namespace Tavlin
 {
 class Content;
-namespace System
+namespace Files
 {
 class Game_data;
 }
@@ -46,7 +46,7 @@ void open_room_game(const std::string& folder);
 // readies the store as the configuration, the locale file and the init file
 // would for a room: the language, the dialog font and the named functions.
 void adopt_room(const std::string& text);
-void ready_for_room(Content& content, System::Game_data& data);
+void ready_for_room(Content& content, Files::Game_data& data);
 
 // Points the per-user folder at a fresh temporary folder, unless the caller
 // chose one, so that the targets never touch a player's files.

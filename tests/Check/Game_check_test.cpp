@@ -859,7 +859,7 @@ TEST(Game_check_death, a_destructor_that_meets_a_fatal_check_ends_it_with_its_me
   EXPECT_EXIT(
     {
       Game_check check;
-      check.read([&](System::Game_data&) {
+      check.read([&](Files::Game_data&) {
         const Packaged_asset file(path, false);
         // The descriptor closed under the stream: closing the stream fails.
         close(fileno(file.base()->hidden.stdio.fp));

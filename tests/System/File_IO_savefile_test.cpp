@@ -36,7 +36,7 @@ namespace fs = std::filesystem;
 using Text = Component::Simple<std::string>;
 using Int = Component::Simple<int>;
 using Real = Component::Simple<double>;
-using Save_info = System::Save_slots::Save_info;
+using Save_info = Files::Save_slots::Save_info;
 using Tavlin::Test::contents;
 using Tavlin::Test::pref_file;
 using Tavlin::Test::put;

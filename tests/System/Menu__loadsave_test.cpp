@@ -25,7 +25,7 @@
 using namespace Tavlin;
 using Tavlin::Test::Menu_world;
 using Text = Component::Simple<std::string>;
-using Save_info = System::Save_slots::Save_info;
+using Save_info = Files::Save_slots::Save_info;
 using Tavlin::Test::contents;
 namespace fs = std::filesystem;
 

@@ -970,7 +970,7 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     const std::array<std::pair<const char*, double>, 3> games{
       {{"The Lamp Room", 59}, {"The Yard", 3900}, {"The Workshop", 45000}}};
     for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
-      c.set<System::Save_slots::Save_info>("Save_" + Config::save_ids[i], "info",
+      c.set<Files::Save_slots::Save_info>("Save_" + Config::save_ids[i], "info",
                                         std::make_tuple(std::string(games[i % 3].first), games[i % 3].second,
                                                         std::int64_t(1700000000)));
     c.emit("Saves", "have_changed");

@@ -21,7 +21,7 @@
 namespace Tavlin
 {
 
-namespace System
+namespace Files
 {
 class Game_data;
 }
@@ -73,7 +73,7 @@ public:
 
   // Reads one part of the game; a mistake ends the part, and the readers
   // go on past it where a game has more than one entity.
-  void read(const std::function<void(System::Game_data&)>& part);
+  void read(const std::function<void(Files::Game_data&)>& part);
   Content& content() { return *m_content; }
   // Each mistake once, in the order found, each on one line with its place.
   const std::vector<std::string>& mistakes() const { return m_mistakes; }
@@ -268,7 +268,7 @@ private:
   // The keys that the readers look up in the documents they open.
   Third_party::Yaml::Key_record m_keys;
   std::unique_ptr<Content> m_content;
-  std::unique_ptr<System::Game_data> m_readers;
+  std::unique_ptr<Files::Game_data> m_readers;
   std::vector<std::string> m_mistakes;
   std::vector<std::string> m_warnings;
   // The faults already noted, by fault and file:line, and those noted with

@@ -2,14 +2,14 @@
 
 #include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
-#include <Tavlin/System/Base.hpp>
+#include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 
 #include <memory>
 #include <optional>
 #include <string>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 // The readers of the entities a room and the init file list, beside objects
@@ -80,4 +80,4 @@ private:
   }
 };
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

@@ -4,7 +4,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/System/Base.hpp>
+#include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/types.hpp>
 
@@ -26,7 +26,7 @@ namespace Tavlin::Component
 class Inventory;
 } // namespace Tavlin::Component
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 class Entity_readers;
@@ -186,4 +186,4 @@ private:
   }
 };
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

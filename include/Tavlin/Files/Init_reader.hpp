@@ -4,7 +4,7 @@
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Files/Game_data.hpp>
-#include <Tavlin/System/Base.hpp>
+#include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 // The reader of the init file, the game's description, and of the
@@ -90,4 +90,4 @@ private:
   }
 };
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
-#include <Tavlin/System/Base.hpp>
+#include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 
 #include <cstdint>
@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 // The player's folder of the game's files: which one it is and this copy's
@@ -163,4 +163,4 @@ private:
   bool m_end_failed = false;
 };
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

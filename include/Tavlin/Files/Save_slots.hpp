@@ -3,7 +3,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
-#include <Tavlin/System/Base.hpp>
+#include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 // The save slots, files of the per-user folder: a save written whole, a
@@ -45,8 +45,8 @@ public:
   // forced room, else the newest save, else the init file's start room.
   void read_savefiles(const Third_party::Yaml& init);
   // Loads the slot of Savegame:id when Game:load asks for it; a slot that
-  // cannot be loaded leaves the game as it was.
-  void load_requested_savefile();
+  // cannot be loaded leaves the game as it was, and gives false.
+  bool load_requested_savefile();
   // A copy that does not hold the per-user folder lists the slots as the
   // other copy left them on disk, each time the menus ask (Saves:look_again).
   void look_at_slots_again();
@@ -98,4 +98,4 @@ private:
   void write_active_animations(Third_party::Yaml& file);
 };
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

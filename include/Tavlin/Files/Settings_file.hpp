@@ -1,7 +1,7 @@
 #pragma once
 
 #include <Tavlin/Files/Per_user_folder.hpp>
-#include <Tavlin/System/Base.hpp>
+#include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
 
@@ -9,7 +9,7 @@
 #include <optional>
 #include <string>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 // The player's settings, one file of the per-user folder: read at the
@@ -55,4 +55,4 @@ private:
   bool set_aside_unread(File_failure& failure);
 };
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

@@ -27,10 +27,10 @@ public:
   // The observer, if any, is told what the readers read.
   explicit File_IO(Content& content, Game_observer* observer = nullptr);
 
-  Game_data& data() { return m_data; }
-  Settings_file& settings() { return m_settings; }
-  Save_slots& saves() { return m_saves; }
-  Per_user_folder& folder() { return m_folder; }
+  Files::Game_data& data() { return m_data; }
+  Files::Settings_file& settings() { return m_settings; }
+  Files::Save_slots& saves() { return m_saves; }
+  Files::Per_user_folder& folder() { return m_folder; }
 
   // Points the per-user folder at the game's own, named by the init file's
   // id (else its name), so that two games never share a file. Before any
@@ -66,15 +66,18 @@ public:
   void run() override;
 
 private:
-  Game_data m_data;
-  Per_user_folder m_folder;
-  Settings_file m_settings;
-  Save_slots m_saves;
+  Files::Game_data m_data;
+  Files::Per_user_folder m_folder;
+  Files::Settings_file m_settings;
+  Files::Save_slots m_saves;
 
   // The settings and the save of a slot, as the game's end writes them.
-  Per_user_folder::End_writes end_writes();
+  Files::Per_user_folder::End_writes end_writes();
   // The slot of the save that Game:save asks for, if it does.
   std::optional<std::string> pending_save();
+  // After a load refused, the music that the menus stopped for it fades
+  // back in.
+  void bring_music_back();
 };
 
 } // namespace Tavlin::System

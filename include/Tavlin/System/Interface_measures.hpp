@@ -7,6 +7,7 @@
 // multiplied by the scale where it is used; the scale itself is the
 // player's setting, read from the store by interface_scale().
 
+#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/System/Inventory_bar.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/geometry.hpp>
@@ -33,18 +34,13 @@ int interface_size(const Content& content);
 // normal size.
 double interface_scale(const Content& content);
 
-// The logical screen.
-inline constexpr double screen_width = Third_party::SDL::logical_width;
-inline constexpr double screen_height = Third_party::SDL::logical_height;
-
-// Windows, code locks and the menus stand at the centre of the screen.
-inline Point screen_centre()
-{
-  return Point(screen_width / 2, screen_height / 2);
-}
-
-// What the interface keeps from the screen's edges.
-inline constexpr double screen_margin = 20;
+// The logical screen, its centre and margin, and the dialog's text scale,
+// which the readers of the game's data place by too.
+using Tavlin::dialog_text_scale;
+using Tavlin::screen_centre;
+using Tavlin::screen_height;
+using Tavlin::screen_margin;
+using Tavlin::screen_width;
 
 // What the interface keeps between its things and from faces and lines of
 // talk, at scale 1.
@@ -66,10 +62,6 @@ inline constexpr double half_label_scale = label_scale / 2;
 // With the pad, the label of a nearby object other than the active one is
 // drawn at this share of a label's size.
 inline constexpr double inactive_label_factor = 0.75;
-
-// Text in the dialog's font (lines of talk, dialog choices and the texts a
-// game draws in a room) is drawn at this scale at scale 1.
-inline constexpr double dialog_text_scale = 0.75;
 
 // The action selector's buttons stand this far from its centre at scale 1.
 inline constexpr double selector_button_distance = 40;

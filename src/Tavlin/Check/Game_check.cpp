@@ -72,7 +72,7 @@ void Game_check::store_reading_components(Content& content)
 
 Game_check::Game_check()
   : m_content(std::make_unique<Content>())
-  , m_readers(std::make_unique<System::Game_data>(*m_content, static_cast<Game_observer*>(this)))
+  , m_readers(std::make_unique<Files::Game_data>(*m_content, static_cast<Game_observer*>(this)))
 {
   store_reading_components(*m_content);
   m_readers->read_data_alone([this](const std::function<void()>& part) { read_part(part); });
@@ -203,7 +203,7 @@ void Game_check::record_skin(const std::string& id, const Node& node)
       poses.push_back(positions[i].string());
 }
 
-void Game_check::read(const std::function<void(System::Game_data&)>& part)
+void Game_check::read(const std::function<void(Files::Game_data&)>& part)
 {
   m_readers->guarded([&] { part(*m_readers); });
 }
@@ -239,10 +239,10 @@ std::string Game_check::read_summary() const
 
 void Game_check::read_whole_game()
 {
-  read([&](System::Game_data&) { m_game_entities = Game_entities::of_packages(); });
+  read([&](Files::Game_data&) { m_game_entities = Game_entities::of_packages(); });
   check_game_id();
   check_init();
-  read([](System::Game_data& io) { io.init().read_init(); });
+  read([](Files::Game_data& io) { io.init().read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   collect_names();
   decode_sounds_read();
@@ -252,7 +252,7 @@ void Game_check::read_whole_game()
     {
       m_rooms.push_back(document.second);
       m_room_read = document.second;
-      read([&](System::Game_data& io) {
+      read([&](Files::Game_data& io) {
         io.read_room(document.second);
         m_room_names.push_back(m_content->value<Component::Simple<std::string>>("Game", "current_room_name"));
       });
@@ -272,7 +272,7 @@ void Game_check::read_whole_game()
   // found again here, and noted once.
   for (const auto& document : listed)
     if (m_readers->section_readers.contains(document.first))
-      read([&](System::Game_data& io) {
+      read([&](Files::Game_data& io) {
         // A document that is no YAML names nothing: the names that only it
         // would give are no mistakes of their own.
         std::string damage;

@@ -84,7 +84,7 @@ void Game_check::check_glyphs()
   // Each line's translations, by its text in the first language.
   std::map<std::string, std::vector<Written>> translated;
   if (m_locales.size() > 1)
-    read([&](System::Game_data& io) {
+    read([&](Files::Game_data& io) {
       const Third_party::Yaml::Key_record::Pause pause(m_keys);
       const auto file = io.open_document("data/locale.yaml");
       const Node& lines = (*file)["lines"];

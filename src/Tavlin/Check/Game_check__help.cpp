@@ -49,7 +49,7 @@ void Game_check::check_help_pages()
     return seen.kind == "line" && seen.value == link->value();
   });
   pages.push_back({m_locales.front(), link->value(), written != m_values.end() ? written->place : Game_place{}});
-  read([&](System::Game_data& io) {
+  read([&](Files::Game_data& io) {
     const Third_party::Yaml::Key_record::Pause pause(m_keys);
     const auto file = io.open_document("data/locale.yaml");
     if (!file->has("lines") || !(*file)["lines"].is_list())

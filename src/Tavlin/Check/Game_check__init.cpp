@@ -21,12 +21,12 @@ using Reading = Third_party::Yaml::Reading;
 
 void Game_check::check_game_id()
 {
-  read([](System::Game_data& io) { io.init().game_id(); });
+  read([](Files::Game_data& io) { io.init().game_id(); });
 }
 
 void Game_check::check_init()
 {
-  read([&](System::Game_data& io) {
+  read([&](Files::Game_data& io) {
     const auto init = io.open_document("data/init.yaml");
     const Node& root = init->root();
     // Asked for, so that every key the engine reads is a known key.
@@ -36,7 +36,7 @@ void Game_check::check_init()
     {
       const std::string name(key.key);
       if (key.required && !root.has(name))
-        read([&](System::Game_data&) {
+        read([&](Files::Game_data&) {
           const Reading reading("init", root);
           root[name];
         });
@@ -50,7 +50,7 @@ void Game_check::check_init()
         if (!picture.is_scalar() || is_number(picture.string()))
           continue;
         // As the reader finds it missing, with the same message.
-        read([&](System::Game_data&) {
+        read([&](Files::Game_data&) {
           const Reading reading("init", root);
           const Third_party::Yaml::At at(picture);
           Packaged_asset_manager::image_info(picture.string(std::string(key.pictures), "png"));
@@ -90,7 +90,7 @@ void Game_check::check_interface_texts(const Node& root)
     if (!entry.has("icon"))
       continue;
     icons.insert(id);
-    read([&](System::Game_data&) {
+    read([&](Files::Game_data&) {
       const Reading reading("init", root);
       const Third_party::Yaml::At at(entry["icon"]);
       Packaged_asset_manager::image_info(entry["icon"].string("images/interface", "png"));

@@ -13,7 +13,7 @@ void Game_check::check_lines()
   if (m_locales.size() < 2)
     return;
   std::set<std::string> sources;
-  read([&](System::Game_data& io) {
+  read([&](Files::Game_data& io) {
     const Third_party::Yaml::Key_record::Pause pause(m_keys);
     const auto file = io.open_document("data/locale.yaml");
     const Third_party::Yaml::Node& lines = (*file)["lines"];

@@ -79,7 +79,7 @@ void open_every_menu(Engine& engine, const std::function<void()>& frame, const s
   for (std::size_t first = 0; first < rooms.size(); first += Config::save_ids.size())
   {
     for (std::size_t i = 0; i < Config::save_ids.size(); ++i)
-      content.set<System::Save_slots::Save_info>("Save_" + Config::save_ids[i], "info",
+      content.set<Files::Save_slots::Save_info>("Save_" + Config::save_ids[i], "info",
                                               std::make_tuple(rooms[(first + i) % rooms.size()],
                                                               long_game_seconds, std::int64_t(0)));
     content.emit("Saves", "have_changed");

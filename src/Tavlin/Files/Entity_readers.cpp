@@ -17,7 +17,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -25,7 +25,7 @@
 #include <map>
 #include <optional>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Node = Third_party::Yaml::Node;
@@ -660,4 +660,4 @@ void Entity_readers::read_integer(const std::string& id, const Node& node)
   }
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

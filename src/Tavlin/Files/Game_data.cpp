@@ -17,7 +17,7 @@
 #include <unordered_set>
 #include <utility>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Int = Component::Simple<int>;
@@ -264,4 +264,4 @@ void Game_data::reset_game_state(Component::Inventory& inventory)
   inventory.clear();
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

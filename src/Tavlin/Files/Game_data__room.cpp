@@ -23,7 +23,7 @@
 #include <optional>
 #include <set>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Node = Third_party::Yaml::Node;
@@ -596,4 +596,4 @@ void Game_data::read_init_functions(const Third_party::Yaml& init)
     read(entry.first);
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

@@ -11,7 +11,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -24,7 +24,7 @@
 #include <cstdint>
 #include <optional>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Image = Component::Image;
@@ -558,4 +558,4 @@ std::shared_ptr<Image> Init_reader::make_support_button(const std::string& file)
   return image;
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

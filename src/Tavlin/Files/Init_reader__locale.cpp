@@ -9,7 +9,7 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/locales.hpp>
@@ -19,7 +19,7 @@
 #include <optional>
 #include <utility>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Text = Component::Simple<std::string>;
@@ -247,4 +247,4 @@ std::shared_ptr<Component::Base> Init_reader::load_locale_dependent_image(
   return pictures;
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

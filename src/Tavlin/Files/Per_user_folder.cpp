@@ -13,7 +13,7 @@
 #include <system_error>
 #include <utility>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Text = Component::Simple<std::string>;
@@ -260,4 +260,4 @@ void Per_user_folder::tell_start_notices(const std::vector<std::string>& unread)
     tell_player(set_aside_notice(aside));
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

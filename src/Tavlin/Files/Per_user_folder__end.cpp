@@ -6,7 +6,7 @@
 // and the program's status tells whether the last write of a file failed.
 #include <Tavlin/Files/Per_user_folder.hpp>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 bool Per_user_folder::write_at_quit(const End_writes& writes, const std::optional<std::string>& slot)
@@ -39,4 +39,4 @@ bool Per_user_folder::write_for_exit(const End_writes& writes, const std::option
   return !m_end_failed;
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

@@ -15,7 +15,7 @@
 #include <system_error>
 #include <utility>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 namespace
@@ -74,4 +74,4 @@ bool Per_user_folder::set_aside_unwritten_help_page(File_failure& failure)
   return std::filesystem::is_regular_file(status) || set_aside(help_page_name, failure);
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

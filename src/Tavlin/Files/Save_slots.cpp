@@ -15,7 +15,6 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
-#include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/calendar.hpp>
@@ -33,16 +32,13 @@
 #include <utility>
 #include <vector>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Text = Component::Simple<std::string>;
 using Int = Component::Simple<int>;
 using Real = Component::Simple<double>;
 using Node = Third_party::Yaml::Node;
-
-// The fade-in of a music that comes back after a refused load.
-constexpr double music_return_seconds = 0.5;
 
 // Everything a save file holds, checked.
 struct Save_slots::Saved_game
@@ -338,7 +334,7 @@ bool Save_slots::read_savefile(const std::string& slot)
   return true;
 }
 
-void Save_slots::load_requested_savefile()
+bool Save_slots::load_requested_savefile()
 {
   const std::string slot = m_content.value<Text>("Savegame", "id");
   const Checked_save checked = check_savefile(slot);
@@ -350,22 +346,15 @@ void Save_slots::load_requested_savefile()
     if (!checked.missing && known_slot(slot))
       m_folder.tell_player(unread_save_notice(slot));
     receive("Game", "reset");
-    // The menus stopped the music for the load: it comes back from where it
-    // stopped.
-    if (m_content.request<Component::Music>("Game", "music"))
-    {
-      const double now = m_content.value<Real>(CLOCK_TIME);
-      m_content.set<Request::Fade>(Request::music, Request::fade,
-                                   std::tuple(now, now + music_return_seconds, true));
-    }
     // A slot that cannot be loaded is shown as free, as the scan at start-up
     // shows it, rather than offered again by the load menu.
     if (remove("Save_" + slot, "info", true))
       emit("Saves", "have_changed");
-    return;
+    return false;
   }
   m_data.clean_content();
   restore(*checked.game);
+  return true;
 }
 
 std::shared_ptr<const Save_slots::Saved_game> Save_slots::read_slot_records(bool at_start)
@@ -800,4 +789,4 @@ void Save_slots::write_active_animations(Third_party::Yaml& file)
   file.end_section();
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

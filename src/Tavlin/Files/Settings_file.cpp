@@ -15,7 +15,7 @@
 #include <optional>
 #include <utility>
 
-namespace Tavlin::System
+namespace Tavlin::Files
 {
 
 using Int = Component::Simple<int>;
@@ -234,4 +234,4 @@ std::optional<std::string> Settings_file::take_unread_notice()
     file_name());
 }
 
-} // namespace Tavlin::System
+} // namespace Tavlin::Files

@@ -1,7 +1,9 @@
 #include <Tavlin/System/File_IO.hpp>
 
+#include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
+#include <Tavlin/System/Requests.hpp>
 
 #include <optional>
 #include <string>
@@ -11,6 +13,9 @@ namespace Tavlin::System
 {
 
 using Text = Component::Simple<std::string>;
+
+// The fade-in of a music that comes back after a refused load.
+constexpr double music_return_seconds = 0.5;
 
 File_IO::File_IO(Content& content, Game_observer* observer)
   : Base(content)
@@ -23,7 +28,7 @@ File_IO::File_IO(Content& content, Game_observer* observer)
 
 void File_IO::choose_per_user_folder()
 {
-  Per_user_folder::choose(m_data.init().game_id());
+  Files::Per_user_folder::choose(m_data.init().game_id());
 }
 
 void File_IO::claim_per_user_folder()
@@ -80,8 +85,8 @@ void File_IO::run()
   // same frame has none left: it is dropped rather than written to a slot
   // chosen for the load.
   const bool loaded = receive("Game", "load");
-  if (loaded)
-    m_saves.load_requested_savefile();
+  if (loaded && !m_saves.load_requested_savefile())
+    bring_music_back();
   // Seen through a variable or a conditional; anything but a text stays pending.
   if (auto request = m_content.request<Text>("Game", "new_room"))
   {
@@ -125,6 +130,18 @@ void File_IO::run()
   }
 }
 
+void File_IO::bring_music_back()
+{
+  // The menus stopped the music for the load: it comes back from where it
+  // stopped.
+  if (m_content.request<Component::Music>("Game", "music"))
+  {
+    const double now = time_of(Timeline::interface);
+    m_content.set<Request::Fade>(Request::music, Request::fade,
+                                 std::tuple(now, now + music_return_seconds, true));
+  }
+}
+
 std::optional<std::string> File_IO::pending_save()
 {
   if (!receive("Game", "save"))
@@ -132,7 +149,7 @@ std::optional<std::string> File_IO::pending_save()
   return m_content.value<Text>("Savegame", "id");
 }
 
-Per_user_folder::End_writes File_IO::end_writes()
+Files::Per_user_folder::End_writes File_IO::end_writes()
 {
   return {[this] { return m_settings.write(); },
           [this](const std::string& slot) {

@@ -17,7 +17,7 @@ namespace Tavlin::System
 {
 
 using Text = Component::Simple<std::string>;
-using Save_info = Save_slots::Save_info;
+using Save_info = Files::Save_slots::Save_info;
 
 namespace
 {
@@ -191,7 +191,7 @@ void Menu::init_loadsave_menus()
   for (const std::string& slot : Config::save_ids)
     if (auto record = record_of(m_content, slot))
       load_rows.push_back({"Load_" + slot,
-                           Save_slots::slot_label(slot) + room_of(*record),
+                           Files::Save_slots::slot_label(slot) + room_of(*record),
                            played_text(std::get<1>(record->value()))});
 
   // Both lists at one size, as they show the same games.
