@@ -234,8 +234,9 @@ bool button_of(const std::string& piece, const std::string& target)
 
 // Whether a box as large as the notification could stand somewhere on the
 // screen, within its margin, one gap clear of every face, of every text
-// placed before the notifications (and of the other notifications) and of a
-// menu's panel and help link: looked for on a grid of a few pixels.
+// placed before the notifications (and of the other notifications), of the
+// dialog choices' band and of a menu's panel and help link: looked for on a
+// grid of a few pixels.
 bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box& notification)
 {
   const double gap = System::clear_gap * System::interface_scale(content);
@@ -247,8 +248,9 @@ bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box&
         obstacles.push_back(grown(thing.box, gap));
   if (scene.result)
     obstacles.push_back(grown(scene.result->box, gap));
-  // A menu's panel and its help link, where shown.
-  for (const char* entity : {"Menu_background", "Support_button", "Support_text", "Game_info"})
+  // The dialog choices' band, which the texts after it keep off whole, and
+  // a menu's panel and its help link, where shown.
+  for (const char* entity : {"Dialog_choice_background", "Menu_background", "Support_button", "Support_text", "Game_info"})
     if (const auto box = box_of(content, entity, true))
       obstacles.push_back(grown(*box, gap));
   const double w = notification.box.xmax - notification.box.xmin;

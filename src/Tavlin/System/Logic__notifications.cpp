@@ -29,8 +29,8 @@ std::string Logic::push_notification(Wording wording, double seconds, bool until
     slowest = std::max(slowest, speed.speed);
   const double reading = reading_seconds(wording().size(), slowest);
   seconds = std::max(seconds, reading);
-  const bool pad = until_clicked
-                   && m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE) == Input_mode::gamepad;
+  const auto mode = m_content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  const bool pad = until_clicked && mode && mode->value() == Input_mode::gamepad;
   if (pad)
     seconds = std::max(seconds, 2 * reading);
   // The smallest free number. Only this function adds notifications, so
