@@ -23,6 +23,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 #include <gtest/gtest.h>
@@ -561,12 +562,13 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   expect_nothing_out_of_place(walk);
 }
 
-// The help link with no browser on the machine, at the largest size, in
-// both languages: the notice that says where the page is and what to do
-// with it goes on several lines left of the menu's panel, stays in play
-// until clicked, and told in play goes on several lines there, clear of
-// every text and face.
-TEST(Walkthrough, the_help_page_that_cannot_open_is_told_on_several_lines)
+// At every interface size, in both languages: the Keeper's choices, in his
+// first talk and a later one, keep their size's band (the walkthrough
+// watches them); the help link with no browser on the machine is told on
+// several lines left of the menu's panel, stays in play until clicked, and
+// told in play goes on several lines there, clear of every text and face.
+// Each look is kept as a picture named by its point, size and language.
+TEST(Walkthrough, the_keepers_choices_and_the_help_notice_keep_their_places_at_every_size)
 {
   for (const char* locale : {"en_US", "fr_FR"})
   {
@@ -574,19 +576,36 @@ TEST(Walkthrough, the_help_page_that_cannot_open_is_told_on_several_lines)
     Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, "", locale});
     auto mouse = Tavlin::Test::make_mouse_player(h);
     Walkthrough walk(h, *mouse);
-    walk.on_screen([&](const std::string& point) { h.screenshot(point + "_" + locale); });
+    std::string size;
+    walk.on_screen([&](const std::string& point) { h.screenshot(point + "_" + size + "_" + locale); });
     ASSERT_NO_FATAL_FAILURE(walk.opening());
-    Tavlin::Test::use_interface_size(h.content(), Tavlin::Config::interface_sizes.back().setting);
-    ASSERT_NO_FATAL_FAILURE(walk.open_help());
-    EXPECT_GE(walk.help_lines(), 3u);
-    EXPECT_GE(walk.play_help_lines(), 2u);
+    ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
+    bool first = true;
+    for (const auto& each : Tavlin::Config::interface_sizes)
+    {
+      SCOPED_TRACE(each.text);
+      size = each.text;
+      Tavlin::Test::use_interface_size(h.content(), each.setting);
+      if (first)
+      {
+        ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
+      }
+      else
+      {
+        ASSERT_NO_FATAL_FAILURE(walk.say_goodbye_to_keeper());
+      }
+      first = false;
+      ASSERT_NO_FATAL_FAILURE(walk.open_help());
+      EXPECT_GE(walk.help_lines(), 2u);
+      EXPECT_GE(walk.play_help_lines(), 2u);
+    }
     expect_nothing_out_of_place(walk);
   }
 }
 
 // The opening, played to its end: its camera pans and zooms out before
 // anyone speaks, and each line of talk stands above its speaker's head,
-// centred on it, whatever the camera did before.
+// reaching over its middle, whatever the camera did before.
 TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
@@ -616,7 +635,11 @@ TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
     const double centre = (head->xmin + head->xmax) / 2;
     EXPECT_NEAR((line.xmin + line.xmax) / 2, centre, (line.xmax - line.xmin) / 2 + 1) << spoken->first;
     EXPECT_LE(lines.back().box.ymax, head->ymin) << spoken->first;
-    EXPECT_GE(lines.back().box.ymax, head->ymin - 200) << spoken->first;
+    // Kept off a neighbour's face (a line by the screen's edge moves
+    // inward over it, as wide as anywhere), no farther up than the layout
+    // moves a line of talk.
+    EXPECT_GE(lines.back().box.ymax, head->ymin - Tavlin::System::talk_farthest * Tavlin::System::interface_scale(c) - 1)
+      << spoken->first;
     seen.insert(spoken->first);
     return seen.size() == speakers.size();
   }, Tavlin::Test::scene_limit * 2));

@@ -111,6 +111,8 @@ void Walkthrough::watch()
     }
   for (const auto& covered : Test::faces_and_names_covered(c))
     m_out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
+  for (const auto& moved : m_band.look(c))
+    m_out_of_place.try_emplace(moved.key(), moved.described() + " in " + room(c));
   watch_feet();
 }
 
@@ -224,6 +226,11 @@ void Walkthrough::say_goodbye_to_keeper()
   Content& c = content();
   player().act("keeper", "move");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  ASSERT_TRUE(m_harness.wait_until([&] {
+    auto line = c.request<Component::Image>("Dialog_choice_0_off", "image");
+    return line && line->on();
+  }));
+  look_at("dialog_choices_again");
   player().choose("Goodbye.");
   SETTLE();
 }

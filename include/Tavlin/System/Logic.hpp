@@ -86,7 +86,11 @@ public:
   void notify_end_achievements();
   // The words of a notification, in the language in use when called.
   using Wording = std::function<std::string()>;
-  std::string push_notification(Wording wording, double seconds);
+  // Shown for the seconds given, or as long as its words take to read at
+  // the slowest text speed where that is longer; one that names something
+  // the player must copy (until_clicked) stays until a click closes it
+  // (with a pad, which has nothing to click with, twice as long as read).
+  std::string push_notification(Wording wording, double seconds, bool until_clicked = false);
   std::string received_notice(const std::string& object) const;
   // After a language change, what the logic has put on screen says it in
   // the new language.
@@ -122,6 +126,8 @@ public:
   // How long a line of this many bytes stays to be read at the text speed
   // chosen, however short: 2 seconds at Fast, 2.5 at Medium, 3.5 at Slow.
   double reading_seconds(std::size_t length) const;
+  // The same at a text speed of the settings.
+  static double reading_seconds(std::size_t length, int speed);
 
   // How deep the actions of integer values may nest within one step.
   static constexpr int value_action_depth = 8;

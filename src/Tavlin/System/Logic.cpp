@@ -84,16 +84,17 @@ void Logic::run()
   }
   // The support link's page that did not open, over any menu: the game's
   // words, then where the page is with the advice to open it by hand, or
-  // why it could not be written. It stays as long as a line of talk of its
-  // length, and never less than link_failure_seconds.
+  // why it could not be written. A place to open by hand stays until the
+  // player has copied it and clicks the notice away.
   if (auto failure = m_content.request<Text>("Link", "failure"))
   {
-    const auto wording = [this, where = failure->value()] {
-      const bool place = startswith(where, "/") || contains(where, "://");
+    const std::string& where = failure->value();
+    const bool place = startswith(where, "/") || contains(where, "://");
+    const auto wording = [this, where, place] {
       return optional_text("Link_failed", "The help page could not be opened.") + " "
              + (place ? optional_text("Link_by_hand", "Open it in a web browser:") + " " : std::string()) + where;
     };
-    push_notification(wording, std::max(link_failure_seconds, reading_seconds(wording().size())));
+    push_notification(wording, link_failure_seconds, place);
     remove(failure);
   }
 
