@@ -86,10 +86,8 @@ std::string Game_entities::unlisted_section(const std::string& id) const
   return {};
 }
 
-bool Game_entities::holds(const std::string& id) const
+bool Game_entities::has_document(const std::string& id)
 {
-  if (exists(id))
-    return true;
   return std::any_of(std::begin(entity_sections), std::end(entity_sections), [&](const char* section) {
     return Packaged_asset_manager::exists("data/" + std::string(section) + "/" + id + ".yaml");
   });

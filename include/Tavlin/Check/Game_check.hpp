@@ -422,9 +422,20 @@ private:
     std::set<std::string> walkers;
   };
   std::map<std::string, Room_ground> m_room_grounds;
-  // The part of each room's ground that a walker's point lies on, kept for
-  // the steps read outside the rooms.
-  std::map<std::string, std::function<int(const std::string&, const Point&)>> m_part_in_room;
+  // Where each room's ground maps lie, for the steps read outside the
+  // rooms: the maps are loaded again for the rooms those steps run in, one
+  // room at a time, so that the check never holds more than one room's
+  // ground however many rooms the game has.
+  struct Ground_masks
+  {
+    std::string first;
+    // Empty without a second ground.
+    std::string second;
+    // The walkers that walk on the second ground.
+    std::set<std::string> on_second;
+    std::pair<int, int> size;
+  };
+  std::map<std::string, Ground_masks> m_ground_masks;
   // The walk targets and moves of steps read outside the rooms, in each
   // room whose steps may run them.
   void place_steps_outside_rooms();

@@ -4,12 +4,14 @@
 #include <Tavlin/Files/Folder_clean_up.hpp>
 #include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -74,11 +76,19 @@ private:
   // The slots whose files the start found and could not read, until the
   // player is told.
   std::vector<std::string> m_slots_unread;
+  // The lists of every room, read at most once, and only when a save names
+  // an entity that has no document of its own.
+  mutable std::optional<Game_entities> m_game_entities;
 
   // Whether any component, of whatever class, is stored under the key.
   bool exists(const std::string& entity, const std::string& component) const;
   std::string savefile_name(const std::string& slot) const;
   Checked_save check_savefile(const std::string& slot) const;
+  // Whether the game has the entity that a save names: its document is a
+  // member of the packages, or a list holds it.
+  bool holds(const std::string& id) const;
+  // What of the save the game no longer holds; empty when it holds it all.
+  std::string lost_from_game(const Saved_game& game) const;
   void restore(const Saved_game& game);
   // Records the summary of every usable slot as the menus list it (none for
   // a slot whose file is missing or damaged), and gives the newest game. At

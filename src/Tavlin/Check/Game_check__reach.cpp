@@ -12,6 +12,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <functional>
 #include <memory>
 #include <optional>
 
@@ -111,6 +112,29 @@ std::optional<Point> point_of(const std::vector<std::string>& args, const std::v
   return Point(to_double(args[index]), to_double(args[index + 1]));
 }
 
+// The part of a room's ground that a walker's point lies on: a character
+// that walks on the room's second ground (a cat on a wall) is sent to
+// points of that ground, not of the first.
+std::function<int(const std::string&, const Point&)>
+parts_of_room(std::shared_ptr<Ground_parts> parts, std::shared_ptr<const Component::Ground_map> second_ground,
+              const std::set<std::string>& on_second, std::pair<int, int> size)
+{
+  std::shared_ptr<Ground_parts> second_parts;
+  if (second_ground)
+    second_parts = std::make_shared<Ground_parts>(second_ground, size.first, size.second);
+  return [parts, second_parts, on_second](const std::string& walker, const Point& point) {
+    return second_parts && on_second.contains(walker) ? second_parts->of(point) : parts->of(point);
+  };
+}
+
+// A room's ground map loaded again from its mask, without the graph that
+// only walking needs.
+std::shared_ptr<const Component::Ground_map> loaded_ground(const std::string& mask)
+{
+  return std::make_shared<const Component::Ground_map>("background", "ground_map",
+                                                       Third_party::SDL::load_surface(mask), 0, 0);
+}
+
 std::string written(const Point& point)
 {
   return "(" + std::to_string(point.X()) + ", " + std::to_string(point.Y()) + ")";
@@ -146,22 +170,14 @@ void Game_check::record_room_ground()
   const auto size = m_room_sizes.find(m_room_read);
   if (!ground || size == m_room_sizes.end())
     return;
-  // Kept with their maps for the steps read after the rooms.
-  const auto parts = std::make_shared<Ground_parts>(ground, size->second.first, size->second.second);
-  // A character that walks on the room's second ground (a cat on a wall)
-  // is sent to points of that ground, not of the first.
   const auto second_ground = m_content->request<Component::Ground_map>("background", "2nd_ground_map");
-  std::shared_ptr<Ground_parts> second_parts;
-  if (second_ground)
-    second_parts = std::make_shared<Ground_parts>(second_ground, size->second.first, size->second.second);
-  std::set<std::string> on_second;
+  Ground_masks& masks = m_ground_masks[m_room_read];
+  masks = {ground->mask_member(), second_ground ? second_ground->mask_member() : "", {}, size->second};
   for (const std::string& walker : m_names["walker"])
     if (const auto second = m_content->request<Component::Boolean>(walker, "uses_2nd_map"); second && second->value())
-      on_second.insert(walker);
-  const auto part_for = [parts, second_parts, on_second](const std::string& walker, const Point& point) {
-    return second_parts && on_second.contains(walker) ? second_parts->of(point) : parts->of(point);
-  };
-  m_part_in_room[m_room_read] = part_for;
+      masks.on_second.insert(walker);
+  const auto parts = std::make_shared<Ground_parts>(ground, masks.size.first, masks.size.second);
+  const auto part_for = parts_of_room(parts, second_ground, masks.on_second, masks.size);
   Room_ground& room = m_room_grounds[m_room_read];
   for (const std::string& walker : m_names["walker"])
     if (m_content->request<Component::Base>(walker, "group"))
@@ -219,13 +235,25 @@ void Game_check::place_steps_outside_rooms()
           grew = runs_in[step.args[i]].insert(room).second || grew;
     }
   }
+  std::map<std::string, std::vector<const Seen_step*>> in_room;
   for (const Seen_step& step : m_steps)
   {
     if (!step.room.empty() || step.args.empty() || (step.function != "goto" && step.function != "move"))
       continue;
     for (const std::string& room : runs_in[step.owner])
-      if (const auto part_for = m_part_in_room.find(room); part_for != m_part_in_room.end())
-        place_step(step, m_room_grounds[room], part_for->second);
+      if (m_ground_masks.contains(room))
+        in_room[room].push_back(&step);
+  }
+  // Each room's maps are let go before the next room's are loaded.
+  for (const auto& [room, steps] : in_room)
+  {
+    const Ground_masks& masks = m_ground_masks.at(room);
+    const auto ground = loaded_ground(masks.first);
+    const auto part_for = parts_of_room(std::make_shared<Ground_parts>(ground, masks.size.first, masks.size.second),
+                                        masks.second.empty() ? nullptr : loaded_ground(masks.second),
+                                        masks.on_second, masks.size);
+    for (const Seen_step* step : steps)
+      place_step(*step, m_room_grounds[room], part_for);
   }
 }
 

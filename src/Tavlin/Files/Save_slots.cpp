@@ -253,50 +253,6 @@ std::string room_display_name(const std::string& room)
   return file["name"].string();
 }
 
-// What of the save the game no longer holds, now that its data changed
-// since the save: restoring it would stop the game at the first step or
-// room that looks it up. Empty when the game holds it all.
-std::string lost_from_game(const Save_slots::Saved_game& game)
-{
-  if (!Packaged_asset_manager::exists(room_member(game.room)))
-    return "its room " + game.room + " is no longer in the game";
-  const Game_entities entities = Game_entities::of_packages();
-  const auto gone = [&](const std::string& what, const std::string& id) {
-    return "its " + what + " " + id + " is no longer in the game";
-  };
-  std::vector<std::pair<std::string, std::string>> named{{"character", game.player}};
-  for (const std::string& item : game.inventory)
-    named.emplace_back("item", item);
-  if (game.follower)
-    named.emplace_back("character", *game.follower);
-  for (const auto& character : game.characters)
-    named.emplace_back("character", character.id);
-  if (game.music)
-    named.emplace_back("music", *game.music);
-  if (game.dialog)
-    named.emplace_back("dialog", game.dialog->first);
-  for (const std::string& entity : game.hidden)
-    named.emplace_back("thing", entity);
-  for (const std::string& entity : game.active_animations)
-    named.emplace_back("animation", entity);
-  for (const auto& [what, id] : named)
-    if (!entities.holds(id))
-      return gone(what, id);
-  for (const auto& [id, value] : game.states)
-  {
-    if (!entities.holds(id))
-      return gone("thing", id);
-    // The engine's own states: a character handed the player, an animation
-    // that a step plays.
-    std::vector<std::string> states = Game_entities::declared_states(id);
-    if (states.empty() || value == "default" || value == "player" || value == "Dummy")
-      continue;
-    if (std::find(states.begin(), states.end(), value) == states.end())
-      return id + "'s state " + value + " is no longer in the game";
-  }
-  return {};
-}
-
 } // namespace
 
 Save_slots::Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data)
@@ -331,6 +287,59 @@ bool Save_slots::exists(const std::string& entity, const std::string& component)
 std::string Save_slots::savefile_name(const std::string& slot) const
 {
   return "save" + m_folder.suffix() + "_" + slot + ".yaml";
+}
+
+bool Save_slots::holds(const std::string& id) const
+{
+  if (Game_entities::has_document(id))
+    return true;
+  if (!m_game_entities)
+    m_game_entities = Game_entities::of_packages();
+  return m_game_entities->exists(id);
+}
+
+// What of the save the game no longer holds, now that its data changed
+// since the save: restoring it would stop the game at the first step or
+// room that looks it up. The packages' member list tells most of it; the
+// documents read are those of the states the save names.
+std::string Save_slots::lost_from_game(const Saved_game& game) const
+{
+  if (!Packaged_asset_manager::exists(room_member(game.room)))
+    return "its room " + game.room + " is no longer in the game";
+  const auto gone = [&](const std::string& what, const std::string& id) {
+    return "its " + what + " " + id + " is no longer in the game";
+  };
+  std::vector<std::pair<std::string, std::string>> named{{"character", game.player}};
+  for (const std::string& item : game.inventory)
+    named.emplace_back("item", item);
+  if (game.follower)
+    named.emplace_back("character", *game.follower);
+  for (const auto& character : game.characters)
+    named.emplace_back("character", character.id);
+  if (game.music)
+    named.emplace_back("music", *game.music);
+  if (game.dialog)
+    named.emplace_back("dialog", game.dialog->first);
+  for (const std::string& entity : game.hidden)
+    named.emplace_back("thing", entity);
+  for (const std::string& entity : game.active_animations)
+    named.emplace_back("animation", entity);
+  for (const auto& [what, id] : named)
+    if (!holds(id))
+      return gone(what, id);
+  for (const auto& [id, value] : game.states)
+  {
+    if (!holds(id))
+      return gone("thing", id);
+    // The engine's own states: a character handed the player, an animation
+    // that a step plays.
+    std::vector<std::string> states = Game_entities::declared_states(id);
+    if (states.empty() || value == "default" || value == "player" || value == "Dummy")
+      continue;
+    if (std::find(states.begin(), states.end(), value) == states.end())
+      return id + "'s state " + value + " is no longer in the game";
+  }
+  return {};
 }
 
 Save_slots::Checked_save Save_slots::check_savefile(const std::string& slot) const

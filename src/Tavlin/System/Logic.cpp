@@ -464,9 +464,10 @@ bool Logic::apply_next_step(const Action_handle& action)
 
 bool Logic::names_absent_follower(const Action::Step& step) const
 {
-  // Only the steps that act on a character: control gives the follower
-  // anywhere, and set or add change what it keeps between rooms.
-  static const std::set<std::string, std::less<>> on_characters = {"goto", "look", "move", "play", "stop", "talk"};
+  // Only the steps that act on what the room draws: control gives the
+  // follower anywhere, and set or add change what it keeps between rooms.
+  static const std::set<std::string, std::less<>> on_characters
+    = {"goto", "hide", "look", "move", "move60fps", "play", "rescale", "rescale60fps", "show", "stop", "talk"};
   if (!on_characters.contains(step.function()))
     return false;
   const auto follower = m_content.request<Text>("Follower", "name");
