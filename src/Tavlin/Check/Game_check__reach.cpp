@@ -284,8 +284,9 @@ void Game_check::check_reach()
     // Where the player is put in the room; a room that puts the player
     // nowhere tells nothing of the parts.
     // Play passes over a step on a follower where it does not stand.
+    const auto& walkers = room.walkers;
     const auto passed_over = [&](const Walked_to& walked) {
-      return followers.contains(walked.id) && !room.walkers.contains(walked.id);
+      return followers.contains(walked.id) && !walkers.contains(walked.id);
     };
     std::set<int> reachable;
     for (const Walked_to& placed : room.placed)
