@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/process_io.hpp"
 #include "support/package_bytes.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -27,17 +28,6 @@ std::string read_all(Tavlin::Packaged_asset& asset)
   return text;
 }
 
-// The bytes that the process has read from files so far (Linux).
-std::uint64_t bytes_read_so_far()
-{
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:")
-      return value;
-  return 0;
-}
 
 // The process's resident memory (Linux).
 std::uint64_t resident_bytes()
@@ -420,9 +410,9 @@ TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread
   {
     write("general", c.general);
     std::filesystem::resize_file(folder + "general.data", std::uintmax_t(3) << 30);
-    const std::uint64_t before = bytes_read_so_far();
+    const std::uint64_t before = Tavlin::Test::bytes_read_so_far();
     EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Broken package " + folder + "general.data: " + c.fault);
-    EXPECT_LT(bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
+    EXPECT_LT(Tavlin::Test::bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
   }
 
   // A sound package of a gigabyte and more starts without costing memory:

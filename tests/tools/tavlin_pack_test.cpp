@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/process_io.hpp"
 
 #include "Packer.hpp"
 
@@ -412,17 +413,6 @@ void put_file(const fs::path& path, const std::vector<std::uint8_t>& bytes)
     .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-// The bytes read from files by the process so far (Linux).
-std::uint64_t read_from_files()
-{
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:")
-      return value;
-  return 0;
-}
 
 } // namespace
 
@@ -451,9 +441,9 @@ TEST(Tavlin_pack, the_index_record_gives_the_index_of_the_walk_in_a_few_reads)
     }
   }
   on_disk.put_in_place();
-  const std::uint64_t before = read_from_files();
+  const std::uint64_t before = Tavlin::Test::bytes_read_so_far();
   ASSERT_TRUE(Packaged_asset_manager::init(root.string() + "/", false));
-  EXPECT_LT(read_from_files() - before, std::uint64_t(1) << 20);
+  EXPECT_LT(Tavlin::Test::bytes_read_so_far() - before, std::uint64_t(1) << 20);
   const auto indexed = Packaged_asset_manager::asset_map();
   Packaged_asset_manager::adopt("mem/", in_memory.finish());
   const auto walked = Packaged_asset_manager::asset_map();
