@@ -13,7 +13,8 @@ static void engine_frame(benchmark::State& state)
   Tavlin::Bench::Fresh_per_user_folder per_user;
   char name[] = "tavlin";
   char* argv[] = {name, nullptr};
-  Tavlin::Engine engine(1, argv);
+  Tavlin::Packaged_asset_manager packages;
+  Tavlin::Engine engine(packages, 1, argv);
   // Frames run from inside the start-up, once every system is ready; the
   // first frame enters the room.
   bool measured = false;

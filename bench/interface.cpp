@@ -92,7 +92,8 @@ void run(benchmark::State& state, Scene scene)
   Tavlin::Bench::Fresh_per_user_folder per_user;
   char name[] = "tavlin";
   char* argv[] = {name, nullptr};
-  Engine engine(1, argv);
+  Packaged_asset_manager packages;
+  Engine engine(packages, 1, argv);
   bool measured = false;
   Engine::set_trace([&](const std::string& event) {
     if (event != "init Menu" || measured)

@@ -29,6 +29,7 @@ constexpr int emit_count = 10000;
 struct World
 {
   Content content;
+  Packaged_asset_manager packages;
   std::unique_ptr<System::Logic> logic;
 
   World()
@@ -37,7 +38,7 @@ struct World
     content.get<Component::Status>(GAME_STATUS)->pop();
     content.set<Component::Simple<double>>(CLOCK_TIME, "Clock", "time", 1.0);
     content.set<Component::Simple<double>>(CLOCK_WORLD_TIME, "Clock", "world_time", 1.0);
-    logic = std::make_unique<System::Logic>(content);
+    logic = std::make_unique<System::Logic>(content, packages);
   }
 };
 

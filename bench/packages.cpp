@@ -70,6 +70,7 @@ struct Fixture
   std::string folder;
   std::vector<std::string> members;
   std::vector<std::uint8_t> scratch;
+  Packaged_asset_manager packages;
 
   Fixture()
   {
@@ -83,10 +84,10 @@ struct Fixture
     set.add_file("sounds/musics/theme.ogg", noise_member(2 << 20, 99));
     folder = Tavlin::Third_party::SDL_file::pref_path() + "bench-packages/";
     Tavlin::Pack::write_packages(set.finish(), folder);
-    Packaged_asset_manager::init(folder, false);
+    packages.init(folder, false);
     std::uint64_t largest = 0;
     // Tiles are read straight into surfaces, which BM_Tiles measures.
-    for (const auto& [name, info] : Packaged_asset_manager::asset_map())
+    for (const auto& [name, info] : packages.asset_map())
       if (info.size > 0 && info.width == 0)
       {
         members.push_back(name);
@@ -136,8 +137,9 @@ void BM_Open_Packages(benchmark::State& state)
 {
   // Built before timing: the first call packs the whole fixture.
   const std::string& folder = fixture().folder;
+  Packaged_asset_manager packages;
   for (auto _ : state)
-    Packaged_asset_manager::init(folder, false);
+    packages.init(folder, false);
 }
 BENCHMARK(BM_Open_Packages)->Unit(benchmark::kMillisecond);
 
@@ -152,11 +154,10 @@ BENCHMARK(BM_Open_Read_files)->Unit(benchmark::kMillisecond);
 void BM_Members_Packages(benchmark::State& state)
 {
   Fixture& f = fixture();
-  Packaged_asset_manager::init(f.folder, false);
   for (auto _ : state)
   {
     for (const std::string& name : f.members)
-      Packaged_asset_manager::read(name, f.scratch);
+      f.packages.read(name, f.scratch);
     benchmark::DoNotOptimize(f.scratch.data());
   }
 }
@@ -167,7 +168,7 @@ void BM_Members_Raw_LZ4(benchmark::State& state)
   Fixture& f = fixture();
   std::vector<std::pair<Tavlin::Packaged_asset_info, std::string>> entries;
   for (const std::string& name : f.members)
-    entries.emplace_back(Packaged_asset_manager::asset_map().at(name), name);
+    entries.emplace_back(f.packages.asset_map().at(name), name);
   const auto packages = read_packages();
   for (auto _ : state)
   {
@@ -190,11 +191,11 @@ std::vector<Tavlin::Surface_ptr> background_tiles()
 
 void BM_Tiles_Packages(benchmark::State& state)
 {
-  fixture();
+  Fixture& f = fixture();
   const auto tiles = background_tiles();
   for (auto _ : state)
     for (std::size_t i = 0; i < tiles.size(); ++i)
-      Packaged_asset_manager::open(background, tiles[i].get(), background_grid[i].x, background_grid[i].y, false);
+      f.packages.open(background, tiles[i].get(), background_grid[i].x, background_grid[i].y, false);
   state.SetBytesProcessed(state.iterations() * 1920 * 1080 * 4);
 }
 BENCHMARK(BM_Tiles_Packages)->Unit(benchmark::kMillisecond);
@@ -205,7 +206,7 @@ void BM_Tiles_Raw_LZ4(benchmark::State& state)
   const auto tiles = background_tiles();
   std::vector<const Tavlin::Packaged_asset_info*> blocks;
   for (const Tavlin::Splitter::Tile& tile : background_grid)
-    blocks.push_back(&Packaged_asset_manager::asset_map().at(
+    blocks.push_back(&fixture().packages.asset_map().at(
       Packaged_asset_manager::tile_key(background, tile.x, tile.y, false)));
   const auto package = read_file(fixture().folder + "images.data");
   for (auto _ : state)

@@ -83,7 +83,7 @@ class Game
 {
 public:
   Game()
-    : m_engine(1, m_arguments)
+    : m_engine(m_packages, 1, m_arguments)
   {
     m_started = m_engine.start(TAVLIN_SAMPLE_GAME_DIR);
     if (!m_started)
@@ -148,6 +148,7 @@ public:
 private:
   char m_program[7] = "tavlin";
   char* m_arguments[2] = {m_program, nullptr};
+  Tavlin::Packaged_asset_manager m_packages;
   Tavlin::Engine m_engine;
   bool m_started = false;
   Load m_load;

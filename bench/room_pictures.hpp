@@ -96,8 +96,8 @@ inline std::vector<Loaded_image> loaded_since(const Cache_snapshot& before)
   std::vector<Loaded_image> loaded;
   for (const auto& [name, image] : Third_party::SDL_test_access::images())
   {
-    if (!Packaged_asset_manager::exists(name)
-        || std::get<0>(Packaged_asset_manager::image_info(name)) == 0)
+    if (!Packaged_asset_manager::served().exists(name)
+        || std::get<0>(Packaged_asset_manager::served().image_info(name)) == 0)
       continue;
     auto found = before.find(name);
     if (found == before.end() || found->second.image != image)
@@ -136,7 +136,7 @@ public:
     std::size_t largest = 0;
     for (const std::string& name : m_names)
     {
-      auto [width, height, format] = Packaged_asset_manager::image_info(name);
+      auto [width, height, format] = Packaged_asset_manager::served().image_info(name);
       largest = std::max(largest, std::size_t(width) * height * SDL_BYTESPERPIXEL(format));
     }
     m_pixels.resize(largest);
@@ -147,10 +147,10 @@ public:
     const Stopwatch stopwatch;
     for (const std::string& name : m_names)
     {
-      auto [width, height, format] = Packaged_asset_manager::image_info(name);
+      auto [width, height, format] = Packaged_asset_manager::served().image_info(name);
       Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(
         m_pixels.data(), width, height, 32, width * SDL_BYTESPERPIXEL(format), format));
-      Packaged_asset_manager::open(name, surface.get(), 0, 0, false);
+      Packaged_asset_manager::served().open(name, surface.get(), 0, 0, false);
     }
     return stopwatch.spent();
   }
@@ -173,7 +173,7 @@ inline Spent decompress_and_upload(const std::vector<Loaded_image>& images,
   const Stopwatch stopwatch;
   for (const Loaded_image& image : images)
   {
-    auto [width, height, format] = Packaged_asset_manager::image_info(image.name);
+    auto [width, height, format] = Packaged_asset_manager::served().image_info(image.name);
     for (const Splitter::Tile& tile : Splitter::tiles(width, height))
       for (bool highlight : {false, true})
       {
@@ -182,7 +182,7 @@ inline Spent decompress_and_upload(const std::vector<Loaded_image>& images,
         const SDL_Rect& r = tile.rect;
         Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(
           buffer.data(), r.w, r.h, 32, r.w * SDL_BYTESPERPIXEL(format), format));
-        Packaged_asset_manager::open(image.name, surface.get(), tile.x, tile.y, highlight);
+        Packaged_asset_manager::served().open(image.name, surface.get(), tile.x, tile.y, highlight);
         textures.push_back(
           SDL_CreateTextureFromSurface(Third_party::SDL_test_access::renderer(), surface.get()));
       }

@@ -111,7 +111,7 @@ class Game
 {
 public:
   Game()
-    : m_engine(1, m_arguments)
+    : m_engine(m_packages, 1, m_arguments)
   {
     const Clock::time_point start = Clock::now();
     m_started = m_engine.start(game_folder());
@@ -165,6 +165,7 @@ private:
   Fresh_per_user_folder m_folder;
   char m_name[8] = "tavlin";
   char* m_arguments[2] = {m_name, nullptr};
+  Tavlin::Packaged_asset_manager m_packages;
   Tavlin::Engine m_engine;
   bool m_started = false;
 };
@@ -216,7 +217,7 @@ void start(benchmark::State& state)
 std::size_t members_named(const std::string& prefix, const std::string& suffix)
 {
   std::size_t count = 0;
-  for (const auto& [name, info] : Tavlin::Packaged_asset_manager::asset_map())
+  for (const auto& [name, info] : Tavlin::Packaged_asset_manager::served().asset_map())
     count += name.starts_with(prefix) && name.ends_with(suffix);
   return count;
 }

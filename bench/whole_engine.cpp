@@ -187,15 +187,16 @@ bool start_once(const std::string& folder, Started& started,
 {
   const Cache_snapshot before = snapshot();
   started.decoded.clear();
-  Tavlin::Packaged_asset_manager::set_decode_trace(
+  Tavlin::Packaged_asset_manager packages;
+  packages.set_decode_trace(
     [&](const std::string& key) { started.decoded.push_back(key); });
   const Stopwatch stopwatch;
-  Tavlin::Engine engine(1, arguments);
+  Tavlin::Engine engine(packages, 1, arguments);
   const bool opened = engine.start(folder);
   while (opened && !in_a_room(engine))
     engine.run();
   started.spent = stopwatch.spent();
-  Tavlin::Packaged_asset_manager::set_decode_trace(nullptr);
+  packages.set_decode_trace(nullptr);
   if (!opened)
     return false;
   started.pictures = loaded_since(before);
@@ -216,7 +217,7 @@ public:
     std::unordered_map<std::string, int> uploaded;
     for (const Loaded_image& picture : started.pictures)
     {
-      auto [width, height, format] = Tavlin::Packaged_asset_manager::image_info(picture.name);
+      auto [width, height, format] = Tavlin::Packaged_asset_manager::served().image_info(picture.name);
       for (const Tavlin::Splitter::Tile& tile : Tavlin::Splitter::tiles(width, height))
         for (bool highlight : {false, true})
           if (!highlight || picture.highlights)
@@ -233,7 +234,7 @@ public:
         continue;
       }
       m_keys.push_back(key);
-      largest = std::max(largest, Tavlin::Packaged_asset_manager::asset_map().at(key).size);
+      largest = std::max(largest, Tavlin::Packaged_asset_manager::served().asset_map().at(key).size);
     }
     m_buffer.resize(largest);
   }
@@ -242,7 +243,7 @@ public:
   {
     const Stopwatch stopwatch;
     for (const std::string& key : m_keys)
-      Tavlin::Packaged_asset_manager::read(key, m_buffer);
+      Tavlin::Packaged_asset_manager::served().read(key, m_buffer);
     return stopwatch.spent();
   }
 
@@ -346,7 +347,8 @@ void count_allocations(benchmark::State& state, long before)
 void bare_frame(benchmark::State& state)
 {
   Fresh_per_user_folder per_user;
-  Tavlin::Engine engine(1, arguments);
+  Tavlin::Packaged_asset_manager packages;
+  Tavlin::Engine engine(packages, 1, arguments);
   if (!engine.start(least_game))
   {
     state.SkipWithError("the game is not packed");
@@ -367,7 +369,8 @@ void bare_frame(benchmark::State& state)
 void yard_frame(benchmark::State& state, bool walking)
 {
   Fresh_per_user_folder per_user;
-  Tavlin::Engine engine(1, arguments);
+  Tavlin::Packaged_asset_manager packages;
+  Tavlin::Engine engine(packages, 1, arguments);
   if (!engine.start(sample_game))
   {
     state.SkipWithError("the game is not packed");

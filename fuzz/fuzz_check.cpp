@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 {
   using namespace Tavlin;
   Fuzz::adopt_room(std::string(reinterpret_cast<const char*>(data), size));
-  Game_check check;
+  Game_check check{Fuzz::packages()};
   check.read([&](Files::Game_data& io) {
     Fuzz::ready_for_room(check.content(), io);
     io.read_room("fuzz");

@@ -26,7 +26,7 @@ std::string config_path()
 std::string read_and_write()
 {
   Tavlin::Content content;
-  Tavlin::System::File_IO file_io(content);
+  Tavlin::System::File_IO file_io(content, Tavlin::Fuzz::packages());
   file_io.read_config();
   if (!file_io.write_config())
     std::abort();

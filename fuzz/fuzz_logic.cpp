@@ -221,7 +221,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Bytes bytes(data, size);
   Content content;
   build_world(content);
-  System::Logic logic(content);
+  System::Logic logic(content, Tavlin::Fuzz::packages());
 
   std::vector<std::uint8_t> requests;
   for (int frame = 0; frame < 4; ++frame)

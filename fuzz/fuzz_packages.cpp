@@ -29,7 +29,7 @@ void read_member(const std::string& name, const Tavlin::Packaged_asset_info& inf
 {
   if (info.size > largest_member)
     return;
-  Tavlin::Packaged_asset asset = Packaged_asset_manager::open(name);
+  Tavlin::Packaged_asset asset = Tavlin::Fuzz::packages().open(name);
   const auto bytes = room_for(asset.size());
   asset.binary_read(std::span(bytes.get(), asset.size()));
 }
@@ -50,7 +50,7 @@ void read_tiles(const std::string& name, const Tavlin::Packaged_asset_info& imag
       continue;
     try
     {
-      Packaged_asset_manager::open(name, surface.get(), tile.x, tile.y, false);
+      Tavlin::Fuzz::packages().open(name, surface.get(), tile.x, tile.y, false);
     }
     catch (const Tavlin::Fuzz::Fatal&)
     {
@@ -76,7 +76,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   {
     return 0;
   }
-  for (const auto& [name, info] : Packaged_asset_manager::asset_map())
+  for (const auto& [name, info] : Tavlin::Fuzz::packages().asset_map())
   {
     try
     {

@@ -21,7 +21,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Fuzz::adopt_room(std::string(reinterpret_cast<const char*>(data), size));
   Content content;
   Game_check::store_reading_components(content);
-  System::File_IO file_io(content);
+  System::File_IO file_io(content, Tavlin::Fuzz::packages());
   try
   {
     Fuzz::ready_for_room(content, file_io.data());

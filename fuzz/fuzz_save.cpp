@@ -55,7 +55,7 @@ std::string load_and_save(const std::string& slot)
 {
   Content content;
   prepare(content);
-  System::File_IO file_io(content);
+  System::File_IO file_io(content, Tavlin::Fuzz::packages());
   file_io.saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
   if (content.value<Text>("Game", "new_room_origin", "") != "Saved_game")
     return {};

@@ -40,17 +40,26 @@ void prepare()
 {
   // Lives until the fuzzer ends, on the thread that runs every input.
   static const Fatal_catch catching;
+  packages();
   // Thousands of files a second into a folder that nobody keeps.
   Third_party::SDL_file::set_disk_sync(false);
 }
 
+Packaged_asset_manager& packages()
+{
+  // Kept, like the outputs, past the program's exit.
+  static Packaged_asset_manager* const owned = new Packaged_asset_manager;
+  static const Packaged_asset_manager::Serving serving(*owned);
+  return *owned;
+}
+
 void adopt_as_general(std::vector<std::uint8_t> general)
 {
-  Packaged_asset_manager::Packages packages;
-  packages[0] = std::move(general);
-  for (std::size_t i = 1; i < packages.size(); ++i)
-    packages[i] = {0};
-  Packaged_asset_manager::adopt("fuzz/", std::move(packages));
+  Packaged_asset_manager::Packages general_only;
+  general_only[0] = std::move(general);
+  for (std::size_t i = 1; i < general_only.size(); ++i)
+    general_only[i] = {0};
+  packages().adopt("fuzz/", std::move(general_only));
 }
 
 std::vector<std::uint8_t> package(const std::vector<std::pair<std::string, std::string>>& members)
@@ -103,15 +112,15 @@ void adopt_room(const std::string& text)
   // The room after the game's own records, in the same package, in the
   // memory of the packages adopted two inputs before: copying the whole
   // game for every input took half the target's time.
-  static Packaged_asset_manager::Packages packages;
-  if (packages[0].size() < room_game[0].size())
-    packages = room_game;
-  packages[0].resize(room_game[0].size() - 1); // the final zero: the room follows
+  static Packaged_asset_manager::Packages game;
+  if (game[0].size() < room_game[0].size())
+    game = room_game;
+  game[0].resize(room_game[0].size() - 1); // the final zero: the room follows
   std::vector<std::uint8_t> room = package({{"data/rooms/fuzz.yaml", text}});
   room.pop_back(); // its final zero: the game's mark follows, with its own
-  packages[0].insert(packages[0].end(), room.begin(), room.end());
-  packages[0].insert(packages[0].end(), game_mark.begin(), game_mark.end());
-  packages = Packaged_asset_manager::adopt("fuzz/", std::move(packages));
+  game[0].insert(game[0].end(), room.begin(), room.end());
+  game[0].insert(game[0].end(), game_mark.begin(), game_mark.end());
+  game = packages().adopt("fuzz/", std::move(game));
 }
 
 void ready_for_room(Content& content, Files::Game_data& data)

@@ -30,6 +30,10 @@ using Fatal = Fatal_error;
 // headless SDL settings.
 void prepare();
 
+// The target's packages, made at the first call and served until the
+// fuzzer ends: every input is adopted into them.
+Packaged_asset_manager& packages();
+
 // Six packages: general holds the bytes, the others are empty.
 void adopt_as_general(std::vector<std::uint8_t> general);
 

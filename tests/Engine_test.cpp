@@ -103,7 +103,7 @@ TEST(Engine, command_line)
        })
   {
     Arguments arguments(words);
-    Engine engine(arguments.argc(), arguments.argv());
+    Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
     EXPECT_EQ(engine.content().value<Text>("Cmdline", "locale", ""), locale);
   }
 }
@@ -118,7 +118,7 @@ TEST(Engine, a_folder_without_a_game_fails_at_once)
 {
   Recorder recorder;
   Arguments arguments({"-l", "it"});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   EXPECT_FALSE(engine.run(std::filesystem::temp_directory_path().string() + "/no-such-game/"));
   EXPECT_TRUE(recorder.events.empty());
   std::size_t stored = 0;
@@ -131,7 +131,7 @@ TEST(Engine, orders_of_creation_init_frames_and_destruction)
 {
   Recorder recorder;
   Arguments arguments({});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   recorder.on_event = [&](const std::string& event) {
     if (event == "run Time" && recorder.frames == 2)
       engine.content().emit("Game", "exit");
@@ -168,7 +168,7 @@ TEST(Engine, exit_asked_during_start_up_or_twice_ends_after_one_frame)
   {
     Recorder recorder;
     Arguments arguments({});
-    Engine engine(arguments.argc(), arguments.argv());
+    Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
     recorder.on_event = [&](const std::string& event) {
       if (event == moment)
       {
@@ -185,7 +185,7 @@ TEST(Engine, first_frame_enters_the_start_room_unlocked)
 {
   Recorder recorder;
   Arguments arguments({});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   std::string room;
   bool idle = false;
   recorder.on_event = [&](const std::string& event) {
@@ -207,7 +207,7 @@ TEST(Engine, configuration_and_pending_save_are_written_after_the_loop)
   std::filesystem::remove(pref_file("save_2.yaml"));
   Recorder recorder;
   Arguments arguments({});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   recorder.on_event = [&](const std::string& event) {
     if (event == "run Graphic") // after the file system has run in this frame
     {
@@ -348,7 +348,7 @@ TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_f
     writes_of.clear();
     Recorder recorder;
     Arguments arguments({});
-    Engine engine(arguments.argc(), arguments.argv());
+    Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
     recorder.on_event = [&](const std::string& event) {
       if (event != "run Graphic" || recorder.frames >= int(c.frames.size()))
         return;
@@ -389,7 +389,7 @@ TEST(Engine, locale_of_the_command_line_wins_for_its_run_and_the_configuration_k
   Third_party::SDL_file::use_game_folder("");
   std::ofstream(config) << "locale: fr_FR\n";
   Arguments arguments({"--locale", "en_US"});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   std::string in_play;
   Recorder recorder;
   recorder.on_event = [&](const std::string& event) {
@@ -446,7 +446,7 @@ TEST(Engine, starts_past_pipes_and_stale_temporary_files_and_keeps_the_saves)
 
   Recorder recorder;
   Arguments arguments({});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   bool slot_1 = false;
   bool slot_2 = true;
   std::set<std::string> shown;
@@ -513,7 +513,7 @@ TEST(Engine, reads_and_writes_no_per_user_file_through_a_link)
 
   Recorder recorder;
   Arguments arguments({});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   bool slot_1 = true;
   recorder.on_event = [&](const std::string& event) {
     if (event == "run Graphic")
@@ -556,7 +556,7 @@ TEST(Engine, loading_callback_advances_the_spinner_once_per_animation_tick)
   Tavlin::Test::Manual_time manual_time;
   Recorder recorder;
   Arguments arguments({});
-  Engine engine(arguments.argc(), arguments.argv());
+  Engine engine(Packaged_asset_manager::served(), arguments.argc(), arguments.argv());
   std::vector<std::size_t> frames;
   recorder.on_event = [&](const std::string& event) {
     if (event != "init Menu")

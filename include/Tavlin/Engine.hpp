@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/System/Base.hpp>
 
@@ -30,9 +31,11 @@ class Time;
 class Engine
 {
 public:
-  // The observer, if any, watches the game's reading and its menus (see
-  // Game_observer); its owner keeps it for as long as the engine lives.
-  Engine(int argc, char** argv, Game_observer* observer = nullptr);
+  // The game is read from the packages, which the engine serves while it
+  // lives. The observer, if any, watches the game's reading and its menus
+  // (see Game_observer). Their owners keep both for as long as the engine
+  // lives.
+  Engine(Packaged_asset_manager& packages, int argc, char** argv, Game_observer* observer = nullptr);
   ~Engine();
   Engine(const Engine&) = delete;
   Engine& operator=(const Engine&) = delete;
@@ -82,7 +85,7 @@ public:
 
 private:
   template <typename T, typename... Arguments>
-  std::shared_ptr<T> create(const char* name, Arguments... arguments);
+  std::shared_ptr<T> create(const char* name, Arguments&&... arguments);
 
   // A system in the frame order, with the name the trace gives it. The
   // interface takes two turns: its run, and its layout ("Layout") once the
@@ -94,6 +97,8 @@ private:
     bool layout = false;
   };
 
+  Packaged_asset_manager& m_packages;
+  const Packaged_asset_manager::Serving m_serving;
   Content m_content;
   Game_observer* m_observer;
   std::vector<Running_system> m_systems;

@@ -8,6 +8,8 @@
 namespace Tavlin
 {
 
+class Packaged_asset_manager;
+
 // What makes an entity of a game exist: a room's section lists and the
 // global lists of data/init.yaml hold it, and nothing else does. A document
 // of data/<section>/ that no list holds is never read in play, but for a
@@ -22,7 +24,7 @@ public:
   // The lists of the game that the packages hold now, read without the
   // engine's readers. When a room or the init file cannot be read, no id is
   // known not to exist.
-  static Game_entities of_packages();
+  static Game_entities of_packages(const Packaged_asset_manager& packages);
 
   // Whether the lists hold the id, as an element's name or an inline
   // entity's id; true of every id when they could not all be read.
@@ -34,10 +36,10 @@ public:
   // Whether the entity has a document of its own, data/<section>/<id>.yaml
   // (an item of the bag, an action that a step triggers), which the
   // packages' member list tells without reading anything.
-  static bool has_document(const std::string& id);
+  static bool has_document(const Packaged_asset_manager& packages, const std::string& id);
   // The states that the document of a held entity declares; none when it
   // declares none, or is written in a room.
-  static std::vector<std::string> declared_states(const std::string& id);
+  static std::vector<std::string> declared_states(const Packaged_asset_manager& packages, const std::string& id);
   // The ids that the lists hold, sorted.
   const std::set<std::string>& listed() const { return m_listed; }
 
@@ -51,6 +53,8 @@ public:
   static std::string never_exists(const std::string& id, const std::string& section);
 
 private:
+  // The packages of the lists; none while no list is known.
+  const Packaged_asset_manager* m_packages = nullptr;
   std::set<std::string> m_listed;
   bool m_complete = false;
 };

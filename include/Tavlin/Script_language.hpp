@@ -10,6 +10,8 @@
 namespace Tavlin
 {
 
+class Packaged_asset_manager;
+
 // The script language as the game's data write it, and the words of a
 // mistake in it: what the engine running a game and the authoring check
 // both say, from one place.
@@ -64,7 +66,7 @@ std::string data_mistake(std::string_view kind, const Mistake_words& words);
 std::string did_you_mean(const std::string& value, const std::vector<std::string>& names);
 // The rooms of the game that the packages hold, sorted: the names of the
 // kind "room".
-std::vector<std::string> game_rooms();
+std::vector<std::string> game_rooms(const Packaged_asset_manager& packages);
 
 // One way of writing a step's arguments: the kinds of each, alternatives
 // joined by "|" ("sound|music"), "=word" for the word itself, a last kind

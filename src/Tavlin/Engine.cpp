@@ -23,6 +23,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <utility>
 
 namespace Tavlin
 {
@@ -56,8 +57,10 @@ void Engine::set_trace(Trace new_trace)
   trace = std::move(new_trace);
 }
 
-Engine::Engine(int argc, char** argv, Game_observer* observer)
-  : m_observer(observer)
+Engine::Engine(Packaged_asset_manager& packages, int argc, char** argv, Game_observer* observer)
+  : m_packages(packages)
+  , m_serving(packages)
+  , m_observer(observer)
 {
   seed_random(static_cast<unsigned int>(std::time(nullptr)));
   handle_cmdline_args(argc, argv);
@@ -88,10 +91,10 @@ void Engine::handle_cmdline_args(int argc, char** argv)
 }
 
 template <typename T, typename... Arguments>
-std::shared_ptr<T> Engine::create(const char* name, Arguments... arguments)
+std::shared_ptr<T> Engine::create(const char* name, Arguments&&... arguments)
 {
   note("create ", name);
-  return std::make_shared<T>(m_content, arguments...);
+  return std::make_shared<T>(m_content, std::forward<Arguments>(arguments)...);
 }
 
 void Engine::store_start_components(Content& content)
@@ -122,7 +125,7 @@ bool Engine::run(const std::string& folder)
 
 bool Engine::start(const std::string& folder)
 {
-  if (!Packaged_asset_manager::init(folder, false))
+  if (!m_packages.init(folder, false))
     return false;
   open_game();
   return true;
@@ -132,7 +135,7 @@ void Engine::open_game()
 {
   store_start_components(m_content);
 
-  m_file_io = create<System::File_IO>("File_IO", m_observer);
+  m_file_io = create<System::File_IO>("File_IO", m_packages, m_observer);
   m_graphic = create<System::Graphic>("Graphic");
   m_control = create<System::Control>("Control");
   m_interface = create<System::Interface>("Interface");
@@ -140,7 +143,7 @@ void Engine::open_game()
   m_time = create<System::Time>("Time");
   m_animation = create<System::Animation>("Animation");
   auto input = create<System::Input>("Input");
-  auto logic = create<System::Logic>("Logic");
+  auto logic = create<System::Logic>("Logic", m_packages);
   auto sound = create<System::Sound>("Sound");
   m_systems = {{"File_IO", m_file_io},     {"Input", input},         {"Control", m_control},
                {"Interface", m_interface}, {"Menu", m_menu},         {"Logic", logic},

@@ -59,12 +59,13 @@ bool is_entity_set(std::string_view set)
 }
 } // namespace
 
-Game_entities Game_entities::of_packages()
+Game_entities Game_entities::of_packages(const Packaged_asset_manager& packages)
 {
   // Its own parses of the lists, which no record of the keys read records.
   Game_entities entities;
+  entities.m_packages = &packages;
   entities.m_complete = add_listed("data/init.yaml", entities.m_listed);
-  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+  for (const auto& [member, info] : packages.asset_map())
     if (startswith(member, "data/rooms/") && endswith(member, ".yaml")
         && member.find('/', std::string("data/rooms/").size()) == std::string::npos)
       entities.m_complete = add_listed(member, entities.m_listed) && entities.m_complete;
@@ -81,25 +82,25 @@ std::string Game_entities::unlisted_section(const std::string& id) const
   if (exists(id))
     return {};
   for (const char* section : entity_sections)
-    if (Packaged_asset_manager::exists("data/" + std::string(section) + "/" + id + ".yaml"))
+    if (m_packages->exists("data/" + std::string(section) + "/" + id + ".yaml"))
       return section;
   return {};
 }
 
-bool Game_entities::has_document(const std::string& id)
+bool Game_entities::has_document(const Packaged_asset_manager& packages, const std::string& id)
 {
   return std::any_of(std::begin(entity_sections), std::end(entity_sections), [&](const char* section) {
-    return Packaged_asset_manager::exists("data/" + std::string(section) + "/" + id + ".yaml");
+    return packages.exists("data/" + std::string(section) + "/" + id + ".yaml");
   });
 }
 
-std::vector<std::string> Game_entities::declared_states(const std::string& id)
+std::vector<std::string> Game_entities::declared_states(const Packaged_asset_manager& packages, const std::string& id)
 {
   std::vector<std::string> states;
   for (const char* section : entity_sections)
   {
     const std::string member = "data/" + std::string(section) + "/" + id + ".yaml";
-    if (!Packaged_asset_manager::exists(member))
+    if (!packages.exists(member))
       continue;
     Yaml document(member);
     std::string damage;

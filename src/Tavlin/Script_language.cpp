@@ -163,10 +163,10 @@ std::string did_you_mean(const std::string& value, const std::vector<std::string
   return near.empty() ? "" : "; did you mean " + escaped(near) + "?";
 }
 
-std::vector<std::string> game_rooms()
+std::vector<std::string> game_rooms(const Packaged_asset_manager& packages)
 {
   std::vector<std::string> rooms;
-  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+  for (const auto& [member, info] : packages.asset_map())
     if (startswith(member, "data/rooms/") && endswith(member, ".yaml"))
       rooms.push_back(member.substr(11, member.size() - 16));
   std::sort(rooms.begin(), rooms.end());

@@ -131,7 +131,8 @@ int play(int argc, char* argv[])
   }
   const std::string folder = data_folder();
   Tavlin::Game_check::At_start game_check("/proc/self/exe", folder);
-  Tavlin::Engine engine(argc, argv);
+  Tavlin::Packaged_asset_manager packages;
+  Tavlin::Engine engine(packages, argc, argv);
   if (engine.start(folder))
   {
     game_check.refuse_mistakes();

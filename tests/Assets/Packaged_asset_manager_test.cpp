@@ -44,10 +44,10 @@ std::uint64_t resident_bytes()
   return 0;
 }
 
-std::vector<std::string> keys_starting_with(const std::string& prefix)
+std::vector<std::string> keys_starting_with(const Packaged_asset_manager& manager, const std::string& prefix)
 {
   std::vector<std::string> keys;
-  for (const auto& [key, info] : Packaged_asset_manager::asset_map())
+  for (const auto& [key, info] : manager.asset_map())
     if (key.rfind(prefix, 0) == 0)
       keys.push_back(key);
   std::sort(keys.begin(), keys.end());
@@ -58,29 +58,30 @@ std::vector<std::string> keys_starting_with(const std::string& prefix)
 
 TEST(Packaged_asset_manager, indexes_image_tiles_highlights_and_masks)
 {
-  Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes()
+  Packaged_asset_manager manager;
+  manager.adopt("mem/", packages_with_general(Package_bytes()
                                                                 .image("images/objects/key.png", 600, 520)
                                                                 .image("images/rooms/wall.png", 600, 520)
                                                                 .image("images/rooms/hall_map.png", 1030, 600)
                                                                 .end()));
-  EXPECT_EQ(keys_starting_with("images/objects/key.png"),
+  EXPECT_EQ(keys_starting_with(manager, "images/objects/key.png"),
             (std::vector<std::string>{"images/objects/key.png", "images/objects/key.png.0x0",
                                       "images/objects/key.png.0x0.HL", "images/objects/key.png.0x1",
                                       "images/objects/key.png.0x1.HL", "images/objects/key.png.1x0",
                                       "images/objects/key.png.1x0.HL", "images/objects/key.png.1x1",
                                       "images/objects/key.png.1x1.HL", "images/objects/key.png.mask"}));
-  EXPECT_EQ(keys_starting_with("images/rooms/wall.png"),
+  EXPECT_EQ(keys_starting_with(manager, "images/rooms/wall.png"),
             (std::vector<std::string>{"images/rooms/wall.png", "images/rooms/wall.png.0x0",
                                       "images/rooms/wall.png.0x1", "images/rooms/wall.png.1x0",
                                       "images/rooms/wall.png.1x1"}));
-  EXPECT_EQ(keys_starting_with("images/rooms/hall_map.png"),
+  EXPECT_EQ(keys_starting_with(manager, "images/rooms/hall_map.png"),
             (std::vector<std::string>{"images/rooms/hall_map.png", "images/rooms/hall_map.png.0x0"}));
 
-  EXPECT_EQ(Packaged_asset_manager::image_info("images/objects/key.png"),
+  EXPECT_EQ(manager.image_info("images/objects/key.png"),
             std::make_tuple(600, 520, std::uint32_t{SDL_PIXELFORMAT_RGBA32}));
-  EXPECT_TRUE(Packaged_asset_manager::exists("images/objects/key.png"));
-  EXPECT_FALSE(Packaged_asset_manager::open("images/objects/key.png"));
-  const auto& tile = Packaged_asset_manager::asset_map().at("images/objects/key.png.1x0");
+  EXPECT_TRUE(manager.exists("images/objects/key.png"));
+  EXPECT_FALSE(manager.open("images/objects/key.png"));
+  const auto& tile = manager.asset_map().at("images/objects/key.png.1x0");
   EXPECT_EQ(tile.width, 299);
   EXPECT_EQ(tile.height, 261);
   EXPECT_EQ(tile.size, 299u * 261u * 4u);
@@ -88,33 +89,35 @@ TEST(Packaged_asset_manager, indexes_image_tiles_highlights_and_masks)
 
 TEST(Packaged_asset_manager, decompresses_tiles_into_the_callers_pixels)
 {
-  Packaged_asset_manager::adopt(
+  Packaged_asset_manager manager;
+  manager.adopt(
     "mem/", packages_with_general(Package_bytes().image("images/objects/key.png", 600, 520).end()));
   for (const bool highlight : {false, true})
   {
     const SDL_Rect r = Tavlin::Splitter::rect(600, 520, 1, 1);
     Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
-    Packaged_asset_manager::open("images/objects/key.png", tile.get(), 1, 1, highlight);
+    manager.open("images/objects/key.png", tile.get(), 1, 1, highlight);
     const auto* pixels = static_cast<const std::uint32_t*>(tile->pixels);
     EXPECT_EQ(pixels[0], Tavlin::Test::test_pixel(r.x, r.y, highlight));
     EXPECT_EQ(pixels[r.w * r.h - 1], Tavlin::Test::test_pixel(r.x + r.w - 1, r.y + r.h - 1, highlight));
   }
-  Tavlin::Packaged_asset mask = Packaged_asset_manager::open("images/objects/key.png.mask");
+  Tavlin::Packaged_asset mask = manager.open("images/objects/key.png.mask");
   ASSERT_EQ(mask.size(), 600u * 520u / 8u + 1u);
   EXPECT_EQ(mask.buffer()[0], 0x55);
 
   Tavlin::Surface_ptr small(SDL_CreateRGBSurfaceWithFormat(0, 10, 10, 32, SDL_PIXELFORMAT_RGBA32));
-  EXPECT_FATAL(Packaged_asset_manager::open("images/objects/key.png", small.get(), 0, 0, false),
+  EXPECT_FATAL(manager.open("images/objects/key.png", small.get(), 0, 0, false),
                "Packaged asset images/objects/key.png.0x0 (301 x 261, 314244 bytes) does not fit its "
                "destination (10 x 10, 400 bytes)");
-  EXPECT_FATAL(Packaged_asset_manager::open("images/objects/key.png", small.get(), 2, 0, false),
+  EXPECT_FATAL(manager.open("images/objects/key.png", small.get(), 2, 0, false),
                "Packaged asset images/objects/key.png.2x0 not found");
-  EXPECT_FATAL(Packaged_asset_manager::image_info("images/none.png"),
+  EXPECT_FATAL(manager.image_info("images/none.png"),
                "Packaged asset images/none.png not found");
 }
 
 TEST(Packaged_asset_manager, serves_plain_members_in_place_and_compressed_ones_decompressed)
 {
+  Packaged_asset_manager manager;
   Packages packages = packages_with_general(Package_bytes()
                                               .plain("data/init.yaml", "first")
                                               .plain("data/init.yaml", "second in general")
@@ -123,31 +126,32 @@ TEST(Packaged_asset_manager, serves_plain_members_in_place_and_compressed_ones_d
                                               .compressed("notes.lz4.txt", "notes")
                                               .end());
   packages[5] = Package_bytes().plain("data/init.yaml", "in sounds").plain("late.txt", "late").end();
-  Packaged_asset_manager::adopt("mem/", std::move(packages));
+  manager.adopt("mem/", std::move(packages));
 
-  Tavlin::Packaged_asset init = Packaged_asset_manager::open("data/init.yaml");
+  Tavlin::Packaged_asset init = manager.open("data/init.yaml");
   EXPECT_EQ(read_all(init), "first");
   EXPECT_EQ(init.buffer(), nullptr);
-  const auto& info = Packaged_asset_manager::asset_map().at("data/init.yaml");
+  const auto& info = manager.asset_map().at("data/init.yaml");
   EXPECT_EQ(info.package, 0u);
 
-  Tavlin::Packaged_asset door = Packaged_asset_manager::open("sounds/door.ogg");
+  Tavlin::Packaged_asset door = manager.open("sounds/door.ogg");
   EXPECT_EQ(read_all(door), "door door door door");
   EXPECT_NE(door.buffer(), nullptr);
-  Tavlin::Packaged_asset notes = Packaged_asset_manager::open("notes.lz4");
+  Tavlin::Packaged_asset notes = manager.open("notes.lz4");
   EXPECT_EQ(read_all(notes), "notes");
 
-  Tavlin::Packaged_asset late = Packaged_asset_manager::open("late.txt");
+  Tavlin::Packaged_asset late = manager.open("late.txt");
   EXPECT_EQ(read_all(late), "late");
-  EXPECT_FALSE(Packaged_asset_manager::open("data/empty.txt"));
-  EXPECT_TRUE(Packaged_asset_manager::exists("data/empty.txt"));
-  EXPECT_FALSE(Packaged_asset_manager::open("data/none.yaml"));
-  EXPECT_EQ(Packaged_asset_manager::image_info("late.txt"), std::make_tuple(0, 0, std::uint32_t{0}));
+  EXPECT_FALSE(manager.open("data/empty.txt"));
+  EXPECT_TRUE(manager.exists("data/empty.txt"));
+  EXPECT_FALSE(manager.open("data/none.yaml"));
+  EXPECT_EQ(manager.image_info("late.txt"), std::make_tuple(0, 0, std::uint32_t{0}));
 }
 
 TEST(Packaged_asset_manager, reads_members_straight_into_the_callers_buffer)
 {
-  Packaged_asset_manager::adopt("mem/", packages_with_general(
+  Packaged_asset_manager manager;
+  manager.adopt("mem/", packages_with_general(
                                           Package_bytes()
                                             .plain("data/init.yaml", "first")
                                             .compressed("sounds/door.ogg.lz4", "door door door door")
@@ -156,7 +160,7 @@ TEST(Packaged_asset_manager, reads_members_straight_into_the_callers_buffer)
                                    std::pair{"sounds/door.ogg", "door door door door"}})
   {
     std::string buffer(32, '-');
-    const auto size = Packaged_asset_manager::read(
+    const auto size = manager.read(
       name, {reinterpret_cast<std::uint8_t*>(buffer.data()), buffer.size()});
     ASSERT_TRUE(size.has_value()) << name;
     EXPECT_EQ(buffer.substr(0, *size), text);
@@ -164,32 +168,33 @@ TEST(Packaged_asset_manager, reads_members_straight_into_the_callers_buffer)
     EXPECT_EQ(buffer.substr(*size), std::string(buffer.size() - *size, '-'));
   }
   std::uint8_t small[4];
-  EXPECT_FALSE(Packaged_asset_manager::read("data/none.yaml", small));
-  EXPECT_FATAL(Packaged_asset_manager::read("sounds/door.ogg", small),
+  EXPECT_FALSE(manager.read("data/none.yaml", small));
+  EXPECT_FATAL(manager.read("sounds/door.ogg", small),
                "Packaged asset sounds/door.ogg (19 bytes) does not fit its destination (4 bytes)");
 }
 
 TEST(Packaged_asset_manager, the_decode_trace_hears_what_is_taken_out_and_not_what_is_served_in_place)
 {
-  Packaged_asset_manager::adopt("mem/", packages_with_general(
+  Packaged_asset_manager manager;
+  manager.adopt("mem/", packages_with_general(
                                           Package_bytes()
                                             .plain("data/init.yaml", "init")
                                             .compressed("sounds/door.ogg.lz4", "door door door door")
                                             .image("images/objects/key.png", 600, 520)
                                             .end()));
   std::vector<std::string> heard;
-  Packaged_asset_manager::set_decode_trace([&](const std::string& key) { heard.push_back(key); });
+  manager.set_decode_trace([&](const std::string& key) { heard.push_back(key); });
   std::uint8_t buffer[600 * 520 / 8 + 1];
   const SDL_Rect r = Tavlin::Splitter::rect(600, 520, 1, 0);
   Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
 
-  Packaged_asset_manager::open("data/init.yaml");
-  Packaged_asset_manager::open("sounds/door.ogg");
-  Packaged_asset_manager::read("data/init.yaml", buffer);
-  Packaged_asset_manager::read("images/objects/key.png.mask", buffer);
-  Packaged_asset_manager::open("images/objects/key.png", tile.get(), 1, 0, true);
-  Packaged_asset_manager::set_decode_trace(nullptr);
-  Packaged_asset_manager::open("sounds/door.ogg");
+  manager.open("data/init.yaml");
+  manager.open("sounds/door.ogg");
+  manager.read("data/init.yaml", buffer);
+  manager.read("images/objects/key.png.mask", buffer);
+  manager.open("images/objects/key.png", tile.get(), 1, 0, true);
+  manager.set_decode_trace(nullptr);
+  manager.open("sounds/door.ogg");
 
   EXPECT_EQ(heard, (std::vector<std::string>{"sounds/door.ogg", "data/init.yaml",
                                              "images/objects/key.png.mask",
@@ -198,6 +203,7 @@ TEST(Packaged_asset_manager, the_decode_trace_hears_what_is_taken_out_and_not_wh
 
 TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
 {
+  Packaged_asset_manager manager;
   const std::vector<std::uint8_t> door = Package_bytes().compressed("door.ogg.lz4", "door").end();
   struct Case
   {
@@ -240,13 +246,13 @@ TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
      "unpack to"},
   };
   for (const Case& c : cases)
-    EXPECT_FATAL(Packaged_asset_manager::adopt("mem/", packages_with_general(c.general)), c.message);
+    EXPECT_FATAL(manager.adopt("mem/", packages_with_general(c.general)), c.message);
 
   // A broken package leaves the previous index in place.
-  Packaged_asset_manager::adopt("mem/", packages_with_general(door));
-  EXPECT_FATAL(Packaged_asset_manager::adopt("mem/", packages_with_general({})),
+  manager.adopt("mem/", packages_with_general(door));
+  EXPECT_FATAL(manager.adopt("mem/", packages_with_general({})),
                "Broken package mem/general.data: the final zero byte is missing");
-  EXPECT_TRUE(Packaged_asset_manager::exists("door.ogg"));
+  EXPECT_TRUE(manager.exists("door.ogg"));
 }
 
 // A member whose record claims another size than its block gives, fewer
@@ -255,6 +261,7 @@ TEST(Packaged_asset_manager, broken_packages_end_with_their_name)
 // package and the member.
 TEST(Packaged_asset_manager, wrong_decompressed_size_is_named_with_package_and_member)
 {
+  Packaged_asset_manager manager;
   const std::vector<std::uint8_t> block = Tavlin::Third_party::lz4_compress_buffer("abcdef", 6);
   const auto claiming = [&](std::uint32_t size) {
     Package_bytes bytes;
@@ -264,22 +271,23 @@ TEST(Packaged_asset_manager, wrong_decompressed_size_is_named_with_package_and_m
   };
   for (const std::uint32_t size : {2u, 10u, std::uint32_t(Tavlin::Third_party::lz4_largest_output(block.size()))})
   {
-    Packaged_asset_manager::adopt("mem/", packages_with_general(claiming(size)));
+    manager.adopt("mem/", packages_with_general(claiming(size)));
     const std::string result = size == 2 ? "-2" : "6";
     const std::string message = "LZ4 decompressed size differs from expected (" + result + " != "
                                 + std::to_string(size) + ") (package mem/general.data, member short)";
-    EXPECT_EQ(Packaged_asset_manager::damaged_member(), message);
-    EXPECT_FATAL(Packaged_asset_manager::open("short"), message);
+    EXPECT_EQ(manager.damaged_member(), message);
+    EXPECT_FATAL(manager.open("short"), message);
   }
-  Packaged_asset_manager::adopt("mem/", packages_with_general(claiming(6)));
-  EXPECT_EQ(Packaged_asset_manager::damaged_member(), "");
+  manager.adopt("mem/", packages_with_general(claiming(6)));
+  EXPECT_EQ(manager.damaged_member(), "");
 }
 
 TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
 {
+  Packaged_asset_manager manager;
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "packages/";
   std::filesystem::create_directories(folder);
-  EXPECT_FALSE(Packaged_asset_manager::init(folder, false));
+  EXPECT_FALSE(manager.init(folder, false));
 
   auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
     std::ofstream(folder + name + ".data", std::ios::binary)
@@ -288,20 +296,20 @@ TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
   write("general", Package_bytes().plain("data/init.yaml", "init").end());
   for (const char* name : {"locale", "images", "images_animations", "images_scenery"})
     write(name, {0});
-  EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Missing package " + folder + "sounds.data");
+  EXPECT_FATAL(manager.init(folder, false), "Missing package " + folder + "sounds.data");
 
   write("sounds", Package_bytes().plain("sounds/a.ogg", "ogg").end());
-  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
-  EXPECT_TRUE(Packaged_asset_manager::exists("sounds/a.ogg"));
+  EXPECT_TRUE(manager.init(folder, false));
+  EXPECT_TRUE(manager.exists("sounds/a.ogg"));
 
   // Sparse: it costs no disk, and is refused before it costs memory.
   std::filesystem::resize_file(folder + "images.data", std::uintmax_t(64) << 30);
-  EXPECT_FATAL(Packaged_asset_manager::init(folder, false),
+  EXPECT_FATAL(manager.init(folder, false),
                "Broken package " + folder + "images.data: 68719476736 bytes, more than the 4 GiB a package may hold");
   write("images", {0});
-  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
-  EXPECT_EQ(Packaged_asset_manager::local_file_name("general.data"), folder + "general.data");
-  Tavlin::Packaged_asset local = Packaged_asset_manager::open("general.data", true);
+  EXPECT_TRUE(manager.init(folder, false));
+  EXPECT_EQ(manager.local_file_name("general.data"), folder + "general.data");
+  Tavlin::Packaged_asset local = manager.open("general.data", true);
   EXPECT_TRUE(local);
 }
 
@@ -310,6 +318,7 @@ TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
 // boundary a name, a size or a tile's block falls on.
 TEST(Packaged_asset_manager, a_package_file_indexes_as_its_bytes_in_memory_do)
 {
+  Packaged_asset_manager manager;
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "windows/";
   std::filesystem::create_directories(folder);
   Package_bytes general;
@@ -325,10 +334,10 @@ TEST(Packaged_asset_manager, a_package_file_indexes_as_its_bytes_in_memory_do)
     std::ofstream(folder + Packaged_asset_manager::package_file_name(i), std::ios::binary)
       .write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
 
-  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
-  const auto from_file = Packaged_asset_manager::asset_map();
-  Packaged_asset_manager::adopt(folder, std::move(packages));
-  const auto in_memory = Packaged_asset_manager::asset_map();
+  ASSERT_TRUE(manager.init(folder, false));
+  const auto from_file = manager.asset_map();
+  manager.adopt(folder, std::move(packages));
+  const auto in_memory = manager.asset_map();
   ASSERT_EQ(from_file.size(), in_memory.size());
   EXPECT_GT(from_file.size(), 120u);
   const auto fields = [](const Tavlin::Packaged_asset_info& info) {
@@ -340,7 +349,7 @@ TEST(Packaged_asset_manager, a_package_file_indexes_as_its_bytes_in_memory_do)
     ASSERT_NE(found, from_file.end()) << key;
     EXPECT_EQ(fields(found->second), fields(info)) << key;
   }
-  Packaged_asset_manager::adopt(folder, packages_with_general(Package_bytes().end()));
+  manager.adopt(folder, packages_with_general(Package_bytes().end()));
   std::filesystem::remove_all(folder);
 }
 
@@ -348,6 +357,7 @@ TEST(Packaged_asset_manager, a_package_file_indexes_as_its_bytes_in_memory_do)
 // in the words of the check; only nothing at general.data means no game.
 TEST(Packaged_asset_manager, a_package_that_is_no_file_is_told_as_the_check_tells_it)
 {
+  Packaged_asset_manager manager;
   namespace fs = std::filesystem;
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "no-file/";
   auto write = [&](const std::string& name, const std::vector<std::uint8_t>& bytes) {
@@ -375,7 +385,7 @@ TEST(Packaged_asset_manager, a_package_that_is_no_file_is_told_as_the_check_tell
       fs::remove(folder + package);
       c.make(folder + package);
       EXPECT_EQ(Packaged_asset_manager::package_fault(folder + package), c.fault);
-      EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Package " + folder + package + " " + c.fault);
+      EXPECT_FATAL(manager.init(folder, false), "Package " + folder + package + " " + c.fault);
     }
   fs::remove_all(folder);
 }
@@ -386,6 +396,7 @@ TEST(Packaged_asset_manager, a_package_that_is_no_file_is_told_as_the_check_tell
 // beyond what is read ahead at a time.
 TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread_beyond_it)
 {
+  Packaged_asset_manager manager;
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "padded/";
   std::filesystem::create_directories(folder);
   auto write = [&](const char* name, const std::vector<std::uint8_t>& bytes) {
@@ -411,7 +422,7 @@ TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread
     write("general", c.general);
     std::filesystem::resize_file(folder + "general.data", std::uintmax_t(3) << 30);
     const std::uint64_t before = Tavlin::Test::bytes_read_so_far();
-    EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Broken package " + folder + "general.data: " + c.fault);
+    EXPECT_FATAL(manager.init(folder, false), "Broken package " + folder + "general.data: " + c.fault);
     EXPECT_LT(Tavlin::Test::bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
   }
 
@@ -423,12 +434,12 @@ TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread
   std::filesystem::resize_file(folder + "images.data", std::filesystem::file_size(folder + "images.data") + big);
   std::ofstream(folder + "images.data", std::ios::binary | std::ios::app).put(0);
   const std::uint64_t resident = resident_bytes();
-  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  ASSERT_TRUE(manager.init(folder, false));
   EXPECT_LT(resident_bytes() - resident, std::uint64_t(16) << 20);
-  EXPECT_EQ(Packaged_asset_manager::open("sounds/big.raw").size(), big);
-  Tavlin::Packaged_asset long_member = Packaged_asset_manager::open("sounds/long.txt");
+  EXPECT_EQ(manager.open("sounds/big.raw").size(), big);
+  Tavlin::Packaged_asset long_member = manager.open("sounds/long.txt");
   EXPECT_EQ(read_all(long_member), long_text);
-  Tavlin::Packaged_asset after = Packaged_asset_manager::open("sounds/after.txt");
+  Tavlin::Packaged_asset after = manager.open("sounds/after.txt");
   EXPECT_EQ(read_all(after), "after");
 }
 
@@ -451,32 +462,33 @@ void write_package_files(const std::string& folder, const Packages& packages)
 // the same folder again, a new file put at its name, another set adopted.
 TEST(Packaged_asset_manager, a_handle_keeps_its_package_when_another_is_served)
 {
+  Packaged_asset_manager manager;
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "kept/";
   const std::string first(100000, 'f');
   write_package_files(folder, packages_with_general(Package_bytes().plain("data/a.txt", first).end()));
-  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
-  Tavlin::Packaged_asset from_file = Packaged_asset_manager::open("data/a.txt");
+  ASSERT_TRUE(manager.init(folder, false));
+  Tavlin::Packaged_asset from_file = manager.open("data/a.txt");
   std::string start(10, '\0');
   ASSERT_EQ(from_file.read(start.data(), 10), 10u);
-  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  ASSERT_TRUE(manager.init(folder, false));
   const std::string second(100000, 's');
   const std::string next = Tavlin::Third_party::SDL_file::pref_path() + "kept-next/";
   write_package_files(next, packages_with_general(Package_bytes().plain("data/a.txt", second).end()));
   std::filesystem::rename(next + "general.data", folder + "general.data");
-  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  ASSERT_TRUE(manager.init(folder, false));
   std::string rest(first.size() - 10, '\0');
   EXPECT_EQ(from_file.binary_read({reinterpret_cast<std::uint8_t*>(rest.data()), rest.size()}), rest.size());
   EXPECT_TRUE(start + rest == first);
-  Tavlin::Packaged_asset anew = Packaged_asset_manager::open("data/a.txt");
+  Tavlin::Packaged_asset anew = manager.open("data/a.txt");
   EXPECT_TRUE(read_all(anew) == second);
 
-  Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes().plain("data/a.txt", "adopted").end()));
-  Tavlin::Packaged_asset in_memory = Packaged_asset_manager::open("data/a.txt");
+  manager.adopt("mem/", packages_with_general(Package_bytes().plain("data/a.txt", "adopted").end()));
+  Tavlin::Packaged_asset in_memory = manager.open("data/a.txt");
   // The bytes a handle reads are not given back to be filled anew.
-  const Packages given_back = Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes().end()));
+  const Packages given_back = manager.adopt("mem/", packages_with_general(Package_bytes().end()));
   EXPECT_TRUE(given_back[0].empty());
   EXPECT_EQ(given_back[1], std::vector<std::uint8_t>{0});
-  Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes().end()));
+  manager.adopt("mem/", packages_with_general(Package_bytes().end()));
   EXPECT_EQ(read_all(in_memory), "adopted");
   std::filesystem::remove_all(folder);
   std::filesystem::remove_all(next);
@@ -487,6 +499,7 @@ TEST(Packaged_asset_manager, a_handle_keeps_its_package_when_another_is_served)
 // with the package's name; never a signal.
 TEST(Packaged_asset_manager, a_package_cut_short_refuses_what_it_no_longer_holds)
 {
+  Packaged_asset_manager manager;
   const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "cut/";
   std::string noise(200000, '\0');
   for (std::size_t i = 0; i < noise.size(); ++i)
@@ -500,29 +513,52 @@ TEST(Packaged_asset_manager, a_package_cut_short_refuses_what_it_no_longer_holds
   for (const std::uint64_t size : {full / 2, std::uint64_t(4096), std::uint64_t(0)})
   {
     write_package_files(folder, packages);
-    ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
-    Tavlin::Packaged_asset opened = Packaged_asset_manager::open("data/plain.txt");
+    ASSERT_TRUE(manager.init(folder, false));
+    Tavlin::Packaged_asset opened = manager.open("data/plain.txt");
     std::filesystem::resize_file(folder + "general.data", size);
 
     std::string read(noise.size(), '\0');
     EXPECT_LT(opened.read(read.data(), read.size()), noise.size()) << size;
     const auto refusal = [&](const std::string& name) {
-      const Tavlin::Packaged_asset_info& info = Packaged_asset_manager::asset_map().at(name);
+      const Tavlin::Packaged_asset_info& info = manager.asset_map().at(name);
       const std::uint64_t end = info.offset + (info.compressed_size != 0 ? info.compressed_size : info.size);
       return "Package " + folder + "general.data was cut short while the game ran: " + name + " lies at bytes "
              + std::to_string(info.offset) + " to " + std::to_string(end) + ", and the file ends at byte "
              + std::to_string(size);
     };
-    EXPECT_FATAL(Packaged_asset_manager::open("data/plain.txt"), refusal("data/plain.txt"));
-    EXPECT_FATAL(Packaged_asset_manager::open("data/packed.txt"), refusal("data/packed.txt"));
+    EXPECT_FATAL(manager.open("data/plain.txt"), refusal("data/plain.txt"));
+    EXPECT_FATAL(manager.open("data/packed.txt"), refusal("data/packed.txt"));
     std::vector<std::uint8_t> buffer(noise.size());
-    EXPECT_FATAL(Packaged_asset_manager::read("data/plain.txt", buffer), refusal("data/plain.txt"));
+    EXPECT_FATAL(manager.read("data/plain.txt", buffer), refusal("data/plain.txt"));
     const SDL_Rect r = Tavlin::Splitter::rect(600, 520, 1, 1);
     Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
-    if (Packaged_asset_manager::asset_map().at("images/objects/key.png.1x1").offset > size)
-      EXPECT_FATAL(Packaged_asset_manager::open("images/objects/key.png", tile.get(), 1, 1, false),
+    if (manager.asset_map().at("images/objects/key.png.1x1").offset > size)
+      EXPECT_FATAL(manager.open("images/objects/key.png", tile.get(), 1, 1, false),
                    refusal("images/objects/key.png.1x1"));
   }
-  Packaged_asset_manager::adopt(folder, packages_with_general(Package_bytes().end()));
+  manager.adopt(folder, packages_with_general(Package_bytes().end()));
   std::filesystem::remove_all(folder);
+}
+
+// Managers are objects of their owners: two hold their own packages side by
+// side, and the loaders read from the one served last while it is served.
+TEST(Packaged_asset_manager, two_managers_serve_their_own_packages_and_serving_ends_with_its_scope)
+{
+  Packaged_asset_manager outer;
+  Packaged_asset_manager inner;
+  outer.adopt("outer/", packages_with_general(Package_bytes().plain("data/a.txt", "outer").end()));
+  inner.adopt("inner/", packages_with_general(Package_bytes().plain("data/a.txt", "inner").end()));
+  Packaged_asset_manager& before = Packaged_asset_manager::served();
+  {
+    const Packaged_asset_manager::Serving serving_outer(outer);
+    {
+      const Packaged_asset_manager::Serving serving_inner(inner);
+      Tavlin::Packaged_asset served = Packaged_asset_manager::served().open("data/a.txt");
+      EXPECT_EQ(read_all(served), "inner");
+      Tavlin::Packaged_asset beside = outer.open("data/a.txt");
+      EXPECT_EQ(read_all(beside), "outer");
+    }
+    EXPECT_EQ(&Packaged_asset_manager::served(), &outer);
+  }
+  EXPECT_EQ(&Packaged_asset_manager::served(), &before);
 }

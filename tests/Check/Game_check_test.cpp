@@ -65,7 +65,7 @@ const Packaged_asset_manager::Packages& starter_packages()
 
 std::string member_text(const std::string& name)
 {
-  Packaged_asset asset = Packaged_asset_manager::open(name);
+  Packaged_asset asset = Packaged_asset_manager::served().open(name);
   std::string text(asset.size(), '\0');
   asset.binary_read({reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
   return text;
@@ -89,7 +89,7 @@ void adopt_replaced(const std::string& member, const std::string& text)
 {
   Packaged_asset_manager::Packages packages = sample_packages();
   prepend_record(packages, member, text);
-  Packaged_asset_manager::adopt("sample/", std::move(packages));
+  Packaged_asset_manager::served().adopt("sample/", std::move(packages));
 }
 
 // The line, from 1, of the first line of the text that holds the part.
@@ -124,15 +124,15 @@ void adopt_damaged(const std::vector<Edit>& edits,
   Packaged_asset_manager::Packages packages = game;
   for (const Edit& edit : edits)
   {
-    Packaged_asset_manager::adopt(folder, packages);
+    Packaged_asset_manager::served().adopt(folder, packages);
     // A member that the game lacks is added.
-    std::string text = Packaged_asset_manager::exists(edit.member) ? member_text(edit.member) : "";
+    std::string text = Packaged_asset_manager::served().exists(edit.member) ? member_text(edit.member) : "";
     const std::size_t at = text.find(edit.from);
     ASSERT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
     text.replace(at, edit.from.size(), edit.to);
     prepend_record(packages, edit.member, text);
   }
-  Packaged_asset_manager::adopt(folder, std::move(packages));
+  Packaged_asset_manager::served().adopt(folder, std::move(packages));
 }
 
 
@@ -193,7 +193,7 @@ std::string worked_out(std::string expected)
 std::size_t held(const std::string& section)
 {
   std::set<std::string> names;
-  for (const auto& [member, info] : Packaged_asset_manager::asset_map())
+  for (const auto& [member, info] : Packaged_asset_manager::served().asset_map())
     if (member.starts_with("data/" + section + "/") && member.ends_with(".yaml"))
       names.insert(std::filesystem::path(member).stem().string());
     else if (member.starts_with("data/rooms/"))
@@ -450,7 +450,7 @@ std::string fatal_in_frames(int frames)
   {
     static char program[] = "tavlin";
     char* argv[] = {program, nullptr};
-    Engine engine(1, argv);
+    Engine engine(Packaged_asset_manager::served(), 1, argv);
     try
     {
       engine.open_game();
@@ -484,8 +484,8 @@ std::string fatal_at_start()
 
 TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  const Game_check::Report report = Game_check::whole_game();
+  Packaged_asset_manager::served().adopt("sample/", sample_packages());
+  const Game_check::Report report = Game_check::whole_game(Packaged_asset_manager::served());
   EXPECT_EQ(report.mistakes, std::vector<std::string>{});
   Third_party::Yaml locale("data/locale.yaml");
   ASSERT_TRUE(locale.parse());
@@ -498,7 +498,7 @@ TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
 
 TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
+  Packaged_asset_manager::served().adopt("sample/", sample_packages());
   Third_party::Yaml init("data/init.yaml");
   ASSERT_TRUE(init.parse());
   std::set<std::string> ids;
@@ -534,7 +534,7 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
     std::vector<std::string> expected;
     for (const std::string& mistake : c.expected)
       expected.push_back(worked_out(mistake));
-    EXPECT_EQ(Game_check::whole_game().mistakes, expected) << c.edits.front().member << ": " << c.edits.front().to;
+    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, expected) << c.edits.front().member << ": " << c.edits.front().to;
   }
 }
 
@@ -547,7 +547,7 @@ TEST(Game_check_sample, numbers_beyond_their_range_are_mistakes_with_file_line_a
   for (const Damaged_copy& c : numbers_beyond_range())
   {
     adopt_damaged(c.edits);
-    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(c.expected.front())})
+    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, std::vector<std::string>{worked_out(c.expected.front())})
       << c.edits.front().to.substr(0, 40);
   }
 }
@@ -588,10 +588,10 @@ TEST(Game_check_sample, a_start_tells_what_it_refuses_in_the_words_of_the_check)
   for (auto at = std::search(packages[0].begin(), packages[0].end(), name.begin(), name.end());
        at != packages[0].end(); at = std::search(at, packages[0].end(), name.begin(), name.end()))
     *(at + std::ptrdiff_t(name.size()) - 1) = 'x';
-  Packaged_asset_manager::adopt("sample/", std::move(packages));
-  ASSERT_FALSE(Packaged_asset_manager::exists(name));
+  Packaged_asset_manager::served().adopt("sample/", std::move(packages));
+  ASSERT_FALSE(Packaged_asset_manager::served().exists(name));
   EXPECT_EQ(fatal_at_start(), "Can't open data/init.yaml");
-  EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{"Can't open data/init.yaml"});
+  EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, std::vector<std::string>{"Can't open data/init.yaml"});
 }
 
 // The numbers that an integer of the game is compared with: a trigger's
@@ -627,13 +627,13 @@ TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyo
                                          : "expected a number, found " + found;
     adopt_damaged({{"data/integers/bell_rings.yaml", "- value: \"1\"", "- value: \"" + c.written + "\""}});
     const std::vector<std::string> at_trigger{worked_out("value: " + mistake + " " + trigger)};
-    EXPECT_EQ(Game_check::whole_game().mistakes, at_trigger) << c.written;
+    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, at_trigger) << c.written;
     EXPECT_EQ(fatal_at_start(), at_trigger.front()) << c.written;
 
     adopt_damaged({{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, \"" + c.written + "\"]"}});
     const std::string in_step
       = c.number ? "add: " + mistake : "add: expected a number for the amount, found " + found;
-    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(in_step + " " + step)})
+    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, std::vector<std::string>{worked_out(in_step + " " + step)})
       << c.written;
   }
 }
@@ -644,7 +644,7 @@ TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyo
 // that uses it where one does.
 TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
+  Packaged_asset_manager::served().adopt("sample/", sample_packages());
   struct Case
   {
     std::string member;
@@ -659,7 +659,7 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
           line_of("data/musics/yard_theme.yaml", "tracks:") + ", music yard_theme; "},
        })
   {
-    Packaged_asset_manager::adopt("sample/", sample_packages());
+    Packaged_asset_manager::served().adopt("sample/", sample_packages());
     std::string bytes = member_text(c.member);
     const std::size_t half = bytes.size() / 2;
     bytes[half] = static_cast<char>(bytes[half] ^ 0x5A);
@@ -667,7 +667,7 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
     const std::string page = c.expected.ends_with("byte ")
                                ? std::to_string(Tavlin::Test::ogg_page_start(bytes, half)) + " is damaged"
                                : "";
-    EXPECT_EQ(Game_check::whole_game().mistakes,
+    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes,
               std::vector<std::string>{c.expected + page + " (" + c.user + "package sample/general.data, member "
                                        + c.member + ")"});
   }
@@ -688,7 +688,7 @@ std::string fatal_in_play()
 // page that holds it, for a sound.
 std::size_t damage_middle(Packaged_asset_manager::Packages& packages, const std::string& member)
 {
-  Packaged_asset_manager::adopt("starter/", packages);
+  Packaged_asset_manager::served().adopt("starter/", packages);
   std::string bytes = member_text(member);
   const std::size_t half = bytes.size() / 2;
   bytes[half] = static_cast<char>(bytes[half] ^ 0x5A);
@@ -709,7 +709,7 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
   const std::string hall = "data/rooms/hall.yaml";
   const std::string init = "data/init.yaml";
   const std::string fade = "      - fadein: [\"1\"]\n";
-  Packaged_asset_manager::adopt("starter/", starter_packages());
+  Packaged_asset_manager::served().adopt("starter/", starter_packages());
   // The start action's steps where the data write them.
   // Where the text stands in the hall, lines before it taken out or put in.
   const auto hall_line = [&](const std::string& text, int shift = 0) {
@@ -868,7 +868,7 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
       if (mistake.ends_with("="))
         mistake = mistake.substr(0, mistake.size() - 1) + in_play;
     EXPECT_EQ(fatal_in_play(), in_play);
-    EXPECT_EQ(Game_check::whole_game().mistakes, in_check);
+    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, in_check);
   }
 }
 
@@ -877,7 +877,7 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
 TEST(Game_check_sample, a_lock_answer_that_no_button_enters_stops_play_as_the_check_tells_it)
 {
   adopt_damaged({{"data/codes/tower_lock.yaml", "answer: [\"3\", \"1\", \"4\"]", "answer: [\"3\", \"1\", \"B\"]"}});
-  const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
+  const std::vector<std::string> mistakes = Game_check::whole_game(Packaged_asset_manager::served()).mistakes;
   ASSERT_EQ(mistakes.size(), 1u);
   EXPECT_EQ(fatal_in_play(), mistakes.front());
 }
@@ -916,7 +916,7 @@ TEST(Game_check_starter, a_text_that_a_menu_cuts_is_told_with_its_language_and_w
   {
     SCOPED_TRACE(c.cut);
     adopt_damaged({{"data/locale.yaml", c.from, c.to}}, starter_packages(), "starter/");
-    const std::vector<std::string> mistakes = Game_check::whole_game().mistakes;
+    const std::vector<std::string> mistakes = Game_check::whole_game(Packaged_asset_manager::served()).mistakes;
     ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
     const std::string& mistake = mistakes.front();
     const std::string start = "In fr_FR the menus cut \"" + c.cut;
@@ -935,8 +935,8 @@ TEST(Game_check_starter, a_text_that_a_menu_cuts_is_told_with_its_language_and_w
 // player control.
 TEST(Game_check_fixtures, the_kite_maker_checks_clean)
 {
-  Packaged_asset_manager::adopt("kite_maker/", packed("tests/fixtures/packs/kite_maker"));
-  const Game_check::Report report = Game_check::whole_game();
+  Packaged_asset_manager::served().adopt("kite_maker/", packed("tests/fixtures/packs/kite_maker"));
+  const Game_check::Report report = Game_check::whole_game(Packaged_asset_manager::served());
   EXPECT_EQ(report.mistakes, std::vector<std::string>{});
   EXPECT_EQ(report.read, "3 rooms, 10 objects, 1 dialog, 2 locales");
 }
@@ -977,7 +977,7 @@ TEST(Game_check_death, a_destructor_that_meets_a_fatal_check_ends_it_with_its_me
   Tavlin::Test::put(path, "name: x\n");
   EXPECT_EXIT(
     {
-      Game_check check;
+      Game_check check{Packaged_asset_manager::served()};
       check.read([&](Files::Game_data&) {
         const Packaged_asset file(path, false);
         // The descriptor closed under the stream: closing the stream fails.
@@ -1029,7 +1029,7 @@ void expect_traps(const Packaged_asset_manager::Packages& game, const std::vecto
   {
     SCOPED_TRACE(trap.what);
     adopt_damaged(trap.edits, game, "starter/");
-    const Game_check::Report report = Game_check::whole_game();
+    const Game_check::Report report = Game_check::whole_game(Packaged_asset_manager::served());
     EXPECT_EQ(report.mistakes, trap.mistakes);
     EXPECT_EQ(report.warnings, trap.warnings);
   }
@@ -1068,7 +1068,7 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
                   {locale, "lines:\n", "lines:\n  - en_US: \"Heard the story\"\n    fr_FR: \"Histoire entendue\"\n"}});
     return edits;
   };
-  Packaged_asset_manager::adopt("starter/", starter_packages());
+  Packaged_asset_manager::served().adopt("starter/", starter_packages());
   // "file:line" of the text, that many lines further down.
   const auto below = [](const std::string& member, const std::string& text, int lines) {
     const std::string place = line_of(member, text);
@@ -1184,7 +1184,7 @@ TEST(Game_check_starter, finds_what_play_never_shows_as_written)
   const std::string hall = "data/rooms/hall.yaml";
   const std::string fade = "      - fadein: [\"1\"]\n";
   const std::string last_of_door = "    - load: [garden, from_hall]   # the garden, then its action from_hall\n";
-  Packaged_asset_manager::adopt("starter/", starter_packages());
+  Packaged_asset_manager::served().adopt("starter/", starter_packages());
   // The use entry's effect, two lines below the door's last line.
   const std::string door_text = member_text(door);
   const std::string use_line = std::to_string(std::count(door_text.begin(), door_text.end(), '\n') + 2);
@@ -1250,7 +1250,7 @@ TEST(Game_check_starter, finds_what_the_player_cannot_walk_to)
   });
   Packaged_asset_manager::Packages islands = starter_packages();
   islands[0].insert(islands[0].begin(), map.bytes.begin(), map.bytes.end());
-  Packaged_asset_manager::adopt("starter/", islands);
+  Packaged_asset_manager::served().adopt("starter/", islands);
   const std::string on_a_part = " is on a part of the walkable ground of the room hall that no ground joins to "
                                 "where the player is put";
   const std::string seeds_apart = "view: seeds's view point (640, 800)" + on_a_part

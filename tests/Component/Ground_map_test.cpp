@@ -126,7 +126,7 @@ TEST(Ground_map_member, is_read_beside_the_packaged_mask)
 {
   // The test image's pixel (x, y) is (x, y, 0): only (0, 0) is grey.
   Map::Graph graph = graph_of({{0, 0, 200}, {3, 0, 100}}, {{0, 1, true}});
-  Packaged_asset_manager::adopt(
+  Packaged_asset_manager::served().adopt(
     "", Tavlin::Test::packages_with_general(
           Tavlin::Test::Package_bytes()
             .image("images/backgrounds/hall_map.png", 4, 3)

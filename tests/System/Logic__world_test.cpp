@@ -702,7 +702,7 @@ protected:
   {
     Pack::Package_set packages;
     packages.add_file("fonts/DejaVuSans.ttf", file_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    Packaged_asset_manager::adopt("logic-talk/", packages.finish());
+    Packaged_asset_manager::served().adopt("logic-talk/", packages.finish());
     h.add<System::File_IO>().read_config();
     h.add<System::Graphic>().init();
     c.set<C::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);

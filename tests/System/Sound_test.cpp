@@ -52,7 +52,7 @@ protected:
     for (const char* sound : {"beep.wav", "long.wav", "two_part.ogg"})
       packages.add_file(std::string("sounds/") + sound,
                         Tavlin::Test::file_bytes(tones + "/" + sound));
-    Packaged_asset_manager::adopt("sound-system/", packages.finish());
+    Packaged_asset_manager::served().adopt("sound-system/", packages.finish());
 
     c.set<Component::Simple<int>>("Music", "volume", 10);
     c.set<Component::Simple<int>>("Sounds", "volume", 10);

@@ -64,7 +64,7 @@ public:
   {
     Pack::Package_set packages;
     packages.add_file("fonts/DejaVuSans.ttf", file_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
-    Packaged_asset_manager::adopt("world-clock/", packages.finish());
+    Packaged_asset_manager::served().adopt("world-clock/", packages.finish());
     io.read_config();
     graphic.init();
     c.set<C::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);
@@ -92,7 +92,7 @@ public:
   Content& c = h.content();
 
 private:
-  System::File_IO io{c};
+  System::File_IO io{c, Packaged_asset_manager::served()};
   System::Graphic graphic{c};
 };
 

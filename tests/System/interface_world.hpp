@@ -128,7 +128,7 @@ protected:
   System::Graphic& graphic = h.add<System::Graphic>();
   System::Interface& ui = h.add<System::Interface>();
   // Outside the frame: the tests read the game description once.
-  System::File_IO io{h.content()};
+  System::File_IO io{h.content(), Packaged_asset_manager::served()};
 };
 
 } // namespace Tavlin::Test

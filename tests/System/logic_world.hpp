@@ -54,7 +54,7 @@ protected:
     Pack::Package_set packages;
     for (const std::string& room : rooms)
       packages.add_file("data/rooms/" + room + ".yaml", {'{', '}'});
-    Packaged_asset_manager::adopt("logic-rooms/", packages.finish());
+    Packaged_asset_manager::served().adopt("logic-rooms/", packages.finish());
   }
 
   // Makes the action the player's.

@@ -134,7 +134,7 @@ class Video_packages : public Video
 protected:
   void SetUp() override
   {
-    Packaged_asset_manager::adopt("mem/", video_packages());
+    Packaged_asset_manager::served().adopt("mem/", video_packages());
     Video::SetUp();
   }
 };

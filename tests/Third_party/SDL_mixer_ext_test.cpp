@@ -57,7 +57,7 @@ void adopt_sound_packages()
   packages.add_file("sounds/notes.txt", {'n', 'o', 't', 'e', 's'});
   packages.add_file("sounds/damaged.ogg", damaged_tone("left.ogg"));
   packages.add_file("sounds/damaged_short.ogg", damaged_tone("short.ogg"));
-  Packaged_asset_manager::adopt("sound-fixture/", packages.finish());
+  Packaged_asset_manager::served().adopt("sound-fixture/", packages.finish());
 }
 
 class Sound_output : public testing::Test

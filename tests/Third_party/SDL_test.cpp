@@ -160,7 +160,7 @@ TEST(Video_init, a_driver_without_an_accelerated_renderer_gets_the_software_one)
 TEST(Video_init, controller_mappings_come_from_the_packages)
 {
   const char* guid = "03000000341200007856000001000000";
-  Packaged_asset_manager::adopt(
+  Packaged_asset_manager::served().adopt(
     "mem/", Tavlin::Test::packages_with_general(
               Tavlin::Test::Package_bytes()
                 .plain("data/gamecontrollerdb.txt",

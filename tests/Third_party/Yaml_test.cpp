@@ -397,7 +397,7 @@ TEST(Yaml, checked_numbers_take_only_whole_finite_values)
 
 TEST(Yaml, reads_package_members)
 {
-  Tavlin::Packaged_asset_manager::adopt(
+  Tavlin::Packaged_asset_manager::served().adopt(
     "mem/", Tavlin::Test::packages_with_general(Tavlin::Test::Package_bytes()
                                                   .plain("data/init.yaml", "start: hall\n")
                                                   .compressed("data/rooms/hall.yaml.lz4", "size: [3, 4]\n")

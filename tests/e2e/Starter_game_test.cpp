@@ -81,7 +81,7 @@ void play_starter_game(const Game_run& run, int hall_size, int garden_size)
   EXPECT_EQ(c.value<Text>("Player", "name", ""), "pip");
   // Every verb of the selector shows its glyph, not a bare disc.
   for (const char* verb : {"look", "move", "take", "inventory", "use", "combine"})
-    EXPECT_TRUE(Packaged_asset_manager::exists(c.value<Text>(std::string("Default_") + verb, "icon", ""))) << verb;
+    EXPECT_TRUE(Packaged_asset_manager::served().exists(c.value<Text>(std::string("Default_") + verb, "icon", ""))) << verb;
   shot("hall");
 
   // Pip walks across the hall.

@@ -39,7 +39,7 @@ Frame_harness::Frame_harness(const std::string& fixture)
 Frame_harness::Frame_harness(const Folder& folder)
 {
   if (!folder.path.empty())
-    check(Packaged_asset_manager::init(folder.path, false), "No packed game in " + folder.path);
+    check(Packaged_asset_manager::served().init(folder.path, false), "No packed game in " + folder.path);
   Engine::store_start_components(m_content);
   m_content.set<Component::Simple<std::function<void()>>>(
     "Game", "loading_callback", std::function<void()>([calls = m_loading_calls] { ++*calls; }));
@@ -70,7 +70,7 @@ Frame_harness::Frame_harness(const Whole_engine& engine)
       if (event.size() == system.size() + 4 && event.starts_with("run ") && event.ends_with(system))
         callback();
   });
-  m_engine = std::make_unique<Engine>(locale.empty() ? 1 : 3, argv);
+  m_engine = std::make_unique<Engine>(Packaged_asset_manager::served(), locale.empty() ? 1 : 3, argv);
   seed_random(engine.seed);
   m_store = &m_engine->content();
   check(m_engine->start(engine.folder), "No game in " + engine.folder);

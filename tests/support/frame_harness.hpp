@@ -187,7 +187,12 @@ public:
   template <typename S>
   S& add()
   {
-    auto system = std::make_shared<S>(m_content);
+    std::shared_ptr<S> system;
+    // The readers and the logic read the packages that the test serves.
+    if constexpr (std::is_same_v<S, System::File_IO> || std::is_same_v<S, System::Logic>)
+      system = std::make_shared<S>(m_content, Packaged_asset_manager::served());
+    else
+      system = std::make_shared<S>(m_content);
     insert({frame_rank<S>(), system, false});
     // The interface lays itself out again once the world has moved.
     if constexpr (std::is_same_v<S, System::Interface>)

@@ -11,7 +11,7 @@ using namespace Tavlin;
 TEST(Frame_harness, runs_the_added_systems_on_a_store_of_a_new_game_with_a_manual_clock)
 {
   Tavlin::Test::Frame_harness harness("engine_game");
-  EXPECT_TRUE(Packaged_asset_manager::exists("data/init.yaml"));
+  EXPECT_TRUE(Packaged_asset_manager::served().exists("data/init.yaml"));
   EXPECT_EQ(harness.content().get<Component::Status>(GAME_STATUS)->value(), Status::locked);
   EXPECT_TRUE(harness.content().signal("Game", "just_launched"));
 

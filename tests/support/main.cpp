@@ -2,6 +2,7 @@
 #include "support/pictures.hpp"
 #include "support/sdl_memory.hpp"
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 #include <gtest/gtest.h>
@@ -109,6 +110,10 @@ int main(int argc, char** argv)
   const std::filesystem::path home = death_test_child ? "" : own_home();
   // A test asserts the exact message of a fatal check, which it catches.
   const Tavlin::Fatal_catch catching;
+  // The packages that the tests adopt, open and play from, served for the
+  // whole run: a test that needs packages of its own makes them.
+  Tavlin::Packaged_asset_manager packages;
+  const Tavlin::Packaged_asset_manager::Serving serving(packages);
   testing::InitGoogleTest(&argc, argv);
   if (!per_user.empty())
     testing::UnitTest::GetInstance()->listeners().Append(new Empty_per_user_folder(per_user));

@@ -64,7 +64,7 @@ protected:
     packages.add_file("sounds/beep.wav", file_bytes(sounds + "/beep.wav"));
     for (const char* track : {"left.ogg", "right.ogg"})
       packages.add_file(std::string("sounds/musics/") + track, file_bytes(sounds + "/" + track));
-    Packaged_asset_manager::adopt("scene-fixture/", packages.finish());
+    Packaged_asset_manager::served().adopt("scene-fixture/", packages.finish());
     Video::SetUp();
   }
 };

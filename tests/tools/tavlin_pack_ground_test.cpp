@@ -21,7 +21,7 @@ const std::string ground_data = std::string(TAVLIN_BINARY_DIR) + "/tests/fixture
 
 std::string member(const std::string& name)
 {
-  Tavlin::Packaged_asset asset = Packaged_asset_manager::open(name);
+  Tavlin::Packaged_asset asset = Packaged_asset_manager::served().open(name);
   std::string bytes(asset.size(), '\0');
   asset.read(bytes.data(), bytes.size());
   return bytes;
@@ -31,10 +31,10 @@ std::string member(const std::string& name)
 
 TEST(Tavlin_pack_ground, builds_the_graph_of_every_ground_map_a_room_names)
 {
-  ASSERT_TRUE(Packaged_asset_manager::init(ground_data, false));
+  ASSERT_TRUE(Packaged_asset_manager::served().init(ground_data, false));
   // The yard's first map, the roof's second one; the cellar has none.
-  EXPECT_TRUE(Packaged_asset_manager::exists("images/backgrounds/ledge_map.graph"));
-  EXPECT_EQ(Packaged_asset_manager::asset_map().size(), 10u);
+  EXPECT_TRUE(Packaged_asset_manager::served().exists("images/backgrounds/ledge_map.graph"));
+  EXPECT_EQ(Packaged_asset_manager::served().asset_map().size(), 10u);
 
   // Built, written and read back: the graph the builder makes from the
   // packaged mask, its corners rounded down to whole pixels.
@@ -77,7 +77,7 @@ TEST(Tavlin_pack_ground, keeps_a_graph_member_of_the_source_and_refuses_a_missin
   const std::string own = Map::encode(Map::Graph());
   std::ofstream(root / "source/images/backgrounds/yard_map.graph", std::ios::binary) << own;
   Tavlin::Pack::pack(root / "source", root / "data");
-  ASSERT_TRUE(Packaged_asset_manager::init((root / "data").string() + "/", false));
+  ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
   EXPECT_EQ(member("images/backgrounds/yard_map.graph"), own);
 
   std::ofstream(root / "source/data/rooms/attic.yaml") << "name: attic\nground_map: dust_map\n";

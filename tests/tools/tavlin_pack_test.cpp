@@ -32,15 +32,15 @@ const std::string basic = std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/pack
 
 const Tavlin::Packaged_asset_info& info(const std::string& name)
 {
-  return Packaged_asset_manager::asset_map().at(name);
+  return Packaged_asset_manager::served().asset_map().at(name);
 }
 
 std::uint32_t pixel(const std::string& image, int x, int y, unsigned tile_x, unsigned tile_y, bool highlight)
 {
-  const auto [width, height, format] = Packaged_asset_manager::image_info(image);
+  const auto [width, height, format] = Packaged_asset_manager::served().image_info(image);
   const SDL_Rect r = Tavlin::Splitter::rect(width, height, static_cast<int>(tile_x), static_cast<int>(tile_y));
   Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, format));
-  Packaged_asset_manager::open(image, tile.get(), tile_x, tile_y, highlight);
+  Packaged_asset_manager::served().open(image, tile.get(), tile_x, tile_y, highlight);
   return static_cast<const std::uint32_t*>(tile->pixels)[y * tile->pitch / 4 + x];
 }
 
@@ -48,7 +48,7 @@ std::uint32_t pixel(const std::string& image, int x, int y, unsigned tile_x, uns
 
 TEST(Tavlin_pack, packs_the_fixture_by_kind)
 {
-  ASSERT_TRUE(Packaged_asset_manager::init(basic, false));
+  ASSERT_TRUE(Packaged_asset_manager::served().init(basic, false));
   const std::vector<std::pair<std::string, std::uint64_t>> packages = {
     {"data/init.yaml", 0},           {"data/rooms/hall.yaml", 0},    {"data/locale.yaml", 1},
     {"images/objects/key.png", 2},   {"images/backgrounds/wide.png", 2}, {"images/animations/walk.png", 3},
@@ -67,21 +67,21 @@ TEST(Tavlin_pack, packs_the_fixture_by_kind)
   EXPECT_EQ(hall["objects"][39]["name"].string(), "object_39");
 
   EXPECT_EQ(info("images/backgrounds/wide.png.1x0").width, 299);
-  EXPECT_FALSE(Packaged_asset_manager::exists("images/backgrounds/wide.png.0x0.HL"));
-  EXPECT_TRUE(Packaged_asset_manager::exists("images/rooms/hall_map.png.0x0"));
-  EXPECT_FALSE(Packaged_asset_manager::exists("images/rooms/hall_map.png.1x0"));
+  EXPECT_FALSE(Packaged_asset_manager::served().exists("images/backgrounds/wide.png.0x0.HL"));
+  EXPECT_TRUE(Packaged_asset_manager::served().exists("images/rooms/hall_map.png.0x0"));
+  EXPECT_FALSE(Packaged_asset_manager::served().exists("images/rooms/hall_map.png.1x0"));
   EXPECT_EQ(pixel("images/backgrounds/wide.png", 10, 2, 1, 0, false), 0xFF007837u);
 }
 
 TEST(Tavlin_pack, highlights_and_masks_follow_alpha)
 {
-  ASSERT_TRUE(Packaged_asset_manager::init(basic, false));
+  ASSERT_TRUE(Packaged_asset_manager::served().init(basic, false));
   // The key is (200, 100, 40), opaque on its left half, clear on its right.
   EXPECT_EQ(pixel("images/objects/key.png", 0, 0, 0, 0, false), 0xFF2864C8u);
   EXPECT_EQ(pixel("images/objects/key.png", 0, 0, 0, 0, true), 0xFF93B1E3u);
   EXPECT_EQ(pixel("images/objects/key.png", 15, 0, 0, 0, true) >> 24, 0u);
 
-  Tavlin::Packaged_asset member = Packaged_asset_manager::open("images/objects/key.png.mask");
+  Tavlin::Packaged_asset member = Packaged_asset_manager::served().open("images/objects/key.png.mask");
   Tavlin::Bitmap_2 mask(20, 12, false);
   ASSERT_EQ(member.size(), mask.size());
   member.binary_read({mask.data(), mask.size()});
@@ -377,25 +377,25 @@ TEST(Tavlin_pack, a_set_mixed_from_two_packs_is_refused)
     Tavlin::Pack::pack(root / pack / "source", root / pack / "data");
   }
   const std::string folder = (root / "new" / "data").string() + "/";
-  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
-  EXPECT_FALSE(Packaged_asset_manager::exists(Packaged_asset_manager::pack_mark));
+  EXPECT_TRUE(Packaged_asset_manager::served().init(folder, false));
+  EXPECT_FALSE(Packaged_asset_manager::served().exists(Packaged_asset_manager::pack_mark));
 
   fs::copy_file(root / "old" / "data" / "locale.data", root / "new" / "data" / "locale.data",
                 fs::copy_options::overwrite_existing);
   const std::string message = "Packages of two packs in " + folder + ": " + folder + "general.data and " + folder
                               + "locale.data were not packed together; pack the game again";
-  EXPECT_FATAL(Packaged_asset_manager::init(folder, false), message);
+  EXPECT_FATAL(Packaged_asset_manager::served().init(folder, false), message);
   EXPECT_EQ(check_refuses(root / "new" / "data"), "Tavlin: no game to check in " + folder + ": " + message + "\n");
 
   // A package of no pack mark beside marked ones is of another pack too;
   // six of them, as packed before marks, are taken.
   std::ofstream(root / "new" / "data" / "locale.data", std::ios::binary).put('\0');
-  EXPECT_FATAL(Packaged_asset_manager::init(folder, false),
+  EXPECT_FATAL(Packaged_asset_manager::served().init(folder, false),
                "Packages of two packs in " + folder + ": " + folder + "general.data and " + folder
                  + "locale.data were not packed together (the second carries no pack mark); pack the game again");
   for (const char* name : Packaged_asset_manager::package_names)
     std::ofstream(root / "new" / "data" / (std::string(name) + ".data"), std::ios::binary).put('\0');
-  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+  EXPECT_TRUE(Packaged_asset_manager::served().init(folder, false));
 }
 
 namespace
@@ -442,11 +442,11 @@ TEST(Tavlin_pack, the_index_record_gives_the_index_of_the_walk_in_a_few_reads)
   }
   on_disk.put_in_place();
   const std::uint64_t before = Tavlin::Test::bytes_read_so_far();
-  ASSERT_TRUE(Packaged_asset_manager::init(root.string() + "/", false));
+  ASSERT_TRUE(Packaged_asset_manager::served().init(root.string() + "/", false));
   EXPECT_LT(Tavlin::Test::bytes_read_so_far() - before, std::uint64_t(1) << 20);
-  const auto indexed = Packaged_asset_manager::asset_map();
-  Packaged_asset_manager::adopt("mem/", in_memory.finish());
-  const auto walked = Packaged_asset_manager::asset_map();
+  const auto indexed = Packaged_asset_manager::served().asset_map();
+  Packaged_asset_manager::served().adopt("mem/", in_memory.finish());
+  const auto walked = Packaged_asset_manager::served().asset_map();
   ASSERT_EQ(indexed.size(), walked.size());
   const auto fields = [](const Tavlin::Packaged_asset_info& i) {
     return std::tie(i.package, i.offset, i.compressed_size, i.size, i.width, i.height, i.format);
@@ -531,10 +531,10 @@ TEST(Tavlin_pack, a_damaged_index_or_a_record_out_of_place_is_refused)
   for (const Case& c : cases)
   {
     put_file(general, c.general);
-    EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Broken package " + general + ": " + c.fault);
+    EXPECT_FATAL(Packaged_asset_manager::served().init(folder, false), "Broken package " + general + ": " + c.fault);
   }
   put_file(general, packed);
-  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+  EXPECT_TRUE(Packaged_asset_manager::served().init(folder, false));
   fs::remove_all(root);
 }
 
@@ -581,8 +581,8 @@ TEST(Tavlin_pack, a_link_out_of_the_source_folder_is_refused)
   std::ofstream(root / "secret.txt") << "not the game's\n";
   fs::create_symlink(root / "source" / "data" / "init.yaml", root / "source" / "data" / "within.yaml");
   Tavlin::Pack::pack(root / "source", root / "data");
-  ASSERT_TRUE(Packaged_asset_manager::init((root / "data").string() + "/", false));
-  EXPECT_TRUE(Packaged_asset_manager::exists("data/within.yaml"));
+  ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
+  EXPECT_TRUE(Packaged_asset_manager::served().exists("data/within.yaml"));
 
   fs::create_symlink("../../secret.txt", root / "source" / "data" / "secret.txt");
   try

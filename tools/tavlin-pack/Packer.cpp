@@ -242,12 +242,12 @@ std::vector<std::string> ground_masks(const std::string& room)
 
 // Serves the source files named, packed as the engine will see them, from
 // now on.
-void adopt_sources(const std::filesystem::path& source, const std::vector<std::string>& names)
+void adopt_sources(Manager& packages, const std::filesystem::path& source, const std::vector<std::string>& names)
 {
   Package_set packed;
   for (const std::string& name : names)
     packed.add_file(name, read_file(source / name));
-  Manager::adopt("", packed.finish());
+  packages.adopt("", packed.finish());
 }
 
 // Builds the graph members that the rooms' ground maps need and the source
@@ -257,11 +257,14 @@ void adopt_sources(const std::filesystem::path& source, const std::vector<std::s
 void add_ground_graphs(Package_set& set, const std::filesystem::path& source, const std::vector<std::string>& members)
 {
   std::set<std::string> present(members.begin(), members.end());
+  // The rooms' documents and masks are read as the engine reads them.
+  Manager packages;
+  const Manager::Serving serving(packages);
   for (const std::string& room : members)
   {
     if (!startswith(room, "data/rooms/") || !endswith(room, ".yaml"))
       continue;
-    adopt_sources(source, {room});
+    adopt_sources(packages, source, {room});
     std::vector<std::string> needed;
     for (const std::string& mask : ground_masks(room))
       if (!present.contains(Component::Ground_map::graph_member(mask)))
@@ -272,7 +275,7 @@ void add_ground_graphs(Package_set& set, const std::filesystem::path& source, co
       }
     if (needed.empty())
       continue;
-    adopt_sources(source, needed);
+    adopt_sources(packages, source, needed);
     for (const std::string& mask : needed)
     {
       std::string graph = Component::Ground_map::graph_member(mask);
@@ -745,10 +748,11 @@ void set_step_trace(Step_trace trace)
 void list(const std::filesystem::path& data, std::ostream& out)
 {
   const std::string folder = data.string() + "/";
-  if (!Manager::init(folder, false))
+  Manager packages;
+  if (!packages.init(folder, false))
     throw Pack_error(folder + "general.data: missing");
-  std::vector<std::pair<std::string, Packaged_asset_info>> entries(Manager::asset_map().begin(),
-                                                                    Manager::asset_map().end());
+  std::vector<std::pair<std::string, Packaged_asset_info>> entries(packages.asset_map().begin(),
+                                                                    packages.asset_map().end());
   std::sort(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
   for (const auto& [name, info] : entries)
   {

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Utils/check.hpp>
+#include <Tavlin/Utils/number_range.hpp>
 
 #include <SDL.h>
 
@@ -45,9 +46,38 @@ struct Packaged_asset_info
 // handle on a member keeps its package open, whatever is served after it; a
 // package cut short while the game runs refuses the member it no longer
 // holds, naming the package, and never ends the program with a signal.
+//
+// Its owner (the engine, the game check, the packer, a test) makes it and
+// hands it to what reads the game: the systems and the readers of the
+// game's files take it by reference. Pictures, fonts, sounds and documents
+// are made from a member's name in far too many places to take it along:
+// the loaders below them read from the manager whose Serving lives.
 class Packaged_asset_manager
 {
 public:
+  Packaged_asset_manager();
+  ~Packaged_asset_manager();
+  Packaged_asset_manager(const Packaged_asset_manager&) = delete;
+  Packaged_asset_manager& operator=(const Packaged_asset_manager&) = delete;
+
+  // While one lives, its manager is the one the loaders read from; the
+  // manager served before comes back when it ends. The owner keeps the
+  // manager alive longer.
+  class Serving
+  {
+  public:
+    explicit Serving(Packaged_asset_manager& packages);
+    ~Serving();
+    Serving(const Serving&) = delete;
+    Serving& operator=(const Serving&) = delete;
+
+  private:
+    Packaged_asset_manager* m_before;
+  };
+  // The manager served now; none served is a fault of the engine and ends
+  // the program.
+  static Packaged_asset_manager& served();
+
   static constexpr std::size_t nb_packages = 6;
   // The package files in the order of precedence: an earlier package hides a
   // member of the same name in a later one.
@@ -83,7 +113,7 @@ public:
   static constexpr std::uint64_t max_package_size = std::uint64_t(4) << 30;
   static constexpr std::uint64_t max_member_size = std::uint64_t(256) << 20;
   // A picture's side in pixels: its tiles are as many surfaces.
-  static constexpr int max_picture_side = 16384;
+  static constexpr int max_picture_side = max_side;
   // What package_fault says of a package file that is not there.
   static constexpr const char* missing_package = "is missing";
 
@@ -97,7 +127,7 @@ public:
   // refused at its first fault without reading the rest. A set mixed from
   // two packs (their pack marks differ, or some have none) ends it too,
   // naming the packages. Handles opened before keep the packages they read.
-  static bool init(const std::string& folder, bool local);
+  bool init(const std::string& folder, bool local);
   // What keeps a package file from being read, in words for the game's
   // author: missing_package, "is a folder, not a file", "is no regular
   // file", "cannot be read (Permission denied)"; empty when nothing does.
@@ -106,49 +136,47 @@ public:
   // names in messages are folder + package file name. Gives back the
   // packages held before that no open handle still reads, whose memory a
   // caller that adopts again and again may fill anew.
-  static Packages adopt(const std::string& folder, Packages packages);
+  Packages adopt(const std::string& folder, Packages packages);
 
   // A package member (empty handle when not in the index), or with local
   // the file folder + name. A member that its package no longer holds (the
   // file cut short since the start) ends the program, naming the package.
-  static Packaged_asset open(const std::string& name, bool local = false);
+  Packaged_asset open(const std::string& name, bool local = false);
   // Reads a package member whole into the destination, which must have
   // room for it, without a copy in between; its size, or nothing when the
   // member is not in the index.
-  static std::optional<std::uint64_t> read(const std::string& name,
-                                           std::span<std::uint8_t> destination);
+  std::optional<std::uint64_t> read(const std::string& name, std::span<std::uint8_t> destination);
   // Decompresses tile (x, y) of an image, or its highlight, into the pixels
   // of the destination, which must have the tile's size.
-  static void open(const std::string& name, SDL_Surface* destination, unsigned x, unsigned y,
-                   bool highlight);
+  void open(const std::string& name, SDL_Surface* destination, unsigned x, unsigned y, bool highlight);
   // Width, height and pixel format of an image; zeros for other members.
   // One that the index lacks ends the program, with the nearest name of
   // its folder and extension.
-  static std::tuple<int, int, std::uint32_t> image_info(const std::string& name);
+  std::tuple<int, int, std::uint32_t> image_info(const std::string& name) const;
   // "Packaged asset images/objects/lamp.png not found; did you mean lamb?"
-  static std::string not_found(const std::string& name);
-  static bool exists(const std::string& name);
+  std::string not_found(const std::string& name) const;
+  bool exists(const std::string& name) const;
   // Unpacks every LZ4 block of the packages once, in the order of their
   // bytes: the first that does not give the size its record claims, in the
   // words of the fatal check that opening it would end in ("LZ4 decompressed
   // size differs from expected (-3 != 10) (package data/general.data,
   // member data/init.yaml)"); empty when every one does.
-  static std::string damaged_member();
+  std::string damaged_member();
   // A file of the per-user folder; for reading, a symbolic link at its name
   // and a file larger than max_pref_size are refused (a false handle whose
   // failure() says so).
   static Packaged_asset open_pref(const std::string& name, bool write);
   static constexpr std::uint64_t max_pref_size = 16 << 20;
-  static std::string local_file_name(const std::string& name);
+  std::string local_file_name(const std::string& name) const;
   // The file name of a package in a data folder: "general.data" for 0.
   static std::string package_file_name(std::size_t number);
-  static const std::unordered_map<std::string, Packaged_asset_info>& asset_map();
+  const std::unordered_map<std::string, Packaged_asset_info>& asset_map() const;
 
   // Benchmark seam: told the index key of every member and tile taken out
   // of the packages, decompressed or copied, as it is taken; members served
   // in place are not told. The start benchmark redoes exactly that work.
   using Decode_trace = std::function<void(const std::string& key)>;
-  static void set_decode_trace(Decode_trace trace);
+  void set_decode_trace(Decode_trace trace);
 
   // While one lives, fatal messages end with the package that holds the
   // member and the member: "(package data/sounds.data, member
@@ -158,12 +186,13 @@ public:
   class Member_place : public Fatal_place
   {
   public:
-    explicit Member_place(const std::string& member);
+    Member_place(const Packaged_asset_manager& packages, const std::string& member);
     std::string where() const override;
     // The file and line of the document that uses the member, if known.
     std::string file_line() const override;
 
   private:
+    const Packaged_asset_manager& m_packages;
     const std::string& m_member;
   };
 
@@ -181,16 +210,23 @@ private:
 
   // Serves the packages and their index from now on; packages gets the
   // ones served before.
-  static void take(const std::string& folder, Served& packages,
-                   std::unordered_map<std::string, Packaged_asset_info> index);
+  void take(const std::string& folder, Served& packages,
+            std::unordered_map<std::string, Packaged_asset_info> index);
   // The stored bytes of a member (its LZ4 block, or its plain bytes): in
   // place in memory, or read into the scratch buffer.
-  static const std::uint8_t* stored_bytes(const std::string& name, const Packaged_asset_info& info);
+  const std::uint8_t* stored_bytes(const std::string& name, const Packaged_asset_info& info);
 
-  static std::string folder_name;
-  static Served packages;
-  static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;
-  static Decode_trace decode_trace;
+  std::string m_folder;
+  Served m_packages;
+  std::unordered_map<std::string, Packaged_asset_info> m_index;
+  Decode_trace m_decode_trace;
+  // Compressed members are read into this buffer to be decompressed: kept
+  // for the next up to largest_kept_scratch, so that a room's tiles
+  // allocate once.
+  std::unique_ptr<std::uint8_t[]> m_scratch;
+  std::uint64_t m_scratch_size = 0;
+
+  static Packaged_asset_manager* serving;
 };
 
 } // namespace Tavlin

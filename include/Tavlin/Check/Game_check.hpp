@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Game_observer.hpp>
@@ -68,7 +69,7 @@ public:
   // readers, and a file reader of the game's data whose mistakes are noted,
   // not fatal. The video and sound output must be open: pictures and
   // sounds are loaded as the game loads them.
-  Game_check();
+  explicit Game_check(Packaged_asset_manager& packages);
   ~Game_check() override;
   Game_check(const Game_check&) = delete;
   Game_check& operator=(const Game_check&) = delete;
@@ -97,7 +98,7 @@ public:
   };
   // The whole game that the packages hold now, on a video and sound output
   // that the check opens itself on the drivers the environment names.
-  static Report whole_game();
+  static Report whole_game(Packaged_asset_manager& packages);
 
   // tavlin --check: the game of the data folder (ending with a separator)
   // on the dummy video and sound drivers, so that no window opens and no
@@ -161,14 +162,16 @@ private:
   // player may open, the save lists showing the rooms of these names. A
   // fatal error on the way is a mistake, and so is a start whose characters
   // are none of them the player.
-  static std::vector<std::string> trial_start(const std::vector<std::string>& locales,
+  static std::vector<std::string> trial_start(Packaged_asset_manager& packages,
+                                              const std::vector<std::string>& locales,
                                               const std::vector<std::string>& rooms);
   class Trial_clock;
   // The texts that the menus cut with "…", each with the pixels it lacks.
   using Cuts = std::vector<std::pair<std::string, double>>;
   // The start in one locale; what went wrong, if anything, with its place.
   // The texts that the menus made on the way cut go to cuts.
-  static std::optional<std::string> start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts,
+  static std::optional<std::string> start_in(Packaged_asset_manager& packages, const std::string& locale,
+                                             Trial_clock& clock, Cuts& cuts,
                                              const std::vector<std::string>& rooms);
   // The mistakes of the texts cut in the locale, each text once, at the
   // place where the data write it in that language.
@@ -333,6 +336,7 @@ private:
 
   // The keys that the readers look up in the documents they open.
   Third_party::Yaml::Key_record m_keys;
+  Packaged_asset_manager& m_packages;
   std::unique_ptr<Content> m_content;
   std::unique_ptr<Files::Game_data> m_readers;
   std::vector<std::string> m_mistakes;

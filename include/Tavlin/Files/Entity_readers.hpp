@@ -6,6 +6,7 @@
 #include <Tavlin/Files/Script_reader.hpp>
 #include <Tavlin/Store_access.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 
 #include <string>
 
@@ -19,8 +20,9 @@ namespace Tavlin::Files
 class Entity_readers : public Store_access
 {
 public:
+  // Windows and code locks stand centred on window_place.
   Entity_readers(Content& content, Document_rules& rules, const Script_reader& scripts,
-                 Object_readers& objects, Localised_pictures& pictures);
+                 Object_readers& objects, Localised_pictures& pictures, const Point& window_place);
 
   void read_character(const std::string& id, const Third_party::Yaml::Node& node);
   // The body, head, mouth and hit box of a character, from its node's "skin".
@@ -41,6 +43,7 @@ private:
   const Script_reader& m_scripts;
   Object_readers& m_objects;
   Localised_pictures& m_pictures;
+  Point m_window_place;
 };
 
 } // namespace Tavlin::Files

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Files/Document_rules.hpp>
 #include <Tavlin/Files/Entity_readers.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
@@ -33,8 +34,10 @@ namespace Tavlin::Files
 class Game_data : public Store_access
 {
 public:
-  // The observer, if any, is told what the readers read.
-  explicit Game_data(Content& content, Game_observer* observer = nullptr);
+  // Windows and code locks stand centred on window_place. The observer, if
+  // any, is told what the readers read.
+  Game_data(Content& content, Packaged_asset_manager& packages, const Point& window_place,
+            Game_observer* observer = nullptr);
 
   Document_rules& rules() { return m_rules; }
   Script_reader& scripts() { return m_scripts; }
@@ -73,6 +76,7 @@ private:
   // The reader of one section: entity id and its node.
   using Section_reader = std::function<void(const std::string& id, const Third_party::Yaml::Node& node)>;
 
+  Packaged_asset_manager& m_packages;
   Document_rules m_rules;
   Script_reader m_scripts;
   Object_readers m_objects;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Files/Folder_clean_up.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
 #include <Tavlin/Store_access.hpp>
@@ -14,7 +15,7 @@ namespace Tavlin::Files
 class Help_page : public Store_access
 {
 public:
-  Help_page(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up);
+  Help_page(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Packaged_asset_manager& packages);
 
   static constexpr const char* file_name = "help.html";
 
@@ -28,6 +29,7 @@ public:
 private:
   Per_user_folder& m_folder;
   Folder_clean_up& m_clean_up;
+  Packaged_asset_manager& m_packages;
 
   // Sets aside what lies at the page's name unless it is a page the game
   // wrote (a regular file); false, with the reason, when it stays.

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -23,7 +24,7 @@ std::shared_ptr<Component::Simple<std::string>> current_locale(const Content& co
 class Localised_pictures : public Store_access
 {
 public:
-  using Store_access::Store_access;
+  Localised_pictures(Content& content, Packaged_asset_manager& packages);
 
   // <id>:image, the text rendered once per declared language; drawn from a
   // point of the screen, each language's picture keeps inside the screen.
@@ -35,6 +36,9 @@ public:
   std::shared_ptr<Component::Base> load_locale_dependent_image(
     const std::string& entity, const std::string& component, const std::string& file,
     const std::function<std::shared_ptr<Component::Image>(const std::string&)>& make, bool store);
+
+private:
+  Packaged_asset_manager& m_packages;
 };
 
 } // namespace Tavlin::Files

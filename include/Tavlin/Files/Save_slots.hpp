@@ -2,7 +2,7 @@
 
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Files/Folder_clean_up.hpp>
-#include <Tavlin/Files/Game_data.hpp>
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
 #include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Store_access.hpp>
@@ -10,6 +10,7 @@
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -24,7 +25,7 @@ namespace Tavlin::Files
 class Save_slots : public Store_access
 {
 public:
-  Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data);
+  Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Packaged_asset_manager& packages);
 
   // A slot's summary for the menus: the room's display name, the played
   // time in seconds and the date in seconds since the epoch.
@@ -48,9 +49,10 @@ public:
   // Records a summary of every usable slot and chooses the first room: a
   // forced room, else the newest save, else the init file's start room.
   void read_savefiles(const Third_party::Yaml& init);
-  // Loads the slot that the player chose to load; a slot that cannot be
-  // loaded leaves the game as it was, is shown as free, and gives false.
-  bool load_savefile(const std::string& slot);
+  // Loads the slot that the player chose to load, once clear_store has
+  // trimmed the store for it; a slot that cannot be loaded leaves the game
+  // as it was, is shown as free, and gives false.
+  bool load_savefile(const std::string& slot, const std::function<void()>& clear_store);
   // A copy that does not hold the per-user folder lists the slots as the
   // other copy left them on disk, each time the menus ask (Saves:look_again).
   void look_at_slots_again();
@@ -72,7 +74,7 @@ private:
   };
   Per_user_folder& m_folder;
   Folder_clean_up& m_clean_up;
-  Game_data& m_data;
+  Packaged_asset_manager& m_packages;
   // The slots whose files the start found and could not read, until the
   // player is told.
   std::vector<std::string> m_slots_unread;

@@ -29,7 +29,7 @@ class File_IO : public Base
 {
 public:
   // The observer, if any, is told what the readers read.
-  explicit File_IO(Content& content, Game_observer* observer = nullptr);
+  File_IO(Content& content, Packaged_asset_manager& packages, Game_observer* observer = nullptr);
 
   Files::Game_data& data() { return m_data; }
   Files::Settings_file& settings() { return m_settings; }

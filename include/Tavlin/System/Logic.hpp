@@ -1,5 +1,6 @@
 #pragma once
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Action.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Game_entities.hpp>
@@ -47,7 +48,7 @@ public:
   // on in the next frame.
   static constexpr int step_budget = 10000;
 
-  explicit Logic(Content& content);
+  Logic(Content& content, Packaged_asset_manager& packages);
   void run() override;
 
   // Gives every running action its turn; while skip holds, actions are
@@ -336,6 +337,7 @@ private:
   // A skipped scene that ended by loading a room: the scene that the room's
   // arrival starts at once is the same scene, and is skipped too.
   bool m_skip_into_arrival = false;
+  Packaged_asset_manager& m_packages;
   mutable std::optional<Game_entities> m_game_entities;
 };
 

@@ -60,10 +60,27 @@ private:
   std::vector<std::uint8_t> m_bytes;
 };
 
-std::string Packaged_asset_manager::folder_name;
-Packaged_asset_manager::Served Packaged_asset_manager::packages;
-std::unordered_map<std::string, Packaged_asset_info> Packaged_asset_manager::package_asset_map;
-Packaged_asset_manager::Decode_trace Packaged_asset_manager::decode_trace;
+Packaged_asset_manager* Packaged_asset_manager::serving = nullptr;
+
+Packaged_asset_manager::Packaged_asset_manager() = default;
+Packaged_asset_manager::~Packaged_asset_manager() = default;
+
+Packaged_asset_manager::Serving::Serving(Packaged_asset_manager& packages)
+  : m_before(serving)
+{
+  serving = &packages;
+}
+
+Packaged_asset_manager::Serving::~Serving()
+{
+  serving = m_before;
+}
+
+Packaged_asset_manager& Packaged_asset_manager::served()
+{
+  check(serving != nullptr, "No packages are served");
+  return *serving;
+}
 
 namespace
 {
@@ -434,8 +451,10 @@ void refuse_mixed(const std::string& folder, const Marks& marks)
 
 } // namespace
 
-Packaged_asset_manager::Member_place::Member_place(const std::string& member)
-  : m_member(member)
+Packaged_asset_manager::Member_place::Member_place(const Packaged_asset_manager& packages,
+                                                   const std::string& member)
+  : m_packages(packages)
+  , m_member(member)
 {
 }
 
@@ -462,10 +481,10 @@ std::string Packaged_asset_manager::Member_place::where() const
 {
   const Fatal_place* used_by = user_of(this);
   const std::string user = used_by != nullptr ? used_by->where() : std::string();
-  const auto found = package_asset_map.find(m_member);
-  const std::string member = found == package_asset_map.end()
+  const auto found = m_packages.m_index.find(m_member);
+  const std::string member = found == m_packages.m_index.end()
                                ? "member " + m_member
-                               : "package " + package_path(folder_name, found->second.package)
+                               : "package " + package_path(m_packages.m_folder, found->second.package)
                                    + ", member " + m_member;
   return user.empty() ? member : user + "; " + member;
 }
@@ -521,11 +540,8 @@ std::unique_ptr<Third_party::SDL_file::Read_only_file> open_package(const std::s
   return file;
 }
 
-// Compressed members are read into this buffer to be decompressed: kept
-// for the next up to this size, so that a room's tiles allocate once.
+// The most that the scratch buffer of compressed members keeps.
 constexpr std::uint64_t largest_kept_scratch = 4 << 20;
-std::unique_ptr<std::uint8_t[]> scratch;
-std::uint64_t scratch_size = 0;
 
 // Why a member's bytes cannot be read: the package file no longer holds them.
 std::string cut_short(const std::string& package, const std::string& member, std::uint64_t start, std::uint64_t end,
@@ -539,7 +555,7 @@ std::string cut_short(const std::string& package, const std::string& member, std
 
 bool Packaged_asset_manager::init(const std::string& folder, bool local)
 {
-  folder_name = folder;
+  m_folder = folder;
   if (local)
     return true;
   if (package_fault(package_path(folder, 0)) == missing_package)
@@ -587,50 +603,50 @@ Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string
 void Packaged_asset_manager::take(const std::string& folder, Served& served,
                                   std::unordered_map<std::string, Packaged_asset_info> index)
 {
-  folder_name = folder;
-  std::swap(packages, served);
-  package_asset_map = std::move(index);
+  m_folder = folder;
+  std::swap(m_packages, served);
+  m_index = std::move(index);
 }
 
 const std::uint8_t* Packaged_asset_manager::stored_bytes(const std::string& name, const Packaged_asset_info& info)
 {
-  const Package& package = *packages[info.package];
+  const Package& package = *m_packages[info.package];
   const std::uint64_t count = info.compressed_size != 0 ? info.compressed_size : info.size;
   if (const std::uint8_t* memory = package.memory())
     return memory + info.offset;
-  if (count > scratch_size || (scratch_size > largest_kept_scratch && count <= largest_kept_scratch))
+  if (count > m_scratch_size || (m_scratch_size > largest_kept_scratch && count <= largest_kept_scratch))
   {
-    scratch = std::make_unique_for_overwrite<std::uint8_t[]>(count);
-    scratch_size = count;
+    m_scratch = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    m_scratch_size = count;
   }
-  const std::uint64_t read = package.read(info.offset, {scratch.get(), count});
+  const std::uint64_t read = package.read(info.offset, {m_scratch.get(), count});
   check(read == count, cut_short(package.name(), name, info.offset, info.offset + count, package.current_size()));
-  return scratch.get();
+  return m_scratch.get();
 }
 
 Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
 {
   if (local)
     return Packaged_asset(local_file_name(name), false);
-  const auto found = package_asset_map.find(name);
-  if (found == package_asset_map.end())
+  const auto found = m_index.find(name);
+  if (found == m_index.end())
     return {};
   const Packaged_asset_info& info = found->second;
   if (info.compressed_size == 0)
   {
     // Streamed from the package as it is read: what the package holds now
     // is checked here, where the member is asked for.
-    const std::shared_ptr<Package>& package = packages[info.package];
+    const std::shared_ptr<Package>& package = m_packages[info.package];
     const std::uint64_t end = info.offset + info.size;
     const std::uint64_t file_end = package->current_size();
     check(file_end >= end, cut_short(package->name(), name, info.offset, end, file_end));
     return Packaged_asset(Third_party::SDL_file::open(package, info.offset, info.size));
   }
-  if (decode_trace)
-    decode_trace(name);
+  if (m_decode_trace)
+    m_decode_trace(name);
   const std::uint8_t* bytes = stored_bytes(name, info);
   auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
-  const Member_place place(name);
+  const Member_place place(*this, name);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
   return Packaged_asset(std::move(decompressed), info.size);
 }
@@ -638,18 +654,18 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
 std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& name,
                                                           std::span<std::uint8_t> destination)
 {
-  const auto found = package_asset_map.find(name);
-  if (found == package_asset_map.end())
+  const auto found = m_index.find(name);
+  if (found == m_index.end())
     return std::nullopt;
   const Packaged_asset_info& info = found->second;
   check(info.size <= destination.size(), "Packaged asset " + name + " (" + std::to_string(info.size)
                                            + " bytes) does not fit its destination ("
                                            + std::to_string(destination.size()) + " bytes)");
-  if (decode_trace)
-    decode_trace(name);
+  if (m_decode_trace)
+    m_decode_trace(name);
   if (info.compressed_size == 0)
   {
-    const Package& package = *packages[info.package];
+    const Package& package = *m_packages[info.package];
     const std::uint64_t read = package.read(info.offset, destination.first(info.size));
     check(read == info.size,
           cut_short(package.name(), name, info.offset, info.offset + info.size, package.current_size()));
@@ -663,8 +679,8 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
                                   unsigned y, bool highlight)
 {
   const std::string key = tile_key(name, x, y, highlight);
-  const auto found = package_asset_map.find(key);
-  check(found != package_asset_map.end(), "Packaged asset " + key + " not found");
+  const auto found = m_index.find(key);
+  check(found != m_index.end(), "Packaged asset " + key + " not found");
   const Packaged_asset_info& info = found->second;
   const auto capacity = static_cast<std::uint64_t>(destination->pitch) * destination->h;
   check(info.width == destination->w && info.height == destination->h && info.size <= capacity,
@@ -672,14 +688,14 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
           + std::to_string(info.height) + ", " + std::to_string(info.size)
           + " bytes) does not fit its destination (" + std::to_string(destination->w) + " x "
           + std::to_string(destination->h) + ", " + std::to_string(capacity) + " bytes)");
-  if (decode_trace)
-    decode_trace(key);
+  if (m_decode_trace)
+    m_decode_trace(key);
   const std::uint8_t* bytes = stored_bytes(key, info);
-  const Member_place place(key);
+  const Member_place place(*this, key);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, destination->pixels, info.size);
 }
 
-std::string Packaged_asset_manager::not_found(const std::string& name)
+std::string Packaged_asset_manager::not_found(const std::string& name) const
 {
   // The pictures beside it, by the names that the data give them.
   const std::size_t slash = name.rfind('/') + 1;
@@ -689,7 +705,7 @@ std::string Packaged_asset_manager::not_found(const std::string& name)
   const std::string folder = name.substr(0, slash);
   const std::string extension = name.substr(dot);
   std::vector<std::string> names;
-  for (const auto& entry : package_asset_map)
+  for (const auto& entry : m_index)
   {
     const std::string& member = entry.first;
     if (startswith(member, folder) && endswith(member, extension)
@@ -702,25 +718,25 @@ std::string Packaged_asset_manager::not_found(const std::string& name)
   return "Packaged asset " + name + " not found" + (near.empty() ? "" : "; did you mean " + escaped(near) + "?");
 }
 
-std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std::string& name)
+std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std::string& name) const
 {
-  const auto found = package_asset_map.find(name);
-  if (found == package_asset_map.end())
+  const auto found = m_index.find(name);
+  if (found == m_index.end())
     check(false, not_found(name));
   const Packaged_asset_info& info = found->second;
   return {info.width, info.height, info.format};
 }
 
-bool Packaged_asset_manager::exists(const std::string& name)
+bool Packaged_asset_manager::exists(const std::string& name) const
 {
-  return package_asset_map.contains(name);
+  return m_index.contains(name);
 }
 
 std::string Packaged_asset_manager::damaged_member()
 {
   using Entry = std::pair<const std::string, Packaged_asset_info>;
   std::vector<const Entry*> blocks;
-  for (const Entry& entry : package_asset_map)
+  for (const Entry& entry : m_index)
     if (entry.second.compressed_size != 0)
       blocks.push_back(&entry);
   std::sort(blocks.begin(), blocks.end(), [](const Entry* a, const Entry* b) {
@@ -736,7 +752,7 @@ std::string Packaged_asset_manager::damaged_member()
     const std::string fault = Third_party::lz4_decompress_fault(stored_bytes(block->first, info),
                                                                 info.compressed_size, unpacked.data(), info.size);
     if (!fault.empty())
-      return fault + " (package " + package_path(folder_name, info.package) + ", member " + block->first + ")";
+      return fault + " (package " + package_path(m_folder, info.package) + ", member " + block->first + ")";
   }
   return {};
 }
@@ -752,9 +768,9 @@ Packaged_asset Packaged_asset_manager::open_pref(const std::string& name, bool w
   return asset;
 }
 
-std::string Packaged_asset_manager::local_file_name(const std::string& name)
+std::string Packaged_asset_manager::local_file_name(const std::string& name) const
 {
-  return folder_name + name;
+  return m_folder + name;
 }
 
 std::string Packaged_asset_manager::package_file_name(std::size_t number)
@@ -762,14 +778,14 @@ std::string Packaged_asset_manager::package_file_name(std::size_t number)
   return std::string(package_names[number]) + package_extension;
 }
 
-const std::unordered_map<std::string, Packaged_asset_info>& Packaged_asset_manager::asset_map()
+const std::unordered_map<std::string, Packaged_asset_info>& Packaged_asset_manager::asset_map() const
 {
-  return package_asset_map;
+  return m_index;
 }
 
 void Packaged_asset_manager::set_decode_trace(Decode_trace trace)
 {
-  decode_trace = std::move(trace);
+  m_decode_trace = std::move(trace);
 }
 
 bool Packaged_asset_manager::is_highlighted(const std::string& image_name)

@@ -10,6 +10,7 @@
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
+#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_mixer_ext.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -30,10 +31,10 @@ using Node = Third_party::Yaml::Node;
 
 // The documents data/<section>/<name>.yaml of the packages, sorted, as
 // section and name.
-std::vector<std::pair<std::string, std::string>> documents()
+std::vector<std::pair<std::string, std::string>> documents(const Packaged_asset_manager& packages)
 {
   std::vector<std::pair<std::string, std::string>> found;
-  for (const auto& entry : Packaged_asset_manager::asset_map())
+  for (const auto& entry : packages.asset_map())
   {
     const std::string& member = entry.first;
     const std::size_t slash = member.find('/', 5);
@@ -74,9 +75,11 @@ void Game_check::store_reading_components(Content& content)
   content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale", "");
 }
 
-Game_check::Game_check()
-  : m_content(std::make_unique<Content>())
-  , m_readers(std::make_unique<Files::Game_data>(*m_content, static_cast<Game_observer*>(this)))
+Game_check::Game_check(Packaged_asset_manager& packages)
+  : m_packages(packages)
+  , m_content(std::make_unique<Content>())
+  , m_readers(std::make_unique<Files::Game_data>(*m_content, packages, screen_centre(),
+                                                 static_cast<Game_observer*>(this)))
 {
   store_reading_components(*m_content);
   m_readers->rules().read_data_alone([this](const std::function<void()>& part) { read_part(part); });
@@ -261,11 +264,11 @@ std::string Game_check::read_summary() const
 
 void Game_check::read_whole_game()
 {
-  read([&](Files::Game_data&) { m_game_entities = Game_entities::of_packages(); });
+  read([&](Files::Game_data&) { m_game_entities = Game_entities::of_packages(m_packages); });
   check_game_id();
   // Without its init file a game has nothing to read the rest with: the
   // start stops there, and so does the check.
-  if (!Packaged_asset_manager::exists("data/init.yaml"))
+  if (!m_packages.exists("data/init.yaml"))
     return;
   check_init();
   read([](Files::Game_data& io) { io.read_init(); });
@@ -273,7 +276,7 @@ void Game_check::read_whole_game()
   look_over([&] { collect_names(); });
   look_over([&] { decode_sounds_read(); });
   look_over([&] { check_room_files(); });
-  const auto listed = documents();
+  const auto listed = documents(m_packages);
   for (const auto& document : listed)
     if (document.first == "rooms")
     {
@@ -321,7 +324,7 @@ void Game_check::check_room_files()
 {
   // By id, as a file system that does not tell case apart names the file.
   std::map<std::string, std::vector<std::string>> files;
-  for (const auto& entry : Packaged_asset_manager::asset_map())
+  for (const auto& entry : m_packages.asset_map())
   {
     const std::string& member = entry.first;
     if (!startswith(member, "data/rooms/") || !endswith(member, ".yaml"))
@@ -344,7 +347,7 @@ void Game_check::check_room_files()
   }
 }
 
-Game_check::Report Game_check::whole_game()
+Game_check::Report Game_check::whole_game(Packaged_asset_manager& packages)
 {
   Report report;
   std::vector<std::string> locales;
@@ -355,7 +358,7 @@ Game_check::Report Game_check::whole_game()
     int height = Third_party::SDL::logical_height;
     video.init(width, height, false);
     const Third_party::SDL_mixer_ext mixer;
-    Game_check check;
+    Game_check check{packages};
     check.read_whole_game();
     // A key that no reader knows comes with the mistakes of the reading:
     // what the readers missed under it (an item, an exit) makes the names
@@ -375,7 +378,7 @@ Game_check::Report Game_check::whole_game()
   }
   // The engine opens the outputs anew.
   if (report.mistakes.empty())
-    report.mistakes = trial_start(locales, rooms);
+    report.mistakes = trial_start(packages, locales, rooms);
   return report;
 }
 

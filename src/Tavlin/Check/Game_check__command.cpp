@@ -49,10 +49,12 @@ int Game_check::run(const std::string& folder)
       return 1;
     }
   }
+  Packaged_asset_manager packages;
+  const Packaged_asset_manager::Serving serving(packages);
   try
   {
     const Fatal_catch catching;
-    Packaged_asset_manager::init(folder, false);
+    packages.init(folder, false);
   }
   catch (const Fatal_error& mistake)
   {
@@ -62,12 +64,12 @@ int Game_check::run(const std::string& folder)
   }
   // A member that does not unpack as its record claims would stop any
   // reading of it, and play where the game opens it.
-  if (const std::string damage = Packaged_asset_manager::damaged_member(); !damage.empty())
+  if (const std::string damage = packages.damaged_member(); !damage.empty())
   {
     std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), damage.c_str());
     return 1;
   }
-  const Report report = whole_game();
+  const Report report = whole_game(packages);
   for (const std::string& mistake : report.mistakes)
     std::printf("%s\n", mistake.c_str());
   for (const std::string& warning : report.warnings)

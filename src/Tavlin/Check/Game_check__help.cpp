@@ -20,10 +20,10 @@ namespace
 using Node = Third_party::Yaml::Node;
 
 // The pages that the packages hold.
-std::vector<std::string> shipped_pages()
+std::vector<std::string> shipped_pages(const Packaged_asset_manager& packages)
 {
   std::vector<std::string> pages;
-  for (const auto& entry : Packaged_asset_manager::asset_map())
+  for (const auto& entry : packages.asset_map())
     if (endswith(entry.first, ".html") || endswith(entry.first, ".htm"))
       pages.push_back(entry.first);
   std::sort(pages.begin(), pages.end());
@@ -66,10 +66,10 @@ void Game_check::check_help_pages()
     }
   });
   for (const Page& page : pages)
-    if (!contains(page.member, "://") && !Packaged_asset_manager::exists(page.member))
+    if (!contains(page.member, "://") && !m_packages.exists(page.member))
       note("Support_url: in " + page.locale + " the help page " + escaped(page.member)
              + " is in none of the game's packages: the support link cannot open it"
-             + did_you_mean(page.member, shipped_pages()),
+             + did_you_mean(page.member, shipped_pages(m_packages)),
            page.place);
 }
 

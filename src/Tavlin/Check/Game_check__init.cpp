@@ -53,7 +53,7 @@ void Game_check::check_init()
         read([&](Files::Game_data&) {
           const Reading reading("init", root);
           const Third_party::Yaml::At at(picture);
-          Packaged_asset_manager::image_info(picture.string(std::string(key.pictures), "png"));
+          m_packages.image_info(picture.string(std::string(key.pictures), "png"));
         });
       }
     }
@@ -93,7 +93,7 @@ void Game_check::check_interface_texts(const Node& root)
     read([&](Files::Game_data&) {
       const Reading reading("init", root);
       const Third_party::Yaml::At at(entry["icon"]);
-      Packaged_asset_manager::image_info(entry["icon"].string("images/interface", "png"));
+      m_packages.image_info(entry["icon"].string("images/interface", "png"));
     });
   }
   std::vector<std::string> missing;

@@ -77,9 +77,9 @@ std::string font_damage(const std::vector<std::uint8_t>& bytes)
   return {};
 }
 
-std::vector<std::uint8_t> member_bytes(const std::string& name)
+std::vector<std::uint8_t> member_bytes(Packaged_asset_manager& packages, const std::string& name)
 {
-  Packaged_asset asset = Packaged_asset_manager::open(name);
+  Packaged_asset asset = packages.open(name);
   std::vector<std::uint8_t> bytes(asset.size());
   asset.binary_read(bytes);
   return bytes;
@@ -88,8 +88,10 @@ std::vector<std::uint8_t> member_bytes(const std::string& name)
 void check_font(const std::string& name)
 {
   Third_party::SDL::load_font(name, font_check_size);
-  const Packaged_asset_manager::Member_place place(name);
-  const std::string damage = font_damage(member_bytes(name));
+  // Read as the game reads it: from the packages served.
+  Packaged_asset_manager& packages = Packaged_asset_manager::served();
+  const Packaged_asset_manager::Member_place place(packages, name);
+  const std::string damage = font_damage(member_bytes(packages, name));
   check(damage.empty(), "Damaged font " + name + ": " + damage);
 }
 
@@ -128,7 +130,7 @@ void Game_check::check_media_members()
                                    {"sounds/effects/", ".ogg", check_sound},
                                    {"sounds/musics/", ".ogg", check_music}};
   std::vector<std::pair<std::string, const Kind*>> members;
-  for (const auto& [name, info] : Packaged_asset_manager::asset_map())
+  for (const auto& [name, info] : m_packages.asset_map())
     for (const Kind& kind : kinds)
       if (startswith(name, kind.folder) && endswith(name, kind.extension)
           && !(kind.read == check_sound && m_sounds_decoded.contains(name)))

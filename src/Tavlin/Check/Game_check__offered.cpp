@@ -67,9 +67,9 @@ void Game_check::check_offered_verbs(const std::string& section, const std::stri
 
 void Game_check::check_sheet(const Node& part, const std::string& member, int columns, int rows)
 {
-  if (!Packaged_asset_manager::exists(member))
+  if (!m_packages.exists(member))
     return;
-  const auto [width, height, format] = Packaged_asset_manager::image_info(member);
+  const auto [width, height, format] = m_packages.image_info(member);
   if (width <= 0 || height <= 0 || (width % columns == 0 && height % rows == 0))
     return;
   note(member + " is " + std::to_string(width) + " x " + std::to_string(height) + " pixels, which its grid of "

@@ -137,8 +137,8 @@ bool Game_check::has_characters(const Content& content)
   return false;
 }
 
-std::optional<std::string> Game_check::start_in(const std::string& locale, Trial_clock& clock, Cuts& cuts,
-                                                const std::vector<std::string>& rooms)
+std::optional<std::string> Game_check::start_in(Packaged_asset_manager& packages, const std::string& locale,
+                                                Trial_clock& clock, Cuts& cuts, const std::vector<std::string>& rooms)
 {
   static char program[] = "tavlin";
   static char option[] = "--locale";
@@ -146,7 +146,7 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   char* argv[] = {program, option, language.data(), nullptr};
   // The menus are made at the start, in the language of the trial.
   Cut_texts watching(cuts);
-  Engine engine(3, argv, &watching);
+  Engine engine(packages, 3, argv, &watching);
   Content& content = engine.content();
   // The fault most starts meet, in the words the engine gives it.
   const std::string control = "no character is the player yet: a step control: [<character>] must come first";
@@ -200,7 +200,8 @@ std::optional<std::string> Game_check::start_in(const std::string& locale, Trial
   return line_of("Starting a new game in " + locale + ": " + *fault, place);
 }
 
-std::vector<std::string> Game_check::trial_start(const std::vector<std::string>& locales,
+std::vector<std::string> Game_check::trial_start(Packaged_asset_manager& packages,
+                                                const std::vector<std::string>& locales,
                                                 const std::vector<std::string>& rooms)
 {
   std::vector<std::string> found;
@@ -215,7 +216,7 @@ std::vector<std::string> Game_check::trial_start(const std::vector<std::string>&
       const Third_party::SDL_file::Fresh_per_user_folder folder;
       auto clock = std::make_shared<Trial_clock>();
       set_time_source(clock);
-      fault = start_in(locale, *clock, cuts, rooms);
+      fault = start_in(packages, locale, *clock, cuts, rooms);
       set_time_source(nullptr);
     }
     Third_party::SDL_file::use_game_folder("");

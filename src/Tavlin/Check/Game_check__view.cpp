@@ -70,9 +70,9 @@ void Game_check::record_drawn_boxes(const std::string& id, const Node& node)
       if (state.has(key) && state[key].is_scalar())
       {
         const std::string member = state[key].string("images", folder, "png");
-        if (!Packaged_asset_manager::exists(member))
+        if (!m_packages.exists(member))
           continue;
-        const auto [w, h, format] = Packaged_asset_manager::image_info(member);
+        const auto [w, h, format] = m_packages.image_info(member);
         const auto frames = state.has("frames") ? state["frames"].checked_integer() : std::optional<std::int64_t>(1);
         width = frames && *frames > 0 ? double(w) / double(*frames) : w;
         height = h;

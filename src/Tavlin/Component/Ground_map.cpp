@@ -140,7 +140,7 @@ std::string Ground_map::graph_member(const std::string& mask)
 
 void Ground_map::read(const std::string& member)
 {
-  Packaged_asset asset = Packaged_asset_manager::open(member, false);
+  Packaged_asset asset = Packaged_asset_manager::served().open(member, false);
   check(asset, "Packaged asset " + member + " not found");
   std::string bytes(asset.size(), '\0');
   std::uint64_t got = asset.read(bytes.data(), bytes.size());

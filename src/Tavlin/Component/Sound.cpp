@@ -11,7 +11,7 @@ Sound::Sound(const std::string& entity, const std::string& component, const std:
   , m_place(current_place())
   , m_core(file_name)
 {
-  check(Packaged_asset_manager::exists(file_name), "Cannot load sound " + file_name);
+  check(Packaged_asset_manager::served().exists(file_name), "Cannot load sound " + file_name);
 }
 
 void Sound::check_member() const

@@ -17,7 +17,6 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -151,12 +150,13 @@ void add_frames(Component::Animation& animation, const Node& entry, int duration
 } // namespace
 
 Entity_readers::Entity_readers(Content& content, Document_rules& rules, const Script_reader& scripts,
-                               Object_readers& objects, Localised_pictures& pictures)
+                               Object_readers& objects, Localised_pictures& pictures, const Point& window_place)
   : Store_access(content)
   , m_rules(rules)
   , m_scripts(scripts)
   , m_objects(objects)
   , m_pictures(pictures)
+  , m_window_place(window_place)
 {
 }
 
@@ -403,7 +403,7 @@ void Entity_readers::read_window(const std::string& id, const Node& node)
     m_pictures.load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
                                 true);
   }
-  m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
+  m_content.set<Component::Absolute_position>(id, "position", m_window_place, true);
   m_content.set<Component::Base>(id, Store_name::window);
 }
 
@@ -564,8 +564,8 @@ void Entity_readers::read_code(const std::string& id, const Node& node)
   auto first = [&] {
     image = m_content.set<Text_conditional>(id, "image", state);
     buttons = m_content.set<Text_conditional>(id + "_button", "image", state);
-    m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
-    m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre(), true);
+    m_content.set<Component::Absolute_position>(id, "position", m_window_place, true);
+    m_content.set<Component::Absolute_position>(id + "_button", "position", m_window_place, true);
   };
   m_rules.read_states(*state, node["states"], false, first, [&](const std::string& state_id,
                                                         const Node& entry) {

@@ -21,13 +21,15 @@ namespace Tavlin::Files
 using Int = Component::Simple<int>;
 using Text = Component::Simple<std::string>;
 
-Game_data::Game_data(Content& content, Game_observer* observer)
+Game_data::Game_data(Content& content, Packaged_asset_manager& packages, const Point& window_place,
+                     Game_observer* observer)
   : Store_access(content)
+  , m_packages(packages)
   , m_rules(content, observer)
   , m_scripts(content, m_rules)
   , m_objects(content, m_rules, m_scripts)
-  , m_pictures(content)
-  , m_entities(content, m_rules, m_scripts, m_objects, m_pictures)
+  , m_pictures(content, packages)
+  , m_entities(content, m_rules, m_scripts, m_objects, m_pictures, window_place)
   , m_init(content, m_rules, m_scripts, m_pictures)
 {
   m_section_readers["objects"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {

@@ -75,13 +75,13 @@ void Game_data::read_room(const std::string& room)
   clean_content();
   m_rules.loading_progress();
   const std::string member = "data/rooms/" + room + ".yaml";
-  if (!Packaged_asset_manager::exists(member))
+  if (!m_packages.exists(member))
   {
     // Told as a load step tells it, at the load that named the room (the
     // init file's); a save's room has no such place.
     const auto load = m_content.request<Component::Simple<Game_place>>("Game", "new_room_place");
     const Fixed_place place(load ? load->value() : Game_place{});
-    check(false, (load ? "load: " : "") + data_mistake("room", {.value = room}) + did_you_mean(room, game_rooms()));
+    check(false, (load ? "load: " : "") + data_mistake("room", {.value = room}) + did_you_mean(room, game_rooms(m_packages)));
   }
   auto document = m_rules.open_document(member);
   m_rules.loading_progress();

@@ -33,21 +33,23 @@ std::optional<std::string> whole(Packaged_asset asset)
 }
 } // namespace
 
-Help_page::Help_page(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up)
+Help_page::Help_page(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up,
+                     Packaged_asset_manager& packages)
   : Store_access(content)
   , m_folder(folder)
   , m_clean_up(clean_up)
+  , m_packages(packages)
 {
 }
 
 void Help_page::write(const std::string& member)
 {
-  if (!Packaged_asset_manager::exists(member))
+  if (!m_packages.exists(member))
   {
     m_content.set<Text>("Link", "failure", member);
     return;
   }
-  const std::string page = whole(Packaged_asset_manager::open(member)).value_or("");
+  const std::string page = whole(m_packages.open(member)).value_or("");
   File_failure failure = m_folder.why_nothing_is_written();
   if (failure.empty() && set_aside_unwritten(failure))
   {

@@ -59,6 +59,12 @@ std::shared_ptr<Text> current_locale(const Content& content)
   return current;
 }
 
+Localised_pictures::Localised_pictures(Content& content, Packaged_asset_manager& packages)
+  : Store_access(content)
+  , m_packages(packages)
+{
+}
+
 void Localised_pictures::create_locale_dependent_text(const std::string& id,
                                            std::shared_ptr<Component::Font> font,
                                            const std::string& colour, const std::string& text,
@@ -122,7 +128,7 @@ std::shared_ptr<Component::Base> Localised_pictures::load_locale_dependent_image
   {
     const std::string variant = stem + declared[i] + ".png";
     // A picture is localised for every language or for none.
-    if (!Packaged_asset_manager::exists(variant))
+    if (!m_packages.exists(variant))
       return plain();
     pictures->add(declared[i], make(variant));
   }

@@ -255,11 +255,12 @@ std::string room_display_name(const std::string& room)
 
 } // namespace
 
-Save_slots::Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data)
+Save_slots::Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up,
+                       Packaged_asset_manager& packages)
   : Store_access(content)
   , m_folder(folder)
   , m_clean_up(clean_up)
-  , m_data(data)
+  , m_packages(packages)
 {
 }
 
@@ -291,10 +292,10 @@ std::string Save_slots::savefile_name(const std::string& slot) const
 
 bool Save_slots::holds(const std::string& id) const
 {
-  if (Game_entities::has_document(id))
+  if (Game_entities::has_document(m_packages, id))
     return true;
   if (!m_game_entities)
-    m_game_entities = Game_entities::of_packages();
+    m_game_entities = Game_entities::of_packages(m_packages);
   return m_game_entities->exists(id);
 }
 
@@ -304,7 +305,7 @@ bool Save_slots::holds(const std::string& id) const
 // documents read are those of the states the save names.
 std::string Save_slots::lost_from_game(const Saved_game& game) const
 {
-  if (!Packaged_asset_manager::exists(room_member(game.room)))
+  if (!m_packages.exists(room_member(game.room)))
     return "its room " + game.room + " is no longer in the game";
   const auto gone = [&](const std::string& what, const std::string& id) {
     return "its " + what + " " + id + " is no longer in the game";
@@ -333,7 +334,7 @@ std::string Save_slots::lost_from_game(const Saved_game& game) const
       return gone("thing", id);
     // The engine's own states: a character handed the player, an animation
     // that a step plays.
-    std::vector<std::string> states = Game_entities::declared_states(id);
+    std::vector<std::string> states = Game_entities::declared_states(m_packages, id);
     if (states.empty() || value == "default" || value == "player" || value == "Dummy")
       continue;
     if (std::find(states.begin(), states.end(), value) == states.end())
@@ -389,7 +390,7 @@ bool Save_slots::read_savefile(const std::string& slot)
   return true;
 }
 
-bool Save_slots::load_savefile(const std::string& slot)
+bool Save_slots::load_savefile(const std::string& slot, const std::function<void()>& clear_store)
 {
   const Checked_save checked = check_savefile(slot);
   if (!checked.usable)
@@ -405,7 +406,7 @@ bool Save_slots::load_savefile(const std::string& slot)
       emit("Saves", "have_changed");
     return false;
   }
-  m_data.clean_content();
+  clear_store();
   restore(*checked.game);
   return true;
 }

@@ -20,14 +20,14 @@ using Text = Component::Simple<std::string>;
 // The fade-in of a music that comes back after a refused load.
 constexpr double music_return_seconds = 0.5;
 
-File_IO::File_IO(Content& content, Game_observer* observer)
+File_IO::File_IO(Content& content, Packaged_asset_manager& packages, Game_observer* observer)
   : Base(content)
-  , m_data(content, observer)
+  , m_data(content, packages, screen_centre(), observer)
   , m_folder(content)
   , m_clean_up(content, m_folder)
-  , m_help_page(content, m_folder, m_clean_up)
+  , m_help_page(content, m_folder, m_clean_up, packages)
   , m_settings(content, m_folder, m_clean_up)
-  , m_saves(content, m_folder, m_clean_up, m_data)
+  , m_saves(content, m_folder, m_clean_up, packages)
 {
 }
 
@@ -101,7 +101,7 @@ bool File_IO::write_config()
 void File_IO::run()
 {
   const Asked asked = take_requests();
-  if (asked.load && !m_saves.load_savefile(*asked.load))
+  if (asked.load && !m_saves.load_savefile(*asked.load, [this] { m_data.clean_content(); }))
     bring_music_back();
   // Seen through a variable or a conditional; anything but a text stays pending.
   if (auto request = m_content.request<Text>("Game", "new_room"))

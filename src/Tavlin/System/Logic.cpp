@@ -44,8 +44,9 @@ std::string six_decimals(double value)
 }
 } // namespace
 
-Logic::Logic(Content& content)
+Logic::Logic(Content& content, Packaged_asset_manager& packages)
   : Base(content)
+  , m_packages(packages)
 {
   m_content.set<Action>("Logic", "action");
   // Notifications go on over a menu.

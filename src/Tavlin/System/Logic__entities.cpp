@@ -14,7 +14,7 @@ namespace Tavlin::System
 const Game_entities& Logic::game_entities() const
 {
   if (!m_game_entities)
-    m_game_entities = Game_entities::of_packages();
+    m_game_entities = Game_entities::of_packages(m_packages);
   return *m_game_entities;
 }
 

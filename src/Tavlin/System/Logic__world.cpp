@@ -565,8 +565,8 @@ bool Logic::function_load(const Arguments& args)
 {
   // Checked here, where the message names the step that asks for the room:
   // the room is read in the next frame, when that place is gone.
-  if (!Packaged_asset_manager::exists("data/rooms/" + args[0] + ".yaml"))
-    missing("room", args[0], game_rooms());
+  if (!m_packages.exists("data/rooms/" + args[0] + ".yaml"))
+    missing("room", args[0], game_rooms(m_packages));
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
   // The arrival is looked up once the room is read, when this step's place

@@ -50,7 +50,7 @@ void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Ti
   int row = place.w * SDL_BYTESPERPIXEL(format);
   if (place.w == surface->w && place.h == surface->h && surface->pitch == row)
   {
-    Packaged_asset_manager::open(name, surface, tile.x, tile.y, false);
+    Packaged_asset_manager::served().open(name, surface, tile.x, tile.y, false);
     return;
   }
   // Written whole by the decompression: no zeros first.
@@ -58,7 +58,7 @@ void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Ti
   Surface_ptr part(SDL_CreateRGBSurfaceWithFormatFrom(pixels.get(), place.w, place.h, 32, row,
                                                       format));
   check(part != nullptr, "Cannot load image " + name);
-  Packaged_asset_manager::open(name, part.get(), tile.x, tile.y, false);
+  Packaged_asset_manager::served().open(name, part.get(), tile.x, tile.y, false);
   SDL_SetSurfaceBlendMode(part.get(), SDL_BLENDMODE_NONE);
   SDL_BlitSurface(part.get(), nullptr, surface, &place);
 }
@@ -236,7 +236,7 @@ void SDL::init(int& width, int& height, bool fullscreen)
   SDL_ShowCursor(SDL_DISABLE);
 
   // Without the mappings, controllers that SDL knows itself still work.
-  Packaged_asset mappings = Packaged_asset_manager::open(controller_mappings, false);
+  Packaged_asset mappings = Packaged_asset_manager::served().open(controller_mappings, false);
   if (mappings)
   {
     SDL_GameControllerAddMappingsFromRW(mappings.base(), 0);
@@ -336,7 +336,7 @@ void SDL::update_window(const std::string& title, const std::string& icon)
 
 SDL::Surface SDL::load_surface(const std::string& name)
 {
-  auto [w, h, format] = Packaged_asset_manager::image_info(name);
+  auto [w, h, format] = Packaged_asset_manager::served().image_info(name);
   // A member that is no picture has no pixel format.
   Surface surface = format != 0 ? unfilled_surface(w, h, format) : nullptr;
   check(surface != nullptr, "Cannot load image " + name);

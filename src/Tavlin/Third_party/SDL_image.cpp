@@ -25,7 +25,7 @@ Surface_ptr tile_surface(const std::string& name, std::uint8_t* buffer, const Sp
   Surface_ptr surface(SDL_CreateRGBSurfaceWithFormatFrom(buffer, r.w, r.h, 32, pitch, format));
   check(surface != nullptr, "Cannot create texture from " + name + " (" + SDL_GetError() + ")");
   // A surface over the caller's pixels never needs locking.
-  Packaged_asset_manager::open(name, surface.get(), tile.x, tile.y, highlight);
+  Packaged_asset_manager::served().open(name, surface.get(), tile.x, tile.y, highlight);
   return surface;
 }
 
@@ -76,7 +76,7 @@ SDL::Image SDL::load_image(const std::string& name, bool with_mask, bool highlig
 
 SDL::Image_base SDL::load_tiles(const std::string& name)
 {
-  auto [w, h, format] = Packaged_asset_manager::image_info(name);
+  auto [w, h, format] = Packaged_asset_manager::served().image_info(name);
   std::vector<SDL_Texture*> textures;
   for (const Splitter::Tile& tile : Splitter::tiles(w, h))
   {
@@ -91,7 +91,7 @@ SDL::Image_base SDL::load_tiles(const std::string& name)
 
 void SDL::load_highlights(Image_base& image, const std::string& name)
 {
-  auto [w, h, format] = Packaged_asset_manager::image_info(name);
+  auto [w, h, format] = Packaged_asset_manager::served().image_info(name);
   const std::vector<Splitter::Tile> tiles = Splitter::tiles(w, h);
   for (std::size_t k = 0; k < tiles.size(); ++k)
   {
@@ -107,7 +107,7 @@ Bitmap_2 SDL::load_mask(const std::string& name, int width, int height)
   Bitmap_2 mask(std::uint64_t(width), std::uint64_t(height), false);
   // Without a stored mask the whole box of the image counts for hits,
   // rather than ending the game or making the image unclickable.
-  if (!Packaged_asset_manager::read(name + ".mask", {mask.data(), mask.size()}))
+  if (!Packaged_asset_manager::served().read(name + ".mask", {mask.data(), mask.size()}))
     mask = Bitmap_2(std::uint64_t(width), std::uint64_t(height), true);
   return mask;
 }

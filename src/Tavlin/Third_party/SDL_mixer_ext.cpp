@@ -112,7 +112,7 @@ bool is_ogg(Packaged_asset& asset)
 
 Packaged_asset open_sound(const std::string& name)
 {
-  Packaged_asset asset = Packaged_asset_manager::open(name);
+  Packaged_asset asset = Packaged_asset_manager::served().open(name);
   check(asset, "Cannot load sound " + name);
   return asset;
 }
@@ -173,10 +173,10 @@ SDL_mixer_ext::~SDL_mixer_ext()
 
 SDL_mixer_ext::Music SDL_mixer_ext::load_music(const std::string& name)
 {
-  Music music{Packaged_asset_manager::open(name), nullptr};
+  Music music{Packaged_asset_manager::served().open(name), nullptr};
   check(music.asset, "Cannot load music " + name);
   // The member is there: a fault of its bytes is told with its package.
-  const Packaged_asset_manager::Member_place place(name);
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   std::string fault;
   music.stream = Music_stream::open(music.asset.base(), fault);
   check(music.stream != nullptr, "Cannot load music " + name + ": " + fault);
@@ -211,7 +211,7 @@ SDL_mixer_ext::Sound::~Sound()
 void SDL_mixer_ext::check_sound(const std::string& name)
 {
   Packaged_asset asset = open_sound(name);
-  const Packaged_asset_manager::Member_place place(name);
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   std::string fault;
   if (is_ogg(asset) && Vorbis_decoder::open(asset.base(), true, fault) != nullptr)
     return;
@@ -230,7 +230,7 @@ const SDL_mixer_ext::Sound* SDL_mixer_ext::playing(int channel)
 std::unique_ptr<Effect_stream> SDL_mixer_ext::prepare(Sound& sound)
 {
   Packaged_asset asset = open_sound(sound.m_name);
-  const Packaged_asset_manager::Member_place place(sound.m_name);
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), sound.m_name);
   if (is_ogg(asset))
   {
     std::string fault;
@@ -253,7 +253,7 @@ void SDL_mixer_ext::check_ended(const Effect& effect)
     return;
   const Fixed_place played(effect.place);
   const std::string& name = effect.sound->name();
-  const Packaged_asset_manager::Member_place place(name);
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   const std::string fault = Vorbis_decoder::fault(effect.stream->source());
   check(false, "Cannot load sound " + name + ": " + (fault.empty() ? "it cannot be decoded" : fault));
 }
@@ -326,7 +326,7 @@ void SDL_mixer_ext::play_sound(Sound& sound, double volume, double panning)
     if (sound.m_streamed)
     {
       Packaged_asset asset = open_sound(sound.m_name);
-      const Packaged_asset_manager::Member_place place(sound.m_name);
+      const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), sound.m_name);
       std::string fault;
       stream = Effect_stream::open(std::move(asset), fault);
       check(stream != nullptr, "Cannot load sound " + sound.m_name + ": " + fault);

@@ -153,10 +153,10 @@ SDL::Font SDL::load_font(const std::string& name, int size)
   if (found != m_fonts.map.end())
     return found->second;
 
-  Packaged_asset asset = Packaged_asset_manager::open(name, false);
+  Packaged_asset asset = Packaged_asset_manager::served().open(name, false);
   check(asset, "Cannot load font " + name);
   // The member is there: a fault of its bytes is told with its package.
-  const Packaged_asset_manager::Member_place place(name);
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   SDL_RWops* stream = asset.base();
   TTF_Font* plain = TTF_OpenFontRW(stream, 0, size);
   check(plain != nullptr, "Cannot load font " + name + ": " + TTF_GetError());

@@ -587,7 +587,7 @@ bool Yaml::Node::is_relative() const
 
 Yaml::Yaml(const std::string& file, bool pref, bool write)
   : m_file(file)
-  , m_asset(pref ? Packaged_asset_manager::open_pref(file, write) : Packaged_asset_manager::open(file))
+  , m_asset(pref ? Packaged_asset_manager::open_pref(file, write) : Packaged_asset_manager::served().open(file))
 {
 }
 

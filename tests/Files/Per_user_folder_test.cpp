@@ -4,7 +4,7 @@
 // player was told what concerns them. Run as a normal user, where
 // permissions are what a player has: root reads an unreadable file and
 // writes into a read-only folder.
-#include "System/save_store.hpp"
+#include "Files/save_store.hpp"
 
 #include <Packer.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -325,7 +325,7 @@ struct Per_user_files : testing::Test
   Per_user_files()
   {
     // Read into memory before the child gives up the rights to the build folder.
-    Packaged_asset_manager::init(std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/saves/", false);
+    Packaged_asset_manager::served().init(std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/saves/", false);
   }
 };
 
@@ -352,7 +352,7 @@ TEST_F(Per_user_files, odd_things_at_every_name_are_kept_and_told_whatever_the_p
 
             Content content;
             prepare_started_store(content);
-            System::File_IO io(content);
+            System::File_IO io(content, Packaged_asset_manager::served());
             start(io, content);
             const Told at_start = told(content);
             content.remove("Player_files", "notices", true);
@@ -460,7 +460,7 @@ TEST_F(Per_user_files, a_write_that_cannot_be_made_keeps_everything_and_says_why
           std::ofstream(folders.own + blocked + ".damaged" + (n == 0 ? "" : "." + std::to_string(n))).flush();
       Content content;
       prepare_started_store(content);
-      System::File_IO io(content);
+      System::File_IO io(content, Packaged_asset_manager::served());
       start(io, content);
       content.remove("Player_files", "notices", true);
       if (hindrance == Hindrance::read_only)
@@ -513,7 +513,7 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   const std::string running = "The game is already running: this copy saves nothing.";
   auto first_content = std::make_unique<Content>();
   prepare_started_store(*first_content);
-  auto first = std::make_unique<System::File_IO>(*first_content);
+  auto first = std::make_unique<System::File_IO>(*first_content, Packaged_asset_manager::served());
   first->claim_per_user_folder();
   start(*first, *first_content);
   act(Operation::save, "1", *first, *first_content);
@@ -540,7 +540,7 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
     Content content;
     prepare_started_store(content);
     content.get<Component::Inventory>("Game", "inventory")->add("coin");
-    System::File_IO second(content);
+    System::File_IO second(content, Packaged_asset_manager::served());
     testing::internal::CaptureStderr();
     second.claim_per_user_folder();
     start(second, content);
@@ -564,7 +564,7 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   {
     Content content;
     prepare_started_store(content);
-    System::File_IO second(content);
+    System::File_IO second(content, Packaged_asset_manager::served());
     second.claim_per_user_folder();
     start(second, content);
     EXPECT_FALSE(content.request<Component::Base>("Save_3", "info"));
@@ -583,7 +583,7 @@ TEST_F(Per_user_files, a_second_copy_reads_the_files_writes_none_and_says_so)
   first_content.reset();
   Content content;
   prepare_started_store(content);
-  System::File_IO next(content);
+  System::File_IO next(content, Packaged_asset_manager::served());
   next.claim_per_user_folder();
   start(next, content);
   EXPECT_TRUE(told(content).notices.empty());
@@ -627,7 +627,7 @@ TEST_F(Per_user_files, a_game_folder_that_is_a_link_is_followed_and_one_that_is_
     {
       Content content;
       prepare_started_store(content);
-      System::File_IO io(content);
+      System::File_IO io(content, Packaged_asset_manager::served());
       testing::internal::CaptureStderr();
       io.claim_per_user_folder();
       start(io, content);
@@ -655,7 +655,7 @@ TEST_F(Per_user_files, a_game_folder_that_is_a_link_is_followed_and_one_that_is_
       EXPECT_TRUE(contents(folders.outside + "config.yaml").starts_with("locale: "));
       Content content;
       prepare_started_store(content);
-      System::File_IO io(content);
+      System::File_IO io(content, Packaged_asset_manager::served());
       io.claim_per_user_folder();
       start(io, content);
       EXPECT_TRUE(content.request<Component::Base>("Save_1", "info"));
@@ -680,7 +680,7 @@ TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_w
   packages.add_file("help/other.html", {'<', 'p', '>'});
   const std::string wide("<\0p\0>\0", 6);
   packages.add_file("help/wide.html", std::vector<std::uint8_t>(wide.begin(), wide.end()));
-  Packaged_asset_manager::adopt("help-page/", packages.finish());
+  Packaged_asset_manager::served().adopt("help-page/", packages.finish());
   const auto open_page = [](Content& content, System::File_IO& io, const std::string& member) {
     content.set<Text>("Help", "page", member);
     io.run();
@@ -693,7 +693,7 @@ TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_w
   const std::string page = folders.own + "help.html";
   Content first_content;
   prepare_started_store(first_content);
-  System::File_IO first(first_content);
+  System::File_IO first(first_content, Packaged_asset_manager::served());
   first.claim_per_user_folder();
   EXPECT_EQ(open_page(first_content, first, "help/hints.html"), std::pair(page, std::string()));
   EXPECT_EQ(contents(page), hints);
@@ -762,7 +762,7 @@ TEST_F(Per_user_files, the_help_page_is_written_to_be_opened_and_a_second_copy_w
 
   Content content;
   prepare_started_store(content);
-  System::File_IO second(content);
+  System::File_IO second(content, Packaged_asset_manager::served());
   second.claim_per_user_folder();
   EXPECT_EQ(open_page(content, second, "help/hints.html"), std::pair(page, std::string()));
   EXPECT_EQ(open_page(content, second, "help/other.html"),

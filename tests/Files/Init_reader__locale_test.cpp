@@ -1,4 +1,4 @@
-#include "System/game_data.hpp"
+#include "Files/game_data.hpp"
 #include "support/fatal.hpp"
 
 #include <Tavlin/Component/Conditional.hpp>

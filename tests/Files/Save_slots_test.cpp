@@ -1,4 +1,4 @@
-#include "System/save_store.hpp"
+#include "Files/save_store.hpp"
 #include "Third_party/SDL_fixture.hpp"
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
@@ -162,7 +162,7 @@ struct Savefile : testing::Test
 {
   Savefile()
   {
-    Packaged_asset_manager::init(std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/saves/", false);
+    Packaged_asset_manager::served().init(std::string(TAVLIN_BINARY_DIR) + "/tests/fixtures/packs/saves/", false);
     for (const auto& entry : fs::directory_iterator(Third_party::SDL_file::pref_path()))
       fs::remove_all(entry.path());
     set_calendar_source([] { return std::int64_t(1700000000); });
@@ -180,7 +180,7 @@ struct Savefile : testing::Test
   }
 
   Content content;
-  System::File_IO file_io{content};
+  System::File_IO file_io{content, Packaged_asset_manager::served()};
 };
 
 } // namespace
@@ -203,7 +203,7 @@ TEST_F(Savefile, written_game_reads_back)
 
   Content loaded;
   Tavlin::Test::prepare_save_store(loaded);
-  System::File_IO reader(loaded);
+  System::File_IO reader(loaded, Packaged_asset_manager::served());
   ASSERT_TRUE(reader.saves().read_savefile("1"));
   EXPECT_DOUBLE_EQ(loaded.value<Real>(CLOCK_SAVED_TIME), 124.5);
   EXPECT_EQ(loaded.value<Text>("Game", "new_room"), "hall");
@@ -331,7 +331,7 @@ TEST_F(Savefile, interrupted_save_leaves_the_previous_one)
   Content restarted;
   Tavlin::Test::prepare_save_store(restarted);
   restarted.set<Text>("Game", "init_new_room", "cellar");
-  System::File_IO reader(restarted);
+  System::File_IO reader(restarted, Packaged_asset_manager::served());
   reader.saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
   EXPECT_EQ(restarted.value<Save_info>("Save_1", "info"), summary);
   EXPECT_EQ(restarted.value<Text>("Player", "name"), "hero");
@@ -389,7 +389,7 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
     put(save_path("5"), text);
     Content store;
     Tavlin::Test::prepare_save_store(store);
-    System::File_IO reader(store);
+    System::File_IO reader(store, Packaged_asset_manager::served());
     EXPECT_FALSE(reader.saves().read_savefile("5")) << name;
     EXPECT_FALSE(exists(store, "Game", "new_room")) << name;
     EXPECT_FALSE(exists(store, "door", "state")) << name;
@@ -466,7 +466,7 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
     store.set<Text>("Game", "init_new_room_origin", "door");
     if (forced)
       store.set<Text>("Force_load", "room", "cellar");
-    System::File_IO reader(store);
+    System::File_IO reader(store, Packaged_asset_manager::served());
     reader.saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
 
     std::vector<std::string> found;
@@ -513,18 +513,18 @@ TEST(Per_user_folder, two_games_never_share_a_save)
   // The ghost room exists only in the rooms game.
   const std::vector<Game> games = {{"saves", "cellar", "Cellar"}, {"rooms", "ghost", "Haunted"}};
   const auto enter = [](const Game& game, Content& content) {
-    ASSERT_TRUE(Packaged_asset_manager::init(Tavlin::Test::Frame_harness::fixture_folder(game.pack), false));
+    ASSERT_TRUE(Packaged_asset_manager::served().init(Tavlin::Test::Frame_harness::fixture_folder(game.pack), false));
     Tavlin::Test::prepare_save_store(content);
     content.get<Text>("Game", "current_room")->set(game.room);
     content.get<Text>("Player", "name")->set("hero");
-    System::File_IO(content).choose_per_user_folder();
+    System::File_IO(content, Packaged_asset_manager::served()).choose_per_user_folder();
   };
   std::map<std::string, std::string> written;
   for (const Game& game : games)
   {
     Content content;
     enter(game, content);
-    ASSERT_TRUE(System::File_IO(content).saves().write_savefile("1"));
+    ASSERT_TRUE(System::File_IO(content, Packaged_asset_manager::served()).saves().write_savefile("1"));
     written[game.pack] = contents(save_path("1"));
   }
   for (const Game& game : games)
@@ -533,7 +533,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
     enter(game, content);
     EXPECT_EQ(contents(save_path("1")), written[game.pack]) << game.pack;
     content.set<Text>("Game", "init_new_room", "hall");
-    System::File_IO(content).saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
+    System::File_IO(content, Packaged_asset_manager::served()).saves().read_savefiles(Third_party::Yaml("data/init.yaml"));
     for (const std::string& slot : Config::save_ids)
       EXPECT_EQ(exists(content, "Save_" + slot, "info"), slot == "1") << game.pack << " slot " << slot;
     EXPECT_EQ(std::get<0>(content.value<Save_info>("Save_1", "info")), game.room_name);
@@ -569,10 +569,10 @@ TEST(Per_user_folder, is_named_by_the_game_id_or_its_name)
           "and _ (data/init.yaml:1, init)"},
        })
   {
-    Packaged_asset_manager::adopt(
+    Packaged_asset_manager::served().adopt(
       "mem/", Tavlin::Test::packages_with_general(Tavlin::Test::Package_bytes().plain("data/init.yaml", init).end()));
     Content content;
-    System::File_IO io(content);
+    System::File_IO io(content, Packaged_asset_manager::served());
     Third_party::SDL_file::use_game_folder("before");
     if (folder.empty())
     {

@@ -1,4 +1,4 @@
-#include "System/game_data.hpp"
+#include "Files/game_data.hpp"
 #include "support/fatal.hpp"
 #include "support/frame_harness.hpp"
 #include "support/scene_packages.hpp"
@@ -86,7 +86,7 @@ class Entities : public testing::Test
 protected:
   Entities()
   {
-    Packaged_asset_manager::adopt("entities-fixture/", entity_packages());
+    Packaged_asset_manager::served().adopt("entities-fixture/", entity_packages());
     io.read_config();
     h.add<System::Graphic>().init();
     content.get<Text>(GAME_CURRENT_LOCALE)->set("fr_FR");

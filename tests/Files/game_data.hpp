@@ -22,7 +22,7 @@ namespace Tavlin::Test
 struct Reader
 {
   explicit Reader(const std::string& configured_locale = "", Game_observer* observer = nullptr)
-    : file_io(content, observer)
+    : file_io(content, Packaged_asset_manager::served(), observer)
   {
     content.set<Component::Simple<std::string>>(GAME_CURRENT_LOCALE, "Game", "current_locale",
                                                 configured_locale);
@@ -187,7 +187,7 @@ protected:
                       file_bytes("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf"));
     packages.add_file("sounds/effects/beep.ogg",
                       file_bytes(std::string(TAVLIN_TEST_SOUNDS) + "/short.ogg"));
-    Packaged_asset_manager::adopt("game-data/", packages.finish());
+    Packaged_asset_manager::served().adopt("game-data/", packages.finish());
   }
 
   Third_party::SDL_mixer_ext mixer;

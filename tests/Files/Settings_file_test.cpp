@@ -39,7 +39,7 @@ struct Configuration : testing::Test
   }
 
   Content content;
-  System::File_IO file_io{content};
+  System::File_IO file_io{content, Packaged_asset_manager::served()};
 };
 } // namespace
 
@@ -215,14 +215,14 @@ TEST_F(Configuration, every_setting_of_the_table_round_trips)
   const std::string text((std::istreambuf_iterator<char>(golden)), {});
   file_io.read_config();
   Content read;
-  System::File_IO reader(read);
+  System::File_IO reader(read, Packaged_asset_manager::served());
   write_file(text);
   reader.read_config();
   std::filesystem::remove(path());
   ASSERT_TRUE(reader.write_config());
   EXPECT_EQ(contents(path()), text);
   Content again;
-  System::File_IO(again).read_config();
+  System::File_IO(again, Packaged_asset_manager::served()).read_config();
   for (const auto& setting : Files::Settings_file::table)
   {
     EXPECT_NE(stored_setting(read, setting), stored_setting(content, setting)) << setting.key;
@@ -252,7 +252,7 @@ TEST_F(Configuration, written_settings_and_gamepads_read_back)
   file_io.write_config();
 
   Content fresh;
-  System::File_IO reader(fresh);
+  System::File_IO reader(fresh, Packaged_asset_manager::served());
   reader.read_config();
   EXPECT_EQ(fresh.value<Component::Simple<std::string>>(GAME_CURRENT_LOCALE), "de \"quoted\"");
   EXPECT_FALSE(fresh.value<Component::Boolean>("Window", "fullscreen"));

@@ -416,7 +416,7 @@ TEST_F(Clean_up, the_full_reset_returns_the_game_to_its_start)
 TEST_F(Clean_up, missing_engine_components_end_naming_their_key)
 {
   Content bare;
-  System::File_IO reader(bare);
+  System::File_IO reader(bare, Packaged_asset_manager::served());
   EXPECT_FATAL(reader.data().clean_content(), "Cannot find Game:inventory");
   bare.set<Component::Inventory>("Game", "inventory");
   bare.emit("Game", "reset");
