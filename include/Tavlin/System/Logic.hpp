@@ -336,6 +336,9 @@ private:
   // A skipped scene that ended by loading a room: the scene that the room's
   // arrival starts at once is the same scene, and is skipped too.
   bool m_skip_into_arrival = false;
+  // The world's time when a load step asked for the room being loaded,
+  // until the frame of its arrival has run.
+  std::optional<double> m_load_asked_at;
   mutable std::optional<Game_entities> m_game_entities;
 };
 
