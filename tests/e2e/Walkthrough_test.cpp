@@ -368,6 +368,23 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
   EXPECT_EQ(input_mode(h.content()), mode);
 }
 
+// Plays the opening, then goes to the lamp room and lights the great
+// lantern, which begins the last scene.
+void begin_the_last_scene(Frame_harness& h, Walkthrough& walk)
+{
+  Content& c = h.content();
+  auto console = [&](const std::string& step) {
+    c.set<Text>("Test", "console_action", step);
+    h.frame();
+  };
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  console("load lamp_room from_yard");
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
+                           Tavlin::Test::scene_limit));
+  console("set great_lantern wicked");
+  console("trigger lantern_lit");
+}
+
 } // namespace
 
 // Each mode its own test, so that they run side by side; each plays the
@@ -654,16 +671,7 @@ TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
   Content& c = h.content();
-  auto console = [&](const std::string& step) {
-    c.set<Text>("Test", "console_action", step);
-    h.frame();
-  };
-  ASSERT_NO_FATAL_FAILURE(walk.opening());
-  console("load lamp_room from_yard");
-  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
-                           scene_limit));
-  console("set great_lantern wicked");
-  console("trigger lantern_lit");
+  ASSERT_NO_FATAL_FAILURE(begin_the_last_scene(h, walk));
   ASSERT_TRUE(h.wait_until([&] { return walk.lines_said().size() > 0 && walk.lines_said().back() == "It burns!"; },
                            scene_limit));
   mouse->escape();
@@ -779,16 +787,7 @@ TEST(Walkthrough, the_finale_fades_through_no_black_frame_of_its_own)
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
   Content& c = h.content();
-  auto console = [&](const std::string& step) {
-    c.set<Text>("Test", "console_action", step);
-    h.frame();
-  };
-  ASSERT_NO_FATAL_FAILURE(walk.opening());
-  console("load lamp_room from_yard");
-  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
-                           scene_limit));
-  console("set great_lantern wicked");
-  console("trigger lantern_lit");
+  ASSERT_NO_FATAL_FAILURE(begin_the_last_scene(h, walk));
   // The black overlay of every frame drawn from now on, while it is on.
   struct Drawn
   {
