@@ -7,6 +7,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <optional>
 
 namespace Tavlin
 {
@@ -14,6 +15,17 @@ namespace Tavlin
 namespace
 {
 using Yaml = Third_party::Yaml;
+
+// The name that an entry of a list gives, written alone or as its id; none
+// for any other entry.
+std::optional<std::string> entry_name(const Yaml::Node& entry)
+{
+  if (entry.is_scalar())
+    return entry.string();
+  if (entry.is_mapping() && entry.has("id") && entry["id"].is_scalar())
+    return entry["id"].string();
+  return std::nullopt;
+}
 
 // Adds the ids of a document's section lists; false when the document is
 // not there, no YAML, or holds a list that names nothing as the readers
@@ -38,15 +50,10 @@ bool add_listed(const std::string& member, std::set<std::string>& listed)
       continue;
     }
     for (std::size_t i = 0; i < list.size(); ++i)
-    {
-      const Yaml::Node& element = list[i];
-      if (element.is_scalar())
-        listed.insert(element.string());
-      else if (element.is_mapping() && element.has("id") && element["id"].is_scalar())
-        listed.insert(element["id"].string());
+      if (const auto name = entry_name(list[i]))
+        listed.insert(*name);
       else
         whole = false;
-    }
   }
   return whole;
 }
@@ -110,13 +117,8 @@ std::vector<std::string> Game_entities::declared_states(const Packaged_asset_man
       return states;
     const Yaml::Node& list = document["states"];
     for (std::size_t i = 0; i < list.size(); ++i)
-    {
-      const Yaml::Node& state = list[i];
-      if (state.is_scalar())
-        states.push_back(state.string());
-      else if (state.is_mapping() && state.has("id") && state["id"].is_scalar())
-        states.push_back(state["id"].string());
-    }
+      if (const auto name = entry_name(list[i]))
+        states.push_back(*name);
     return states;
   }
   return states;

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <optional>
 #include <vector>
 
@@ -244,4 +245,45 @@ TEST(Animation_interface, a_running_glide_is_never_redirected)
   world.content.get<C::Position>("hero", "position")->set(Point(2900, 250));
   world.at(2.0 / 12);
   EXPECT_EQ(world.content.get<C::GUI_position_animation>("Camera", "animation"), glide);
+}
+
+// A player walking on across a long room at 30, 60 and 144 frames a second:
+// the camera follows in glides that start and end at rest, so that no frame
+// moves the view farther than a glide of its length moves in that frame's
+// time at its fastest (pi / 2 times its way a second).
+TEST(Animation_interface, the_camera_follows_smoothly_at_every_frame_rate)
+{
+  for (const int rate : {30, 60, 144})
+  {
+    SCOPED_TRACE(rate);
+    Animation_world world;
+    world.room(8000);
+    world.player("hero", {900, 250});
+    world.content.set<C::Path>("hero", "path", Point(7000, 250));
+    // The camera's x in each frame, and whether a glide ran in it.
+    std::vector<std::pair<double, bool>> frames{{camera_x(world.content), false}};
+    for (int frame = 1; frame <= 8 * rate; ++frame)
+    {
+      world.at(double(frame) / rate);
+      frames.emplace_back(camera_x(world.content),
+                          world.content.request<C::Base>("Camera", "animation") != nullptr);
+    }
+    int glides = 0;
+    for (std::size_t first = 1; first < frames.size(); ++first)
+    {
+      if (!frames[first].second || frames[first - 1].second)
+        continue;
+      ++glides;
+      std::size_t last = first;
+      while (last < frames.size() && frames[last].second)
+        ++last;
+      ASSERT_LT(last, frames.size());
+      const double way = std::abs(frames[last].first - frames[first - 1].first);
+      EXPECT_GT(way, 900);
+      for (std::size_t i = first; i <= last; ++i)
+        EXPECT_LE(std::abs(frames[i].first - frames[i - 1].first), std::numbers::pi / 2 * way / rate + 1e-6)
+          << "frame " << i;
+    }
+    EXPECT_GE(glides, 2);
+  }
 }

@@ -89,17 +89,20 @@ TEST(Animation_system, a_new_room_frame_remixes_the_music_and_switches_on_statef
   EXPECT_TRUE(world.content.signal("Music", "adjust_mix"));
 }
 
-TEST(Animation_system, the_loading_spinner_turns_once_per_tick_and_its_ticks_are_not_made_up)
+// While a room is read the spinner turns once per tick of the game's clock;
+// the world's clock stands still meanwhile, and its animations neither move
+// nor have ticks to make up.
+TEST(Animation_system, the_loading_spinner_turns_once_per_tick_of_the_games_clock)
 {
   Animation_world world;
   auto spinner = world.sprite("Loading_spin", 8, true);
   auto counter = world.counter();
-  world.content.get<C::Simple<double>>(CLOCK_WORLD_TIME)->set(1.0);
+  world.content.get<C::Simple<double>>(CLOCK_TIME)->set(1.0);
   EXPECT_TRUE(world.animation.run_loading());
   EXPECT_FALSE(world.animation.run_loading());
   EXPECT_EQ(spinner->current(), 1u);
 
-  world.at(1.0);
+  world.harness.frame(0);
   EXPECT_EQ(counter->current(), 0u);
 }
 

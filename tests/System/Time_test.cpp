@@ -171,7 +171,8 @@ TEST_F(Time_system, menu_and_loading_time_is_not_played_time)
 }
 
 // The world's time is the game time less the time under menus: the pause
-// holds both, fast-forward doubles both, a room load counts.
+// holds both, fast-forward doubles both, the frames of a room load count but
+// not its reading (the loading steps between them).
 TEST_F(Time_system, the_world_time_stands_still_under_a_menu)
 {
   std::vector<double> world;
@@ -194,8 +195,15 @@ TEST_F(Time_system, the_world_time_stands_still_under_a_menu)
   frames(1);
   h.content().set<Component::Simple<std::string>>("Game", "new_room", "hall");
   frames(2);
-  EXPECT_EQ(world, (std::vector<double>{1, 1, 2, 2, 3, 6, 8, 10}));
-  EXPECT_EQ(clock(), 15);
+  for (int step = 0; step < 3; ++step)
+  {
+    h.time().advance_ms(500);
+    time.set_loading();
+    time.run();
+  }
+  frames(1);
+  EXPECT_EQ(world, (std::vector<double>{1, 1, 2, 2, 3, 6, 8, 10, 11}));
+  EXPECT_EQ(clock(), 17.5);
 }
 
 TEST_F(Time_system, save_in_a_menu_closes_the_interval_up_to_the_request)

@@ -368,6 +368,23 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
   EXPECT_EQ(input_mode(h.content()), mode);
 }
 
+// Plays the opening, then goes to the lamp room and lights the great
+// lantern, which begins the last scene.
+void begin_the_last_scene(Frame_harness& h, Walkthrough& walk)
+{
+  Content& c = h.content();
+  auto console = [&](const std::string& step) {
+    c.set<Text>("Test", "console_action", step);
+    h.frame();
+  };
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  console("load lamp_room from_yard");
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
+                           Tavlin::Test::scene_limit));
+  console("set great_lantern wicked");
+  console("trigger lantern_lit");
+}
+
 } // namespace
 
 // Each mode its own test, so that they run side by side; each plays the
@@ -654,16 +671,7 @@ TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
   Content& c = h.content();
-  auto console = [&](const std::string& step) {
-    c.set<Text>("Test", "console_action", step);
-    h.frame();
-  };
-  ASSERT_NO_FATAL_FAILURE(walk.opening());
-  console("load lamp_room from_yard");
-  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
-                           scene_limit));
-  console("set great_lantern wicked");
-  console("trigger lantern_lit");
+  ASSERT_NO_FATAL_FAILURE(begin_the_last_scene(h, walk));
   ASSERT_TRUE(h.wait_until([&] { return walk.lines_said().size() > 0 && walk.lines_said().back() == "It burns!"; },
                            scene_limit));
   mouse->escape();
@@ -766,4 +774,41 @@ TEST(Walkthrough, a_saved_game_resumes_where_it_was_saved)
   ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }, Tavlin::Test::scene_limit));
   ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
   EXPECT_LT(Tavlin::distance(mara(c), saved_at), 1);
+}
+
+// The last scene's change of rooms: the lamp room fades out, the yard is
+// read, and the yard fades in from where the fade-out ended. No frame drawn
+// in between is wholly black: the one frame at full black is the load's,
+// which is never drawn, and the yard's first frame goes on from there.
+TEST(Walkthrough, the_finale_fades_through_no_black_frame_of_its_own)
+{
+  using Tavlin::Test::scene_limit;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  Content& c = h.content();
+  ASSERT_NO_FATAL_FAILURE(begin_the_last_scene(h, walk));
+  // The black overlay of every frame drawn from now on, while it is on.
+  struct Drawn
+  {
+    std::string room;
+    int alpha;
+  };
+  std::vector<Drawn> drawn;
+  h.before_run("Graphic", [&] {
+    auto overlay = c.get<Component::Image>("Blackscreen", "image");
+    if (overlay->on() && !c.request<Component::Base>("Game", "new_room"))
+      drawn.push_back({Tavlin::Test::room(c), overlay->alpha()});
+  });
+  ASSERT_TRUE(h.wait_until([&] {
+    return Tavlin::Test::room(c) == "yard" && !c.request<Component::Base>("Camera", "fade");
+  }, scene_limit * 2));
+  const auto first_in_yard
+    = std::find_if(drawn.begin(), drawn.end(), [](const Drawn& frame) { return frame.room == "yard"; });
+  ASSERT_NE(first_in_yard, drawn.begin());
+  ASSERT_NE(first_in_yard, drawn.end());
+  EXPECT_GE(std::prev(first_in_yard)->alpha, 245);
+  EXPECT_GE(first_in_yard->alpha, 245);
+  for (const Drawn& frame : drawn)
+    EXPECT_LT(frame.alpha, 255) << frame.room;
 }

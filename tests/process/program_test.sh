@@ -239,11 +239,14 @@ EOF
           # under another name, then named back, it makes the damaged game.
           "$pack" pack "$work/source" "$work/refused" >/dev/null 2>"$work/pack-errors" && fail "$1: packed"
           mv "$init" "$work/source/data/init.yamx"
+          # The packer takes no game without an init file: a stand-in holds
+          # its place, and is named away when the long one is named back.
+          echo 'name: stand-in' >"$init"
           ;;
       esac
       "$pack" pack "$work/source" "$game" >/dev/null || fail "$1: not packed"
       strip_index "$game/general.data"
-      [[ $1 == long_name ]] && sed -i 's|data/init\.yamx|data/init.yaml|' "$game/general.data"
+      [[ $1 == long_name ]] && sed -i 's|data/init\.yaml|data/init.yamz|g; s|data/init\.yamx|data/init.yaml|g' "$game/general.data"
       at=$(size_at "$game/general.data" data/init.yaml)
       case $1 in
         claims_10) set_word_at "$game/general.data" "$at" 10 ;;
@@ -310,7 +313,12 @@ EOF
       else
         rm "$work/source/$file"
       fi
-      "$pack" pack "$work/source" "$game" >/dev/null || fail "$case: not packed"
+      if ! "$pack" pack "$work/source" "$game" >/dev/null 2>"$work/pack-errors"; then
+        # What the packer refuses of where the files stand, it refuses in
+        # the check's words, and there is no game to start.
+        [[ $(head -1 "$work/pack-errors") == "tavlin-pack: $mistake" ]] || fail "$case: not packed: $(<"$work/pack-errors")"
+        continue
+      fi
       run "$program" --check "$game"
       [[ $status -eq 1 ]] || fail "$case: the check's exit status $status, expected 1"
       grep -qxF "$mistake" <<<"$out" || fail "$case: the check does not tell '$mistake': $out"

@@ -8,6 +8,7 @@
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
+#include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 
 #include <SDL_image.h>
@@ -167,6 +168,8 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
   for (const Case& c : cases)
   {
     fs::remove_all(root);
+    fs::create_directories(root / "source" / "data");
+    std::ofstream(root / "source" / "data" / "init.yaml") << "a: 1\n";
     fs::create_directories((root / "source" / c.file).parent_path());
     std::ofstream(root / "source" / c.file, std::ios::binary) << c.content;
     // The packer's message says it all: no library prints its own.
@@ -353,13 +356,91 @@ TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_clean
   }
 }
 
-TEST(Tavlin_pack, writes_every_package_even_when_empty)
+TEST(Tavlin_pack, writes_every_package_even_when_only_one_holds_members)
 {
-  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "empty";
-  fs::create_directories(root / "source");
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "one";
+  fs::remove_all(root);
+  fs::create_directories(root / "source" / "data");
+  std::ofstream(root / "source" / "data" / "init.yaml") << "a: 1\n";
   Tavlin::Pack::pack(root / "source", root / "data");
   for (const char* name : Packaged_asset_manager::package_names)
-    EXPECT_EQ(fs::file_size(root / "data" / (std::string(name) + ".data")), 1u) << name;
+    EXPECT_TRUE(fs::exists(root / "data" / (std::string(name) + ".data"))) << name;
+  ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
+  EXPECT_TRUE(Packaged_asset_manager::served().exists("data/init.yaml"));
+  fs::remove_all(root);
+}
+
+// What the check refuses about where the files stand, the packer refuses
+// in its words, every mistake at once, before it packs anything; what the
+// check takes there (a file beside the rooms that no reader reads) is packed.
+TEST(Tavlin_pack, refuses_what_the_check_refuses_of_where_files_stand)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "layout";
+  const std::string init = "data/init.yaml";
+  const std::string two_files = ": a room is read from data/rooms/<id>.yaml alone, so one of them is never read, or "
+                                "is the same file where case is not told apart; keep one";
+  struct Case
+  {
+    std::vector<std::string> files;
+    // The check's mistakes, in order; none: packed.
+    std::vector<std::string> mistakes;
+  };
+  for (const Case& c : std::vector<Case>{
+         {{}, {"Can't open data/init.yaml"}},
+         {{"data/Init.yaml", "data/rooms/hall.yaml"}, {"Can't open data/init.yaml"}},
+         {{init, "data/rooms/hall.yaml", "data/rooms/old/hall.yaml"},
+          {"the room hall is written in two files, data/rooms/hall.yaml and data/rooms/old/hall.yaml" + two_files
+           + " (data/rooms/old/hall.yaml:1)"}},
+         {{init, "data/rooms/Hall.yaml", "data/rooms/hall.yaml", "data/rooms/Yard.yaml", "data/rooms/old/YARD.yaml"},
+          {"the room hall is written in two files, data/rooms/Hall.yaml and data/rooms/hall.yaml" + two_files
+             + " (data/rooms/hall.yaml:1)",
+           "the room yard is written in two files, data/rooms/Yard.yaml and data/rooms/old/YARD.yaml" + two_files
+             + " (data/rooms/old/YARD.yaml:1)"}},
+         {{"data/rooms/hall.yaml", "data/rooms/old/hall.yaml"},
+          {"Can't open data/init.yaml",
+           "the room hall is written in two files, data/rooms/hall.yaml and data/rooms/old/hall.yaml" + two_files
+             + " (data/rooms/old/hall.yaml:1)"}},
+         {{init, "data/rooms/hall.yaml", "data/rooms/hall.txt", "data/rooms/old/notes.txt"}, {}},
+       })
+  {
+    SCOPED_TRACE(Tavlin::joined(c.files, " "));
+    fs::remove_all(root);
+    fs::create_directories(root / "source");
+    Packaged_asset_manager::Packages in_memory;
+    {
+      Tavlin::Pack::Package_set packages;
+      for (const std::string& file : c.files)
+      {
+        fs::create_directories((root / "source" / file).parent_path());
+        std::ofstream(root / "source" / file) << "n: x\n";
+        packages.add_file(file, {'n', ':', ' ', 'x', '\n'});
+      }
+      in_memory = packages.finish();
+    }
+    try
+    {
+      Tavlin::Pack::pack(root / "source", root / "data");
+      EXPECT_TRUE(c.mistakes.empty()) << "packed";
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      EXPECT_TRUE(std::string(error.what()).starts_with(Tavlin::joined(c.mistakes, "\n") + "\nnothing was packed"))
+        << error.what();
+      EXPECT_EQ(files_in(root / "data"), std::vector<std::string>{Packaged_asset_manager::unfinished_pack_note});
+    }
+    // The check lists each of them among its own, in the same order.
+    Packaged_asset_manager::served().adopt("layout/", std::move(in_memory));
+    const std::vector<std::string> listed = Tavlin::Game_check::whole_game(Packaged_asset_manager::served()).mistakes;
+    auto at = listed.begin();
+    for (const std::string& mistake : c.mistakes)
+      EXPECT_NE(at = std::find(at, listed.end(), mistake), listed.end()) << mistake;
+    if (c.mistakes.empty())
+    {
+      for (const std::string& mistake : listed)
+        EXPECT_FALSE(mistake.starts_with("Can't open data/init") || mistake.starts_with("the room ")) << mistake;
+    }
+  }
+  fs::remove_all(root);
 }
 
 // Every package of one pack bears its mark: a set mixed from two packs (a

@@ -2,6 +2,7 @@
 #include "Member_check.hpp"
 
 #include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Files/Game_layout.hpp>
 #include <Tavlin/Third_party/LZ4.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
@@ -602,6 +603,17 @@ void refuse_outside_link(const std::filesystem::path& source, const std::filesys
     throw Pack_error(entry.path().string() + ": a link out of the game's folder, to " + target.string());
 }
 
+// Where the files stand, refused as the check refuses it, all at once and
+// before anything is packed.
+void refuse_layout_mistakes(const std::vector<std::string>& members)
+{
+  std::vector<std::string> lines;
+  for (const Files::Layout_mistake& mistake : Files::layout_mistakes(members))
+    lines.push_back(mistake.line());
+  if (!lines.empty())
+    throw Pack_error(joined(lines, "\n"));
+}
+
 void pack_files(const std::filesystem::path& source, const std::filesystem::path& data)
 {
   namespace fs = std::filesystem;
@@ -616,19 +628,23 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
     }
   // Sorted, so that the same sources always give the same packages.
   std::sort(files.begin(), files.end());
-  Package_set set(data);
+  // Named by their own paths, never by where a link leads.
   std::vector<std::string> members;
   for (const fs::path& file : files)
   {
-    // Named by its own path, never by where a link leads.
     members.push_back(file.lexically_relative(source).generic_string());
     // The engine refuses a package whose names are not text.
     if (!is_printable_text(members.back()))
       throw Pack_error(escaped(members.back()) + ": the name is not text without control characters, which a "
                        + "member's name must be");
-    const Bytes bytes = read_file(file);
-    check_member(members.back(), bytes);
-    set.add_file(members.back(), bytes);
+  }
+  refuse_layout_mistakes(members);
+  Package_set set(data);
+  for (std::size_t i = 0; i < files.size(); ++i)
+  {
+    const Bytes bytes = read_file(files[i]);
+    check_member(members[i], bytes);
+    set.add_file(members[i], bytes);
   }
   add_ground_graphs(set, source, members);
   set.put_in_place();

@@ -86,7 +86,8 @@ private:
 
 // Packs the source folder into the six packages of the data folder, with the
 // graph member of every ground map that a room names and the folder lacks,
-// built from its mask. The packages replace the folder's only when every
+// built from its mask. What the check refuses about where the files stand
+// (Files::layout_mistakes) is refused before any file is packed. The packages replace the folder's only when every
 // member packed and all six were written. Until then the folder holds the
 // note Packaged_asset_manager::unfinished_pack_note, which a failed pack
 // leaves there with its reason (a document that is no YAML and any fatal

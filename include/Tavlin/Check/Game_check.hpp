@@ -255,8 +255,9 @@ private:
   // each of which its grid must divide into whole cells.
   void check_sheets(const std::string& section, const Third_party::Yaml::Node& node);
   void check_sheet(const Third_party::Yaml::Node& part, const std::string& member, int columns, int rows);
-  // Two room files of one id, or of ids that differ only by case.
-  void check_room_files();
+  // Where the members stand, as the packer also refuses it: no init file,
+  // two room files of one id or of ids that differ only by case.
+  void check_layout();
   // The drawn boxes of an object of the room being read, one per state
   // with a picture, as x, y, width, height, with where its coordinates
   // stand.

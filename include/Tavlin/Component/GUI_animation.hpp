@@ -14,11 +14,22 @@ namespace Tavlin::Component
 // A timed, eased change of an interface element or of the camera. The
 // animation system updates it every frame with the time of its timeline
 // and removes it once update() answers false.
+// How an animation goes from its start to its end.
+enum class Easing
+{
+  // Fast at first and slow at the end: a quarter sine under a square root.
+  quick_start,
+  // From rest and back to rest, along half a cosine: what moves the whole
+  // view (a camera glide) never leaps in its first frame, whatever the
+  // frame rate, and moves at most pi / 2 times its way a second.
+  from_rest
+};
+
 class GUI_animation : public Base
 {
 public:
   GUI_animation(const std::string& entity, const std::string& component, double start, double end,
-                bool remove_after, Timeline timeline = Timeline::interface);
+                bool remove_after, Timeline timeline = Timeline::interface, Easing easing = Easing::quick_start);
 
   std::string str_name() const override { return "GUI_animation"; }
 
@@ -39,7 +50,7 @@ public:
   // camera's glides, which stand still under a menu.
   Timeline timeline() const { return m_timeline; }
 
-  // Fast at first and slow at the end: a quarter sine under a square root.
+  // The value between from and to at time t, eased.
   double smooth_function(double from, double to, double t) const;
 
 private:
@@ -47,6 +58,7 @@ private:
   double m_end;
   bool m_remove_after;
   Timeline m_timeline;
+  Easing m_easing;
 };
 
 // Scales and fades an image.
@@ -80,7 +92,8 @@ class GUI_position_animation : public GUI_animation
 public:
   GUI_position_animation(const std::string& entity, const std::string& component, double start,
                          double end, std::shared_ptr<Position> position, const Point& to,
-                         bool remove_after, Timeline timeline = Timeline::interface);
+                         bool remove_after, Timeline timeline = Timeline::interface,
+                         Easing easing = Easing::quick_start);
 
   std::string str_name() const override { return "GUI_position_animation"; }
   std::string str_sub(const std::size_t& indent) const override;

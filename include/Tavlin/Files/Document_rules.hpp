@@ -27,6 +27,9 @@ class Document_rules : public Store_access
 public:
   Document_rules(Content& content, Game_observer* observer);
 
+  // What a document that is missing, or is no YAML, refuses a game with.
+  static std::string cannot_open(const std::string& member) { return "Can't open " + member; }
+
   // Runs one part of a reading: an entity of a list, a part of the init
   // file, a room.
   using Part_runner = std::function<void(const std::function<void()>& part)>;

@@ -90,9 +90,11 @@ private:
   void place_and_scale_character(const std::string& character);
   void trigger_step_sounds(const Component::Animation& body);
 
-  // The last tick handled, shared by run() and run_loading(): ticks spent on
-  // the spinner are not caught up by the game's animations afterwards.
+  // The last tick of the world's clock handled by run().
   std::uint64_t m_frame_id = 0;
+  // The last tick of the game's clock that turned the loading spinner: the
+  // world's clock stands still while a room is read.
+  std::uint64_t m_spinner_tick = 0;
   // Requests served in the current animation frame, removed at its end.
   std::vector<Content::Handle> m_to_remove;
   // The interface's animations of this frame, in a vector that keeps its

@@ -338,6 +338,9 @@ private:
   // arrival starts at once is the same scene, and is skipped too.
   bool m_skip_into_arrival = false;
   Packaged_asset_manager& m_packages;
+  // The world's time when a load step asked for the room being loaded,
+  // until the frame of its arrival has run.
+  std::optional<double> m_load_asked_at;
   mutable std::optional<Game_entities> m_game_entities;
 };
 

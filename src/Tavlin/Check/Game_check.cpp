@@ -9,6 +9,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Files/Game_data.hpp>
+#include <Tavlin/Files/Game_layout.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
 #include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
@@ -16,10 +17,8 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
-#include <cctype>
 #include <functional>
 #include <initializer_list>
-#include <map>
 #include <utility>
 
 namespace Tavlin
@@ -265,17 +264,17 @@ std::string Game_check::read_summary() const
 void Game_check::read_whole_game()
 {
   read([&](Files::Game_data&) { m_game_entities = Game_entities::of_packages(m_packages); });
-  check_game_id();
+  check_layout();
   // Without its init file a game has nothing to read the rest with: the
   // start stops there, and so does the check.
   if (!m_packages.exists("data/init.yaml"))
     return;
+  check_game_id();
   check_init();
   read([](Files::Game_data& io) { io.read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
   look_over([&] { collect_names(); });
   look_over([&] { decode_sounds_read(); });
-  look_over([&] { check_room_files(); });
   const auto listed = documents(m_packages);
   for (const auto& document : listed)
     if (document.first == "rooms")
@@ -320,31 +319,13 @@ void Game_check::read_whole_game()
     look_over(part);
 }
 
-void Game_check::check_room_files()
+void Game_check::check_layout()
 {
-  // By id, as a file system that does not tell case apart names the file.
-  std::map<std::string, std::vector<std::string>> files;
+  std::vector<std::string> members;
   for (const auto& entry : m_packages.asset_map())
-  {
-    const std::string& member = entry.first;
-    if (!startswith(member, "data/rooms/") || !endswith(member, ".yaml"))
-      continue;
-    const std::size_t slash = member.rfind('/');
-    std::string id = member.substr(slash + 1, member.size() - slash - 1 - 5);
-    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-    files[id].push_back(member);
-  }
-  for (auto& [id, members] : files)
-  {
-    if (members.size() < 2)
-      continue;
-    std::sort(members.begin(), members.end());
-    const std::string place = members[1] + ":1";
-    note("the room " + id + " is written in two files, " + members[0] + " and " + members[1]
-           + ": a room is read from data/rooms/<id>.yaml alone, so one of them is never read, or is the same "
-             "file where case is not told apart; keep one",
-         {place, place});
-  }
+    members.push_back(entry.first);
+  for (const Files::Layout_mistake& mistake : Files::layout_mistakes(members))
+    note(mistake.fault, {mistake.file_line, mistake.file_line});
 }
 
 Game_check::Report Game_check::whole_game(Packaged_asset_manager& packages)

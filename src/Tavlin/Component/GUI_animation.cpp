@@ -9,12 +9,13 @@ namespace Tavlin::Component
 {
 
 GUI_animation::GUI_animation(const std::string& entity, const std::string& component,
-                             double start, double end, bool remove_after, Timeline timeline)
+                             double start, double end, bool remove_after, Timeline timeline, Easing easing)
   : Base(entity, component)
   , m_start(start)
   , m_end(end)
   , m_remove_after(remove_after)
   , m_timeline(timeline)
+  , m_easing(easing)
 {
 }
 
@@ -39,7 +40,9 @@ double GUI_animation::smooth_function(double from, double to, double t) const
     fraction = 0.0;
   else if (fraction > 1.0)
     fraction = 1.0;
-  return from + (to - from) * std::sqrt(std::sin(std::numbers::pi * fraction / 2));
+  const double eased = m_easing == Easing::from_rest ? (1 - std::cos(std::numbers::pi * fraction)) / 2
+                                                     : std::sqrt(std::sin(std::numbers::pi * fraction / 2));
+  return from + (to - from) * eased;
 }
 
 GUI_image_animation::GUI_image_animation(const std::string& entity, const std::string& component,
@@ -88,8 +91,9 @@ void GUI_image_animation::update_impl(double t)
 GUI_position_animation::GUI_position_animation(const std::string& entity,
                                                const std::string& component, double start,
                                                double end, std::shared_ptr<Position> position,
-                                               const Point& to, bool remove_after, Timeline timeline)
-  : GUI_animation(entity, component, start, end, remove_after, timeline)
+                                               const Point& to, bool remove_after, Timeline timeline,
+                                               Easing easing)
+  : GUI_animation(entity, component, start, end, remove_after, timeline, easing)
   , m_position(std::move(position))
   , m_from(m_position->value())
   , m_to(to)

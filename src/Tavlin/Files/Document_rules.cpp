@@ -27,7 +27,7 @@ Document_rules::Document_rules(Content& content, Game_observer* observer)
 std::unique_ptr<Third_party::Yaml> Document_rules::open_document(const std::string& member) const
 {
   auto document = std::make_unique<Third_party::Yaml>(member);
-  check(document->parse(), "Can't open " + member);
+  check(document->parse(), cannot_open(member));
   if (m_observer != nullptr)
     m_observer->document_opened(*document);
   return document;

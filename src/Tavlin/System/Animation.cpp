@@ -39,8 +39,8 @@ void Animation::run()
   const std::uint64_t tick = current_tick();
   if (tick == m_frame_id)
   {
-    // The loading spinner has used the ticks of a room load: the new room
-    // still gets its first animation frame in the frame that loaded it.
+    // A room's reading takes none of the world's time: the new room still
+    // gets its first animation frame in the frame that loaded it.
     if (signal("Game", "in_new_room"))
       run_animation_frame();
     return;
@@ -54,10 +54,10 @@ void Animation::run()
 
 bool Animation::run_loading()
 {
-  std::uint64_t tick = current_tick();
-  if (tick == m_frame_id)
+  const std::uint64_t tick = frame_id(time_of(Timeline::interface));
+  if (tick == m_spinner_tick)
     return false;
-  m_frame_id = tick;
+  m_spinner_tick = tick;
   m_content.get<Component::Animation>("Loading_spin", "image")->next_frame();
   return true;
 }

@@ -199,7 +199,8 @@ void Animation::update_camera_target()
     return;
   const double t = now();
   m_content.set<Component::GUI_position_animation>(Request::camera, "animation", t, t + 1.0, camera,
-                                                   Point(target, view.y()), false, Timeline::world);
+                                                   Point(target, view.y()), false, Timeline::world,
+                                                   Component::Easing::from_rest);
 }
 
 } // namespace Tavlin::System

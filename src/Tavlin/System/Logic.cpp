@@ -102,6 +102,9 @@ void Logic::run()
   auto notifications = m_content.get<Action>("Notifications", "action");
   if (status()->is(Status::pause, Status::in_menu) || present("Game", "reset"))
   {
+    // A new game or a loaded save arrives with a fade of its own.
+    if (present("Game", "reset"))
+      m_load_asked_at.reset();
     update_scheduled(notifications, false);
     return;
   }
@@ -170,6 +173,7 @@ void Logic::run()
     // The arrival has run up to its first wait: the player stands where it
     // put them, and the view it chose, if any, is set.
     place_view_in_room();
+    m_load_asked_at.reset();
   }
 }
 

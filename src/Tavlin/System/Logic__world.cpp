@@ -244,8 +244,13 @@ bool Logic::function_look(const Arguments& args)
 
 bool Logic::subfunction_fade(bool fade_in, double duration)
 {
-  m_content.set<Request::Fade>(Request::camera, Request::fade, std::tuple(m_time, m_time + duration, fade_in));
-  schedule(m_time + duration, marker("Fade", "dummy"));
+  // A fade-in that a room's arrival begins with goes on from the moment the
+  // room was asked for, where the fade-out that hid the change ended: the
+  // frame that carried the load shows no black of its own.
+  const bool arriving = fade_in && m_load_asked_at && present("Game", "in_new_room");
+  const double start = arriving ? std::min(m_time, *m_load_asked_at) : m_time;
+  m_content.set<Request::Fade>(Request::camera, Request::fade, std::tuple(start, start + duration, fade_in));
+  schedule(start + duration, marker("Fade", "dummy"));
   return true;
 }
 
@@ -310,7 +315,7 @@ bool Logic::function_camera(const Arguments& args)
   if (args.size() < 3)
   {
     m_content.set<Component::GUI_position_animation>("Camera", "animation", m_time, m_time + 1.0, camera,
-                                                     to, false, Timeline::world);
+                                                     to, false, Timeline::world, Component::Easing::from_rest);
     return true;
   }
   const double duration = number(args, 2);
@@ -569,6 +574,7 @@ bool Logic::function_load(const Arguments& args)
     missing("room", args[0], game_rooms(m_packages));
   m_content.set<Text>("Game", "new_room", args[0]);
   m_content.set<Text>("Game", "new_room_origin", args[1]);
+  m_load_asked_at = m_time;
   // The arrival is looked up once the room is read, when this step's place
   // is gone: kept for a message about it.
   m_content.set<Component::Simple<Game_place>>("Game", "new_room_place", current_place());

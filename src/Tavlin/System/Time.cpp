@@ -3,6 +3,7 @@
 #include <Tavlin/Component/Debug.hpp>
 
 #include <algorithm>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -47,7 +48,7 @@ void Time::run()
     limit_fps();
   double t = m_clock.time();
   double g = t;
-  m_loading = false;
+  const bool loading = std::exchange(m_loading, false);
 
   if (status()->is(Status::cutscene))
     receive("Time", "speedup");
@@ -55,7 +56,10 @@ void Time::run()
   if (!run_pause(t, g))
     return;
 
-  run_world(g);
+  // Reading a room takes none of the world's time: what runs in it (a fade
+  // that hides the change, a walk) goes on after the load where it was.
+  if (!loading)
+    run_world(g);
   seconds(CLOCK_TIME)->set(g);
   if (signal("Game", "reset"))
   {
