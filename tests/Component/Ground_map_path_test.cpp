@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <vector>
 
 using namespace Tavlin;
@@ -156,4 +157,85 @@ TEST(Ground_map_walk, pushed_into_a_wall_near_its_corner_slides_round_it_not_thr
   ASSERT_GE(found.size(), 2u);
   EXPECT_EQ(found[0].x(), 59.5);
   EXPECT_EQ(found[1], Point(59.5, 59.5));
+}
+
+namespace
+{
+
+// Whether any leg of a walk from the start passes through the obstacle.
+bool walks_through(const Point& start, const Points& walk, const Map::Obstacle& obstacle)
+{
+  Point from = start;
+  for (const Point& to : walk)
+  {
+    if (obstacle.crosses(Segment(from, to)))
+      return true;
+    from = to;
+  }
+  return false;
+}
+
+} // namespace
+
+TEST(Ground_map_path, goes_round_a_body_and_stops_short_of_one_in_the_way)
+{
+  // A hall of (9.5, 9.5) to (189.5, 89.5); someone stands in its left part,
+  // clear of the visibility edges from corner to corner.
+  Tavlin::Test::Mask hall(200, 100);
+  hall.ground(10, 10, 180, 80);
+  Map map = built(hall);
+  const std::vector<Map::Obstacle> someone{{{60, 50}, 20, 10}};
+  auto walk = [&](const Point& from, const Point& to) {
+    Points out;
+    map.find_path(from, to, out, someone);
+    return out;
+  };
+
+  const Points across = walk({20, 50}, {120, 50});
+  ASSERT_GE(across.size(), 2u);
+  EXPECT_EQ(across.back(), Point(120, 50));
+  EXPECT_FALSE(walks_through({20, 50}, across, someone[0]));
+  // Round the body, not along the hall's walls.
+  for (const Point& corner : across)
+    EXPECT_LT(std::abs(corner.y() - 50), 20) << to_string(corner);
+
+  // A target inside the body: its rim, straight out from its feet, reached
+  // round it.
+  const Points onto = walk({20, 50}, {60, 52});
+  ASSERT_FALSE(onto.empty());
+  EXPECT_EQ(onto.back(), Point(60, 61));
+  EXPECT_FALSE(walks_through({20, 50}, onto, someone[0]));
+  // Standing inside one already, the walker walks out of it: straight from
+  // its very middle, else round its middle, never through it.
+  EXPECT_EQ(walk({60, 50}, {120, 50}), (Points{{120, 50}}));
+  const Points out = walk({50, 50}, {120, 50});
+  ASSERT_GE(out.size(), 2u);
+  EXPECT_EQ(out.back(), Point(120, 50));
+  EXPECT_FALSE(walks_through({50, 50}, out, Map::Obstacle{{60, 50}, 9, 4.5}));
+
+  // In a corridor the body fills, no way goes round: the walk stops a pixel
+  // before it, pushed by a stick or sent to a point beyond.
+  Tavlin::Test::Mask corridor(200, 100);
+  corridor.ground(10, 40, 180, 20);
+  Map narrow = built(corridor);
+  const std::vector<Map::Obstacle> blocking{{{100, 50}, 20, 15}};
+  Points sent;
+  narrow.find_path(Point(40, 50), Point(160, 50), sent, blocking);
+  Points pushed;
+  narrow.find_path({40, 50}, Vector(1, 0), pushed, blocking);
+  for (const Points& stopped : {sent, pushed})
+  {
+    ASSERT_EQ(stopped.size(), 1u);
+    EXPECT_NEAR(stopped[0].x(), 79, 1e-9);
+    EXPECT_EQ(stopped[0].y(), 50);
+  }
+
+  // Both ends snap onto the corridor's wall, and a body against the wall
+  // stands between them: the walk leaves the wall to go round it.
+  const Map::Obstacle by_the_wall{{100, 45}, 20, 8};
+  Points along;
+  narrow.find_path(Point(40, 41), Point(160, 41), along, std::vector<Map::Obstacle>{by_the_wall});
+  ASSERT_GE(along.size(), 2u);
+  EXPECT_EQ(along.back(), Point(160, 39.5));
+  EXPECT_FALSE(walks_through({40, 39.5}, along, by_the_wall));
 }

@@ -36,6 +36,7 @@
 #include <functional>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -1136,25 +1137,48 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
   }
 }
 
+namespace
+{
+
+// The sample game's yard played by the logic and the animation, past the
+// start of its opening; each order given as the console gives it, in a frame
+// of its own.
+struct Playing_yard
+{
+  Playing_yard()
+  {
+    game.harness.add<System::Time>();
+    game.harness.add<System::Logic>();
+    game.harness.add<System::Animation>();
+    game.harness.add<System::Interface>().init();
+    game.harness.frame();
+    game.harness.frames(75, 0.2);
+  }
+
+  void order(const std::string& line)
+  {
+    game.content.set<Text>("Test", "console_action", line);
+    game.harness.frame();
+  }
+  // A character put down at once where it stands facing right.
+  void place(const std::string& who, const Point& at)
+  {
+    order("move " + who + " " + std::to_string(int(at.x())) + " " + std::to_string(int(at.y())) + " true");
+  }
+
+  Sample_game game{"en_US"};
+};
+
+} // namespace
+
 // Where Mara stands, Tock, who follows her, stops clear of her and in sight,
 // as the walks' feet rule asks: players saw him park behind the oil barrel
 // with only his head above the lid, and over Mara's feet; behind the seated
 // Keeper, a body drawn in front, he is as hidden as behind a thing.
 TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
 {
-  Sample_game game("en_US");
-  game.harness.add<System::Time>();
-  game.harness.add<System::Logic>();
-  game.harness.add<System::Animation>();
-  game.harness.add<System::Interface>().init();
-  Content& c = game.content;
-  game.harness.frame();
-  game.harness.frames(75, 0.2);
-  auto place = [&](const std::string& who, const Point& at) {
-    c.set<Text>("Test", "console_action",
-                "move " + who + " " + std::to_string(int(at.x())) + " " + std::to_string(int(at.y())) + " true");
-    game.harness.frame();
-  };
+  Playing_yard yard;
+  Content& c = yard.game.content;
   struct Case
   {
     const char* what;
@@ -1166,12 +1190,63 @@ TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
                         Case{"behind the Keeper on his bench", {980, 960}, {815, 967}}})
   {
     SCOPED_TRACE(k.what);
-    place("mara", k.mara);
-    place("tock", k.tock);
-    game.harness.frames(240);
+    yard.place("mara", k.mara);
+    yard.place("tock", k.tock);
+    yard.game.harness.frames(240);
     for (const auto& out : Tavlin::Test::follower_out_of_place(c))
       ADD_FAILURE() << out.described();
     for (const auto& in : Tavlin::Test::feet_in_things(c, {"mara", "tock"}))
       ADD_FAILURE() << in.described();
+  }
+}
+
+// Mara walks round Tock where he stands in her way, or steps into it while
+// she walks, stops short of him when sent onto his feet, and he, following
+// her, never walks into her: at no frame is one body in the other's.
+TEST(Sample_game, nobody_walks_into_anybody)
+{
+  Playing_yard yard;
+  Content& c = yard.game.content;
+  struct Case
+  {
+    const char* what;
+    Point mara;
+    Point tock;
+    Point goal;
+    // Where Mara ends, as near as a point snaps to the ground's graph;
+    // none when she stops short of him, at the rim of his body, which lies
+    // more than 20 pixels from his feet.
+    std::optional<Point> ends;
+    // Where Tock stands once she has set off, if he moves.
+    std::optional<Point> steps_in = std::nullopt;
+  };
+  for (const Case& k : {Case{"past him", {2100, 930}, {2300, 930}, {2500, 930}, Point(2500, 930)},
+                        Case{"he steps into her way", {2100, 930}, {2300, 1040}, {2500, 930}, Point(2500, 930),
+                             Point(2330, 930)},
+                        Case{"onto his feet", {2100, 930}, {2300, 930}, {2300, 930}, std::nullopt},
+                        Case{"he follows her from afar", {2500, 930}, {1700, 930}, {2500, 930}, Point(2500, 930)}})
+  {
+    SCOPED_TRACE(k.what);
+    yard.place("mara", k.mara);
+    yard.place("tock", k.tock);
+    yard.order("goto " + std::to_string(int(k.goal.x())) + " " + std::to_string(int(k.goal.y())));
+    int walked = 0;
+    for (int frame = 0; frame < 600; ++frame)
+    {
+      if (frame == 6 && k.steps_in)
+        c.get<Component::Absolute_position>("tock", "position")->set(*k.steps_in);
+      yard.game.harness.frame();
+      walked += c.request<Component::Path>("mara", "path") || c.request<Component::Path>("tock", "path");
+      for (const auto& in : Tavlin::Test::bodies_in_bodies(c))
+        ADD_FAILURE() << in.described() << " at frame " << frame;
+      if (HasFailure())
+        break;
+    }
+    EXPECT_GT(walked, 0);
+    const Point mara = c.value<Component::Position>("mara", "position");
+    if (k.ends)
+      EXPECT_LT(distance(mara, *k.ends), Component::Ground_map::snap_distance + 1) << to_string(mara);
+    else
+      EXPECT_GT(distance(mara, k.tock), 20) << to_string(mara);
   }
 }

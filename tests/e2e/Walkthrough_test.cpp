@@ -245,7 +245,8 @@ std::vector<std::filesystem::path> readme_screenshots()
 using Make_player = std::unique_ptr<Tavlin::Test::Player> (*)(Frame_harness&);
 
 // No object label and no line of speech was seen over a character's head,
-// no object label over another, and no feet in a thing on the floor.
+// no object label over another, no feet in a thing on the floor and no body
+// in another's.
 void expect_nothing_out_of_place(const Walkthrough& walk)
 {
   for (const auto& [what, seen] : walk.out_of_place())

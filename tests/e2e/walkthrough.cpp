@@ -131,6 +131,8 @@ void Walkthrough::watch_feet()
       m_walkers.insert(handle->entity());
   for (const auto& in : Test::feet_in_things(c, m_walkers))
     m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
+  for (const auto& in : Test::bodies_in_bodies(c))
+    m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
   // The follower looks where to stand once a second: where it stopped out
   // of place it gets that long to walk on.
   std::map<std::string, int> still_out;

@@ -98,7 +98,8 @@ public:
   // The object labels and lines of speech seen over a character's head, the
   // object labels seen over another, the dialog choices seen out of their
   // size's band, the feet of a walking character seen
-  // in a thing that stands on the floor, and the follower stopped too near
+  // in a thing that stands on the floor, a character's body in another's at
+  // any frame, and the follower stopped too near
   // the player or hidden behind a thing for longer than it takes to walk
   // on, in any room: each once, as first seen.
   const std::map<std::string, std::string>& out_of_place() const { return m_out_of_place; }

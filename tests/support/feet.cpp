@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Bodies.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -237,6 +238,25 @@ std::vector<Feet_in_thing> follower_out_of_place(const Content& content)
     if (thing != follower && thing != player && hides(content, thing, follower))
       found.push_back({follower, thing, feet, footprint(content, thing), true});
   }
+  return found;
+}
+
+std::vector<Feet_in_thing> bodies_in_bodies(const Content& content)
+{
+  std::vector<Feet_in_thing> found;
+  const auto bodies = System::bodies_in_room(content);
+  for (std::size_t i = 0; i < bodies.size(); ++i)
+    for (std::size_t j = i + 1; j < bodies.size(); ++j)
+    {
+      const System::Body& a = bodies[i];
+      const System::Body& b = bodies[j];
+      if (a.second_ground != b.second_ground || a.gap(b) >= 0)
+        continue;
+      const auto other = b.footprint();
+      found.push_back({a.character, b.character, a.feet,
+                       Box{other.centre.x() - other.rx, other.centre.y() - other.ry, other.centre.x() + other.rx,
+                           other.centre.y() + other.ry}});
+    }
   return found;
 }
 

@@ -50,4 +50,11 @@ std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set
 // keeps its distance in plain sight, or when either walks.
 std::vector<Feet_in_thing> follower_out_of_place(const Content& content);
 
+// Each two characters drawn on one ground whose bodies stand in each other:
+// their footprints, ellipses about their feet as wide as half their
+// pictures' cells and a third as deep (the engine's bodies), overlap. The
+// walker is the first of the two in the store's order of names, the
+// footprint the other's bounds. None when everybody keeps clear.
+std::vector<Feet_in_thing> bodies_in_bodies(const Content& content);
+
 } // namespace Tavlin::Test

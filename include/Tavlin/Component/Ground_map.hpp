@@ -10,7 +10,9 @@
 #include <limits>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <utility>
 #include <vector>
@@ -67,6 +69,27 @@ public:
   // A point closer than this to the graph is taken to lie on it.
   static constexpr double snap_distance = 5.0;
 
+  // Something standing on the ground that a walk goes round, such as
+  // another character's feet: an ellipse about a point, its axes along the
+  // room's. A walk that starts inside one leaves it, never crossing it.
+  struct Obstacle
+  {
+    Point centre;
+    double rx = 0;
+    double ry = 0;
+
+    // Strictly inside: its rim is free.
+    bool holds(const Point& point) const;
+    // Whether the segment passes through its inside.
+    bool crosses(const Segment& segment) const;
+    // Where a walk along the segment first enters it, as a share of the
+    // segment's length; none when it never does.
+    std::optional<double> entry(const Segment& segment) const;
+    // Points a pixel outside its rim, eight of them round it, each seeing
+    // its neighbours past it: the corners of a walk that goes round.
+    std::vector<Point> corners() const;
+  };
+
   // The mask is a packaged image; its graph is the member graph_member()
   // names. The progress callback is for building graphs; loading a room
   // never builds one.
@@ -117,15 +140,23 @@ public:
   }
 
   // The walk from the origin to the target, appended to the path without
-  // the origin. An empty answer means the character stays where it is.
-  void find_path(const Point& origin, const Point& target, std::vector<Point>& path);
+  // the origin. An empty answer means the character stays where it is. The
+  // walk goes round the obstacles; a target inside one moves to the nearest
+  // free place at its rim, and where they bar every way the walk goes as
+  // far as it can before the first one.
+  void find_path(const Point& origin, const Point& target, std::vector<Point>& path,
+                 std::span<const Obstacle> obstacles = {});
   // Dijkstra's search on the working graph: appends the points after the
   // source up to the target, or nothing when the target cannot be reached.
-  void shortest_path(Vertex_handle source, Vertex_handle target, std::vector<Point>& path);
+  // No step crosses an obstacle.
+  void shortest_path(Vertex_handle source, Vertex_handle target, std::vector<Point>& path,
+                     std::span<const Obstacle> obstacles = {});
 
   // The walk from the start in a direction, as a stick pushes: straight on
-  // to the border, then along it while the direction has a part along it.
-  void find_path(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path);
+  // to the border, then along it while the direction has a part along it,
+  // up to the first obstacle in the way.
+  void find_path(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path,
+                 std::span<const Obstacle> obstacles = {});
   // Where a ray from the point first meets a border edge that the filter
   // does not leave out, snapped to an end of that edge when close to it.
   template <typename Filter>
@@ -155,6 +186,15 @@ private:
   int width() const;
   int height() const;
   Snapped snap(const Point& point) const;
+  // The walk of a stick push, before any obstacle is minded.
+  void slide(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path) const;
+  // The walk round the obstacles, which hold neither end.
+  void route(const Snapped& from, const Snapped& to, std::vector<Point>& path,
+             std::span<const Obstacle> obstacles);
+  // Where a target inside an obstacle is reached instead: the nearest place
+  // at the rim of the one that holds it, on the ground and in none.
+  std::optional<Snapped> clear_of(const Snapped& target, const Point& origin,
+                                  std::span<const Obstacle> obstacles) const;
   Vertex_handle place(const Snapped& end, Pending_edges& pending);
   static Point midpoint(const Point& a, const Point& b);
   // An edge with its ends' points and its bounds. The crossing and nearness

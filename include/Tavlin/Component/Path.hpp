@@ -26,6 +26,11 @@ public:
   const Point& operator[](std::size_t index) const { return m_points[index]; }
   Point& operator[](std::size_t index) { return m_points[index]; }
 
+  // Another way to the same end, taken over as the constructor takes its
+  // points; the walk goes on as the same object, so that what waits on it
+  // keeps waiting.
+  void reroute(std::vector<Point>& points);
+
   std::size_t current() const { return m_current; }
   std::size_t& current() { return m_current; }
 

@@ -14,12 +14,15 @@ class Vector;
 namespace Component
 {
 class Animation;
+class Ground_map;
 class Path;
 } // namespace Component
 } // namespace Tavlin
 
 namespace Tavlin::System
 {
+
+struct Body;
 
 // Makes the world move between two drawings. Every rendered frame runs the
 // interface frame (fades, shakes, zoom changes, interface animations, the
@@ -69,6 +72,9 @@ private:
   void handle_tick_moves(double tick_start);
   void handle_tick_rescales(double tick_start);
   bool compute_movement_from_path(Component::Path& path);
+  // A step that would take the walker into another's body, taken another
+  // way or not at all: whether the walk goes on.
+  bool walk_round(Component::Path& path, const Body& walker, Component::Ground_map* map, double step);
   void set_move_animation(const std::string& character, const Vector& direction);
 
   // Poses.

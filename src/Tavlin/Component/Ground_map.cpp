@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <queue>
 
 namespace Tavlin::Component
@@ -98,6 +99,64 @@ private:
   std::set<std::pair<double, Vertex_handle>> m_ordered;
   std::vector<double> m_keys;
 };
+
+// A pixel: how far outside an obstacle's rim its corners stand, and how far
+// before it a walk that cannot go round stops.
+constexpr double rim_gap = 1.0;
+
+// A point seen from an obstacle's centre, in the frame where the obstacle is
+// the unit circle.
+Tavlin::Vector unit_frame(const Point& p, const Ground_map::Obstacle& obstacle)
+{
+  return {(p.x() - obstacle.centre.x()) / obstacle.rx, (p.y() - obstacle.centre.y()) / obstacle.ry};
+}
+
+// Cuts the walk appended after `from` where it first enters an obstacle, a
+// pixel before it.
+void stop_before_obstacles(const Point& start, std::vector<Point>& path, std::size_t from,
+                           std::span<const Ground_map::Obstacle> obstacles)
+{
+  Point previous = start;
+  for (std::size_t i = from; i < path.size(); ++i)
+  {
+    const Segment leg(previous, path[i]);
+    std::optional<double> first;
+    for (const Ground_map::Obstacle& obstacle : obstacles)
+      if (auto t = obstacle.entry(leg); t && (!first || *t < *first))
+        first = t;
+    if (first)
+    {
+      const double t = std::max(0.0, *first - rim_gap / leg.length());
+      path.resize(i);
+      if (t > 0)
+        path.push_back(previous + leg.to_vector() * t);
+      return;
+    }
+    previous = path[i];
+  }
+}
+
+// The obstacles as a walk from the start sees them: one the start stands in
+// already shrinks until the start is on its rim, so that the walk leaves it
+// and never goes through it.
+std::vector<Ground_map::Obstacle> seen_from(const Point& start, std::span<const Ground_map::Obstacle> obstacles)
+{
+  std::vector<Ground_map::Obstacle> seen;
+  for (Ground_map::Obstacle obstacle : obstacles)
+  {
+    const double reach = unit_frame(start, obstacle).length();
+    if (reach < 1)
+    {
+      // At its very centre, every way leads out.
+      if (reach < 1e-6)
+        continue;
+      obstacle.rx *= reach * (1 - 1e-9);
+      obstacle.ry *= reach * (1 - 1e-9);
+    }
+    seen.push_back(obstacle);
+  }
+  return seen;
+}
 
 } // namespace
 
@@ -327,21 +386,127 @@ Vertex_handle Ground_map::place(const Snapped& end, Pending_edges& pending)
   Vertex_handle vertex = m_working_graph.add_vertex(Vertex{end.point, 0, 0.});
   if (!end.edge.is_null())
   {
-    Vertex_handle source = m_working_graph.source(end.edge);
-    Vertex_handle target = m_working_graph.target(end.edge);
-    m_working_graph.remove_edge(end.edge);
+    // Both ends may lie on one edge, when a body on it bars the way along
+    // it: the first end has taken the edge out already.
+    Vertex_handle source = m_graph.source(end.edge);
+    Vertex_handle target = m_graph.target(end.edge);
+    if (!m_working_graph.source(end.edge).is_null())
+      m_working_graph.remove_edge(end.edge);
     pending.insert({vertex, source});
     pending.insert({vertex, target});
   }
   return vertex;
 }
 
-void Ground_map::find_path(const Point& origin, const Point& target, std::vector<Point>& path)
+bool Ground_map::Obstacle::holds(const Point& point) const
+{
+  const Tavlin::Vector u = unit_frame(point, *this);
+  return dot(u, u) < 1;
+}
+
+std::optional<double> Ground_map::Obstacle::entry(const Segment& segment) const
+{
+  // |a + t d| = 1, in the frame where the obstacle is the unit circle.
+  const Tavlin::Vector a = unit_frame(segment.source(), *this);
+  const Tavlin::Vector b = unit_frame(segment.target(), *this);
+  const Tavlin::Vector d(b.x() - a.x(), b.y() - a.y());
+  const double dd = dot(d, d);
+  const double ad = dot(a, d);
+  const double aa = dot(a, a) - 1;
+  const double discriminant = ad * ad - dd * aa;
+  // Starting inside, it only leaves; touching the rim is no entry.
+  if (aa < 0 || dd == 0 || discriminant <= 0)
+    return std::nullopt;
+  const double t = (-ad - std::sqrt(discriminant)) / dd;
+  if (t < 0 || t > 1)
+    return std::nullopt;
+  return t;
+}
+
+bool Ground_map::Obstacle::crosses(const Segment& segment) const
+{
+  if (holds(segment.source()) || holds(segment.target()))
+    return true;
+  return entry(segment).has_value();
+}
+
+std::vector<Point> Ground_map::Obstacle::corners() const
+{
+  // An octagon whose sides touch the rim grown by a pixel: the way from a
+  // corner to the next passes outside the obstacle.
+  std::vector<Point> points;
+  const double out = 1 / std::cos(std::numbers::pi / 8);
+  for (int k = 0; k < 8; ++k)
+  {
+    const double angle = (2 * k + 1) * std::numbers::pi / 8;
+    points.emplace_back(centre.x() + std::cos(angle) * (rx + rim_gap) * out,
+                        centre.y() + std::sin(angle) * (ry + rim_gap) * out);
+  }
+  return points;
+}
+
+std::optional<Ground_map::Snapped> Ground_map::clear_of(const Snapped& target, const Point& origin,
+                                                        std::span<const Obstacle> obstacles) const
+{
+  const auto held = [&](const Point& p) {
+    return std::any_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& o) { return o.holds(p); });
+  };
+  auto holder = std::find_if(obstacles.begin(), obstacles.end(),
+                             [&](const Obstacle& o) { return o.holds(target.point); });
+  if (holder == obstacles.end())
+    return target;
+  // Straight out from its centre through the target (towards the walker
+  // when the target is the centre), else round it, the nearest first.
+  std::vector<Point> places = holder->corners();
+  Tavlin::Vector out = unit_frame(target.point, *holder);
+  if (out.length() == 0)
+    out = unit_frame(origin, *holder);
+  if (out.length() == 0)
+    out = Tavlin::Vector(-1, 0);
+  const double length = out.length();
+  places.emplace_back(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
+                      holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
+  std::stable_sort(places.begin(), places.end(), [&](const Point& a, const Point& b) {
+    return distance(a, target.point) < distance(b, target.point);
+  });
+  for (const Point& place : places)
+  {
+    if (!is_ground_point(place))
+      continue;
+    Snapped snapped = snap(place);
+    if (!held(snapped.point))
+      return snapped;
+  }
+  return std::nullopt;
+}
+
+void Ground_map::find_path(const Point& origin, const Point& target, std::vector<Point>& path,
+                           std::span<const Obstacle> obstacles)
+{
+  const Snapped from = snap(origin);
+  const std::vector<Obstacle> around = seen_from(from.point, obstacles);
+  std::optional<Snapped> to = clear_of(snap(target), from.point, around);
+  if (!to)
+    return;
+  const std::size_t before = path.size();
+  route(from, *to, path, around);
+  if (path.size() > before || around.empty())
+    return;
+  // Bodies bar every way: as far as the way without them goes before the
+  // first.
+  route(from, *to, path, {});
+  stop_before_obstacles(from.point, path, before, around);
+}
+
+void Ground_map::route(const Snapped& from, const Snapped& to, std::vector<Point>& path,
+                       std::span<const Obstacle> obstacles)
 {
   m_working_graph = m_graph;
-  Snapped from = snap(origin);
-  Snapped to = snap(target);
-  if (!from.edge.is_null() && from.edge == to.edge)
+  const auto blocked = [&](const Point& a, const Point& b) {
+    return std::any_of(obstacles.begin(), obstacles.end(),
+                       [&](const Obstacle& obstacle) { return obstacle.crosses(Segment(a, b)); });
+  };
+  if (!from.edge.is_null() && from.edge == to.edge && !blocked(from.point, to.point))
   {
     path.push_back(to.point);
     return;
@@ -356,30 +521,42 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
     return graph.is_end(edge, origin_vertex) || graph.is_end(edge, target_vertex);
   };
   if (is_ground_point(midpoint(from.point, to.point))
-      && !intersects_border(graph, Segment(from.point, to.point), at_either_end))
+      && !intersects_border(graph, Segment(from.point, to.point), at_either_end) && !blocked(from.point, to.point))
   {
     path.push_back(to.point);
     return;
   }
+  // The corners of the ways round the obstacles, where they stand on the
+  // ground clear of every other.
+  const std::size_t first_corner = graph.vertices_size();
+  for (const Obstacle& obstacle : obstacles)
+    for (const Point& corner : obstacle.corners())
+      if (is_ground_point(corner)
+          && std::none_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& other) { return other.holds(corner); }))
+        graph.add_vertex(Vertex{corner, 0, 0.});
 
-  // Join both ends to every vertex they see across the ground. The edges the
-  // ends were snapped onto are gone from the graph already.
-  std::size_t vertices = graph.vertices_size();
+  // Join both ends, and each corner, to every vertex they see across the
+  // ground. The edges the ends were snapped onto are gone from the graph
+  // already.
+  const auto join = [&](Vertex_handle vertex, Vertex_handle end) {
+    auto beside = [&](Edge_handle edge) {
+      return edge == from.edge || edge == to.edge || graph.is_end(edge, vertex);
+    };
+    const Point& a = graph[vertex].point;
+    const Point& b = graph[end].point;
+    if (!intersects_border(graph, Segment(a, b), beside) && is_ground_point(midpoint(a, b)))
+      pending.insert({vertex, end});
+  };
+  const std::size_t vertices = graph.vertices_size();
   for (std::size_t i = 0; i < vertices; ++i)
   {
     Vertex_handle vertex(i);
     if (vertex == origin_vertex || vertex == target_vertex)
       continue;
-    auto beside = [&](Edge_handle edge) {
-      return edge == from.edge || edge == to.edge || graph.is_end(edge, vertex);
-    };
     for (Vertex_handle end : {origin_vertex, target_vertex})
-    {
-      const Point& a = graph[vertex].point;
-      const Point& b = graph[end].point;
-      if (!intersects_border(graph, Segment(a, b), beside) && is_ground_point(midpoint(a, b)))
-        pending.insert({vertex, end});
-    }
+      join(vertex, end);
+    for (std::size_t k = std::max(first_corner, i + 1); k < vertices; ++k)
+      join(vertex, Vertex_handle(k));
   }
   for (const auto& [a, b] : pending)
     graph.add_edge(a, b, Edge{false});
@@ -393,11 +570,11 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
   Vertex_handle source = renumbering[origin_vertex];
   if (source.is_null())
     return;
-  shortest_path(source, renumbering[target_vertex], path);
+  shortest_path(source, renumbering[target_vertex], path, obstacles);
 }
 
-void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target,
-                               std::vector<Point>& path)
+void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target, std::vector<Point>& path,
+                               std::span<const Obstacle> obstacles)
 {
   Graph& graph = m_working_graph;
   std::size_t vertices = graph.vertices_size();
@@ -420,6 +597,9 @@ void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target,
     for (Edge_handle edge : graph.incident_edges(vertex))
     {
       Vertex_handle next = graph.opposite(edge, vertex);
+      const Segment step(here, graph[next].point);
+      if (std::any_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& o) { return o.crosses(step); }))
+        continue;
       double d = -key + distance(here, graph[next].point);
       // Only a strictly shorter way replaces a parent: the first one found
       // among equal ways stays.
@@ -470,7 +650,15 @@ Ground_map::Neighbor_query Ground_map::snapped_hit(Neighbor_query hit) const
   return hit;
 }
 
-void Ground_map::find_path(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path)
+void Ground_map::find_path(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path,
+                           std::span<const Obstacle> obstacles)
+{
+  const std::size_t before = path.size();
+  slide(start, direction, path);
+  stop_before_obstacles(start, path, before, seen_from(start, obstacles));
+}
+
+void Ground_map::slide(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path) const
 {
   // The walk only reads the graph: unlike a path between two points, it
   // needs no working copy.

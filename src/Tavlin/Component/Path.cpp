@@ -20,4 +20,11 @@ Path::Path(const std::string& entity, const std::string& component, const Point&
 {
 }
 
+void Path::reroute(std::vector<Point>& points)
+{
+  m_points.swap(points);
+  points.clear();
+  m_current = 0;
+}
+
 } // namespace Tavlin::Component

@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Bodies.hpp>
 #include <Tavlin/System/Requests.hpp>
 #include <Tavlin/Utils/clock.hpp>
 
@@ -119,7 +120,8 @@ bool Animation::compute_movement_from_path(Component::Path& path)
   auto body_position = m_content.get<Component::Position>(c + "_body", "position");
   m_content.get<Component::Position>(c + "_head", "position");
   m_content.get<Component::Position>(c + "_mouth", "position");
-  Point p = body_position->value();
+  const Point start = body_position->value();
+  Point p = start;
 
   auto second_map = m_content.request<Component::Boolean>(c, "uses_2nd_map");
   auto map = m_content.request<Component::Ground_map>(
@@ -168,9 +170,44 @@ bool Animation::compute_movement_from_path(Component::Path& path)
     ++index;
   }
 
+  if (p != start)
+    if (auto walker = body_of(m_content, c); walker && step_into_body(m_content, *walker, p))
+      return walk_round(path, *walker, map.get(), distance(start, p));
   body_position->set(p);
   place_and_scale_character(c);
   return going;
+}
+
+bool Animation::walk_round(Component::Path& path, const Body& walker, Component::Ground_map* map, double step)
+{
+  const std::string& c = walker.character;
+  // The follower waits where it is: the player goes first, and the next
+  // look where to stand takes it round her. Anyone else takes another way
+  // to the same end, round whoever stands in the way, when its first step
+  // is free; else it stops short there.
+  const bool follower = m_content.value<Component::Simple<std::string>>("Follower", "name", "") == c;
+  std::vector<Point> points;
+  if (!follower && map && path.size() > 0)
+    map->find_path(walker.feet, path[path.size() - 1], points, obstacles_for(m_content, c));
+  std::erase(points, walker.feet);
+  if (points.empty())
+  {
+    generate_random_idle_animation(c, looks_right(c));
+    return false;
+  }
+  const Vector way(walker.feet, points.front());
+  const double share = std::min(1.0, step / way.length());
+  const Point next(walker.feet.x() + share * way.x(), walker.feet.y() + share * way.y());
+  if (step_into_body(m_content, walker, next))
+  {
+    generate_random_idle_animation(c, looks_right(c));
+    return false;
+  }
+  path.reroute(points);
+  set_move_animation(c, Vector(way.x() / way.length(), way.y() / way.length()));
+  m_content.get<Component::Position>(c + "_body", "position")->set(next);
+  place_and_scale_character(c);
+  return true;
 }
 
 void Animation::set_move_animation(const std::string& c, const Vector& direction)

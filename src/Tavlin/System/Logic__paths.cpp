@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Path.hpp>
 #include <Tavlin/Component/Position.hpp>
+#include <Tavlin/System/Bodies.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -46,47 +47,22 @@ void store_path(Content& content, const std::string& character, std::vector<Poin
     path->current() = 1;
 }
 
-// A character's body as drawn, seen from the floor: where its feet are, its
-// scale, and the width and height of its picture's cell, unscaled. Its hit
-// box is half the cell wide.
-struct Body
+// Whether a body, were it standing at the point with the scale, would crowd
+// another: on a level where their pictures overlap, keep less than the share
+// of half its body clear between their footprints, each half a body on
+// either side of the feet.
+bool crowds(const Body& body, const Body& other, const Point& at, double at_scale, double share)
 {
-  Point feet;
-  double scale;
-  double width;
-  double height;
-
-  double half_box(double at_scale) const { return 0.25 * width * at_scale; }
-  double half_box() const { return half_box(scale); }
-  // Whether this body, were it standing at the point with the scale, would
-  // crowd another: on a level where their pictures overlap, keep less than
-  // the share of half its body clear between their footprints, each half a
-  // body on either side of the feet.
-  bool crowds(const Body& other, const Point& at, double at_scale, double share) const
-  {
-    const bool level = at.y() - height * at_scale < other.feet.y()
-                       && other.feet.y() - other.height * other.scale < at.y();
-    return level && std::abs(at.x() - other.feet.x()) < (1 + share) * half_box(at_scale) + other.half_box();
-  }
-};
-
-std::optional<Body> body_of(const Content& content, const std::string& character)
-{
-  auto image = content.request<Component::Image>(character + "_body", "image");
-  auto position = content.request<Component::Position>(character + "_body", "position");
-  if (!image || !position || !image->on())
-    return std::nullopt;
-  return Body{position->value(), image->scale(), double(image->width()), double(image->height())};
+  const bool level = at.y() - body.height * at_scale < other.feet.y()
+                     && other.feet.y() - other.height * other.scale < at.y();
+  return level && std::abs(at.x() - other.feet.x()) < (1 + share) * body.radius_at(at_scale) + other.radius();
 }
 
 // Every character drawn in the room but the follower, the player among them.
 std::vector<Body> bodies_but(const Content& content, const std::string& follower)
 {
-  std::vector<Body> bodies;
-  for (const auto& group : content.snapshot("group"))
-    if (group->entity() != follower)
-      if (auto body = body_of(content, group->entity()))
-        bodies.push_back(*body);
+  std::vector<Body> bodies = bodies_in_room(content);
+  std::erase_if(bodies, [&](const Body& body) { return body.character == follower; });
   return bodies;
 }
 
@@ -162,8 +138,8 @@ std::optional<Point> place_beside(const Component::Ground_map* map, const Body& 
                                   const Component::Image& picture, const std::vector<Body>& bodies,
                                   const std::vector<Thing>& things, int own_side)
 {
-  const double half = follower.half_box(leader.scale);
-  const double apart = (1 + side_by_side) * half + leader.half_box() + 1;
+  const double half = follower.radius_at(leader.scale);
+  const double apart = (1 + side_by_side) * half + leader.radius() + 1;
   struct Spot
   {
     Point at;
@@ -186,7 +162,7 @@ std::optional<Point> place_beside(const Component::Ground_map* map, const Body& 
     if (map && !map->is_ground_point(spot.at))
       continue;
     if (std::any_of(bodies.begin(), bodies.end(),
-                    [&](const Body& other) { return follower.crowds(other, spot.at, leader.scale, side_by_side); }))
+                    [&](const Body& other) { return crowds(follower, other, spot.at, leader.scale, side_by_side); }))
       continue;
     const double z = map ? map->z_at_point(spot.at) : Component::Image::full_size_depth;
     if (!hidden(picture, spot.at, int(z), z / Component::Image::full_size_depth, things))
@@ -214,7 +190,7 @@ bool Logic::compute_path_from_target(const std::shared_ptr<Component::Position>&
     goal = view().to_room(goal);
 
   std::vector<Point> points;
-  map->find_path(origin, goal, points);
+  map->find_path(origin, goal, points, obstacles_for(m_content, c));
   if (stays(points, origin))
     return false;
   if (auto running = m_content.request<Component::Path>(c, "path"))
@@ -235,7 +211,7 @@ bool Logic::compute_path_from_direction(const Vector& direction)
 
   const Point origin = player_body()->value();
   std::vector<Point> points;
-  map->find_path(origin, direction, points);
+  map->find_path(origin, direction, points, obstacles_for(m_content, player));
   if (stays(points, origin))
     return false;
   store_path(m_content, player, points, origin);
@@ -281,7 +257,7 @@ void Logic::follow(const std::string& f)
   const auto things = things_of(m_content);
   auto picture = m_content.get<Component::Image>(f + "_body", "image");
   const bool on_someone = own && std::any_of(bodies.begin(), bodies.end(), [&](const Body& other) {
-    return own->crowds(other, own->feet, own->scale, on_top);
+    return crowds(*own, other, own->feet, own->scale, on_top);
   });
   const bool out_of_sight = own && hidden(*picture, own->feet, picture->z(), own->scale, things);
   if (!far && !on_someone && !out_of_sight)

@@ -1,0 +1,69 @@
+#pragma once
+
+#include <Tavlin/Component/Ground_map.hpp>
+#include <Tavlin/Content.hpp>
+#include <Tavlin/Utils/geometry.hpp>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+// The characters' bodies as they stand on the floor, which walks keep out of
+// one another: the game logic plans walks round them, the animation system
+// never takes a step into one.
+
+namespace Tavlin::System
+{
+
+// A character's body where it stands: its feet, its scale, and the width
+// and height of its picture's cell, unscaled.
+struct Body
+{
+  // The floor is seen foreshortened: a footprint is a third as deep as it is
+  // wide.
+  static constexpr double foreshortening = 3;
+
+  std::string character;
+  Point feet;
+  double scale = 1;
+  double width = 0;
+  double height = 0;
+  // It walks on the room's second ground: bodies of the two grounds never
+  // meet.
+  bool second_ground = false;
+
+  // Half the body's width on the floor: a quarter of its picture's cell,
+  // which holds the figure with room for its arms on each side.
+  double radius() const { return radius_at(scale); }
+  double radius_at(double at_scale) const { return 0.25 * width * at_scale; }
+  // The floor its feet cover: an ellipse about them, as wide as the body
+  // and a third as deep.
+  Component::Ground_map::Obstacle footprint() const
+  {
+    return {feet, radius(), radius() / foreshortening};
+  }
+  // The room between two footprints, in pixels across the floor; below 0
+  // they overlap.
+  double gap(const Body& other) const;
+};
+
+// The body of a character drawn in the room; none for one not drawn (hidden,
+// or not in the room).
+std::optional<Body> body_of(const Content& content, const std::string& character);
+// The same body standing at another point of its ground, scaled as the
+// ground scales it there.
+Body body_at(const Content& content, const Body& body, const Point& feet);
+// Every character drawn in the room, in the store's order of names.
+std::vector<Body> bodies_in_room(const Content& content);
+
+// What a character's walk goes round: the footprint of every other body on
+// its ground, grown by half its own body at that depth and a few pixels
+// more, so that a walk along the rim of one never brings the two bodies
+// into each other.
+std::vector<Component::Ground_map::Obstacle> obstacles_for(const Content& content, const std::string& walker);
+
+// Whether a step of the walker from one point to the next takes its body
+// into another's, or further into one it stands in already.
+bool step_into_body(const Content& content, const Body& walker, const Point& to);
+
+} // namespace Tavlin::System
