@@ -294,7 +294,7 @@ bool Save_slots::holds(const std::string& id) const
   if (Game_entities::has_document(id))
     return true;
   if (!m_game_entities)
-    m_game_entities = Game_entities::of_packages();
+    m_game_entities = Game_entities::of_packages_as_asked();
   return m_game_entities->exists(id);
 }
 
