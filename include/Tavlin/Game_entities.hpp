@@ -1,6 +1,8 @@
 #pragma once
 
+#include <functional>
 #include <set>
+#include <utility>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +27,11 @@ public:
   // engine's readers. When a room or the init file cannot be read, no id is
   // known not to exist.
   static Game_entities of_packages(const Packaged_asset_manager& packages);
+  // The same lists, read as ids are asked for: a document is parsed first
+  // where its text names the id, and every other one only when none of
+  // those lists it. A start that checks the ids of a save then parses the
+  // rooms that name them, not every room of the game.
+  static Game_entities of_packages_as_asked(const Packaged_asset_manager& packages);
 
   // Whether the lists hold the id, as an element's name or an inline
   // entity's id; true of every id when they could not all be read.
@@ -40,7 +47,8 @@ public:
   // The states that the document of a held entity declares; none when it
   // declares none, or is written in a room.
   static std::vector<std::string> declared_states(const Packaged_asset_manager& packages, const std::string& id);
-  // The ids that the lists hold, sorted.
+  // The ids that the lists hold, sorted (of lists read as asked, those
+  // read so far).
   const std::set<std::string>& listed() const { return m_listed; }
 
   // Whether the values of the kind of the script language may be ids of
@@ -55,8 +63,15 @@ public:
 private:
   // The packages of the lists; none while no list is known.
   const Packaged_asset_manager* m_packages = nullptr;
-  std::set<std::string> m_listed;
-  bool m_complete = false;
+  // Parses the documents not read yet that the test picks; false when one
+  // of them cannot be read whole.
+  bool read_unread(const std::function<bool(const std::string& text)>& picked) const;
+
+  // Filled as ids are asked for when the lists are read as asked.
+  mutable std::set<std::string> m_listed;
+  mutable bool m_complete = false;
+  // The documents not read yet, by member, with their texts.
+  mutable std::vector<std::pair<std::string, std::string>> m_unread;
 };
 
 } // namespace Tavlin

@@ -58,6 +58,13 @@ bool add_listed(const std::string& member, std::set<std::string>& listed)
   return whole;
 }
 
+// A room's document: data/rooms/<room>.yaml, not in a folder below.
+bool is_room_document(const std::string& member)
+{
+  return startswith(member, "data/rooms/") && endswith(member, ".yaml")
+         && member.find('/', std::string("data/rooms/").size()) == std::string::npos;
+}
+
 // Whether a set of names holds entities of the data: not the rooms, the
 // engine's menus, the timers that steps start, the init file's achievements.
 bool is_entity_set(std::string_view set)
@@ -73,15 +80,47 @@ Game_entities Game_entities::of_packages(const Packaged_asset_manager& packages)
   entities.m_packages = &packages;
   entities.m_complete = add_listed("data/init.yaml", entities.m_listed);
   for (const auto& [member, info] : packages.asset_map())
-    if (startswith(member, "data/rooms/") && endswith(member, ".yaml")
-        && member.find('/', std::string("data/rooms/").size()) == std::string::npos)
+    if (is_room_document(member))
       entities.m_complete = add_listed(member, entities.m_listed) && entities.m_complete;
+  return entities;
+}
+
+Game_entities Game_entities::of_packages_as_asked(const Packaged_asset_manager& packages)
+{
+  Game_entities entities;
+  entities.m_packages = &packages;
+  entities.m_complete = add_listed("data/init.yaml", entities.m_listed);
+  for (const auto& [member, info] : packages.asset_map())
+    if (is_room_document(member))
+    {
+      std::string text(info.size, '\0');
+      packages.read(member, {reinterpret_cast<std::uint8_t*>(text.data()), text.size()});
+      entities.m_unread.emplace_back(member, std::move(text));
+    }
   return entities;
 }
 
 bool Game_entities::exists(const std::string& id) const
 {
-  return !m_complete || m_listed.contains(id);
+  if (!m_complete || m_listed.contains(id))
+    return true;
+  // A list writes the id as it is, unless with escapes: the documents whose
+  // text holds it are read first, and the others only when none lists it.
+  if (!read_unread([&](const std::string& text) { return text.find(id) != std::string::npos; })
+      || m_listed.contains(id))
+    return true;
+  return !read_unread([](const std::string&) { return true; }) || m_listed.contains(id);
+}
+
+bool Game_entities::read_unread(const std::function<bool(const std::string& text)>& picked) const
+{
+  std::erase_if(m_unread, [&](const std::pair<std::string, std::string>& document) {
+    if (!picked(document.second))
+      return false;
+    m_complete = add_listed(document.first, m_listed) && m_complete;
+    return true;
+  });
+  return m_complete;
 }
 
 std::string Game_entities::unlisted_section(const std::string& id) const

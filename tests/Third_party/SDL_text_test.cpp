@@ -114,7 +114,8 @@ TEST_F(Video_text, a_reopened_font_finds_the_texts_made_with_it)
 }
 
 // Without a room change, what nothing holds and nobody asked for during a
-// whole sweep goes; what is held, or was asked for since, stays.
+// whole sweep goes, but for the texts that went idle last, up to a bound;
+// what is held, or was asked for since, stays.
 TEST_F(Video_text, idle_texts_and_fonts_are_released_without_a_room_change)
 {
   // Each call sweeps once, whatever the count of frames before.
@@ -127,17 +128,26 @@ TEST_F(Video_text, idle_texts_and_fonts_are_released_without_a_room_change)
   std::weak_ptr<SDL::Image_base> asked = SDL::create_text(font, "FFFFFF", "Asked");
   std::weak_ptr<SDL::Image_base> idle = SDL::create_text(SDL::load_font("fonts/serif.ttf", 40), "FFFFFF", "Idle");
   sweep();
-  EXPECT_FALSE(asked.expired());
-  EXPECT_FALSE(idle.expired());
-
   EXPECT_EQ(SDL::create_text(font, "FFFFFF", "Asked"), asked.lock());
   sweep();
-  EXPECT_FALSE(asked.expired());
-  EXPECT_TRUE(idle.expired());
-  EXPECT_EQ(Access::fonts().size(), 1u); // the serif font went with its text
+  // Idle for a whole sweep: kept among the last texts to go idle; its font
+  // went.
+  EXPECT_FALSE(idle.expired());
+  EXPECT_EQ(Access::fonts().size(), 1u);
 
+  // Names shown once each and left: the texts idle longest make room.
+  std::vector<std::weak_ptr<SDL::Image_base>> names;
+  for (std::size_t i = 0; i < SDL::kept_idle_texts; ++i)
+    names.push_back(SDL::create_text(font, "FFFFFF", "Name " + std::to_string(i)));
   sweep();
+  EXPECT_FALSE(asked.expired());
+  sweep();
+  EXPECT_TRUE(idle.expired());
   EXPECT_TRUE(asked.expired());
+  for (const auto& name : names)
+    EXPECT_FALSE(name.expired());
+  // One shown again is the picture drawn before.
+  EXPECT_EQ(SDL::create_text(font, "FFFFFF", "Name 0"), names[0].lock());
   EXPECT_EQ(SDL::create_text(font, "FFFFFF", "Held"), held);
   // Package pictures wait for the room to change.
   EXPECT_FALSE(picture.expired());

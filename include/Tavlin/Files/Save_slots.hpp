@@ -78,8 +78,9 @@ private:
   // The slots whose files the start found and could not read, until the
   // player is told.
   std::vector<std::string> m_slots_unread;
-  // The lists of every room, read at most once, and only when a save names
-  // an entity that has no document of its own.
+  // The lists of the rooms, read only when a save names an entity that has
+  // no document of its own, and then only the rooms whose text names it
+  // unless none of them lists it.
   mutable std::optional<Game_entities> m_game_entities;
 
   // Whether any component, of whatever class, is stored under the key.

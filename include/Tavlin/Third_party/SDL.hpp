@@ -7,6 +7,7 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -156,9 +157,13 @@ public:
   // Once a frame. Every sweep_frames frames, the text pictures and fonts
   // that nothing outside the caches holds and nobody asked for since the
   // previous sweep are released: the texts a room shows change without end
-  // (times, numbers, a player's input), and a room may last for hours.
+  // (times, numbers, a player's input), and a room may last for hours;
+  // composed pictures kept under a key go the same way. The
+  // kept_idle_texts that went idle last stay, so that a name shown again
+  // as the player passes its object once more is not drawn anew.
   static void release_idle();
   static constexpr int sweep_frames = 600;
+  static constexpr std::size_t kept_idle_texts = 64;
 
   // Images.
   static Image load_image(const std::string& name, bool with_mask, bool highlight);
@@ -197,6 +202,10 @@ public:
   static std::pair<Image, double> create_rectangle(int width, int height, int red, int green,
                                                    int blue, int alpha, bool full_size = false);
   static Image compose(const std::vector<Image>& images);
+  // The same, kept with the texts under a key that names the pieces (the
+  // same key, the same pieces): a name's back shown again is not composed
+  // anew. The pieces are asked for only when it is.
+  static Image composed(const std::string& key, const std::function<std::vector<Image>()>& pieces);
   // A white triangle pointing up or down, its base the picture's width, its
   // edges smoothed: the dialog choices' scroll marks.
   static Image create_triangle(int width, int height, bool up);
@@ -232,6 +241,12 @@ private:
   // A text picture's cache entry, noted as asked for.
   static Image cached_text(const std::string& key, const std::function<Image_base()>& maker);
   static bool is_text_key(const std::string& key);
+  // Composed pictures are kept under keys that begin with this byte, which
+  // no member name holds either.
+  static constexpr char composed_key_mark = '\1';
+  // A key of a picture made here (a text, a composed one), which sweeps
+  // release when idle.
+  static bool is_made_key(const std::string& key);
   static Image_base load_tiles(const std::string& name);
   static void load_highlights(Image_base& image, const std::string& name);
   static Bitmap_2 load_mask(const std::string& name, int width, int height);
@@ -248,6 +263,7 @@ private:
   static void for_each_tile(const Image_base& image, const SDL_Rect& source, double dx, double dy,
                             double dw, double dh, const Tile_visitor& visit);
   static int circle_segments(float radius);
+  static Image_base composition(const std::vector<Image>& images);
   // The part of the composed picture within area, as one texture.
   static SDL_Texture* compose_layer(const std::vector<Image>& images, int height,
                                     const SDL_Rect& area, bool highlights);
@@ -293,6 +309,8 @@ private:
   static Cache<Font_base, Font_deleter> m_fonts;
   // Text and font keys asked for since the last sweep.
   static std::unordered_set<std::string> m_asked;
+  // The idle texts kept, the one that went idle first first.
+  static std::deque<std::string> m_idle_texts;
   static int m_frames_to_sweep;
   static std::unique_ptr<std::uint8_t[]> m_buffer;
   static std::unique_ptr<std::uint8_t[]> m_hbuffer;

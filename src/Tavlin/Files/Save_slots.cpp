@@ -295,7 +295,7 @@ bool Save_slots::holds(const std::string& id) const
   if (Game_entities::has_document(m_packages, id))
     return true;
   if (!m_game_entities)
-    m_game_entities = Game_entities::of_packages(m_packages);
+    m_game_entities = Game_entities::of_packages_as_asked(m_packages);
   return m_game_entities->exists(id);
 }
 

@@ -133,13 +133,17 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
 
-  auto cap = [&](const char* picture) { return m_content.get<Image>(picture, "image")->core(); };
-  std::vector<Image::Core> pieces;
+  // The caps, by the name of their picture: none where the label is open.
+  const char* left = nullptr;
   if (type == Label_type::GOTO_LEFT && !mouse)
-    pieces.push_back(cap("Goto_left"));
-  else if (type != Label_type::OPEN && type != Label_type::OPEN_LEFT
-           && type != Label_type::GOTO_LEFT)
-    pieces.push_back(cap("Left_circle"));
+    left = "Goto_left";
+  else if (type != Label_type::OPEN && type != Label_type::OPEN_LEFT && type != Label_type::GOTO_LEFT)
+    left = "Left_circle";
+  const char* right = nullptr;
+  if (type == Label_type::GOTO_RIGHT && !mouse)
+    right = "Goto_right";
+  else if (type != Label_type::OPEN && type != Label_type::OPEN_RIGHT && type != Label_type::GOTO_RIGHT)
+    right = "Right_circle";
 
   int h = 0;
   if (text_image)
@@ -156,26 +160,33 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
       h = m + text_image->width() / 2;
     h = rounded_half_width(h, s);
   }
-  if (h != 0)
+
+  auto cap = [&](const char* picture) { return m_content.get<Image>(picture, "image")->core(); };
+  // Caps and the rectangle between them, composed once for every label
+  // of the same look.
+  const auto pieces = [&] {
+    std::vector<Image::Core> made;
+    if (left != nullptr)
+      made.push_back(cap(left));
     // At full size whatever its area: the back must span the whole text.
-    pieces.push_back(
-      Image(id + "_rectangle", "image", 2 * h, label_back_height, 0, 0, 0, 255, true).core());
-
-  if (type == Label_type::GOTO_RIGHT && !mouse)
-    pieces.push_back(cap("Goto_right"));
-  else if (type != Label_type::OPEN && type != Label_type::OPEN_RIGHT
-           && type != Label_type::GOTO_RIGHT)
-    pieces.push_back(cap("Right_circle"));
-
+    if (h != 0)
+      made.push_back(Third_party::SDL::create_rectangle(2 * h, label_back_height, 0, 0, 0, 255, true).first);
+    if (right != nullptr)
+      made.push_back(cap(right));
+    return made;
+  };
+  const int count = (left != nullptr) + (h != 0) + (right != nullptr);
   // A back without rectangle and caps (an open label with no text to span)
   // is a clear strip of the back's height.
   Image::Core core;
-  if (pieces.empty())
+  if (count == 0)
     core = Third_party::SDL::create_rectangle(1, label_back_height, 0, 0, 0, 0).first;
-  else if (pieces.size() == 1)
-    core = pieces.front();
+  else if (count == 1 && h == 0)
+    core = cap(left != nullptr ? left : right);
   else
-    core = Third_party::SDL::compose(pieces);
+    core = Third_party::SDL::composed(std::string(left != nullptr ? left : "") + " " + std::to_string(h) + " "
+                                        + (right != nullptr ? right : ""),
+                                      pieces);
 
   auto back = m_content.set<Image>(id + "_back", "image", core,
                                    button ? Depth::label : Depth::panel_detail, collision);

@@ -203,6 +203,16 @@ SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int height, co
 
 SDL::Image SDL::compose(const std::vector<Image>& images)
 {
+  return share(composition(images));
+}
+
+SDL::Image SDL::composed(const std::string& key, const std::function<std::vector<Image>()>& pieces)
+{
+  return cached_text(composed_key_mark + key, [&] { return composition(pieces()); });
+}
+
+SDL::Image_base SDL::composition(const std::vector<Image>& images)
+{
   int width = 0;
   int height = 0;
   for (const Image& part : images)
@@ -215,7 +225,7 @@ SDL::Image SDL::compose(const std::vector<Image>& images)
     const SDL_Rect all{0, 0, width, height};
     SDL_Texture* main = compose_layer(images, height, all, false);
     SDL_Texture* highlight = compose_layer(images, height, all, true);
-    return share(make_image(main, highlight, width, height));
+    return make_image(main, highlight, width, height);
   }
   std::vector<SDL_Texture*> textures;
   std::vector<SDL_Texture*> highlights;
@@ -224,7 +234,7 @@ SDL::Image SDL::compose(const std::vector<Image>& images)
     textures.push_back(compose_layer(images, height, tile.rect, false));
     highlights.push_back(compose_layer(images, height, tile.rect, true));
   }
-  return share(make_images(textures, highlights, width, height));
+  return make_images(textures, highlights, width, height);
 }
 
 void SDL::draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha)

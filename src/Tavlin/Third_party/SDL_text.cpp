@@ -132,6 +132,11 @@ bool SDL::is_text_key(const std::string& key)
   return key.starts_with('\0');
 }
 
+bool SDL::is_made_key(const std::string& key)
+{
+  return is_text_key(key) || key.starts_with(composed_key_mark);
+}
+
 SDL::Image SDL::cached_text(const std::string& key, const std::function<Image_base()>& maker)
 {
   m_asked.insert(key);
