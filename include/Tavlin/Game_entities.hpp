@@ -31,7 +31,7 @@ public:
   // where its text names the id, and every other one only when none of
   // those lists it. A start that checks the ids of a save then parses the
   // rooms that name them, not every room of the game.
-  static Game_entities of_packages_as_asked(const Packaged_asset_manager& packages);
+  static Game_entities of_packages_as_asked(Packaged_asset_manager& packages);
 
   // Whether the lists hold the id, as an element's name or an inline
   // entity's id; true of every id when they could not all be read.

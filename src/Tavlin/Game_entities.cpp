@@ -85,7 +85,7 @@ Game_entities Game_entities::of_packages(const Packaged_asset_manager& packages)
   return entities;
 }
 
-Game_entities Game_entities::of_packages_as_asked(const Packaged_asset_manager& packages)
+Game_entities Game_entities::of_packages_as_asked(Packaged_asset_manager& packages)
 {
   Game_entities entities;
   entities.m_packages = &packages;
