@@ -1,7 +1,8 @@
 // Seeded random scenes of the interface, each laid out as a frame lays it
 // out and held to the layout's rules (the frame checker's, support/faces.hpp):
 // nothing over a face or a line of talk, the selector's centre on its object
-// and the same place for the same click, the dialog's choices at one text
+// and the same place for the same click, the pointer on none of its pieces
+// as it opens, every hovered thing's name shown, the dialog's choices at one text
 // size, names within reach of their objects. A scene is drawn from its seed
 // alone: characters at random places, objects up to the screen's edges, a
 // selector opened on one of them or on a character, a bag item's verbs, the
@@ -586,8 +587,13 @@ protected:
       set_status(Status::dialog);
       break;
     }
-    // Every pop, glide and fade at its end.
+    // The frame it opens in, its buttons setting out to glide: the pointer
+    // on none of its pieces. Then every pop, glide and fade at its end.
     frame();
+    m_opening.clear();
+    for (const Covered& covered : selector_astray(c()))
+      if (covered.under.entity == "the pointer")
+        m_opening.push_back(covered.described() + " as it opens");
     frame();
   }
 
@@ -602,7 +608,7 @@ protected:
   // What the scene breaks of the rules, one line each.
   std::vector<std::string> faults(const Scene& scene)
   {
-    std::vector<std::string> found;
+    std::vector<std::string> found = m_opening;
     for (const Covered& covered : faces_and_names_covered(c()))
       found.push_back(covered.described());
     switch (scene.focus)
@@ -811,6 +817,8 @@ protected:
   std::vector<std::string> m_made;
   std::vector<std::string> m_verbs;
   std::map<int, double> m_choice_scale;
+  // What the scene's selector broke in the frame it opened in.
+  std::vector<std::string> m_opening;
 };
 
 // The scenes are played in parts, side by side: scene n in part n % parts.
