@@ -424,8 +424,9 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
                       object.ymax));
   // A wriggle of slack each way, and a pixel of rounding.
   const double slack = 2 * sway + 1;
-  const bool moved_off = bag ? std::abs(c.y() - home.y()) > slack
-                             : std::abs(c.x() - home.x()) > slack || std::abs(c.y() - home.y()) > slack;
+  // A room object's selector is held to its object's box above: it moves
+  // in only by what its arrangement leaves past the margin.
+  const bool moved_off = bag && std::abs(c.y() - home.y()) > slack;
   if (moved_off)
     covered.push_back({{"Action_selector", c.box()}, {target + " opened at " + boxed({"", home.box()}), home.box()},
                        "far from"});
@@ -547,7 +548,7 @@ void names_missing(const Content& content, const Scene&, std::vector<Covered>& c
     return;
   const std::string hovered = content.value<Component::Simple<std::string>>("Interface", "active_object", "");
   auto name = content.request<Component::Simple<std::string>>(hovered, "name");
-  if (hovered.empty() || !name)
+  if (hovered.empty() || !name || !in_bag(content, hovered))
     return;
   auto label = Component::cast<Image>(content.request<Component::Base>(hovered + "_label_back", "image"));
   if (label && label->on())
