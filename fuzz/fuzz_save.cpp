@@ -61,8 +61,7 @@ std::string load_and_save(const std::string& slot)
     return {};
   content.set<Text>("Game", "current_room", content.value<Text>("Game", "new_room"));
   content.set<Text>("Game", "current_room_name", "Hall");
-  content.set<Text>("Savegame", "id", slot);
-  if (!file_io.write_savefile())
+  if (!file_io.saves().write_savefile(slot))
     std::abort();
   return contents(save_path(slot));
 }

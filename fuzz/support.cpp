@@ -1,5 +1,7 @@
 #include "support.hpp"
 
+#include "support/package_bytes.hpp"
+
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -26,6 +28,8 @@ namespace
 {
 
 Packaged_asset_manager::Packages room_game;
+// The pack mark of the game's first package, with the final zero after it.
+std::vector<std::uint8_t> game_mark;
 // Held here, so that the leak checker sees them kept rather than lost.
 Third_party::SDL* video = nullptr;
 Third_party::SDL_mixer_ext* mixer = nullptr;
@@ -74,6 +78,19 @@ void open_room_game(const std::string& folder)
     if (room_game[i].empty())
       std::abort(); // the fixture is missing: nothing to fuzz against
   }
+  // Each input's room is put after the game's own records, where only the
+  // pack mark and the index may stand: the game is read by walking its
+  // records, and its mark is put back after the room.
+  room_game[0] = Test::without_index(std::move(room_game[0]));
+  const std::string name = Packaged_asset_manager::pack_mark;
+  const std::size_t mark_record = 1 + name.size() + 4 + Packaged_asset_manager::pack_mark_size;
+  if (room_game[0].size() < mark_record + 1)
+    std::abort(); // the fixture carries no mark
+  const auto mark = room_game[0].end() - std::ptrdiff_t(mark_record + 1);
+  if (*mark != name.size() || !std::equal(name.begin(), name.end(), mark + 1))
+    std::abort();
+  game_mark.assign(mark, room_game[0].end());
+  room_game[0].erase(mark, room_game[0].end() - 1);
   video = new Third_party::SDL();
   int width = 1920;
   int height = 1080;
@@ -90,8 +107,10 @@ void adopt_room(const std::string& text)
   if (packages[0].size() < room_game[0].size())
     packages = room_game;
   packages[0].resize(room_game[0].size() - 1); // the final zero: the room follows
-  const std::vector<std::uint8_t> room = package({{"data/rooms/fuzz.yaml", text}});
+  std::vector<std::uint8_t> room = package({{"data/rooms/fuzz.yaml", text}});
+  room.pop_back(); // its final zero: the game's mark follows, with its own
   packages[0].insert(packages[0].end(), room.begin(), room.end());
+  packages[0].insert(packages[0].end(), game_mark.begin(), game_mark.end());
   packages = Packaged_asset_manager::adopt("fuzz/", std::move(packages));
 }
 
@@ -101,7 +120,7 @@ void ready_for_room(Content& content, Files::Game_data& data)
                                               "fr_FR");
   content.set<Component::Vector>("Game", "available_locales", std::vector<std::string>{"fr_FR"});
   content.set<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 40);
-  data.read_init_functions(*data.open_document("data/init.yaml"));
+  data.scripts().read_init_functions(*data.rules().open_document("data/init.yaml"));
 }
 
 void use_temporary_per_user_folder()

@@ -351,8 +351,8 @@ TEST(Authoring_reference, gives_the_limits_that_the_engine_keeps)
     {"the entities", std::to_string(Tavlin::Files::Game_data::max_listed_entities)},
     {"the game", std::to_string(Tavlin::Files::Init_reader::max_game_id) + " characters"},
     {"a per-user", std::to_string(Packaged_asset_manager::max_pref_size >> 20) + " MiB"},
-    {"the calls", std::to_string(Tavlin::Files::Game_data::max_function_depth) + " deep"},
-    {"the repeats", std::to_string(Tavlin::Files::Entity_readers::max_frame_repeat)},
+    {"the calls", std::to_string(Tavlin::Files::Script_reader::max_function_depth) + " deep"},
+    {"the repeats", std::to_string(int(Tavlin::Ranges::repeats.most))},
     {"a window's", std::to_string(Tavlin::Files::Settings_file::max_window_side) + " pixels"},
     {"a gamepad's", std::to_string(Tavlin::Files::Settings_file::max_gamepad_labels)},
   };

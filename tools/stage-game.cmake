@@ -9,7 +9,7 @@
 #   *.md                      not game data.
 # Then <tree>.placeholders adds the flat-colour pictures it lists (those the
 # tree does not draw), fonts/<name>.ttf is copied from the DejaVu folder for
-# every font the init file names, and the click and step sounds get short
+# every font the init file names that the tree's own fonts/ lacks, and the click and step sounds get short
 # stand-in tones when no recipe made them. Nothing is downloaded; the same
 # sources give the same folder.
 cmake_minimum_required(VERSION 3.25)
@@ -54,34 +54,47 @@ if(drawings)
 endif()
 
 # Sounds: "member effect..." per line; blank lines and "#" lines are skipped.
-function(make_sound member)
+# A failure names the recipe's line (PLACE), or the stand-in it makes.
+function(make_sound place member)
   get_filename_component(folder ${STAGE}/${member} DIRECTORY)
   file(MAKE_DIRECTORY ${folder})
   # -R: repeatable (fixed seeds and stamps), so that a build gives the same bytes.
   execute_process(COMMAND sox -R -n -r 44100 -c 2 ${STAGE}/${member} ${ARGN}
-                  RESULT_VARIABLE failed ERROR_VARIABLE errors)
+                  RESULT_VARIABLE failed OUTPUT_VARIABLE output ERROR_VARIABLE errors)
   if(failed)
-    message(FATAL_ERROR "${member}: sox failed: ${errors}")
+    string(STRIP "${errors}" errors)
+    message(FATAL_ERROR "${place}: ${member}: sox failed: ${errors}")
   endif()
 endfunction()
 
 if(EXISTS ${TREE}/sounds.recipes)
-  file(STRINGS ${TREE}/sounds.recipes recipes)
-  foreach(recipe ${recipes})
+  # Read whole, so that any UTF-8 (in a comment, say) stays within its
+  # line, and each line keeps its number.
+  file(READ ${TREE}/sounds.recipes recipes)
+  string(REPLACE "\r\n" "\n" recipes "${recipes}")
+  string(REPLACE ";" "\\;" recipes "${recipes}")
+  string(REPLACE "\n" ";" recipes "${recipes}")
+  set(number 0)
+  foreach(recipe IN LISTS recipes)
+    math(EXPR number "${number} + 1")
     string(STRIP "${recipe}" recipe)
     if(recipe STREQUAL "" OR recipe MATCHES "^#")
       continue()
     endif()
+    set(place "${TREE}/sounds.recipes:${number}")
     separate_arguments(words UNIX_COMMAND "${recipe}")
     list(POP_FRONT words member)
-    make_sound(${member} ${words})
+    if(NOT words)
+      message(FATAL_ERROR "${place}: ${member}: no sox effects follow the member (synth ..., say)")
+    endif()
+    make_sound("${place}" ${member} ${words})
   endforeach()
 endif()
 if(NOT EXISTS ${STAGE}/sounds/effects/click.ogg)
-  make_sound(sounds/effects/click.ogg synth 0.05 sine 1200 gain -6)
+  make_sound("the stand-in click" sounds/effects/click.ogg synth 0.05 sine 1200 gain -6)
 endif()
 if(NOT EXISTS ${STAGE}/sounds/effects/step.ogg)
-  make_sound(sounds/effects/step.ogg synth 0.08 pinknoise gain -12)
+  make_sound("the stand-in step" sounds/effects/step.ogg synth 0.08 pinknoise gain -12)
 endif()
 
 if(EXISTS ${TREE}.placeholders)
@@ -91,14 +104,19 @@ if(EXISTS ${TREE}.placeholders)
   endif()
 endif()
 
-# The fonts that the init file names, from the DejaVu family.
+# The fonts that the init file names: the game's own, copied with its tree
+# from fonts/, else from the DejaVu family.
 file(MAKE_DIRECTORY ${STAGE}/fonts)
 if(EXISTS ${STAGE}/data/init.yaml)
-  file(STRINGS ${STAGE}/data/init.yaml font_lines REGEX "^[a-z_]*font: *[A-Za-z0-9_-]+")
+  file(STRINGS ${STAGE}/data/init.yaml font_lines ENCODING UTF-8 REGEX "^[a-z_]*font: *\"?[A-Za-z0-9_-]+")
   foreach(line ${font_lines})
-    string(REGEX REPLACE "^[a-z_]*font: *([A-Za-z0-9_-]+).*$" "\\1" font "${line}")
+    string(REGEX REPLACE "^[a-z_]*font: *\"?([A-Za-z0-9_-]+).*$" "\\1" font "${line}")
+    if(EXISTS ${STAGE}/fonts/${font}.ttf)
+      continue()
+    endif()
     if(NOT EXISTS ${FONTS}/${font}.ttf)
-      message(FATAL_ERROR "${TREE}/data/init.yaml names the font ${font}, not in ${FONTS}")
+      message(FATAL_ERROR "${TREE}/data/init.yaml names the font ${font}, which is neither the game's own "
+                          "(${TREE}/fonts/${font}.ttf) nor in ${FONTS}")
     endif()
     file(COPY ${FONTS}/${font}.ttf DESTINATION ${STAGE}/fonts)
   endforeach()

@@ -61,6 +61,16 @@ constexpr const Interface_size* interface_size_of(long long setting)
   return nullptr;
 }
 
+// The volumes of the music and of the sounds: settings of whole steps from
+// silence to full, which the settings menu shows in percent.
+inline constexpr int volume_steps = 10;
+inline constexpr int volume_step_percent = 100 / volume_steps;
+// The level that a volume setting plays at, from 0 to 1.
+constexpr double volume_level(int setting)
+{
+  return setting / double(volume_steps);
+}
+
 // The menus whose texts are made again when the language changes.
 inline const std::array<std::string, 6> menus
   = {"Exit", "Phone", "Settings", "Controls", "Load", "Save"};

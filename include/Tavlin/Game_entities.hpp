@@ -3,6 +3,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Tavlin
 {
@@ -30,6 +31,13 @@ public:
   // no list holds, in the engine's order of sections; empty when the lists
   // hold it or no such document is there.
   std::string unlisted_section(const std::string& id) const;
+  // Whether the entity has a document of its own, data/<section>/<id>.yaml
+  // (an item of the bag, an action that a step triggers), which the
+  // packages' member list tells without reading anything.
+  static bool has_document(const std::string& id);
+  // The states that the document of a held entity declares; none when it
+  // declares none, or is written in a room.
+  static std::vector<std::string> declared_states(const std::string& id);
   // The ids that the lists hold, sorted.
   const std::set<std::string>& listed() const { return m_listed; }
 

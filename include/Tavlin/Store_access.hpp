@@ -80,4 +80,10 @@ protected:
   Content& m_content;
 };
 
+// The time played so far: the saved games' time and this run's, less what
+// does not count, a menu or a room load still going on included, so that a
+// save written under a menu (the autosave of Quit) counts the menu's time no
+// more than one written as it closes.
+double played_time(const Content& content);
+
 } // namespace Tavlin

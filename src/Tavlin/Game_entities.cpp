@@ -86,6 +86,41 @@ std::string Game_entities::unlisted_section(const std::string& id) const
   return {};
 }
 
+bool Game_entities::has_document(const std::string& id)
+{
+  return std::any_of(std::begin(entity_sections), std::end(entity_sections), [&](const char* section) {
+    return Packaged_asset_manager::exists("data/" + std::string(section) + "/" + id + ".yaml");
+  });
+}
+
+std::vector<std::string> Game_entities::declared_states(const std::string& id)
+{
+  std::vector<std::string> states;
+  for (const char* section : entity_sections)
+  {
+    const std::string member = "data/" + std::string(section) + "/" + id + ".yaml";
+    if (!Packaged_asset_manager::exists(member))
+      continue;
+    Yaml document(member);
+    std::string damage;
+    if (document.parse(damage) != Yaml::Parsed::read)
+      continue;
+    if (!document.has("states") || !document["states"].is_list())
+      return states;
+    const Yaml::Node& list = document["states"];
+    for (std::size_t i = 0; i < list.size(); ++i)
+    {
+      const Yaml::Node& state = list[i];
+      if (state.is_scalar())
+        states.push_back(state.string());
+      else if (state.is_mapping() && state.has("id") && state["id"].is_scalar())
+        states.push_back(state["id"].string());
+    }
+    return states;
+  }
+  return states;
+}
+
 bool Game_entities::names_entities(std::string_view kind)
 {
   const Value_kind* of = value_kind(kind);

@@ -141,6 +141,7 @@ const std::vector<Interface_text>& interface_texts()
       {.id = "Link_failed", .optional = true},
       {.id = "Link_by_hand", .optional = true},
       {.id = "Percent", .optional = true},
+      {.id = "Auto_slot", .optional = true},
       {.id = "Time_hours", .optional = true},
       {.id = "Time_minutes", .optional = true},
       {.id = "Bag_choose", .optional = true},

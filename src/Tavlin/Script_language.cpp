@@ -148,6 +148,9 @@ std::string data_mistake(std::string_view kind, const Mistake_words& words)
   // A number that no form names is a value.
   if (shown.role.empty())
     shown.role = "value";
+  // As the readers of the data show an empty value.
+  if (shown.value.empty() && kind == "number")
+    shown.value = "nothing";
   const Value_kind* of = value_kind(kind);
   if (of == nullptr || of->mistake.empty())
     return shown.value + " is not a value that fits here";

@@ -5,6 +5,8 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Utils/check.hpp>
 
+#include <algorithm>
+
 namespace Tavlin
 {
 
@@ -90,6 +92,15 @@ std::shared_ptr<Component::Position> Store_access::player_body() const
                    "skin, in the room's characters or among the characters of data/init.yaml");
   }
   return body;
+}
+
+double played_time(const Content& content)
+{
+  using Seconds = Component::Simple<double>;
+  const double now = content.value<Seconds>(CLOCK_TIME);
+  const auto open = content.request<Seconds>("Time", "in_menu_start");
+  const double uncounted = open ? std::max(0.0, now - open->value()) : 0.0;
+  return content.value<Seconds>(CLOCK_SAVED_TIME) + now - content.value<Seconds>(CLOCK_DISCOUNTED_TIME) - uncounted;
 }
 
 } // namespace Tavlin

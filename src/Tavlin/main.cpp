@@ -129,10 +129,12 @@ int play(int argc, char* argv[])
                  fault->c_str());
     return 1;
   }
-  Tavlin::Engine engine(argc, argv);
   const std::string folder = data_folder();
+  Tavlin::Game_check::At_start game_check("/proc/self/exe", folder);
+  Tavlin::Engine engine(argc, argv);
   if (engine.start(folder))
   {
+    game_check.refuse_mistakes();
     while (engine.run())
     {
     }

@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/process_io.hpp"
 #include "support/package_bytes.hpp"
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
@@ -27,17 +28,6 @@ std::string read_all(Tavlin::Packaged_asset& asset)
   return text;
 }
 
-// The bytes that the process has read from files so far (Linux).
-std::uint64_t bytes_read_so_far()
-{
-  std::ifstream io("/proc/self/io");
-  std::string key;
-  std::uint64_t value = 0;
-  while (io >> key >> value)
-    if (key == "rchar:")
-      return value;
-  return 0;
-}
 
 // The process's resident memory (Linux).
 std::uint64_t resident_bytes()
@@ -420,9 +410,9 @@ TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread
   {
     write("general", c.general);
     std::filesystem::resize_file(folder + "general.data", std::uintmax_t(3) << 30);
-    const std::uint64_t before = bytes_read_so_far();
+    const std::uint64_t before = Tavlin::Test::bytes_read_so_far();
     EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Broken package " + folder + "general.data: " + c.fault);
-    EXPECT_LT(bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
+    EXPECT_LT(Tavlin::Test::bytes_read_so_far() - before, std::uint64_t(1) << 20) << c.fault;
   }
 
   // A sound package of a gigabyte and more starts without costing memory:
@@ -440,4 +430,99 @@ TEST(Packaged_asset_manager, a_package_file_is_refused_at_its_first_fault_unread
   EXPECT_EQ(read_all(long_member), long_text);
   Tavlin::Packaged_asset after = Packaged_asset_manager::open("sounds/after.txt");
   EXPECT_EQ(read_all(after), "after");
+}
+
+namespace
+{
+
+// Writes the six packages as the package files of a folder, made anew.
+void write_package_files(const std::string& folder, const Packages& packages)
+{
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  for (std::size_t i = 0; i < packages.size(); ++i)
+    std::ofstream(folder + Packaged_asset_manager::package_file_name(i), std::ios::binary)
+      .write(reinterpret_cast<const char*>(packages[i].data()), static_cast<std::streamsize>(packages[i].size()));
+}
+
+} // namespace
+
+// A handle reads the package it was opened on, whatever is served after it:
+// the same folder again, a new file put at its name, another set adopted.
+TEST(Packaged_asset_manager, a_handle_keeps_its_package_when_another_is_served)
+{
+  const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "kept/";
+  const std::string first(100000, 'f');
+  write_package_files(folder, packages_with_general(Package_bytes().plain("data/a.txt", first).end()));
+  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  Tavlin::Packaged_asset from_file = Packaged_asset_manager::open("data/a.txt");
+  std::string start(10, '\0');
+  ASSERT_EQ(from_file.read(start.data(), 10), 10u);
+  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  const std::string second(100000, 's');
+  const std::string next = Tavlin::Third_party::SDL_file::pref_path() + "kept-next/";
+  write_package_files(next, packages_with_general(Package_bytes().plain("data/a.txt", second).end()));
+  std::filesystem::rename(next + "general.data", folder + "general.data");
+  ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+  std::string rest(first.size() - 10, '\0');
+  EXPECT_EQ(from_file.binary_read({reinterpret_cast<std::uint8_t*>(rest.data()), rest.size()}), rest.size());
+  EXPECT_TRUE(start + rest == first);
+  Tavlin::Packaged_asset anew = Packaged_asset_manager::open("data/a.txt");
+  EXPECT_TRUE(read_all(anew) == second);
+
+  Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes().plain("data/a.txt", "adopted").end()));
+  Tavlin::Packaged_asset in_memory = Packaged_asset_manager::open("data/a.txt");
+  // The bytes a handle reads are not given back to be filled anew.
+  const Packages given_back = Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes().end()));
+  EXPECT_TRUE(given_back[0].empty());
+  EXPECT_EQ(given_back[1], std::vector<std::uint8_t>{0});
+  Packaged_asset_manager::adopt("mem/", packages_with_general(Package_bytes().end()));
+  EXPECT_EQ(read_all(in_memory), "adopted");
+  std::filesystem::remove_all(folder);
+  std::filesystem::remove_all(next);
+}
+
+// A package file cut short after the start: what was opened before reads
+// as ended, and a member it no longer holds is refused where it is opened,
+// with the package's name; never a signal.
+TEST(Packaged_asset_manager, a_package_cut_short_refuses_what_it_no_longer_holds)
+{
+  const std::string folder = Tavlin::Third_party::SDL_file::pref_path() + "cut/";
+  std::string noise(200000, '\0');
+  for (std::size_t i = 0; i < noise.size(); ++i)
+    noise[i] = static_cast<char>((i * 7919) >> 5);
+  const Packages packages = packages_with_general(Package_bytes()
+                                                    .image("images/objects/key.png", 600, 520)
+                                                    .plain("data/plain.txt", noise)
+                                                    .compressed("data/packed.txt.lz4", noise)
+                                                    .end());
+  const std::uint64_t full = packages[0].size();
+  for (const std::uint64_t size : {full / 2, std::uint64_t(4096), std::uint64_t(0)})
+  {
+    write_package_files(folder, packages);
+    ASSERT_TRUE(Packaged_asset_manager::init(folder, false));
+    Tavlin::Packaged_asset opened = Packaged_asset_manager::open("data/plain.txt");
+    std::filesystem::resize_file(folder + "general.data", size);
+
+    std::string read(noise.size(), '\0');
+    EXPECT_LT(opened.read(read.data(), read.size()), noise.size()) << size;
+    const auto refusal = [&](const std::string& name) {
+      const Tavlin::Packaged_asset_info& info = Packaged_asset_manager::asset_map().at(name);
+      const std::uint64_t end = info.offset + (info.compressed_size != 0 ? info.compressed_size : info.size);
+      return "Package " + folder + "general.data was cut short while the game ran: " + name + " lies at bytes "
+             + std::to_string(info.offset) + " to " + std::to_string(end) + ", and the file ends at byte "
+             + std::to_string(size);
+    };
+    EXPECT_FATAL(Packaged_asset_manager::open("data/plain.txt"), refusal("data/plain.txt"));
+    EXPECT_FATAL(Packaged_asset_manager::open("data/packed.txt"), refusal("data/packed.txt"));
+    std::vector<std::uint8_t> buffer(noise.size());
+    EXPECT_FATAL(Packaged_asset_manager::read("data/plain.txt", buffer), refusal("data/plain.txt"));
+    const SDL_Rect r = Tavlin::Splitter::rect(600, 520, 1, 1);
+    Tavlin::Surface_ptr tile(SDL_CreateRGBSurfaceWithFormat(0, r.w, r.h, 32, SDL_PIXELFORMAT_RGBA32));
+    if (Packaged_asset_manager::asset_map().at("images/objects/key.png.1x1").offset > size)
+      EXPECT_FATAL(Packaged_asset_manager::open("images/objects/key.png", tile.get(), 1, 1, false),
+                   refusal("images/objects/key.png.1x1"));
+  }
+  Packaged_asset_manager::adopt(folder, packages_with_general(Package_bytes().end()));
+  std::filesystem::remove_all(folder);
 }

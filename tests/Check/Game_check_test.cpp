@@ -34,7 +34,9 @@ using namespace Tavlin;
 namespace
 {
 
-// The packages of a game that the build packed into the data folder.
+// The packages of a game that the build packed into the data folder,
+// without their index records, so that a case may put a record before the
+// others.
 Packaged_asset_manager::Packages packed(const std::string& folder)
 {
   Packaged_asset_manager::Packages read;
@@ -43,7 +45,7 @@ Packaged_asset_manager::Packages packed(const std::string& folder)
     std::ifstream file(std::string(TAVLIN_BINARY_DIR) + "/" + folder + "/"
                          + Packaged_asset_manager::package_file_name(i),
                        std::ios::binary);
-    read[i].assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
+    read[i] = Test::without_index({std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()});
   }
   return read;
 }
@@ -205,60 +207,19 @@ std::size_t held(const std::string& section)
   return names.size();
 }
 
-} // namespace
-
-TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
+// A copy of the sample game damaged by its edits, and the mistakes that the
+// check tells of it, written for worked_out.
+struct Damaged_copy
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  const Game_check::Report report = Game_check::whole_game();
-  EXPECT_EQ(report.mistakes, std::vector<std::string>{});
-  Third_party::Yaml locale("data/locale.yaml");
-  ASSERT_TRUE(locale.parse());
-  const auto counted = [](std::size_t count, const std::string& thing) {
-    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
-  };
-  EXPECT_EQ(report.read, counted(held("rooms"), "room") + ", " + counted(held("objects"), "object") + ", "
-                           + counted(held("dialogs"), "dialog") + ", " + counted(locale["locales"].size(), "locale"));
-}
+  std::vector<Edit> edits;
+  std::vector<std::string> expected;
+};
 
-TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
+// Damaged copies of keys, the shapes of values, steps, names, lines and
+// reactions, each with every mistake it makes.
+std::vector<Damaged_copy> damaged_copies()
 {
-  Packaged_asset_manager::adopt("sample/", sample_packages());
-  Third_party::Yaml init("data/init.yaml");
-  ASSERT_TRUE(init.parse());
-  std::set<std::string> ids;
-  std::set<std::string> icons;
-  for (std::size_t i = 0; i < init["text"].size(); ++i)
-  {
-    std::string id = init["text"][i]["id"].string();
-    capitalize(id);
-    // An item's own sentence as it enters the bag is the game's, not the engine's.
-    if (id.starts_with("You_got_"))
-      continue;
-    ids.insert(id);
-    if (init["text"][i].has("icon"))
-      icons.insert(id);
-  }
-  std::set<std::string> engine_ids;
-  std::set<std::string> engine_icons;
-  for (const Interface_text& text : interface_texts())
-  {
-    engine_ids.emplace(text.id);
-    if (text.icon)
-      engine_icons.emplace(text.id);
-  }
-  EXPECT_EQ(ids, engine_ids);
-  EXPECT_EQ(icons, engine_icons);
-}
-
-TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)
-{
-  struct Case
-  {
-    std::vector<Edit> edits;
-    std::vector<std::string> expected;
-  };
-  for (const Case& c : std::vector<Case>{
+  return {
          // Keys and the shapes of values.
          {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
           {"view: required key missing; found box_collision, coordinates, inventory, label, look, "
@@ -329,9 +290,9 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/rooms/yard.yaml|still dark, Tock.}@, action start, "
            "step @step{data/rooms/yard.yaml|still dark, Tock.}@)"}},
-         {{{"data/objects/stove.yaml", "all night.\"]\n", "all night.\"]\n    - talk: [\"Nothing happens.\"]\n"}},
+         {{{"data/objects/stove.yaml", "before his nap.\"]\n", "before his nap.\"]\n    - talk: [\"Nothing happens.\"]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
-           "(@{data/objects/stove.yaml|all night.}@, object stove, look, step 1, function remark, step 2)"}},
+           "(@{data/objects/stove.yaml|before his nap.}@, object stove, look, step 1, function remark, step 2)"}},
          {{{"data/init.yaml", "      - talk: [ARG1]\n", "      - talk: [ARG1]\n      - talk: [ARG1]\n"}},
           {"talk: this line is replaced at once by the next one; put `wait: []` between them "
            "(@{data/init.yaml|talk: [ARG1]}@, function remark, step 2)"}},
@@ -446,7 +407,128 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
           {"The name \"* * *\" of data/init.yaml gives no folder name: give the game an id of letters, "
            "digits, - and _ (@{data/init.yaml|name: \"* * *\"}@, init)",
            "Line \"* * *\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|name: \"* * *\"}@, init)"}},
-       })
+  };
+}
+
+// Numbers beyond the range of their use, each the one mistake of its copy.
+std::vector<Damaged_copy> numbers_beyond_range()
+{
+  const std::string digits(500, '9');
+  const std::string shown = digits.substr(0, 24) + "... (500 characters)";
+  return {
+         {{{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [" + digits + ","}},
+          {"coordinates: expected a position from 0 to 16384, found " + shown
+            + " (@{data/objects/bell.yaml|coordinates:}@, object bell)"}},
+         {{{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [-1500,"}},
+          {"coordinates: expected a position from 0 to 16384, found -1500 (@{data/objects/bell.yaml|coordinates:}@, "
+           "object bell)"}},
+         {{{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"" + digits + "\"]"}},
+          {"zoom: expected a zoom from 0.1 to 10, found " + shown
+            + " (@{data/rooms/yard.yaml|- zoom: [\"9}@, action start, step @step{data/rooms/yard.yaml|- zoom: [\"9}@)"}},
+         {{{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"0.0000001\"]"}},
+          {"zoom: expected a zoom from 0.1 to 10, found 0.0000001 (@{data/rooms/yard.yaml|- zoom: [\"0.0}@, "
+           "action start, step @step{data/rooms/yard.yaml|- zoom: [\"0.0}@)"}},
+         {{{"data/rooms/yard.yaml", "- camera: [\"960\", \"0\", \"0\"]", "- camera: [\"" + digits + "\", \"0\", \"0\"]"}},
+          {"camera: expected a position from 0 to 16384, found " + shown
+            + " (@{data/rooms/yard.yaml|- camera: [\"9}@, action start, step @step{data/rooms/yard.yaml|- camera: [\"9}@)"}},
+         // A bad number of a character that the first room lists: the check
+         // tells it as the start does, not a part missing later for want of it.
+         {{{"data/characters/mara.yaml", "mouth: {skin: mara_mouth, size: 11", "mouth: {skin: mara_mouth, size: -1"}},
+          {"size: expected a number of frames from 1 to 16384, found -1 (@{data/characters/mara.yaml|size: -1}@, "
+           "character mara)"}},
+  };
+}
+
+// A new game of the packages open now, played with no input for as many
+// frames, each a quarter of a second of the game: the fatal error that ends
+// it, as printed; empty when none does.
+std::string fatal_in_frames(int frames)
+{
+  const Third_party::SDL_file::Fresh_per_user_folder per_user;
+  const Test::Manual_time time;
+  std::string fatal;
+  {
+    static char program[] = "tavlin";
+    char* argv[] = {program, nullptr};
+    Engine engine(1, argv);
+    try
+    {
+      engine.open_game();
+      for (int frame = 0; frame < frames && engine.run(); ++frame)
+        time.source->advance_ms(250);
+    }
+    catch (const Test::Fatal_error& error)
+    {
+      fatal = error.what();
+    }
+    try
+    {
+      engine.stop();
+    }
+    catch (const Test::Fatal_error&)
+    {
+      // The fault is told; the rest goes with the engine.
+    }
+  }
+  Third_party::SDL_file::use_game_folder("");
+  return fatal;
+}
+
+// A start up to its first frame, which reads the first room.
+std::string fatal_at_start()
+{
+  return fatal_in_frames(1);
+}
+
+} // namespace
+
+TEST(Game_check_sample, the_sample_game_checks_clean_and_says_what_it_read)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  const Game_check::Report report = Game_check::whole_game();
+  EXPECT_EQ(report.mistakes, std::vector<std::string>{});
+  Third_party::Yaml locale("data/locale.yaml");
+  ASSERT_TRUE(locale.parse());
+  const auto counted = [](std::size_t count, const std::string& thing) {
+    return std::to_string(count) + " " + thing + (count == 1 ? "" : "s");
+  };
+  EXPECT_EQ(report.read, counted(held("rooms"), "room") + ", " + counted(held("objects"), "object") + ", "
+                           + counted(held("dialogs"), "dialog") + ", " + counted(locale["locales"].size(), "locale"));
+}
+
+TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
+{
+  Packaged_asset_manager::adopt("sample/", sample_packages());
+  Third_party::Yaml init("data/init.yaml");
+  ASSERT_TRUE(init.parse());
+  std::set<std::string> ids;
+  std::set<std::string> icons;
+  for (std::size_t i = 0; i < init["text"].size(); ++i)
+  {
+    std::string id = init["text"][i]["id"].string();
+    capitalize(id);
+    // An item's own sentence as it enters the bag is the game's, not the engine's.
+    if (id.starts_with("You_got_"))
+      continue;
+    ids.insert(id);
+    if (init["text"][i].has("icon"))
+      icons.insert(id);
+  }
+  std::set<std::string> engine_ids;
+  std::set<std::string> engine_icons;
+  for (const Interface_text& text : interface_texts())
+  {
+    engine_ids.emplace(text.id);
+    if (text.icon)
+      engine_icons.emplace(text.id);
+  }
+  EXPECT_EQ(ids, engine_ids);
+  EXPECT_EQ(icons, engine_icons);
+}
+
+TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)
+{
+  for (const Damaged_copy& c : damaged_copies())
   {
     adopt_damaged(c.edits);
     std::vector<std::string> expected;
@@ -462,33 +544,97 @@ TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line
 // in the start's words, with its file, line and the range.
 TEST(Game_check_sample, numbers_beyond_their_range_are_mistakes_with_file_line_and_range)
 {
+  for (const Damaged_copy& c : numbers_beyond_range())
+  {
+    adopt_damaged(c.edits);
+    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(c.expected.front())})
+      << c.edits.front().to.substr(0, 40);
+  }
+}
+
+// One verdict: a start refuses what the check refuses, before its first
+// frame (the program waits for the check's verdict there), and what the
+// start meets itself on the way, reading the init file and the first room,
+// it tells in the words of one of the check's mistakes. Sweeping cases: a
+// key unknown in a room that the start has not entered, and a game
+// without its init file.
+TEST(Game_check_sample, a_start_tells_what_it_refuses_in_the_words_of_the_check)
+{
+  std::vector<Damaged_copy> copies = damaged_copies();
+  for (const Damaged_copy& c : numbers_beyond_range())
+    copies.push_back(c);
+  copies.push_back({{{"data/rooms/workshop.yaml", "objects:", "objectz:"}},
+                    {"objectz: unknown key; did you mean objects? (@{data/rooms/workshop.yaml|objectz:}@)"}});
+  for (const Damaged_copy& c : copies)
+  {
+    adopt_damaged(c.edits);
+    std::vector<std::string> expected;
+    for (const std::string& mistake : c.expected)
+      expected.push_back(worked_out(mistake));
+    // What the check's own new game meets, it tells in which language.
+    for (std::string& mistake : expected)
+      if (mistake.starts_with("Starting a new game in "))
+        mistake = mistake.substr(mistake.find(": ") + 2);
+    const std::string at_start = fatal_at_start();
+    if (!at_start.empty())
+    {
+      EXPECT_NE(std::find(expected.begin(), expected.end(), at_start), expected.end())
+        << at_start << "\nnot among the check's:\n" << joined(expected, "\n");
+    }
+  }
+  // Without its init file (its member renamed), both say so and nothing more.
+  Packaged_asset_manager::Packages packages = sample_packages();
+  const std::string name = "data/init.yaml";
+  for (auto at = std::search(packages[0].begin(), packages[0].end(), name.begin(), name.end());
+       at != packages[0].end(); at = std::search(at, packages[0].end(), name.begin(), name.end()))
+    *(at + std::ptrdiff_t(name.size()) - 1) = 'x';
+  Packaged_asset_manager::adopt("sample/", std::move(packages));
+  ASSERT_FALSE(Packaged_asset_manager::exists(name));
+  EXPECT_EQ(fatal_at_start(), "Can't open data/init.yaml");
+  EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{"Can't open data/init.yaml"});
+}
+
+// The numbers that an integer of the game is compared with: a trigger's
+// value, and what a step sets it to or adds. Each is a decimal integer in
+// the range of values, or the check and the start refuse it with its place:
+// a trigger at nan never ran, and the bell's first ring ran the one of any
+// other value, which wakes the Keeper.
+TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyond_their_range)
+{
   const std::string digits(500, '9');
-  const std::string shown = digits.substr(0, 24) + "... (500 characters)";
+  const std::string trigger = "(@{data/integers/bell_rings.yaml|- value:}@, integer bell_rings)";
+  const std::string step = "(@{data/objects/bell.yaml|- add: [bell_rings}@, object bell, move, step "
+                           "@step{data/objects/bell.yaml|- add: [bell_rings}@)";
   struct Case
   {
-    Edit edit;
-    std::string expected;
+    std::string written;
+    // What the check tells: of a word, or of a number beyond the range.
+    bool number;
   };
-  for (const Case& c : std::vector<Case>{
-         {{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [" + digits + ","},
-          "coordinates: expected a position from 0 to 16384, found " + shown
-            + " (@{data/objects/bell.yaml|coordinates:}@, object bell)"},
-         {{"data/objects/bell.yaml", "coordinates: [1500,", "coordinates: [-1500,"},
-          "coordinates: expected a position from 0 to 16384, found -1500 (@{data/objects/bell.yaml|coordinates:}@, "
-          "object bell)"},
-         {{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"" + digits + "\"]"},
-          "zoom: expected a zoom from 0.1 to 10, found " + shown
-            + " (@{data/rooms/yard.yaml|- zoom: [\"9}@, action start, step @step{data/rooms/yard.yaml|- zoom: [\"9}@)"},
-         {{"data/rooms/yard.yaml", "- zoom: [\"1.25\"]", "- zoom: [\"0.0000001\"]"},
-          "zoom: expected a zoom from 0.1 to 10, found 0.0000001 (@{data/rooms/yard.yaml|- zoom: [\"0.0}@, "
-          "action start, step @step{data/rooms/yard.yaml|- zoom: [\"0.0}@)"},
-         {{"data/rooms/yard.yaml", "- camera: [\"960\", \"0\", \"0\"]", "- camera: [\"" + digits + "\", \"0\", \"0\"]"},
-          "camera: expected a position from 0 to 16384, found " + shown
-            + " (@{data/rooms/yard.yaml|- camera: [\"9}@, action start, step @step{data/rooms/yard.yaml|- camera: [\"9}@)"},
-       })
+  for (const Case& c : std::vector<Case>{{"nan", false},
+                                         {".inf", false},
+                                         {"1e308", false},
+                                         {"-1e308", false},
+                                         {"0x10", false},
+                                         {"1_000", false},
+                                         {"", false},
+                                         {digits, true},
+                                         {"-" + digits, true}})
   {
-    adopt_damaged({c.edit});
-    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(c.expected)}) << c.edit.to.substr(0, 40);
+    const std::string found = c.written.empty() ? "nothing" : c.written;
+    const std::string long_shown = c.written.substr(0, 24) + "... (" + std::to_string(c.written.size()) + " characters)";
+    const std::string mistake = c.number ? "expected a value from -1000000000 to 1000000000, found " + long_shown
+                                         : "expected a number, found " + found;
+    adopt_damaged({{"data/integers/bell_rings.yaml", "- value: \"1\"", "- value: \"" + c.written + "\""}});
+    const std::vector<std::string> at_trigger{worked_out("value: " + mistake + " " + trigger)};
+    EXPECT_EQ(Game_check::whole_game().mistakes, at_trigger) << c.written;
+    EXPECT_EQ(fatal_at_start(), at_trigger.front()) << c.written;
+
+    adopt_damaged({{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, \"" + c.written + "\"]"}});
+    const std::string in_step
+      = c.number ? "add: " + mistake : "add: expected a number for the amount, found " + found;
+    EXPECT_EQ(Game_check::whole_game().mistakes, std::vector<std::string>{worked_out(in_step + " " + step)})
+      << c.written;
   }
 }
 
@@ -535,34 +681,7 @@ namespace
 // does.
 std::string fatal_in_play()
 {
-  const Third_party::SDL_file::Fresh_per_user_folder per_user;
-  const Test::Manual_time time;
-  std::string fatal;
-  {
-    static char program[] = "tavlin";
-    char* argv[] = {program, nullptr};
-    Engine engine(1, argv);
-    try
-    {
-      engine.open_game();
-      for (int frame = 0; frame < 240 && engine.run(); ++frame)
-        time.source->advance_ms(250);
-    }
-    catch (const Test::Fatal_error& error)
-    {
-      fatal = error.what();
-    }
-    try
-    {
-      engine.stop();
-    }
-    catch (const Test::Fatal_error&)
-    {
-      // The fault is told; the rest goes with the engine.
-    }
-  }
-  Third_party::SDL_file::use_game_folder("");
-  return fatal;
+  return fatal_in_frames(240);
 }
 
 // The starter game with the byte in the middle of a member flipped; the Ogg
@@ -1048,6 +1167,64 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
            "draw it (interface_font, interface_light_font), which show it as an empty box; give the game a font "
            "that has it, or write the text without it (" + line_of(hall, "name:") + ", room hall)"},
           {}},
+       });
+}
+
+// What play never shows as the game writes it, each a mistake (or, for a
+// walk, a warning) at its file and line: a verb that no selector offers on
+// its thing, two files of one room, a sheet that its grid does not divide
+// into whole cells, a thing drawn wholly beside its room's picture, a room
+// where the player cannot walk, and a walk target off the ground in an
+// action of the game that a room's step triggers.
+TEST(Game_check_starter, finds_what_play_never_shows_as_written)
+{
+  const std::string door = "data/objects/door.yaml";
+  const std::string seeds = "data/objects/seeds.yaml";
+  const std::string pip = "data/characters/pip.yaml";
+  const std::string hall = "data/rooms/hall.yaml";
+  const std::string fade = "      - fadein: [\"1\"]\n";
+  const std::string last_of_door = "    - load: [garden, from_hall]   # the garden, then its action from_hall\n";
+  Packaged_asset_manager::adopt("starter/", starter_packages());
+  // The use entry's effect, two lines below the door's last line.
+  const std::string door_text = member_text(door);
+  const std::string use_line = std::to_string(std::count(door_text.begin(), door_text.end(), '\n') + 2);
+  const std::string two_files = ": a room is read from data/rooms/<id>.yaml alone, so one of them is never read, or "
+                                "is the same file where case is not told apart; keep one";
+  expect_traps(starter_packages(), {
+         {"a use entry on a thing never carried",
+          {{door, last_of_door, last_of_door + "use:\n  effect:\n    - talk: [\"The door to the garden.\"]\n"}},
+          {"use: the selector never offers use on door: use is a verb of carried items, and no state of this object "
+           "begins with inventory; on it the verbs offered are look, move, take and inventory (the Bag verb) ("
+           + door + ":" + use_line + ", object door)"},
+          {}},
+         {"a room file in a folder of its own", {{"data/rooms/old/hall.yaml", "", "name: \"Old hall\"\n"}},
+          {"the room hall is written in two files, data/rooms/hall.yaml and data/rooms/old/hall.yaml" + two_files
+           + " (data/rooms/old/hall.yaml:1)"},
+          {}},
+         {"a sheet its poses do not divide",
+          {{pip, "positions: [default]", "positions: [default, wave, sit]"}},
+          {"images/characters/pip_idle.png is 160 x 600 pixels, which its grid of 3 x 2 cells does not divide into "
+           "whole cells: the frames drift across the sheet; make it 159 x 600 pixels, or give it the grid it is "
+           "drawn in (" + line_of(pip, "  idle:") + ", character pip)"},
+          {}},
+         {"a thing drawn past the room's picture",
+          {{seeds, "coordinates: [640, 612, 2500]", "coordinates: [2640, 612, 2500]"}},
+          {"coordinates: seeds's picture, drawn from (2610, 572) to (2670, 612), lies wholly outside the 1920 x 1080 "
+           "picture of the room hall: it is never seen nor clicked; its coordinates are the bottom middle of its "
+           "picture (" + line_of(seeds, "coordinates:") + ", object seeds)"},
+          {}},
+         {"a room without a ground map",
+          {{hall, "ground_map: hall_map", "#"}, {hall, "front_z: 3240", "#"}, {hall, "back_z: 2500", "#"}},
+          {"the room hall has no ground_map, so pip, the player, cannot walk in it: a click walks nowhere, and pip acts "
+           "on everything from where it stands; give the room a ground_map (data/rooms/hall.yaml:1, room hall)"},
+          {}},
+         {"a walk off the ground in an action of the game",
+          {{"data/actions/stroll.yaml", "", "effect:\n  - goto: [\"500\", \"300\"]\n"},
+           {"data/init.yaml", "load: [hall, start]", "load: [hall, start]\nactions: [stroll]"},
+           {hall, fade, fade + "      - trigger: [stroll]\n"}},
+          {},
+          {"goto: the walk target (500, 300) is off the walkable ground of the room hall: the player stops at the "
+           "ground nearest to it; put it on the ground map's grey (data/actions/stroll.yaml:2, action stroll, step 1)"}},
        });
 }
 

@@ -21,23 +21,20 @@ protected:
 };
 } // namespace
 
-TEST_F(Scene_sounds, a_sound_owns_its_decoded_chunk)
-{
-  auto sound = std::make_shared<C::Sound>("Click", "sound", "sounds/beep.wav");
-  ASSERT_NE(sound->core(), nullptr);
-  EXPECT_GT(sound->core()->alen, 0u);
-  EXPECT_EQ(sound->str(), "Sound(Click:sound)");
-  mixer.play_sound(sound->core(), 1, 0.5);
-  EXPECT_FATAL(C::Sound("Click", "sound", "sounds/missing.wav"),
-               "Cannot load sound sounds/missing.wav");
-}
-
 TEST_F(Scene_sounds, a_sound_is_decoded_at_its_first_play)
 {
+  auto sound = std::make_shared<C::Sound>("Click", "sound", "sounds/beep.wav");
+  EXPECT_FALSE(sound->decoded());
+  EXPECT_EQ(sound->str(), "Sound(Click:sound)");
+  mixer.play_sound(sound->core(), 1, 0.5);
+  EXPECT_TRUE(sound->decoded());
+  EXPECT_FATAL(C::Sound("Click", "sound", "sounds/missing.wav"),
+               "Cannot load sound sounds/missing.wav");
   // No sound at all: the load goes through, the first play ends the game.
   C::Sound broken("Click", "sound", "fonts/DejaVuSans.ttf");
-  EXPECT_FATAL(broken.core(), "Cannot load sound fonts/DejaVuSans.ttf: Unrecognized audio format (package "
-                             "scene-fixture/general.data, member fonts/DejaVuSans.ttf)");
+  EXPECT_FATAL(mixer.play_sound(broken.core(), 1, 0.5),
+               "Cannot load sound fonts/DejaVuSans.ttf: Unrecognized audio format (package "
+               "scene-fixture/general.data, member fonts/DejaVuSans.ttf)");
 }
 
 TEST_F(Scene_sounds, music_tracks_stream_from_the_packages)

@@ -104,7 +104,7 @@ TEST_F(Locale_file, a_language_declared_twice_is_listed_twice_and_still_translat
   EXPECT_EQ(in_locale<Component::Locale>(reader.content, "en_US", "Game", "locale")->get("Bonjour"),
             "Hello");
   auto font = std::make_shared<Component::Font>("Dialog", "font", "fonts/DejaVuSans.ttf", 20);
-  reader.file_io.data().init().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 1);
+  reader.file_io.data().pictures().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 1);
   EXPECT_EQ(in_locale<Component::Image>(reader.content, "en_US", "greeting", "image")->core(),
             Third_party::SDL::create_text(font->core(), "102030", "Hello"));
 }
@@ -222,7 +222,7 @@ protected:
 
   std::shared_ptr<Component::Base> picture(const std::string& file, bool store)
   {
-    return reader->file_io.data().init().load_locale_dependent_image(
+    return reader->file_io.data().pictures().load_locale_dependent_image(
       "Support", "image", file,
       [this](const std::string& name) {
         made.push_back(name);
@@ -246,7 +246,7 @@ protected:
 TEST_F(Localised_builders, a_single_language_gives_plain_pictures_and_texts)
 {
   Content& content = read({"fr_FR"}).content;
-  reader->file_io.data().init().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 42);
+  reader->file_io.data().pictures().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 42);
   auto text = std::dynamic_pointer_cast<Component::Image>(
     content.request<Component::Base>("greeting", "image"));
   ASSERT_TRUE(text);
@@ -271,7 +271,7 @@ TEST_F(Localised_builders, several_languages_give_one_text_per_language)
   Content& content = read(three).content;
   content.get<Text>(GAME_CURRENT_LOCALE)->set("de_DE");
   content.get<Text>(GAME_CURRENT_LOCALE)->mark_as_unaltered();
-  reader->file_io.data().init().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 7);
+  reader->file_io.data().pictures().create_locale_dependent_text("greeting", font, "102030", "Bonjour", 7);
   EXPECT_EQ(in_use(content), "de_DE");
   EXPECT_TRUE(content.get<Text>(GAME_CURRENT_LOCALE)->was_altered());
   ASSERT_TRUE(content.request<Text_conditional>("greeting", "image"));
@@ -287,7 +287,7 @@ TEST_F(Localised_builders, several_languages_give_one_text_per_language)
   EXPECT_FALSE(in_locale<Component::Image>(content, "it_IT", "greeting", "image"));
 
   EXPECT_FATAL(
-    reader->file_io.data().init().create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
+    reader->file_io.data().pictures().create_locale_dependent_text("farewell", font, "102030", "Au revoir", 7),
     "Line \"Au revoir\" has no en_US translation in data/locale.yaml");
 }
 
@@ -316,6 +316,6 @@ TEST_F(Localised_builders, a_picture_is_localised_for_every_language_or_for_none
 TEST(Localised_builders_without_locales, need_the_locale_file_first)
 {
   Tavlin::Test::Reader reader;
-  EXPECT_FATAL(reader.file_io.data().init().create_locale_dependent_text("x", nullptr, "000000", "x", 0),
+  EXPECT_FATAL(reader.file_io.data().pictures().create_locale_dependent_text("x", nullptr, "000000", "x", 0),
                "Cannot find Game:available_locales");
 }

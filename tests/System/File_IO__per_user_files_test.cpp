@@ -260,7 +260,7 @@ Told told(Content& content)
 std::string notice_for(const Per_user_file& file)
 {
   return (file.slot.empty() ? "The settings cannot be read: the default settings hold, and the file is kept."
-                            : Files::Save_slots::slot_label(file.slot)
+                            : Files::Save_slots::slot_label(file.slot, "(Auto)")
                                 + "This saved game cannot be loaded; its file is kept.")
          + " (" + file.name + ")";
 }

@@ -321,7 +321,6 @@ TEST_F(Entities, animations_read_their_grid_and_frame_list)
          {"length: [3, 2]\n", 3, 2, {{0, 0, 1}, {1, 0, 1}, {2, 0, 1}, {0, 1, 1}, {1, 1, 1}, {2, 1, 1}}},
          {"length: [4, 2]\nduration: 3\nframes: [0, 2x5, 7]\n", 4, 2,
           {{0, 0, 3}, {1, 1, 3}, {1, 1, 3}, {3, 1, 3}}},
-         {"length: [4, 2]\nframes: [0x3, 3x, 1]\n", 4, 2, {{0, 0, 1}, {0, 0, 1}, {0, 0, 1}, {1, 0, 1}}},
        })
   {
     io.data().entities().read_animation("fire", yaml("coordinates: [100, 200, 7]\nskin: strip\nloop: true\n" + c.keys));
@@ -348,18 +347,46 @@ TEST_F(Entities, animation_frames_outside_the_sheet_empty_or_countless_are_refus
   };
   for (const Case& c : std::vector<Case>{
          {"[0, 12]", "Animation fire: frame entry 12 is outside its sheet of 4 x 2 cells (entity.yaml:5)"},
-         {"[-1]", "Animation fire: frame entry -1 is outside its sheet of 4 x 2 cells (entity.yaml:5)"},
+         {"[-1]", "frames: expected a cell from 0 to 268435455, found -1 (entity.yaml:5)"},
          {"[2x8]", "Animation fire: frame entry 2x8 is outside its sheet of 4 x 2 cells (entity.yaml:5)"},
          {"[]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
          {"none", "frames: expected a list, found none (entity.yaml:5)"},
-         {"[0x1, -2x3]", "Animation fire has no frame in its frame list (entity.yaml:5)"},
-         {"[65536x1]", "Animation fire: frame entry 65536x1 repeats more than 65535 times (entity.yaml:5)"},
-         {"[5000000000x1]", "Animation fire: frame entry 5000000000x1 repeats more than 65535 times (entity.yaml:5)"},
+         {"[-2x3]", "frames: expected a number of repeats from 1 to 65535, found -2 in -2x3 (entity.yaml:5)"},
+         {"[65536x1]", "frames: expected a number of repeats from 1 to 65535, found 65536 in 65536x1 (entity.yaml:5)"},
+         {"[5000000000x1]",
+          "frames: expected a number of repeats from 1 to 65535, found 5000000000 in 5000000000x1 (entity.yaml:5)"},
        })
     EXPECT_FATAL(io.data().entities().read_animation("fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: false\n"
                                                 "length: [4, 2]\nframes: "
                                                 + c.frames + "\n")),
                  c.message);
+}
+
+// A frame entry is read by the rules of the data's numbers, each part
+// refused at its own line: no text reads as cell 0.
+TEST_F(Entities, animation_frames_that_are_no_numbers_are_refused_at_their_line)
+{
+  struct Case
+  {
+    std::string entry;
+    std::string found;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"abc", "a number, found abc"},
+         {"nan", "a number, found nan"},
+         {".inf", "a number, found .inf"},
+         {"\"\"", "a number, found nothing"},
+         {"1e308", "a number, found 1e308"},
+         {"1_000", "a number, found 1_000"},
+         {"0x10", "a number of repeats from 1 to 65535, found 0 in 0x10"},
+         {"2xabc", "a number, found abc in 2xabc"},
+         {"x3", "a number, found nothing in x3"},
+         {"3x", "a number, found nothing in 3x"},
+       })
+    EXPECT_FATAL(io.data().entities().read_animation(
+                   "fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: false\nlength: [4, 2]\nframes:\n"
+                                "  - 1\n  - " + c.entry + "\n")),
+                 "frames: expected " + c.found + " (entity.yaml:7)");
 }
 
 TEST_F(Entities, sheet_counts_beyond_the_pixels_are_refused)
@@ -514,7 +541,7 @@ TEST_F(Entities, sounds_and_musics_with_general_and_positional_sources)
 {
   h.add<System::Sound>();
   io.data().entities().read_sound("ding", yaml("sound: click\n"));
-  EXPECT_NE(get<Component::Sound>("ding", "sound")->core(), nullptr);
+  EXPECT_EQ(get<Component::Sound>("ding", "sound")->file_name(), "sounds/effects/click.ogg");
 
   io.data().entities().read_music("song", yaml("tracks: [left, right]\nsources:\n"
                              "  - {id: radio, mix: [1, 0.5, 0], radius: [100, 300], coordinates: [640, 500]}\n"
@@ -843,7 +870,7 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
   yaml("functions:\n"
        "  - {id: knock_twice, effect: [{func: [knock, ARG0]}, {func: [knock, ARG0]}]}\n"
        "  - {id: knock, effect: [{play: [ARG0]}, {wait: []}]}\n");
-  io.data().read_init_functions(*document);
+  io.data().scripts().read_init_functions(*document);
   const auto& knocks = *get<Component::Action>("Knock_twice", "function");
   EXPECT_EQ(steps_of(knocks), (std::vector<std::string>{"play:[ARG0]", "wait:[]", "play:[ARG0]", "wait:[]"}));
   // A step a call gives is named by the call, then by its step in the
@@ -881,6 +908,6 @@ TEST_F(Entities, named_functions_expand_the_functions_they_call_whatever_their_o
        })
   {
     yaml(c.functions);
-    EXPECT_FATAL(io.data().read_init_functions(*document), c.message);
+    EXPECT_FATAL(io.data().scripts().read_init_functions(*document), c.message);
   }
 }

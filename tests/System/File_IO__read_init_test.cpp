@@ -9,6 +9,7 @@
 #include <Tavlin/Component/Sound.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
@@ -16,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <optional>
 #include <set>
 
@@ -157,20 +159,27 @@ TEST_F(Init_file, general_settings)
 TEST_F(Init_file, global_entities_are_read_with_the_languages_known)
 {
   auto keys = Tavlin::Test::init_keys();
-  keys["scenery"] = "[sign]";
+  keys["integers"] = "[score]";
   add_text("data/init.yaml", Tavlin::Test::init_file(keys));
-  add_text("data/scenery/sign.yaml", "picture: sign\n");
+  add_text("data/integers/score.yaml", "value: 3\n");
   open();
-  Tavlin::Test::Reader reader;
-  // A global picture or drawn text is built once per declared language.
-  std::vector<std::string> seen;
-  reader.file_io.data().section_readers["scenery"]
-    = [&](const std::string& id, const Third_party::Yaml::Node&) {
-        seen = reader.content.value<Component::Vector>("Game", "available_locales");
-        EXPECT_TRUE(reader.content.signal(id, "is_global"));
-      };
+  // A global picture or drawn text is built once per declared language:
+  // the languages are known when a global entity is read.
+  struct Languages_seen : Game_observer
+  {
+    void entity_read(const std::string&, const std::string& id, const Third_party::Yaml::Node&) override
+    {
+      seen[id] = content->value<Component::Vector>("Game", "available_locales");
+    }
+    const Content* content = nullptr;
+    std::map<std::string, std::vector<std::string>> seen;
+  };
+  Languages_seen languages;
+  Tavlin::Test::Reader reader("", &languages);
+  languages.content = &reader.content;
   reader.file_io.read_init();
-  EXPECT_EQ(seen, (std::vector<std::string>{"fr_FR", "en_US", "de_DE"}));
+  EXPECT_EQ(languages.seen["score"], (std::vector<std::string>{"fr_FR", "en_US", "de_DE"}));
+  EXPECT_TRUE(reader.content.signal("score", "is_global"));
 }
 
 TEST_F(Init_file, a_forced_room_comes_before_the_start_room)

@@ -38,7 +38,7 @@ struct Game_data : Third_party::Test::Video
     content.set<Component::Action>("Logic", "action");
     content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
                                                Input_mode::mouse);
-    io.data().read_init_functions(*io.data().open_document("data/init.yaml"));
+    io.data().scripts().read_init_functions(*io.data().rules().open_document("data/init.yaml"));
   }
   // Images go before the renderer does.
   void TearDown() override
@@ -76,15 +76,15 @@ using Common_rules = Game_data;
 
 TEST_F(Common_rules, documents_are_members_found_by_their_exact_name)
 {
-  EXPECT_EQ((*io.data().open_document("data/rooms/attic.yaml"))["name"].string(), "Attic");
-  EXPECT_FATAL(io.data().open_document("data/rooms/cave.yaml"), "Can't open data/rooms/cave.yaml");
-  EXPECT_FATAL(io.data().open_document("data/objects/../rooms/attic.yaml"),
+  EXPECT_EQ((*io.data().rules().open_document("data/rooms/attic.yaml"))["name"].string(), "Attic");
+  EXPECT_FATAL(io.data().rules().open_document("data/rooms/cave.yaml"), "Can't open data/rooms/cave.yaml");
+  EXPECT_FATAL(io.data().rules().open_document("data/objects/../rooms/attic.yaml"),
                "Can't open data/objects/../rooms/attic.yaml");
 }
 
 TEST_F(Common_rules, a_section_reads_named_and_inline_entities_with_progress)
 {
-  auto hall = io.data().open_document("data/rooms/hall.yaml");
+  auto hall = io.data().rules().open_document("data/rooms/hall.yaml");
   io.data().read_section("objects", (*hall)["objects"], true);
   EXPECT_EQ(text("door", "name"), "Door");
   EXPECT_EQ(text("key", "name"), "Key");
@@ -93,14 +93,14 @@ TEST_F(Common_rules, a_section_reads_named_and_inline_entities_with_progress)
   io.data().read_section("objects", (*hall)["objects"], false);
   EXPECT_EQ(harness.loading_calls(), 2);
 
-  auto ghost = io.data().open_document("data/rooms/ghost.yaml");
+  auto ghost = io.data().rules().open_document("data/rooms/ghost.yaml");
   EXPECT_FATAL(io.data().read_section("objects", (*ghost)["objects"], true),
                "Can't open data/objects/ghost.yaml (data/rooms/ghost.yaml:2, object ghost)");
-  auto escape = io.data().open_document("data/rooms/escape.yaml");
+  auto escape = io.data().rules().open_document("data/rooms/escape.yaml");
   EXPECT_FATAL(io.data().read_section("objects", (*escape)["objects"], true),
                "Can't open data/objects/../rooms/hall.yaml (data/rooms/escape.yaml:2, object ../rooms/hall)");
   // A map without "id", or the empty name, is an inline entity without id.
-  auto door = io.data().open_document("data/objects/door.yaml");
+  auto door = io.data().rules().open_document("data/objects/door.yaml");
   EXPECT_FATAL(io.data().read_section("objects", (*door)["use"], false),
                "id: required key missing; found effect, label, state (data/objects/door.yaml:20)");
 }
@@ -109,8 +109,8 @@ TEST_F(Common_rules, anchored_points_follow_the_entity_only_when_the_first_value
 {
   auto position = content.set<Component::Absolute_position>("door", "position", Point(100, 200),
                                                             false);
-  auto door = io.data().open_document("data/objects/door.yaml");
-  auto gallery = io.data().open_document("data/objects/gallery.yaml");
+  auto door = io.data().rules().open_document("data/objects/door.yaml");
+  auto gallery = io.data().rules().open_document("data/objects/gallery.yaml");
   struct Case
   {
     const Node& point;
@@ -125,25 +125,25 @@ TEST_F(Common_rules, anchored_points_follow_the_entity_only_when_the_first_value
        })
   {
     position->set(Point(100, 200));
-    auto anchored = io.data().read_anchored_point("door", "anchor", point);
+    auto anchored = io.data().rules().read_anchored_point("door", "anchor", point);
     EXPECT_EQ(content.get<Component::Position>("door", "anchor"), anchored);
     EXPECT_EQ(anchored->value(), expected) << point.string();
     EXPECT_FALSE(anchored->is_interface());
     position->set(Point(110, 210));
     EXPECT_EQ(anchored->value(), after_move) << point.string();
   }
-  EXPECT_FATAL(io.data().read_anchored_point("nobody", "label", (*door)["label"]),
+  EXPECT_FATAL(io.data().rules().read_anchored_point("nobody", "label", (*door)["label"]),
                "Cannot find nobody:position");
 }
 
 TEST_F(Common_rules, the_state_of_an_entity_is_the_stored_one_or_a_new_empty_text)
 {
-  auto made = io.data().entity_state("chest");
+  auto made = io.data().rules().entity_state("chest");
   EXPECT_EQ(made->value(), "");
   EXPECT_FALSE(made->was_altered());
   EXPECT_EQ(content.get<Text>("chest", "state"), made);
   made->set("open");
-  EXPECT_EQ(io.data().entity_state("chest"), made);
+  EXPECT_EQ(io.data().rules().entity_state("chest"), made);
   EXPECT_EQ(made->value(), "open");
 }
 
@@ -302,7 +302,7 @@ TEST_F(Rooms, missing_documents_end_with_their_name)
 
 TEST_F(Rooms, global_entities_are_marked_before_their_reader_runs)
 {
-  io.data().read_init_global_items(*io.data().open_document("data/init.yaml"));
+  io.data().read_init_global_items(*io.data().rules().open_document("data/init.yaml"));
   EXPECT_TRUE(has("lamp", "is_global"));
   EXPECT_TRUE(has("radio", "is_global"));
   // The lamp's verbs saw the signal already.
@@ -431,7 +431,7 @@ TEST_F(Clean_up, missing_engine_components_end_naming_their_key)
 
 TEST_F(Objects, each_kind_of_state_picture)
 {
-  io.data().read_object("gallery", io.data().open_document("data/objects/gallery.yaml")->root());
+  io.data().objects().read_object("gallery", io.data().rules().open_document("data/objects/gallery.yaml")->root());
   auto state = content.get<Text>("gallery", "state");
   EXPECT_EQ(state->value(), "skin");
   EXPECT_FALSE(state->was_altered());
@@ -476,7 +476,7 @@ TEST_F(Objects, each_kind_of_state_picture)
 
 TEST_F(Objects, name_points_and_first_state_of_an_object)
 {
-  io.data().read_object("door", io.data().open_document("data/objects/door.yaml")->root());
+  io.data().objects().read_object("door", io.data().rules().open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door", "name"), "Door");
   auto position = content.get<Component::Absolute_position>("door", "position");
   EXPECT_EQ(position->value(), Point(100, 200));
@@ -494,7 +494,7 @@ TEST_F(Objects, name_points_and_first_state_of_an_object)
   // A stored state and position stay; the position only leaves the interface.
   position->set(Point(1, 2));
   position->is_interface() = true;
-  io.data().read_object("door", io.data().open_document("data/objects/door.yaml")->root());
+  io.data().objects().read_object("door", io.data().rules().open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door", "state"), "gone");
   EXPECT_EQ(position->value(), Point(1, 2));
   EXPECT_FALSE(position->is_interface());
@@ -502,14 +502,14 @@ TEST_F(Objects, name_points_and_first_state_of_an_object)
 
 TEST_F(Objects, a_frame_count_beyond_the_strip_ends_naming_the_picture)
 {
-  EXPECT_FATAL(io.data().read_object("bonfire", io.data().open_document("data/objects/bonfire.yaml")->root()),
+  EXPECT_FATAL(io.data().objects().read_object("bonfire", io.data().rules().open_document("data/objects/bonfire.yaml")->root()),
                "Animation images/objects/flame.png has 40 x 1 cells on a sheet of 8 x 4 "
                "pixels (data/objects/bonfire.yaml:8, state burning)");
 }
 
 TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
 {
-  io.data().read_object("door", io.data().open_document("data/objects/door.yaml")->root());
+  io.data().objects().read_object("door", io.data().rules().open_document("data/objects/door.yaml")->root());
   EXPECT_EQ(text("door_look", "label"), "Look at the door");
   EXPECT_EQ(steps("door_look", "action"), std::vector<std::string>{"talk:[door, A door.]"});
 
@@ -529,20 +529,20 @@ TEST_F(Objects, verbs_plain_by_state_with_a_second_object_and_sides)
 
   // A state entry without label: the state maps to no label.
   content.emit("lamp", "is_global");
-  io.data().read_object("lamp", io.data().open_document("data/objects/lamp.yaml")->root());
+  io.data().objects().read_object("lamp", io.data().rules().open_document("data/objects/lamp.yaml")->root());
   EXPECT_TRUE(has("lamp_take", "label"));
   EXPECT_EQ(content.request<Text>("lamp_take", "label"), nullptr);
   EXPECT_EQ(steps("lamp_take", "action"), std::vector<std::string>{"talk:[lamp, Hot.]"});
 
-  auto door = io.data().open_document("data/objects/door.yaml");
-  EXPECT_FATAL(io.data().read_object_action("nobody", "use", (*door)["use"]), "Cannot find nobody:state");
+  auto door = io.data().rules().open_document("data/objects/door.yaml");
+  EXPECT_FATAL(io.data().objects().read_object_action("nobody", "use", (*door)["use"]), "Cannot find nobody:state");
 }
 
 // -- Actions and named functions ----------------------------------------------
 
 TEST_F(Actions, plain_by_state_and_by_input_mode)
 {
-  io.data().read_action("door", io.data().open_document("data/actions/door.yaml")->root());
+  io.data().objects().read_action("door", io.data().rules().open_document("data/actions/door.yaml")->root());
   EXPECT_EQ(text("door", "label"), "Knock");
   EXPECT_EQ(steps("door", "action"), std::vector<std::string>{"talk:[door, Knock knock.]"});
   // Where the data write it, as the reading names it, for the messages of
@@ -551,17 +551,17 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
             "data/actions/door.yaml:3, step 1");
 
   // States win over modes; the first state is stored as a change.
-  io.data().read_action("chest", io.data().open_document("data/actions/chest.yaml")->root());
+  io.data().objects().read_action("chest", io.data().rules().open_document("data/actions/chest.yaml")->root());
   auto state = content.get<Text>("chest", "state");
   EXPECT_EQ(state->value(), "shut");
   EXPECT_TRUE(state->was_altered());
   EXPECT_EQ(steps("chest", "action"), std::vector<std::string>{"talk:[chest, Shut.]"});
   state->set("ajar");
   EXPECT_EQ(steps("chest", "action"), (std::vector<std::string>{"lock:[]", "talk:[single]"}));
-  io.data().read_action("chest", io.data().open_document("data/actions/chest.yaml")->root());
+  io.data().objects().read_action("chest", io.data().rules().open_document("data/actions/chest.yaml")->root());
   EXPECT_EQ(text("chest", "state"), "ajar");
 
-  io.data().read_action("radio", io.data().open_document("data/actions/radio.yaml")->root());
+  io.data().objects().read_action("radio", io.data().rules().open_document("data/actions/radio.yaml")->root());
   auto mode = content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
   for (const auto& [input_mode, expected] : std::vector<std::pair<Input_mode, std::string>>{
          {Input_mode::mouse, "play:[click]"},
@@ -571,7 +571,7 @@ TEST_F(Actions, plain_by_state_and_by_input_mode)
     mode->set(input_mode);
     EXPECT_EQ(steps("radio", "action"), std::vector<std::string>{expected});
   }
-  EXPECT_FATAL(io.data().read_action("bad", io.data().open_document("data/actions/bad_mode.yaml")->root()),
+  EXPECT_FATAL(io.data().objects().read_action("bad", io.data().rules().open_document("data/actions/bad_mode.yaml")->root()),
                "Invalid mode Keyboard (data/actions/bad_mode.yaml:2)");
 }
 
@@ -594,7 +594,7 @@ TEST_F(Actions, function_calls_and_their_arguments)
        })
   {
     Component::Action action("test", "action");
-    io.data().parse_function(args, action);
+    io.data().scripts().parse_function(args, action);
     std::vector<std::string> got;
     for (const auto& step : action)
       got.push_back(step.to_string());
@@ -615,6 +615,6 @@ TEST_F(Actions, function_calls_and_their_arguments)
        })
   {
     Component::Action action("test", "action");
-    EXPECT_FATAL(io.data().parse_function(args, action), message);
+    EXPECT_FATAL(io.data().scripts().parse_function(args, action), message);
   }
 }

@@ -170,10 +170,13 @@ struct Savefile : testing::Test
   }
   ~Savefile() override { set_calendar_source({}); }
 
+  // As the menus ask for a save: the frame takes the slot from the store.
   bool save(const std::string& slot)
   {
     content.set<Text>("Savegame", "id", slot);
-    return file_io.write_savefile();
+    content.emit("Game", "save");
+    file_io.run();
+    return !content.signal("Saves", "write_failed");
   }
 
   Content content;
@@ -377,6 +380,9 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
          {"an integer too large", replaced("value: 3 }", "value: 4294967296 }")},
          {"a date too large", replaced("2000000000", "99999999999999999999")},
          {"a room the game no longer has", replaced("\"cellar\"", "\"attic\"")},
+         {"an item the game no longer has", replaced("\"clé\"", "\"lantern_full\"")},
+         {"a player the game no longer has", replaced("player: \"hero\"", "player: \"heroine\"")},
+         {"a state the door no longer has", replaced("half open", "ajar")},
          {"no text at all", ""},
        })
   {
@@ -415,10 +421,11 @@ TEST_F(Savefile, restoring_a_position_moves_the_object_already_there)
 TEST_F(Savefile, slot_summaries_and_the_first_room)
 {
   // A save of the given room, dated unless the date is empty.
-  const auto save_text = [](const std::string& room, const std::string& date, const std::string& time) {
+  const auto save_text = [](const std::string& room, const std::string& date, const std::string& time,
+                             const std::string& item = "key") {
     return (date.empty() ? "" : "date: " + date + "\n") + "time: " + time + "\nroom: \"" + room
-           + "\"\nplayer: \"hero\"\ncamera: 0\ninventory:\ncharacters:\nstates:\nsignals:\npositions:\n"
-             "integers:\nhidden:\nactive_animations:\n";
+           + "\"\nplayer: \"hero\"\ncamera: 0\ninventory: [" + item
+           + "]\ncharacters:\nstates:\nsignals:\npositions:\nintegers:\nhidden:\nactive_animations:\n";
   };
   struct Case
   {
@@ -440,6 +447,9 @@ TEST_F(Savefile, slot_summaries_and_the_first_room)
          {"a date before 1970 is still a save", {{"2", save_text("hall", "-5", "2")}}, {"2"}, "2", -5},
          {"a slot whose room is gone is skipped, later slots count",
           {{"1", save_text("attic", "300", "1")}, {"2", save_text("cellar", "200", "2")}}, {"2"}, "2", 200},
+         {"a slot whose item is gone is skipped, later slots count",
+          {{"1", save_text("hall", "300", "1", "lantern_full")}, {"2", save_text("cellar", "200", "2")}}, {"2"}, "2",
+          200},
          {"a damaged slot is skipped", {{"1", "time: [\n"}, {"5", save_text("hall", "1", "5")}}, {"5"}, "5", 1},
          {"dates past 2038", {{"1", save_text("hall", "2000000000", "1")}, {"2", save_text("hall", "4102444800", "2")}},
           {"1", "2"}, "2", 4102444800},
@@ -506,7 +516,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
     ASSERT_TRUE(Packaged_asset_manager::init(Tavlin::Test::Frame_harness::fixture_folder(game.pack), false));
     Tavlin::Test::prepare_save_store(content);
     content.get<Text>("Game", "current_room")->set(game.room);
-    content.get<Text>("Player", "name")->set(game.pack + " hero");
+    content.get<Text>("Player", "name")->set("hero");
     System::File_IO(content).choose_per_user_folder();
   };
   std::map<std::string, std::string> written;
@@ -514,8 +524,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
   {
     Content content;
     enter(game, content);
-    content.set<Text>("Savegame", "id", "1");
-    ASSERT_TRUE(System::File_IO(content).write_savefile());
+    ASSERT_TRUE(System::File_IO(content).saves().write_savefile("1"));
     written[game.pack] = contents(save_path("1"));
   }
   for (const Game& game : games)
@@ -528,7 +537,7 @@ TEST(Per_user_folder, two_games_never_share_a_save)
     for (const std::string& slot : Config::save_ids)
       EXPECT_EQ(exists(content, "Save_" + slot, "info"), slot == "1") << game.pack << " slot " << slot;
     EXPECT_EQ(std::get<0>(content.value<Save_info>("Save_1", "info")), game.room_name);
-    EXPECT_EQ(content.value<Text>("Player", "name"), game.pack + " hero");
+    EXPECT_EQ(content.value<Text>("Player", "name"), "hero");
   }
   EXPECT_FALSE(fs::exists(save_path("1") + ".damaged"));
   Third_party::SDL_file::use_game_folder("");
@@ -600,7 +609,7 @@ struct Save_requests : Third_party::Test::Video
     content.set<Real>(CLOCK_TIME, "Clock", "time", 0.0);
     content.set<Real>(CLOCK_DISCOUNTED_TIME, "Clock", "discounted_time", 0.0);
     content.set<Text>("Player", "name", "hero");
-    io.data().read_init_functions(*io.data().open_document("data/init.yaml"));
+    io.data().scripts().read_init_functions(*io.data().rules().open_document("data/init.yaml"));
     enter("hall");
     inventory()->add("coin");
   }

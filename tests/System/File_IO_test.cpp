@@ -183,6 +183,53 @@ TEST_F(Configuration, full_file_reads_and_writes_back_unchanged)
   EXPECT_EQ(std::string((std::istreambuf_iterator<char>(written)), {}), text);
 }
 
+// The stored value of a setting of the table, as a text to compare.
+std::string stored_setting(Content& content, const Files::Settings_file::Setting& setting)
+{
+  using Type = Files::Settings_file::Setting::Type;
+  const std::string entity(setting.entity);
+  const std::string component(setting.component);
+  switch (setting.type)
+  {
+  case Type::locale: return content.value<Component::Simple<std::string>>(GAME_CURRENT_LOCALE);
+  case Type::truth: return content.value<Component::Boolean>(entity, component) ? "true" : "false";
+  case Type::input_mode:
+    return std::to_string(static_cast<int>(content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE)));
+  case Type::text_speed:
+  case Type::interface_size:
+  case Type::volume: return std::to_string(content.value<Int>(entity, component));
+  case Type::window:
+    return std::to_string(content.value<Int>(entity, "width")) + "x"
+           + std::to_string(content.value<Int>(entity, "height"));
+  case Type::gamepads: return std::to_string(content.components(component).size());
+  }
+  return "";
+}
+
+// A file that gives every setting of the table a value other than its
+// default is read into the store, written back as it was, and read again
+// to the same values.
+TEST_F(Configuration, every_setting_of_the_table_round_trips)
+{
+  std::ifstream golden(std::string(TAVLIN_SOURCE_DIR) + "/tests/fixtures/config/full.yaml");
+  const std::string text((std::istreambuf_iterator<char>(golden)), {});
+  file_io.read_config();
+  Content read;
+  System::File_IO reader(read);
+  write_file(text);
+  reader.read_config();
+  std::filesystem::remove(path());
+  ASSERT_TRUE(reader.write_config());
+  EXPECT_EQ(contents(path()), text);
+  Content again;
+  System::File_IO(again).read_config();
+  for (const auto& setting : Files::Settings_file::table)
+  {
+    EXPECT_NE(stored_setting(read, setting), stored_setting(content, setting)) << setting.key;
+    EXPECT_EQ(stored_setting(again, setting), stored_setting(read, setting)) << setting.key;
+  }
+}
+
 TEST_F(Configuration, test_input_mode_mutes_both_volumes)
 {
   write_file("music_volume: 3\nsounds_volume: 4\n");

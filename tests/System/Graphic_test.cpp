@@ -429,7 +429,7 @@ TEST(Graphic_room, a_read_room_is_drawn)
   c.set<Component::Action>("Logic", "action");
   c.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
                                        Input_mode::mouse);
-  io.data().read_init_functions(*io.data().open_document("data/init.yaml"));
+  io.data().scripts().read_init_functions(*io.data().rules().open_document("data/init.yaml"));
   io.read_room("hall");
   c.get<Component::Simple<double>>(CAMERA_ZOOM)->set(4);
   graphic.run();

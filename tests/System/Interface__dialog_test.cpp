@@ -76,51 +76,72 @@ TEST_F(Dialog_lines, three_lines_stack_up_from_the_bottom_over_their_band)
   EXPECT_FALSE(line(1, "_on")->on());
 }
 
-// In columns read down, the choices of a row stand level with its top: a
-// short one beside the first line of a long one that wraps.
-TEST_F(Dialog_lines, the_choices_of_a_row_stand_level_with_its_top)
+// Wherever the faces stand, the choices stand in one band along the bottom
+// in one column read down, at the interface size's text size: over a face
+// where it is in the band, and alike at the next offer.
+TEST_F(Dialog_lines, the_choices_keep_their_band_whatever_stands_there)
 {
-  // Eight choices have no room in one column below the face, in two they do.
-  character("ann", {900, 560, 1000, 630});
-  choose({"A choice that wraps onto a second line in half the screen", "Yes.",
-          "No.", "Maybe so.", "Later.", "Never.", "Why?", "Who?"});
-  show();
-  // Two columns of four rows: the first row holds the first and the fifth.
-  ASSERT_GT(position("Dialog_choice_4_off").x(), position("Dialog_choice_0_off").x());
-  ASSERT_EQ(position("Dialog_choice_5_off").x(), position("Dialog_choice_4_off").x());
-  ASSERT_GT(row(0), 1.5 * row(4));
-  for (const char* version : {"_off", "_on"})
+  struct Case
   {
-    const auto top = [&](int n) {
-      const std::string entity = "Dialog_choice_" + std::to_string(n) + version;
-      return position(entity).y() - line(n, version)->height() * line(n, version)->scale();
-    };
-    EXPECT_NEAR(top(4), top(0), 1) << version;
-    EXPECT_NEAR(top(5), top(1), 1) << version;
+    const char* faces;
+    Box face;
+  };
+  for (const Case& k : {Case{"none", Box{0, 0, 0, 0}}, Case{"above the band", Box{900, 560, 1000, 630}},
+                        Case{"in the band", Box{900, 960, 1000, 1060}}, Case{"tall", Box{900, 60, 1000, 1060}}})
+  {
+    SCOPED_TRACE(k.faces);
+    if (k.face.xmax > 0)
+      character("ann", k.face);
+    for (const auto& offer : {std::vector<std::string>{"Hello", "Who are you?", "Bye"},
+                              std::vector<std::string>{"Who are you?", "Bye"}})
+    {
+      c().emit("Dialog", "clean");
+      show();
+      choose(offer);
+      show();
+      int y = 1056;
+      for (int n = int(offer.size()) - 1; n >= 0; --n)
+      {
+        EXPECT_EQ(position("Dialog_choice_" + std::to_string(n) + "_off"), Point(24, y));
+        EXPECT_EQ(line(n)->scale(), 0.75);
+        y = int(y - row(n));
+      }
+      EXPECT_EQ(position("Dialog_choice_background"), Point(0, 1080));
+      EXPECT_FALSE(c().request<Component::Image>("Dialog_scroll_down", "image"));
+    }
+    c().remove("ann_head", "image", true);
+    c().remove("ann_body", "image", true);
   }
 }
 
-// A face that leaves a band too low for even one line below it and none
-// above: the choices scroll, all of them smaller than the normal size's,
-// each shown whole below the face.
-TEST_F(Dialog_lines, a_choice_taller_than_any_room_makes_them_all_smaller)
+// Choices taller together than two thirds of the screen scroll in the band
+// at their size (at Huge, Large's), every one brought into view in turn.
+TEST_F(Dialog_lines, choices_taller_than_their_band_scroll_in_it)
 {
-  character("ann", {900, 60, 1000, 960});
+  set_interface_scale(c(), 2);
+  std::vector<std::string> many;
+  for (int n = 0; n < 16; ++n)
+    many.push_back("Choice number " + std::to_string(n));
+  choose(many);
   show();
   ASSERT_TRUE(c().request<Component::Image>("Dialog_scroll_down", "image"));
-  const double scale = line(0)->scale();
-  EXPECT_LT(scale, 0.75);
-  int shown = 0;
-  for (int n = 0; n < 3; ++n)
+  EXPECT_LE(band()->height() * band()->scale(), 720 + 1);
+  std::vector<bool> seen(many.size(), false);
+  for (std::size_t press = 0; press <= many.size(); ++press)
   {
-    SCOPED_TRACE(n);
-    EXPECT_EQ(line(n)->scale(), scale);
-    if (!line(n)->on())
-      continue;
-    ++shown;
-    EXPECT_GE(position("Dialog_choice_" + std::to_string(n) + "_off").y() - row(n), 960);
+    for (std::size_t n = 0; n < many.size(); ++n)
+    {
+      EXPECT_EQ(line(int(n))->scale(), 0.75 * 1.5);
+      if (line(int(n))->on())
+      {
+        seen[n] = true;
+        EXPECT_GE(position("Dialog_choice_" + std::to_string(n) + "_off").y() - row(int(n)), 360 - 1);
+      }
+    }
+    c().emit("Dialog_scroll_down", "pressed");
+    show();
   }
-  EXPECT_GT(shown, 0);
+  EXPECT_EQ(std::count(seen.begin(), seen.end(), false), 0);
 }
 
 TEST_F(Dialog_lines, a_covering_status_hides_everything_and_a_clean_takes_it_down)
@@ -162,13 +183,16 @@ TEST_F(Dialog_lines, long_lines_wrap_between_the_margins_and_no_choice_leaves_a_
   choose({long_one, "Yes."});
   show();
   EXPECT_GT(line(0)->height(), 2 * line(1)->height());
-  EXPECT_LE(line(0)->width() * line(0)->scale(), 1872);
+  // The screen's width less its margins, the scroll marks' room and the gap
+  // before them.
+  const double column = 1920 - 2 * 24 - 40 * 1.5 - 48;
+  EXPECT_LE(line(0)->width() * line(0)->scale(), column);
   EXPECT_EQ(line(0)->scale(), 0.75 * 1.5);
   EXPECT_EQ(line(1)->scale(), 0.75 * 1.5);
   c().emit("Dialog", "clean");
   choose({std::string(100, 'W'), "Yes."});
   show();
-  EXPECT_NEAR(line(0)->width() * line(0)->scale(), 1872, 1e-6);
+  EXPECT_NEAR(line(0)->width() * line(0)->scale(), column, 1e-6);
   EXPECT_EQ(line(1)->scale(), line(0)->scale());
   EXPECT_NEAR(band()->height() * band()->scale(), 1080 - int(int(1056 - row(1)) - row(0)) + 24, 1);
 

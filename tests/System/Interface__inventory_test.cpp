@@ -189,8 +189,8 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
 }
 
 // A bag opened to use something on an object tells on its tab what for,
-// in the game's words, and whether anything carried fits; closed, the tab
-// is the bag's again.
+// in the game's words, and whether anything carried fits it (an item in
+// hand is never told so); closed, the tab is the bag's again.
 TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fits)
 {
   carry(2);
@@ -212,13 +212,11 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   EXPECT_NEAR(image("Inventory_label_background")->width(),
               int((image("Inventory_label")->width() / 2 + 40)), 1);
 
-  // An item held to be used on another: the item's own verb.
+  // An item held to be used on another: the item's own verb. It may fit
+  // something in the room, so it is never told that nothing fits.
   c().remove("Interface", "target_object");
   set_status(Status::in_inventory);
   c().set<Text>("Interface", "source_object", "i0");
-  ui.update_inventory();
-  EXPECT_EQ(caption(), "Combine \u00b7 Coin \u2014 nothing fits");
-  h.action("i1_inventory_i0", {});
   ui.update_inventory();
   EXPECT_EQ(caption(), "Combine \u00b7 Coin \u2014 choose");
 
@@ -250,7 +248,7 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   };
   for (const Case& k : {Case{"vase", "", "Vase: choose the item to use on it"},
                         Case{"", "i0", "Coin in hand: choose what to use it on"},
-                        Case{"", "i1", "Nothing in your bag fits Coin."}})
+                        Case{"", "i1", "Coin in hand: choose what to use it on"}})
   {
     set_status(*k.target ? Status::object : Status::in_inventory);
     c().set<Text>("Interface", "target_object", k.target);

@@ -2,8 +2,9 @@
 // out and held to the layout's rules (the frame checker's, support/faces.hpp):
 // nothing over a face or a line of talk, the selector's centre on its object
 // and the same place for the same click, the pointer on none of its pieces
-// as it opens, every hovered thing's name shown, the dialog's choices at one text
-// size, names within reach of their objects. A scene is drawn from its seed
+// as it opens, every hovered thing's name shown, the dialog's choices in
+// their size's one band at its text size in every scene, names within reach
+// of their objects. A scene is drawn from its seed
 // alone: characters at random places, objects up to the screen's edges, a
 // selector opened on one of them or on a character, a bag item's verbs, the
 // bag open, names under the pointer or near the player, 1 to 6 dialog choices
@@ -12,6 +13,7 @@
 // line that plays that scene alone and keeps its picture. Choices that
 // scroll are scrolled through.
 #include "System/interface_world.hpp"
+#include "support/choice_band.hpp"
 #include "support/faces.hpp"
 #include "support/pictures.hpp"
 
@@ -23,6 +25,7 @@
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <iostream>
 #include <map>
@@ -668,16 +671,14 @@ protected:
     }
   }
 
-  // One size for all (checked with the other rules), no smaller than the
-  // normal size's and no larger than the scene's, as a single short choice
-  // stands; each whole within the screen's width; some shown.
+  // The interface size's own text size, as a single short choice stands,
+  // in the one band of that size (the same in every scene of the size);
+  // each whole within the screen's width; some shown.
   void choice_faults(const Scene& scene, std::vector<std::string>& found)
   {
-    const double largest = m_choice_scale.at(scene.size);
-    // Where they scroll, a choice taller than the band's room on either
-    // side makes them all smaller than the normal size's.
-    const bool scrolls = c().request<Image>("Dialog_scroll_down", "image") != nullptr;
-    const double smallest = scrolls ? 0 : std::min(largest, m_choice_scale.at(6));
+    const double size = m_choice_scale.at(scene.size);
+    for (const Covered& moved : m_band.look(c()))
+      found.push_back(moved.described());
     int shown = 0;
     for (std::size_t n = 0; n < scene.choices.size(); ++n)
       for (const char* version : {"_off", "_on"})
@@ -690,10 +691,10 @@ protected:
         const Box box = Drawn_place(c(), *text, *c().get<Component::Position>(entity, "position")).rectangle(*text);
         if (box.xmin < 0 || box.xmax > 1920)
           found.push_back(entity + " past the screen's side at " + boxed(box));
-        if (text->scale() < smallest - 1e-9 || text->scale() > largest + 1e-9)
+        if (std::abs(text->scale() - size) > 1e-9)
         {
           std::ostringstream out;
-          out << entity << " at scale " << text->scale() << ", not between " << smallest << " and " << largest;
+          out << entity << " at scale " << text->scale() << ", not " << size;
           found.push_back(out.str());
         }
       }
@@ -741,13 +742,12 @@ protected:
       found.push_back(std::string("the next choices stand at the ") + (next.at_bottom ? "bottom" : "top") + " at scale "
                       + std::to_string(next.scale) + ", the first at the " + (first.at_bottom ? "bottom" : "top")
                       + " at scale " + std::to_string(first.scale));
-    // In the same columns, unless fewer are left than there were columns.
-    std::vector<double> columns = first.lefts;
-    std::sort(columns.begin(), columns.end());
-    columns.erase(std::unique(columns.begin(), columns.end()), columns.end());
+    // In one column, read down.
     for (const double left : next.lefts)
-      if (rest.size() >= columns.size() && std::find(columns.begin(), columns.end(), left) == columns.end())
+      if (left != first.lefts.front())
         found.push_back("a next choice in a column of its own, at x " + std::to_string(left));
+    for (const Covered& moved : m_band.look(c()))
+      found.push_back(moved.described() + " at the next offer");
     for (const Covered& covered : faces_and_names_covered(c()))
       found.push_back(covered.described() + " at the next offer");
   }
@@ -764,6 +764,8 @@ protected:
           seen[n] = true;
       for (const Covered& covered : faces_and_names_covered(c()))
         found.push_back(covered.described() + " scrolled " + std::to_string(press) + " down");
+      for (const Covered& moved : m_band.look(c()))
+        found.push_back(moved.described() + " scrolled " + std::to_string(press) + " down");
       c().emit("Dialog_scroll_down", "pressed");
       frame();
     }
@@ -785,6 +787,7 @@ protected:
       alone.choices = {"Yes."};
       build(alone);
       m_choice_scale[size] = image("Dialog_choice_0_off")->scale();
+      m_band.look(c());
       clear();
     }
   }
@@ -819,6 +822,9 @@ protected:
   std::map<int, double> m_choice_scale;
   // What the scene's selector broke in the frame it opened in.
   std::vector<std::string> m_opening;
+  // The choices' band of each size, as the first scene with choices there
+  // showed it.
+  Choice_band_watch m_band;
 };
 
 // The scenes are played in parts, side by side: scene n in part n % parts.

@@ -158,11 +158,12 @@ TEST_F(Layout_world, a_locks_result_stands_on_the_lock_in_the_room_its_keys_leav
 }
 
 // Choices at the normal and the largest size, in both languages, with the
-// faces high or low: the band keeps below every face, in as many columns as
-// that takes, no choice covers a face, and every choice is written at one
-// size, the interface size's where they fit so, never below the normal
-// size's; a long one wraps onto lines of its own within its column.
-TEST_F(Layout_world, dialog_choices_keep_below_the_faces_at_one_size)
+// faces high or low: the band stands along the bottom whatever face is
+// there, every choice at the interface size's text size (at most Large's)
+// in one column, a
+// long one wrapped onto lines of its own within the margins; where they are
+// taller together than two thirds of the screen they scroll in the band.
+TEST_F(Layout_world, dialog_choices_keep_their_band_at_one_size)
 {
   c().set<Text>("Player", "name", "hero");
   c().set<Text>("hero", "color", "FF8000");
@@ -184,37 +185,29 @@ TEST_F(Layout_world, dialog_choices_keep_below_the_faces_at_one_size)
         ui.update_dialog_choices();
         ui.lay_out();
         const Box band = drawn("Dialog_choice_background");
-        EXPECT_GE(band.ymin, face_bottom);
-        const double scale = image("Dialog_choice_0_off")->scale();
-        EXPECT_LE(scale, 0.75 * s + 1e-9);
-        EXPECT_GE(scale, 0.75 - 1e-9);
+        EXPECT_NEAR(band.ymax, 1080, 1e-9);
+        EXPECT_LE(band.ymax - band.ymin, 720 + 1);
         for (std::size_t n = 0; n < choices.size(); ++n)
           for (const char* version : {"_off", "_on"})
           {
             const std::string entity = "Dialog_choice_" + std::to_string(n) + version;
-            EXPECT_EQ(image(entity)->scale(), scale) << entity;
+            EXPECT_EQ(image(entity)->scale(), 0.75 * std::min(s, 1.5)) << entity;
+            if (!image("Dialog_choice_" + std::to_string(n) + "_off")->on())
+              continue;
             const Box line = drawn(entity);
             EXPECT_GE(line.ymin, band.ymin) << entity;
-            EXPECT_GE(line.xmin, 24) << entity;
+            EXPECT_EQ(line.xmin, 24) << entity;
             EXPECT_LE(line.xmax, 1920 - 24) << entity;
-            EXPECT_FALSE(overlap(line, head)) << entity;
           }
-        // With room below a high face, at the interface's size (this font
-        // is large: at the largest size the four take more than the room).
-        if (s == 1 && face_bottom == 500)
-        {
-          EXPECT_EQ(scale, 0.75 * s);
-        }
       }
 }
 
-// Where the choices have no room whole below the faces, the band stands
-// above them; where they have none there either, even at the normal size,
-// they scroll in one column at its size, in the larger room: as many as fit
-// show, the others hidden (and so never clicked), a mark at the band's end
-// wherever more lie, one choice a press, the wheel's or a mark's, down to
-// the last and back; with a pad, the lit choice comes into view.
-TEST_F(Layout_world, dialog_choices_without_room_stand_above_the_faces_or_scroll)
+// Where the choices are taller together than two thirds of the screen, they scroll
+// in the band at their size: as many as fit show, the others hidden (and so
+// never clicked), a mark at the band's end wherever more lie, one choice a
+// press, the wheel's or a mark's, down to the last and back; with a pad,
+// the lit choice comes into view. A face in the band changes nothing.
+TEST_F(Layout_world, dialog_choices_taller_than_their_band_scroll_in_it)
 {
   c().set<Text>("Player", "name", "hero");
   c().set<Text>("hero", "color", "FF8000");
@@ -232,7 +225,7 @@ TEST_F(Layout_world, dialog_choices_without_room_stand_above_the_faces_or_scroll
   auto choose = [&](std::size_t count, const Box& head) {
     std::vector<std::string> choices;
     for (std::size_t n = 0; n < count; ++n)
-      choices.push_back("Choice " + std::to_string(n) + ": how do I get into the tower?");
+      choices.push_back("Choice " + std::to_string(n) + ".");
     // The last node's choices go as the answer is said, outside the dialog.
     c().emit("Dialog", "clean");
     set_status(Status::cutscene);
@@ -243,17 +236,18 @@ TEST_F(Layout_world, dialog_choices_without_room_stand_above_the_faces_or_scroll
     lay_out();
   };
 
-  // Two under a low face would not fit below: above it, at the largest size.
+  // Two over a low face: in the band, over it, at the largest size (drawn
+  // as at Large).
   const Box low{900, 700, 1000, 1000};
   choose(2, low);
-  EXPECT_LE(drawn("Dialog_choice_background").ymax, low.ymin);
-  EXPECT_EQ(image("Dialog_choice_1_off")->scale(), 1.5);
+  EXPECT_NEAR(drawn("Dialog_choice_background").ymax, 1080, 1e-9);
+  EXPECT_EQ(image("Dialog_choice_1_off")->scale(), 0.75 * 1.5);
   EXPECT_TRUE(shown(0) && shown(1));
   EXPECT_FALSE(c().request<Component::Image>("Dialog_scroll_down", "image"));
 
-  // Eight with a face across the middle: scrolling, above it.
+  // Sixteen, with a face across the middle: scrolling in the band.
   const Box middle{900, 330, 1000, 880};
-  const std::size_t count = 8;
+  const std::size_t count = 16;
   choose(count, middle);
   std::vector<bool> seen(count, false);
   std::size_t presses = 0;
@@ -267,9 +261,8 @@ TEST_F(Layout_world, dialog_choices_without_room_stand_above_the_faces_or_scroll
         seen[n] = true;
         first = std::min(first, n);
         last = n;
-        EXPECT_EQ(image("Dialog_choice_" + std::to_string(n) + "_off")->scale(), 0.75);
-        EXPECT_FALSE(overlap(drawn("Dialog_choice_" + std::to_string(n) + "_off"), middle)) << n;
-        EXPECT_GE(drawn("Dialog_choice_" + std::to_string(n) + "_off").ymin, 0) << n;
+        EXPECT_EQ(image("Dialog_choice_" + std::to_string(n) + "_off")->scale(), 0.75 * 1.5);
+        EXPECT_GE(drawn("Dialog_choice_" + std::to_string(n) + "_off").ymin, 360) << n;
       }
     ASSERT_LT(first, count) << "none shown after " << presses << " presses";
     EXPECT_GT(last, first) << "the room holds two";

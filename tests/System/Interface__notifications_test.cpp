@@ -1,6 +1,9 @@
 #include "System/interface_world.hpp"
 #include <Tavlin/Component/Font.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
+
+#include <cmath>
 
 namespace Tavlin::Test
 {
@@ -57,7 +60,8 @@ TEST_F(Notifications, rows_stack_down_from_the_top_or_up_from_the_bottom_in_a_cu
       const auto back = image(std::string(e) + "_back");
       const double k2 = 0.5 * k.scale;
       EXPECT_EQ(back->scale(), k2);
-      EXPECT_EQ(back->alpha(), 170);
+      EXPECT_EQ(back->alpha(), 230);
+      EXPECT_EQ(image(e)->alpha(), 255);
       EXPECT_EQ(back->z(), Depth::over_cursor);
       EXPECT_EQ(image(e)->z(), Depth::front);
       EXPECT_EQ(back->collision(), Collision_type::UNCLICKABLE);
@@ -231,6 +235,53 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
   }
 }
 
+// However wide a menu's panel, a long notice wraps into lines it fills: left
+// of the panel where that leaves a quarter of a line of talk's width, else
+// as wide as in play, over the panel. A panel as wide as the screen or wider
+// once left it a room narrower than a letter, and the wrapping never ended.
+TEST_F(Notifications, a_notice_beside_a_panel_of_any_width_wraps_and_shows)
+{
+  const std::string words = "The help page could not be opened. Open this in a web browser: "
+                            "/home/player/.local/share/brennix/lantern-yard/help.html";
+  auto panel = c().set<Component::Image>("Menu_background", "image", 560, 960, 0, 0, 0, 255);
+  c().set<Component::Absolute_position>("Menu_background", "position", Point(960, 540), true);
+  const int line = c().get<Component::Font>("Interface", "font")->line_skip();
+  for (const double scale : {4 / 6.0, 1.0, 1.5, 2.0})
+    for (const int width : {560, 1500, 1680, 1700, 1880, 1920, 2600})
+    {
+      SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(width));
+      set_interface_scale(c(), scale);
+      c().emit("Game", "in_new_room");
+      ui.update_notifications();
+      c().receive("Game", "in_new_room");
+      panel = c().set<Component::Image>("Menu_background", "image", width, 960, 0, 0, 0, 255);
+      panel->set_relative_origin(0.5, 0.5);
+      panel->on() = true;
+      post(0, words);
+      ui.update_notifications();
+      ui.lay_out();
+      const auto back = image("Notification_0_back");
+      const auto text = image("Notification_0");
+      const double left = 960 - width / 2.0;
+      const double drawn_width = back->width() * back->scale();
+      EXPECT_EQ(back->scale(), 0.5 * scale);
+      EXPECT_TRUE(back->on());
+      EXPECT_LE(drawn_width, 1880);
+      EXPECT_LE(back->height() * back->scale(), 1080 - 40);
+      // Lines that hold a few letters each, not one.
+      EXPECT_LE(text->height() / line, 20);
+      const double limit = Config::interface_size_of(int(std::lround(6 * scale)))->line_limit;
+      if (left - 44 >= limit / 4)
+      {
+        EXPECT_LE(20 + drawn_width, left - 24);
+      }
+      else
+      {
+        EXPECT_GT(drawn_width, limit / 2);
+      }
+    }
+}
+
 TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)
 {
   // The fixture game has no achievements: their pictures are drawn here.
@@ -247,9 +298,9 @@ TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)
   EXPECT_FALSE(c().signal("Notification_0", "is_achievement"));
   EXPECT_EQ(image("Notification_0_back")->width(),
             cap_widths("Yellow") + 2 * int(ws / 4.0 + 20 + wt / 2));
-  EXPECT_EQ(image("Notification_0_back")->alpha(), 191);
-  EXPECT_EQ(image("Notification_0")->alpha(), 191);
-  EXPECT_EQ(star->alpha(), 191);
+  EXPECT_EQ(image("Notification_0_back")->alpha(), 230);
+  EXPECT_EQ(image("Notification_0")->alpha(), 255);
+  EXPECT_EQ(star->alpha(), 255);
   EXPECT_EQ(star->scale(), 0.5);
   EXPECT_TRUE(star->on());
   const double middle = 20 + 25;

@@ -188,4 +188,28 @@ TEST_F(Logic_study, the_follower_stays_behind_in_a_room_without_it_and_follows_a
   ASSERT_TRUE(until([&] { return at("dog").x() > 900; }));
 }
 
+// Where the follower is not, a talk, a cutscene and every step on it play
+// as if it were absent: its lines are not said, nothing looks it up.
+TEST_F(Logic_study, steps_and_lines_of_the_follower_play_as_if_absent_in_a_room_without_it)
+{
+  c.set<Text>("Game", "new_room", "cellar");
+  c.set<Text>("Game", "new_room_origin", "stairs");
+  h.frame();
+  ASSERT_EQ(c.value<Text>("Game", "current_room"), "cellar");
+  const Point left_behind = at("dog");
+
+  c.set<C::Variable>("Character", "triggered_action", c.get<C::Action>("dog_tricks", "action"));
+  ASSERT_TRUE(until([&] { return c.receive("tricks_done", "signal"); }));
+  EXPECT_EQ(at("dog"), left_behind);
+
+  // The dog's first line is passed, the player's said, then the choices come.
+  c.set<C::Variable>("Character", "triggered_action", h.action("talk", {"trigger chat"}));
+  h.frame();
+  ASSERT_TRUE(until([&] { return shown("Comment_0"); }));
+  ASSERT_TRUE(until([&] { return offered({"Sit.", "Paw.", "Roll.", "Bye.", "Good dog?"}); }));
+  choose(0);
+  ASSERT_TRUE(until([&] { return offered({"Sit.", "Paw.", "Roll.", "Bye.", "Good dog?"}); }));
+  EXPECT_FALSE(c.request<C::Image>("dog_body", "image"));
+}
+
 } // namespace

@@ -616,6 +616,56 @@ TEST_F(Logic_objects, notifications_and_shakes_rumble_in_gamepad_mode_only)
   }
 }
 
+// A notice lasts at least as long as its words take to read at the slowest
+// text speed, whatever speed the player chose; one that names a place to
+// open by hand stays until clicked (with a pad, which has nothing to click
+// with, twice its reading) and is not cleared with the others.
+TEST_F(Logic_objects, notices_last_as_long_as_the_slowest_reader_needs)
+{
+  c.set<Number>("Dialog", "speed", 9);
+  struct Case
+  {
+    Input_mode mode;
+    std::size_t letters;
+    double asked;
+    bool until_clicked;
+    double lasts; // less than 0: until clicked
+  };
+  for (const Case& k : {Case{Input_mode::mouse, 5, 2, false, 3.5}, Case{Input_mode::mouse, 200, 1, false, 17.25},
+                        Case{Input_mode::mouse, 5, 30, false, 30}, Case{Input_mode::mouse, 40, 6, true, -1},
+                        Case{Input_mode::touchscreen, 40, 6, true, -1},
+                        Case{Input_mode::gamepad, 40, 6, true, 2 * 5.25}})
+  {
+    SCOPED_TRACE(std::to_string(int(k.mode)) + " " + std::to_string(k.letters));
+    c.set<C::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode", k.mode);
+    // Pushed in one frame: both from the same time.
+    const std::string reference = logic.push_notification(words("r"), 1000);
+    const std::string e = logic.push_notification(words(std::string(k.letters, 'w')), k.asked, k.until_clicked);
+    // The ends of these two notices, not of those that had their numbers.
+    std::map<std::string, double> ends;
+    for (const auto& [time, item] : c.get<C::Action>("Notifications", "action")->scheduled())
+      if (item == c.request<C::Base>(item->entity(), "notification"))
+        ends[item->entity()] = time;
+    ASSERT_TRUE(ends.contains(reference));
+    if (k.lasts < 0)
+    {
+      EXPECT_FALSE(ends.contains(e));
+    }
+    else
+    {
+      EXPECT_NEAR(ends[e] - (ends[reference] - 1000), k.lasts, 1e-9);
+    }
+    logic.clear_notifications(false);
+    h.frame();
+    c.remove(reference, "notification");
+    if (k.lasts < 0)
+    {
+      EXPECT_FALSE(took(e, "end_notification"));
+    }
+    c.remove(e, "notification");
+  }
+}
+
 TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or_all_of_them)
 {
   // Within the first quarter second even one not shown yet stays.
@@ -776,6 +826,31 @@ TEST_F(Logic_talk, lines_stack_a_line_skip_apart_at_one_size)
       previous = at.y();
     }
     EXPECT_NEAR(c.get<C::Position>("Comment_0", "position")->value().y(), 500 - double(n) * skip * scale, 1.0);
+  }
+}
+
+// A speaker by the screen's edge says a text in lines as wide as anywhere
+// else: the layout moves them inward, they are never wrapped narrower into a
+// column of short lines.
+TEST_F(Logic_talk, a_speaker_by_the_edge_keeps_the_lines_width)
+{
+  std::string words;
+  for (int i = 0; i < 30; ++i)
+    words += "lantern ";
+  words.pop_back();
+  const auto rows = System::Logic::talk_lines(*c.get<C::Font>("Dialog", "font"), words, 960, 1.0);
+  for (const double x : {24.0, 300.0, 960.0, 1700.0, 1896.0})
+  {
+    SCOPED_TRACE(x);
+    c.get<C::Position>("hero", "label")->set(Point(x, 500));
+    auto action = c.set<C::Action>("a", "action");
+    action->add("talk", {"hero", words});
+    action->launch();
+    h.frame();
+    std::size_t n = 0;
+    while (c.request<C::Image>("Comment_" + std::to_string(n), "image"))
+      ++n;
+    EXPECT_EQ(n, rows.size());
   }
 }
 

@@ -111,7 +111,8 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       record(slot, "Room " + slot);
     }
     records_changed();
-    const std::string used = "Time played = 1\u00a0h\u00a002\u00a0min";
+    // The time played, then the date of the save (the tests' clock is UTC).
+    const std::string used = "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13";
 
     auto save = w.tree("Save");
     ASSERT_EQ(save->nb_children(), k.save_slots.size() + 2) << records;
@@ -166,12 +167,12 @@ TEST_F(Loadsave, texts_of_a_record)
     const char* subtitle;
   };
   const std::vector<Case> cases = {
-    {"en_US", "Hall", 3725, "1. Hall", "Time played = 1\u00a0h\u00a002\u00a0min"},
-    {"en_US", "Hall", 37230, "1. Hall", "Time played = 10\u00a0h\u00a020\u00a0min"},
-    {"en_US", "Hall", 960, "1. Hall", "Time played = 16\u00a0min"},
-    {"fr_FR", "Hall", 3725, "1. FR Hall", "FR time played = 1\u00a0h\u00a002\u00a0min"},
+    {"en_US", "Hall", 3725, "1. Hall", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
+    {"en_US", "Hall", 37230, "1. Hall", "10\u00a0h\u00a020\u00a0min \u00b7 2023-11-14, 22:13"},
+    {"en_US", "Hall", 960, "1. Hall", "16\u00a0min \u00b7 2023-11-14, 22:13"},
+    {"fr_FR", "Hall", 3725, "1. FR Hall", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
     // A room the language has no line for is shown as written.
-    {"fr_FR", "Attic", 3725, "1. Attic", "FR time played = 1\u00a0h\u00a002\u00a0min"},
+    {"fr_FR", "Attic", 3725, "1. Attic", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
   };
   for (const Case& k : cases)
   {
@@ -185,6 +186,12 @@ TEST_F(Loadsave, texts_of_a_record)
       EXPECT_TRUE(w.shows(row[1].image(), k.subtitle, "light_font")) << menu << " " << k.subtitle;
     }
   }
+  // The autosave is named by the game's text, "(Auto)" without one.
+  c.get<Text>(GAME_CURRENT_LOCALE)->set("en_US");
+  c.set<Text>("Auto_slot", "text", "(Oto)");
+  record("auto", "Hall");
+  records_changed();
+  EXPECT_TRUE(w.shows((*w.tree("Load"))[1][0].image(), "(Oto) Hall"));
 }
 
 TEST_F(Loadsave, an_autosave_coming_first_moves_every_bar_with_its_row)

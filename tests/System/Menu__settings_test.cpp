@@ -111,6 +111,10 @@ TEST(Menu_settings_rows, layout_values_and_stepping)
   w.content.set<Component::Simple<std::string>>("Percent", "text", "%");
   w.menu.init();
   EXPECT_TRUE(w.shows(w.image("Music_volume_70"), "70%", "light_font"));
+  // Or before it, where the text puts the number.
+  w.content.set<Component::Simple<std::string>>("Percent", "text", "%{n}");
+  w.menu.init();
+  EXPECT_TRUE(w.shows(w.image("Music_volume_70"), "%70", "light_font"));
 }
 
 TEST(Menu_settings_rows, unknown_setting_and_rebuild)

@@ -243,13 +243,18 @@ TEST(Menu_show, version_text_background_and_settings)
   Content& c = w.content;
   w.open("Exit");
   ASSERT_TRUE(w.image("Game_info"));
-  EXPECT_EQ(w.position("Game_info"), Point(1896, 1056));
+  // Small, in the title page's top corner, inside the panel's frame.
+  EXPECT_EQ(w.position("Game_info"), Point(720 + 480 - 28, 120 + 28));
   EXPECT_EQ(w.image("Game_info")->scale(), 0.5);
   EXPECT_TRUE(w.image("Menu_background")->on());
   EXPECT_TRUE(w.image("Menu_overlay")->on());
   w.menu.hide_menu("Exit");
   EXPECT_FALSE(w.image("Game_info"));
   EXPECT_FALSE(w.image("Menu_overlay")->on());
+  // The other pages show none.
+  w.menu.show_menu("Controls");
+  EXPECT_FALSE(w.image("Game_info"));
+  w.menu.hide_menu("Controls");
   EXPECT_FALSE(has(c, "Interface", "active_menu_item"));
   EXPECT_FALSE(c.signal("Game", "config_changed"));
 
@@ -569,9 +574,10 @@ TEST(Menu_end, play_time_and_end_text)
   w.menu.show_menu("End");
   EXPECT_TRUE(w.content.signal("Game", "notify_end_achievements"));
   auto text = w.image("End_message_text");
-  // At the size of the panels' other texts, wrapped to the panel.
-  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played =\n1\u00a0h\u00a020\u00a0min", "light_font"));
-  EXPECT_EQ(text->scale(), 0.5);
+  // Each line whole, the text no smaller than a panel's smallest for that.
+  EXPECT_TRUE(w.shows(text, "Thanks for playing!\nTime played = 1\u00a0h\u00a020\u00a0min", "light_font"));
+  EXPECT_LE(text->scale(), 0.5);
+  EXPECT_GE(text->scale(), 0.5 * 0.7);
   EXPECT_EQ((*w.tree("End"))[1].image(), text);
   // The text centred on the panel between its title and its entries, which
   // take the panel's last rows.

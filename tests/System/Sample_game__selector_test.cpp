@@ -92,7 +92,7 @@ struct Game
   {
     if (c.request<Component::Image>(target, "image"))
       return;
-    auto document = io.data().open_document("data/objects/" + target + ".yaml");
+    auto document = io.data().rules().open_document("data/objects/" + target + ".yaml");
     const auto& states = (*document)["states"];
     auto state = c.get<Text>(target, "state");
     for (std::size_t i = 0; i < states.size(); ++i)

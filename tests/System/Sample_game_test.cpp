@@ -163,7 +163,7 @@ public:
   explicit Shown_texts(System::File_IO& io)
     : m_io(io)
   {
-    auto init = io.data().open_document("data/init.yaml");
+    auto init = io.data().rules().open_document("data/init.yaml");
     const Node& root = init->root();
     const Node& functions = root["functions"];
     for (std::size_t i = 0; i < functions.size(); ++i)
@@ -203,7 +203,7 @@ public:
 private:
   const Node& open(const std::string& member)
   {
-    m_documents.push_back(m_io.data().open_document(member));
+    m_documents.push_back(m_io.data().rules().open_document(member));
     return m_documents.back()->root();
   }
   const std::string& add(const Node& text) { return *m_texts.insert(text.string()).first; }

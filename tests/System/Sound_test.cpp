@@ -49,7 +49,7 @@ protected:
     for (const char* music : {"left.ogg", "right.ogg", "two_part.ogg"})
       packages.add_file(std::string("sounds/musics/") + music,
                         Tavlin::Test::file_bytes(tones + "/" + music));
-    for (const char* sound : {"beep.wav", "long.wav"})
+    for (const char* sound : {"beep.wav", "long.wav", "two_part.ogg"})
       packages.add_file(std::string("sounds/") + sound,
                         Tavlin::Test::file_bytes(tones + "/" + sound));
     Packaged_asset_manager::adopt("sound-system/", packages.finish());
@@ -103,13 +103,13 @@ protected:
   int level(int side) { return peak(heard(side)); }
   Component::Status& status() { return *c.get<Component::Status>(GAME_STATUS); }
   double resume_at() { return c.value<Component::Simple<double>>("theme", "resume_at"); }
-  std::vector<Mix_Chunk*> playing_effects()
+  std::vector<const Third_party::SDL_mixer_ext::Sound*> playing_effects()
   {
-    std::vector<Mix_Chunk*> chunks;
+    std::vector<const Third_party::SDL_mixer_ext::Sound*> effects;
     for (int channel = 0; channel < Third_party::SDL_mixer_ext::effect_channels; ++channel)
-      if (Mix_Playing(channel))
-        chunks.push_back(Mix_GetChunk(channel));
-    return chunks;
+      if (const auto* effect = Third_party::SDL_mixer_ext::playing(channel))
+        effects.push_back(effect);
+    return effects;
   }
 
   Audio_recording recording;
@@ -249,21 +249,21 @@ TEST_F(Sound_frame, effects_of_two_entities_play_in_the_same_frame)
   Mix_HaltChannel(-1);
 }
 
-// A room of many long sounds played one after another holds one decoded.
-TEST_F(Sound_frame, an_effect_is_let_go_once_it_has_ended_and_decoded_again_when_played)
+// A long effect plays from its member as it goes, nothing of it kept
+// decoded, and its channel serves again once it has ended.
+TEST_F(Sound_frame, a_long_effect_streams_to_its_end)
 {
-  auto bell = sound("bell", "long.wav");
+  auto bell = sound("bell", "two_part.ogg"); // 2 s
   c.emit("bell", "play_sound");
-  h.frame();
-  EXPECT_EQ(playing_effects(), std::vector<Mix_Chunk*>{bell->core()});
-  h.frame();
-  EXPECT_TRUE(bell->decoded()) << "let go while it plays";
-  Mix_HaltChannel(-1);
-  h.frame();
+  frame_and_listen(0.1);
+  EXPECT_EQ(playing_effects(), std::vector<const Third_party::SDL_mixer_ext::Sound*>{&bell->core()});
+  EXPECT_NEAR(level(0), full_effect * 127 / 255, 300);
   EXPECT_FALSE(bell->decoded());
-  c.emit("bell", "play_sound");
+  ASSERT_TRUE(recording.mix_until([&] { return playing_effects().empty(); }, 3.0));
+  auto door = sound("door", "beep.wav");
+  c.emit("door", "play_sound");
   h.frame();
-  EXPECT_EQ(playing_effects().size(), 1u);
+  EXPECT_EQ(Third_party::SDL_mixer_ext::playing(0), &door->core());
   Mix_HaltChannel(-1);
 }
 
@@ -277,10 +277,11 @@ TEST_F(Sound_frame, one_code_lock_sound_a_frame_the_failure_first)
   c.emit("code", "play_click");
   c.emit("code", "play_failure");
   h.frame();
-  EXPECT_EQ(playing_effects(), std::vector<Mix_Chunk*>{failure->core()});
+  EXPECT_EQ(playing_effects(), std::vector<const Third_party::SDL_mixer_ext::Sound*>{&failure->core()});
   EXPECT_TRUE(c.signal("code", "play_click"));
   h.frame();
-  EXPECT_EQ(playing_effects(), (std::vector<Mix_Chunk*>{failure->core(), click->core()}));
+  EXPECT_EQ(playing_effects(),
+            (std::vector<const Third_party::SDL_mixer_ext::Sound*>{&failure->core(), &click->core()}));
   EXPECT_FALSE(c.signal("code", "play_click"));
   Mix_HaltChannel(-1);
 }

@@ -4,6 +4,7 @@
 
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Store_access.hpp>
 
 #include <gtest/gtest.h>
 
@@ -209,6 +210,21 @@ TEST_F(Time_system, save_in_a_menu_closes_the_interval_up_to_the_request)
   remove("Game", "save");
   h.frame(1); // the menu goes on: a new interval opens
   EXPECT_TRUE(has("Time", "in_menu_start"));
+}
+
+// What a save written under a menu reads, the autosave of Quit as much as a
+// slot chosen from the Save menu: the menu's time so far is not played.
+TEST_F(Time_system, the_played_time_stands_still_under_an_open_menu)
+{
+  h.frames(3, 1);
+  status().push(Status::in_menu);
+  h.frame(1); // the interval opens at its first frame
+  const double before = Tavlin::played_time(h.content());
+  h.frames(60, 1);
+  EXPECT_EQ(Tavlin::played_time(h.content()), before);
+  status().pop();
+  h.frames(2, 1); // the first closes the interval
+  EXPECT_EQ(Tavlin::played_time(h.content()), before + 1);
 }
 
 TEST_F(Time_system, reset_starts_the_played_time_again)

@@ -30,20 +30,33 @@ std::vector<std::uint8_t> tone_bytes(const std::string& name)
   return Tavlin::Test::file_bytes(std::string(TAVLIN_TEST_SOUNDS) + "/" + name);
 }
 
+// A byte flipped among the sound's pages (after its headers): the mixer
+// alone would decode up to it.
+std::size_t damaged_byte(const std::vector<std::uint8_t>& bytes)
+{
+  return bytes.size() - bytes.size() / 4;
+}
+
+std::vector<std::uint8_t> damaged_tone(const std::string& name)
+{
+  std::vector<std::uint8_t> damaged = tone_bytes(name);
+  damaged[damaged_byte(damaged)] ^= 0x5A;
+  return damaged;
+}
+
 // Packages holding the test tones as a game stores them: music plain under
-// sounds/musics/, effects under sounds/.
+// sounds/musics/, effects under sounds/ (the Ogg ones of 2 s are long
+// enough to stream, short.ogg is decoded whole).
 void adopt_sound_packages()
 {
   Tavlin::Pack::Package_set packages;
   for (const char* music : {"left.ogg", "right.ogg", "two_part.ogg"})
     packages.add_file(std::string("sounds/musics/") + music, tone_bytes(music));
-  for (const char* sound : {"beep.wav", "long.wav"})
+  for (const char* sound : {"beep.wav", "long.wav", "short.ogg", "two_part.ogg"})
     packages.add_file(std::string("sounds/") + sound, tone_bytes(sound));
   packages.add_file("sounds/notes.txt", {'n', 'o', 't', 'e', 's'});
-  // A flipped byte half-way through: the mixer alone would decode up to it.
-  std::vector<std::uint8_t> damaged = tone_bytes("left.ogg");
-  damaged[damaged.size() / 2] ^= 0x5A;
-  packages.add_file("sounds/damaged.ogg", damaged);
+  packages.add_file("sounds/damaged.ogg", damaged_tone("left.ogg"));
+  packages.add_file("sounds/damaged_short.ogg", damaged_tone("short.ogg"));
   Packaged_asset_manager::adopt("sound-fixture/", packages.finish());
 }
 
@@ -62,8 +75,7 @@ protected:
     recording.stop();
     for (auto& music : musics)
       SDL_mixer_ext::delete_music(music);
-    for (auto* sound : sounds)
-      SDL_mixer_ext::delete_sound(sound);
+    sounds.clear();
     mixer.reset();
   }
 
@@ -72,10 +84,9 @@ protected:
     musics.push_back(SDL_mixer_ext::load_music("sounds/musics/" + name));
     return musics.back();
   }
-  SDL_mixer_ext::Sound sound(const std::string& name)
+  SDL_mixer_ext::Sound& sound(const std::string& name)
   {
-    sounds.push_back(SDL_mixer_ext::load_sound("sounds/" + name));
-    return sounds.back();
+    return sounds.emplace_back("sounds/" + name);
   }
   std::vector<int> playing_effect_channels()
   {
@@ -94,7 +105,7 @@ protected:
   Audio_recording recording;
   std::unique_ptr<SDL_mixer_ext> mixer;
   std::deque<SDL_mixer_ext::Music> musics;
-  std::vector<SDL_mixer_ext::Sound> sounds;
+  std::deque<SDL_mixer_ext::Sound> sounds;
 };
 
 class Sound_output_fades : public Sound_output
@@ -129,21 +140,38 @@ TEST_F(Sound_output, MissingOrUndecodableMembersAreFatal)
   EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/beep.wav"),
                "Cannot load music sounds/beep.wav: it is no Ogg Vorbis stream (package sound-fixture/sounds.data, "
                "member sounds/beep.wav)");
-  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/missing.wav"), "Cannot load sound sounds/missing.wav");
-  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/notes.txt"),
-               "Cannot load sound sounds/notes.txt: Couldn't read first 12 bytes of audio data (package "
-               "sound-fixture/sounds.data, member sounds/notes.txt)");
-  const std::vector<std::uint8_t> tone = tone_bytes("left.ogg");
-  const std::string damage = " sounds/damaged.ogg: its Ogg page at byte "
-                             + std::to_string(Tavlin::Test::ogg_page_start(tone, tone.size() / 2))
-                             + " is damaged (package sound-fixture/sounds.data, member sounds/damaged.ogg)";
-  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/damaged.ogg"), "Cannot load music" + damage);
-  EXPECT_FATAL(SDL_mixer_ext::load_sound("sounds/damaged.ogg"), "Cannot load sound" + damage);
+  EXPECT_FATAL(mixer->play_sound(sound("missing.wav"), 1, 0.5), "Cannot load sound sounds/missing.wav");
+  const std::string notes = "Cannot load sound sounds/notes.txt: Couldn't read first 12 bytes of audio data "
+                            "(package sound-fixture/sounds.data, member sounds/notes.txt)";
+  EXPECT_FATAL(mixer->play_sound(sound("notes.txt"), 1, 0.5), notes);
+  EXPECT_FATAL(SDL_mixer_ext::check_sound("sounds/notes.txt"), notes);
+  // A play that fails takes no channel.
+  EXPECT_EQ(mixer->reserve_channel(), 0);
+
+  const auto damage = [](const std::string& tone, const std::string& member) {
+    const std::vector<std::uint8_t> bytes = tone_bytes(tone);
+    return " sounds/" + member + ": its Ogg page at byte "
+           + std::to_string(Tavlin::Test::ogg_page_start(bytes, damaged_byte(bytes)))
+           + " is damaged (package sound-fixture/sounds.data, member sounds/" + member + ")";
+  };
+  EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/damaged.ogg"), "Cannot load music" + damage("left.ogg", "damaged.ogg"));
+  // The check reads every page; a short effect is read whole at its play.
+  EXPECT_FATAL(SDL_mixer_ext::check_sound("sounds/damaged.ogg"), "Cannot load sound" + damage("left.ogg", "damaged.ogg"));
+  // (A quarter of a second fits in the page of its headers.)
+  EXPECT_FATAL(mixer->play_sound(sound("damaged_short.ogg"), 1, 0.5),
+               "Cannot load sound sounds/damaged_short.ogg: its Vorbis headers are damaged (package "
+               "sound-fixture/sounds.data, member sounds/damaged_short.ogg)");
+  // A long one is streamed from its first page: the damage is told once it
+  // is reached, the channel free again.
+  mixer->play_sound(sound("damaged.ogg"), 1, 0.5);
+  ASSERT_TRUE(recording.mix_until([] { return Mix_Playing(1) == 0; }));
+  EXPECT_FATAL(mixer->release_ended(), "Cannot load sound" + damage("left.ogg", "damaged.ogg"));
+  EXPECT_EQ(mixer->reserve_channel(), 1);
 }
 
 TEST_F(Sound_output, EffectsTakeTheFirstFreeChannel)
 {
-  SDL_mixer_ext::Sound beep = sound("beep.wav"); // 0.3 s
+  SDL_mixer_ext::Sound& beep = sound("beep.wav"); // 0.3 s
   mixer->play_sound(beep, 1.0, 0.5);
   EXPECT_EQ(playing_effect_channels(), std::vector<int>{0});
   mixer->play_sound(beep, 0.7, 0.5);
@@ -160,9 +188,12 @@ TEST_F(Sound_output, EffectsTakeTheFirstFreeChannel)
   EXPECT_EQ(Mix_Volume(1, -1), 0);
 }
 
-TEST_F(Sound_output, PanningWeightsTheLeftSide)
+TEST_F(Sound_output, PanningWeightsTheLeftSideOfDecodedAndStreamedEffects)
 {
-  SDL_mixer_ext::Sound tone = sound("long.wav"); // 5 s, 440 Hz at half of full scale
+  // 440 Hz at half of full scale: 5 s of WAV, decoded whole, and 2 s of Ogg
+  // Vorbis, streamed.
+  SDL_mixer_ext::Sound& decoded = sound("long.wav");
+  SDL_mixer_ext::Sound& streamed = sound("two_part.ogg");
   struct Case
   {
     double panning;
@@ -170,20 +201,84 @@ TEST_F(Sound_output, PanningWeightsTheLeftSide)
     int right;
   };
   // Levels of 16384 at volume 1, scaled by panning x 255 / 255 on the left.
-  for (const Case& c : {Case{1.0, 16384, 0}, Case{0.0, 0, 16384}, Case{0.5, 8192, 8192}, Case{2.0, 16384, 0},
-                        Case{-1.0, 0, 16384}})
+  for (SDL_mixer_ext::Sound* tone : {&decoded, &streamed})
+    for (const Case& c : {Case{1.0, 16384, 0}, Case{0.0, 0, 16384}, Case{0.5, 8192, 8192}, Case{2.0, 16384, 0},
+                          Case{-1.0, 0, 16384}})
+    {
+      mixer->play_sound(*tone, 1.0, c.panning);
+      recording.wait_seconds(0.3);
+      EXPECT_NEAR(side_peak(0, 0.1), c.left, 300) << tone->name() << " " << c.panning;
+      EXPECT_NEAR(side_peak(1, 0.1), c.right, 300) << tone->name() << " " << c.panning;
+      Mix_HaltChannel(0); // reports the channel free
+    }
+  EXPECT_TRUE(decoded.decoded());
+  EXPECT_FALSE(streamed.decoded());
+}
+
+// A long effect is heard from the mix that follows its play, as a decoded
+// one is, the rest decoded as it plays; at its end its channel is reported
+// free, and its stream let go.
+TEST_F(Sound_output, AStreamedEffectStartsAtOnceAndEndsLikeAnyOther)
+{
+  SDL_mixer_ext::Sound& tone = sound("two_part.ogg"); // 1 s at 440 Hz, then 1 s at 880 Hz
+  const std::size_t asked = recording.frames();
+  mixer->play_sound(tone, 1.0, 0.5);
+  EXPECT_FALSE(tone.decoded());
+  EXPECT_EQ(SDL_mixer_ext::playing(0), &tone);
+  recording.wait_seconds(0.1);
+  EXPECT_LT(onset(recording.side(0, asked, recording.frames())), 20u) << "later than the first mix";
+
+  ASSERT_TRUE(recording.mix_until([] { return Mix_Playing(0) == 0; }, 3.0));
+  const std::vector<int> whole = recording.side(0, asked, recording.frames());
+  const std::size_t start = onset(whole);
+  std::size_t end = whole.size();
+  while (end > start && std::abs(whole[end - 1]) <= 200)
+    --end;
+  EXPECT_NEAR(double(end - start) / rate, 2.0, 0.01) << "played whole";
+  EXPECT_NEAR(frequency(std::vector<int>(whole.begin() + long(end) - rate / 4, whole.begin() + long(end))), 880, 10);
+  EXPECT_EQ(SDL_mixer_ext::playing(0), nullptr);
+  mixer->release_ended();
+  SDL_mixer_ext::Sound& beep = sound("short.ogg");
+  mixer->play_sound(beep, 1.0, 0.5);
+  EXPECT_EQ(SDL_mixer_ext::playing(0), &beep);
+  EXPECT_TRUE(beep.decoded()) << "a short effect is kept decoded";
+}
+
+// An effect past the last free channel is not opened at all: a damaged one
+// then ends nothing.
+TEST_F(Sound_output, AnEffectWithoutAChannelDecodesNothing)
+{
+  SDL_mixer_ext::Sound& tone = sound("long.wav");
+  for (int i = 0; i < SDL_mixer_ext::effect_channels; ++i)
+    mixer->play_sound(tone, 0.5, 0.5);
+  for (const char* refused : {"short.ogg", "two_part.ogg", "notes.txt", "damaged.ogg"})
   {
-    mixer->play_sound(tone, 1.0, c.panning);
-    recording.wait_seconds(0.3);
-    EXPECT_NEAR(side_peak(0, 0.1), c.left, 300) << c.panning;
-    EXPECT_NEAR(side_peak(1, 0.1), c.right, 300) << c.panning;
-    Mix_HaltChannel(0); // reports the channel free
+    SDL_mixer_ext::Sound& effect = sound(refused);
+    mixer->play_sound(effect, 1.0, 0.5);
+    EXPECT_FALSE(effect.decoded()) << refused;
   }
+  recording.wait_seconds(0.1);
+  for (int channel = 0; channel < SDL_mixer_ext::effect_channels; ++channel)
+    EXPECT_EQ(SDL_mixer_ext::playing(channel), &tone) << channel;
+}
+
+// A sound let go (its room left) stops where it plays, streamed or not.
+TEST_F(Sound_output, ASoundLetGoStops)
+{
+  mixer->play_sound(sound("long.wav"), 1.0, 0.5);
+  mixer->play_sound(sound("two_part.ogg"), 1.0, 0.5);
+  recording.wait_seconds(0.2);
+  ASSERT_EQ(playing_effect_channels(), (std::vector<int>{0, 1}));
+  sounds.clear();
+  EXPECT_TRUE(playing_effect_channels().empty());
+  recording.wait_seconds(0.2);
+  EXPECT_EQ(side_peak(0, 0.1), 0);
+  EXPECT_EQ(mixer->reserve_channel(), 0);
 }
 
 TEST_F(Sound_output, WhenEveryChannelIsBusyTheEffectIsNotPlayed)
 {
-  SDL_mixer_ext::Sound tone = sound("long.wav");
+  SDL_mixer_ext::Sound& tone = sound("long.wav");
   for (int i = 0; i < SDL_mixer_ext::effect_channels; ++i)
     mixer->play_sound(tone, 0.5, 0.5);
   ASSERT_EQ(playing_effect_channels().size(), 16u);
@@ -196,12 +291,6 @@ TEST_F(Sound_output, WhenEveryChannelIsBusyTheEffectIsNotPlayed)
   EXPECT_EQ(mixer->reserve_channel(), 5);
   EXPECT_EQ(mixer->reserve_channel(), -1);
   Mix_HaltChannel(-1);
-}
-
-TEST_F(Sound_output, AFailedPlayFreesItsChannel)
-{
-  mixer->play_sound(nullptr, 1.0, 0.5);
-  EXPECT_EQ(mixer->reserve_channel(), 0);
 }
 
 TEST_F(Sound_output, TracksOfOneMusicPlayTogetherAtTheirVolumes)

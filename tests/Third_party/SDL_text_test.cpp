@@ -19,11 +19,16 @@ TEST_F(Video_font, one_font_per_member_and_size)
   EXPECT_GT(TTF_FontHeight(large->plain), TTF_FontHeight(small->plain));
   EXPECT_EQ(SDL::load_font("fonts/sans.ttf", 80), large);
   EXPECT_EQ(TTF_GetFontOutline(large->outline), 10);
-  EXPECT_EQ(large->bytes, nullptr); // read in place from the package
 
   SDL::Font serif = SDL::load_font("fonts/serif.ttf", 80);
   EXPECT_NE(serif, large);
-  EXPECT_NE(serif->bytes, nullptr); // decompressed: the font keeps its bytes
+  // Decompressed, its bytes stay with the stream that both sizes of the
+  // font read, for every glyph drawn later.
+  for (TTF_Font* font : {serif->plain, serif->outline})
+  {
+    Surface_ptr drawn(TTF_RenderUTF8_Blended(font, "Ag", SDL_Color{255, 255, 255, 255}));
+    EXPECT_NE(drawn, nullptr);
+  }
   EXPECT_EQ(Access::fonts().size(), 3u);
 }
 

@@ -23,6 +23,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 
 #include <gtest/gtest.h>
@@ -561,12 +562,13 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
   expect_nothing_out_of_place(walk);
 }
 
-// The help link with no browser on the machine, at the largest size, in
-// both languages: the notice that says where the page is and what to do
-// with it goes on several lines left of the menu's panel, stays in play
-// until clicked, and told in play goes on several lines there, clear of
-// every text and face.
-TEST(Walkthrough, the_help_page_that_cannot_open_is_told_on_several_lines)
+// At every interface size, in both languages: the Keeper's choices, in his
+// first talk and a later one, keep their size's band (the walkthrough
+// watches them); the help link with no browser on the machine is told on
+// several lines left of the menu's panel, stays in play until clicked, and
+// told in play goes on several lines there, clear of every text and face.
+// Each look is kept as a picture named by its point, size and language.
+TEST(Walkthrough, the_keepers_choices_and_the_help_notice_keep_their_places_at_every_size)
 {
   for (const char* locale : {"en_US", "fr_FR"})
   {
@@ -574,19 +576,36 @@ TEST(Walkthrough, the_help_page_that_cannot_open_is_told_on_several_lines)
     Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, "", locale});
     auto mouse = Tavlin::Test::make_mouse_player(h);
     Walkthrough walk(h, *mouse);
-    walk.on_screen([&](const std::string& point) { h.screenshot(point + "_" + locale); });
+    std::string size;
+    walk.on_screen([&](const std::string& point) { h.screenshot(point + "_" + size + "_" + locale); });
     ASSERT_NO_FATAL_FAILURE(walk.opening());
-    Tavlin::Test::use_interface_size(h.content(), Tavlin::Config::interface_sizes.back().setting);
-    ASSERT_NO_FATAL_FAILURE(walk.open_help());
-    EXPECT_GE(walk.help_lines(), 3u);
-    EXPECT_GE(walk.play_help_lines(), 2u);
+    ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
+    bool first = true;
+    for (const auto& each : Tavlin::Config::interface_sizes)
+    {
+      SCOPED_TRACE(each.text);
+      size = each.text;
+      Tavlin::Test::use_interface_size(h.content(), each.setting);
+      if (first)
+      {
+        ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
+      }
+      else
+      {
+        ASSERT_NO_FATAL_FAILURE(walk.say_goodbye_to_keeper());
+      }
+      first = false;
+      ASSERT_NO_FATAL_FAILURE(walk.open_help());
+      EXPECT_GE(walk.help_lines(), 2u);
+      EXPECT_GE(walk.play_help_lines(), 2u);
+    }
     expect_nothing_out_of_place(walk);
   }
 }
 
 // The opening, played to its end: its camera pans and zooms out before
 // anyone speaks, and each line of talk stands above its speaker's head,
-// centred on it, whatever the camera did before.
+// reaching over its middle, whatever the camera did before.
 TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
@@ -616,7 +635,11 @@ TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
     const double centre = (head->xmin + head->xmax) / 2;
     EXPECT_NEAR((line.xmin + line.xmax) / 2, centre, (line.xmax - line.xmin) / 2 + 1) << spoken->first;
     EXPECT_LE(lines.back().box.ymax, head->ymin) << spoken->first;
-    EXPECT_GE(lines.back().box.ymax, head->ymin - 200) << spoken->first;
+    // Kept off a neighbour's face (a line by the screen's edge moves
+    // inward over it, as wide as anywhere), no farther up than the layout
+    // moves a line of talk.
+    EXPECT_GE(lines.back().box.ymax, head->ymin - Tavlin::System::talk_farthest * Tavlin::System::interface_scale(c) - 1)
+      << spoken->first;
     seen.insert(spoken->first);
     return seen.size() == speakers.size();
   }, Tavlin::Test::scene_limit * 2));
@@ -693,3 +716,54 @@ TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
   EXPECT_GE(advance, 0.5);
 }
 
+
+// A game saved beside the lantern resumes there, loaded from its slot or
+// from the autosave of the Quit that follows it; the menus in between add
+// nothing to the time played, so that both show the same time.
+TEST(Walkthrough, a_saved_game_resumes_where_it_was_saved)
+{
+  using Save_info = Component::Tuple<std::string, double, std::int64_t>;
+  const Per_user_folder per_user;
+  const std::string game = Frame_harness::sample_game().path;
+  auto mara = [](const Content& c) { return c.value<Component::Position>("mara", "position"); };
+  auto time_of = [](const Content& c, const std::string& slot) {
+    return std::get<1>(c.get<Save_info>("Save_" + slot, "info")->value());
+  };
+  Point saved_at;
+  double saved_time = 0;
+  {
+    Frame_harness h(Whole_engine{game, 1, per_user.path});
+    auto mouse = Tavlin::Test::make_mouse_player(h);
+    Walkthrough walk(h, *mouse);
+    const Content& c = h.content();
+    ASSERT_NO_FATAL_FAILURE(walk.opening());
+    ASSERT_NO_FATAL_FAILURE(walk.open_tower());
+    const Point arrival = mara(c);
+    mouse->walk_to(1250, 960);
+    ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }, Tavlin::Test::scene_limit));
+    saved_at = mara(c);
+    ASSERT_GT(Tavlin::distance(saved_at, arrival), 300);
+    ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+    saved_time = time_of(c, "1");
+    // A while in the menu before quitting.
+    mouse->open_menu();
+    h.frames(90 * 60);
+    mouse->escape();
+    ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }));
+    ASSERT_NO_FATAL_FAILURE(walk.quit());
+  }
+  Frame_harness h(Whole_engine{game, 1, per_user.path});
+  auto mouse = Tavlin::Test::make_mouse_player(h);
+  Walkthrough walk(h, *mouse);
+  const Content& c = h.content();
+  ASSERT_NO_FATAL_FAILURE(walk.resume_in("lamp_room"));
+  EXPECT_LT(Tavlin::distance(mara(c), saved_at), 1);
+  // The minute and a half under the menu is not played; the few seconds of
+  // play around it are.
+  EXPECT_NEAR(time_of(c, "auto"), saved_time, 5);
+  EXPECT_NEAR(time_of(c, "1"), saved_time, 1e-6);
+  mouse->walk_to(700, 990);
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::settled(c); }, Tavlin::Test::scene_limit));
+  ASSERT_NO_FATAL_FAILURE(walk.load_slot("1"));
+  EXPECT_LT(Tavlin::distance(mara(c), saved_at), 1);
+}

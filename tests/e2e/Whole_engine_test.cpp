@@ -15,6 +15,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -269,4 +270,54 @@ TEST(Whole_engine, an_achievement_earned_as_the_end_panel_opens_shows_over_it_an
   c.set<Text>("Test", "console_action", "notify ACH_OIL");
   h.frames(5);
   EXPECT_TRUE(c.handle_map("notification").empty());
+}
+
+// A package cut short while the game plays ends the process by no signal:
+// the music that streams from it goes on being read on the mixer's thread,
+// and a member that it no longer holds is refused where the game opens it,
+// entering the next room, in words that name the package.
+TEST(Whole_engine, a_package_cut_short_while_the_game_plays_is_refused_by_its_name)
+{
+  namespace fs = std::filesystem;
+  const fs::path copy = fs::path(Third_party::SDL_file::pref_path()) / "cut-game";
+  struct Case
+  {
+    std::string package;
+    // The new size as a share of the old, or in bytes.
+    double share;
+    std::uintmax_t bytes;
+  };
+  for (const Case& c : {Case{"sounds.data", 0.5, 0}, Case{"sounds.data", 0, 4096}, Case{"sounds.data", 0, 0},
+                        Case{"images.data", 0.5, 0}, Case{"images.data", 0, 0}})
+  {
+    fs::remove_all(copy);
+    fs::copy(Frame_harness::sample_game().path, copy);
+    const std::string package = (copy / c.package).string();
+    const std::string cut = "Package " + package + " was cut short while the game ran: ";
+    std::string refused;
+    {
+      Frame_harness h(Whole_engine{copy.string() + "/", 1});
+      ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
+      const auto size = std::uintmax_t(double(fs::file_size(package)) * c.share) + c.bytes;
+      fs::resize_file(package, size);
+      try
+      {
+        h.frames(30);
+        h.content().set<Component::Action>("Arrival", "action")->add("move", {"mara", "300", "930", "true"});
+        h.content().set<Text>("Test", "console_action", "load workshop Arrival");
+        enter(h, "workshop");
+        h.frames(30);
+      }
+      catch (const Fatal_error& error)
+      {
+        refused = error.what();
+      }
+    }
+    // Cut to half, the package may still hold all that the workshop opens.
+    if (c.share == 0 || !refused.empty())
+    {
+      EXPECT_EQ(refused.substr(0, cut.size()), cut) << c.package << " at " << c.share << ": " << refused;
+    }
+  }
+  fs::remove_all(copy);
 }

@@ -111,6 +111,8 @@ void Walkthrough::watch()
     }
   for (const auto& covered : Test::faces_and_names_covered(c))
     m_out_of_place.try_emplace(covered.key(), covered.described() + " in " + room(c));
+  for (const auto& moved : m_band.look(c))
+    m_out_of_place.try_emplace(moved.key(), moved.described() + " in " + room(c));
   watch_feet();
 }
 
@@ -224,6 +226,11 @@ void Walkthrough::say_goodbye_to_keeper()
   Content& c = content();
   player().act("keeper", "move");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::dialog; }, scene_limit));
+  ASSERT_TRUE(m_harness.wait_until([&] {
+    auto line = c.request<Component::Image>("Dialog_choice_0_off", "image");
+    return line && line->on();
+  }));
+  look_at("dialog_choices_again");
   player().choose("Goodbye.");
   SETTLE();
 }
@@ -351,7 +358,8 @@ void Walkthrough::workshop()
   SETTLE();
   EXPECT_EQ(state(c, "toolbox"), "open");
   EXPECT_EQ(state(c, "wick"), "here");
-  player().act("wick", "take");
+  // Take on the toolbox gives what it holds.
+  player().act("toolbox", "take");
   SETTLE();
   EXPECT_EQ(state(c, "wick"), "inventory_dry");
 
@@ -396,10 +404,21 @@ void Walkthrough::unlock_tower_door()
   player().act("tower_door", "goto");
   ASSERT_TRUE(m_harness.wait_until([&] { return status(c) == Tavlin::Status::in_code; }, scene_limit));
   m_harness.frames(30);
+  // The lock shows what went in and how many it takes.
+  const auto readout = [&] {
+    const auto image = c.request<Component::Image>("Code_entry", "image");
+    return image && image->on() ? Frame_harness::text_of(*image) : std::string("(none)");
+  };
+  const std::string dash = "\u2013";
+  EXPECT_EQ(readout(), dash + "  " + dash + "  " + dash);
   look_at("code_lock");
-  for (const char* button : {"1", "2", "3"})
+  player().press_code("1");
+  m_harness.frames(2);
+  EXPECT_EQ(readout(), "1  " + dash + "  " + dash);
+  for (const char* button : {"2", "3"})
     player().press_code(button);
   m_harness.frames(30);
+  EXPECT_EQ(readout(), "1  2  3");
   EXPECT_EQ(state(c, "tower_door"), "locked");
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_failure"), m_sounds.end());
   for (const char* button : {"3", "1", "4"})
@@ -407,6 +426,15 @@ void Walkthrough::unlock_tower_door()
   ASSERT_TRUE(m_harness.wait_until([&] { return state(c, "tower_door") == "open"; }, scene_limit));
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_success"), m_sounds.end());
   SETTLE();
+  // The way back from the lock is told no more once it has gone.
+  for (const char* hint : {"Click beside the lock to step away from it.", "Tap beside the lock to step away from it.",
+                           "Press Cancel to step away from the lock."})
+    for (const Drawn_text& text : m_harness.drawn_texts())
+    {
+      std::string words = text.text;
+      std::replace(words.begin(), words.end(), '\n', ' ');
+      EXPECT_NE(words, shown(c, hint)) << "left over the room";
+    }
 }
 
 void Walkthrough::open_tower()

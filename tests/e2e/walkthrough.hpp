@@ -2,6 +2,7 @@
 
 #include "e2e/player.hpp"
 #include "e2e/player_support.hpp"
+#include "support/choice_band.hpp"
 
 #include <functional>
 #include <map>
@@ -29,7 +30,7 @@ public:
 
   void switch_player(Player& player) { m_player = &player; }
   // Called at the fixed points where a test looks at the screen: "exit_menu",
-  // "dialog_choices", "code_lock", "load_menu", "confirmation", "end_screen",
+  // "dialog_choices", "dialog_choices_again" (a later talk), "code_lock", "load_menu", "confirmation", "end_screen",
   // "help_beside_menu", "help_in_play".
   void on_screen(std::function<void(const std::string& point)> look) { m_look = std::move(look); }
 
@@ -95,7 +96,8 @@ public:
   // The first line on screen of each line of talk said, in order.
   std::vector<std::string> lines_said() const { return m_lines.said(); }
   // The object labels and lines of speech seen over a character's head, the
-  // object labels seen over another, the feet of a walking character seen
+  // object labels seen over another, the dialog choices seen out of their
+  // size's band, the feet of a walking character seen
   // in a thing that stands on the floor, and the follower stopped too near
   // the player or hidden behind a thing for longer than it takes to walk
   // on, in any room: each once, as first seen.
@@ -131,6 +133,8 @@ private:
   // How many frames in a row the follower has stood so, by what it stands in.
   std::map<std::string, int> m_follower_out;
   Lines_said m_lines;
+  // The dialog choices' band, which stays put at each interface size.
+  Choice_band_watch m_band;
 };
 
 } // namespace Tavlin::Test

@@ -3,7 +3,7 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
-#        program_test.sh check|damage|pack_limit PROGRAM PACK STARTER
+#        program_test.sh check|damage|pack_limit|refused PROGRAM PACK STARTER
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
 # from which lost_room.sh makes a game that stops on a fatal error; STARTER:
 # the starter game as staged for packing)
@@ -29,7 +29,7 @@ fail() {
 # leaves what the windowing libraries keep: a sanitizer build's leak check
 # covers the engine in the other tests.
 case $mode in
-  no_display | fatal_place | one_sound_line | damage)
+  no_display | fatal_place | one_sound_line | damage | refused)
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     ;;
 esac
@@ -211,6 +211,14 @@ EOF
       printf "$(printf '\\x%02x' $(($3 & 255)) $((($3 >> 8) & 255)) $((($3 >> 16) & 255)) $((($3 >> 24) & 255)))" |
         dd of="$1" bs=1 seek="$2" conv=notrunc status=none
     }
+    # Cuts the index record off the end of a package, so that its records
+    # are walked and a damaged header read as it stands.
+    strip_index() {
+      local size
+      size=$(stat -c %s "$1")
+      truncate -s $((size - $(word_at "$1" $((size - 5))) - 16)) "$1"
+      printf '\0' >>"$1"
+    }
     # Where the unpacked size of the compressed member MEMBER of FILE stands.
     size_at() { echo $(($(grep -abo "$2.lz4" "$1" | head -1 | cut -d: -f1) + ${#2} + 4)); }
     # damage CASE: the starter packed into $game, damaged so.
@@ -234,6 +242,7 @@ EOF
           ;;
       esac
       "$pack" pack "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      strip_index "$game/general.data"
       [[ $1 == long_name ]] && sed -i 's|data/init\.yamx|data/init.yaml|' "$game/general.data"
       at=$(size_at "$game/general.data" data/init.yaml)
       case $1 in
@@ -277,6 +286,113 @@ padded|errors|Broken package <data>/images.data: data after the final zero byte 
 huge_room|out|objects: lists 1001 entities, more than the 1000 one list may hold (data/rooms/hall.yaml:$objects_line, room hall)
 long_name|out|name: a text of 10485760 bytes, more than the 65536 a value may hold (data/init.yaml:$name_line, column 7)
 EOF
+    ;;
+  refused)
+    # The start refuses what the check refuses, in the same words, before
+    # its first frame: a mistake in a room the start has not entered yet
+    # too, where it would otherwise play on.
+    pack=$3
+    starter=$4
+    mkdir "$work/beside"
+    cp "$program" "$work/beside/tavlin"
+    game=$work/beside/data
+    pip_line=$(grep -n 'mouth: {skin: mouth, size: 3' "$starter/data/characters/pip.yaml" | cut -d: -f1)
+    # An unknown key is placed at its value, on the line after a block list's key.
+    garden_line=$(($(grep -n '^objects:' "$starter/data/rooms/garden.yaml" | cut -d: -f1) + 1))
+    # Case | the file | what becomes what in it (sed), or nothing to remove
+    # it | a mistake that the check tells. The start's message is the
+    # check's first, and how many more there are.
+    while IFS='|' read -r case file edit mistake; do
+      rm -rf "$work/source" "$game"
+      cp -r "$starter" "$work/source"
+      if [[ -n $edit ]]; then
+        sed -i "$edit" "$work/source/$file"
+      else
+        rm "$work/source/$file"
+      fi
+      "$pack" pack "$work/source" "$game" >/dev/null || fail "$case: not packed"
+      run "$program" --check "$game"
+      [[ $status -eq 1 ]] || fail "$case: the check's exit status $status, expected 1"
+      grep -qxF "$mistake" <<<"$out" || fail "$case: the check does not tell '$mistake': $out"
+      first=$(head -1 <<<"$out")
+      count=$(grep -c . <<<"$out")
+      run "$work/beside/tavlin"
+      [[ $status -eq 1 ]] || fail "$case: the start's exit status $status, expected 1"
+      expected="Tavlin: fatal error: $first"
+      # The check's last line is what it read.
+      ((count > 2)) && expected+="; and $((count - 2)) more mistake"
+      [[ $errors == "$expected"* && $errors != *$'\n'* ]] || fail "$case: the start: $errors; the check: $out"
+      rm -rf "${XDG_DATA_HOME:?}"/*
+    done <<EOF
+unknown key in the second room|data/rooms/garden.yaml|s/^objects:/objectz:/|objectz: unknown key; did you mean objects? (data/rooms/garden.yaml:$garden_line)
+a number out of its range|data/characters/pip.yaml|s/mouth: {skin: mouth, size: 3/mouth: {skin: mouth, size: -1/|size: expected a number of frames from 1 to 16384, found -1 (data/characters/pip.yaml:$pip_line, character pip)
+no init file|data/init.yaml||Can't open data/init.yaml
+EOF
+    # A refused game is never remembered as checked: its author mends it
+    # and starts it again.
+    [[ -z $(find "$XDG_CACHE_HOME" -type f) ]] || fail "a refused game was remembered: $(find "$XDG_CACHE_HOME" -type f)"
+    # A game in which the check finds no mistake is checked at its first
+    # start alone, and again once a package changes. A check that runs and
+    # finds no mistake adds a key; one that runs with TMPDIR naming no folder
+    # cannot make its trial start's folder and says so, where the game
+    # itself plays on.
+    rm -rf "$work/source" "$game"
+    "$pack" pack "$starter" "$game" >/dev/null || fail "the clean game was not packed"
+    touch "$work/plain-file"
+    not_checked="Tavlin: the game was not checked at its start"
+    keys() { find "$work" -type f -path '*/tavlin/checked/*' 2>/dev/null | grep -c .; }
+    # start_until CONDITION VARIABLE=VALUE...: the game started with these
+    # in its environment, ended as a closed window once CONDITION holds (or
+    # after 30 s); sets status and errors.
+    start_until() {
+      local condition=$1 tries=0
+      shift
+      env "$@" "$work/beside/tavlin" >/dev/null 2>"$work/errors" &
+      local started=$!
+      until eval "$condition" || ((++tries > 300)); do sleep 0.1; done
+      kill -TERM "$started"
+      wait "$started"
+      status=$?
+      errors=$(<"$work/errors")
+    }
+    # Its per-user folder is made as it starts, before its check's verdict,
+    # which it waits for before its first frame and its end alike.
+    played='[[ -d $XDG_DATA_HOME/brennix/starter-game ]]'
+    # Case | XDG_CACHE_HOME | done first | keys added: 1 where the check
+    # runs, 0 where it must not | the folder of the keys.
+    while IFS='|' read -r case cache before added folder; do
+      eval "$before"
+      had=$(keys)
+      if ((added)); then
+        start_until '(($(keys) > had))' XDG_CACHE_HOME="$cache"
+      else
+        start_until "$played" XDG_CACHE_HOME="$cache" TMPDIR="$work/plain-file/tmp"
+      fi
+      [[ $status -eq 0 && -z $errors ]] || fail "$case: status $status, errors: $errors"
+      [[ $(keys) -eq $((had + added)) ]] || fail "$case: $had keys before, $(keys) after"
+      [[ $(find "$folder/tavlin/checked" -type f 2>/dev/null | grep -c .) -eq $(keys) ]] ||
+        fail "$case: the keys are not in $folder: $(find "$work" -path '*/tavlin/checked/*')"
+      rm -rf "${XDG_DATA_HOME:?}"/*
+    done <<EOF
+first start|$XDG_CACHE_HOME|:|1|$XDG_CACHE_HOME
+second start|$XDG_CACHE_HOME|:|0|$XDG_CACHE_HOME
+a touched package|$XDG_CACHE_HOME|touch "\$game/locale.data"|1|$XDG_CACHE_HOME
+a package written anew, of the same size|$XDG_CACHE_HOME|cp -p "\$game/sounds.data" "\$work/sounds" && mv "\$work/sounds" "\$game/sounds.data"|1|$XDG_CACHE_HOME
+no cache folder: ~/.cache|cache|rm -rf "\${XDG_CACHE_HOME:?}"/*|1|$HOME/.cache
+second start in ~/.cache|||0|$HOME/.cache
+EOF
+    # The control: the second starts above would have said so had their
+    # check run.
+    start_until "[[ \$(<\"\$work/errors\") == *'$not_checked'* ]]" TMPDIR="$work/plain-file/tmp" XDG_CACHE_HOME="$work/plain-file/cache"
+    [[ $status -eq 0 && $errors == "$not_checked: Cannot make a fresh per-user folder"* ]] ||
+      fail "an unchecked start: status $status, errors: $errors"
+    rm -rf "${XDG_DATA_HOME:?}"/* "$HOME/.cache"
+    # A cache folder that cannot be made only costs the check again: the
+    # game plays, and says nothing of it.
+    start_until "$played" XDG_CACHE_HOME="$work/plain-file/cache"
+    [[ $status -eq 0 && -z $errors ]] || fail "an unwritable cache: status $status, errors: $errors"
+    rm -rf "${XDG_DATA_HOME:?}"/* "${XDG_CACHE_HOME:?}"/*
+    echo "passed: the start refuses what the check refuses, in its words, and checks a game once"
     ;;
   pack_limit)
     # Under a file-size limit (prlimit --fsize) a pack over an earlier one

@@ -19,8 +19,12 @@ make_temporary() {
 # library it loads (the sound server's client, the graphics driver's shader
 # cache) writes into the home of whoever runs the tests. The XDG folders lie
 # outside the home: a write into the home is then one that ignored them,
-# which the window tests catch by comparing the home before and after.
+# which the window tests catch by comparing the home before and after. The
+# sound server's client keeps its folder in the runtime folder, else in a
+# pulse-* folder of the temporary folder that nobody removes.
 own_home() {
-  export HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_CACHE_HOME=$1/cache XDG_STATE_HOME=$1/state
-  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME"
+  export HOME=$1/home XDG_CONFIG_HOME=$1/config XDG_CACHE_HOME=$1/cache XDG_STATE_HOME=$1/state \
+    XDG_RUNTIME_DIR=$1/runtime
+  mkdir -p "$HOME" "$XDG_CONFIG_HOME" "$XDG_CACHE_HOME" "$XDG_STATE_HOME" "$XDG_RUNTIME_DIR"
+  chmod 700 "$XDG_RUNTIME_DIR"
 }

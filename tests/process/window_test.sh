@@ -10,16 +10,22 @@
 #     with status 1 (the game is made as in lost_room.sh).
 #   fatal_signal PROGRAM PACK TREE: SIGTERM, then SIGINT, sent while that
 #     box is up end the program at once with status 1.
-# Usage: window_test.sh play PROGRAM | window_test.sh fatal|fatal_signal PROGRAM PACK TREE
+#   destroyed PROGRAM: under a window manager, Alt+Enter takes the game out
+#     of full screen, then another program destroys its window: the game
+#     ends as when its window is closed, status 0, the settings written
+#     with the change, and no X error ends it first.
+# Usage: window_test.sh play|destroyed PROGRAM | window_test.sh fatal|fatal_signal PROGRAM PACK TREE
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
 bound=${WINDOW_TEST_SECONDS:-90}
 
-for tool in Xvfb import xdotool xwininfo xprop xdpyinfo od; do
-  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
-done
 mode=$1
 program=$2
+tools=(Xvfb import xdotool xwininfo xprop xdpyinfo od)
+[[ $mode == destroyed ]] && tools+=(openbox)
+for tool in "${tools[@]}"; do
+  command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
+done
 
 # The screen: not 16:9, so that the picture has bars.
 width=1280
@@ -50,11 +56,28 @@ home_before=$(home_listing)
 # that does not start, or dies under the program, is the machine's failure,
 # not the program's: the run is made again on a new display.
 display_failed=75
+# The X server compiles its keyboard map with xkbcomp into the system's
+# folder for that (/var/lib/xkb, or /tmp where that cannot be written),
+# fixed when the server was built: no option moves it. Where the test may
+# make a mount namespace (as root, or in a user namespace of its own), the
+# server runs in one where a folder of the test's own stands at that place,
+# and its keymaps go with the test's folder.
+keymaps=/var/lib/xkb
+own_keymaps=()
+mkdir "$work/keymaps"
+if [[ -d $keymaps ]]; then
+  for namespace in -m -rm; do
+    if unshare "$namespace" mount --bind "$work/keymaps" "$keymaps" 2>/dev/null; then
+      own_keymaps=(unshare "$namespace" sh -c 'mount --bind "$0" "$1" && shift && exec "$@"' "$work/keymaps" "$keymaps")
+      break
+    fi
+  done
+fi
 start_display() {
   local number
   rm -f "$work/display"
   mkfifo "$work/display" || return 1
-  Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${width}x${height}x24" \
+  "${own_keymaps[@]}" Xvfb -displayfd 3 -nolisten tcp -noreset -screen 0 "${width}x${height}x24" \
     3>"$work/display" >"$work/display.log" 2>&1 &
   display_pid=$!
   read -r -t "$bound" number <"$work/display"
@@ -226,6 +249,42 @@ play() {
   echo "passed: without SDL_AUDIODRIVER"
 }
 
+# The game's window under a window manager, which full screen needs; sets
+# window.
+find_window() {
+  window=$(xdotool search --onlyvisible --class tavlin 2>/dev/null | tail -1)
+  [[ -n $window ]]
+}
+in_full_screen() {
+  find_window && xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
+}
+windowed() {
+  find_window && ! xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
+}
+
+destroyed() {
+  # The window manager ends with the display, or here.
+  openbox >"$work/openbox.log" 2>&1 &
+  local manager=$!
+  start "$program"
+  # A new game opens in full screen; Alt+Enter, pressed in its window,
+  # leaves it.
+  wait_for "the window in full screen" in_full_screen
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool key alt+Return
+  wait_for "the window out of full screen" windowed
+  xdotool windowclose "$window"
+  wait_for_end "its window was destroyed"
+  [[ $status -eq 0 ]] || fail "exit status $status after the window was destroyed, expected 0"
+  grep -q "X Error\|fatal error" "$work/errors" && fail "an error ended it"
+  local settings
+  settings=$(find "$XDG_DATA_HOME" -name config.yaml)
+  [[ -n $settings ]] || fail "no settings written"
+  grep -qx "fullscreen: false" "$settings" || fail "the settings lost the change: $(cat "$settings")"
+  kill "$manager"
+  echo "passed: a window destroyed by another program ends the game, its settings written"
+}
+
 # The box's window, found by its title (whose UTF-8 text xdotool does not
 # read); sets box.
 find_box() {
@@ -300,6 +359,7 @@ for attempt in 1 2 3; do
         play) play ;;
         fatal) fatal "$@" ;;
         fatal_signal) fatal_signal "$@" ;;
+        destroyed) destroyed ;;
         *) fail "unknown mode $mode" ;;
       esac
     )

@@ -2,13 +2,16 @@
 
 #include "support/frame_harness.hpp"
 
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Logic.hpp>
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
@@ -232,8 +235,9 @@ bool button_of(const std::string& piece, const std::string& target)
 
 // Whether a box as large as the notification could stand somewhere on the
 // screen, within its margin, one gap clear of every face, of every text
-// placed before the notifications (and of the other notifications) and of a
-// menu's panel and help link: looked for on a grid of a few pixels.
+// placed before the notifications (and of the other notifications), of the
+// dialog choices' band and of a menu's panel and help link: looked for on a
+// grid of a few pixels.
 bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box& notification)
 {
   const double gap = System::clear_gap * System::interface_scale(content);
@@ -245,8 +249,9 @@ bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box&
         obstacles.push_back(grown(thing.box, gap));
   if (scene.result)
     obstacles.push_back(grown(scene.result->box, gap));
-  // A menu's panel and its help link, where shown.
-  for (const char* entity : {"Menu_background", "Support_button", "Support_text"})
+  // The dialog choices' band, which the texts after it keep off whole, and
+  // a menu's panel and its help link, where shown.
+  for (const char* entity : {"Dialog_choice_background", "Menu_background", "Support_button", "Support_text", "Game_info"})
     if (const auto box = box_of(content, entity, true))
       obstacles.push_back(grown(*box, gap));
   const double w = notification.box.xmax - notification.box.xmin;
@@ -265,9 +270,10 @@ bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box&
 
 void faces_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
+  // Dialog choices stand in their band whatever is under it: the talk
+  // asks them of the player.
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
-  over(scene.choices, scene.heads, covered);
   // A notice is there to be read: it may stand over a face where no place
   // on the screen keeps it clear of the faces and the texts.
   for (const Drawn_box& notification : scene.notifications)
@@ -474,7 +480,7 @@ void texts_overlapping(const Content& content, const Scene& scene, std::vector<C
 {
   // The menu's help link is a text too, and notifications are drawn over
   // the menu.
-  for (const char* entity : {"Support_button", "Support_text"})
+  for (const char* entity : {"Support_button", "Support_text", "Game_info"})
     if (const auto box = box_of(content, entity, true))
       over(scene.notifications, {{entity, *box}}, covered);
   std::vector<const std::vector<Drawn_box>*> kinds{&scene.labels,        &scene.selectors, &scene.speech,
@@ -572,6 +578,41 @@ void choices_of_two_sizes(const Content&, const Scene& scene, std::vector<Covere
       scales << "(scale " << scene.choice_scales[n] << " against " << scene.choice_scales[0] << ")";
       covered.push_back({scene.choices[n], scene.choices[0], "of another size than", scales.str()});
     }
+}
+
+// A line of talk wrapped narrower than its interface size writes one: its
+// rows joined again and wrapped at that width make fewer rows.
+void talk_narrowed(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  if (scene.speech.empty())
+    return;
+  std::vector<std::string> rows;
+  for (std::size_t i = 0;; ++i)
+  {
+    auto image = content.request<Image>("Comment_" + std::to_string(i), "image");
+    if (!image)
+      break;
+    rows.push_back(Frame_harness::text_of(*image));
+  }
+  auto font = content.request<Component::Font>("Dialog", "font");
+  const int size = content.value<Component::Simple<int>>("Interface", "scale", Config::normal_interface_size);
+  const Config::Interface_size* known = Config::interface_size_of(size);
+  if (rows.size() < 2 || !font)
+    return;
+  std::string said;
+  for (const std::string& row : rows)
+    said.append(said.empty() ? "" : " ").append(row);
+  const int limit = known ? known->line_limit : Config::interface_sizes.back().line_limit;
+  const auto wrapped = System::Logic::talk_lines(*font, said, limit, System::interface_scale(content));
+  if (wrapped.size() >= rows.size())
+    return;
+  Box all = scene.speech.front().box;
+  for (const Drawn_box& line : scene.speech)
+    all = joined(all, line.box);
+  covered.push_back({{"Comment_0", all},
+                     {"its size's width", Box{0, all.ymin, double(limit), all.ymax}},
+                     "wrapped narrower than",
+                     "(" + std::to_string(rows.size()) + " rows, not " + std::to_string(wrapped.size()) + ")"});
 }
 
 } // namespace
@@ -674,7 +715,7 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
   for (const Rule rule : std::initializer_list<Rule>{faces_covered, names_covered, speech_covered, scenery_covered,
                                                     selector_astray, selector_misshapen, verbs_astray,
                                                     texts_overlapping, names_astray, choices_of_two_sizes,
-                                                    names_missing})
+                                                    names_missing, talk_narrowed})
     rule(content, scene, covered);
   return covered;
 }

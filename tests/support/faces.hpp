@@ -64,15 +64,17 @@ struct Covered
 
 // Each thing that the interface places where it must not, in the frame the
 // store holds now: none when every rule below holds, and no object label
-// shown further from its object's drawn box than one label's height, and
-// no two dialog choices on screen at two text sizes. The walkthroughs ask
+// shown further from its object's drawn box than one label's height, no
+// two dialog choices on screen at two text sizes, and no line of talk
+// wrapped narrower than its interface size writes one. The walkthroughs ask
 // it of every frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
-// An object label, a line of talk, a dialog choice, a notification or the
-// pad's hints over a face. The action selector, which the player opened to
-// choose from, may stand over one; so may a notification where no place on
-// the screen keeps it clear of the faces and the texts.
+// An object label, a line of talk, a notification or the pad's hints over a
+// face. The action selector, which the player opened to choose from, may
+// stand over one, and so may the dialog choices in their band; so may a
+// notification where no place on the screen keeps it clear of the faces and
+// the texts.
 std::vector<Covered> faces_covered(const Content& content);
 // An object label over a character's body or over another object label.
 std::vector<Covered> names_covered(const Content& content);

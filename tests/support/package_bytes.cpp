@@ -116,4 +116,23 @@ Packages packages_with_general(std::vector<std::uint8_t> general)
   return packages;
 }
 
+std::vector<std::uint8_t> without_index(std::vector<std::uint8_t> package)
+{
+  // The record's size stands again in the 4 bytes before the final zero.
+  const std::string name = Packaged_asset_manager::pack_index;
+  if (package.size() < 5)
+    return package;
+  std::uint64_t size = 0;
+  for (std::size_t i = 0; i < 4; ++i)
+    size |= std::uint64_t(package[package.size() - 5 + i]) << (8 * i);
+  const std::uint64_t record = 1 + name.size() + 4 + size;
+  if (record + 1 > package.size())
+    return package;
+  const auto start = package.end() - std::ptrdiff_t(record + 1);
+  if (*start != name.size() || !std::equal(name.begin(), name.end(), start + 1))
+    return package;
+  package.erase(start, package.end() - 1);
+  return package;
+}
+
 } // namespace Tavlin::Test

@@ -41,6 +41,9 @@ struct Package_bytes
 std::uint32_t test_pixel(int x, int y, bool highlight);
 
 using Packages = Packaged_asset_manager::Packages;
+// A packed package without its index record, its other records walked when
+// read: a test may then put records before the others.
+std::vector<std::uint8_t> without_index(std::vector<std::uint8_t> package);
 // Six empty packages, with the given general package.
 Packages packages_with_general(std::vector<std::uint8_t> general);
 

@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/process_io.hpp"
 
 #include "Packer.hpp"
 
@@ -55,9 +56,10 @@ TEST(Tavlin_pack, packs_the_fixture_by_kind)
   for (const auto& [name, package] : packages)
     EXPECT_EQ(info(name).package, package) << name;
 
-  // Compressible data is compressed; music and what does not shrink are plain.
+  // Compressible data is compressed; sounds and what does not shrink are plain.
   EXPECT_NE(info("data/rooms/hall.yaml").compressed_size, 0u);
   EXPECT_EQ(info("sounds/musics/theme.ogg").compressed_size, 0u);
+  EXPECT_EQ(info("sounds/effects/rain.ogg").compressed_size, 0u);
   EXPECT_EQ(info("data/tiny.txt").compressed_size, 0u);
 
   Tavlin::Third_party::Yaml hall("data/rooms/hall.yaml");
@@ -157,6 +159,10 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     {"data/texts.yaml", "text: \"" + std::string(10 << 20, 't') + "\"\n",
      "text: a text of 10485760 bytes, more than the 65536 a value may hold (data/texts.yaml:1, column 7)"},
     {"data/locale.yaml", "en:\n  yard: \"Hof\xC3\x28\"\n", "Failed parsing Yaml file: invalid trailing UTF-8 octet (data/locale.yaml:2)"},
+    // Names the engine would refuse as no text, and the packer's own.
+    {"data/a\nb.txt", "x", "data/a\\nb.txt: the name is not text without control characters, which a member's name must be"},
+    {"data/a\x01.txt", "x", "data/a\\x01.txt: the name is not text without control characters, which a member's name must be"},
+    {"pack.index", "x", "pack.index: the name is the packer's own, for the mark and the index of the pack"},
   };
   for (const Case& c : cases)
   {
@@ -381,7 +387,215 @@ TEST(Tavlin_pack, a_set_mixed_from_two_packs_is_refused)
   EXPECT_FATAL(Packaged_asset_manager::init(folder, false), message);
   EXPECT_EQ(check_refuses(root / "new" / "data"), "Tavlin: no game to check in " + folder + ": " + message + "\n");
 
-  // A package of no pack mark, as packed before marks, is taken beside them.
+  // A package of no pack mark beside marked ones is of another pack too;
+  // six of them, as packed before marks, are taken.
   std::ofstream(root / "new" / "data" / "locale.data", std::ios::binary).put('\0');
+  EXPECT_FATAL(Packaged_asset_manager::init(folder, false),
+               "Packages of two packs in " + folder + ": " + folder + "general.data and " + folder
+                 + "locale.data were not packed together (the second carries no pack mark); pack the game again");
+  for (const char* name : Packaged_asset_manager::package_names)
+    std::ofstream(root / "new" / "data" / (std::string(name) + ".data"), std::ios::binary).put('\0');
   EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+}
+
+namespace
+{
+
+std::vector<std::uint8_t> file_bytes(const fs::path& path)
+{
+  std::ifstream file(path, std::ios::binary);
+  return std::vector<std::uint8_t>((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
+}
+
+void put_file(const fs::path& path, const std::vector<std::uint8_t>& bytes)
+{
+  std::ofstream(path, std::ios::binary)
+    .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+}
+
+
+} // namespace
+
+// The start reads each package's index record, from its end, and gets the
+// index that the walk of its records gives: a game of thousands of records
+// starts on a few reads, not one a record.
+TEST(Tavlin_pack, the_index_record_gives_the_index_of_the_walk_in_a_few_reads)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "indexed";
+  fs::remove_all(root);
+  Tavlin::Pack::Package_set on_disk(root);
+  Tavlin::Pack::Package_set in_memory;
+  const Tavlin::Surface_ptr picture(SDL_CreateRGBSurfaceWithFormat(0, 700, 300, 32, SDL_PIXELFORMAT_RGBA32));
+  for (int i = 0; i < 2000; ++i)
+  {
+    const std::string number = std::to_string(i);
+    std::vector<std::uint8_t> bytes(3000 + i);
+    for (std::size_t b = 0; b < bytes.size(); ++b)
+      bytes[b] = static_cast<std::uint8_t>((b * 31 + i) ^ (b >> 3));
+    for (Tavlin::Pack::Package_set* set : {&on_disk, &in_memory})
+    {
+      set->add_file("data/" + number + ".txt", bytes);
+      set->add_file("sounds/musics/" + number + ".ogg", bytes);
+      if (i % 100 == 0)
+        set->add_image("images/objects/o" + number + ".png", picture.get());
+    }
+  }
+  on_disk.put_in_place();
+  const std::uint64_t before = Tavlin::Test::bytes_read_so_far();
+  ASSERT_TRUE(Packaged_asset_manager::init(root.string() + "/", false));
+  EXPECT_LT(Tavlin::Test::bytes_read_so_far() - before, std::uint64_t(1) << 20);
+  const auto indexed = Packaged_asset_manager::asset_map();
+  Packaged_asset_manager::adopt("mem/", in_memory.finish());
+  const auto walked = Packaged_asset_manager::asset_map();
+  ASSERT_EQ(indexed.size(), walked.size());
+  const auto fields = [](const Tavlin::Packaged_asset_info& i) {
+    return std::tie(i.package, i.offset, i.compressed_size, i.size, i.width, i.height, i.format);
+  };
+  for (const auto& [key, entry] : walked)
+  {
+    const auto found = indexed.find(key);
+    ASSERT_NE(found, indexed.end()) << key;
+    EXPECT_EQ(fields(found->second), fields(entry)) << key;
+  }
+  fs::remove_all(root);
+}
+
+// A damaged index record, or a record out of its place, refuses the start at
+// the first fault, naming the package.
+TEST(Tavlin_pack, a_damaged_index_or_a_record_out_of_place_is_refused)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "damaged-index";
+  fs::remove_all(root);
+  {
+    Tavlin::Pack::Package_set set(root);
+    set.add_file("data/a.txt", {'a', 'b', 'c'});
+    set.put_in_place();
+  }
+  const std::string folder = root.string() + "/";
+  const std::string general = folder + "general.data";
+  const std::vector<std::uint8_t> packed = file_bytes(general);
+  // The record of data/a.txt (18 bytes), the mark's (22), then the index.
+  constexpr std::size_t records = 18 + 22;
+  const std::vector<std::uint8_t> headers(packed.begin(), packed.begin() + 15);
+  const std::vector<std::uint8_t> mark(packed.begin() + 18, packed.begin() + records);
+  // The package with an index record of these headers, its hash right.
+  const auto indexed = [&](std::vector<std::uint8_t> body) {
+    body.push_back(0);
+    std::vector<std::uint8_t> bytes(packed.begin(), packed.begin() + records);
+    const auto put32 = [&](std::uint64_t value) {
+      for (int shift = 0; shift < 32; shift += 8)
+        bytes.push_back(static_cast<std::uint8_t>(value >> shift));
+    };
+    const std::string name = Packaged_asset_manager::pack_index;
+    bytes.push_back(static_cast<std::uint8_t>(name.size()));
+    bytes.insert(bytes.end(), name.begin(), name.end());
+    put32(body.size() + 12);
+    bytes.insert(bytes.end(), body.begin(), body.end());
+    const std::uint64_t hash = Packaged_asset_manager::index_hash(body);
+    put32(hash);
+    put32(hash >> 32);
+    put32(body.size() + 12);
+    bytes.push_back(0);
+    return bytes;
+  };
+  const auto joined = [](std::vector<std::uint8_t> a, const std::vector<std::uint8_t>& b) {
+    a.insert(a.end(), b.begin(), b.end());
+    return a;
+  };
+  ASSERT_EQ(indexed(joined(headers, mark)), packed);
+  std::vector<std::uint8_t> longer = headers;
+  longer[11] = 0xE8;
+  longer[12] = 0x03;
+  std::vector<std::uint8_t> shorter = headers;
+  shorter[11] = 2;
+  std::vector<std::uint8_t> flipped = packed;
+  flipped[packed.size() - 20] ^= 1;
+  std::vector<std::uint8_t> hand_marked = packed;
+  hand_marked.pop_back();
+  hand_marked.insert(hand_marked.end(), mark.begin(), mark.end());
+  hand_marked.push_back(0);
+  struct Case
+  {
+    std::vector<std::uint8_t> general;
+    std::string fault;
+  };
+  const std::vector<Case> cases = {
+    {flipped, "its index is damaged (its hash differs)"},
+    {indexed(joined(longer, mark)), "data/a.txt runs past the end (1000 bytes at byte 15 of 40)"},
+    {indexed(joined(shorter, mark)), "its index ends at byte 39 of its records, which end at byte 40"},
+    {indexed(joined(mark, headers)), "record 2 of general.data follows the pack mark, which only the package's index "
+                                     "may follow"},
+    // A mark written in by hand after the index: the index is no longer last.
+    {hand_marked, "record 4 of general.data follows the package's index, which must come last"},
+  };
+  for (const Case& c : cases)
+  {
+    put_file(general, c.general);
+    EXPECT_FATAL(Packaged_asset_manager::init(folder, false), "Broken package " + general + ": " + c.fault);
+  }
+  put_file(general, packed);
+  EXPECT_TRUE(Packaged_asset_manager::init(folder, false));
+  fs::remove_all(root);
+}
+
+// A package the engine could not start is refused at the member that would
+// carry it past the bound, naming both, before any package is in place.
+TEST(Tavlin_pack, a_package_past_the_bound_is_refused_before_it_is_written)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "bound";
+  fs::remove_all(root);
+  {
+    Tavlin::Pack::Package_set set(root);
+    set.limit_packages(10000);
+    // Bytes that do not compress, as a sound's.
+    std::vector<std::uint8_t> sound(5000);
+    std::uint32_t state = 1;
+    for (std::uint8_t& byte : sound)
+      byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
+    set.add_file("sounds/one.ogg", sound);
+    try
+    {
+      set.add_file("sounds/two.ogg", sound);
+      ADD_FAILURE() << "a package past its bound";
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      EXPECT_STREQ(error.what(), "sounds/two.ogg: sounds.data would hold 10127 bytes with it, more than the 4 GiB "
+                                 "a package may hold, and no engine starts such a package; pack fewer or smaller "
+                                 "files");
+    }
+  }
+  for (const char* name : Packaged_asset_manager::package_names)
+    EXPECT_FALSE(fs::exists(root / (std::string(name) + ".data"))) << name;
+  fs::remove_all(root);
+}
+
+// Only the game's own files are packed: a link that leads out of the
+// source folder is refused, naming it; one within it is packed.
+TEST(Tavlin_pack, a_link_out_of_the_source_folder_is_refused)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "links";
+  fs::remove_all(root);
+  fs::create_directories(root / "source" / "data");
+  std::ofstream(root / "source" / "data" / "init.yaml") << "a: 1\n";
+  std::ofstream(root / "secret.txt") << "not the game's\n";
+  fs::create_symlink(root / "source" / "data" / "init.yaml", root / "source" / "data" / "within.yaml");
+  Tavlin::Pack::pack(root / "source", root / "data");
+  ASSERT_TRUE(Packaged_asset_manager::init((root / "data").string() + "/", false));
+  EXPECT_TRUE(Packaged_asset_manager::exists("data/within.yaml"));
+
+  fs::create_symlink("../../secret.txt", root / "source" / "data" / "secret.txt");
+  try
+  {
+    Tavlin::Pack::pack(root / "source", root / "data");
+    ADD_FAILURE() << "a link out of the source folder";
+  }
+  catch (const Tavlin::Pack::Pack_error& error)
+  {
+    const std::string link = (root / "source" / "data" / "secret.txt").string();
+    EXPECT_EQ(std::string(error.what()).rfind(link + ": a link out of the game's folder, to "
+                                              + fs::canonical(root / "secret.txt").string(), 0), 0u)
+      << error.what();
+  }
+  fs::remove_all(root);
 }

@@ -54,11 +54,41 @@ void put_name(Bytes& out, const std::string& member, const std::string& stored_n
   out.insert(out.end(), stored_name.begin(), stored_name.end());
 }
 
-void put_block(Bytes& out, const Bytes& block)
+} // namespace
+
+// A record as it is written, and its header: every byte of it but the
+// bytes of its member, its tiles and its mask, which the index of its
+// package holds.
+struct Package_set::Record
 {
-  put_u32(out, static_cast<std::uint32_t>(block.size()));
-  out.insert(out.end(), block.begin(), block.end());
-}
+  Bytes bytes;
+  Bytes header;
+
+  void u16(std::uint16_t value)
+  {
+    put_u16(bytes, value);
+    put_u16(header, value);
+  }
+  void u32(std::uint32_t value)
+  {
+    put_u32(bytes, value);
+    put_u32(header, value);
+  }
+  void name(const std::string& member, const std::string& stored_name)
+  {
+    put_name(bytes, member, stored_name);
+    put_name(header, member, stored_name);
+  }
+  void data(const Bytes& data) { bytes.insert(bytes.end(), data.begin(), data.end()); }
+  void block(const Bytes& block)
+  {
+    u32(static_cast<std::uint32_t>(block.size()));
+    data(block);
+  }
+};
+
+namespace
+{
 
 Bytes compress(const void* bytes, std::size_t size)
 {
@@ -387,36 +417,74 @@ Package_set::~Package_set()
     remove_temporaries(m_data);
 }
 
-void Package_set::put(std::size_t package, const std::vector<std::uint8_t>& record)
+void Package_set::put(std::size_t package, const std::string& member, const Record& record)
 {
-  for (const std::uint8_t byte : record)
+  // The mark, the index's record and the final zero byte are still to
+  // come: a package that could not hold them is refused at the member that
+  // would carry it past the bound, before anything of it is in place.
+  const std::uint64_t size = m_sizes[package] + record.bytes.size() + m_headers[package].size() + record.header.size()
+                             + closing_size;
+  if (size > m_largest_package)
+    throw Pack_error(member + ": " + Manager::package_file_name(package) + " would hold " + std::to_string(size)
+                     + " bytes with it, more than the " + std::to_string(Manager::max_package_size >> 30)
+                     + " GiB a package may hold, and no engine starts such a package; pack fewer or smaller files");
+  for (const std::uint8_t byte : record.bytes)
     m_mark = (m_mark ^ byte) * 0x100000001b3;
-  m_empty = m_empty && record.empty();
+  m_empty = m_empty && record.bytes.empty();
+  m_sizes[package] += record.bytes.size();
+  m_headers[package].insert(m_headers[package].end(), record.header.begin(), record.header.end());
+  write(package, record.bytes);
+}
+
+void Package_set::write(std::size_t package, const Bytes& bytes)
+{
   if (m_data.empty())
   {
-    m_packages[package].insert(m_packages[package].end(), record.begin(), record.end());
+    m_packages[package].insert(m_packages[package].end(), bytes.begin(), bytes.end());
     return;
   }
-  if (std::fwrite(record.data(), 1, record.size(), m_files[package]) != record.size())
+  if (std::fwrite(bytes.data(), 1, bytes.size(), m_files[package]) != bytes.size())
     throw Pack_error(temporary_file(m_data, package) + ": cannot be written (" + std::strerror(errno) + ")");
+}
+
+Bytes Package_set::index_record(std::size_t package) const
+{
+  Bytes body = m_headers[package];
+  body.push_back(0);
+  const std::uint64_t hash = Manager::index_hash(body);
+  const auto size = static_cast<std::uint32_t>(body.size() + 12);
+  Bytes record;
+  put_name(record, Manager::pack_index, Manager::pack_index);
+  put_u32(record, size);
+  record.insert(record.end(), body.begin(), body.end());
+  put_u32(record, static_cast<std::uint32_t>(hash));
+  put_u32(record, static_cast<std::uint32_t>(hash >> 32));
+  put_u32(record, size);
+  record.push_back(0);
+  return record;
 }
 
 void Package_set::put_in_place()
 {
   // The same mark in all six tells the engine that they are of one pack; a
   // pack of nothing has none to tell.
-  Bytes mark;
+  Record mark;
   if (!m_empty)
   {
-    put_name(mark, Manager::pack_mark, Manager::pack_mark);
-    put_u32(mark, static_cast<std::uint32_t>(Manager::pack_mark_size));
+    mark.name(Manager::pack_mark, Manager::pack_mark);
+    mark.u32(static_cast<std::uint32_t>(Manager::pack_mark_size));
+    Bytes value;
     for (std::size_t shift = 0; shift < 8 * Manager::pack_mark_size; shift += 8)
-      mark.push_back(static_cast<std::uint8_t>(m_mark >> shift));
+      value.push_back(static_cast<std::uint8_t>(m_mark >> shift));
+    // Read as a field, the mark's bytes belong to its header too.
+    mark.data(value);
+    mark.header.insert(mark.header.end(), value.begin(), value.end());
   }
-  mark.push_back(0);
   for (std::size_t i = 0; i < m_files.size(); ++i)
   {
-    put(i, mark);
+    put(i, Manager::pack_mark, mark);
+    // A pack of nothing has no records to index either.
+    write(i, m_empty ? Bytes{0} : index_record(i));
     const bool flushed = std::fflush(m_files[i]) == 0;
     const int error = errno;
     const bool closed = std::fclose(std::exchange(m_files[i], nullptr)) == 0;
@@ -434,8 +502,8 @@ void Package_set::put_in_place()
 
 void Package_set::add_file(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-  if (name == Manager::pack_mark)
-    throw Pack_error(name + ": the name is the packer's own, for the mark of the pack");
+  if (name == Manager::pack_mark || name == Manager::pack_index)
+    throw Pack_error(name + ": the name is the packer's own, for the mark and the index of the pack");
   // Stored compressed, a name ending with ".sdl_surface" would read as an image.
   if (contains(name + Manager::compressed_marker, Manager::image_marker))
     throw Pack_error(name + ": a member name must not contain \"" + Manager::image_marker
@@ -447,24 +515,26 @@ void Package_set::add_file(const std::string& name, const std::vector<std::uint8
 
 void Package_set::add_member(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-  Bytes out;
-  // Music streams from the package in place while it plays; other members
-  // are compressed when that saves more than the extra size field.
+  Record out;
+  // Music and long sound effects stream from the package in place while
+  // they play (compressed, each play would unpack a copy first, and Ogg
+  // Vorbis hardly shrinks); other members are compressed when that saves
+  // more than the extra size field.
   const Bytes block = compress(bytes.data(), bytes.size());
-  if (!startswith(name, "sounds/musics/") && block.size() + 4 < bytes.size())
+  if (!startswith(name, "sounds/") && block.size() + 4 < bytes.size())
   {
-    put_name(out, name, name + Manager::compressed_marker);
-    put_u32(out, static_cast<std::uint32_t>(bytes.size()));
-    put_block(out, block);
-    return put(package_for(name), out);
+    out.name(name, name + Manager::compressed_marker);
+    out.u32(static_cast<std::uint32_t>(bytes.size()));
+    out.block(block);
+    return put(package_for(name), name, out);
   }
   if (contains(name, Manager::compressed_marker))
     throw Pack_error(name + ": a member stored plain must not contain \"" + Manager::compressed_marker
                      + "\" in its name");
-  put_name(out, name, name);
-  put_u32(out, static_cast<std::uint32_t>(bytes.size()));
-  out.insert(out.end(), bytes.begin(), bytes.end());
-  put(package_for(name), out);
+  out.name(name, name);
+  out.u32(static_cast<std::uint32_t>(bytes.size()));
+  out.data(bytes);
+  put(package_for(name), name, out);
 }
 
 void Package_set::add_image(const std::string& name, SDL_Surface* surface)
@@ -477,29 +547,29 @@ void Package_set::add_image(const std::string& name, SDL_Surface* surface)
   if (image == nullptr)
     throw Pack_error(name + ": cannot convert the image (" + SDL_GetError() + ")");
 
-  Bytes record;
-  put_name(record, name, name.substr(0, name.size() - 4) + Manager::image_marker);
-  put_u16(record, static_cast<std::uint16_t>(image->w));
-  put_u16(record, static_cast<std::uint16_t>(image->h));
-  put_u32(record, SDL_PIXELFORMAT_RGBA32);
+  Record record;
+  record.name(name, name.substr(0, name.size() - 4) + Manager::image_marker);
+  record.u16(static_cast<std::uint16_t>(image->w));
+  record.u16(static_cast<std::uint16_t>(image->h));
+  record.u32(SDL_PIXELFORMAT_RGBA32);
   const bool highlight = Manager::is_highlighted(name);
   for (const Surface_ptr& tile : tiles_of(name, image.get()))
   {
     const Bytes pixels = pixels_of(tile.get());
-    put_block(record, compress(pixels.data(), pixels.size()));
+    record.block(compress(pixels.data(), pixels.size()));
     if (highlight)
     {
       const Bytes light = highlighted(pixels);
-      put_block(record, compress(light.data(), light.size()));
+      record.block(compress(light.data(), light.size()));
     }
   }
   if (highlight)
   {
     const Bitmap_2 mask = mask_of(image.get());
-    put_u32(record, static_cast<std::uint32_t>(mask.size()));
-    put_block(record, compress(mask.data(), mask.size()));
+    record.u32(static_cast<std::uint32_t>(mask.size()));
+    record.block(compress(mask.data(), mask.size()));
   }
-  put(package_for(name), record);
+  put(package_for(name), name, record);
 }
 
 Packages Package_set::snapshot() const
@@ -514,6 +584,21 @@ Packages Package_set::finish()
 
 namespace
 {
+// A file reached through a symbolic link that leads out of the source
+// folder is no part of the game: its member name would climb out of it.
+// (Links to folders are not followed.)
+void refuse_outside_link(const std::filesystem::path& source, const std::filesystem::directory_entry& entry)
+{
+  namespace fs = std::filesystem;
+  if (!entry.is_symlink())
+    return;
+  const fs::path root = fs::canonical(source);
+  const fs::path target = fs::canonical(entry.path());
+  const auto outside = std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first;
+  if (outside != root.end())
+    throw Pack_error(entry.path().string() + ": a link out of the game's folder, to " + target.string());
+}
+
 void pack_files(const std::filesystem::path& source, const std::filesystem::path& data)
 {
   namespace fs = std::filesystem;
@@ -522,14 +607,22 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
   std::vector<fs::path> files;
   for (const auto& entry : fs::recursive_directory_iterator(source))
     if (entry.is_regular_file())
+    {
+      refuse_outside_link(source, entry);
       files.push_back(entry.path());
+    }
   // Sorted, so that the same sources always give the same packages.
   std::sort(files.begin(), files.end());
   Package_set set(data);
   std::vector<std::string> members;
   for (const fs::path& file : files)
   {
-    members.push_back(fs::relative(file, source).generic_string());
+    // Named by its own path, never by where a link leads.
+    members.push_back(file.lexically_relative(source).generic_string());
+    // The engine refuses a package whose names are not text.
+    if (!is_printable_text(members.back()))
+      throw Pack_error(escaped(members.back()) + ": the name is not text without control characters, which a "
+                       + "member's name must be");
     const Bytes bytes = read_file(file);
     check_member(members.back(), bytes);
     set.add_file(members.back(), bytes);

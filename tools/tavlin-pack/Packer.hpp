@@ -49,17 +49,32 @@ public:
   Packages snapshot() const;
   // The packages, each with its final zero byte.
   Packages finish();
+  // Test seam: the bound of a package, below the engine's own.
+  void limit_packages(std::uint64_t largest) { m_largest_package = largest; }
   // Ends the packages written to the data folder and puts them in place of
   // its package files: all six or, on an error, none.
   void put_in_place();
 
 private:
+  struct Record;
+  // What closes a package after its members' records: the mark, the index
+  // record's name, sizes, zero byte and hash, the final zero byte.
+  static constexpr std::uint64_t closing_size = 22 + 15 + 1 + 12 + 1;
+
   void add_member(const std::string& name, const std::vector<std::uint8_t>& bytes);
   std::size_t package_for(const std::string& name) const;
-  // Appends a record to a package.
-  void put(std::size_t package, const std::vector<std::uint8_t>& record);
+  // Appends the record of a member to a package, refusing it where the
+  // package would pass the bound of what the engine reads.
+  void put(std::size_t package, const std::string& member, const Record& record);
+  void write(std::size_t package, const std::vector<std::uint8_t>& bytes);
+  // The package's index record and its final zero byte.
+  std::vector<std::uint8_t> index_record(std::size_t package) const;
 
   Packages m_packages;
+  // What each package holds so far, and its records' headers.
+  std::array<std::uint64_t, Packaged_asset_manager::nb_packages> m_sizes{};
+  Packages m_headers;
+  std::uint64_t m_largest_package = Packaged_asset_manager::max_package_size;
   // Empty while built in memory.
   std::filesystem::path m_data;
   std::array<std::FILE*, Packaged_asset_manager::nb_packages> m_files{};

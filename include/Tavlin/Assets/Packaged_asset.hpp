@@ -38,10 +38,13 @@ public:
   // unless follow_link is false: the engine's own files, which it writes,
   // are never links.
   Packaged_asset(const std::string& path, bool write, bool follow_link = true);
-  // A read-only stream over bytes that the handle owns.
+  // A read-only stream over bytes that the stream owns.
   Packaged_asset(Bytes bytes, std::uint64_t size);
   // A read-only stream over bytes that the caller keeps alive.
   Packaged_asset(const void* data, std::uint64_t size);
+  // A read-only stream of its own, which keeps what it reads alive (a
+  // window of a package).
+  explicit Packaged_asset(Third_party::SDL_file::Asset stream);
   // A file that was there but not opened for reading; failure() says why.
   static Packaged_asset refused(const std::string& why);
   // The file that a written file goes to until close() renames it.
@@ -61,14 +64,14 @@ public:
   // previous file, or why a file was refused for reading; empty while
   // nothing failed.
   const File_failure& failure() const { return m_failure; }
-  // Gives up the stream to a library that closes it itself (fonts) and hands
-  // over the bytes it reads, which must outlive it; null when the stream
-  // reads the packages' own bytes.
-  Bytes release();
+  // Gives up the stream to a library that closes it itself (fonts): a
+  // stream over a member keeps what it reads alive until it is closed.
+  void release();
 
   // The stream, for SDL's libraries.
   SDL_RWops* base() const { return m_asset.stream; }
-  std::uint8_t* buffer() const { return m_bytes.get(); }
+  // The bytes of a member decompressed into memory; null for others.
+  const std::uint8_t* buffer() const { return m_buffer; }
   std::uint64_t size() const { return static_cast<std::uint64_t>(m_asset.size); }
 
   std::uint64_t read(void* destination, std::uint64_t count);
@@ -97,7 +100,8 @@ private:
   void fail(const std::string& what, int error);
 
   Third_party::SDL_file::Asset m_asset;
-  Bytes m_bytes;
+  // Owned by the stream.
+  const std::uint8_t* m_buffer = nullptr;
   // The file that the temporary file replaces on close; empty when reading.
   std::string m_target;
   File_failure m_failure;

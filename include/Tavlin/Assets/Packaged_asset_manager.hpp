@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
@@ -34,11 +35,16 @@ struct Packaged_asset_info
 };
 
 // The reader and index of a game's six package files. The package files are
-// mapped into memory, not read: their records are walked once at the start
-// to build the index, and a member's bytes are read from the disk only when
-// it is opened: plain members in place, compressed members decompressed per
-// open, image tiles straight into the caller's pixels. A game larger than
-// the memory of the machine so starts at once.
+// read, never mapped: their index is read once at the start (the index
+// record that the packer writes at each package's end, or, in a package
+// packed before it, the walk of its records), and a member's bytes are read
+// from the disk only when it is opened: plain members as a stream over
+// their window of the package, compressed members decompressed per open,
+// image tiles straight into the caller's pixels. A game larger than the
+// memory of the machine, or than its address space, so starts at once. A
+// handle on a member keeps its package open, whatever is served after it; a
+// package cut short while the game runs refuses the member it no longer
+// holds, naming the package, and never ends the program with a signal.
 class Packaged_asset_manager
 {
 public:
@@ -55,35 +61,42 @@ public:
   static constexpr const char* unfinished_pack_note = "unfinished-pack.txt";
   static constexpr const char* image_marker = ".sdl_surface.lz4";
   static constexpr const char* compressed_marker = ".lz4";
-  // A record that the packer writes last in each of the six packages of one
-  // pack, holding the same 8 bytes drawn from all that it packed: packages
-  // whose marks differ were packed apart, and are refused as a set. A
-  // package without it (packed before marks) is taken as it is.
+  // A record that the packer writes as the last of the members' records in
+  // each of the six packages of one pack, holding the same 8 bytes drawn
+  // from all that it packed: packages whose marks differ were packed apart,
+  // and are refused as a set, and so is a set where some packages carry a
+  // mark and others not. Six packages without it (packed before marks) are
+  // taken as they are.
   static constexpr const char* pack_mark = "pack.mark";
   static constexpr std::size_t pack_mark_size = 8;
+  // The record that the packer writes after the mark, last in a package:
+  // the headers of all records before it, without their bytes, then a zero
+  // byte, their FNV-1a hash (8 bytes) and the record's size again (4
+  // bytes), so that the start finds it from the package's end in one or
+  // two reads.
+  static constexpr const char* pack_index = "pack.index";
+  // The hash that an index record keeps of its headers (FNV-1a).
+  static std::uint64_t index_hash(std::span<const std::uint8_t> headers);
   // The bounds on what a package may claim, checked before anything is
-  // allocated: a package file is mapped whole, and its records give 32-bit
-  // sizes; a member (or a tile, a mask) unpacks into memory of its own when
-  // it is opened.
+  // allocated: its records give 32-bit sizes; a member (or a tile, a mask)
+  // unpacks into memory of its own when it is opened.
   static constexpr std::uint64_t max_package_size = std::uint64_t(4) << 30;
   static constexpr std::uint64_t max_member_size = std::uint64_t(256) << 20;
   // A picture's side in pixels: its tiles are as many surfaces.
   static constexpr int max_picture_side = 16384;
-  // What the reading of members may keep of the mapped packages in the
-  // process's memory: past it, the pages read are given back to the system.
-  static constexpr std::uint64_t max_read_kept = std::uint64_t(64) << 20;
   // What package_fault says of a package file that is not there.
   static constexpr const char* missing_package = "is missing";
 
-  // Stores the folder (ending with a separator); unless local, maps and
+  // Stores the folder (ending with a separator); unless local, opens and
   // indexes its six packages. False when nothing lies at the folder's
   // "general.data"; a later package missing, a package that is no file to
   // read ("Package data/general.data is a folder, not a file") or a broken
   // one ends the program, and so does one larger than max_package_size or a
   // record that claims more than max_member_size, before anything is
-  // allocated for it. Each package is checked as its records are walked, and
-  // refused at its first fault without walking the rest. A set mixed from
-  // two packs (their pack marks differ) ends it too, naming the packages.
+  // allocated for it. Each package is checked as its index is read, and
+  // refused at its first fault without reading the rest. A set mixed from
+  // two packs (their pack marks differ, or some have none) ends it too,
+  // naming the packages. Handles opened before keep the packages they read.
   static bool init(const std::string& folder, bool local);
   // What keeps a package file from being read, in words for the game's
   // author: missing_package, "is a folder, not a file", "is no regular
@@ -91,12 +104,13 @@ public:
   static std::string package_fault(const std::string& path);
   // Indexes packages already in memory, in the order of package_names;
   // names in messages are folder + package file name. Gives back the
-  // packages held before, whose memory a caller that adopts again and again
-  // may fill anew.
+  // packages held before that no open handle still reads, whose memory a
+  // caller that adopts again and again may fill anew.
   static Packages adopt(const std::string& folder, Packages packages);
 
   // A package member (empty handle when not in the index), or with local
-  // the file folder + name.
+  // the file folder + name. A member that its package no longer holds (the
+  // file cut short since the start) ends the program, naming the package.
   static Packaged_asset open(const std::string& name, bool local = false);
   // Reads a package member whole into the destination, which must have
   // room for it, without a copy in between; its size, or nothing when the
@@ -162,23 +176,19 @@ public:
                               bool highlight);
 
 private:
-  using Mappings = std::array<Third_party::SDL_file::Mapped_file, nb_packages>;
-  using Views = std::array<std::span<const std::uint8_t>, nb_packages>;
+  class Package;
+  using Served = std::array<std::shared_ptr<Package>, nb_packages>;
 
-  // Serves the packages (in memory, or mapped) and their index from now on;
-  // packages and mapped get the ones served before.
-  static void take(const std::string& folder, Packages& packages, Mappings& mapped,
+  // Serves the packages and their index from now on; packages gets the
+  // ones served before.
+  static void take(const std::string& folder, Served& packages,
                    std::unordered_map<std::string, Packaged_asset_info> index);
-  // Where a member's bytes begin, counted as read.
-  static const std::uint8_t* bytes_of(const Packaged_asset_info& info);
+  // The stored bytes of a member (its LZ4 block, or its plain bytes): in
+  // place in memory, or read into the scratch buffer.
+  static const std::uint8_t* stored_bytes(const std::string& name, const Packaged_asset_info& info);
 
   static std::string folder_name;
-  // Adopted packages; empty while mapped ones are served.
-  static Packages buffers;
-  static Mappings mappings;
-  // The bytes of each package served, adopted or mapped.
-  static Views views;
-  static std::uint64_t read_since_given_back;
+  static Served packages;
   static std::unordered_map<std::string, Packaged_asset_info> package_asset_map;
   static Decode_trace decode_trace;
 };

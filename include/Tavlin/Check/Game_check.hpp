@@ -8,6 +8,7 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -16,6 +17,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <tuple>
 #include <vector>
 
 namespace Tavlin
@@ -105,6 +107,48 @@ public:
   // that says why, and 1.
   static int run(const std::string& folder);
 
+  // The check that a start of the program runs beside its own, so that a
+  // game the check refuses is refused by its start too, in the same words,
+  // before its first frame: the start reads only the first room, and a
+  // mistake in any other would be met in play, or never. It is
+  // tavlin --check in a process of its own: the program (its path) started
+  // again on the folder of the game. A check that found no mistake is
+  // remembered under the user's cache folder, for the packages as they are
+  // and this program, so that later starts of the same game run none.
+  class At_start
+  {
+  public:
+    At_start(const std::string& program, const std::string& folder);
+    // Waits for the check when its verdict was not asked for.
+    ~At_start();
+    At_start(const At_start&) = delete;
+    At_start& operator=(const At_start&) = delete;
+
+    // Waits for the check. Its mistakes end the start as a fatal error
+    // does: the first in the check's words, and how many more there are. A
+    // check that could not read the game (no folder for its trial start)
+    // is told in a line, and the game plays.
+    void refuse_mistakes();
+
+  private:
+    struct Verdict
+    {
+      std::vector<std::string> mistakes;
+      // Why the check gave none; empty when it read the game.
+      std::string unchecked;
+    };
+    Verdict verdict();
+
+    // What names the game and the program as they are now; empty when a
+    // package cannot be looked at (an unpacked game).
+    std::string m_key;
+    // Whether a start of the same packages and program found no mistake.
+    bool m_checked_before = false;
+    int m_child = -1;
+    int m_mistakes = -1;
+    int m_errors = -1;
+  };
+
 private:
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.
@@ -151,6 +195,9 @@ private:
     // The room being read when the step was, whose picture its camera
     // shows; empty outside the rooms.
     std::string room{};
+    // The action whose step it is: a step outside the rooms runs in the
+    // rooms whose steps trigger that action.
+    std::string owner{};
   };
   // A value of a document that names something of a kind, or a line shown
   // translated, with the key that holds it ("object: ").
@@ -188,10 +235,29 @@ private:
   // Notes a mistake once: one fault found by two readings, which describe
   // its place each in their own words, is one mistake.
   void note(const std::string& fault, const Game_place& place);
+  // Runs a part of the check that works on what the readers made. Where a
+  // reading was cut short by a mistake, what it left out may be missing
+  // here: a fatal error then follows from a mistake already noted, and is
+  // not one of its own; else it is noted.
+  void look_over(const std::function<void()>& part);
   // Notes a warning once.
   void warn(const std::string& fault, const Game_place& place);
   void record_states(const std::string& section, const std::string& id,
                      const Third_party::Yaml::Node& node);
+  // A use or combine entry on what is never carried, which no selector
+  // offers.
+  void check_offered_verbs(const std::string& section, const std::string& id,
+                           const Third_party::Yaml::Node& node);
+  // The sheets of a character's skin, an object's states and an animation,
+  // each of which its grid must divide into whole cells.
+  void check_sheets(const std::string& section, const Third_party::Yaml::Node& node);
+  void check_sheet(const Third_party::Yaml::Node& part, const std::string& member, int columns, int rows);
+  // Two room files of one id, or of ids that differ only by case.
+  void check_room_files();
+  // The drawn boxes of an object of the room being read, one per state
+  // with a picture, as x, y, width, height, with where its coordinates
+  // stand.
+  void record_drawn_boxes(const std::string& id, const Third_party::Yaml::Node& node);
   // A character whose skin walks, one that can follow the player, and the
   // poses of its skin.
   void record_skin(const std::string& id, const Third_party::Yaml::Node& node);
@@ -270,6 +336,9 @@ private:
   std::unique_ptr<Content> m_content;
   std::unique_ptr<Files::Game_data> m_readers;
   std::vector<std::string> m_mistakes;
+  // How many of them the reading of the documents found, before the parts
+  // that look the whole game over.
+  std::size_t m_mistakes_in_reading = 0;
   std::vector<std::string> m_warnings;
   // The faults already noted, by fault and file:line, and those noted with
   // a place in the data.
@@ -317,6 +386,17 @@ private:
   std::vector<std::pair<std::string, Game_place>> m_views_of_room;
   // The size of each room's picture, in pixels.
   std::map<std::string, std::pair<int, int>> m_room_sizes;
+  // The objects of the room being read whose pictures have a size.
+  struct Drawn_box
+  {
+    std::string id;
+    std::vector<std::array<double, 4>> boxes;
+    Game_place place;
+  };
+  std::vector<Drawn_box> m_boxes_of_room;
+  // The rooms without a ground map, with the walkers that stand in them
+  // and where the room is written.
+  std::vector<std::tuple<std::string, std::set<std::string>, Game_place>> m_rooms_without_ground;
 
   // What the player walks to in a room, and the part of the room's walkable
   // ground it lies on: 0 off the ground, else a number of its own for each
@@ -336,9 +416,33 @@ private:
   struct Room_ground
   {
     std::vector<Walked_to> walked_to;
-    std::vector<std::pair<std::string, int>> placed;
+    std::vector<Walked_to> placed;
+    // The walkers that stand in the room: a step on a follower that does
+    // not is passed over in play.
+    std::set<std::string> walkers;
   };
   std::map<std::string, Room_ground> m_room_grounds;
+  // Where each room's ground maps lie, for the steps read outside the
+  // rooms: the maps are loaded again for the rooms those steps run in, one
+  // room at a time, so that the check never holds more than one room's
+  // ground however many rooms the game has.
+  struct Ground_masks
+  {
+    std::string first;
+    // Empty without a second ground.
+    std::string second;
+    // The walkers that walk on the second ground.
+    std::set<std::string> on_second;
+    std::pair<int, int> size;
+  };
+  std::map<std::string, Ground_masks> m_ground_masks;
+  // The walk targets and moves of steps read outside the rooms, in each
+  // room whose steps may run them.
+  void place_steps_outside_rooms();
+  // A goto's walk target, or where a move step puts its character, on the
+  // room's ground.
+  static void place_step(const Seen_step& step, Room_ground& room,
+                         const std::function<int(const std::string&, const Point&)>& part_for);
   // The entities that the player walks to (an exit, an item to take, a
   // character to talk to) by their view point, with where the data write
   // it, and those whose walk the game needs to go on: an entry of theirs

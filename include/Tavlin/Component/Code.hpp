@@ -47,7 +47,22 @@ public:
   // when a button is highlighted afterwards.
   bool move(double dx, double dy);
   bool has_highlight() const { return m_hover != none; }
-  void reset() { m_entered.clear(); }
+  // Forgets what was entered, also the last whole entry.
+  void reset()
+  {
+    m_entered.clear();
+    m_last.clear();
+  }
+  // A whole entry has been judged: the next press starts a new one, and
+  // the readout shows this one until then.
+  void finish();
+  // What the lock shows of the entry: one place per value of the answer,
+  // the values pressed so far (or the last whole entry, until the next
+  // press) and a dash for each still to come, so that the player sees both
+  // what went in and how many it takes.
+  std::string readout() const;
+  // The readout shows a whole entry that was judged wrong.
+  bool shows_failure() const;
   const std::vector<Button>& buttons() const { return m_buttons; }
 
   bool success() const;
@@ -67,6 +82,7 @@ private:
   std::vector<Button> m_buttons;
   std::vector<std::string> m_answer;
   std::vector<std::size_t> m_entered;
+  std::vector<std::size_t> m_last;
   std::size_t m_hover = none;
   // m_grid[column][row]: a button index, or none for an empty cell.
   std::vector<std::vector<std::size_t>> m_grid;

@@ -80,6 +80,8 @@ public:
   std::string str_name() const override { return "Ground_map"; }
 
   const Graph& graph() const { return m_graph; }
+  // The packaged image of the mask; empty for a mask made in memory.
+  const std::string& mask_member() const { return m_mask_member; }
 
   // The graph member of a mask: its name with "graph" in place of the last
   // three characters.
@@ -178,6 +180,7 @@ private:
   void place_edges();
 
   Surface m_mask;
+  std::string m_mask_member;
   int m_diagonal = 0;
   int m_front_z = 0;
   int m_back_z = 0;

@@ -7,36 +7,37 @@
 namespace Tavlin::Component
 {
 
-// A sound effect, decoded into memory when it is played and let go once it
-// has ended: most sounds of a room are never played before the player
-// leaves it, and a room of many long sounds would hold them all decoded.
-// The component owns the chunk alone.
+// A sound effect. Nothing of it is decoded until it is played: most sounds
+// of a room are never played before the player leaves it. A short one is
+// then kept decoded; a long one is decoded as it plays, and holds nothing
+// between its plays (Third_party::SDL_mixer_ext::Sound). Letting the
+// component go stops it.
 class Sound : public Base
 {
 public:
   // A missing member ends the program here, at load, as a broken one does
-  // at the first play, named with the place of the reading that builds the
-  // sound (the document that uses it).
+  // at its play, named with the place of the reading that builds the sound
+  // (the document that uses it).
   Sound(const std::string& entity, const std::string& component, const std::string& file_name);
-  ~Sound() override;
   Sound(const Sound&) = delete;
   Sound& operator=(const Sound&) = delete;
 
   std::string str_name() const override { return "Sound"; }
 
-  // Decodes the sound unless it is decoded.
-  Third_party::SDL_mixer_ext::Sound core() const;
-  // Frees the decoded sound unless a channel plays it; true when none is
-  // kept now.
-  bool release() const;
-  bool decoded() const { return m_core != nullptr; }
-  const std::string& file_name() const { return m_file_name; }
+  // The effect as the sound output plays it; a fault of its member met in
+  // play is told with place().
+  Third_party::SDL_mixer_ext::Sound& core() const { return m_core; }
+  // "data/sounds/bell.yaml:2, sound bell"; empty when none was known.
+  const Game_place& place() const { return m_place; }
+  // Ends the program, named with place(), when a play of the sound would
+  // fail or its member is damaged anywhere.
+  void check_member() const;
+  bool decoded() const { return m_core.decoded(); }
+  const std::string& file_name() const { return m_core.name(); }
 
 private:
-  std::string m_file_name;
-  // "data/sounds/bell.yaml:2, sound bell"; empty when none was known.
   Game_place m_place;
-  mutable Third_party::SDL_mixer_ext::Sound m_core = nullptr;
+  mutable Third_party::SDL_mixer_ext::Sound m_core;
 };
 
 } // namespace Tavlin::Component

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <Tavlin/Files/Folder_clean_up.hpp>
 #include <Tavlin/Files/Game_data.hpp>
+#include <Tavlin/Files/Game_end.hpp>
+#include <Tavlin/Files/Help_page.hpp>
 #include <Tavlin/Files/Per_user_folder.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
 #include <Tavlin/Files/Settings_file.hpp>
 #include <Tavlin/System/Base.hpp>
 
+#include <optional>
 #include <string>
 
 namespace Tavlin
@@ -18,9 +22,9 @@ namespace Tavlin::System
 
 // Reads the game's data, the settings and the save games, and writes the
 // last two. Each job is a part of its own: the game data's readers, the
-// settings file, the save slots and the per-user folder that holds the
-// player's files; this system runs them in the frame and answers the
-// signals that ask for them.
+// settings file, the save slots, the per-user folder that holds the
+// player's files with its clean-up and help page, and the game's end; this
+// system runs them in the frame and answers the signals that ask for them.
 class File_IO : public Base
 {
 public:
@@ -30,7 +34,6 @@ public:
   Files::Game_data& data() { return m_data; }
   Files::Settings_file& settings() { return m_settings; }
   Files::Save_slots& saves() { return m_saves; }
-  Files::Per_user_folder& folder() { return m_folder; }
 
   // Points the per-user folder at the game's own, named by the init file's
   // id (else its name), so that two games never share a file. Before any
@@ -53,8 +56,6 @@ public:
   void read_room(const std::string& room);
   // False when the settings could not be written (see Settings_file::write).
   bool write_config();
-  // Writes the slot named by Savegame:id (see Save_slots::write_savefile).
-  bool write_savefile();
   // The writes of the game's end: the settings and a pending save, each
   // once. Quit writes them and the game ends once they are written, or once
   // the player chooses to quit anyway (Game:quit_anyway): then nothing is
@@ -68,16 +69,35 @@ public:
 private:
   Files::Game_data m_data;
   Files::Per_user_folder m_folder;
+  Files::Folder_clean_up m_clean_up;
+  Files::Help_page m_help_page;
+  Files::Game_end m_end;
   Files::Settings_file m_settings;
   Files::Save_slots m_saves;
 
+  // What a frame asks of the player's files, taken at once before any is
+  // answered, so that no answer hangs on which signal was read first.
+  struct Asked
+  {
+    // The slot of Game:load, and of Game:save unless a load took it.
+    std::optional<std::string> load;
+    std::optional<std::string> save;
+    bool configure = false;
+    bool quit = false;
+    bool quit_anyway = false;
+  };
+  Asked take_requests();
+  // The slot of Savegame:id, taken from the store, when `asked`.
+  std::optional<std::string> take_slot(bool asked);
   // The settings and the save of a slot, as the game's end writes them.
-  Files::Per_user_folder::End_writes end_writes();
-  // The slot of the save that Game:save asks for, if it does.
-  std::optional<std::string> pending_save();
+  Files::Game_end::Writes end_writes();
   // After a load refused, the music that the menus stopped for it fades
   // back in.
   void bring_music_back();
+  // Where the pictures of the interface that the init file names stand on
+  // the screen: the code lock's result, the menus' background, the
+  // fast-forward sign and the loading spinner.
+  void place_init_pictures();
 };
 
 } // namespace Tavlin::System

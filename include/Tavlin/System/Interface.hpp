@@ -74,6 +74,7 @@ public:
   void update_notifications(bool relaid = false);
   void update_object_switcher();
   void update_code_hover();
+  void update_code_entry();
   void update_dialog_choices(bool relaid = false);
   void update_cursor();
   // Builds <o>_label for an active or nearby object and fades it in.
@@ -196,14 +197,10 @@ private:
   // Choice n's lines, white and in the player's colour, saying the text
   // (its lines apart) at this scale.
   void make_choice(std::size_t n, const std::string& text, double scale);
-  // The choices made again at the size and in the columns that fit them in
-  // the room below the faces, else above them, else scrolling in one column;
-  // first in the place and arrangement of the choices offered before them
-  // in this room, where they fit there.
-  void fit_dialog_choices(double below, double above);
-  // Whether the choices fit at this share of the interface's size, in so
-  // many columns, in a band of this room: made so when they do.
-  bool fit_choices_as(double size, std::size_t columns, double room);
+  // The choices offered made again at the interface size's text size (at
+  // most Large's),
+  // wrapped to the band's one column; whether they scroll in it.
+  void arrange_dialog_choices();
   // Which of the scrolling choices show in a band of this room: from the
   // first the player scrolled to, the pad's lit one among them.
   void scroll_dialog_choices(double room);
@@ -236,8 +233,11 @@ private:
                         const std::shared_ptr<Component::Simple<std::string>>& state);
   // A notification appearing, or made anew where it stands.
   void build_notification(const std::string& e, bool achievement, bool appear);
-  // The widest a notification may be drawn now: clear of a menu panel shown.
+  // The widest a notification may be drawn now: clear of a menu panel shown
+  // where the panel leaves it room.
   double widest_beside_panel() const;
+  // The width a line of talk is written at the interface's size.
+  double notice_line_limit() const;
   // The width a notice wraps at: beside a menu's panel the room left of
   // it, in play a line of talk's at the interface's size.
   double notice_room() const;

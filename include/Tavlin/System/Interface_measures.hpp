@@ -93,8 +93,19 @@ inline constexpr double column_gap = 48;
 inline constexpr int empty_height = 30;
 inline constexpr double scroll_mark_width = 40;
 inline constexpr double scroll_mark_height = 30;
+// The tallest the band stands, two thirds of the screen: choices taller
+// together scroll in it.
+inline constexpr double tallest = screen_height * 2 / 3;
+// The largest interface scale the choices are drawn at, Large's: at Huge
+// too, so that a talk's offer stands whole in the band rather than scroll.
+inline constexpr double largest_scale = 1.5;
 
 } // namespace Choice_band
+
+// The farthest the layout moves a line of talk off the faces, at scale 1:
+// a third of the screen's height, so that it stays by its speaker; where
+// that holds no clear place it is drawn smaller.
+inline constexpr double talk_farthest = screen_height / 3;
 
 // The bag's tab, which holds the bag's caption above the bar's left end.
 namespace Bag_tab

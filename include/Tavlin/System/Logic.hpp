@@ -55,6 +55,10 @@ public:
   void run_actions(bool skip);
   // Applies the action's next step and returns what its function returned.
   bool apply_next_step(const Action_handle& action);
+  // A step on the follower in a room that does not have it, which plays
+  // as if it were not written: a room plays without its follower, also in
+  // a talk's lines, a cutscene or an action of the game.
+  bool names_absent_follower(const Component::Action::Step& step) const;
   // Settles the due items of the action and drops them.
   void update_scheduled(const Action_handle& action, bool skip_dialog);
   // Whether a scheduled item stays at this time; a due one is settled.
@@ -82,7 +86,11 @@ public:
   void notify_end_achievements();
   // The words of a notification, in the language in use when called.
   using Wording = std::function<std::string()>;
-  std::string push_notification(Wording wording, double seconds);
+  // Shown for the seconds given, or as long as its words take to read at
+  // the slowest text speed where that is longer; one that names something
+  // the player must copy (until_clicked) stays until a click closes it
+  // (with a pad, which has nothing to click with, twice as long as read).
+  std::string push_notification(Wording wording, double seconds, bool until_clicked = false);
   std::string received_notice(const std::string& object) const;
   // After a language change, what the logic has put on screen says it in
   // the new language.
@@ -118,6 +126,8 @@ public:
   // How long a line of this many bytes stays to be read at the text speed
   // chosen, however short: 2 seconds at Fast, 2.5 at Medium, 3.5 at Slow.
   double reading_seconds(std::size_t length) const;
+  // The same at a text speed of the settings.
+  static double reading_seconds(std::size_t length, int speed);
 
   // How deep the actions of integer values may nest within one step.
   static constexpr int value_action_depth = 8;

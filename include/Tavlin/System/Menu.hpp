@@ -79,6 +79,11 @@ public:
   // texts wrapped at spaces onto the lines they may take; 70 % when a row
   // fits at none.
   static double fitting_share(const std::vector<Fit_row>& rows);
+  // The share, no larger than the one given, at which each line of the
+  // text as written (between its line breaks) that can stay whole at the
+  // smallest share does: a short question is never broken while a long
+  // sentence after it wraps.
+  static double whole_lines_share(const Fit& text, double share);
   // The lines of each text of the row at that share. A text with more lines
   // than it may take, or a word wider than its room, is cut after a whole
   // character, with "…", on the last line it has; the observer, if any, is

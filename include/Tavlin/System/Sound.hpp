@@ -6,9 +6,7 @@
 
 #include <Tavlin/Component/Sound.hpp>
 
-#include <memory>
 #include <string>
-#include <vector>
 
 namespace Tavlin::System
 {
@@ -36,12 +34,8 @@ private:
   void record_position(const Component::Music& music);
   void set_volumes(Component::Music& music, double volume);
   void play(const std::string& entity, double panning);
-  // Lets go of the decoded effects that have ended.
-  void release_ended();
 
   Third_party::SDL_mixer_ext m_mixer;
-  // The effects played and still decoded; a room that goes takes its own.
-  std::vector<std::weak_ptr<const Component::Sound>> m_decoded;
 };
 
 } // namespace Tavlin::System

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <Tavlin/Third_party/Vorbis_decoder.hpp>
+
 #include <SDL.h>
 
 #include <atomic>
@@ -55,12 +57,11 @@ public:
   // Mixer channels that sound effects keep; music channels come after them.
   static constexpr int first_channel = 16;
 
-  // Implementation details, defined with the code.
-  struct Decoder;
+  // Implementation detail, defined with the code.
   struct Request;
 
 private:
-  explicit Music_stream(std::unique_ptr<Decoder> decoder);
+  explicit Music_stream(std::unique_ptr<Vorbis_decoder> decoder);
 
   enum class Operation
   {
@@ -78,7 +79,7 @@ private:
   static void decode(int channel, void* stream, int length, void* self);
   void fill(Uint8* stream, int length);
 
-  std::unique_ptr<Decoder> m_decoder;
+  std::unique_ptr<Vorbis_decoder> m_decoder;
   int m_channel;
   // Audio thread only, as the decoder.
   int m_volume = SDL_MIX_MAXVOLUME;

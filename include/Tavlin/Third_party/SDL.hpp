@@ -63,7 +63,6 @@ public:
   {
     TTF_Font* plain = nullptr;
     TTF_Font* outline = nullptr;
-    Packaged_asset::Bytes bytes;
     // The font's key in the font cache (member and size): a font opened
     // again, after the cache released it, finds the texts made with it.
     std::string key;
@@ -116,6 +115,16 @@ public:
   // driver with SDL_VIDEODRIVER, a display must be set and open. The display
   // found open stays open, for init.
   static std::optional<std::string> display_fault();
+  // Errors that the windowing system sends no longer end the process: the
+  // game's own end, which writes the settings and the pending save, must
+  // run. Before the video starts, so that SDL's handler comes first.
+  static void survive_window_system_errors();
+  // Notes a window system's event that SDL passes on (asked for once the
+  // window is made): whether it tells that the game's window is destroyed.
+  static void watch_window(const SDL_Event& event);
+  // True, once, when another program has destroyed the game's window: the
+  // game ends as when the player closes it.
+  static bool window_taken_away();
 
   // Window, renderer and logical view.
   void init(int& width, int& height, bool fullscreen);

@@ -3,6 +3,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <memory>
+#ifdef _WIN32
+#include <mutex>
+#endif
 #include <optional>
 #include <span>
 #include <string>
@@ -154,46 +158,65 @@ private:
   std::string m_failure;
 };
 
-// A file mapped read-only into memory: the system reads its pages from the
-// disk as they are touched and may drop them again, so that a file larger
-// than memory maps whole and costs only what is read of it.
-class Mapped_file
+// Bytes that streams over a window of them read: a file read through its
+// descriptor, or bytes in memory. Read from any thread.
+class Byte_source
 {
 public:
-  Mapped_file() = default;
-  // A regular file, as open() takes it for reading: false when nothing lies
-  // at path (refused stays empty) or when what lies there is refused or
-  // cannot be mapped (refused says why, after the file's name, as open()
-  // words it). An empty file maps to no bytes.
-  Mapped_file(const std::string& path, std::string& refused);
-  ~Mapped_file();
-  Mapped_file(Mapped_file&& other) noexcept;
-  Mapped_file& operator=(Mapped_file&& other) noexcept;
+  virtual ~Byte_source() = default;
+  // Reads the bytes from offset on into `into`; how many were read: fewer at
+  // the end of the source, or on a fault, which errno then tells.
+  virtual std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const = 0;
+  // The bytes in place, or null where they are read from a file.
+  virtual const std::uint8_t* memory() const { return nullptr; }
+  // The source in messages: the file's path.
+  virtual const std::string& name() const = 0;
+};
 
-  explicit operator bool() const { return m_opened; }
-  const std::uint8_t* data() const { return m_data; }
+// A regular file opened for reading and read through its descriptor, never
+// mapped: a file cut short or changed while it is open gives short reads,
+// never a signal, on whatever thread reads it, and costs the process only
+// what it reads. The descriptor keeps the file's bytes even when another
+// file replaces it at its name.
+class Read_only_file : public Byte_source
+{
+public:
+  // As open() takes a file for reading: false when nothing lies at path
+  // (refused stays empty) or when what lies there is refused (refused says
+  // why, after the file's name, as open() words it).
+  Read_only_file(const std::string& path, std::string& refused);
+  ~Read_only_file() override;
+  Read_only_file(const Read_only_file&) = delete;
+  Read_only_file& operator=(const Read_only_file&) = delete;
+
+  explicit operator bool() const { return m_descriptor >= 0; }
+  // The size when opened.
   std::uint64_t size() const { return m_size; }
-  // Gives back the pages of bytes [start, end) that the process holds: they
-  // stop counting in its memory, and are read again if touched. Whatever
-  // reads them meanwhile reads the same bytes.
-  void release(std::uint64_t start, std::uint64_t end) const;
-  // Reads the bytes from offset on into `into` from the file itself, not
-  // through the mapping: a walk of small pieces far apart (the headers of a
-  // package's records) maps no page into the process, and the system reads
-  // only the pages asked for, not the stretch around each. How many bytes
-  // were read: fewer at the end of the file, or on a fault, which errno
-  // then tells.
-  std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const;
+  // The size now: smaller when the file was cut short since.
+  std::uint64_t current_size() const;
+  std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const override;
+  const std::string& name() const override { return m_path; }
 
 private:
-  void unmap();
-
-  const std::uint8_t* m_data = nullptr;
+  std::string m_path;
   std::uint64_t m_size = 0;
-  bool m_opened = false;
-  // Kept open for read(); -1 where the file is held in memory.
   int m_descriptor = -1;
+#ifdef _WIN32
+  SDL_RWops* m_stream = nullptr;
+  mutable std::mutex m_reading;
+#endif
 };
+
+// A read-only stream over the bytes [offset, offset + size) of a source,
+// which the stream keeps alive until it is closed, by whoever closes it (a
+// library that takes the stream, as the text library takes a font's). A
+// window of a file is read through a buffer of its own; a read that finds
+// the file shorter than the window ends there, the stream reading as ended
+// with SDL_GetError saying so. False for no bytes.
+Asset open(std::shared_ptr<const Byte_source> source, std::uint64_t offset, std::uint64_t size);
+// A read-only stream over bytes that it owns, freed when it is closed, by
+// whoever closes it; false for no bytes.
+Asset open(std::unique_ptr<std::uint8_t[]> bytes, std::uint64_t size);
 
 // A new, empty per-user folder while it lives (XDG_DATA_HOME points there):
 // a configuration or a save that an earlier run left behind would change

@@ -80,6 +80,10 @@ public:
     // to 16384, found -5".
     int integer(const Number_range& range) const;
     double floating(const Number_range& range) const;
+    // A whole number that a part of this scalar's text writes (the K or the
+    // N of an animation frame's "KxN"), read and refused as integer() reads
+    // the whole text; the message shows the part in the whole.
+    int integer_in(const std::string& part, const Number_range& range) const;
     // Strict forms for the per-user files, which a crash or a person may
     // have damaged: the whole text must be a decimal integer that fits, or
     // a finite real; none otherwise.
@@ -114,9 +118,10 @@ public:
     // Notes a key that a reader looked up, in a document that a Key_record
     // records, until the record goes.
     void ask(const std::string& key) const;
-    // Fails, for the game's data, unless the node is a decimal number (with
-    // a fraction and an exponent when real) within the range.
-    void ranged(bool real, const Number_range& range) const;
+    // Fails, for the game's data, unless the text (the node's, or a part of
+    // it) is a decimal number (with a fraction and an exponent when real)
+    // within the range.
+    void ranged(const std::string& text, bool real, const Number_range& range) const;
 
     enum class Kind : std::uint8_t
     {

@@ -20,27 +20,36 @@ struct Number_range
   double most;
 };
 
+// The longest side of a picture, and of the window, in pixels: the most
+// that the platform's pictures take.
+inline constexpr int max_side = 16384;
+
 // The ranges of the numbers that the game's data write, by use. Every
 // reader of a number names one: a number without a range cannot be read.
 namespace Ranges
 {
 // A place in a room or on the screen, in pixels: no picture is wider or
-// taller than 16384.
-inline constexpr Number_range position{"a position", 0, 16384};
+// taller than max_side.
+inline constexpr Number_range position{"a position", 0, max_side};
 // A point that the engine brings within reach itself: a text, which it keeps
 // inside the screen, or a view point, from which the player stops at the
 // nearest ground.
-inline constexpr Number_range point{"a point", -16384, 16384};
+inline constexpr Number_range point{"a point", -max_side, max_side};
 // A distance from one place to another: a label or a view point from its
 // thing, a head from the feet, a size, a radius.
-inline constexpr Number_range offset{"an offset", -16384, 16384};
-inline constexpr Number_range extent{"a size", 0, 16384};
+inline constexpr Number_range offset{"an offset", -max_side, max_side};
+inline constexpr Number_range extent{"a size", 0, max_side};
 // A depth: the drawing order, up to the engine's own front layer, and on
 // the ground the size of whoever stands there (3240 is full size).
 inline constexpr Number_range depth{"a depth", -Depth::front, Depth::front};
 // The frames of a strip or the columns of a sheet, each at least a pixel
 // wide.
-inline constexpr Number_range frames{"a number of frames", 1, 16384};
+inline constexpr Number_range frames{"a number of frames", 1, max_side};
+// A cell of an animation's sheet, counted row by row from 0.
+inline constexpr Number_range cell{"a cell", 0, double(max_side) * max_side - 1};
+// How often one entry of an animation's frame list repeats its cell: more
+// is a typo that would allocate frames until memory runs out.
+inline constexpr Number_range repeats{"a number of repeats", 1, 65535};
 // How long a frame lasts, in ticks of 1/12 s: at most an hour.
 inline constexpr Number_range ticks{"a number of ticks", 1, 43200};
 // How long a step takes or waits, in seconds: at most a day.

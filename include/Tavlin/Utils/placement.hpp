@@ -25,6 +25,11 @@ struct Ways
   Box reach{-std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
             std::numeric_limits<double>::infinity(), std::numeric_limits<double>::infinity()};
 
+  // The farthest the search may take it from where the screen's edges
+  // bring it: a thing belongs near its home, and beyond this it gives up
+  // what it keeps clear of, the least important first, rather than go.
+  double farthest = std::numeric_limits<double>::infinity();
+
   bool reaches(const Vector& move) const
   {
     return move.x() >= reach.xmin && move.x() <= reach.xmax && move.y() >= reach.ymin && move.y() <= reach.ymax;
@@ -48,8 +53,9 @@ public:
   // within the ways' reach) when that clears every obstacle; else the move
   // the thing was left with (previous) while that is within reach and still
   // clears them, so that it does not hop from side to side as a character
-  // walks by; else the least move from there along one of the ways, within
-  // reach (where no single way does, the nearest move on a grid over a
+  // walks by; else, the last step, a search: the least move from there
+  // along one of the ways, within reach and no farther than the ways'
+  // farthest (where no single way does, the nearest move on a grid over a
   // bounded reach). The obstacles come in tiers, the most important first,
   // each tier ending where `tiers` says (the last at the end of the list):
   // where no move clears them all, the last tier is given up, then the one

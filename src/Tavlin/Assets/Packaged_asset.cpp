@@ -39,13 +39,18 @@ Packaged_asset::Packaged_asset(const std::string& path, bool write, bool follow_
 }
 
 Packaged_asset::Packaged_asset(Bytes bytes, std::uint64_t size)
-  : m_asset(SDL_file::open(bytes.get(), size))
-  , m_bytes(std::move(bytes))
+  : m_buffer(size != 0 ? bytes.get() : nullptr)
 {
+  m_asset = SDL_file::open(std::move(bytes), size);
 }
 
 Packaged_asset::Packaged_asset(const void* data, std::uint64_t size)
   : m_asset(SDL_file::open(data, size))
+{
+}
+
+Packaged_asset::Packaged_asset(SDL_file::Asset stream)
+  : m_asset(stream)
 {
 }
 
@@ -58,7 +63,7 @@ Packaged_asset Packaged_asset::refused(const std::string& why)
 
 Packaged_asset::Packaged_asset(Packaged_asset&& other) noexcept
   : m_asset(std::exchange(other.m_asset, {}))
-  , m_bytes(std::move(other.m_bytes))
+  , m_buffer(std::exchange(other.m_buffer, nullptr))
   , m_target(std::move(other.m_target))
   , m_failure(std::move(other.m_failure))
 {
@@ -71,7 +76,7 @@ Packaged_asset& Packaged_asset::operator=(Packaged_asset&& other) noexcept
     const No_unwind closing;
     end();
     m_asset = std::exchange(other.m_asset, {});
-    m_bytes = std::move(other.m_bytes);
+    m_buffer = std::exchange(other.m_buffer, nullptr);
     m_target = std::move(other.m_target);
     m_failure = std::move(other.m_failure);
   }
@@ -100,7 +105,7 @@ bool Packaged_asset::close()
   {
     if (m_asset)
       SDL_file::close(std::exchange(m_asset, {}));
-    m_bytes.reset();
+    m_buffer = nullptr;
     return m_failure.empty();
   }
   // The data must be on the disk before the rename makes it the file, or a
@@ -161,10 +166,10 @@ void Packaged_asset::fail(const std::string& what, int error)
   drop_temporary();
 }
 
-Packaged_asset::Bytes Packaged_asset::release()
+void Packaged_asset::release()
 {
   m_asset = {};
-  return std::move(m_bytes);
+  m_buffer = nullptr;
 }
 
 std::uint64_t Packaged_asset::read(void* destination, std::uint64_t count)

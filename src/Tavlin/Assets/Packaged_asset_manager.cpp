@@ -22,11 +22,46 @@ const std::array<const char*, Packaged_asset_manager::nb_packages>
   Packaged_asset_manager::package_names = {
     "general", "locale", "images", "images_animations", "images_scenery", "sounds"};
 
+// One package served: a file read through its descriptor, or bytes adopted
+// in memory. Shared by the index that serves it and every stream opened on
+// it, so that it stays open for a handle after another set is served.
+class Packaged_asset_manager::Package : public Third_party::SDL_file::Byte_source
+{
+public:
+  Package(const std::string& path, std::unique_ptr<Third_party::SDL_file::Read_only_file> file)
+    : m_path(path)
+    , m_file(std::move(file))
+  {
+  }
+  Package(const std::string& path, std::vector<std::uint8_t> bytes)
+    : m_path(path)
+    , m_bytes(std::move(bytes))
+  {
+  }
+
+  std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const override
+  {
+    if (m_file)
+      return m_file->read(offset, into);
+    const std::uint64_t count = offset < m_bytes.size() ? std::min<std::uint64_t>(into.size(), m_bytes.size() - offset) : 0;
+    std::copy_n(m_bytes.data() + offset, count, into.data());
+    return count;
+  }
+  const std::uint8_t* memory() const override { return m_file ? nullptr : m_bytes.data(); }
+  const std::string& name() const override { return m_path; }
+  std::uint64_t size() const { return m_file ? m_file->size() : m_bytes.size(); }
+  // Where the package ends now: a file may have been cut short since.
+  std::uint64_t current_size() const { return m_file ? m_file->current_size() : m_bytes.size(); }
+  std::vector<std::uint8_t> take_bytes() { return std::move(m_bytes); }
+
+private:
+  std::string m_path;
+  std::unique_ptr<Third_party::SDL_file::Read_only_file> m_file;
+  std::vector<std::uint8_t> m_bytes;
+};
+
 std::string Packaged_asset_manager::folder_name;
-Packaged_asset_manager::Packages Packaged_asset_manager::buffers;
-Packaged_asset_manager::Mappings Packaged_asset_manager::mappings;
-Packaged_asset_manager::Views Packaged_asset_manager::views;
-std::uint64_t Packaged_asset_manager::read_since_given_back = 0;
+Packaged_asset_manager::Served Packaged_asset_manager::packages;
 std::unordered_map<std::string, Packaged_asset_info> Packaged_asset_manager::package_asset_map;
 Packaged_asset_manager::Decode_trace Packaged_asset_manager::decode_trace;
 
@@ -35,50 +70,133 @@ namespace
 
 using Index = std::unordered_map<std::string, Packaged_asset_info>;
 
-// Walks the records of one package, trusting none of the lengths it reads:
+using Source = Third_party::SDL_file::Byte_source;
+
+// Reads the index of one package, trusting none of the lengths it reads:
 // whatever would lead past the end of the package ends the program with a
 // message naming it, at the first fault, so that a damaged or padded file
-// of gigabytes is refused at once. Of a mapped package only the records'
-// headers are read, from the file and not through the mapping: a game of
-// thousands of pictures has tens of thousands of them, one every few pages,
-// and a page fault for each would cost more than the reads.
+// of gigabytes is refused at once. The index is the package's own index
+// record, which holds every record's header, read in one or two reads from
+// the package's end; a package packed before that record is walked record
+// by record, its headers read from a window of the file, not the bytes
+// between them. The same checks hold either way: an index record gives the
+// positions that the walk of its records would.
 class Package_reader
 {
 public:
-  Package_reader(const std::string& path, std::uint64_t package, std::span<const std::uint8_t> bytes,
-                 Index& index, const Third_party::SDL_file::Mapped_file* mapping = nullptr)
+  Package_reader(const std::string& path, std::uint64_t package, const Source& source, std::uint64_t size,
+                 Index& index)
     : m_path(path)
     , m_package(package)
-    , m_bytes(bytes)
-    , m_mapping(mapping)
+    , m_source(source)
+    , m_memory(source.memory())
+    , m_end(size)
     , m_index(index)
   {
   }
 
-  void read_records()
+  void read_index()
   {
+    if (find_index_record())
+      m_end = m_index_start;
     for (;;)
     {
-      check(m_position < m_bytes.size(), "Broken package " + m_path + ": the final zero byte is missing");
-      const std::uint8_t length = u8();
+      const std::uint8_t length = next_length();
       if (length == 0)
         break;
       ++m_record;
       std::string name = text(length);
       // A damaged header reads as a name of stray bytes: show them, escaped,
       // rather than print control bytes or stop at a zero.
-      check(is_printable_text(name), "Broken package " + m_path + ": record " + std::to_string(m_record)
-                                       + " of " + file_name() + ": name is not text: \"" + escaped(name) + "\"");
+      check(is_printable_text(name), broken("record " + std::to_string(m_record) + " of " + file_name()
+                                            + ": name is not text: \"" + escaped(name) + "\""));
+      const std::string record = "record " + std::to_string(m_record) + " of " + file_name();
+      check(!m_walked_index, broken(record + " follows the package's index, which must come last"));
+      check(!m_mark || name == Packaged_asset_manager::pack_index,
+            broken(record + " follows the pack mark, which only the package's index may follow"));
       read_record(std::move(name));
     }
-    check(m_position == m_bytes.size(), "Broken package " + m_path + ": data after the final zero byte at byte "
-                                          + std::to_string(m_position));
+    if (m_body.empty())
+      check(m_position == m_end, broken("data after the final zero byte at byte " + std::to_string(m_position)));
+    else
+      check(m_position == m_end && m_body_position == m_body.size(),
+            broken("its index ends at byte " + std::to_string(m_position) + " of its records, which end at byte "
+                   + std::to_string(m_end)));
   }
 
   // The package's pack mark, if it has one.
   std::optional<std::uint64_t> mark() const { return m_mark; }
 
 private:
+  std::string broken(const std::string& fault) const { return "Broken package " + m_path + ": " + fault; }
+
+  // Looks for the index record at the package's end and takes its headers;
+  // false when the package ends otherwise (packed before it, or damaged:
+  // the walk then tells where).
+  bool find_index_record()
+  {
+    using Manager = Packaged_asset_manager;
+    const std::string name = Manager::pack_index;
+    // The name's length byte and the name, the record's size; then the
+    // size again and the final zero byte at the end.
+    const std::uint64_t head = 1 + name.size() + 4;
+    constexpr std::uint64_t trailer = 8 + 4 + 1;
+    if (m_end < head + trailer)
+      return false;
+    const std::uint64_t tail_size = std::min<std::uint64_t>(m_end, 64 << 10);
+    std::vector<std::uint8_t> tail(tail_size);
+    if (!read_exactly(m_end - tail_size, tail))
+      return false;
+    const auto number = [](const std::uint8_t* bytes, unsigned count) {
+      std::uint64_t value = 0;
+      for (unsigned i = 0; i < count; ++i)
+        value |= static_cast<std::uint64_t>(bytes[i]) << (8 * i);
+      return value;
+    };
+    const std::uint8_t* end = tail.data() + tail.size();
+    const std::uint64_t size = number(end - 5, 4);
+    if (end[-1] != 0 || size < trailer - 1 || size > m_end - head - 1)
+      return false;
+    const std::uint64_t start = m_end - 1 - size - head;
+    std::vector<std::uint8_t> record;
+    if (start >= m_end - tail_size)
+      record.assign(tail.begin() + std::ptrdiff_t(start - (m_end - tail_size)), tail.end());
+    else
+    {
+      record.resize(m_end - start);
+      check(read_exactly(start, record), "Package " + m_path + " cannot be read at byte " + std::to_string(start));
+    }
+    const bool named = record[0] == name.size() && std::equal(name.begin(), name.end(), record.begin() + 1)
+                       && number(record.data() + 1 + name.size(), 4) == size;
+    if (!named)
+      return false;
+    m_body.assign(record.begin() + std::ptrdiff_t(head), record.end() - std::ptrdiff_t(trailer));
+    check(number(record.data() + record.size() - trailer, 8) == Manager::index_hash(m_body),
+          broken("its index is damaged (its hash differs)"));
+    m_index_start = start;
+    return true;
+  }
+
+  bool read_exactly(std::uint64_t offset, std::span<std::uint8_t> into) const
+  {
+    return m_source.read(offset, into) == into.size();
+  }
+
+  // The length byte of the next record's name; 0 at the end.
+  std::uint8_t next_length()
+  {
+    if (m_body.empty())
+    {
+      check(m_position < m_end, broken("the final zero byte is missing"));
+      return u8();
+    }
+    check(m_body_position < m_body.size(), broken("its index ends before its final zero byte"));
+    const std::uint8_t length = m_body[m_body_position++];
+    if (length != 0)
+      skip("a record", 1);
+    return length;
+  }
+
   void read_record(std::string stored_name)
   {
     using Manager = Packaged_asset_manager;
@@ -98,6 +216,14 @@ private:
     }
     else if (stored_name == Manager::pack_mark)
       read_mark();
+    else if (stored_name == Manager::pack_index)
+    {
+      // Met on the walk, an index is not last: whatever follows it is told.
+      check(m_body.empty(), broken("record " + std::to_string(m_record) + " of " + file_name()
+                                   + " is an index within the package's index"));
+      skip(stored_name, u32());
+      m_walked_index = true;
+    }
     else
     {
       const std::uint32_t size = u32();
@@ -113,8 +239,8 @@ private:
   {
     const std::uint32_t size = u32();
     check(size == Packaged_asset_manager::pack_mark_size,
-          "Broken package " + m_path + ": its pack mark holds " + std::to_string(size) + " bytes instead of "
-            + std::to_string(Packaged_asset_manager::pack_mark_size));
+          broken("its pack mark holds " + std::to_string(size) + " bytes instead of "
+                 + std::to_string(Packaged_asset_manager::pack_mark_size)));
     m_mark = little_endian(Packaged_asset_manager::pack_mark_size);
   }
 
@@ -125,9 +251,8 @@ private:
     image.height = u16();
     check(image.width <= Packaged_asset_manager::max_picture_side
             && image.height <= Packaged_asset_manager::max_picture_side,
-          "Broken package " + m_path + ": " + name + " is " + std::to_string(image.width) + " x "
-            + std::to_string(image.height) + " pixels, more than "
-            + std::to_string(Packaged_asset_manager::max_picture_side) + " a side");
+          broken(name + " is " + std::to_string(image.width) + " x " + std::to_string(image.height)
+                 + " pixels, more than " + std::to_string(Packaged_asset_manager::max_picture_side) + " a side"));
     image.format = u32();
     const std::uint64_t pixel_bytes = bytes_per_pixel(name, image.format);
     const bool highlighted = Packaged_asset_manager::is_highlighted(name);
@@ -153,9 +278,8 @@ private:
       const std::string key = name + ".mask";
       const std::uint32_t size = u32();
       const std::uint64_t expected = Bitmap_2::byte_count(image.width, image.height);
-      check(size == expected, "Broken package " + m_path + ": " + key + " holds "
-                                + std::to_string(size) + " bytes instead of "
-                                + std::to_string(expected));
+      check(size == expected, broken(key + " holds " + std::to_string(size) + " bytes instead of "
+                                     + std::to_string(expected)));
       add(key, block(key, size));
     }
     add(name, image);
@@ -168,8 +292,7 @@ private:
     SDL_PixelFormat* details = known ? SDL_AllocFormat(format) : nullptr;
     char code[16];
     std::snprintf(code, sizeof code, "0x%08X", static_cast<unsigned>(format));
-    check(details != nullptr,
-          "Broken package " + m_path + ": " + name + " has the unknown pixel format " + code);
+    check(details != nullptr, broken(name + " has the unknown pixel format " + code));
     const std::uint64_t bytes = details->BytesPerPixel;
     SDL_FreeFormat(details);
     return bytes;
@@ -180,14 +303,14 @@ private:
   {
     Packaged_asset_info info = entry();
     check(size <= Packaged_asset_manager::max_member_size,
-          "Broken package " + m_path + ": " + name + " claims " + std::to_string(size) + " bytes, more than the "
-            + std::to_string(Packaged_asset_manager::max_member_size >> 20) + " MiB a member may unpack to");
+          broken(name + " claims " + std::to_string(size) + " bytes, more than the "
+                 + std::to_string(Packaged_asset_manager::max_member_size >> 20) + " MiB a member may unpack to"));
     info.compressed_size = u32();
     // A compressed size of 0 would make the entry read as plain bytes.
-    check(info.compressed_size != 0, "Broken package " + m_path + ": " + name + " has an empty LZ4 block");
+    check(info.compressed_size != 0, broken(name + " has an empty LZ4 block"));
     check(size <= Third_party::lz4_largest_output(info.compressed_size),
-          "Broken package " + m_path + ": " + name + " claims " + std::to_string(size)
-            + " bytes from a block of " + std::to_string(info.compressed_size));
+          broken(name + " claims " + std::to_string(size) + " bytes from a block of "
+                 + std::to_string(info.compressed_size)));
     info.offset = skip(name, info.compressed_size);
     info.size = size;
     return info;
@@ -209,28 +332,33 @@ private:
   // Moves past count bytes of what; gives where they begin.
   std::uint64_t skip(const std::string& what, std::uint64_t count)
   {
-    check(count <= m_bytes.size() - m_position,
-          "Broken package " + m_path + ": " + what + " runs past the end (" + std::to_string(count)
-            + " bytes at byte " + std::to_string(m_position) + " of " + std::to_string(m_bytes.size()) + ")");
+    check(count <= m_end - m_position, broken(what + " runs past the end (" + std::to_string(count) + " bytes at byte "
+                                              + std::to_string(m_position) + " of " + std::to_string(m_end) + ")"));
     const std::uint64_t start = m_position;
     m_position += count;
     return start;
   }
 
-  // The count bytes at start, which skip() has found within the package:
-  // in place in memory, or from the window of the file last read, read
-  // anew where it does not hold them. A field is at most a name's 255
-  // bytes, far less than the window.
+  // The count bytes of a header field at start, which skip() has found
+  // within the package: from the index record, in place in memory, or from
+  // the window of the file last read, read anew where it does not hold
+  // them. A field is at most a name's 255 bytes, far less than the window.
   const std::uint8_t* at(std::uint64_t start, std::uint64_t count)
   {
-    if (m_mapping == nullptr)
-      return m_bytes.data() + start;
+    if (!m_body.empty())
+    {
+      check(count <= m_body.size() - m_body_position, broken("its index ends before its records do"));
+      m_body_position += count;
+      return m_body.data() + m_body_position - count;
+    }
+    if (m_memory != nullptr)
+      return m_memory + start;
     if (start < m_window_start || start + count > m_window_start + m_window_size)
     {
-      m_window_size = std::min<std::uint64_t>(m_window.size(), m_bytes.size() - start);
+      m_window_size = std::min<std::uint64_t>(m_window.size(), m_end - start);
       errno = 0;
-      const std::uint64_t read = m_mapping->read(start, {m_window.data(), m_window_size});
-      // The file may have been cut short since it was mapped.
+      const std::uint64_t read = m_source.read(start, {m_window.data(), m_window_size});
+      // The file may have been cut short since it was opened.
       check(read == m_window_size, "Package " + m_path + " cannot be read at byte " + std::to_string(start) + " ("
                                      + (errno != 0 ? std::strerror(errno) : "it ends there") + ")");
       m_window_start = start;
@@ -261,10 +389,17 @@ private:
 
   const std::string& m_path;
   const std::uint64_t m_package;
-  const std::span<const std::uint8_t> m_bytes;
-  // Null when the package is in memory.
-  const Third_party::SDL_file::Mapped_file* const m_mapping;
-  // The bytes of a mapped package last read, from m_window_start on.
+  const Source& m_source;
+  // Null when the package is read from a file.
+  const std::uint8_t* const m_memory;
+  // Where the records end: the package's end, or its index record.
+  std::uint64_t m_end;
+  // The headers of the index record, and how far they are read; empty
+  // while the records are walked.
+  std::vector<std::uint8_t> m_body;
+  std::uint64_t m_body_position = 0;
+  std::uint64_t m_index_start = 0;
+  // The bytes of a package file last read, from m_window_start on.
   std::array<std::uint8_t, 4096> m_window{};
   std::uint64_t m_window_start = 0;
   std::uint64_t m_window_size = 0;
@@ -273,6 +408,7 @@ private:
   // Counted from 1, as the messages name them.
   std::uint64_t m_record = 0;
   std::optional<std::uint64_t> m_mark;
+  bool m_walked_index = false;
 };
 
 using Marks = std::array<std::optional<std::uint64_t>, Packaged_asset_manager::nb_packages>;
@@ -282,16 +418,18 @@ std::string package_path(const std::string& folder, std::size_t number)
   return folder + Packaged_asset_manager::package_file_name(number);
 }
 
-// Ends the program when the marked packages of a set are not all of one
-// pack: a new general.data beside an old locale.data would play with texts
-// that its data no longer name.
+// Ends the program when the packages of a set are not all of one pack: a
+// new general.data beside an old locale.data would play with texts that its
+// data no longer name. A package without a mark beside marked ones is of
+// another pack too (an old one, or one whose mark was cut off).
 void refuse_mixed(const std::string& folder, const Marks& marks)
 {
   const auto first = std::find_if(marks.begin(), marks.end(), [](const auto& mark) { return mark.has_value(); });
   for (auto other = first; other != marks.end(); ++other)
-    check(!other->has_value() || *other == *first,
-          "Packages of two packs in " + folder + ": " + package_path(folder, first - marks.begin()) + " and "
-            + package_path(folder, other - marks.begin()) + " were not packed together; pack the game again");
+    check(*other == *first, "Packages of two packs in " + folder + ": " + package_path(folder, first - marks.begin())
+                              + " and " + package_path(folder, other - marks.begin()) + " were not packed together"
+                              + (other->has_value() ? "" : " (the second carries no pack mark)")
+                              + "; pack the game again");
 }
 
 } // namespace
@@ -332,6 +470,14 @@ std::string Packaged_asset_manager::Member_place::where() const
   return user.empty() ? member : user + "; " + member;
 }
 
+std::uint64_t Packaged_asset_manager::index_hash(std::span<const std::uint8_t> headers)
+{
+  std::uint64_t hash = 0xcbf29ce484222325;
+  for (const std::uint8_t byte : headers)
+    hash = (hash ^ byte) * 0x100000001b3;
+  return hash;
+}
+
 std::string Packaged_asset_manager::package_fault(const std::string& path)
 {
   std::error_code error;
@@ -356,23 +502,38 @@ std::string Packaged_asset_manager::package_fault(const std::string& path)
 
 namespace
 {
-// Maps a package file, refusing whatever is no package file to read, in
+// Opens a package file, refusing whatever is no package file to read, in
 // the words of the check.
-Third_party::SDL_file::Mapped_file map_package(const std::string& path)
+std::unique_ptr<Third_party::SDL_file::Read_only_file> open_package(const std::string& path)
 {
   using Manager = Packaged_asset_manager;
   const std::string fault = Manager::package_fault(path);
   check(fault != Manager::missing_package, "Missing package " + path);
   check(fault.empty(), "Package " + path + " " + fault);
   std::string refused;
-  Third_party::SDL_file::Mapped_file file(path, refused);
-  // Changed between the look and the mapping.
-  check(static_cast<bool>(file), "Package " + path + " " + (refused.empty() ? Manager::missing_package : refused));
+  auto file = std::make_unique<Third_party::SDL_file::Read_only_file>(path, refused);
+  // Changed between the look and the open.
+  check(static_cast<bool>(*file), "Package " + path + " " + (refused.empty() ? Manager::missing_package : refused));
   // A sparse or damaged file may claim any size: none is taken on trust.
-  check(file.size() <= Manager::max_package_size,
-        "Broken package " + path + ": " + std::to_string(file.size()) + " bytes, more than the "
+  check(file->size() <= Manager::max_package_size,
+        "Broken package " + path + ": " + std::to_string(file->size()) + " bytes, more than the "
           + std::to_string(Manager::max_package_size >> 30) + " GiB a package may hold");
   return file;
+}
+
+// Compressed members are read into this buffer to be decompressed: kept
+// for the next up to this size, so that a room's tiles allocate once.
+constexpr std::uint64_t largest_kept_scratch = 4 << 20;
+std::unique_ptr<std::uint8_t[]> scratch;
+std::uint64_t scratch_size = 0;
+
+// Why a member's bytes cannot be read: the package file no longer holds them.
+std::string cut_short(const std::string& package, const std::string& member, std::uint64_t start, std::uint64_t end,
+                      std::uint64_t file_end)
+{
+  return "Package " + package + " was cut short while the game ran: " + member + " lies at bytes "
+         + std::to_string(start) + " to " + std::to_string(end) + ", and the file ends at byte "
+         + std::to_string(file_end);
 }
 } // namespace
 
@@ -384,66 +545,67 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
   if (package_fault(package_path(folder, 0)) == missing_package)
     return false;
   // Built aside so that a broken package leaves the previous index intact.
-  Mappings mapped;
+  Served opened;
   Index index;
   Marks marks;
   for (std::size_t i = 0; i < nb_packages; ++i)
   {
     const std::string path = package_path(folder, i);
-    mapped[i] = map_package(path);
-    Package_reader reader(path, i, {mapped[i].data(), mapped[i].size()}, index, &mapped[i]);
-    reader.read_records();
+    opened[i] = std::make_shared<Package>(path, open_package(path));
+    Package_reader reader(path, i, *opened[i], opened[i]->size(), index);
+    reader.read_index();
     marks[i] = reader.mark();
   }
   refuse_mixed(folder, marks);
-  Packages none;
-  take(folder, none, mapped, std::move(index));
+  take(folder, opened, std::move(index));
   return true;
 }
 
-Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string& folder, Packages packages)
+Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string& folder, Packages adopted)
 {
+  Served held;
   Index index;
   Marks marks;
   for (std::size_t i = 0; i < nb_packages; ++i)
   {
     const std::string path = package_path(folder, i);
-    Package_reader reader(path, i, packages[i], index);
-    reader.read_records();
+    held[i] = std::make_shared<Package>(path, std::move(adopted[i]));
+    Package_reader reader(path, i, *held[i], held[i]->size(), index);
+    reader.read_index();
     marks[i] = reader.mark();
   }
   refuse_mixed(folder, marks);
-  Mappings none;
-  take(folder, packages, none, std::move(index));
-  return packages;
+  take(folder, held, std::move(index));
+  // What a handle still reads stays with it.
+  Packages before;
+  for (std::size_t i = 0; i < nb_packages; ++i)
+    if (held[i] && held[i].use_count() == 1)
+      before[i] = held[i]->take_bytes();
+  return before;
 }
 
-void Packaged_asset_manager::take(const std::string& folder, Packages& packages, Mappings& mapped,
+void Packaged_asset_manager::take(const std::string& folder, Served& served,
                                   std::unordered_map<std::string, Packaged_asset_info> index)
 {
   folder_name = folder;
-  std::swap(buffers, packages);
-  std::swap(mappings, mapped);
-  for (std::size_t i = 0; i < nb_packages; ++i)
-    views[i] = mappings[i] ? std::span<const std::uint8_t>(mappings[i].data(), mappings[i].size())
-                           : std::span<const std::uint8_t>(buffers[i]);
+  std::swap(packages, served);
   package_asset_map = std::move(index);
-  read_since_given_back = 0;
 }
 
-const std::uint8_t* Packaged_asset_manager::bytes_of(const Packaged_asset_info& info)
+const std::uint8_t* Packaged_asset_manager::stored_bytes(const std::string& name, const Packaged_asset_info& info)
 {
-  // What was read of the mapped packages stays in the process's memory
-  // until given back: past the bound, all of it is, and is read again from
-  // the disk when a member is opened again.
-  read_since_given_back += info.compressed_size != 0 ? info.compressed_size : info.size;
-  if (read_since_given_back > max_read_kept)
+  const Package& package = *packages[info.package];
+  const std::uint64_t count = info.compressed_size != 0 ? info.compressed_size : info.size;
+  if (const std::uint8_t* memory = package.memory())
+    return memory + info.offset;
+  if (count > scratch_size || (scratch_size > largest_kept_scratch && count <= largest_kept_scratch))
   {
-    for (const Third_party::SDL_file::Mapped_file& mapping : mappings)
-      mapping.release(0, mapping.size());
-    read_since_given_back = 0;
+    scratch = std::make_unique_for_overwrite<std::uint8_t[]>(count);
+    scratch_size = count;
   }
-  return views[info.package].data() + info.offset;
+  const std::uint64_t read = package.read(info.offset, {scratch.get(), count});
+  check(read == count, cut_short(package.name(), name, info.offset, info.offset + count, package.current_size()));
+  return scratch.get();
 }
 
 Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
@@ -454,11 +616,19 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   if (found == package_asset_map.end())
     return {};
   const Packaged_asset_info& info = found->second;
-  const std::uint8_t* bytes = bytes_of(info);
   if (info.compressed_size == 0)
-    return Packaged_asset(bytes, info.size);
+  {
+    // Streamed from the package as it is read: what the package holds now
+    // is checked here, where the member is asked for.
+    const std::shared_ptr<Package>& package = packages[info.package];
+    const std::uint64_t end = info.offset + info.size;
+    const std::uint64_t file_end = package->current_size();
+    check(file_end >= end, cut_short(package->name(), name, info.offset, end, file_end));
+    return Packaged_asset(Third_party::SDL_file::open(package, info.offset, info.size));
+  }
   if (decode_trace)
     decode_trace(name);
+  const std::uint8_t* bytes = stored_bytes(name, info);
   auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
   const Member_place place(name);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
@@ -475,13 +645,17 @@ std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& nam
   check(info.size <= destination.size(), "Packaged asset " + name + " (" + std::to_string(info.size)
                                            + " bytes) does not fit its destination ("
                                            + std::to_string(destination.size()) + " bytes)");
-  const std::uint8_t* bytes = bytes_of(info);
   if (decode_trace)
     decode_trace(name);
   if (info.compressed_size == 0)
-    std::copy_n(bytes, info.size, destination.data());
+  {
+    const Package& package = *packages[info.package];
+    const std::uint64_t read = package.read(info.offset, destination.first(info.size));
+    check(read == info.size,
+          cut_short(package.name(), name, info.offset, info.offset + info.size, package.current_size()));
+  }
   else
-    Third_party::lz4_decompress_buffer(bytes, info.compressed_size, destination.data(), info.size);
+    Third_party::lz4_decompress_buffer(stored_bytes(name, info), info.compressed_size, destination.data(), info.size);
   return info.size;
 }
 
@@ -500,8 +674,9 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
           + std::to_string(destination->h) + ", " + std::to_string(capacity) + " bytes)");
   if (decode_trace)
     decode_trace(key);
+  const std::uint8_t* bytes = stored_bytes(key, info);
   const Member_place place(key);
-  Third_party::lz4_decompress_buffer(bytes_of(info), info.compressed_size, destination->pixels, info.size);
+  Third_party::lz4_decompress_buffer(bytes, info.compressed_size, destination->pixels, info.size);
 }
 
 std::string Packaged_asset_manager::not_found(const std::string& name)
@@ -558,8 +733,8 @@ std::string Packaged_asset_manager::damaged_member()
     const Packaged_asset_info& info = block->second;
     if (unpacked.size() < info.size)
       unpacked.resize(info.size);
-    const std::string fault
-      = Third_party::lz4_decompress_fault(bytes_of(info), info.compressed_size, unpacked.data(), info.size);
+    const std::string fault = Third_party::lz4_decompress_fault(stored_bytes(block->first, info),
+                                                                info.compressed_size, unpacked.data(), info.size);
     if (!fault.empty())
       return fault + " (package " + package_path(folder_name, info.package) + ", member " + block->first + ")";
   }

@@ -15,6 +15,10 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <cctype>
+#include <functional>
+#include <initializer_list>
+#include <map>
 #include <utility>
 
 namespace Tavlin
@@ -75,7 +79,7 @@ Game_check::Game_check()
   , m_readers(std::make_unique<Files::Game_data>(*m_content, static_cast<Game_observer*>(this)))
 {
   store_reading_components(*m_content);
-  m_readers->read_data_alone([this](const std::function<void()>& part) { read_part(part); });
+  m_readers->rules().read_data_alone([this](const std::function<void()>& part) { read_part(part); });
 }
 
 Game_check::~Game_check()
@@ -125,8 +129,12 @@ void Game_check::entity_read(const std::string& section, const std::string& id, 
   if (section == "objects" || section == "characters")
   {
     record_verb_entries(id, node);
+    check_offered_verbs(section, id, node);
     record_walk_to(section, id, node);
   }
+  check_sheets(section, node);
+  if (section == "objects" && !m_room_read.empty())
+    record_drawn_boxes(id, node);
   record_signals(section, id, node);
   // The view point where the player stands to use an object of the room.
   if (section == "objects" && !m_room_read.empty() && node.has("view"))
@@ -143,7 +151,7 @@ void Game_check::step_read(const Node& node, const Component::Action& action, co
   // gives names the call, then its step in the function.
   Seen_step seen{step.function(), step.args(), {}, step.place() ? *step.place() : node.fatal_place(),
                  &action, std::size_t(&step - &*action.begin()),
-                 function_step ? node.fatal_place().words : std::string(), m_room_read};
+                 function_step ? node.fatal_place().words : std::string(), m_room_read, action.entity()};
   // A call checks the values it gives; a function's own steps, the rest.
   for (std::size_t i = 0; i < step.args().size(); ++i)
     seen.checked.push_back(is_value(step.args()[i])
@@ -205,7 +213,7 @@ void Game_check::record_skin(const std::string& id, const Node& node)
 
 void Game_check::read(const std::function<void(Files::Game_data&)>& part)
 {
-  m_readers->guarded([&] { part(*m_readers); });
+  m_readers->rules().guarded([&] { part(*m_readers); });
 }
 
 void Game_check::warn(const std::string& fault, const Game_place& place)
@@ -213,6 +221,20 @@ void Game_check::warn(const std::string& fault, const Game_place& place)
   const std::string line = line_of(fault, place);
   if (std::find(m_warnings.begin(), m_warnings.end(), line) == m_warnings.end())
     m_warnings.push_back(line);
+}
+
+void Game_check::look_over(const std::function<void()>& part)
+{
+  try
+  {
+    const Fatal_catch catching;
+    part();
+  }
+  catch (const Fatal_error& mistake)
+  {
+    if (m_mistakes.empty())
+      note(mistake.fault, mistake.place);
+  }
 }
 
 void Game_check::note(const std::string& fault, const Game_place& place)
@@ -241,11 +263,16 @@ void Game_check::read_whole_game()
 {
   read([&](Files::Game_data&) { m_game_entities = Game_entities::of_packages(); });
   check_game_id();
+  // Without its init file a game has nothing to read the rest with: the
+  // start stops there, and so does the check.
+  if (!Packaged_asset_manager::exists("data/init.yaml"))
+    return;
   check_init();
-  read([](Files::Game_data& io) { io.init().read_init(); });
+  read([](Files::Game_data& io) { io.read_init(); });
   m_locales = m_content->value<Component::Vector>("Game", "available_locales", {});
-  collect_names();
-  decode_sounds_read();
+  look_over([&] { collect_names(); });
+  look_over([&] { decode_sounds_read(); });
+  look_over([&] { check_room_files(); });
   const auto listed = documents();
   for (const auto& document : listed)
     if (document.first == "rooms")
@@ -258,10 +285,10 @@ void Game_check::read_whole_game()
       });
       if (m_cut_documents.contains("data/rooms/" + document.second + ".yaml"))
         m_rooms_cut = true;
-      check_views_of_room();
-      record_room_ground();
-      collect_names();
-      decode_sounds_read();
+      look_over([&] { check_views_of_room(); });
+      look_over([&] { record_room_ground(); });
+      look_over([&] { collect_names(); });
+      look_over([&] { decode_sounds_read(); });
       // The pictures that only this room held go before the next is read,
       // as they go when a game changes rooms.
       Third_party::SDL::clear_managers();
@@ -271,7 +298,7 @@ void Game_check::read_whole_game()
   // actions, what a script triggers. Mistakes found through a room are
   // found again here, and noted once.
   for (const auto& document : listed)
-    if (m_readers->section_readers.contains(document.first))
+    if (m_readers->reads_section(document.first))
       read([&](Files::Game_data& io) {
         // A document that is no YAML names nothing: the names that only it
         // would give are no mistakes of their own.
@@ -281,20 +308,40 @@ void Game_check::read_whole_game()
           m_entities_cut.insert(document.second);
         io.read_carried(document.first, document.second);
       });
-  collect_names();
-  decode_sounds_read();
-  collect_names_of_whole_game();
-  check_steps();
-  check_talk_in_a_row();
-  check_names();
-  check_lines();
-  check_glyphs();
-  check_camera_steps();
-  check_exits();
-  check_reach();
-  check_signals();
-  check_help_pages();
-  check_media_members();
+  m_mistakes_in_reading = m_mistakes.size();
+  for (const auto& part : std::initializer_list<std::function<void()>>{
+         [&] { collect_names(); }, [&] { decode_sounds_read(); }, [&] { collect_names_of_whole_game(); },
+         [&] { check_steps(); }, [&] { check_talk_in_a_row(); }, [&] { check_names(); }, [&] { check_lines(); },
+         [&] { check_glyphs(); }, [&] { check_camera_steps(); }, [&] { check_exits(); }, [&] { check_reach(); },
+         [&] { check_signals(); }, [&] { check_help_pages(); }, [&] { check_media_members(); }})
+    look_over(part);
+}
+
+void Game_check::check_room_files()
+{
+  // By id, as a file system that does not tell case apart names the file.
+  std::map<std::string, std::vector<std::string>> files;
+  for (const auto& entry : Packaged_asset_manager::asset_map())
+  {
+    const std::string& member = entry.first;
+    if (!startswith(member, "data/rooms/") || !endswith(member, ".yaml"))
+      continue;
+    const std::size_t slash = member.rfind('/');
+    std::string id = member.substr(slash + 1, member.size() - slash - 1 - 5);
+    std::transform(id.begin(), id.end(), id.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+    files[id].push_back(member);
+  }
+  for (auto& [id, members] : files)
+  {
+    if (members.size() < 2)
+      continue;
+    std::sort(members.begin(), members.end());
+    const std::string place = members[1] + ":1";
+    note("the room " + id + " is written in two files, " + members[0] + " and " + members[1]
+           + ": a room is read from data/rooms/<id>.yaml alone, so one of them is never read, or is the same "
+             "file where case is not told apart; keep one",
+         {place, place});
+  }
 }
 
 Game_check::Report Game_check::whole_game()
@@ -310,9 +357,16 @@ Game_check::Report Game_check::whole_game()
     const Third_party::SDL_mixer_ext mixer;
     Game_check check;
     check.read_whole_game();
+    // A key that no reader knows comes with the mistakes of the reading:
+    // what the readers missed under it (an item, an exit) makes the names
+    // that the later parts find missing.
+    const std::size_t before = check.m_mistakes.size();
     for (const auto& unread : check.m_keys.unread())
       if (!check.m_cut_documents.contains(unread.file))
         check.note(unread.fault, {unread.file_line, unread.file_line});
+    auto& listed = check.m_mistakes;
+    std::rotate(listed.begin() + std::ptrdiff_t(std::min(check.m_mistakes_in_reading, before)),
+                listed.begin() + std::ptrdiff_t(before), listed.end());
     report.mistakes = check.mistakes();
     report.warnings = check.warnings();
     report.read = check.read_summary();

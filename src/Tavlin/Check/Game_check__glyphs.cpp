@@ -86,7 +86,7 @@ void Game_check::check_glyphs()
   if (m_locales.size() > 1)
     read([&](Files::Game_data& io) {
       const Third_party::Yaml::Key_record::Pause pause(m_keys);
-      const auto file = io.open_document("data/locale.yaml");
+      const auto file = io.rules().open_document("data/locale.yaml");
       const Node& lines = (*file)["lines"];
       for (std::size_t i = 0; i < lines.size(); ++i)
       {

@@ -51,7 +51,7 @@ void Game_check::check_help_pages()
   pages.push_back({m_locales.front(), link->value(), written != m_values.end() ? written->place : Game_place{}});
   read([&](Files::Game_data& io) {
     const Third_party::Yaml::Key_record::Pause pause(m_keys);
-    const auto file = io.open_document("data/locale.yaml");
+    const auto file = io.rules().open_document("data/locale.yaml");
     if (!file->has("lines") || !(*file)["lines"].is_list())
       return;
     const Node& lines = (*file)["lines"];

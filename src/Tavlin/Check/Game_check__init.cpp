@@ -27,7 +27,7 @@ void Game_check::check_game_id()
 void Game_check::check_init()
 {
   read([&](Files::Game_data& io) {
-    const auto init = io.open_document("data/init.yaml");
+    const auto init = io.rules().open_document("data/init.yaml");
     const Node& root = init->root();
     // Asked for, so that every key the engine reads is a known key.
     for (const Init_key& key : init_keys())

@@ -15,7 +15,7 @@ void Game_check::check_lines()
   std::set<std::string> sources;
   read([&](Files::Game_data& io) {
     const Third_party::Yaml::Key_record::Pause pause(m_keys);
-    const auto file = io.open_document("data/locale.yaml");
+    const auto file = io.rules().open_document("data/locale.yaml");
     const Third_party::Yaml::Node& lines = (*file)["lines"];
     for (std::size_t i = 0; i < lines.size(); ++i)
       if (lines[i].is_mapping() && lines[i].has(m_locales.front()))

@@ -95,7 +95,7 @@ void check_font(const std::string& name)
 
 void check_sound(const std::string& name)
 {
-  Third_party::SDL_mixer_ext::delete_sound(Third_party::SDL_mixer_ext::load_sound(name));
+  Third_party::SDL_mixer_ext::check_sound(name);
 }
 
 void check_music(const std::string& name)
@@ -111,11 +111,7 @@ void Game_check::decode_sounds_read()
   for (const auto& stored : m_content->snapshot("sound"))
     if (auto sound = Component::cast<Component::Sound>(stored);
         sound && m_sounds_decoded.insert(sound->file_name()).second)
-      m_readers->guarded([&] {
-        // Decoded as a play decodes it, and let go before the next.
-        sound->core();
-        sound->release();
-      });
+      m_readers->rules().guarded([&] { sound->check_member(); });
 }
 
 void Game_check::check_media_members()
@@ -139,7 +135,7 @@ void Game_check::check_media_members()
         members.emplace_back(name, &kind);
   std::sort(members.begin(), members.end());
   for (const auto& member : members)
-    m_readers->guarded([&] { member.second->read(member.first); });
+    m_readers->rules().guarded([&] { member.second->read(member.first); });
 }
 
 } // namespace Tavlin

@@ -12,6 +12,8 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <functional>
+#include <memory>
 #include <optional>
 
 namespace Tavlin
@@ -47,8 +49,8 @@ bool changes_something(const Node& node)
 class Ground_parts
 {
 public:
-  Ground_parts(const Component::Ground_map& ground, int width, int height)
-    : m_ground(ground)
+  Ground_parts(std::shared_ptr<const Component::Ground_map> ground, int width, int height)
+    : m_ground(std::move(ground))
     , m_width(width)
     , m_height(height)
   {
@@ -59,7 +61,7 @@ public:
   {
     const int x = point.X();
     const int y = point.Y();
-    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !m_ground.is_ground_point(point))
+    if (x < 0 || y < 0 || x >= m_width || y >= m_height || !m_ground->is_ground_point(point))
       return 0;
     if (m_parts.empty())
       m_parts.assign(std::size_t(m_width) * std::size_t(m_height), 0);
@@ -84,7 +86,7 @@ private:
         const int nx = px + dx;
         const int ny = py + dy;
         if (nx < 0 || ny < 0 || nx >= m_width || ny >= m_height || m_parts[index(nx, ny)] != 0
-            || !m_ground.is_ground_point(Point(nx, ny)))
+            || !m_ground->is_ground_point(Point(nx, ny)))
           continue;
         m_parts[index(nx, ny)] = part;
         pending.emplace_back(nx, ny);
@@ -92,7 +94,7 @@ private:
     }
   }
 
-  const Component::Ground_map& m_ground;
+  std::shared_ptr<const Component::Ground_map> m_ground;
   int m_width;
   int m_height;
   std::vector<int> m_parts;
@@ -108,6 +110,29 @@ std::optional<Point> point_of(const std::vector<std::string>& args, const std::v
       || !is_number(args[index + 1]))
     return std::nullopt;
   return Point(to_double(args[index]), to_double(args[index + 1]));
+}
+
+// The part of a room's ground that a walker's point lies on: a character
+// that walks on the room's second ground (a cat on a wall) is sent to
+// points of that ground, not of the first.
+std::function<int(const std::string&, const Point&)>
+parts_of_room(std::shared_ptr<Ground_parts> parts, std::shared_ptr<const Component::Ground_map> second_ground,
+              const std::set<std::string>& on_second, std::pair<int, int> size)
+{
+  std::shared_ptr<Ground_parts> second_parts;
+  if (second_ground)
+    second_parts = std::make_shared<Ground_parts>(second_ground, size.first, size.second);
+  return [parts, second_parts, on_second](const std::string& walker, const Point& point) {
+    return second_parts && on_second.contains(walker) ? second_parts->of(point) : parts->of(point);
+  };
+}
+
+// A room's ground map loaded again from its mask, without the graph that
+// only walking needs.
+std::shared_ptr<const Component::Ground_map> loaded_ground(const std::string& mask)
+{
+  return std::make_shared<const Component::Ground_map>("background", "ground_map",
+                                                       Third_party::SDL::load_surface(mask), 0, 0);
 }
 
 std::string written(const Point& point)
@@ -145,60 +170,143 @@ void Game_check::record_room_ground()
   const auto size = m_room_sizes.find(m_room_read);
   if (!ground || size == m_room_sizes.end())
     return;
-  Ground_parts parts(*ground, size->second.first, size->second.second);
-  // A character that walks on the room's second ground (a cat on a wall)
-  // is sent to points of that ground, not of the first.
   const auto second_ground = m_content->request<Component::Ground_map>("background", "2nd_ground_map");
-  std::optional<Ground_parts> second_parts;
-  if (second_ground)
-    second_parts.emplace(*second_ground, size->second.first, size->second.second);
-  const auto part_for = [&](const std::string& walker, const Point& point) {
-    const auto second = m_content->request<Component::Boolean>(walker, "uses_2nd_map");
-    return second && second->value() && second_parts ? second_parts->of(point) : parts.of(point);
-  };
+  Ground_masks& masks = m_ground_masks[m_room_read];
+  masks = {ground->mask_member(), second_ground ? second_ground->mask_member() : "", {}, size->second};
+  for (const std::string& walker : m_names["walker"])
+    if (const auto second = m_content->request<Component::Boolean>(walker, "uses_2nd_map"); second && second->value())
+      masks.on_second.insert(walker);
+  const auto parts = std::make_shared<Ground_parts>(ground, masks.size.first, masks.size.second);
+  const auto part_for = parts_of_room(parts, second_ground, masks.on_second, masks.size);
   Room_ground& room = m_room_grounds[m_room_read];
+  for (const std::string& walker : m_names["walker"])
+    if (m_content->request<Component::Base>(walker, "group"))
+      room.walkers.insert(walker);
   for (const auto& [id, place] : walked_to)
     if (const auto view = m_content->request<Component::Position>(id, "view"))
-      room.walked_to.push_back({id, view->value(), parts.of(view->value()), place});
+      room.walked_to.push_back({id, view->value(), parts->of(view->value()), place});
   for (const Seen_step& step : m_steps)
   {
     if (step.room != m_room_read || step.args.empty())
       continue;
-    if (step.function == "move")
+    place_step(step, room, part_for);
+  }
+}
+
+void Game_check::place_step(const Seen_step& step, Room_ground& room,
+                            const std::function<int(const std::string&, const Point&)>& part_for)
+{
+  if (step.function == "move")
+  {
+    if (const auto point = point_of(step.args, step.checked, 1))
+      room.placed.push_back({step.args[0], *point, part_for("", *point), step.place, true});
+  }
+  else if (step.function == "goto")
+  {
+    // goto: [x, y] walks the player; goto: [character, x, y] that character.
+    const bool walker = step.args.size() == 3;
+    if (const auto point = point_of(step.args, step.checked, walker ? 1 : 0))
+      room.walked_to.push_back(
+        {walker ? step.args[0] : "", *point, part_for(walker ? step.args[0] : "", *point), step.place, true});
+  }
+}
+
+void Game_check::place_steps_outside_rooms()
+{
+  // The rooms where each action runs: those whose steps it has, and those
+  // whose actions trigger it (or receive a signal with it).
+  std::map<std::string, std::set<std::string>> runs_in;
+  for (const Seen_step& step : m_steps)
+    if (!step.room.empty())
+      runs_in[step.owner].insert(step.room);
+  for (bool grew = true; grew;)
+  {
+    grew = false;
+    for (const Seen_step& step : m_steps)
     {
-      if (const auto point = point_of(step.args, step.checked, 1))
-        room.placed.emplace_back(step.args[0], parts.of(*point));
+      if (step.function != "trigger" && step.function != "receive")
+        continue;
+      const auto rooms = runs_in.find(step.owner);
+      if (rooms == runs_in.end())
+        continue;
+      const std::set<std::string> from = rooms->second;
+      for (std::size_t i = step.function == "receive" ? 1 : 0; i < step.args.size(); ++i)
+        for (const std::string& room : from)
+          grew = runs_in[step.args[i]].insert(room).second || grew;
     }
-    else if (step.function == "goto")
-    {
-      // goto: [x, y] walks the player; goto: [character, x, y] that character.
-      const bool walker = step.args.size() == 3;
-      if (const auto point = point_of(step.args, step.checked, walker ? 1 : 0))
-        room.walked_to.push_back({walker ? step.args[0] : "", *point,
-                                  walker ? part_for(step.args[0], *point) : parts.of(*point), step.place, true});
-    }
+  }
+  std::map<std::string, std::vector<const Seen_step*>> in_room;
+  for (const Seen_step& step : m_steps)
+  {
+    if (!step.room.empty() || step.args.empty() || (step.function != "goto" && step.function != "move"))
+      continue;
+    for (const std::string& room : runs_in[step.owner])
+      if (m_ground_masks.contains(room))
+        in_room[room].push_back(&step);
+  }
+  // Each room's maps are let go before the next room's are loaded.
+  for (const auto& [room, steps] : in_room)
+  {
+    const Ground_masks& masks = m_ground_masks.at(room);
+    const auto ground = loaded_ground(masks.first);
+    const auto part_for = parts_of_room(std::make_shared<Ground_parts>(ground, masks.size.first, masks.size.second),
+                                        masks.second.empty() ? nullptr : loaded_ground(masks.second),
+                                        masks.on_second, masks.size);
+    for (const Seen_step* step : steps)
+      place_step(*step, m_room_grounds[room], part_for);
   }
 }
 
 void Game_check::check_reach()
 {
   std::set<std::string> players;
+  std::set<std::string> followers;
   for (const Seen_step& step : m_steps)
     if (step.function == "control" && !step.args.empty() && step.checked[0])
+    {
       players.insert(step.args[0]);
+      if (step.args.size() == 2 && step.checked[1])
+        followers.insert(step.args[1]);
+    }
+  for (const auto& [room_id, walkers, place] : m_rooms_without_ground)
+    for (const std::string& walker : walkers)
+      if (players.contains(walker))
+      {
+        note("the room " + room_id + " has no ground_map, so " + walker
+               + ", the player, cannot walk in it: a click walks nowhere, and " + walker
+               + " acts on everything from where it stands; give the room a ground_map",
+             place);
+        break;
+      }
+  place_steps_outside_rooms();
   for (const auto& [room_id, room] : m_room_grounds)
   {
     // Where the player is put in the room; a room that puts the player
     // nowhere tells nothing of the parts.
+    // Play passes over a step on a follower where it does not stand.
+    const auto& walkers = room.walkers;
+    const auto passed_over = [&](const Walked_to& walked) {
+      return followers.contains(walked.id) && !walkers.contains(walked.id);
+    };
     std::set<int> reachable;
-    for (const auto& [character, part] : room.placed)
-      if (players.contains(character) && part != 0)
-        reachable.insert(part);
+    for (const Walked_to& placed : room.placed)
+    {
+      if (!players.contains(placed.id))
+        continue;
+      if (placed.part != 0)
+        reachable.insert(placed.part);
+      else
+        warn("move: " + placed.id + " is put at " + written(placed.point) + ", off the walkable ground of the room "
+               + room_id + ": the player walks from the ground nearest to it; put it on the ground map's grey",
+             placed.place);
+    }
     const auto unjoined = [&](int part) { return part != 0 && !reachable.empty() && !reachable.contains(part); };
     const std::string on_a_part = " is on a part of the walkable ground of the room " + room_id
                                   + " that no ground joins to where the player is put";
     for (const Walked_to& walked : room.walked_to)
     {
+      if (walked.step && passed_over(walked))
+        continue;
       if (walked.step)
       {
         const std::string who = walked.id.empty() ? "the player" : walked.id;

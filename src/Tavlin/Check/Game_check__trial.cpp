@@ -83,6 +83,10 @@ void open_every_menu(Engine& engine, const std::function<void()>& frame, const s
                                               std::make_tuple(rooms[(first + i) % rooms.size()],
                                                               long_game_seconds, std::int64_t(0)));
     content.emit("Saves", "have_changed");
+    // The rows of the rooms listed before are no longer shown: their texts
+    // go at once, so that a game of many rooms holds a screen of them, not
+    // all of them, as the lists go by in a few frames.
+    content.emit("Game", "clear_managers");
     frame();
   }
   auto mode = content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);

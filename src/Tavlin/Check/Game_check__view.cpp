@@ -5,6 +5,8 @@
 // past the room's picture shows black there.
 #include <Tavlin/Check/Game_check.hpp>
 
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
+
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -20,6 +22,8 @@ namespace Tavlin
 
 namespace
 {
+using Node = Third_party::Yaml::Node;
+
 // The number a step's argument writes, if it writes one, as play reads it
 // (within its range: the reading of the step refuses one beyond).
 std::optional<double> camera_number(const std::vector<std::string>& args, std::size_t index)
@@ -40,14 +44,88 @@ std::string as_written(double value)
 }
 } // namespace
 
+void Game_check::record_drawn_boxes(const std::string& id, const Node& node)
+{
+  const Third_party::Yaml::Key_record::Pause pause(m_keys);
+  if (!node.has("coordinates") || !node["coordinates"].is_list() || node["coordinates"].size() < 2
+      || !node.has("states") || !node["states"].is_list())
+    return;
+  const Node& coordinates = node["coordinates"];
+  const auto x = coordinates[0].checked_floating();
+  const auto y = coordinates[1].checked_floating();
+  // A position that the reader refuses is a mistake of its own.
+  if (!x || !y || *x < 0 || *y < 0)
+    return;
+  Drawn_box drawn{id, {}, coordinates.fatal_place()};
+  const Node& states = node["states"];
+  for (std::size_t i = 0; i < states.size(); ++i)
+  {
+    const Node& state = states[i];
+    if (!state.is_mapping()
+        || (state.has("id") && state["id"].is_scalar() && startswith(state["id"].string(), "inventory")))
+      continue;
+    double width = 0;
+    double height = 0;
+    for (const auto& [key, folder] : {std::pair{"skin", "objects"}, std::pair{"mask", "masks"}})
+      if (state.has(key) && state[key].is_scalar())
+      {
+        const std::string member = state[key].string("images", folder, "png");
+        if (!Packaged_asset_manager::exists(member))
+          continue;
+        const auto [w, h, format] = Packaged_asset_manager::image_info(member);
+        const auto frames = state.has("frames") ? state["frames"].checked_integer() : std::optional<std::int64_t>(1);
+        width = frames && *frames > 0 ? double(w) / double(*frames) : w;
+        height = h;
+      }
+    if (state.has("size") && state["size"].is_list() && state["size"].size() == 2)
+    {
+      width = state["size"][0].checked_floating().value_or(0);
+      height = state["size"][1].checked_floating().value_or(0);
+    }
+    if (width > 0 && height > 0)
+      drawn.boxes.push_back({*x - width / 2, *y - height, width, height});
+  }
+  if (!drawn.boxes.empty())
+    m_boxes_of_room.push_back(std::move(drawn));
+}
+
 void Game_check::check_views_of_room()
 {
   const auto views = std::exchange(m_views_of_room, {});
+  const auto boxes = std::exchange(m_boxes_of_room, {});
   if (const auto background = m_content->request<Component::Image>("background", "image"))
-    m_room_sizes[m_room_read] = {background->width(), background->height()};
+  {
+    const int width = background->width();
+    const int height = background->height();
+    m_room_sizes[m_room_read] = {width, height};
+    // A picture drawn wholly beside the room's is never seen nor clicked.
+    for (const Drawn_box& drawn : boxes)
+      if (std::all_of(drawn.boxes.begin(), drawn.boxes.end(), [&](const std::array<double, 4>& box) {
+            return box[0] + box[2] <= 0 || box[1] + box[3] <= 0 || box[0] >= width || box[1] >= height;
+          }))
+      {
+        const auto& box = drawn.boxes.front();
+        note("coordinates: " + drawn.id + "'s picture, drawn from (" + as_written(box[0]) + ", "
+               + as_written(box[1]) + ") to (" + as_written(box[0] + box[2]) + ", " + as_written(box[1] + box[3])
+               + "), lies wholly outside the " + std::to_string(width) + " x " + std::to_string(height)
+               + " picture of the room " + m_room_read
+               + ": it is never seen nor clicked; its coordinates are the bottom middle of its picture",
+             drawn.place);
+      }
+  }
   const auto ground = m_content->request<Component::Ground_map>("background", "ground_map");
   if (!ground)
+  {
+    // The characters that stand in the room and walk: the player among
+    // them cannot walk here.
+    std::set<std::string> walkers;
+    for (const std::string& walker : m_names["walker"])
+      if (m_content->request<Component::Base>(walker, "group"))
+        walkers.insert(walker);
+    const std::string room_file = "data/rooms/" + m_room_read + ".yaml:1";
+    m_rooms_without_ground.emplace_back(m_room_read, walkers, Game_place{room_file + ", room " + m_room_read, room_file});
     return;
+  }
   for (const auto& [id, place] : views)
   {
     const auto view = m_content->request<Component::Position>(id, "view");

@@ -59,8 +59,41 @@ bool Code::click(int x, int y)
   }
   if (m_hover == none)
     return false;
+  m_last.clear();
   m_entered.push_back(m_hover);
   return true;
+}
+
+void Code::finish()
+{
+  m_last = std::move(m_entered);
+  m_entered.clear();
+}
+
+std::string Code::readout() const
+{
+  const std::vector<std::size_t>& shown = m_entered.empty() ? m_last : m_entered;
+  // Never fewer places than values shown: an answer-less lock still
+  // shows what was pressed.
+  const std::size_t places = std::max(m_answer.size(), shown.size());
+  std::string text;
+  for (std::size_t i = 0; i < places; ++i)
+  {
+    if (i > 0)
+      text += "  ";
+    text += i < shown.size() ? m_buttons[shown[i]].value : "\u2013";
+  }
+  return text;
+}
+
+bool Code::shows_failure() const
+{
+  if (!m_entered.empty() || m_last.size() != m_answer.size())
+    return false;
+  for (std::size_t i = 0; i < m_last.size(); ++i)
+    if (m_buttons[m_last[i]].value != m_answer[i])
+      return true;
+  return false;
 }
 
 void Code::build_grid()

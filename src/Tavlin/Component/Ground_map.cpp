@@ -112,6 +112,7 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component,
                        const std::string& mask, int front_z, int back_z, const Progress&)
   : Ground_map(entity, component, Third_party::SDL::load_surface(mask), front_z, back_z)
 {
+  m_mask_member = mask;
   read(graph_member(mask));
   m_working_graph = m_graph;
   place_edges();

@@ -37,13 +37,6 @@ using At = Third_party::Yaml::At;
 
 namespace
 {
-// The leading integer of a text, as the data's integers are read, but wide
-// enough that a number of billions is not wrapped into a small one.
-long long leading_integer(const std::string& text)
-{
-  return std::strtoll(text.c_str(), nullptr, 10);
-}
-
 Point point_of(const Node& list, const Number_range& range)
 {
   return Point(list[0].integer(range), list[1].integer(range));
@@ -141,30 +134,29 @@ void read_character_anchor(Content& content, const std::string& id, const Node& 
 
 // The frames of one entry of an animation's frame list: "N" is one frame of
 // cell N, "KxN" K frames of it.
-void add_frames(Component::Animation& animation, const std::string& entry, int duration)
+void add_frames(Component::Animation& animation, const Node& entry, int duration)
 {
-  const std::string& e = animation.entity();
-  const std::size_t x = entry.find('x');
-  const long long count = x == std::string::npos ? 1 : leading_integer(entry.substr(0, x));
-  const long long cell = leading_integer(x == std::string::npos ? entry : entry.substr(x + 1));
-  check(count <= Entity_readers::max_frame_repeat, "Animation " + e + ": frame entry " + entry
-                                     + " repeats more than " + std::to_string(Entity_readers::max_frame_repeat)
-                                     + " times");
-  if (count <= 0)
-    return;
+  const std::string text = entry.string();
+  const std::size_t x = text.find('x');
+  const int count = x == std::string::npos ? 1 : entry.integer_in(text.substr(0, x), Ranges::repeats);
+  const int cell = entry.integer_in(x == std::string::npos ? text : text.substr(x + 1), Ranges::cell);
   const long long columns = animation.width_subdiv();
   const long long rows = animation.height_subdiv();
-  check(cell >= 0 && cell < columns * rows,
-        "Animation " + e + ": frame entry " + entry + " is outside its sheet of "
-          + std::to_string(columns) + " x " + std::to_string(rows) + " cells");
+  if (cell >= columns * rows)
+    entry.fail("Animation " + animation.entity() + ": frame entry " + text + " is outside its sheet of "
+               + std::to_string(columns) + " x " + std::to_string(rows) + " cells");
   const Component::Animation::Frame frame{int(cell % columns), int(cell / columns), duration, 0};
   animation.frames().insert(animation.frames().end(), std::size_t(count), frame);
 }
 } // namespace
 
-Entity_readers::Entity_readers(Content& content, Game_data& data)
+Entity_readers::Entity_readers(Content& content, Document_rules& rules, const Script_reader& scripts,
+                               Object_readers& objects, Localised_pictures& pictures)
   : Store_access(content)
-  , m_data(data)
+  , m_rules(rules)
+  , m_scripts(scripts)
+  , m_objects(objects)
+  , m_pictures(pictures)
 {
 }
 
@@ -182,7 +174,7 @@ void Entity_readers::read_character(const std::string& id, const Node& node)
   else
     m_content.set<Component::Variable>(id, "view", position);
 
-  m_content.set<Text>(id, "name", line(node["name"]));
+  m_content.set<Text>(id, "name", m_rules.line(node["name"]));
   m_content.set<Text>(id, "color", node["color"].string());
   const bool second_map =
     node.has("uses_secondary_ground_map") ? node["uses_secondary_ground_map"].boolean()
@@ -218,9 +210,9 @@ void Entity_readers::read_character(const std::string& id, const Node& node)
     Third_party::Yaml::Reading reading(verb, entry);
     if (verb == "inventory")
       for (std::size_t i = 0; i < entry.list().size(); ++i)
-        store_verb(read_object_action(id, verb, entry[i]));
+        store_verb(m_objects.read_object_action(id, verb, entry[i]));
     else
-      store_verb(read_object_action(id, verb, entry));
+      store_verb(m_objects.read_object_action(id, verb, entry));
   }
 
   if (node.has("skin"))
@@ -349,8 +341,9 @@ void Entity_readers::read_animation(const std::string& id, const Node& node)
   {
     const At at(node["frames"]);
     animation->frames().clear();
-    for (const std::string& entry : node["frames"].string_array())
-      add_frames(*animation, entry, duration);
+    const Node& entries = node["frames"].list();
+    for (std::size_t i = 0; i < entries.size(); ++i)
+      add_frames(*animation, entries[i], duration);
     if (animation->frames().empty())
       node["frames"].fail("Animation " + id + " has no frame in its frame list");
   }
@@ -375,13 +368,13 @@ void Entity_readers::read_scenery(const std::string& id, const Node& node)
   if (!node.has("states"))
   {
     const At at(node["skin"]);
-    load_locale_dependent_image(id, "image", node["skin"].string("images", "scenery", "png"), make,
+    m_pictures.load_locale_dependent_image(id, "image", node["skin"].string("images", "scenery", "png"), make,
                                 true);
     return;
   }
-  auto state = entity_state(id);
+  auto state = m_rules.entity_state(id);
   std::shared_ptr<Text_conditional> image;
-  read_states(
+  m_rules.read_states(
     *state, node["states"], false,
     [&] { image = m_content.set<Text_conditional>(id, "image", state); },
     [&](const std::string& state_id, const Node& entry) {
@@ -391,7 +384,7 @@ void Entity_readers::read_scenery(const std::string& id, const Node& node)
         return;
       }
       const At at(entry["skin"]);
-      image->add(state_id, load_locale_dependent_image(
+      image->add(state_id, m_pictures.load_locale_dependent_image(
                              id, "image", entry["skin"].string("images", "scenery", "png"), make, false));
     });
 }
@@ -407,7 +400,7 @@ void Entity_readers::read_window(const std::string& id, const Node& node)
   };
   {
     const At at(node["skin"]);
-    load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
+    m_pictures.load_locale_dependent_image(id, "image", node["skin"].string("images", "windows", "png"), make,
                                 true);
   }
   m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
@@ -476,7 +469,7 @@ struct Jump
 
 void Entity_readers::read_dialog(const std::string& id, const Node& node)
 {
-  const std::string end = node.has("end") ? name(node["end"], "action") : "";
+  const std::string end = node.has("end") ? m_rules.name(node["end"], "action") : "";
   // The places of the end and of the lines name them in the fatal messages
   // of play.
   auto dialog = m_content.set<Component::Dialog>(id, "dialog", end,
@@ -509,7 +502,7 @@ void Entity_readers::read_dialog(const std::string& id, const Node& node)
       for (std::size_t c = 0; c < choices.size(); ++c)
       {
         const Node& choice = choices[c];
-        const std::string line = Entity_readers::line(choice["line"]);
+        const std::string line = m_rules.line(choice["line"]);
         const bool unless = !choice.has("if") && choice.has("unless");
         const std::string condition =
           choice.has("if") ? choice["if"].string() : unless ? choice["unless"].string() : "";
@@ -527,7 +520,7 @@ void Entity_readers::read_dialog(const std::string& id, const Node& node)
       const Node& said = item["line"];
       const std::string signal = said.size() == 3 ? said[2].string() : "";
       const Vertex_handle vertex
-        = dialog->add_vertex(name(said[0], "character"), line(said[1]), signal, said.fatal_place());
+        = dialog->add_vertex(m_rules.name(said[0], "character"), m_rules.line(said[1]), signal, said.fatal_place());
       chain(vertex);
       previous = vertex;
     }
@@ -566,7 +559,7 @@ void Entity_readers::read_code(const std::string& id, const Node& node)
   auto code = m_content.set<Component::Code>(id, "code");
   m_content.set<Component::Base>(id, Store_name::window);
 
-  auto state = entity_state(id);
+  auto state = m_rules.entity_state(id);
   std::shared_ptr<Text_conditional> image, buttons;
   auto first = [&] {
     image = m_content.set<Text_conditional>(id, "image", state);
@@ -574,7 +567,7 @@ void Entity_readers::read_code(const std::string& id, const Node& node)
     m_content.set<Component::Absolute_position>(id, "position", screen_centre(), true);
     m_content.set<Component::Absolute_position>(id + "_button", "position", screen_centre(), true);
   };
-  read_states(*state, node["states"], false, first, [&](const std::string& state_id,
+  m_rules.read_states(*state, node["states"], false, first, [&](const std::string& state_id,
                                                         const Node& entry) {
     const Node& skin = entry["skin"].items(2, "pictures");
     const auto picture = [&] {
@@ -619,7 +612,7 @@ void Entity_readers::read_code(const std::string& id, const Node& node)
   }
 
   auto action = m_content.set<Component::Action>(id, "action");
-  read_effect(node["on_success"], *action);
+  m_scripts.read_effect(node["on_success"], *action);
 
   if (signal(id, "is_global"))
     for (const char* part : {"_failure", "_success", "_button"})
@@ -628,7 +621,7 @@ void Entity_readers::read_code(const std::string& id, const Node& node)
 
 void Entity_readers::read_text(const std::string& id, const Node& node)
 {
-  const std::string text = line(node["text"]);
+  const std::string text = m_rules.line(node["text"]);
   if (!node.has("coordinates"))
   {
     m_content.set<Text>(id, "text", text);
@@ -640,7 +633,7 @@ void Entity_readers::read_text(const std::string& id, const Node& node)
   const int z = coordinates[2].integer(Ranges::depth);
   const Point at = point_of(coordinates, Ranges::point);
   m_content.set<Component::Absolute_position>(id, "position", at, true);
-  create_locale_dependent_text(id, font, colour, text, z, at);
+  m_pictures.create_locale_dependent_text(id, font, colour, text, z, at);
 }
 
 void Entity_readers::read_integer(const std::string& id, const Node& node)
@@ -655,8 +648,13 @@ void Entity_readers::read_integer(const std::string& id, const Node& node)
   for (std::size_t i = 0; i < triggers.size(); ++i)
   {
     const Node& trigger = triggers[i];
-    auto action = m_content.set<Component::Action>(id, trigger["value"].string());
-    read_effect(trigger["effect"], *action);
+    // The logic runs the trigger named by the new value in decimal: a value
+    // written otherwise (nan, 0x10, "") would never run, and the value's
+    // change would run the default's instead.
+    const Node& at = trigger["value"];
+    const std::string name = at.string() == "default" ? "default" : std::to_string(at.integer(Ranges::value));
+    auto action = m_content.set<Component::Action>(id, name);
+    m_scripts.read_effect(trigger["effect"], *action);
   }
 }
 

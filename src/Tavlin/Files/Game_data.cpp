@@ -1,5 +1,5 @@
-// The common rules of the game-data documents, the section lists that name
-// entities, and the trimming of the store between rooms.
+// The section lists that name entities, and the trimming of the store
+// between rooms.
 #include <Tavlin/Files/Game_data.hpp>
 
 #include <Tavlin/Component/Image.hpp>
@@ -7,8 +7,6 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
-#include <Tavlin/Files/Entity_readers.hpp>
-#include <Tavlin/Files/Init_reader.hpp>
 #include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -25,15 +23,18 @@ using Text = Component::Simple<std::string>;
 
 Game_data::Game_data(Content& content, Game_observer* observer)
   : Store_access(content)
-  , m_observer(observer)
-  , m_entities(std::make_unique<Entity_readers>(content, *this))
-  , m_init(std::make_unique<Init_reader>(content, *this))
+  , m_rules(content, observer)
+  , m_scripts(content, m_rules)
+  , m_objects(content, m_rules, m_scripts)
+  , m_pictures(content)
+  , m_entities(content, m_rules, m_scripts, m_objects, m_pictures)
+  , m_init(content, m_rules, m_scripts, m_pictures)
 {
-  section_readers["objects"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
-    read_object(id, node);
+  m_section_readers["objects"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
+    m_objects.read_object(id, node);
   };
-  section_readers["actions"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
-    read_action(id, node);
+  m_section_readers["actions"] = [this](const std::string& id, const Third_party::Yaml::Node& node) {
+    m_objects.read_action(id, node);
   };
   using Reader = void (Entity_readers::*)(const std::string&, const Third_party::Yaml::Node&);
   for (const auto& entry : std::initializer_list<std::pair<const char*, Reader>>{
@@ -47,21 +48,10 @@ Game_data::Game_data(Content& content, Game_observer* observer)
          {"sounds", &Entity_readers::read_sound},
          {"texts", &Entity_readers::read_text},
          {"windows", &Entity_readers::read_window}})
-    section_readers[entry.first] = [entities = m_entities.get(), reader = entry.second](
-                                     const std::string& id, const Third_party::Yaml::Node& node) {
+    m_section_readers[entry.first] = [entities = &m_entities, reader = entry.second](
+                                       const std::string& id, const Third_party::Yaml::Node& node) {
       (entities->*reader)(id, node);
     };
-}
-
-Game_data::~Game_data() = default;
-
-std::unique_ptr<Third_party::Yaml> Game_data::open_document(const std::string& member) const
-{
-  auto document = std::make_unique<Third_party::Yaml>(member);
-  check(document->parse(), "Can't open " + member);
-  if (m_observer != nullptr)
-    m_observer->document_opened(*document);
-  return document;
 }
 
 std::string Game_data::entity_kind(const std::string& section)
@@ -71,29 +61,16 @@ std::string Game_data::entity_kind(const std::string& section)
 
 const Game_data::Section_reader& Game_data::section_reader(const std::string& section) const
 {
-  auto found = section_readers.find(section);
-  check(found != section_readers.end(), "No reader for the section " + section);
+  auto found = m_section_readers.find(section);
+  check(found != m_section_readers.end(), "No reader for the section " + section);
   return found->second;
-}
-
-void Game_data::guarded(const std::function<void()>& read) const
-{
-  if (m_run_part)
-    m_run_part(read);
-  else
-    read();
-}
-
-void Game_data::read_data_alone(Part_runner run_part)
-{
-  m_run_part = std::move(run_part);
 }
 
 void Game_data::read_entity(const std::string& section, const Section_reader& reader, const std::string& id,
                           const Third_party::Yaml::Node& node)
 {
-  if (m_observer != nullptr)
-    m_observer->entity_read(section, id, node);
+  if (m_rules.observer() != nullptr)
+    m_rules.observer()->entity_read(section, id, node);
   reader(id, node);
 }
 
@@ -104,9 +81,9 @@ void Game_data::read_section(const std::string& section, const Third_party::Yaml
   const Third_party::Yaml::Node& elements = listed_entities(list);
   for (std::size_t i = 0; i < elements.size(); ++i)
   {
-    guarded([&] { read_section_element(section, elements[i], reader); });
+    m_rules.guarded([&] { read_section_element(section, elements[i], reader); });
     if (progress)
-      loading_progress();
+      m_rules.loading_progress();
   }
 }
 
@@ -144,55 +121,10 @@ void Game_data::read_document_entity(const std::string& section, const std::stri
   // A missing document is a fault of the list that names it.
   const auto document = [&] {
     const Third_party::Yaml::Reading listing(what, listed, true);
-    return open_document("data/" + section + "/" + name + ".yaml");
+    return m_rules.open_document("data/" + section + "/" + name + ".yaml");
   }();
   const Third_party::Yaml::Reading reading(what, document->root(), true);
   read_entity(section, reader, name, document->root());
-}
-
-std::shared_ptr<Component::Position> Game_data::read_anchored_point(
-  const std::string& entity, const std::string& component, const Third_party::Yaml::Node& point)
-{
-  point.items(2, "numbers");
-  const Number_range& range = point[0].is_relative() ? Ranges::offset : Ranges::point;
-  const int a = point[0].integer(range);
-  const int b = point[1].integer(range);
-  std::shared_ptr<Component::Position> position;
-  // Only the first coordinate decides: [+0, -40] follows the entity, [10, +5] stays put.
-  if (point[0].is_relative())
-    position = std::make_shared<Component::Relative_position>(
-      entity, component, m_content.get<Component::Position>(entity, "position"),
-      Tavlin::Vector(a, b), 1.0);
-  else
-    position = std::make_shared<Component::Absolute_position>(entity, component, Point(a, b), false);
-  m_content.set(position);
-  return position;
-}
-
-std::shared_ptr<Text> Game_data::entity_state(const std::string& entity)
-{
-  if (auto state = m_content.request<Text>(entity, "state"))
-    return state;
-  return m_content.set<Text>(entity, "state", "");
-}
-
-std::string Game_data::line(const Third_party::Yaml::Node& node) const
-{
-  if (m_observer != nullptr)
-    m_observer->line_read(node);
-  return node.string();
-}
-
-std::string Game_data::name(const Third_party::Yaml::Node& node, const std::string& kind) const
-{
-  if (m_observer != nullptr)
-    m_observer->name_read(node, kind);
-  return node.string();
-}
-
-void Game_data::loading_progress() const
-{
-  m_content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback")();
 }
 
 // -- Store clean-up -----------------------------------------------------------
@@ -238,7 +170,7 @@ void Game_data::clean_content()
   {
     remove("Player", "name", true);
     remove("Follower", "name", true);
-    auto init = open_document("data/init.yaml");
+    auto init = m_rules.open_document("data/init.yaml");
     read_init_global_items(*init);
   }
   emit("Game", "clear_managers");

@@ -11,7 +11,6 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
-#include <Tavlin/Screen_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -113,15 +112,18 @@ bool outlives_rooms(const std::string& id)
 }
 } // namespace
 
-Init_reader::Init_reader(Content& content, Game_data& data)
+Init_reader::Init_reader(Content& content, const Document_rules& rules, const Script_reader& scripts,
+                         Localised_pictures& pictures)
   : Store_access(content)
-  , m_data(data)
+  , m_rules(rules)
+  , m_scripts(scripts)
+  , m_pictures(pictures)
 {
 }
 
 std::string Init_reader::game_id() const
 {
-  const auto init = open_document(init_file);
+  const auto init = m_rules.open_document(init_file);
   const Third_party::Yaml::Reading reading("init", init->root());
   if (init->has("id"))
   {
@@ -146,33 +148,6 @@ std::string Init_reader::game_id() const
               + " characters, more than the " + std::to_string(max_game_id)
               + " it may have: give the game an id of at most that many letters, digits, - and _");
   return id;
-}
-
-void Init_reader::read_init(const std::function<void(const Third_party::Yaml& init)>& player_files)
-{
-  const auto document = open_document(init_file);
-  const Third_party::Yaml& init = *document;
-  // The parts that read the init file's own keys.
-  const auto own = [&](void (Init_reader::*part)(const Third_party::Yaml&)) {
-    guarded([&] {
-      Third_party::Yaml::Reading reading("init", init.root());
-      (this->*part)(init);
-    });
-  };
-  own(&Init_reader::read_init_general);
-  own(&Init_reader::read_init_achievement);
-  own(&Init_reader::read_init_cursor);
-  own(&Init_reader::read_init_inventory);
-  guarded([&] { m_data.read_init_functions(init); });
-  // Global scenery, windows and drawn texts are built per language.
-  guarded([&] { read_locale(); });
-  m_data.read_init_global_items(init);
-  guarded([&] { read_init_text_defaults(init); });
-  own(&Init_reader::read_init_start_room);
-  // The author's check reads the game alone.
-  if (player_files)
-    player_files(init);
-  own(&Init_reader::read_init_interface);
 }
 
 void Init_reader::read_init_start_room(const Third_party::Yaml& init)
@@ -200,7 +175,7 @@ void Init_reader::read_init_general(const Third_party::Yaml& init)
   m_content.set<Text>("Version", "string",
                       "v" + Version::str(false) + "-d" + data_version + "-" + data_variant);
 
-  m_content.set<Text>("Game", "name", line(init["name"]));
+  m_content.set<Text>("Game", "name", m_rules.line(init["name"]));
   emit("Game", "name_changed");
   m_content.set<Text>("Icon", "filename", picture(init["icon"]));
   read_loading_spin(init);
@@ -214,7 +189,6 @@ void Init_reader::read_init_general(const Third_party::Yaml& init)
     image->set_relative_origin(0.5, 0.5);
     image->on() = false;
   }
-  m_content.set<Component::Absolute_position>("Code_result", "position", screen_centre(), true);
   read_fonts(init);
 }
 
@@ -228,11 +202,6 @@ void Init_reader::read_loading_spin(const Third_party::Yaml& init)
     frames, 1, true, Collision_type::BOX, false);
   spinner->on() = false;
   spinner->set_relative_origin(0.5, 0.5);
-  // Centred one and a half frames from the bottom-right corner of the screen.
-  m_content.set<Component::Absolute_position>(
-    LOADING_SPIN_POSITION, "Loading_spin", "position",
-    Point(screen_width - 1.5 * spinner->width(), screen_height - 1.5 * spinner->height()),
-    true);
 }
 
 void Init_reader::read_fonts(const Third_party::Yaml& init)
@@ -272,7 +241,7 @@ void Init_reader::read_init_achievement(const Third_party::Yaml& init)
       item[0].fail("Achievement id " + id + " of " + init_file
                    + " must begin with a letter from A to Z and not with Comment or Finishing_");
     ids.push_back(id);
-    m_content.set<Text>(id, "text", line(item[1]));
+    m_content.set<Text>(id, "text", m_rules.line(item[1]));
     if (item.size() == 3)
       m_content.set<Component::Simple<int>>(id, "value", item[2].integer(Ranges::play_time));
   }
@@ -375,7 +344,7 @@ void Init_reader::read_text_items(const Third_party::Yaml& init)
     check(outlives_rooms(id),
           "Text id " + written + " of " + init_file
             + " must begin with a letter from a to z and not with Comment or Finishing_");
-    m_content.set<Text>(id, "text", line(item["value"]));
+    m_content.set<Text>(id, "text", m_rules.line(item["value"]));
     if (item.has("icon"))
     {
       const At at(item["icon"]);
@@ -396,7 +365,7 @@ void Init_reader::read_default_reactions(const Third_party::Yaml& init)
     const auto& entry = defaults[verb];
     Third_party::Yaml::Reading verb_reading(verb, entry);
     const std::string entity = "Default_" + verb;
-    m_content.set<Text>(entity, "label", line(entry["label"]));
+    m_content.set<Text>(entity, "label", m_rules.line(entry["label"]));
     // The glyph of the verb's button where no controller letter stands.
     if (entry.has("icon"))
       m_content.set<Text>(entity, "icon", picture(entry["icon"]));
@@ -409,7 +378,7 @@ void Init_reader::read_default_reactions(const Third_party::Yaml& init)
       Third_party::Yaml::Reading reaction("reaction " + std::to_string(j + 1), effect[j]);
       auto action = std::make_shared<Component::Action>(entity, std::to_string(j));
       action->add("look", {});
-      read_step(effect[j], *action);
+      m_scripts.read_step(effect[j], *action);
       reactions->add(action);
     }
   }
@@ -421,7 +390,7 @@ void Init_reader::read_default_reactions(const Third_party::Yaml& init)
   // bag verb may be worded as what it does; games without one show the
   // verb's label there.
   auto tab = m_content.request<Text>("Bag", "text");
-  m_content.set<Text>("Inventory", "label", tab ? tab->value() : line(defaults["inventory"]["label"]));
+  m_content.set<Text>("Inventory", "label", tab ? tab->value() : m_rules.line(defaults["inventory"]["label"]));
 }
 
 void Init_reader::read_init_interface(const Third_party::Yaml& init)
@@ -454,7 +423,7 @@ void Init_reader::read_init_interface(const Third_party::Yaml& init)
       return image;
     };
     const At at(name);
-    load_locale_dependent_image(p.entity, "image", picture(name), make, true);
+    m_pictures.load_locale_dependent_image(p.entity, "image", picture(name), make, true);
   };
   const auto box = Collision_type::BOX;
   const auto unclickable = Collision_type::UNCLICKABLE;
@@ -474,7 +443,6 @@ void Init_reader::read_init_interface(const Third_party::Yaml& init)
 
   store({"Menu_background", "menu_background", -1, 1, Depth::menu_panel, unclickable, false,
          {0.5, 0.5}});
-  m_content.set<Component::Absolute_position>("Menu_background", "position", screen_centre(), true);
   m_content.set<Text>("Menu", "heading_color",
                       init.has("menu_heading_color") ? init["menu_heading_color"].string()
                                                      : std::string(Key_defaults::menu_heading_color));
@@ -493,10 +461,10 @@ void Init_reader::read_init_interface(const Third_party::Yaml& init)
   const auto& support = init["menu_support"].items(2, "pictures");
   {
     const At at(support[0]);
-    load_locale_dependent_image("Support_text", "image", picture(support[0]), make_support_text, true);
+    m_pictures.load_locale_dependent_image("Support_text", "image", picture(support[0]), make_support_text, true);
   }
   const At at(support[1]);
-  load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button, true);
+  m_pictures.load_locale_dependent_image("Support_button", "image", picture(support[1]), make_support_button, true);
 }
 
 void Init_reader::read_fast_forward(const Third_party::Yaml& init)
@@ -511,9 +479,6 @@ void Init_reader::read_fast_forward(const Third_party::Yaml& init)
     speeds[i]->set_relative_origin(1, 0);
     speeds[i]->set_alpha(fast_forward_alpha);
   }
-  // Its top-right corner 20 pixels from the screen's top and right edges.
-  m_content.set<Component::Absolute_position>(
-    "Fast_forward", "position", Point(screen_width - screen_margin, screen_margin), true);
   // Chosen anew at every look-up; nobody switches it.
   auto indicator = m_content.set<Component::Functional_conditional>(
     "Fast_forward", "image", fast_forward_selector(m_content), "");

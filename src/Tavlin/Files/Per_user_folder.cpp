@@ -1,6 +1,5 @@
-// The per-user folder: its choice, this copy's hold on it, the clean-up of
-// the temporaries at the start, the set-aside of what lies in the way of a
-// write, and what the player is told of its files.
+// The per-user folder: its choice, this copy's hold on it, and what the
+// player is told of its files.
 #include <Tavlin/Files/Per_user_folder.hpp>
 
 #include <Tavlin/Component/Simple.hpp>
@@ -41,28 +40,6 @@ void Per_user_folder::report_damage(const std::string& name, const std::string& 
                name.c_str(), fault.c_str());
 }
 
-bool Per_user_folder::set_aside(const std::string& name, File_failure& failure)
-{
-  const std::string path = Third_party::SDL_file::pref_path() + name;
-  std::error_code ignored;
-  if (!std::filesystem::exists(std::filesystem::symlink_status(path, ignored)))
-    return true;
-  File_failure refused;
-  if (const auto aside = Third_party::SDL_file::set_aside(path, &refused))
-  {
-    std::fprintf(stderr, "Tavlin: %s is set aside as %s\n", path.c_str(), aside->c_str());
-    tell_player(set_aside_notice(std::filesystem::path(*aside).filename().string()));
-    return true;
-  }
-  failure = {File_failure::Cause::in_the_way, refused.error, refused.text};
-  return false;
-}
-
-std::string Per_user_folder::set_aside_notice(const std::string& aside) const
-{
-  return engine_text("Kept_as", "The file in the way is kept as") + " " + aside + ".";
-}
-
 std::string Per_user_folder::folder_name()
 {
   std::string folder = Third_party::SDL_file::pref_path();
@@ -73,13 +50,13 @@ std::string Per_user_folder::folder_name()
 std::string Per_user_folder::nothing_written_notice() const
 {
   if (!m_folder_fault.empty())
-    return naming(engine_text("Folder_unusable",
+    return naming(optional_text("Folder_unusable",
                               "The folder for the saves and settings is not a folder: this copy saves nothing."),
                   folder_name());
   if (m_other_copy_ended)
-    return engine_text("Ran_elsewhere",
+    return optional_text("Ran_elsewhere",
                        "Another copy of the game saved since this one started: this copy saves nothing.");
-  return engine_text("Already_running", "The game is already running: this copy saves nothing.");
+  return optional_text("Already_running", "The game is already running: this copy saves nothing.");
 }
 
 std::string Per_user_folder::naming(const std::string& message, const std::string& name)
@@ -131,48 +108,17 @@ File_failure Per_user_folder::why_nothing_is_written()
             + ": this one writes no save and no settings"};
 }
 
-void Per_user_folder::remove_stale_temporary_files(std::vector<std::string> written)
-{
-  // The other copy's temporary files may be writes in progress.
-  if (!why_nothing_is_written().empty())
-    return;
-  written.push_back(help_page_name);
-  for (const std::string& name : written)
-  {
-    const std::string path = Packaged_asset::temporary_name(Third_party::SDL_file::pref_path() + name);
-    // A folder that holds anything is nobody's to drop: it is set aside,
-    // and the player told once the game's texts are read.
-    std::error_code ignored;
-    if (std::filesystem::is_directory(std::filesystem::symlink_status(path, ignored))
-        && !std::filesystem::is_empty(path, ignored))
-    {
-      const auto aside = Third_party::SDL_file::set_aside(path);
-      if (aside)
-      {
-        std::fprintf(stderr, "Tavlin: %s is set aside as %s\n", path.c_str(), aside->c_str());
-        m_set_aside_at_start.push_back(std::filesystem::path(*aside).filename().string());
-      }
-      else
-        std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
-    }
-    // The next write tries again, and says why if it cannot.
-    else if (!Third_party::SDL_file::free_name(path))
-      std::fprintf(stderr, "Tavlin: %s\n", SDL_GetError());
-  }
-}
-
-std::string Per_user_folder::engine_text(const char* id, const char* fallback) const
-{
-  auto text = m_content.request<Text>(id, "text");
-  return text ? locale_or_line(text->value()) : fallback;
-}
-
 std::string Per_user_folder::write_failure_message(const std::string& what, const std::string& name,
                                                    const File_failure& failure) const
 {
   const std::string headed = naming(what, name);
-  const std::string reason = reason_text(reason_of(failure));
+  const std::string reason = reason_text(failure);
   return reason.empty() ? headed : headed + "\n" + reason;
+}
+
+std::string Per_user_folder::reason_text(const File_failure& failure) const
+{
+  return reason_text(reason_of(failure));
 }
 
 Per_user_folder::Reason Per_user_folder::reason_of(const File_failure& failure)
@@ -206,11 +152,11 @@ std::string Per_user_folder::reason_text(Reason reason) const
   {
   case Reason::nothing_written: return nothing_written_notice();
   case Reason::in_the_way:
-    return engine_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
-  case Reason::no_space: return engine_text("Save_failed_space", "No space left.");
+    return optional_text("Save_failed_in_the_way", "A file in its place cannot be moved aside.");
+  case Reason::no_space: return optional_text("Save_failed_space", "No space left.");
   case Reason::too_large:
-    return engine_text("Save_failed_size", "The file is over the size limit that the system sets.");
-  case Reason::no_permission: return engine_text("Save_failed_permission", "No permission to write.");
+    return optional_text("Save_failed_size", "The file is over the size limit that the system sets.");
+  case Reason::no_permission: return optional_text("Save_failed_permission", "No permission to write.");
   case Reason::none: return "";
   }
   return "";
@@ -250,14 +196,12 @@ void Per_user_folder::tell_player(const std::string& text)
   notices->set(texts);
 }
 
-void Per_user_folder::tell_start_notices(const std::vector<std::string>& unread)
+void Per_user_folder::tell_start_notices(const std::vector<std::string>& notices)
 {
   if (!why_nothing_is_written().empty())
     tell_player(nothing_written_notice());
-  for (const std::string& notice : unread)
+  for (const std::string& notice : notices)
     tell_player(notice);
-  for (const std::string& aside : std::exchange(m_set_aside_at_start, {}))
-    tell_player(set_aside_notice(aside));
 }
 
 } // namespace Tavlin::Files

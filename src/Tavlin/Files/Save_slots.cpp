@@ -15,6 +15,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
+#include <Tavlin/Game_entities.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/calendar.hpp>
@@ -254,9 +255,10 @@ std::string room_display_name(const std::string& room)
 
 } // namespace
 
-Save_slots::Save_slots(Content& content, Per_user_folder& folder, Game_data& data)
+Save_slots::Save_slots(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up, Game_data& data)
   : Store_access(content)
   , m_folder(folder)
+  , m_clean_up(clean_up)
   , m_data(data)
 {
 }
@@ -287,6 +289,59 @@ std::string Save_slots::savefile_name(const std::string& slot) const
   return "save" + m_folder.suffix() + "_" + slot + ".yaml";
 }
 
+bool Save_slots::holds(const std::string& id) const
+{
+  if (Game_entities::has_document(id))
+    return true;
+  if (!m_game_entities)
+    m_game_entities = Game_entities::of_packages();
+  return m_game_entities->exists(id);
+}
+
+// What of the save the game no longer holds, now that its data changed
+// since the save: restoring it would stop the game at the first step or
+// room that looks it up. The packages' member list tells most of it; the
+// documents read are those of the states the save names.
+std::string Save_slots::lost_from_game(const Saved_game& game) const
+{
+  if (!Packaged_asset_manager::exists(room_member(game.room)))
+    return "its room " + game.room + " is no longer in the game";
+  const auto gone = [&](const std::string& what, const std::string& id) {
+    return "its " + what + " " + id + " is no longer in the game";
+  };
+  std::vector<std::pair<std::string, std::string>> named{{"character", game.player}};
+  for (const std::string& item : game.inventory)
+    named.emplace_back("item", item);
+  if (game.follower)
+    named.emplace_back("character", *game.follower);
+  for (const auto& character : game.characters)
+    named.emplace_back("character", character.id);
+  if (game.music)
+    named.emplace_back("music", *game.music);
+  if (game.dialog)
+    named.emplace_back("dialog", game.dialog->first);
+  for (const std::string& entity : game.hidden)
+    named.emplace_back("thing", entity);
+  for (const std::string& entity : game.active_animations)
+    named.emplace_back("animation", entity);
+  for (const auto& [what, id] : named)
+    if (!holds(id))
+      return gone(what, id);
+  for (const auto& [id, value] : game.states)
+  {
+    if (!holds(id))
+      return gone("thing", id);
+    // The engine's own states: a character handed the player, an animation
+    // that a step plays.
+    std::vector<std::string> states = Game_entities::declared_states(id);
+    if (states.empty() || value == "default" || value == "player" || value == "Dummy")
+      continue;
+    if (std::find(states.begin(), states.end(), value) == states.end())
+      return id + "'s state " + value + " is no longer in the game";
+  }
+  return {};
+}
+
 Save_slots::Checked_save Save_slots::check_savefile(const std::string& slot) const
 {
   Checked_save checked;
@@ -312,11 +367,11 @@ Save_slots::Checked_save Save_slots::check_savefile(const std::string& slot) con
   checked.game = std::make_shared<Saved_game>(read_fields(file, fields));
   if (!fields.fault().empty())
     checked.fault = "damaged (" + fields.fault() + ")";
-  // The game's data may have changed since the save: its room is gone.
-  else if (!Packaged_asset_manager::exists(room_member(checked.game->room)))
-    checked.fault = "its room " + checked.game->room + " is no longer in the game";
   else
-    checked.usable = true;
+  {
+    checked.fault = lost_from_game(*checked.game);
+    checked.usable = checked.fault.empty();
+  }
   if (!checked.usable)
     checked.game.reset();
   return checked;
@@ -334,11 +389,9 @@ bool Save_slots::read_savefile(const std::string& slot)
   return true;
 }
 
-bool Save_slots::load_requested_savefile()
+bool Save_slots::load_savefile(const std::string& slot)
 {
-  const std::string slot = m_content.value<Text>("Savegame", "id");
   const Checked_save checked = check_savefile(slot);
-  remove("Savegame", "id");
   if (!checked.usable)
   {
     // The game goes on as it was: a pending reset would empty it.
@@ -527,10 +580,8 @@ void Save_slots::restore_position(const std::string& id, const Point& point)
   stored->mark_as_altered();
 }
 
-bool Save_slots::write_savefile()
+bool Save_slots::write_savefile(const std::string& slot)
 {
-  const std::string slot = m_content.value<Text>("Savegame", "id");
-  remove("Savegame", "id");
   // Everything the file needs is looked up before it is opened: a missing
   // component ends the program, and must not leave half a file behind.
   const std::string room = m_content.value<Text>("Game", "current_room");
@@ -540,8 +591,7 @@ bool Save_slots::write_savefile()
   const auto dialog = m_content.request<Text>("Game", "current_dialog");
   const int dialog_position = dialog ? m_content.value<Int>("Game", "dialog_position") : 0;
   const std::int64_t date = calendar_now();
-  const double time = m_content.value<Real>(CLOCK_SAVED_TIME) + m_content.value<Real>(CLOCK_TIME)
-                      - m_content.value<Real>(CLOCK_DISCOUNTED_TIME);
+  const double time = played_time(m_content);
 
   File_failure failure = m_folder.why_nothing_is_written();
   if (failure.empty() && !known_slot(slot))
@@ -580,7 +630,7 @@ bool Save_slots::write_savefile()
   if (!failure.empty())
   {
     std::fprintf(stderr, "Tavlin: the game was not saved in slot %s: %s\n", slot.c_str(), failure.text.c_str());
-    m_folder.tell_write_failure("Saves", m_folder.engine_text("Save_failed", "The game could not be saved."),
+    m_folder.tell_write_failure("Saves", optional_text("Save_failed", "The game could not be saved."),
                                 savefile_name(slot), failure);
     return false;
   }
@@ -591,20 +641,21 @@ bool Save_slots::write_savefile()
 
 std::string Save_slots::save_failure_message(const std::string& slot, const File_failure& failure) const
 {
-  return m_folder.write_failure_message(m_folder.engine_text("Save_failed", "The game could not be saved."),
+  return m_folder.write_failure_message(optional_text("Save_failed", "The game could not be saved."),
                                        savefile_name(slot), failure);
 }
 
 std::string Save_slots::unread_save_notice(const std::string& slot) const
 {
   return Per_user_folder::naming(
-    slot_label(slot) + m_folder.engine_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
+    slot_label(slot, optional_text("Auto_slot", "(Auto)"))
+      + optional_text("Save_kept", "This saved game cannot be loaded; its file is kept."),
     savefile_name(slot));
 }
 
-std::string Save_slots::slot_label(const std::string& slot)
+std::string Save_slots::slot_label(const std::string& slot, const std::string& autosave)
 {
-  return slot == "auto" ? "(Auto) " : slot + ". ";
+  return slot == "auto" ? autosave + " " : slot + ". ";
 }
 
 bool Save_slots::set_aside_unread_savefile(const std::string& slot, File_failure& failure)
@@ -619,7 +670,7 @@ bool Save_slots::set_aside_unread_savefile(const std::string& slot, File_failure
       && std::filesystem::is_regular_file(
         std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + name, ignored)))
     return true;
-  return m_folder.set_aside(name, failure);
+  return m_clean_up.set_aside(name, failure);
 }
 
 void Save_slots::write_music(Third_party::Yaml& file)

@@ -21,116 +21,119 @@ namespace Tavlin::Files
 using Int = Component::Simple<int>;
 using Text = Component::Simple<std::string>;
 
-namespace
-{
-// The settings a new player starts with.
-constexpr bool default_fullscreen = true;
-constexpr int default_music_volume = 7;
-constexpr int default_sounds_volume = 9;
-constexpr bool default_autosave = true;
-// -1 lets the window creation choose a size from the display.
-constexpr int default_window_size = -1;
-} // namespace
+using Type = Settings_file::Setting::Type;
+using Node = Third_party::Yaml::Node;
 
-Settings_file::Settings_file(Content& content, Per_user_folder& folder)
+const std::array<Settings_file::Setting, 10> Settings_file::table = {{
+  {"locale", Type::locale, "Game", "current_locale"},
+  {"fullscreen", Type::truth, "Window", "fullscreen", true},
+  {"input_mode", Type::input_mode, "Interface", "input_mode", 0, 0, static_cast<int>(Input_mode::gamepad)},
+  {"gamepads", Type::gamepads, "", "gamepad", 0, 0, max_gamepad_labels},
+  {"dialog_speed", Type::text_speed, "Dialog", "speed", Config::default_dialog_speed},
+  {"interface_scale", Type::interface_size, "Interface", "scale", Config::normal_interface_size},
+  {"music_volume", Type::volume, "Music", "volume", 7, 0, Config::volume_steps},
+  {"sounds_volume", Type::volume, "Sounds", "volume", 9, 0, Config::volume_steps},
+  {"autosave", Type::truth, "Game", "autosave", true},
+  // -1 lets the window creation choose a size from the display.
+  {"window", Type::window, "Window", "", -1, 1, max_window_side},
+}};
+
+Settings_file::Settings_file(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up)
   : Store_access(content)
   , m_folder(folder)
+  , m_clean_up(clean_up)
 {
 }
 
 void Settings_file::read()
 {
-  std::string locale;
-  bool fullscreen = default_fullscreen;
-  int input_mode = 0;
-  int dialog_speed = Config::default_dialog_speed;
-  int interface_scale = Config::normal_interface_size;
-  int music_volume = default_music_volume;
-  int sounds_volume = default_sounds_volume;
-  bool autosave = default_autosave;
-  int width = default_window_size;
-  int height = default_window_size;
-
   // A missing file keeps every default; so does one that does not read as
   // settings, which is kept until the first write of the settings sets it
   // aside, so that what it held is never written over.
   const std::string name = file_name();
   Third_party::Yaml file(name, true);
   std::string fault;
-  m_unread = false;
-  if (!parse(file, fault))
+  const bool parsed = parse(file, fault);
+  m_unread = !parsed && !fault.empty();
+  if (m_unread)
+    Per_user_folder::report_damage(name, fault + "; the default settings hold and the file is kept");
+  for (const Setting& setting : table)
   {
-    m_unread = !fault.empty();
-    if (m_unread)
-      Per_user_folder::report_damage(name, fault + "; the default settings hold and the file is kept");
+    const std::string key(setting.key);
+    read_setting(setting, parsed && file.has(key) ? &file[key] : nullptr);
   }
-  else
-  {
-    // Keys that are present replace their defaults, unless they hold a
-    // value that the engine never writes.
-    const auto integer = [&](const char* key) -> std::optional<std::int64_t> {
-      return file.has(key) ? file[key].checked_integer() : std::nullopt;
-    };
-    const auto read_truth = [&](const char* key, bool& value) {
-      if (file.has(key) && (file[key].string() == "true" || file[key].string() == "false"))
-        value = file[key].boolean();
-    };
-    if (file.has("locale"))
-      locale = file["locale"].string();
-    read_truth("fullscreen", fullscreen);
-    if (const auto mode = integer("input_mode"); mode && *mode >= 0 && *mode <= 2)
-      input_mode = static_cast<int>(*mode);
-    if (file.has("gamepads"))
-      read_gamepads(file["gamepads"]);
-    if (const auto speed = file.has("dialog_speed") ? file["dialog_speed"].checked_floating() : std::nullopt)
-    {
-      // Truncated toward zero; other speeds would break the timing of talk.
-      const double whole = std::trunc(*speed);
-      if (std::any_of(Config::dialog_speeds.begin(), Config::dialog_speeds.end(),
-                      [&](const Config::Dialog_speed& known) { return whole == known.speed; }))
-        dialog_speed = static_cast<int>(whole);
-    }
-    if (const auto scale = integer("interface_scale"); scale && Config::interface_size_of(*scale))
-      interface_scale = static_cast<int>(*scale);
-    // The settings menu steps volumes from 0 to 10 and cannot show others.
-    if (const auto volume = integer("music_volume"))
-      music_volume = static_cast<int>(std::clamp<std::int64_t>(*volume, 0, 10));
-    if (const auto volume = integer("sounds_volume"))
-      sounds_volume = static_cast<int>(std::clamp<std::int64_t>(*volume, 0, 10));
-    read_truth("autosave", autosave);
-    // Anything but a list of two sizes counts as absent; a size that no
-    // window can take lets the window creation choose both.
-    if (file.has("window") && file["window"].size() >= 2)
-    {
-      const auto side = [](const std::optional<std::int64_t>& size) {
-        return size && (*size == default_window_size || (*size >= 1 && *size <= max_window_side));
-      };
-      const auto w = file["window"][0].checked_integer();
-      const auto h = file["window"][1].checked_integer();
-      if (side(w) && side(h))
-      {
-        width = static_cast<int>(*w);
-        height = static_cast<int>(*h);
-      }
-    }
-  }
-  if (m_content.request<Component::Base>("Game", "test_input_mode"))
-    music_volume = sounds_volume = 0;
-
-  m_content.set<Text>(GAME_CURRENT_LOCALE, "Game", "current_locale", locale);
-  m_content.set<Component::Boolean>("Window", "fullscreen", fullscreen);
-  m_content.set<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE, "Interface", "input_mode",
-                                               static_cast<Input_mode>(input_mode));
-  m_content.set<Int>("Dialog", "speed", dialog_speed);
-  m_content.set<Int>("Interface", "scale", interface_scale);
-  m_content.set<Int>("Music", "volume", music_volume);
-  m_content.set<Int>("Sounds", "volume", sounds_volume);
-  m_content.set<Component::Boolean>("Game", "autosave", autosave);
-  m_content.set<Int>("Window", "width", width);
-  m_content.set<Int>("Window", "height", height);
 }
 
-void Settings_file::read_gamepads(const Third_party::Yaml::Node& gamepads)
+void Settings_file::read_setting(const Setting& setting, const Node* node)
+{
+  const std::string entity(setting.entity);
+  const std::string component(setting.component);
+  const std::optional<std::int64_t> whole = node ? node->checked_integer() : std::nullopt;
+  const auto within = [&](std::int64_t value) { return value >= setting.least && value <= setting.most; };
+  switch (setting.type)
+  {
+  case Type::locale:
+    m_content.set<Text>(GAME_CURRENT_LOCALE, entity, component, node ? node->string() : "");
+    return;
+  case Type::truth:
+  {
+    const bool written = node && (node->string() == "true" || node->string() == "false");
+    m_content.set<Component::Boolean>(entity, component, written ? node->boolean() : setting.fallback != 0);
+    return;
+  }
+  case Type::input_mode:
+    m_content.set<Component::Simple<Input_mode>>(
+      INTERFACE_INPUT_MODE, entity, component,
+      static_cast<Input_mode>(whole && within(*whole) ? *whole : setting.fallback));
+    return;
+  case Type::text_speed:
+  {
+    // Truncated toward zero; other speeds would break the timing of talk.
+    const auto speed = node ? node->checked_floating() : std::nullopt;
+    const double kept = speed ? std::trunc(*speed) : 0;
+    const bool known = speed && std::any_of(Config::dialog_speeds.begin(), Config::dialog_speeds.end(),
+                                            [&](const Config::Dialog_speed& each) { return kept == each.speed; });
+    m_content.set<Int>(entity, component, known ? static_cast<int>(kept) : static_cast<int>(setting.fallback));
+    return;
+  }
+  case Type::interface_size:
+    m_content.set<Int>(entity, component,
+                       static_cast<int>(whole && Config::interface_size_of(*whole) ? *whole : setting.fallback));
+    return;
+  case Type::volume:
+  {
+    // The settings menu steps volumes through the range and cannot show others.
+    std::int64_t volume = whole ? std::clamp(*whole, setting.least, setting.most) : setting.fallback;
+    if (m_content.request<Component::Base>("Game", "test_input_mode"))
+      volume = 0;
+    m_content.set<Int>(entity, component, static_cast<int>(volume));
+    return;
+  }
+  case Type::window:
+  {
+    // Anything but a list of two sizes counts as absent; a size that no
+    // window can take lets the window creation choose both.
+    const auto side = [&](std::size_t i) -> std::optional<std::int64_t> {
+      const auto size = node->size() >= 2 ? (*node)[i].checked_integer() : std::nullopt;
+      if (size && (*size == setting.fallback || within(*size)))
+        return size;
+      return std::nullopt;
+    };
+    const auto width = node ? side(0) : std::nullopt;
+    const auto height = node ? side(1) : std::nullopt;
+    const bool both = width && height;
+    m_content.set<Int>(entity, "width", static_cast<int>(both ? *width : setting.fallback));
+    m_content.set<Int>(entity, "height", static_cast<int>(both ? *height : setting.fallback));
+    return;
+  }
+  case Type::gamepads:
+    if (node)
+      read_gamepads(setting, *node);
+    return;
+  }
+}
+
+void Settings_file::read_gamepads(const Setting& setting, const Node& gamepads)
 {
   for (std::size_t i = 0; i < gamepads.size(); ++i)
   {
@@ -139,11 +142,11 @@ void Settings_file::read_gamepads(const Third_party::Yaml::Node& gamepads)
     if (!entry.has("id") || !entry.has("labels") || !entry.has("ok_down") || entry["id"].string().empty())
       continue;
     const auto labels = entry["labels"].checked_integer();
-    const bool known = labels && *labels >= 0 && *labels <= max_gamepad_labels;
+    const bool known = labels && *labels >= setting.least && *labels <= setting.most;
     Gamepad_info info(entry["id"].string(),
                       known ? static_cast<Gamepad_labels>(*labels) : Gamepad_labels::NO_LABEL,
                       entry["ok_down"].boolean());
-    m_content.set<Component::Simple<Gamepad_info>>("Gamepad(" + info.id + ")", "gamepad", info);
+    m_content.set<Component::Simple<Gamepad_info>>("Gamepad(" + info.id + ")", std::string(setting.component), info);
   }
 }
 
@@ -179,7 +182,7 @@ bool Settings_file::set_aside_unread(File_failure& failure)
   std::string fault;
   const bool settings = parse(file, fault);
   file.close();
-  return settings || m_folder.set_aside(file_name(), failure);
+  return settings || m_clean_up.set_aside(file_name(), failure);
 }
 
 bool Settings_file::write()
@@ -188,24 +191,8 @@ bool Settings_file::write()
   if (failure.empty() && set_aside_unread(failure))
   {
     Third_party::Yaml file(file_name(), true, true);
-    file.write("locale", locale_setting());
-    file.write("fullscreen", m_content.value<Component::Boolean>("Window", "fullscreen"));
-    file.write("input_mode", m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
-    file.start_section("gamepads");
-    for (const auto& component : snapshot("gamepad"))
-      if (auto gamepad = Component::cast<Component::Simple<Gamepad_info>>(component))
-      {
-        const Gamepad_info& info = gamepad->value();
-        file.write_list_item("id", info.id, "labels", info.labels, "ok_down", info.ok_down);
-      }
-    file.end_section();
-    file.write("dialog_speed", m_content.value<Int>("Dialog", "speed"));
-    file.write("interface_scale", m_content.value<Int>("Interface", "scale"));
-    file.write("music_volume", m_content.value<Int>("Music", "volume"));
-    file.write("sounds_volume", m_content.value<Int>("Sounds", "volume"));
-    file.write("autosave", m_content.value<Component::Boolean>("Game", "autosave"));
-    file.write("window", m_content.value<Int>("Window", "width"),
-               m_content.value<Int>("Window", "height"));
+    for (const Setting& setting : table)
+      write_setting(setting, file);
     if (file.close())
       return true;
     failure = file.failure();
@@ -213,9 +200,40 @@ bool Settings_file::write()
   // The settings of this run are lost, not the game: the previous file stays.
   std::fprintf(stderr, "Tavlin: the settings were not saved: %s\n", failure.text.c_str());
   m_folder.tell_write_failure("Settings",
-                              m_folder.engine_text("Settings_failed", "The settings could not be saved."),
+                              optional_text("Settings_failed", "The settings could not be saved."),
                               file_name(), failure);
   return false;
+}
+
+void Settings_file::write_setting(const Setting& setting, Third_party::Yaml& file) const
+{
+  const std::string key(setting.key);
+  const std::string entity(setting.entity);
+  const std::string component(setting.component);
+  switch (setting.type)
+  {
+  case Type::locale: file.write(key, locale_setting()); return;
+  case Type::truth: file.write(key, m_content.value<Component::Boolean>(entity, component)); return;
+  case Type::input_mode:
+    file.write(key, m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE));
+    return;
+  case Type::text_speed:
+  case Type::interface_size:
+  case Type::volume: file.write(key, m_content.value<Int>(entity, component)); return;
+  case Type::window:
+    file.write(key, m_content.value<Int>(entity, "width"), m_content.value<Int>(entity, "height"));
+    return;
+  case Type::gamepads:
+    file.start_section(key);
+    for (const auto& each : m_content.snapshot(component))
+      if (auto gamepad = Component::cast<Component::Simple<Gamepad_info>>(each))
+      {
+        const Gamepad_info& info = gamepad->value();
+        file.write_list_item("id", info.id, "labels", info.labels, "ok_down", info.ok_down);
+      }
+    file.end_section();
+    return;
+  }
 }
 
 std::string Settings_file::locale_setting() const
@@ -230,7 +248,7 @@ std::optional<std::string> Settings_file::take_unread_notice()
   if (!std::exchange(m_unread, false))
     return std::nullopt;
   return Per_user_folder::naming(
-    m_folder.engine_text("Settings_kept", "The settings cannot be read: the default settings hold, and the file is kept."),
+    optional_text("Settings_kept", "The settings cannot be read: the default settings hold, and the file is kept."),
     file_name());
 }
 

@@ -1,8 +1,11 @@
 #include <Tavlin/System/File_IO.hpp>
 
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Music.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Requests.hpp>
 
 #include <optional>
@@ -21,8 +24,10 @@ File_IO::File_IO(Content& content, Game_observer* observer)
   : Base(content)
   , m_data(content, observer)
   , m_folder(content)
-  , m_settings(content, m_folder)
-  , m_saves(content, m_folder, m_data)
+  , m_clean_up(content, m_folder)
+  , m_help_page(content, m_folder, m_clean_up)
+  , m_settings(content, m_folder, m_clean_up)
+  , m_saves(content, m_folder, m_clean_up, m_data)
 {
 }
 
@@ -40,7 +45,8 @@ void File_IO::remove_stale_temporary_files()
 {
   std::vector<std::string> written = m_saves.file_names();
   written.push_back(m_settings.file_name());
-  m_folder.remove_stale_temporary_files(std::move(written));
+  written.push_back(Files::Help_page::file_name);
+  m_clean_up.remove_stale_temporary_files(written);
 }
 
 void File_IO::read_config()
@@ -50,7 +56,23 @@ void File_IO::read_config()
 
 void File_IO::read_init()
 {
-  m_data.init().read_init([this](const Third_party::Yaml& init) { read_player_files(init); });
+  m_data.read_init([this](const Third_party::Yaml& init) { read_player_files(init); });
+  place_init_pictures();
+}
+
+void File_IO::place_init_pictures()
+{
+  using Position = Component::Absolute_position;
+  m_content.set<Position>("Code_result", "position", screen_centre(), true);
+  m_content.set<Position>("Menu_background", "position", screen_centre(), true);
+  // Its top-right corner the interface's margin from the screen's top and
+  // right edges.
+  m_content.set<Position>("Fast_forward", "position", Point(screen_width - screen_margin, screen_margin), true);
+  // Centred one and a half frames from the bottom-right corner of the screen.
+  const auto spinner = m_content.get<Component::Animation>(LOADING_SPIN_IMAGE);
+  m_content.set<Position>(LOADING_SPIN_POSITION, "Loading_spin", "position",
+                          Point(screen_width - 1.5 * spinner->width(), screen_height - 1.5 * spinner->height()),
+                          true);
 }
 
 void File_IO::read_player_files(const Third_party::Yaml& init)
@@ -60,6 +82,8 @@ void File_IO::read_player_files(const Third_party::Yaml& init)
   if (auto notice = m_settings.take_unread_notice())
     unread.push_back(*notice);
   for (std::string& notice : m_saves.take_unread_notices())
+    unread.push_back(std::move(notice));
+  for (std::string& notice : m_clean_up.take_start_notices())
     unread.push_back(std::move(notice));
   m_folder.tell_start_notices(unread);
 }
@@ -74,18 +98,10 @@ bool File_IO::write_config()
   return m_settings.write();
 }
 
-bool File_IO::write_savefile()
-{
-  return m_saves.write_savefile();
-}
-
 void File_IO::run()
 {
-  // A load takes the slot of Savegame:id, so that a save asked for in the
-  // same frame has none left: it is dropped rather than written to a slot
-  // chosen for the load.
-  const bool loaded = receive("Game", "load");
-  if (loaded && !m_saves.load_requested_savefile())
+  const Asked asked = take_requests();
+  if (asked.load && !m_saves.load_savefile(*asked.load))
     bring_music_back();
   // Seen through a variable or a conditional; anything but a text stays pending.
   if (auto request = m_content.request<Text>("Game", "new_room"))
@@ -105,29 +121,51 @@ void File_IO::run()
     m_saves.look_at_slots_again();
   if (auto page = m_content.request<Text>("Help", "page"))
   {
-    m_folder.write_help_page(page->value());
+    m_help_page.write(page->value());
     remove(page);
   }
-  // Quit writes the autosave and the settings first: the game ends once
-  // they are written, or the player chooses (Game:quit_failed).
-  const bool quitting = receive("Game", "quit");
-  const bool configure = receive("Game", "config_changed");
-  const bool save_asked = receive("Game", "save") && !loaded;
-  const auto slot = save_asked ? std::optional(m_content.value<Text>("Savegame", "id")) : std::nullopt;
-  if (quitting)
-    emit("Game", m_folder.write_at_quit(end_writes(), slot) ? "exit" : "quit_failed");
+  // Quit writes the save and the settings asked for with it, else the
+  // settings alone: the game ends once they are written, or the player
+  // chooses (Game:quit_failed).
+  if (asked.quit)
+    emit("Game", m_end.write_at_quit(end_writes(), asked.save) ? "exit" : "quit_failed");
   else
   {
-    if (slot)
-      m_saves.write_savefile();
-    if (configure)
+    if (asked.save)
+      m_saves.write_savefile(*asked.save);
+    if (asked.configure)
       m_settings.write();
   }
-  if (receive("Game", "quit_anyway"))
+  if (asked.quit_anyway)
   {
-    m_folder.quit_anyway();
+    m_end.quit_anyway();
     emit("Game", "exit");
   }
+}
+
+File_IO::Asked File_IO::take_requests()
+{
+  Asked asked;
+  const bool load = receive("Game", "load");
+  const bool save = receive("Game", "save");
+  // One slot serves one request: a load takes it, so that a save asked for
+  // in the same frame is dropped rather than written to the slot chosen
+  // for the load.
+  std::optional<std::string> slot = take_slot(load || save);
+  (load ? asked.load : asked.save) = std::move(slot);
+  asked.configure = receive("Game", "config_changed");
+  asked.quit = receive("Game", "quit");
+  asked.quit_anyway = receive("Game", "quit_anyway");
+  return asked;
+}
+
+std::optional<std::string> File_IO::take_slot(bool asked)
+{
+  if (!asked)
+    return std::nullopt;
+  const std::string slot = m_content.value<Text>("Savegame", "id");
+  remove("Savegame", "id");
+  return slot;
 }
 
 void File_IO::bring_music_back()
@@ -142,25 +180,15 @@ void File_IO::bring_music_back()
   }
 }
 
-std::optional<std::string> File_IO::pending_save()
-{
-  if (!receive("Game", "save"))
-    return std::nullopt;
-  return m_content.value<Text>("Savegame", "id");
-}
-
-Files::Per_user_folder::End_writes File_IO::end_writes()
+Files::Game_end::Writes File_IO::end_writes()
 {
   return {[this] { return m_settings.write(); },
-          [this](const std::string& slot) {
-            m_content.set<Text>("Savegame", "id", slot);
-            return m_saves.write_savefile();
-          }};
+          [this](const std::string& slot) { return m_saves.write_savefile(slot); }};
 }
 
 bool File_IO::write_for_exit()
 {
-  return m_folder.write_for_exit(end_writes(), pending_save());
+  return m_end.write_for_exit(end_writes(), take_slot(receive("Game", "save")));
 }
 
 } // namespace Tavlin::System

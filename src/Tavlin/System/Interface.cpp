@@ -211,6 +211,7 @@ void Interface::run()
   update_notifications(relaid);
   update_object_switcher();
   update_code_hover();
+  update_code_entry();
   update_dialog_choices(relaid);
   update_cursor();
   // The passes only test it: it lasts one interface frame.

@@ -43,7 +43,7 @@ void Interface::update_dialog_choices(bool relaid)
   // The player's scrolls, for the layout.
   for (const auto& [mark, up] : scroll_marks)
     if (receive(mark, "pressed"))
-      m_layout->choice_scrolls += up ? -1 : 1;
+      m_layout->choices.scrolls += up ? -1 : 1;
 
   const bool on_top = status()->is(Status::dialog);
   if (!on_top && !status()->was(Status::dialog))
@@ -53,13 +53,12 @@ void Interface::update_dialog_choices(bool relaid)
   if (!m_content.request<Image>("Dialog_choice_background", "image"))
   {
     // Made at the interface's size on one line each; the layout wraps
-    // them, sets their places and, where the room under the faces asks for
-    // it, a smaller size for all.
+    // them to its band and sets their places.
     const double s = interface_scale();
     for (std::size_t n = count; n-- > 0;)
       make_choice(n, locale(choices[n]), dialog_text_scale * s);
-    m_layout->choices_scroll = false;
-    m_layout->choice_first = 0;
+    m_layout->choices.scroll = false;
+    m_layout->choices.first = 0;
     size_choice_band(Choice_band::empty_height);
   }
 
@@ -71,21 +70,20 @@ void Interface::update_dialog_choices(bool relaid)
 
 void Interface::show_dialog_choices(bool on_top)
 {
-  const Layout& L = *m_layout;
+  const Choices_layout& C = m_layout->choices;
   const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
   int active = -1;
   if (auto item = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item"))
     active = item->value();
   for (std::size_t n = count; n-- > 0;)
   {
-    const bool shown = on_top && L.choice_shown(n);
+    const bool shown = on_top && C.shows(n);
     m_content.get<Image>(choice_line(n, "_off"), "image")->on() = shown && int(n) != active;
     m_content.get<Image>(choice_line(n, "_on"), "image")->on() = shown && int(n) == active;
   }
   for (const auto& [mark, up] : scroll_marks)
     if (auto image = m_content.request<Image>(mark, "image"))
-      image->on() = on_top && L.choices_scroll
-                    && (up ? L.choice_first > 0 : L.choice_first + L.choices_shown < count);
+      image->on() = on_top && C.scroll && (up ? C.first > 0 : C.first + C.shown < count);
 }
 
 void Interface::make_choice(std::size_t n, const std::string& text, double scale)

@@ -81,11 +81,14 @@ std::string Interface::bag_purpose() const
   });
   const std::string name = locale(m_content.value<Text>(subject, "name"));
   // The game's words for it: with {name}, the whole caption, as a
-  // language puts it; else what follows the verb and the thing's name.
-  const bool holding = target.empty() && fits && m_content.request<Text>("Bag_hold", "text");
-  const std::string words = holding ? optional_text("Bag_hold", "")
-                            : fits    ? optional_text("Bag_choose", "choose an item")
-                                      : optional_text("Bag_nothing_fits", "nothing in the bag fits");
+  // language puts it; else what follows the verb and the thing's name. An
+  // item in hand may fit something of the room that the bag cannot know
+  // of: it is never told that nothing fits before it was tried.
+  const bool in_hand = target.empty();
+  const bool holding = in_hand && m_content.request<Text>("Bag_hold", "text");
+  const std::string words = holding         ? optional_text("Bag_hold", "")
+                            : fits || in_hand ? optional_text("Bag_choose", "choose an item")
+                                              : optional_text("Bag_nothing_fits", "nothing in the bag fits");
   if (const auto at = words.find("{name}"); at != std::string::npos)
     return std::string(words).replace(at, 6, name);
   return verb + " \u00b7 " + name + " \u2014 " + words;

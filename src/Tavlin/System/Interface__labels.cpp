@@ -10,6 +10,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/Utils/locales.hpp>
 #include <Tavlin/Utils/string.hpp>
 #include "Interface__layout.hpp"
 #include <Tavlin/System/Interface_measures.hpp>
@@ -96,7 +97,8 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   std::shared_ptr<Image> text_image;
   if (!text.empty())
   {
-    capitalize(text);
+    const auto locale = m_content.get<Component::Simple<std::string>>(GAME_CURRENT_LOCALE);
+    text = capitalized(text, locale ? locale->value() : "");
     if (startswith(text, "Playstation_"))
     {
       text_image = m_content.set<Image>(id, "image", *m_content.get<Image>(text, "image"));

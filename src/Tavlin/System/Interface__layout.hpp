@@ -10,8 +10,13 @@
 #include <Tavlin/Content.hpp>
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/Utils/placement.hpp>
+#include <Tavlin/Utils/view.hpp>
+
+#include "Interface__layout_choices.hpp"
 #include "Interface__layout_names.hpp"
+#include "Interface__layout_notices.hpp"
 #include "Interface__layout_selector.hpp"
+#include "Interface__layout_talk.hpp"
 
 #include <array>
 #include <cstdint>
@@ -25,26 +30,8 @@
 namespace Tavlin::System
 {
 
-// The entity of a dialog choice's line (version "_off" or "_on"), in a
-// buffer kept for its room: valid until the next call.
-inline const std::string& choice_line(std::size_t n, const char* version)
-{
-  static thread_local std::string name;
-  name.assign("Dialog_choice_").append(std::to_string(n)).append(version);
-  return name;
-}
-
-// The marks beside dialog choices that scroll, saying that more lie
-// earlier (up) or later.
-struct Scroll_mark
-{
-  const char* entity;
-  bool up;
-};
-inline constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dialog_scroll_down", false}};
-
-// Where the image is drawn on the screen: at the point and this scale; at
-// its position, a room's seen through the camera.
+// Where the image is drawn on the screen, at the point and this scale; at
+// its position, seen through the camera unless it is the interface's.
 Box drawn_box(const Component::Image& image, const Point& p, double scale);
 Box drawn_box(const Component::Image& image, const Component::Position& position, const View& view);
 // The drawn box of what a name or a selector belongs to: an object's
@@ -99,10 +86,11 @@ constexpr Tier tier(std::initializer_list<Keep_off> of)
 inline constexpr Tier texts = tier({Keep_off::lines, Keep_off::tab, Keep_off::result, Keep_off::choices,
                                     Keep_off::selector, Keep_off::notices, Keep_off::names, Keep_off::hints});
 // A kind's tiers at most.
-inline constexpr std::size_t most_tiers = 2;
+inline constexpr std::size_t most_tiers = 3;
 
 // One kind of thing that the pass places: its name, how it places its
-// things, and what they keep clear of in tiers, the most important first:
+// things (by its own arrangement first: its home, the screen's edges),
+// what they keep clear of in tiers, the most important first:
 // every text, and what else it must keep clear of; then what it keeps clear
 // of where a move allows. Where no place clears every tier the last tier is
 // given up; a name is unseen while it cannot clear them all.
@@ -111,6 +99,10 @@ struct Placed_kind
   std::string_view name;
   void (Interface::*place)();
   std::array<Tier, most_tiers> tiers;
+  // How far the layout's search may move a thing of it from where its
+  // arrangement and the screen's edges put it, at the normal interface
+  // size (the interface's scale times this on screen).
+  double farthest = std::numeric_limits<double>::infinity();
 };
 
 struct Interface::Layout
@@ -121,57 +113,12 @@ struct Interface::Layout
   // The action selector, and the pad's hints.
   Selector_layout selector;
 
-  // The dialog choices laid out: the band they were made for, in how many
-  // columns, at which of the sizes allowed (a share of the interface's),
-  // and each one's height (scratch); whether the band stands at the
-  // screen's top, above the faces, rather than at its bottom. The room
-  // (and the interface size) they were laid out in keeps that place and
-  // arrangement for the choices offered after them, while they fit there.
-  std::weak_ptr<Component::Image> choice_band;
-  std::size_t choice_columns = 1;
-  double choice_size = 1;
-  std::vector<double> choice_heights;
-  bool choices_above = false;
-  std::string choices_room;
-  std::size_t choices_kept_columns = 1;
-  int choices_interface_size = 0;
-  // Where they scroll, in one column: the first shown, how many are, and
-  // the scrolls asked for since the last frame (earlier less than 0).
-  bool choices_scroll = false;
-  std::size_t choice_first = 0;
-  std::size_t choices_shown = 0;
-  int choice_scrolls = 0;
-  // Whether choice n shows now.
-  bool choice_shown(std::size_t n) const
-  {
-    return !choices_scroll || (n >= choice_first && n < choice_first + choices_shown);
-  }
-
-  // The lines of talk as the logic made them: each picture, its scale and
-  // its offset under the first.
-  struct Talk_line
-  {
-    std::weak_ptr<Component::Image> image;
-    std::weak_ptr<Component::Relative_position> position;
-    double scale = 1;
-    Vector offset{0, 0};
-  };
-  std::vector<Talk_line> talk;
-
-  // Lines of talk, notifications, the switcher's hint: where the layout
-  // left them, from home.
-  Vector line_move = Vector(Point::invalid());
-  std::vector<std::pair<int, Vector>> notice_moves;
+  // The dialog choices, the lines of talk and the notices, each kind's own.
+  Choices_layout choices;
+  Talk_layout talk;
+  Notices_layout notices;
+  // Where the layout left the switcher's hint, from home.
   Vector switcher_move = Vector(Point::invalid());
-  // The notifications shown, by number.
-  struct Notice
-  {
-    int number;
-    const Component::Image* back;
-    Component::Absolute_position* at;
-    Component::Group* group;
-  };
-  std::vector<Notice> notices;
   // The corner the switcher's hint hangs on.
   std::shared_ptr<Component::Absolute_position> switcher_corner;
 
@@ -197,6 +144,11 @@ struct Interface::Layout
   std::optional<Vector> free_place(const Box& home, std::size_t tiers);
 
   Placement rule;
+  // The interface's scale of the frame laid out.
+  double scale = 1;
+  // The ways a thing of the kind being placed may move, bounded by the
+  // kind's farthest search.
+  Ways bounded(const Ways& ways) const;
   // Scratch, kept for its room.
   std::vector<Box> obstacles;
   std::array<std::size_t, most_tiers> tier_ends{};

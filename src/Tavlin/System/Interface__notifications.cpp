@@ -30,17 +30,45 @@ constexpr double widest_notification = screen_width - 2 * screen_margin;
 // How far a notification keeps from the menu panel shown beside it.
 constexpr double panel_gap = 24;
 
+// A notice's look: the game's caps and a rectangle of their colour behind
+// a text drawn whole, the back nearly opaque, so that it reads as the
+// game's own message over any room rather than as a grey overlay.
 struct Look
 {
   const char* text_colour;
-  std::uint8_t alpha;
+  std::uint8_t back_alpha;
   const char* left_cap;
   const char* right_cap;
   int r, g, b;
 };
-constexpr Look plain_look{"000000", 170, "White_left_circle", "White_right_circle", 255, 255, 255};
-constexpr Look achievement_look{"443700", 191, "Yellow_left_circle", "Yellow_right_circle", 255,
-                                240, 182};
+constexpr std::uint8_t text_alpha = 255;
+constexpr Look plain_look{"000000", 230, "White_left_circle", "White_right_circle", 255, 255, 255};
+constexpr Look achievement_look{"443700", 230, "Yellow_left_circle", "Yellow_right_circle", 255, 240, 182};
+
+// The length in bytes of the head of a line too wide for the room: up to
+// its last slash that fits, else its last whole character that does, and
+// one whole character at least, so that each line takes something from the
+// text whatever the room.
+std::size_t fitting_head(const Component::Font& font, const std::string& line, double room)
+{
+  auto whole = [&](std::size_t end) { return end == line.size() || (line[end] & 0xC0) != 0x80; };
+  std::size_t first = 1;
+  while (!whole(first))
+    ++first;
+  for (std::size_t slash = line.rfind('/', line.size() - 1); slash != std::string::npos && slash + 1 >= first;
+       slash = slash == 0 ? std::string::npos : line.rfind('/', slash - 1))
+    if (slash + 1 < line.size() && font.width(line.substr(0, slash + 1)) <= room)
+      return slash + 1;
+  std::size_t head = first;
+  for (std::size_t end = first + 1; end < line.size(); ++end)
+    if (whole(end))
+    {
+      if (font.width(line.substr(0, end)) > room)
+        break;
+      head = end;
+    }
+  return head;
+}
 
 // The lines of a text within the room, a path too wide for it broken
 // after one of its slashes (else after its last character that fits), so
@@ -50,21 +78,13 @@ std::vector<std::string> notice_lines(const Component::Font& font, const std::st
   std::vector<std::string> lines;
   for (std::string line : font.wrapped(text, room))
   {
-    while (font.width(line) > room)
+    while (line.size() > 1 && font.width(line) > room)
     {
-      std::size_t cut = line.rfind('/', line.size() - 2);
-      while (cut != std::string::npos && cut > 0 && font.width(line.substr(0, cut + 1)) > room)
-        cut = line.rfind('/', cut - 1);
-      // No slash that fits: after the last whole character that does.
-      if (cut == std::string::npos || cut == 0)
-      {
-        cut = line.size() - 1;
-        while (cut > 1 && ((line[cut] & 0xC0) == 0x80 || font.width(line.substr(0, cut)) > room))
-          --cut;
-        --cut;
-      }
-      lines.push_back(line.substr(0, cut + 1));
-      line.erase(0, cut + 1);
+      const std::size_t head = fitting_head(font, line, room);
+      if (head >= line.size())
+        break;
+      lines.push_back(line.substr(0, head));
+      line.erase(0, head);
     }
     lines.push_back(line);
   }
@@ -140,20 +160,28 @@ void Interface::update_notifications(bool relaid)
 
 double Interface::notice_room() const
 {
+  return std::min(widest_beside_panel(), notice_line_limit());
+}
+
+double Interface::notice_line_limit() const
+{
   const Config::Interface_size* size = Config::interface_size_of(interface_size());
-  return std::min(widest_beside_panel(),
-                  double(size ? size->line_limit : Config::interface_sizes.back().line_limit));
+  return double(size ? size->line_limit : Config::interface_sizes.back().line_limit);
 }
 
 double Interface::widest_beside_panel() const
 {
-  // Over a menu (the end screen's achievements), left of its panel.
+  // Over a menu (the end screen's achievements), left of its panel, where
+  // that leaves a quarter of a line of talk's width; a panel wider (a
+  // picture filling the screen) leaves the notice as wide as in play, over
+  // the panel, where the layout keeps it off the menu's texts.
   auto panel = m_content.request<Image>("Menu_background", "image");
   if (!panel || !panel->on())
     return widest_notification;
   const double left = m_content.get<Component::Position>("Menu_background", "position")->value().x()
                       - panel->origin().x() * panel->scale();
-  return std::min(widest_notification, left - panel_gap - screen_margin);
+  const double beside = left - panel_gap - screen_margin;
+  return beside >= notice_line_limit() / 4 ? std::min(widest_notification, beside) : widest_notification;
 }
 
 void Interface::build_notification(const std::string& e, bool achievement, bool appear)
@@ -174,7 +202,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
     star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
-    settle(*star, look.alpha, k, Depth::front);
+    settle(*star, text_alpha, k, Depth::front);
     group->add(star);
   }
   const double widest = widest_beside_panel();
@@ -189,7 +217,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   const std::vector<std::string>& lines = wrapped.lines;
   auto text_image = m_content.set<Image>(e, "image", font, look.text_colour, joined(lines, "\n"), false);
   text_image->set_relative_origin(0.5, 0.5);
-  settle(*text_image, look.alpha, k, Depth::front);
+  settle(*text_image, text_alpha, k, Depth::front);
   group->add(text_image);
   const int wt = text_image->width();
   // The text's width and the star's room, as an even number of pixels.
@@ -209,7 +237,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
                     .first;
   auto back = m_content.set<Image>(e + "_back", "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
-  settle(*back, look.alpha, k, Depth::over_cursor);
+  settle(*back, look.back_alpha, k, Depth::over_cursor);
   back->on() = true;
   group->add(back);
 

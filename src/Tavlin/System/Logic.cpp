@@ -15,6 +15,7 @@
 #include <cstdio>
 #include <algorithm>
 #include <cstdlib>
+#include <set>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -83,16 +84,17 @@ void Logic::run()
   }
   // The support link's page that did not open, over any menu: the game's
   // words, then where the page is with the advice to open it by hand, or
-  // why it could not be written. It stays as long as a line of talk of its
-  // length, and never less than link_failure_seconds.
+  // why it could not be written. A place to open by hand stays until the
+  // player has copied it and clicks the notice away.
   if (auto failure = m_content.request<Text>("Link", "failure"))
   {
-    const auto wording = [this, where = failure->value()] {
-      const bool place = startswith(where, "/") || contains(where, "://");
+    const std::string& where = failure->value();
+    const bool place = startswith(where, "/") || contains(where, "://");
+    const auto wording = [this, where, place] {
       return optional_text("Link_failed", "The help page could not be opened.") + " "
              + (place ? optional_text("Link_by_hand", "Open it in a web browser:") + " " : std::string()) + where;
     };
-    push_notification(wording, std::max(link_failure_seconds, reading_seconds(wording().size())));
+    push_notification(wording, link_failure_seconds, place);
     remove(failure);
   }
 
@@ -455,7 +457,24 @@ bool Logic::apply_next_step(const Action_handle& action)
   const Action::Step step = action->next_step();
   const Running_step place(*action, step);
   const Running_function running(m_running_function, step.function());
+  if (names_absent_follower(step))
+    return true;
   return (this->*function_of(step))(step.args());
+}
+
+bool Logic::names_absent_follower(const Action::Step& step) const
+{
+  // Only the steps that act on what the room draws: control gives the
+  // follower anywhere, and set or add change what it keeps between rooms.
+  static const std::set<std::string, std::less<>> on_characters
+    = {"goto", "hide", "look", "move", "move60fps", "play", "rescale", "rescale60fps", "show", "stop", "talk"};
+  if (!on_characters.contains(step.function()))
+    return false;
+  const auto follower = m_content.request<Text>("Follower", "name");
+  // The follower is in the room when the room has drawn its body.
+  if (!follower || present(follower->value() + "_body", "image"))
+    return false;
+  return contains(step.args(), follower->value());
 }
 
 Logic::Function Logic::function_of(const Action::Step& step) const

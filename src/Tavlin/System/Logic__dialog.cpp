@@ -169,13 +169,13 @@ void Logic::update_code()
     };
     if (code->failure())
     {
-      code->reset();
+      code->finish();
       emit("code", "play_failure");
       show_result("Code_failure", failure_seconds);
     }
     else if (code->success())
     {
-      code->reset();
+      code->finish();
       emit("code", "play_success");
       show_result("Code_success", success_seconds);
       logic->schedule(m_time + close_seconds, std::make_shared<Component::Signal>("code", "quit"));

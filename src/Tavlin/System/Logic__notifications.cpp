@@ -1,6 +1,7 @@
 #include <Tavlin/System/Logic.hpp>
 
 #include <Tavlin/Component/Conditional.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Steam.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -21,8 +22,17 @@ constexpr double young = 0.25;
 constexpr double achievement_seconds = 3.0;
 } // namespace
 
-std::string Logic::push_notification(Wording wording, double seconds)
+std::string Logic::push_notification(Wording wording, double seconds, bool until_clicked)
 {
+  int slowest = 0;
+  for (const Config::Dialog_speed& speed : Config::dialog_speeds)
+    slowest = std::max(slowest, speed.speed);
+  const double reading = reading_seconds(wording().size(), slowest);
+  seconds = std::max(seconds, reading);
+  const auto mode = m_content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+  const bool pad = until_clicked && mode && mode->value() == Input_mode::gamepad;
+  if (pad)
+    seconds = std::max(seconds, 2 * reading);
   // The smallest free number. Only this function adds notifications, so
   // while none has ended since the last one (the count shows it), every
   // number below that one's is still taken: a burst of notifications is not
@@ -39,7 +49,8 @@ std::string Logic::push_notification(Wording wording, double seconds)
   m_wordings[entity] = std::move(wording);
   m_notification_floor = n + 1;
   m_notification_count = components("notification").size();
-  m_content.get<Action>("Notifications", "action")->schedule(m_interface_time + seconds, notification);
+  if (!until_clicked || pad)
+    m_content.get<Action>("Notifications", "action")->schedule(m_interface_time + seconds, notification);
   rumble(0.2, 0.05);
   return entity;
 }
@@ -101,9 +112,7 @@ void Logic::follow_language()
 
 void Logic::notify_end_achievements()
 {
-  const double played = m_content.value<Seconds>(CLOCK_SAVED_TIME) + m_content.value<Seconds>(CLOCK_TIME)
-                        - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
-  const long long seconds = static_cast<long long>(played);
+  const long long seconds = static_cast<long long>(played_time(m_content));
   if (present("ACH_END", "text"))
     function_notify({"ACH_END"});
   for (const auto& stored : snapshot("value"))

@@ -46,7 +46,11 @@ std::vector<std::string> Logic::talk_lines(const Component::Font& font, const st
 double Logic::reading_seconds(std::size_t length) const
 {
   // Fast is 9, Medium 12 (where no speed is set yet), Slow 18.
-  const int speed = m_content.value<Number>("Dialog", "speed", 12);
+  return reading_seconds(length, m_content.value<Number>("Dialog", "speed", 12));
+}
+
+double Logic::reading_seconds(std::size_t length, int speed)
+{
   const double minimum = 0.5 + speed / 6.0;
   return std::max(minimum, speed / 12.0 * (1.5 + 0.05 * double(length)));
 }
@@ -119,21 +123,11 @@ void Logic::show_line(const std::string& c, const std::string& line, const std::
       anchor = own->value();
   }
 
-  // Centred on its speaker, and so kept on the screen: lines that the
-  // screen's edge would push aside, over the faces of whoever stands beside
-  // a speaker near it (and off them far from the speaker), are cut
-  // narrower, never narrower than half the size's limit.
-  const int limit = line_limit(interface_size());
-  const double beside_edge = 2 * (std::min(anchor.x(), screen_width - anchor.x()) - screen_margin);
+  // Centred on its speaker, always as wide as the interface size writes a
+  // line: near the screen's edge the layout moves the whole text inward
+  // rather than wrap it narrower into a column of one-word lines.
   std::vector<std::shared_ptr<Component::Image>> lines;
-  create_dialog(c, text, limit, lines);
-  const auto wider = [](const auto& a, const auto& b) { return a->width() < b->width(); };
-  if (!lines.empty() && beside_edge < limit
-      && std::max_element(lines.begin(), lines.end(), wider)->get()->width() * lines.front()->scale() > beside_edge)
-  {
-    lines.clear();
-    create_dialog(c, text, int(std::max(beside_edge, limit / 2.0)), lines);
-  }
+  create_dialog(c, text, line_limit(interface_size()), lines);
 
   // One size for the whole text: the interface's, smaller only where a
   // word is wider than the screen or the lines taller than it.

@@ -115,6 +115,18 @@ double Menu::fitting_share(const std::vector<Fit_row>& rows)
   return low;
 }
 
+double Menu::whole_lines_share(const Fit& text, double share)
+{
+  for (const std::string& line : split(text.text, '\n'))
+  {
+    const double width = text.font->width(line) * text.scale;
+    if (width > 0 && width * smallest_share <= text.room)
+      // A hair under the exact share, so that rounding never wraps it.
+      share = std::min(share, text.room / width * (1 - 1e-9));
+  }
+  return share;
+}
+
 std::vector<std::vector<std::string>> Menu::fitted_lines(const Fit_row& row, double share,
                                                        Game_observer* observer)
 {

@@ -7,6 +7,7 @@
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
+#include <Tavlin/Utils/locales.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -139,8 +140,8 @@ void Menu::show_quit_failure()
 
 std::string Menu::played_text(double seconds) const
 {
-  std::string label = locale_get("Game_time", "text");
-  capitalize(label);
+  const auto locale = m_content.get<Text>(GAME_CURRENT_LOCALE);
+  std::string label = capitalized(locale_get("Game_time", "text"), locale ? locale->value() : "");
   // The units in the language's words, where the game gives them.
   const auto unit = [&](const char* id, const char* fallback) {
     return m_content.request<Text>(id, "text") ? locale_get(id, "text") : std::string(fallback);
@@ -154,10 +155,26 @@ std::string Menu::played_text(double seconds) const
 
 void Menu::init_loadsave_menus()
 {
+  // The time played alone, in the language's units as played_text gives
+  // them.
+  const auto time_in_units = [&](double seconds) {
+    const auto unit = [&](const char* id, const char* fallback) {
+      return m_content.request<Text>(id, "text") ? locale_get(id, "text") : std::string(fallback);
+    };
+    return time_to_string(seconds, unit("Time_hours", "h"), unit("Time_minutes", "min"));
+  };
   // A record comes from a save file: its room may be one the current
   // language has no line for.
   auto room_of = [&](const Save_info& record) {
     return locale_or_line(std::get<0>(record.value()));
+  };
+  // The time played, then when it was saved, so that two saves of one room
+  // tell apart at a glance: the time without its label, which leaves the
+  // date room on the row's one line.
+  auto played_and_saved = [&](const Save_info& record) {
+    const std::string date = date_to_string(std::get<2>(record.value()));
+    const std::string played = time_in_units(std::get<1>(record.value()));
+    return date.empty() ? played_text(std::get<1>(record.value())) : played + " \u00b7 " + date;
   };
   struct Row
   {
@@ -177,8 +194,7 @@ void Menu::init_loadsave_menus()
   {
     const auto record = record_of(m_content, slot);
     if (record)
-      save_rows.push_back({"Save_" + slot, slot + ". " + room_of(*record),
-                           played_text(std::get<1>(record->value()))});
+      save_rows.push_back({"Save_" + slot, slot + ". " + room_of(*record), played_and_saved(*record)});
     else
     {
       save_rows.push_back({"Save_" + slot, slot + ". ", locale_get("Free_slot", "text")});
@@ -188,11 +204,12 @@ void Menu::init_loadsave_menus()
   // The Load menu lists every slot with a record, the autosave first; a
   // slot without one (never used, removed, damaged) leaves no hole.
   std::vector<Row> load_rows;
+  const std::string autosave = m_content.request<Text>("Auto_slot", "text") ? locale_get("Auto_slot", "text") : "(Auto)";
   for (const std::string& slot : Config::save_ids)
     if (auto record = record_of(m_content, slot))
       load_rows.push_back({"Load_" + slot,
-                           Files::Save_slots::slot_label(slot) + room_of(*record),
-                           played_text(std::get<1>(record->value()))});
+                           Files::Save_slots::slot_label(slot, autosave) + room_of(*record),
+                           played_and_saved(*record)});
 
   // Both lists at one size, as they show the same games.
   std::vector<Fit_row> fits;

@@ -189,7 +189,7 @@ void Menu::make_text_menu_text(Node node, const std::string& id, bool translated
   // A box without a title has the title's room too, its lines in its middle.
   const double top = untitled ? untitled_box_top : box_top;
   const Fit_row box{{fit}, box_bottom - top};
-  const double share = fitting_share({box});
+  const double share = whole_lines_share(fit, fitting_share({box}));
   const std::vector<std::string> lines = fitted_lines(box, share, m_observer).front();
   const double scale = fit.scale * share;
   const double line_height = font->line_skip() * scale;

@@ -41,6 +41,15 @@ std::vector<std::string> texts_of(const std::array<Value, N>& values)
   return texts;
 }
 
+// A volume's steps, in percent.
+std::vector<std::string> volume_texts()
+{
+  std::vector<std::string> texts;
+  for (int step = 0; step <= Config::volume_steps; ++step)
+    texts.push_back(std::to_string(step * Config::volume_step_percent));
+  return texts;
+}
+
 // The values of each setting, in the order the arrows step through them;
 // the language's come from the game.
 const std::map<std::string, std::vector<std::string>>& value_table()
@@ -49,8 +58,8 @@ const std::map<std::string, std::vector<std::string>>& value_table()
     {"Fullscreen", {"Yes", "No"}},
     {"Interface_scale", texts_of(Config::interface_sizes)},
     {"Text_speed", texts_of(Config::dialog_speeds)},
-    {"Music_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
-    {"Sound_volume", {"0", "10", "20", "30", "40", "50", "60", "70", "80", "90", "100"}},
+    {"Music_volume", volume_texts()},
+    {"Sound_volume", volume_texts()},
     {"Gamepad_style", {"Xbox", "Nintendo", "Playstation", "Empty"}},
     {"Gamepad_orient", {"Ok_right", "Ok_down"}}};
   return table;
@@ -91,17 +100,21 @@ std::vector<std::pair<std::string, std::string>> Menu::setting_values(const std:
   else if (auto found = value_table().find(id); found != value_table().end())
     values = found->second;
 
-  // A game may write the sign as its languages do ("70%", "70 %"); else
-  // a space and the sign.
+  // A game may write the sign as its languages do ("70%", "70 %", "%70",
+  // the number where {n} stands); else a space and the sign.
   const std::string percent_sign
     = m_content.request<Text>("Percent", "text") ? locale_get("Percent", "text") : " %";
+  const auto percent = [&](const std::string& number) {
+    const std::size_t at = percent_sign.find("{n}");
+    return at == std::string::npos ? number + percent_sign : std::string(percent_sign).replace(at, 3, number);
+  };
   std::vector<std::pair<std::string, std::string>> shown;
   for (const std::string& value : values)
   {
     if (m_content.request<Text>(value, "text"))
       shown.emplace_back(value, locale_get(value, "text"));
     else if (all_digits(value))
-      shown.emplace_back(value, value + percent_sign);
+      shown.emplace_back(value, percent(value));
     else
       shown.emplace_back(value, value);
   }
@@ -219,11 +232,11 @@ void Menu::apply_setting(const std::string& setting, const std::string& value)
   }
   else if (setting == "Music_volume")
   {
-    m_content.set<Integer>("Music", "volume", to_int(value) / 10)->mark_as_altered();
+    m_content.set<Integer>("Music", "volume", to_int(value) / Config::volume_step_percent)->mark_as_altered();
     emit("Music", "volume_changed");
   }
   else if (setting == "Sound_volume")
-    m_content.set<Integer>("Sounds", "volume", to_int(value) / 10)->mark_as_altered();
+    m_content.set<Integer>("Sounds", "volume", to_int(value) / Config::volume_step_percent)->mark_as_altered();
   else if (setting == "Gamepad_style" || setting == "Gamepad_orient")
   {
     auto pad = m_content.request<Text>("Gamepad", "id");

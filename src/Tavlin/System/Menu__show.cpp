@@ -53,9 +53,9 @@ void Menu::show_menu(const std::string& menu)
     if (const Config::Interface_size* size = Config::interface_size_of(interface_size()))
       tree->update_setting("Interface_scale", size->text);
     tree->update_setting("Music_volume",
-                         std::to_string(m_content.value<Integer>("Music", "volume") * 10));
+                         std::to_string(m_content.value<Integer>("Music", "volume") * Config::volume_step_percent));
     tree->update_setting("Sound_volume",
-                         std::to_string(m_content.value<Integer>("Sounds", "volume") * 10));
+                         std::to_string(m_content.value<Integer>("Sounds", "volume") * Config::volume_step_percent));
   }
   else if (menu == "Message")
   {
@@ -76,16 +76,21 @@ void Menu::show_menu(const std::string& menu)
 
   m_content.get<Component::Image>("Menu_background", "image")->on() = true;
   m_content.get<Component::Image>("Menu_overlay", "image")->on() = true;
-  if (!m_content.request<Component::Image>("Menu", "game_info"))
+  // The version is for whoever reports a fault, not for the play: it stands
+  // on the title page alone, small, in the panel's top corner above the
+  // title, where no text of the panel or notice of the game goes.
+  if (menu == "Exit" && !m_content.request<Component::Image>("Menu", "game_info"))
   {
     auto version = m_content.set<Component::Image>(
       "Game_info", "image", *m_content.get<Component::Font>("Debug", "font"), "FFFFFF",
       m_content.value<Text>("Version", "string"), false);
     version->z() = Depth::menu_text;
-    version->set_relative_origin(1, 1);
+    version->set_relative_origin(1, 0);
     version->set_scale(0.5);
-    // In the bottom-right corner, as far from both edges as a panel's texts.
-    m_content.set<Component::Absolute_position>("Game_info", "position", Point(1896, 1056), true);
+    m_content.set<Component::Relative_position>("Game_info", "position",
+                                                m_content.get<Component::Position>("Menu", "reference"),
+                                                Vector(menu_panel_width - menu_bar_text_margin, menu_bar_text_margin),
+                                                1.0);
   }
 }
 
@@ -169,16 +174,13 @@ void Menu::update_phone_menu()
 
 void Menu::update_end_menu()
 {
-  using Seconds = Component::Simple<double>;
   auto tree = new_menu("End", 4);
   make_text_menu_title((*tree)[0], "End");
-  const double played = m_content.value<Seconds>(CLOCK_SAVED_TIME)
-                        + m_content.value<Seconds>(CLOCK_TIME)
-                        - m_content.value<Seconds>(CLOCK_DISCOUNTED_TIME);
-  const std::string text = locale_get("End_message", "text") + "\n" + played_text(played);
+  const std::string text = locale_get("End_message", "text") + "\n" + played_text(played_time(m_content));
   const Fit fit{m_content.get<Component::Font>("Interface", "light_font").get(), text, 0.5,
                 end_text_room, std::size_t(-1)};
-  auto image = fitted_text("End_message_text", {{fit}, end_entries_top - end_text_top}, m_observer);
+  const Fit_row row{{fit}, end_entries_top - end_text_top};
+  auto image = fitted_text("End_message_text", row, whole_lines_share(fit, fitting_share({row})), m_observer);
   m_content.set(image);
   image->z() = Depth::menu_text;
   image->on() = false;

@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Sound.hpp>
+#include <Tavlin/Config.hpp>
 #include <Tavlin/System/Requests.hpp>
 
 #include <algorithm>
@@ -42,22 +43,14 @@ void Sound::run()
     set_volumes(*music, volume);
   if (music)
     run_pause(*music);
-  release_ended();
+  m_mixer.release_ended();
   play_code_sound();
   play_effects();
 }
 
-void Sound::release_ended()
-{
-  std::erase_if(m_decoded, [](const std::weak_ptr<const Component::Sound>& played) {
-    const auto sound = played.lock();
-    return sound == nullptr || sound->release();
-  });
-}
-
 double Sound::music_volume() const
 {
-  const double setting = m_content.value<Setting>("Music", "volume") / 10.0;
+  const double setting = Config::volume_level(m_content.value<Setting>("Music", "volume"));
   return status()->is(Status::cutscene) ? setting : 0.75 * setting;
 }
 
@@ -142,9 +135,9 @@ void Sound::record_position(const Component::Music& music)
 void Sound::play(const std::string& entity, double panning)
 {
   auto sound = m_content.get<Component::Sound>(entity, "sound");
-  m_mixer.play_sound(sound->core(), m_content.value<Setting>("Sounds", "volume") / 10.0, panning);
-  if (std::none_of(m_decoded.begin(), m_decoded.end(), [&](const auto& played) { return played.lock() == sound; }))
-    m_decoded.push_back(sound);
+  // A damaged member is told with the document that uses it.
+  const Fixed_place place(sound->place());
+  m_mixer.play_sound(sound->core(), Config::volume_level(m_content.value<Setting>("Sounds", "volume")), panning);
 }
 
 // One code-lock sound a frame; a request not taken waits for the next one.

@@ -176,6 +176,7 @@ SDL::~SDL()
 
 void SDL::init(int& width, int& height, bool fullscreen)
 {
+  survive_window_system_errors();
   keep_to_visible_drivers();
   check(SDL_Init(SDL_INIT_VIDEO | SDL_INIT_GAMECONTROLLER) != -1,
         "Cannot initialize SDL: (" + sdl_error() + ")");

@@ -108,7 +108,7 @@ Event SDL_events::next_event()
 
   SDL_Event event;
   if (SDL_PollEvent(&event) == 0)
-    return event_of(Event_type::EMPTY);
+    return SDL::window_taken_away() ? event_of(Event_type::WINDOW, Event_value::EXIT) : event_of(Event_type::EMPTY);
 
   switch (event.type)
   {
@@ -121,6 +121,9 @@ Event SDL_events::next_event()
     return event_of(Event_type::WINDOW, Event_value::FOREGROUND);
   case SDL_WINDOWEVENT:
     return window_event(event.window);
+  case SDL_SYSWMEVENT:
+    SDL::watch_window(event);
+    return unused;
   case SDL_CONTROLLERDEVICEADDED:
     return event_of(Event_type::NEW_GAMEPAD, Event_value::NONE, event.cdevice.which, -1);
   case SDL_MOUSEWHEEL:

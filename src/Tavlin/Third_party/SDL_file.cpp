@@ -6,7 +6,6 @@
 #else
 #include <fcntl.h>
 #include <sys/file.h>
-#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 #endif
@@ -19,6 +18,7 @@
 #include <cstring>
 #include <filesystem>
 #include <system_error>
+#include <vector>
 #include <utility>
 
 namespace Tavlin::Third_party::SDL_file
@@ -384,68 +384,73 @@ Folder_lock::~Folder_lock()
 #endif
 
 #ifdef _WIN32
-Mapped_file::Mapped_file(const std::string& path, std::string& refused)
+Read_only_file::Read_only_file(const std::string& path, std::string& refused)
+  : m_path(path)
 {
-  // Read whole: the platform's own mapping is not wrapped here.
+  // Read through SDL's stream, one read at a time: the platform's own
+  // positioned reads are not wrapped here.
   const Asset asset = open(path, false, true, refused);
   if (!asset)
     return;
-  auto* bytes = new std::uint8_t[static_cast<std::size_t>(asset.size) + 1];
-  m_size = read(asset, bytes, static_cast<std::uint64_t>(asset.size));
-  m_data = bytes;
-  m_opened = true;
-  try_close(asset);
+  m_stream = asset.stream;
+  m_size = static_cast<std::uint64_t>(asset.size);
+  m_descriptor = 0;
 }
 
-void Mapped_file::unmap()
+Read_only_file::~Read_only_file()
 {
-  delete[] m_data;
+  if (m_stream != nullptr)
+    SDL_RWclose(m_stream);
 }
 
-void Mapped_file::release(std::uint64_t, std::uint64_t) const {}
-
-std::uint64_t Mapped_file::read(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::uint64_t Read_only_file::current_size() const
 {
-  const std::uint64_t count = offset < m_size ? std::min<std::uint64_t>(into.size(), m_size - offset) : 0;
-  std::copy_n(m_data + offset, count, into.data());
-  return count;
+  const std::lock_guard lock(m_reading);
+  return static_cast<std::uint64_t>(SDL_RWsize(m_stream));
+}
+
+std::uint64_t Read_only_file::read(std::uint64_t offset, std::span<std::uint8_t> into) const
+{
+  const std::lock_guard lock(m_reading);
+  if (SDL_RWseek(m_stream, static_cast<Sint64>(offset), RW_SEEK_SET) < 0)
+    return 0;
+  return SDL_RWread(m_stream, into.data(), 1, into.size());
 }
 #else
-Mapped_file::Mapped_file(const std::string& path, std::string& refused)
+Read_only_file::Read_only_file(const std::string& path, std::string& refused)
+  : m_path(path)
 {
   const int descriptor = open_descriptor(path, false, true, refused);
   if (descriptor < 0)
     return;
   struct stat status{};
-  const bool sized = fstat(descriptor, &status) == 0;
-  m_size = sized ? static_cast<std::uint64_t>(status.st_size) : 0;
-  void* mapped = sized && m_size > 0 ? mmap(nullptr, m_size, PROT_READ, MAP_SHARED, descriptor, 0) : nullptr;
-  const int error = !sized ? errno : mapped == MAP_FAILED ? errno : 0;
-  if (error != 0)
+  if (fstat(descriptor, &status) != 0)
   {
+    const int error = errno;
     ::close(descriptor);
     refused = std::string("cannot be read (") + std::strerror(error) + ")";
     failed(error, path + " " + refused);
-    m_size = 0;
     return;
   }
-  // Read-ahead would make each small read() of the descriptor a long one;
-  // the mapping's own faults still read the stretch around them.
+  m_size = static_cast<std::uint64_t>(status.st_size);
+  // Read-ahead would make each small read of a record's header a long one.
   posix_fadvise(descriptor, 0, 0, POSIX_FADV_RANDOM);
   m_descriptor = descriptor;
-  m_data = static_cast<const std::uint8_t*>(mapped);
-  m_opened = true;
 }
 
-void Mapped_file::unmap()
+Read_only_file::~Read_only_file()
 {
-  if (m_data != nullptr)
-    munmap(const_cast<std::uint8_t*>(m_data), m_size);
   if (m_descriptor >= 0)
     ::close(m_descriptor);
 }
 
-std::uint64_t Mapped_file::read(std::uint64_t offset, std::span<std::uint8_t> into) const
+std::uint64_t Read_only_file::current_size() const
+{
+  struct stat status{};
+  return fstat(m_descriptor, &status) == 0 ? static_cast<std::uint64_t>(status.st_size) : 0;
+}
+
+std::uint64_t Read_only_file::read(std::uint64_t offset, std::span<std::uint8_t> into) const
 {
   std::uint64_t done = 0;
   while (done < into.size())
@@ -459,42 +464,162 @@ std::uint64_t Mapped_file::read(std::uint64_t offset, std::span<std::uint8_t> in
   }
   return done;
 }
-
-void Mapped_file::release(std::uint64_t start, std::uint64_t end) const
-{
-  // Whole pages only: those around the range hold bytes of others.
-  static const auto page = static_cast<std::uint64_t>(sysconf(_SC_PAGESIZE));
-  start = (start + page - 1) / page * page;
-  end = std::min(end, m_size) / page * page;
-  if (start < end)
-    madvise(const_cast<std::uint8_t*>(m_data) + start, end - start, MADV_DONTNEED);
-}
 #endif
 
-Mapped_file::~Mapped_file()
+namespace
 {
-  unmap();
+
+// What a window stream keeps: its source, alive while the stream is open,
+// and for a file the bytes last read.
+struct Window
+{
+  std::shared_ptr<const Byte_source> source;
+  std::uint64_t offset = 0;
+  std::uint64_t size = 0;
+  std::uint64_t position = 0;
+  std::vector<std::uint8_t> buffer{};
+  // The window's bytes in buffer, from buffer_start on.
+  std::uint64_t buffer_start = 0;
+  std::uint64_t buffered = 0;
+};
+
+// A decoder reads a few kilobytes at a time: one read of the file serves
+// many of them.
+constexpr std::uint64_t window_buffer_size = 64 << 10;
+
+Window& window_of(SDL_RWops* stream)
+{
+  return *static_cast<Window*>(stream->hidden.unknown.data1);
 }
 
-Mapped_file::Mapped_file(Mapped_file&& other) noexcept
-  : m_data(std::exchange(other.m_data, nullptr))
-  , m_size(std::exchange(other.m_size, 0))
-  , m_opened(std::exchange(other.m_opened, false))
-  , m_descriptor(std::exchange(other.m_descriptor, -1))
+Sint64 window_size(SDL_RWops* stream)
 {
+  return static_cast<Sint64>(window_of(stream).size);
 }
 
-Mapped_file& Mapped_file::operator=(Mapped_file&& other) noexcept
+Sint64 window_seek(SDL_RWops* stream, Sint64 offset, int whence)
 {
-  if (this != &other)
+  Window& window = window_of(stream);
+  const Sint64 base = whence == RW_SEEK_SET ? 0
+                      : whence == RW_SEEK_CUR ? static_cast<Sint64>(window.position)
+                                              : static_cast<Sint64>(window.size);
+  const Sint64 target = std::clamp<Sint64>(base + offset, 0, static_cast<Sint64>(window.size));
+  window.position = static_cast<std::uint64_t>(target);
+  return target;
+}
+
+// Copies count bytes of the window from the position on; false where the
+// source ended before them.
+bool window_copy(Window& window, std::uint8_t* into, std::uint64_t count)
+{
+  if (const std::uint8_t* memory = window.source->memory())
   {
-    unmap();
-    m_data = std::exchange(other.m_data, nullptr);
-    m_size = std::exchange(other.m_size, 0);
-    m_opened = std::exchange(other.m_opened, false);
-    m_descriptor = std::exchange(other.m_descriptor, -1);
+    std::memcpy(into, memory + window.offset + window.position, count);
+    return true;
   }
-  return *this;
+  if (count >= window_buffer_size)
+    return window.source->read(window.offset + window.position, {into, count}) == count;
+  const bool buffered = window.position >= window.buffer_start
+                        && window.position + count <= window.buffer_start + window.buffered;
+  if (!buffered)
+  {
+    window.buffer.resize(std::min(window_buffer_size, window.size));
+    window.buffer_start = window.position;
+    const std::uint64_t wanted = std::min<std::uint64_t>(window.buffer.size(), window.size - window.position);
+    window.buffered = window.source->read(window.offset + window.position, {window.buffer.data(), wanted});
+    if (window.buffered < count)
+      return false;
+  }
+  std::memcpy(into, window.buffer.data() + (window.position - window.buffer_start), count);
+  return true;
+}
+
+size_t window_read(SDL_RWops* stream, void* destination, size_t size, size_t count)
+{
+  Window& window = window_of(stream);
+  if (size == 0)
+    return 0;
+  const std::uint64_t objects = std::min<std::uint64_t>(count, (window.size - window.position) / size);
+  if (objects == 0)
+    return 0;
+  if (!window_copy(window, static_cast<std::uint8_t*>(destination), objects * size))
+  {
+    SDL_SetError("%s was cut short: it ends before byte %llu", window.source->name().c_str(),
+                 static_cast<unsigned long long>(window.offset + window.position + objects * size));
+    window.position = window.size;
+    return 0;
+  }
+  window.position += objects * size;
+  return static_cast<size_t>(objects);
+}
+
+size_t window_write(SDL_RWops*, const void*, size_t, size_t)
+{
+  SDL_SetError("A member of a package is read-only");
+  return 0;
+}
+
+int window_close(SDL_RWops* stream)
+{
+  delete &window_of(stream);
+  SDL_FreeRW(stream);
+  return 0;
+}
+
+} // namespace
+
+namespace
+{
+// Bytes in memory that a stream owns.
+class Owned_bytes : public Byte_source
+{
+public:
+  Owned_bytes(std::unique_ptr<std::uint8_t[]> bytes, std::uint64_t size)
+    : m_bytes(std::move(bytes))
+    , m_size(size)
+  {
+  }
+  std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const override
+  {
+    const std::uint64_t count = offset < m_size ? std::min<std::uint64_t>(into.size(), m_size - offset) : 0;
+    std::memcpy(into.data(), m_bytes.get() + offset, count);
+    return count;
+  }
+  const std::uint8_t* memory() const override { return m_bytes.get(); }
+  const std::string& name() const override
+  {
+    static const std::string bytes_in_memory = "bytes in memory";
+    return bytes_in_memory;
+  }
+
+private:
+  std::unique_ptr<std::uint8_t[]> m_bytes;
+  std::uint64_t m_size;
+};
+} // namespace
+
+Asset open(std::unique_ptr<std::uint8_t[]> bytes, std::uint64_t size)
+{
+  if (size == 0)
+    return Asset{};
+  return open(std::make_shared<Owned_bytes>(std::move(bytes), size), 0, size);
+}
+
+Asset open(std::shared_ptr<const Byte_source> source, std::uint64_t offset, std::uint64_t size)
+{
+  if (size == 0)
+    return Asset{};
+  SDL_RWops* stream = SDL_AllocRW();
+  if (stream == nullptr)
+    return Asset{};
+  stream->size = window_size;
+  stream->seek = window_seek;
+  stream->read = window_read;
+  stream->write = window_write;
+  stream->close = window_close;
+  stream->type = SDL_RWOPS_UNKNOWN;
+  stream->hidden.unknown.data1 = new Window{std::move(source), offset, size};
+  return sized(stream);
 }
 
 std::string folder_fault(const std::string& path)

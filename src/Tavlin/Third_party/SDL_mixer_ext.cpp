@@ -14,6 +14,7 @@ namespace Tavlin::Third_party
 {
 
 std::array<std::atomic<bool>, SDL_mixer_ext::effect_channels> SDL_mixer_ext::m_available_channels;
+std::array<SDL_mixer_ext::Effect, SDL_mixer_ext::effect_channels> SDL_mixer_ext::m_effects;
 
 namespace
 {
@@ -31,15 +32,6 @@ int level(double fraction, double scale)
 int milliseconds(double seconds)
 {
   return static_cast<int>(std::clamp(seconds, 0.0, 2e6) * 1000);
-}
-
-// The fatal check exits through the static destructors, which free the
-// packages' bytes; the audio thread must not be decoding music from them
-// then. Registered after the packages exist, this runs before they go.
-void close_audio_at_exit()
-{
-  while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
-    Mix_CloseAudio();
 }
 
 bool open_audio()
@@ -110,7 +102,46 @@ bool open_silent_audio()
   return opened;
 }
 
+bool is_ogg(Packaged_asset& asset)
+{
+  char magic[4] = {};
+  const bool ogg = asset.read(magic, 4) == 4 && std::string_view(magic, 4) == "OggS";
+  asset.seek(0);
+  return ogg;
+}
+
+Packaged_asset open_sound(const std::string& name)
+{
+  Packaged_asset asset = Packaged_asset_manager::open(name);
+  check(asset, "Cannot load sound " + name);
+  return asset;
+}
+
+// Decodes the member whole; the mixer decodes an Ogg stream as far as its
+// pages are whole, and says nothing of the rest.
+Mix_Chunk* decode_sound(const std::string& name, Packaged_asset& asset)
+{
+  const std::string fault = is_ogg(asset) ? Vorbis_decoder::fault(asset.base()) : std::string();
+  check(fault.empty(), "Cannot load sound " + name + ": " + fault);
+  Mix_Chunk* chunk = Mix_LoadWAV_RW(asset.base(), 0);
+  check(chunk != nullptr, "Cannot load sound " + name + ": " + Mix_GetError());
+  return chunk;
+}
+
 } // namespace
+
+// The fatal check exits through the static destructors, which free the
+// packages' bytes; the audio thread must not be decoding music or effects
+// from them then. Registered after the packages exist, this runs before
+// they go, and lets go of the effects' streams while their members can be
+// closed.
+void SDL_mixer_ext::close_audio_at_exit()
+{
+  while (Mix_QuerySpec(nullptr, nullptr, nullptr) != 0)
+    Mix_CloseAudio();
+  for (Effect& effect : m_effects)
+    effect = Effect();
+}
 
 SDL_mixer_ext::SDL_mixer_ext()
 {
@@ -130,6 +161,13 @@ SDL_mixer_ext::~SDL_mixer_ext()
 {
   const No_unwind closing;
   Music_stream::detach_from_mixer();
+  // The device stays open while another output holds it (the check's, under
+  // its trial start's): the streams stop before they go.
+  for (int channel = 0; channel < effect_channels; ++channel)
+    if (m_effects[std::size_t(channel)].stream != nullptr)
+      Mix_HaltChannel(channel);
+  for (Effect& effect : m_effects)
+    effect = Effect();
   Mix_CloseAudio();
 }
 
@@ -145,40 +183,89 @@ SDL_mixer_ext::Music SDL_mixer_ext::load_music(const std::string& name)
   return music;
 }
 
-SDL_mixer_ext::Sound SDL_mixer_ext::load_sound(const std::string& name)
-{
-  Packaged_asset asset = Packaged_asset_manager::open(name);
-  check(asset, "Cannot load sound " + name);
-  const Packaged_asset_manager::Member_place place(name);
-  // The mixer decodes an Ogg stream as far as its pages are whole, and says
-  // nothing of the rest.
-  char magic[4] = {};
-  const bool ogg = asset.read(magic, 4) == 4 && std::string_view(magic, 4) == "OggS";
-  asset.seek(0);
-  const std::string fault = ogg ? Music_stream::fault(asset.base()) : std::string();
-  check(fault.empty(), "Cannot load sound " + name + ": " + fault);
-  Sound sound = Mix_LoadWAV_RW(asset.base(), 0);
-  check(sound != nullptr, "Cannot load sound " + name + ": " + Mix_GetError());
-  return sound;
-}
-
 void SDL_mixer_ext::delete_music(Music& music)
 {
   music.stream.reset();
   music.asset.close();
 }
 
-void SDL_mixer_ext::delete_sound(Sound sound)
+SDL_mixer_ext::Sound::Sound(std::string name)
+  : m_name(std::move(name))
 {
-  Mix_FreeChunk(sound);
 }
 
-bool SDL_mixer_ext::is_playing(Sound sound)
+SDL_mixer_ext::Sound::~Sound()
 {
-  for (int channel = 0; channel < effect_channels; ++channel)
-    if (Mix_Playing(channel) != 0 && Mix_GetChunk(channel) == sound)
-      return true;
-  return false;
+  // Halting waits for the mix in progress, so that the audio thread is done
+  // with the chunk or the stream.
+  for (std::size_t channel = 0; channel < m_effects.size(); ++channel)
+    if (m_effects[channel].sound == this)
+    {
+      Mix_HaltChannel(int(channel));
+      m_effects[channel] = Effect();
+    }
+  if (m_chunk != nullptr)
+    Mix_FreeChunk(m_chunk);
+}
+
+void SDL_mixer_ext::check_sound(const std::string& name)
+{
+  Packaged_asset asset = open_sound(name);
+  const Packaged_asset_manager::Member_place place(name);
+  std::string fault;
+  if (is_ogg(asset) && Vorbis_decoder::open(asset.base(), true, fault) != nullptr)
+    return;
+  // Not Ogg Vorbis: decoded whole as a play decodes it.
+  asset.seek(0);
+  Mix_FreeChunk(decode_sound(name, asset));
+}
+
+const SDL_mixer_ext::Sound* SDL_mixer_ext::playing(int channel)
+{
+  if (channel < 0 || channel >= effect_channels || Mix_Playing(channel) == 0)
+    return nullptr;
+  return m_effects[std::size_t(channel)].sound;
+}
+
+std::unique_ptr<Effect_stream> SDL_mixer_ext::prepare(Sound& sound)
+{
+  Packaged_asset asset = open_sound(sound.m_name);
+  const Packaged_asset_manager::Member_place place(sound.m_name);
+  if (is_ogg(asset))
+  {
+    std::string fault;
+    auto decoder = Vorbis_decoder::open(asset.base(), false, fault);
+    check(decoder != nullptr || fault == Vorbis_decoder::not_vorbis, "Cannot load sound " + sound.m_name + ": " + fault);
+    if (decoder != nullptr && decoder->length() > short_effect_seconds)
+    {
+      sound.m_streamed = true;
+      return std::make_unique<Effect_stream>(std::move(asset), std::move(decoder));
+    }
+    asset.seek(0);
+  }
+  sound.m_chunk = decode_sound(sound.m_name, asset);
+  return nullptr;
+}
+
+void SDL_mixer_ext::check_ended(const Effect& effect)
+{
+  if (effect.stream == nullptr || !effect.stream->damaged())
+    return;
+  const Fixed_place played(effect.place);
+  const std::string& name = effect.sound->name();
+  const Packaged_asset_manager::Member_place place(name);
+  const std::string fault = Vorbis_decoder::fault(effect.stream->source());
+  check(false, "Cannot load sound " + name + ": " + (fault.empty() ? "it cannot be decoded" : fault));
+}
+
+void SDL_mixer_ext::release_ended()
+{
+  for (std::size_t channel = 0; channel < m_effects.size(); ++channel)
+    if (m_effects[channel].stream != nullptr && m_available_channels[channel].load())
+    {
+      check_ended(m_effects[channel]);
+      m_effects[channel].stream.reset();
+    }
 }
 
 void SDL_mixer_ext::set_music_channels(int) {}
@@ -222,18 +309,56 @@ double SDL_mixer_ext::position(const Music& music)
   return music.stream->position();
 }
 
-void SDL_mixer_ext::play_sound(Sound sound, double volume, double panning)
+void SDL_mixer_ext::play_sound(Sound& sound, double volume, double panning)
 {
   const int channel = reserve_channel();
   if (channel < 0)
     return;
+  Effect& effect = m_effects[std::size_t(channel)];
+  auto& available = m_available_channels[std::size_t(channel)];
+  std::unique_ptr<Effect_stream> stream;
+  try
+  {
+    // The channel is free: the mixer no longer decodes the stream that
+    // ended there.
+    check_ended(effect);
+    effect = Effect();
+    if (sound.m_streamed)
+    {
+      Packaged_asset asset = open_sound(sound.m_name);
+      const Packaged_asset_manager::Member_place place(sound.m_name);
+      std::string fault;
+      stream = Effect_stream::open(std::move(asset), fault);
+      check(stream != nullptr, "Cannot load sound " + sound.m_name + ": " + fault);
+    }
+    else if (sound.m_chunk == nullptr)
+      stream = prepare(sound);
+  }
+  catch (...)
+  {
+    available.store(true);
+    throw;
+  }
   // Panning is an effect that the mixer drops when a channel ends: set it on
-  // the idle channel, then play.
+  // the idle channel, after the decoding, then play.
   panning = std::clamp(panning, 0.0, 1.0);
   Mix_Volume(channel, level(volume, sound_volume_scale));
+  const bool attached = stream == nullptr || stream->attach(channel);
   Mix_SetPanning(channel, static_cast<Uint8>(panning * 255), static_cast<Uint8>((1 - panning) * 255));
-  if (Mix_PlayChannelTimed(channel, sound, 0, -1) < 0)
-    m_available_channels[static_cast<std::size_t>(channel)].store(true);
+  const bool played = attached
+                      && (stream != nullptr ? Mix_PlayChannelTimed(channel, Vorbis_decoder::silence(), -1, -1)
+                                            : Mix_PlayChannelTimed(channel, sound.m_chunk, 0, -1))
+                           >= 0;
+  if (!played)
+  {
+    Mix_UnregisterAllEffects(channel);
+    available.store(true);
+    return;
+  }
+  effect.sound = &sound;
+  if (stream != nullptr)
+    effect.place = current_place();
+  effect.stream = std::move(stream);
 }
 
 int SDL_mixer_ext::reserve_channel()

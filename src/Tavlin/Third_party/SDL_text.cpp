@@ -162,15 +162,15 @@ SDL::Font SDL::load_font(const std::string& name, int size)
   check(plain != nullptr, "Cannot load font " + name + ": " + TTF_GetError());
 
   SDL_RWseek(stream, 0, RW_SEEK_SET);
-  // From here the outline font owns the stream; the bytes stay with the font.
-  Packaged_asset::Bytes bytes = asset.release();
+  // From here the outline font owns the stream, which keeps its bytes.
+  asset.release();
   TTF_Font* outline = TTF_OpenFontRW(stream, 1, size);
   if (outline == nullptr)
     TTF_CloseFont(plain); // the failed open closed the stream itself
   check(outline != nullptr, "Cannot load outlined font " + name + ": " + TTF_GetError());
   TTF_SetFontOutline(outline, outline_width);
 
-  Font font(new Font_base{plain, outline, std::move(bytes), key}, m_fonts.deleter);
+  Font font(new Font_base{plain, outline, key}, m_fonts.deleter);
   m_fonts.map.emplace(key, font);
   return font;
 }

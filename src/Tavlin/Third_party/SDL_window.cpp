@@ -12,6 +12,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace Tavlin::Third_party
 {
@@ -76,10 +77,71 @@ private:
 
   Setter m_set_handler;
 };
+
+#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+// The game's window as the X server names it; 0 before it is made.
+Window game_window = 0;
+// Whether the X server took the game's window away, and whether that was
+// told to the engine.
+bool window_lost = false;
+bool window_loss_told = false;
+
+// Xlib's own handler ends the process at the first error the X server
+// sends, before the engine writes what it must at its end. An error about
+// the game's window comes when another program destroyed it (a window
+// closed by force): the game then ends as when the window is closed. Any
+// other error is told once, and the game plays on. SDL's own handler, which
+// puts back the display's mode, calls this one after it.
+int survive_x_error(Display* display, XErrorEvent* error)
+{
+  static bool told = false;
+  if (game_window != 0 && error->resourceid == game_window)
+    window_lost = true;
+  else if (!std::exchange(told, true))
+  {
+    char text[256] = "";
+    XGetErrorText(display, error->error_code, text, sizeof text);
+    std::fprintf(stderr, "Tavlin: the X server refused a request: %s (request %d.%d); the game plays on\n", text,
+                 int(error->request_code), int(error->minor_code));
+  }
+  return 0;
+}
+#endif
 } // namespace
+
+void SDL::survive_window_system_errors()
+{
+#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  static const bool installed = (XSetErrorHandler(survive_x_error), true);
+  (void)installed;
+#endif
+}
+
+void SDL::watch_window(const SDL_Event& event)
+{
+#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
+    return;
+  const XEvent& x_event = event.syswm.msg->msg.x11.event;
+  if (x_event.type == DestroyNotify && game_window != 0 && x_event.xdestroywindow.window == game_window)
+    window_lost = true;
+#else
+  (void)event;
+#endif
+}
+
+bool SDL::window_taken_away()
+{
+#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  return window_lost && !std::exchange(window_loss_told, true);
+#else
+  return false;
+#endif
+}
 
 std::optional<std::string> SDL::display_fault()
 {
+  survive_window_system_errors();
   if (driver_chosen())
     return std::nullopt;
   const std::string display =
@@ -125,6 +187,10 @@ void SDL::fit_window()
   if (SDL_GetWindowWMInfo(m_window, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11)
     return;
   Display* display = info.info.x11.display;
+  // Made anew with an OpenGL renderer: known from here on. Its destruction
+  // comes as an event that SDL passes on only when asked for such events.
+  game_window = info.info.x11.window;
+  SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   XWindowAttributes real{};
   if (XGetWindowAttributes(display, info.info.x11.window, &real) == 0)
     return;

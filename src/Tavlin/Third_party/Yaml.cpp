@@ -534,24 +534,32 @@ std::vector<std::string> Yaml::Node::string_array() const
 
 int Yaml::Node::integer(const Number_range& range) const
 {
-  ranged(false, range);
+  ranged(string(), false, range);
   return to_int(m_text);
 }
 
 double Yaml::Node::floating(const Number_range& range) const
 {
-  ranged(true, range);
+  ranged(string(), true, range);
   return to_double(m_text);
 }
 
-void Yaml::Node::ranged(bool real, const Number_range& range) const
+int Yaml::Node::integer_in(const std::string& part, const Number_range& range) const
+{
+  ranged(part, false, range);
+  return to_int(part);
+}
+
+void Yaml::Node::ranged(const std::string& text, bool real, const Number_range& range) const
 {
   if (!m_strict)
     return;
-  if (!decimal(string(), real))
-    fail(prefix() + "expected a number, found " + shown());
-  if (const std::string mistake = range_mistake(m_text, range); !mistake.empty())
-    fail(prefix() + mistake);
+  // A part is shown in the whole that holds it.
+  const std::string within = text == m_text ? "" : " in " + shown();
+  if (!decimal(text, real))
+    fail(prefix() + "expected a number, found " + (within.empty() ? shown() : (text.empty() ? "nothing" : text) + within));
+  if (const std::string mistake = range_mistake(text, range); !mistake.empty())
+    fail(prefix() + mistake + within);
 }
 
 std::optional<std::int64_t> Yaml::Node::checked_integer() const

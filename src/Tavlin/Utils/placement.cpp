@@ -62,7 +62,10 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
     best = from;
     return true;
   }
-  if (!previous.is_invalid() && ways.reaches(previous) && clear(pieces, previous, obstacles))
+  const auto near = [&](const Vector& move) {
+    return std::hypot(move.x() - from.x(), move.y() - from.y()) <= ways.farthest;
+  };
+  if (!previous.is_invalid() && ways.reaches(previous) && near(previous) && clear(pieces, previous, obstacles))
   {
     best = previous;
     return true;
@@ -84,7 +87,7 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
                         : side == Side::left ? Vector(-d, 0)
                                              : Vector(d, 0);
     const Vector move(from.x() + step.x(), from.y() + step.y());
-    if (!ways.reaches(move) || !inside(pieces, move) || (found && d >= shortest))
+    if (!ways.reaches(move) || d > ways.farthest || !inside(pieces, move) || (found && d >= shortest))
       continue;
     found = true;
     shortest = d;
@@ -101,7 +104,7 @@ bool Placement::least_move(std::span<const Box> pieces, std::span<const Box> obs
         || (way.x() > 0 && !ways.right))
       return;
     const double distance = way.length();
-    if ((found && distance >= nearest) || !clear(pieces, move, obstacles))
+    if (distance > ways.farthest || (found && distance >= nearest) || !clear(pieces, move, obstacles))
       return;
     found = true;
     nearest = distance;

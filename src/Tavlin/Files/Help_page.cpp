@@ -3,7 +3,7 @@
 // cannot read the packages, so the page is written to the per-user folder
 // as one of the engine's own files (written whole, under a temporary name,
 // then renamed) and opened from there.
-#include <Tavlin/Files/Per_user_folder.hpp>
+#include <Tavlin/Files/Help_page.hpp>
 
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Component/Simple.hpp>
@@ -33,7 +33,14 @@ std::optional<std::string> whole(Packaged_asset asset)
 }
 } // namespace
 
-void Per_user_folder::write_help_page(const std::string& member)
+Help_page::Help_page(Content& content, Per_user_folder& folder, Folder_clean_up& clean_up)
+  : Store_access(content)
+  , m_folder(folder)
+  , m_clean_up(clean_up)
+{
+}
+
+void Help_page::write(const std::string& member)
 {
   if (!Packaged_asset_manager::exists(member))
   {
@@ -41,10 +48,10 @@ void Per_user_folder::write_help_page(const std::string& member)
     return;
   }
   const std::string page = whole(Packaged_asset_manager::open(member)).value_or("");
-  File_failure failure = why_nothing_is_written();
-  if (failure.empty() && set_aside_unwritten_help_page(failure))
+  File_failure failure = m_folder.why_nothing_is_written();
+  if (failure.empty() && set_aside_unwritten(failure))
   {
-    auto file = Packaged_asset_manager::open_pref(help_page_name, true);
+    auto file = Packaged_asset_manager::open_pref(file_name, true);
     file.write_bytes(page);
     if (!file.close())
     {
@@ -53,25 +60,25 @@ void Per_user_folder::write_help_page(const std::string& member)
     }
   }
   // The other copy wrote the page this copy would: it serves as it is.
-  else if (whole(Packaged_asset_manager::open_pref(help_page_name, false)) == page)
+  else if (whole(Packaged_asset_manager::open_pref(file_name, false)) == page)
     failure = {};
-  const std::string path = Third_party::SDL_file::pref_path() + help_page_name;
-  const std::string reason = reason_text(reason_of(failure));
+  const std::string path = Third_party::SDL_file::pref_path() + file_name;
+  const std::string reason = m_folder.reason_text(failure);
   if (failure.empty())
     m_content.set<Text>("Link", "open", path);
   else
     m_content.set<Text>("Link", "failure", reason.empty() ? path : reason);
 }
 
-bool Per_user_folder::set_aside_unwritten_help_page(File_failure& failure)
+bool Help_page::set_aside_unwritten(File_failure& failure)
 {
   // A page the game wrote is a file, which the write replaces; a folder or
   // a link there is nothing the game wrote, and the write would fail on it
   // or write where the link leads.
   std::error_code ignored;
   const auto status
-    = std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + help_page_name, ignored);
-  return std::filesystem::is_regular_file(status) || set_aside(help_page_name, failure);
+    = std::filesystem::symlink_status(Third_party::SDL_file::pref_path() + file_name, ignored);
+  return std::filesystem::is_regular_file(status) || m_clean_up.set_aside(file_name, failure);
 }
 
 } // namespace Tavlin::Files

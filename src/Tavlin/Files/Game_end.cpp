@@ -4,12 +4,12 @@
 // file is written at most once for one end, a save that Quit could not write
 // is tried again at the next way out when the player went back to the game,
 // and the program's status tells whether the last write of a file failed.
-#include <Tavlin/Files/Per_user_folder.hpp>
+#include <Tavlin/Files/Game_end.hpp>
 
 namespace Tavlin::Files
 {
 
-bool Per_user_folder::write_at_quit(const End_writes& writes, const std::optional<std::string>& slot)
+bool Game_end::write_at_quit(const Writes& writes, const std::optional<std::string>& slot)
 {
   const std::optional<std::string> save = slot ? slot : m_failed_save;
   const bool saved = !save || writes.save(*save);
@@ -20,13 +20,13 @@ bool Per_user_folder::write_at_quit(const End_writes& writes, const std::optiona
   return m_ended;
 }
 
-void Per_user_folder::quit_anyway()
+void Game_end::quit_anyway()
 {
   m_ended = true;
   m_end_failed = true;
 }
 
-bool Per_user_folder::write_for_exit(const End_writes& writes, const std::optional<std::string>& slot)
+bool Game_end::write_for_exit(const Writes& writes, const std::optional<std::string>& slot)
 {
   if (m_ended)
     return !m_end_failed;
