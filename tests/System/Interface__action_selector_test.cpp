@@ -541,6 +541,9 @@ TEST_F(Selector_world, by_an_edge_the_verbs_turn_and_the_centre_stays_at_the_cli
       thing(c(), "post", k.object);
       c().emit("Interface", "force_refresh");
       click(k.at, "post");
+      // Taken at the frame's end, as the interface does: the selector is
+      // not built again.
+      c().receive("Interface", "force_refresh");
       // As it opens: its buttons gliding out, the pointer on none of them.
       no_fault(selector_astray(c()));
       // Moved, across the edge, by no more than its buttons need: half a

@@ -382,11 +382,6 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const bool bag = in_bag(content, target);
   auto tab = box_of(content, "Chamfer", false);
   const bool under_tab = bag && tab && tab->xmax + 50 > object.xmin;
-  if (!under_tab
-      && (c.x() < object.xmin - 1 || c.x() > object.xmax + 1
-          || (!bag && (c.y() < object.ymin - 1 || c.y() > object.ymax + 1))))
-    covered.push_back({{"Action_selector", c.box()}, {target + " grown by a gap", object}, "outside"});
-
   // The pointer, right after it opened, on none of its pieces.
   const bool opening = std::any_of(scene.selectors.begin(), scene.selectors.end(), [&](const Drawn_box& piece) {
     return button_of(piece.entity, target)
@@ -404,36 +399,51 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
           && pointer.y() <= piece.box.ymax)
         covered.push_back({piece, {"the pointer", pointer.box()}, "under"});
 
-  Point home = bag ? Point((object.xmin + object.xmax) / 2,
-                           System::Inventory_bar::open_y(s)
-                             - (System::label_height / 2 + System::clear_gap + System::wriggle_amplitude) * s)
-                   : origin ? origin->value()
-                            : c;
-  home = Point(std::clamp(home.x(), object.xmin, object.xmax), std::clamp(home.y(), object.ymin, object.ymax));
-  // The whole selector, its sway outwards included, brought inside the
-  // screen's margin as far as its centre stays on its object.
+  // A room object's centre leaves that box only where no place on it lets
+  // the pieces, and the centre they glide out from, stand inside the
+  // screen's margin (a thin thing along an edge): then at the least move
+  // that brings them in, or, where the pointer that opened it would be on
+  // a piece there, moved on only until it is on none. A wriggle of slack
+  // each way, and a pixel of rounding.
   const double sway = System::wriggle_amplitude * s;
-  Box all = grown(pieces.front().box, sway);
-  for (const Drawn_box& piece : pieces)
-    all = joined(all, grown(piece.box, sway));
-  const double m = System::screen_margin;
-  auto fitted = [](double p, double lo, double hi, double area_lo, double area_hi, double reach_lo, double reach_hi) {
-    double q = p;
-    if (p + lo < area_lo)
-      q = area_lo - lo;
-    else if (p + hi > area_hi)
-      q = area_hi - hi;
-    return std::clamp(q, reach_lo, reach_hi);
-  };
-  home = Point(fitted(home.x(), all.xmin - c.x(), all.xmax - c.x(), m, System::screen_width - m, object.xmin, object.xmax),
-               fitted(home.y(), all.ymin - c.y(), all.ymax - c.y(), m, System::screen_height - m, object.ymin,
-                      object.ymax));
-  // A wriggle of slack each way, and a pixel of rounding.
   const double slack = 2 * sway + 1;
-  // A room object's selector is held to its object's box above: it moves
-  // in only by what its arrangement leaves past the margin.
-  const bool moved_off = bag && std::abs(c.y() - home.y()) > slack;
-  if (moved_off)
+  Box spread = c.box();
+  for (const Drawn_box& piece : pieces)
+    spread = joined(spread, piece.box);
+  auto least = [&](double p, double lo, double hi, double area_lo, double area_hi, double object_lo,
+                   double object_hi) {
+    if (object_lo - 1 <= p && p <= object_hi + 1)
+      return p;
+    // The centres that keep the pieces inside the area: from first to last.
+    const double first = area_lo - lo;
+    const double last = std::max(first, area_hi - hi);
+    return p < object_lo ? std::min(last, object_lo) : std::max(first, object_hi);
+  };
+  const double m = System::screen_margin;
+  const Point fitted(
+    least(c.x(), spread.xmin - c.x(), spread.xmax - c.x(), m, System::screen_width - m, object.xmin, object.xmax),
+    least(c.y(), spread.ymin - c.y(), spread.ymax - c.y(), m, System::screen_height - m, object.ymin, object.ymax));
+  auto under = [](const Box& b, const Point& p) {
+    return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
+  };
+  auto pointer_on = [&](const Vector& by, double grow) {
+    return origin && std::any_of(pieces.begin(), pieces.end(), [&](const Drawn_box& piece) {
+             return under(grown(moved(piece.box, by), grow), origin->value());
+           });
+  };
+  const bool off = std::abs(c.x() - fitted.x()) > slack || std::abs(c.y() - fitted.y()) > slack;
+  const bool for_the_pointer = pointer_on(Vector(c, fitted), 0) && pointer_on(Vector(0, 0), slack);
+  const bool outside =
+    bag ? c.x() < object.xmin - 1 || c.x() > object.xmax + 1 : off && !for_the_pointer;
+  if (!under_tab && outside)
+    covered.push_back({{"Action_selector", c.box()}, {target + " grown by a gap", object}, "outside"});
+
+  // A bag item's stands at its height over the bar, brought onto the item:
+  // it moves along the bar only.
+  const double above_bar = System::Inventory_bar::open_y(s)
+                           - (System::label_height / 2 + System::clear_gap + System::wriggle_amplitude) * s;
+  const Point home(c.x(), std::clamp(above_bar, object.ymin, object.ymax));
+  if (bag && std::abs(c.y() - home.y()) > slack)
     covered.push_back({{"Action_selector", c.box()}, {target + " opened at " + boxed({"", home.box()}), home.box()},
                        "far from"});
 }

@@ -1,11 +1,14 @@
 // The action selector's place. Opened by the pointer or a finger, its
 // centre is where the player chose, brought onto the object's drawn box
-// grown by one gap; its verbs take the arrangement that keeps them on the
-// screen (the cross; near an edge the edge's arrangement; near a corner a
-// column turned toward the open quarter), and the whole moves only by what
-// then still reaches past the screen's margin, its centre kept on its
-// object. A bag item's verbs stand over the item, within the bar beside
-// its tab (moved along the bar off a caption that reaches over the item). With the pad the cross keeps its shape and moves inward as a
+// grown by one gap, and its arrangements are judged there in turn: the
+// cross; the one turned from the edge it reaches past (or from the
+// pointer); the column on each quarter, the open one first. The first that
+// stands inside the screen's margin with the pointer off its pieces is
+// kept where it is. Where none does (a thin thing along an edge, a verb
+// longer than the room beside it), the one that needs the least move to do
+// so is moved in by that move: the screen wins over the object's box, by
+// no more. A bag item's verbs stand over the item and move along the bar
+// only. With the pad the cross keeps its shape and moves inward as a
 // whole. Placed first of the interface's things: what else is shown keeps
 // off it.
 #include "Interface__layout.hpp"
@@ -16,6 +19,10 @@
 #include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
 
 namespace Tavlin::System
 {
@@ -52,6 +59,79 @@ struct Overflow
   bool bottom = false;
   bool any() const { return left || right || top || bottom; }
 };
+
+bool under(const Box& b, const Point& p)
+{
+  return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
+}
+
+// Where the selector's pieces reach past their bounds by more than this,
+// the centre at this point.
+Overflow overflow(const Selector_layout& S, const Point& centre, double slack = 0)
+{
+  Overflow o;
+  for (const Selector_layout::Piece& piece : S.pieces)
+  {
+    const Box b = moved(piece.rest, Vector(centre));
+    o.left |= b.xmin < S.left - slack;
+    o.right |= b.xmax > S.right + slack;
+    o.top |= b.ymin < screen_margin - slack;
+    o.bottom |= b.ymax > screen_height - screen_margin + slack;
+  }
+  return o;
+}
+
+// The least move of the selector centred here that brings its pieces
+// (their glides out included) inside their bounds: the screen's margin
+// (a bag item's the bar beside its tab, across only). The pad's selector
+// has no pointer to keep off (pointer none); else, where the pointer (a
+// room object's: where it opened) would then be on a piece, the move goes
+// on the same way (or, unmoved, away from the pointer) until it is on
+// none.
+Vector fitting_move(const Selector_layout& S, const Point& centre, const std::optional<Point>& pointer)
+{
+  Box all = S.pieces.front().rest;
+  for (const Selector_layout::Piece& piece : S.pieces)
+    all = bounds(std::array{all, piece.rest});
+  all = moved(all, Vector(centre));
+  auto inward = [](double lo, double hi, double area_lo, double area_hi) {
+    if (lo < area_lo || hi - lo > area_hi - area_lo)
+      return area_lo - lo;
+    return hi > area_hi ? area_hi - hi : 0.0;
+  };
+  const Vector move(inward(all.xmin, all.xmax, S.left, S.right),
+                    S.on_bag ? 0.0 : inward(all.ymin, all.ymax, screen_margin, screen_height - screen_margin));
+  if (!pointer || S.on_bag)
+    return move;
+  const Vector away = move != Vector(0, 0) ? move : Vector(*pointer, centre);
+  if (away == Vector(0, 0))
+    return move;
+  const Vector unit = away * (1 / away.length());
+  // Along the way, a piece under the pointer is left once the pointer,
+  // seen from the centre, passes its far side on either axis.
+  double t = 0;
+  for (std::size_t round = 0; round <= S.pieces.size(); ++round)
+  {
+    const Point at = centre + move + unit * t;
+    const auto on = std::find_if(S.pieces.begin(), S.pieces.end(), [&](const Selector_layout::Piece& piece) {
+      return under(moved(piece.still, Vector(at)), *pointer);
+    });
+    if (on == S.pieces.end())
+      break;
+    const Box b = moved(on->still, Vector(at));
+    double leave = std::numeric_limits<double>::infinity();
+    if (unit.x() > 0)
+      leave = std::min(leave, (pointer->x() - b.xmin) / unit.x());
+    if (unit.x() < 0)
+      leave = std::min(leave, (pointer->x() - b.xmax) / unit.x());
+    if (unit.y() > 0)
+      leave = std::min(leave, (pointer->y() - b.ymin) / unit.y());
+    if (unit.y() < 0)
+      leave = std::min(leave, (pointer->y() - b.ymax) / unit.y());
+    t += leave + 1;
+  }
+  return move + unit * t;
+}
 
 } // namespace
 
@@ -96,63 +176,65 @@ void Interface::arrange_selector(const std::string& target, std::span<const Sele
           ++row;
         }
   };
-  // Where the pieces reach past the bounds, and whether one stands under
-  // the pointer where it opened (on a thing's edge, the centre is brought
-  // onto the thing away from it).
+  // Judged where it opened (on a thing's edge, the centre is brought onto
+  // the thing, away from the pointer): each arrangement in turn, the first
+  // that needs no move kept; else the one that needs the least.
   const Point centre = anchor->value();
-  auto overflow = [&] {
-    Overflow o;
-    for (const Selector_layout::Piece& piece : S.pieces)
-    {
-      const Box b = moved(piece.still, Vector(centre));
-      o.left |= b.xmin < S.left;
-      o.right |= b.xmax > S.right;
-      o.top |= b.ymin < screen_margin;
-      o.bottom |= b.ymax > screen_height - screen_margin;
-    }
-    return o;
-  };
+  const std::optional<Point> pointer = S.on_bag ? std::nullopt : std::optional(S.opened);
+  std::size_t tried = 0;
+  std::size_t least = 0;
+  double least_move = std::numeric_limits<double>::infinity();
   auto fits = [&] {
-    const Point p = S.on_bag ? centre : S.opened;
-    return !overflow().any() && std::none_of(S.pieces.begin(), S.pieces.end(), [&](const Selector_layout::Piece& piece) {
-      const Box b = moved(piece.still, Vector(centre));
-      return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
-    });
+    const Vector move = fitting_move(S, centre, pointer);
+    // A move that leaves a piece outside its bounds on the other side
+    // (a verb wider than the screen) fits nowhere; half a pixel for the
+    // rounding of the move.
+    const double length =
+      overflow(S, centre + move, 0.5).any() ? std::numeric_limits<double>::infinity() : move.length();
+    if (length < least_move)
+    {
+      least_move = length;
+      least = tried;
+    }
+    ++tried;
+    return length == 0;
   };
 
   build(cross);
   if (!fit || fits())
     return;
-  // The arrangement turned from the edge it reaches past, else from the
-  // pointer; in a corner, or where none holds it, the column on the open
-  // quarter.
-  const Overflow near = overflow();
+  // The arrangement turned from the edge the cross reaches past, else from
+  // the pointer; then the column on each quarter, the open one first.
+  const Overflow near = overflow(S, centre);
   const bool open_left = near.right || (!near.left && centre.x() > (S.left + S.right) / 2);
   const bool open_up = near.bottom || (!near.top && centre.y() > screen_height / 2);
-  if (!((near.top || near.bottom) && (near.left || near.right)))
+  const Vector from_pointer(S.opened, centre);
+  const Arrangement& turned = near.right ? from_right_edge
+                              : near.left ? from_left_edge
+                              : near.top ? from_top_edge
+                              : near.bottom ? from_bottom_edge
+                              : std::abs(from_pointer.x()) > std::abs(from_pointer.y())
+                                ? (from_pointer.x() > 0 ? from_left_edge : from_right_edge)
+                                : (from_pointer.y() > 0 ? from_top_edge : from_bottom_edge);
+  const std::pair<int, int> columns[] = {{open_left ? -1 : 1, open_up ? -1 : 1},
+                                         {open_left ? 1 : -1, open_up ? -1 : 1},
+                                         {open_left ? -1 : 1, open_up ? 1 : -1},
+                                         {open_left ? 1 : -1, open_up ? 1 : -1}};
+  auto build_nth = [&](std::size_t n) {
+    if (n == 0)
+      build(cross);
+    else if (n == 1)
+      build(turned);
+    else
+      build_column(columns[n - 2].first, columns[n - 2].second);
+  };
+  for (std::size_t n = 1; n < 2 + std::size(columns); ++n)
   {
-    const Vector from_pointer(S.opened, centre);
-    const Arrangement* first = near.right ? &from_right_edge
-                               : near.left ? &from_left_edge
-                               : near.top ? &from_top_edge
-                               : near.bottom ? &from_bottom_edge
-                               : std::abs(from_pointer.x()) > std::abs(from_pointer.y())
-                                 ? (from_pointer.x() > 0 ? &from_left_edge : &from_right_edge)
-                                 : (from_pointer.y() > 0 ? &from_top_edge : &from_bottom_edge);
-    build(*first);
+    build_nth(n);
     if (fits())
       return;
   }
-  // The column on the open quarter, else on another where that one holds
-  // it.
-  for (const auto& [left, up] : {std::pair{open_left, open_up}, std::pair{!open_left, open_up},
-                                 std::pair{open_left, !open_up}, std::pair{!open_left, !open_up}})
-  {
-    build_column(left ? -1 : 1, up ? -1 : 1);
-    if (fits())
-      return;
-  }
-  build_column(open_left ? -1 : 1, open_up ? -1 : 1);
+  build_nth(least);
 }
 
 bool Interface::selector_is_hints() const
@@ -192,29 +274,12 @@ void Interface::place_selector()
     return;
   const bool pad = input_mode() == Input_mode::gamepad && !S.on_bag;
   // Its centre where it opened, on its object (the pad's on the object's
-  // label point); then the whole moved in by what still reaches past the
-  // margin, its centre kept on the object's box grown by one gap (the
-  // pad's anywhere, a bag item's along the bar only).
+  // label point), moved as its arrangement was judged to need.
   const Point home = pad ? S.opened : selector_home();
   L.pieces.clear();
   for (const Selector_layout::Piece& piece : S.pieces)
     L.pieces.push_back(moved(piece.rest, Vector(home)));
-  const Box all = bounds(L.pieces);
-  auto inward = [](double lo, double hi, double area_lo, double area_hi) {
-    if (lo < area_lo || hi - lo > area_hi - area_lo)
-      return area_lo - lo;
-    return hi > area_hi ? area_hi - hi : 0.0;
-  };
-  Vector move(inward(all.xmin, all.xmax, S.left, S.right),
-              S.on_bag ? 0.0 : inward(all.ymin, all.ymax, screen_margin, screen_height - screen_margin));
-  // A bag item's verbs keep off the bag's tab even where a long caption
-  // reaches over the item.
-  if (!pad && !S.on_bag)
-    if (const std::optional<Box> object = object_box(m_content, view(), S.object, S.on_bag))
-    {
-      const Box reach = meeting(Box{home.x(), home.y(), home.x(), home.y()}, widened(*object, L.rule.gap()));
-      move = Vector(std::clamp(move.x(), reach.xmin, reach.xmax), std::clamp(move.y(), reach.ymin, reach.ymax));
-    }
+  const Vector move = fitting_move(S, home, pad ? std::nullopt : std::optional(S.opened));
   S.move = move;
   const Point target = home + move;
   // Buttons gliding out from the centre glide to where it now stands.
