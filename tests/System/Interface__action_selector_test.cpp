@@ -580,6 +580,44 @@ TEST_F(Selector_world, by_an_edge_the_verbs_turn_and_the_centre_stays_at_the_cli
     }
 }
 
+// Where no arrangement has room at the click (a thin thing along the top
+// edge; a lower verb longer than the room beside a thing along the bottom),
+// the whole moves in by the least that one needs, off its thing if it
+// must, and on past that only until the pointer is on none of its pieces.
+TEST_F(Selector_world, without_room_at_the_click_it_moves_in_by_the_least_and_off_the_pointer)
+{
+  struct Case
+  {
+    const char* what;
+    Box object;
+    Point at;
+    const char* lower_verb;
+  };
+  const Case cases[] = {
+    {"a thin thing along the top edge", {800, 2, 1100, 27}, {960, 14}, "Use an item on it"},
+    {"a long lower verb along the bottom", {700, 1000, 1100, 1078}, {900, 1002},
+     "Use any item from your bag on it"},
+  };
+  set_interface_scale(c(), 2);
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.what);
+    thing(c(), "post", k.object);
+    c().set<Text>("post_inventory", "label", k.lower_verb);
+    c().emit("Interface", "force_refresh");
+    click(k.at, "post");
+    c().receive("Interface", "force_refresh");
+    no_fault(selector_astray(c()));
+    EXPECT_NE(position("Action_selector"), k.at);
+    popped();
+    no_fault(selector_astray(c()));
+    no_fault(verbs_astray(c()));
+    EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
+    set_status(Status::idle);
+    select();
+  }
+}
+
 TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cross_inwards)
 {
   mode(Input_mode::gamepad);
