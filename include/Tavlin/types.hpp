@@ -56,7 +56,19 @@ enum class Button_orientation : std::int32_t
   UP_NEAR,
   RIGHT_NEAR,
   DOWN_NEAR,
-  LEFT_NEAR
+  LEFT_NEAR,
+  UP_FAR,
+  LEFT_AT_UPPER_RIGHT,
+  RIGHT_AT_LOWER_RIGHT,
+  DOWN_FAR,
+  RIGHT_AT_LOWER_LEFT,
+  LEFT_AT_UPPER_LEFT,
+  LEFT_WIDE,
+  RIGHT_WIDE,
+  UP_AT_UPPER_LEFT,
+  DOWN_AT_UPPER_RIGHT,
+  UP_AT_LOWER_LEFT,
+  DOWN_AT_LOWER_RIGHT
 };
 
 // The interface's own enumerations; System::Interface names them as its

@@ -147,6 +147,7 @@ const std::vector<Interface_text>& interface_texts()
       {.id = "Bag_choose", .optional = true},
       {.id = "Bag_hold", .optional = true},
       {.id = "Bag_nothing_fits", .optional = true},
+      {.id = "Bag_use_item", .optional = true},
       {.id = "Bag", .optional = true},
       {.id = "Bag_empty", .optional = true},
     });

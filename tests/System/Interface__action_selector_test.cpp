@@ -143,7 +143,13 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
        {Case{O::UP_NEAR, Slot::up, {0, -90}, {0, -40}, {0, -14}, Type::OPEN},
         Case{O::RIGHT_NEAR, Slot::right, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
         Case{O::DOWN_NEAR, Slot::down, {0, 90}, {0, 40}, {0, 14}, Type::OPEN},
-        Case{O::LEFT_NEAR, Slot::left, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE}})
+        Case{O::LEFT_NEAR, Slot::left, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE},
+        Case{O::UP_FAR, Slot::up, {0, -110}, {0, -60}, {0, -14}, Type::OPEN},
+        Case{O::LEFT_AT_UPPER_RIGHT, Slot::left, {50, -30}, {50, -30}, {-14, 0}, Type::RIGHT_SIDE},
+        Case{O::RIGHT_AT_LOWER_LEFT, Slot::right, {-50, 30}, {-50, 30}, {14, 0}, Type::LEFT_SIDE},
+        Case{O::LEFT_WIDE, Slot::left, {-60, 0}, {-60, 0}, {-14, 0}, Type::LEFT_SIDE},
+        Case{O::DOWN_AT_UPPER_RIGHT, Slot::down, {28.25, -100}, {28.25, -50}, {0, 14}, Type::OPEN},
+        Case{O::UP_AT_LOWER_LEFT, Slot::up, {-28.25, 100}, {-28.25, 50}, {0, -14}, Type::OPEN}})
   {
     auto slot = Slot(9);
     Vector label, button, start;
@@ -159,7 +165,7 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
   auto slot = Slot(9);
   Vector label(2, 2), button, start;
   Type type = Type::OPEN;
-  ui.compute_action_positions(O(4), slot, label, button, start, type);
+  ui.compute_action_positions(O(16), slot, label, button, start, type);
   EXPECT_EQ(slot, Slot(9));
   EXPECT_EQ(label, Vector(3, 3));
   EXPECT_EQ(type, Type::OPEN);
@@ -437,6 +443,34 @@ TEST_F(Selector_world, the_frame_checker_finds_a_selector_out_of_shape_and_texts
   EXPECT_NE(std::find(over.begin(), over.end(), "lamp_move_label_back over Comment_0"), over.end());
 }
 
+// The frame checker finds a selector whose centre left its object's box
+// grown by one gap, and, as it opens, a piece of it under the pointer where
+// it was opened.
+TEST_F(Selector_world, the_frame_checker_finds_a_selector_off_its_object_or_under_the_pointer)
+{
+  auto keys = [](const std::vector<Covered>& found) {
+    std::vector<std::string> all;
+    for (const Covered& fault : found)
+      all.push_back(fault.key());
+    return all;
+  };
+  thing(c(), "post", {900, 500, 1020, 700});
+  click(Point(960, 600), "post");
+  no_fault(selector_astray(c()));
+  // Its buttons still gliding out: one of them brought under the pointer.
+  c().get<Component::Position>(CURSOR_POSITION)->set(position("Action_selector", "origin"));
+  const Point take = c().get<Component::GUI_position_animation>("post_take_button", "animation")->to();
+  c().get<Component::Position>("Action_selector", "origin")->set(take);
+  c().get<Component::Position>(CURSOR_POSITION)->set(take);
+  const auto under = keys(selector_astray(c()));
+  EXPECT_NE(std::find(under.begin(), under.end(), "post_take_button_back under the pointer"), under.end());
+  // At rest, its centre moved off the post.
+  popped();
+  c().get<Component::Position>("Action_selector", "position")->set(Point(1200, 600));
+  const auto astray = keys(selector_astray(c()));
+  EXPECT_NE(std::find(astray.begin(), astray.end(), "Action_selector outside post grown by a gap"), astray.end());
+}
+
 TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_screen)
 {
   const Point clicks[] = {{2, 540},   {1918, 540}, {960, 2},   {960, 1078}, {10, 10},
@@ -469,6 +503,119 @@ TEST_F(Selector_world, a_click_at_any_edge_keeps_every_button_and_label_on_the_s
           }
         }
     }
+}
+
+// Opened by the pointer on a thing by an edge or in a corner, at every
+// size: by an edge its centre stays at the click along the edge and its
+// verbs turn away from the edge (both side verbs on the open side, or both
+// upper and lower buttons); in a corner every verb stands on the open side;
+// the whole moved by no more than its buttons need. Its centre stays on the thing, every
+// piece on the screen and, as it opens, none under the pointer.
+TEST_F(Selector_world, by_an_edge_the_verbs_turn_and_the_centre_stays_at_the_click)
+{
+  struct Case
+  {
+    const char* what;
+    Box object;
+    Point at;
+    // The open side: -1 left or up, 1 right or down, 0 neither.
+    int open_x;
+    int open_y;
+  };
+  const Case cases[] = {
+    {"by the right edge", {1780, 400, 1915, 700}, {1890, 550}, -1, 0},
+    {"by the left edge", {5, 400, 140, 700}, {30, 550}, 1, 0},
+    {"by the top edge", {800, 2, 1100, 120}, {960, 30}, 0, 1},
+    {"by the bottom edge", {800, 960, 1100, 1078}, {960, 1050}, 0, -1},
+    {"in the top left corner", {2, 2, 150, 150}, {30, 30}, 1, 1},
+    {"in the top right corner", {1770, 2, 1918, 150}, {1890, 30}, -1, 1},
+    {"in the bottom left corner", {2, 930, 150, 1078}, {30, 1050}, 1, -1},
+    {"in the bottom right corner", {1770, 930, 1918, 1078}, {1890, 1050}, -1, -1},
+  };
+  for (const int size : {4, 6, 9, 12})
+    for (const Case& k : cases)
+    {
+      const double s = size / 6.0;
+      SCOPED_TRACE(std::string(k.what) + " at size " + std::to_string(size));
+      set_interface_scale(c(), s);
+      thing(c(), "post", k.object);
+      c().emit("Interface", "force_refresh");
+      click(k.at, "post");
+      // Taken at the frame's end, as the interface does: the selector is
+      // not built again.
+      c().receive("Interface", "force_refresh");
+      // As it opens: its buttons gliding out, the pointer on none of them.
+      no_fault(selector_astray(c()));
+      // Moved, across the edge, by no more than its buttons need: half a
+      // button, its sway and the screen's margin.
+      const Point centre = position("Action_selector");
+      const bool corner = k.open_x != 0 && k.open_y != 0;
+      const double need = (System::label_height / 2 + System::wriggle_amplitude) * s + System::screen_margin;
+      EXPECT_LE(Vector(k.at, centre).length(), need);
+      if (!corner)
+      {
+        EXPECT_EQ(k.open_x == 0 ? centre.x() : centre.y(), k.open_x == 0 ? k.at.x() : k.at.y());
+      }
+      popped();
+      no_fault(selector_astray(c()));
+      no_fault(verbs_astray(c()));
+      EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
+      for (const std::string& action : ids())
+      {
+        const Box verb = back_box(action + "_label");
+        const Point button = position(action + "_button", "global_position");
+        const bool side = action.ends_with("take") || action.ends_with("look");
+        // Which way it stands: a side verb, or an upper or lower button.
+        if (k.open_x != 0 && (corner || side))
+        {
+          EXPECT_TRUE(k.open_x < 0 ? verb.xmax <= centre.x() + 25 * s : verb.xmin >= centre.x() - 25 * s) << action;
+        }
+        if (k.open_y != 0 && (corner || !side))
+        {
+          EXPECT_TRUE(k.open_y < 0 ? button.y() <= centre.y() : button.y() >= centre.y()) << action;
+        }
+      }
+      set_status(Status::idle);
+      select();
+    }
+}
+
+// Where no arrangement has room at the click (a thin thing along the top
+// edge; a lower verb longer than the room beside a thing along the bottom),
+// the whole moves in by the least that one needs, off its thing if it
+// must, and on past that only until the pointer is on none of its pieces.
+TEST_F(Selector_world, without_room_at_the_click_it_moves_in_by_the_least_and_off_the_pointer)
+{
+  struct Case
+  {
+    const char* what;
+    Box object;
+    Point at;
+    const char* lower_verb;
+  };
+  const Case cases[] = {
+    {"a thin thing along the top edge", {800, 2, 1100, 27}, {960, 14}, "Use an item on it"},
+    {"a long lower verb along the bottom", {700, 1000, 1100, 1078}, {900, 1002},
+     "Use any item from your bag on it"},
+  };
+  set_interface_scale(c(), 2);
+  for (const Case& k : cases)
+  {
+    SCOPED_TRACE(k.what);
+    thing(c(), "post", k.object);
+    c().set<Text>("post_inventory", "label", k.lower_verb);
+    c().emit("Interface", "force_refresh");
+    click(k.at, "post");
+    c().receive("Interface", "force_refresh");
+    no_fault(selector_astray(c()));
+    EXPECT_NE(position("Action_selector"), k.at);
+    popped();
+    no_fault(selector_astray(c()));
+    no_fault(verbs_astray(c()));
+    EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
+    set_status(Status::idle);
+    select();
+  }
 }
 
 TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cross_inwards)

@@ -1,4 +1,5 @@
 #include "System/interface_world.hpp"
+#include "support/faces.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
 
@@ -256,6 +257,64 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
     ui.update_inventory();
     EXPECT_EQ(caption(), k.caption);
   }
+}
+
+// An item whose name has no room above it (a face over the bar) is named
+// by the bag's caption instead, one text in the place of two: alone in the
+// plain bag, with what it would be used on in a bag opened for a thing;
+// the caption says the bag's purpose again once the pointer leaves it.
+TEST_F(Inventory_bar, an_items_name_without_room_by_it_is_told_by_the_caption)
+{
+  carry(4);
+  h.action("vase_inventory_i3", {});
+  auto caption = [&] { return Frame_harness::text_of(*image("Inventory_label")); };
+  c().set<Text>("i3", "name", "Coin");
+  c().set<Text>("i3", "state", "inventory");
+  c().set<Text>("vase", "name", "Vase");
+  c().set<Text>("Bag_choose", "text", "{name}: choose an item");
+  c().set<Text>("Bag_use_item", "text", "{name}: use {item} on it");
+  const double top = System::Inventory_bar::open_y(1.0);
+  struct Case
+  {
+    Status status;
+    const char* target;
+    const char* named;
+    const char* after;
+  };
+  for (const Case& k : {Case{Status::in_inventory, "", "Coin", "Inventory"},
+                        Case{Status::object, "vase", "Vase: use Coin on it", "Vase: choose an item"}})
+  {
+    SCOPED_TRACE(k.named);
+    set_status(k.status);
+    c().set<Text>("Interface", "target_object", k.target);
+    h.frames(30);
+    // With room above it, its name stands there.
+    c().set<Text>("Interface", "active_object", "i3");
+    h.frames(2);
+    EXPECT_TRUE(image("i3_label_back")->on());
+    EXPECT_TRUE(names_missing(c()).empty());
+    c().remove("Interface", "active_object");
+    h.frames(2);
+    // A face over the bar, where its name would stand.
+    character("ann", Box{0, top - 160, 1920, top - 2});
+    c().set<Text>("Interface", "active_object", "i3");
+    h.frames(2);
+    EXPECT_FALSE(image("i3_label_back")->on());
+    EXPECT_EQ(caption(), k.named);
+    for (const Covered& fault : names_missing(c()))
+      ADD_FAILURE() << fault.described();
+    c().remove("Interface", "active_object");
+    h.frames(2);
+    EXPECT_EQ(caption(), k.after);
+    for (const char* part : {"_head", "_body"})
+      c().remove(std::string("ann") + part, "image");
+    c().remove("ann", "group");
+  }
+  // The checker finds a hovered item named nowhere.
+  c().set<Text>("Interface", "active_object", "i3");
+  h.frames(2);
+  image("i3_label_back")->on() = false;
+  EXPECT_EQ(names_missing(c()).size(), 1u);
 }
 
 TEST_F(Inventory_bar, items_look_held_active_or_plain)

@@ -1,9 +1,10 @@
 // Seeded random scenes of the interface, each laid out as a frame lays it
 // out and held to the layout's rules (the frame checker's, support/faces.hpp):
 // nothing over a face or a line of talk, the selector's centre on its object
-// and the same place for the same click, the dialog's choices in their
-// size's one band at its text size in every scene, names within reach of
-// their objects. A scene is drawn from its seed
+// and the same place for the same click, the pointer on none of its pieces
+// as it opens, every hovered thing's name shown, the dialog's choices in
+// their size's one band at its text size in every scene, names within reach
+// of their objects. A scene is drawn from its seed
 // alone: characters at random places, objects up to the screen's edges, a
 // selector opened on one of them or on a character, a bag item's verbs, the
 // bag open, names under the pointer or near the player, 1 to 6 dialog choices
@@ -589,8 +590,13 @@ protected:
       set_status(Status::dialog);
       break;
     }
-    // Every pop, glide and fade at its end.
+    // The frame it opens in, its buttons setting out to glide: the pointer
+    // on none of its pieces. Then every pop, glide and fade at its end.
     frame();
+    m_opening.clear();
+    for (const Covered& covered : selector_astray(c()))
+      if (covered.under.entity == "the pointer")
+        m_opening.push_back(covered.described() + " as it opens");
     frame();
   }
 
@@ -605,7 +611,7 @@ protected:
   // What the scene breaks of the rules, one line each.
   std::vector<std::string> faults(const Scene& scene)
   {
-    std::vector<std::string> found;
+    std::vector<std::string> found = m_opening;
     for (const Covered& covered : faces_and_names_covered(c()))
       found.push_back(covered.described());
     switch (scene.focus)
@@ -814,6 +820,8 @@ protected:
   std::vector<std::string> m_made;
   std::vector<std::string> m_verbs;
   std::map<int, double> m_choice_scale;
+  // What the scene's selector broke in the frame it opened in.
+  std::vector<std::string> m_opening;
   // The choices' band of each size, as the first scene with choices there
   // showed it.
   Choice_band_watch m_band;

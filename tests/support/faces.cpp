@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -323,42 +324,41 @@ void scenery_covered(const Content&, const Scene& scene, std::vector<Covered>& c
                                                  : Drawn_box{"scenery", r}});
 }
 
-// The selector's pieces where they rest: none while its buttons glide out
-// from the centre. Each with its slot's way out (up, right, down, left).
-std::vector<std::pair<Drawn_box, Vector>> resting_pieces(const Content& content, const Scene& scene,
-                                                         const std::string& target)
+// The selector's pieces where they rest: a button gliding out from the
+// centre where its glide ends, at the size it grows to.
+std::vector<Drawn_box> resting_pieces(const Content& content, const Scene& scene, const std::string& target)
 {
-  std::vector<std::pair<Drawn_box, Vector>> pieces;
-  const std::string status_verbs = content.get<Component::Status>(GAME_STATUS)->value() == Status::action
-                                     ? "take look move inventory"
-                                     : "combine look use";
+  std::vector<Drawn_box> pieces;
+  const double size = System::label_scale * System::interface_scale(content);
   for (const Drawn_box& piece : scene.selectors)
   {
     if (!piece.entity.starts_with(target + "_"))
       continue;
     const bool button = piece.entity.ends_with("_button_back");
     const std::string action = piece.entity.substr(0, piece.entity.size() - (button ? 12 : 11));
-    if (button && Component::cast<Component::GUI_position_animation>(
-                    content.request<Component::Base>(action + "_button", "animation")))
-      return {};
-    const std::string verb = action.substr(target.size() + 1);
-    const Vector way = verb == "move" || verb == "use"       ? Vector(0, -1)
-                       : verb == "look"                      ? Vector(1, 0)
-                       : verb == "inventory"                 ? Vector(0, 1)
-                       : verb == "take" || verb == "combine" ? Vector(-1, 0)
-                                                             : Vector(0, 0);
-    if (way != Vector(0, 0) && status_verbs.find(verb) != std::string::npos)
-      pieces.push_back({piece, way});
+    auto glide = Component::cast<Component::GUI_position_animation>(
+      content.request<Component::Base>(action + "_button", "animation"));
+    auto image = Component::cast<Image>(content.request<Component::Base>(piece.entity, "image"));
+    if (!button || !glide || !image)
+    {
+      pieces.push_back(piece);
+      continue;
+    }
+    const Point at = glide->to();
+    const double w = image->width() * size / 2;
+    const double h = image->height() * size / 2;
+    pieces.push_back({piece.entity, Box{at.x() - w, at.y() - h, at.x() + w, at.y() + h}});
   }
   return pieces;
 }
 
 // Where the selector opened by the pointer or a finger stands: its centre
-// where it opened (a bag item's above the item), brought onto its object's
-// drawn box (a room object's picture through the camera, a character's
-// body and head together, a bag item's picture on the bar as it rests open)
-// grown by one gap, then the whole of it inside the screen's margin. Off
-// that place only where a text stands in its way.
+// on its object's drawn box (a room object's picture through the camera, a
+// character's body and head together, a bag item's picture on the bar as
+// it rests open) grown by one gap, where it opened (a bag item's: above
+// the item) brought onto that box, moved only by what brings its pieces
+// inside the screen's margin; and, while its buttons glide out, none of
+// them nor of its verbs under the pointer.
 void selector_astray(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   // The pad's selector opens at its object's label point, not where a
@@ -377,41 +377,79 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const double s = System::interface_scale(content);
   const Box object = grown(*box, System::clear_gap * s);
   const Point c = at->value();
+  // A pixel of rounding. A bag item's stands above it, over it across,
+  // unless the bag's tab reaches over the item: then off the tab.
   const bool bag = in_bag(content, target);
-  Point home = bag ? Point((object.xmin + object.xmax) / 2,
-                           System::Inventory_bar::open_y(s)
-                             - (System::label_height / 2 + System::clear_gap + System::wriggle_amplitude) * s)
-                   : origin ? origin->value()
-                            : c;
-  home = Point(std::clamp(home.x(), object.xmin, object.xmax), std::clamp(home.y(), object.ymin, object.ymax));
-  // The whole selector, its sway outwards included, brought inside the
-  // screen's margin.
+  auto tab = box_of(content, "Chamfer", false);
+  const bool under_tab = bag && tab && tab->xmax + 50 > object.xmin;
+  // The pointer, right after it opened, on none of its pieces.
+  const bool opening = std::any_of(scene.selectors.begin(), scene.selectors.end(), [&](const Drawn_box& piece) {
+    return button_of(piece.entity, target)
+           && content.request<Component::Base>(piece.entity.substr(0, piece.entity.size() - 5), "animation");
+  });
+  // The pointer still where it opened the selector (on a bag item: still
+  // on the item), not gone on to a verb.
+  const Point pointer = content.value<Component::Position>(CURSOR_POSITION);
+  const bool where_opened = origin ? pointer == origin->value()
+                                   : in_bag(content, target) && pointer.x() >= object.xmin && pointer.x() <= object.xmax
+                                       && pointer.y() >= object.ymin && pointer.y() <= object.ymax;
+  if (opening && where_opened)
+    for (const Drawn_box& piece : pieces)
+      if (piece.box.xmin <= pointer.x() && pointer.x() <= piece.box.xmax && piece.box.ymin <= pointer.y()
+          && pointer.y() <= piece.box.ymax)
+        covered.push_back({piece, {"the pointer", pointer.box()}, "under"});
+
+  // A room object's centre leaves that box only where no place on it lets
+  // the pieces, and the centre they glide out from, stand inside the
+  // screen's margin (a thin thing along an edge): then at the least move
+  // that brings them in, or, where the pointer that opened it would be on
+  // a piece there, moved on only until it is on none. A wriggle of slack
+  // each way, and a pixel of rounding.
   const double sway = System::wriggle_amplitude * s;
-  Box all = pieces.front().first.box;
-  for (const auto& [piece, way] : pieces)
-    all = joined(all, grown(piece.box, sway));
-  const double m = System::screen_margin;
-  auto fitted = [](double p, double lo, double hi, double area_lo, double area_hi) {
-    if (p + lo < area_lo)
-      return area_lo - lo;
-    return p + hi > area_hi ? area_hi - hi : p;
-  };
-  home = Point(fitted(home.x(), all.xmin - c.x(), all.xmax - c.x(), m, System::screen_width - m),
-               fitted(home.y(), all.ymin - c.y(), all.ymax - c.y(), m, System::screen_height - m));
-  // A wriggle of slack each way, and a pixel of rounding.
   const double slack = 2 * sway + 1;
-  const bool in_the_way = !scene.speech.empty() || (!scene.tab.empty() && bag);
-  const bool moved_off = bag ? std::abs(c.y() - home.y()) > slack
-                             : std::abs(c.x() - home.x()) > slack || std::abs(c.y() - home.y()) > slack;
-  if (moved_off && !in_the_way)
+  Box spread = c.box();
+  for (const Drawn_box& piece : pieces)
+    spread = joined(spread, piece.box);
+  auto least = [&](double p, double lo, double hi, double area_lo, double area_hi, double object_lo,
+                   double object_hi) {
+    if (object_lo - 1 <= p && p <= object_hi + 1)
+      return p;
+    // The centres that keep the pieces inside the area: from first to last.
+    const double first = area_lo - lo;
+    const double last = std::max(first, area_hi - hi);
+    return p < object_lo ? std::min(last, object_lo) : std::max(first, object_hi);
+  };
+  const double m = System::screen_margin;
+  const Point fitted(
+    least(c.x(), spread.xmin - c.x(), spread.xmax - c.x(), m, System::screen_width - m, object.xmin, object.xmax),
+    least(c.y(), spread.ymin - c.y(), spread.ymax - c.y(), m, System::screen_height - m, object.ymin, object.ymax));
+  auto under = [](const Box& b, const Point& p) {
+    return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
+  };
+  auto pointer_on = [&](const Vector& by, double grow) {
+    return origin && std::any_of(pieces.begin(), pieces.end(), [&](const Drawn_box& piece) {
+             return under(grown(moved(piece.box, by), grow), origin->value());
+           });
+  };
+  const bool off = std::abs(c.x() - fitted.x()) > slack || std::abs(c.y() - fitted.y()) > slack;
+  const bool for_the_pointer = pointer_on(Vector(c, fitted), 0) && pointer_on(Vector(0, 0), slack);
+  const bool outside =
+    bag ? c.x() < object.xmin - 1 || c.x() > object.xmax + 1 : off && !for_the_pointer;
+  if (!under_tab && outside)
+    covered.push_back({{"Action_selector", c.box()}, {target + " grown by a gap", object}, "outside"});
+
+  // A bag item's stands at its height over the bar, brought onto the item:
+  // it moves along the bar only.
+  const double above_bar = System::Inventory_bar::open_y(s)
+                           - (System::label_height / 2 + System::clear_gap + System::wriggle_amplitude) * s;
+  const Point home(c.x(), std::clamp(above_bar, object.ymin, object.ymax));
+  if (bag && std::abs(c.y() - home.y()) > slack)
     covered.push_back({{"Action_selector", c.box()}, {target + " opened at " + boxed({"", home.box()}), home.box()},
                        "far from"});
 }
 
-// The selector opened on an object or a bag item, of another shape than
-// every selector of its interface size: each button at the selector's
-// distance from its centre, each verb beside its button on the outer side,
-// drawn at the size of its button; or a verb of it missing.
+// The selector opened on an object or a bag item with a verb of it not
+// shown, or a piece drawn at another size than its buttons'.
 void selector_misshapen(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   const std::string target = selector_target(content);
@@ -427,47 +465,17 @@ void selector_misshapen(const Content& content, const Scene& scene, std::vector<
     if (!image || !image->on())
       covered.push_back({{back, Box{0, 0, 0, 0}}, {target + "'s selector", at->value().box()}, "missing from"});
   }
-  const auto pieces = resting_pieces(content, scene, target);
-  const double s = System::interface_scale(content);
-  const Point c = at->value();
-  const double slack = System::wriggle_amplitude * s + 1;
-  const double size = System::label_scale * s;
-  for (const auto& [piece, way] : pieces)
+  const double size = System::label_scale * System::interface_scale(content);
+  for (const Drawn_box& piece : scene.selectors)
   {
-    const bool button = piece.entity.ends_with("_button_back");
-    const Box& b = piece.box;
-    const Point middle = Point::center(b);
-    // Where it should stand: a button's middle, the end of a verb's back
-    // nearest the centre (a side verb's) or its middle (an upper or lower
-    // verb's), from the centre.
-    const double button_off = System::selector_button_distance * s;
-    const double verb_off = (System::selector_button_distance + System::label_height) * s;
-    const double side_off = (System::selector_button_distance - System::label_height / 2) * s;
-    Vector off;
-    Vector should;
-    if (button)
-    {
-      off = Vector(c, middle);
-      should = way * button_off;
-    }
-    else if (way.x() == 0)
-    {
-      off = Vector(c, middle);
-      should = way * verb_off;
-    }
-    else
-    {
-      off = Vector(way.x() > 0 ? b.xmin - c.x() : b.xmax - c.x(), middle.y() - c.y());
-      should = way * side_off;
-    }
+    if (!piece.entity.starts_with(target + "_") || content.request<Component::Base>(piece.entity, "animation"))
+      continue;
     auto image = Component::cast<Image>(content.request<Component::Base>(piece.entity, "image"));
-    const bool sized = image && std::abs(image->scale() - size) < 1e-6;
-    if (std::abs(off.x() - should.x()) > slack || std::abs(off.y() - should.y()) > slack || !sized)
+    if (image && std::abs(image->scale() - size) > 1e-6)
     {
       std::ostringstream detail;
-      detail << "(at " << off.x() << ", " << off.y() << " from its centre, not " << should.x() << ", " << should.y()
-             << "; drawn at " << (image ? image->scale() : 0) << ", not " << size << ")";
-      covered.push_back({piece, {target + "'s selector", c.box()}, "out of the shape of", detail.str()});
+      detail << "(drawn at " << image->scale() << ", not " << size << ")";
+      covered.push_back({piece, {target + "'s selector", at->value().box()}, "out of the shape of", detail.str()});
     }
   }
 }
@@ -544,6 +552,31 @@ void names_astray(const Content& content, const Scene& scene, std::vector<Covere
     if (const auto box = object_box(content, object); box && !touches(label.box, grown(*box, reach)))
       covered.push_back({label, {object + " grown by a label's height", grown(*box, reach)}, "far from"});
   }
+}
+
+// The thing under the pointer with its name shown nowhere: neither its
+// label by it nor, for a bag item, the bag's caption.
+void names_missing(const Content& content, const Scene&, std::vector<Covered>& covered)
+{
+  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
+  if (input_mode(content) != Input_mode::mouse
+      || (top != Status::idle && top != Status::in_inventory && top != Status::object))
+    return;
+  const std::string hovered = content.value<Component::Simple<std::string>>("Interface", "active_object", "");
+  auto name = content.request<Component::Simple<std::string>>(hovered, "name");
+  if (hovered.empty() || !name || !in_bag(content, hovered))
+    return;
+  auto label = Component::cast<Image>(content.request<Component::Base>(hovered + "_label_back", "image"));
+  if (label && label->on())
+    return;
+  auto table = content.request<Component::Locale>("Game", "locale");
+  const std::string* translated = table ? table->request(name->value()) : nullptr;
+  const std::string said = translated ? *translated : name->value();
+  auto caption = Component::cast<Image>(content.request<Component::Base>("Inventory_label", "image"));
+  if (caption && in_bag(content, hovered) && Frame_harness::text_of(*caption).find(said) != std::string::npos)
+    return;
+  const Box where = object_box(content, hovered).value_or(Box{0, 0, 0, 0});
+  covered.push_back({{hovered + " under the pointer", where}, {"its name", where}, "shown without"});
 }
 
 void choices_of_two_sizes(const Content&, const Scene& scene, std::vector<Covered>& covered)
@@ -675,6 +708,11 @@ std::vector<Covered> selector_misshapen(const Content& content)
   return faults_of(content, selector_misshapen);
 }
 
+std::vector<Covered> names_missing(const Content& content)
+{
+  return faults_of(content, names_missing);
+}
+
 std::vector<Covered> texts_overlapping(const Content& content)
 {
   return faults_of(content, texts_overlapping);
@@ -687,7 +725,7 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
   for (const Rule rule : std::initializer_list<Rule>{faces_covered, names_covered, speech_covered, scenery_covered,
                                                     selector_astray, selector_misshapen, verbs_astray,
                                                     texts_overlapping, names_astray, choices_of_two_sizes,
-                                                    talk_narrowed})
+                                                    names_missing, talk_narrowed})
     rule(content, scene, covered);
   return covered;
 }

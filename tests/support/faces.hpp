@@ -43,15 +43,15 @@ std::optional<Box> object_box(const Content& content, const std::string& object)
 
 // A thing placed where the interface must not place it: a text over a head
 // or over another text; a selector or a name away from its object; a
-// selector of another shape than its size's, or missing a verb; a
-// selector's verb under a button or past the screen's edge; dialog choices
-// of two sizes.
+// selector missing a verb, or opened under the pointer; a selector's verb
+// under a button or past the screen's edge; dialog choices of two sizes; a
+// hovered thing whose name shows nowhere.
 struct Covered
 {
   Drawn_box text;
   Drawn_box under;
   // How the two stand: "over", "far from", "under", "past the edge of", "of
-  // another size than", "out of the shape of", "missing from".
+  // another size than", "out of the shape of", "missing from", "outside", "shown without".
   std::string how = "over";
   // What the boxes do not say (the sizes of two choices).
   std::string detail = "";
@@ -85,16 +85,18 @@ std::vector<Covered> speech_covered(const Content& content);
 // left behind once the lock has closed.
 std::vector<Covered> scenery_covered(const Content& content);
 // The centre of the action selector opened by the pointer or a finger, or
-// of a bag item's verbs, away from where it opened (a bag item's: above the
-// item) brought onto its object's drawn box grown by one gap and then, the
-// whole selector, inside the screen's margin; unless a text stands in the
-// way there.
+// of a bag item's verbs, off its object's drawn box grown by one gap, or
+// away from where it opened (a bag item's: above the item) brought onto
+// that box and then moved by no more than brings the whole selector inside
+// the screen's margin; or, while its buttons glide out, one of its buttons
+// or verbs under the pointer where it opened the selector.
 std::vector<Covered> selector_astray(const Content& content);
-// The action selector or a bag item's verbs of another shape than every
-// selector of its interface size (each button at the selector's distance
-// from its centre, each verb beside its button on the outer side, all drawn
-// at the size of the buttons), or a verb of it not shown.
+// The action selector or a bag item's verbs with a verb of it not shown,
+// or a piece at rest drawn at another size than its buttons'.
 std::vector<Covered> selector_misshapen(const Content& content);
+// The object or bag item under the pointer (mouse) with its name shown
+// nowhere: neither by it nor, for a bag item, in the bag's caption.
+std::vector<Covered> names_missing(const Content& content);
 // Two texts of the interface over each other: names, the selector's pieces,
 // lines of talk, notifications, the bag's tab and caption, dialog choices,
 // the pad's hints, a lock's result.

@@ -110,6 +110,8 @@ public:
   // Moves the whole way by the vector: what it moves was moved with what it
   // stands on.
   void shift(const Tavlin::Vector& by);
+  // Where the move ends.
+  const Point& to() const { return m_to; }
 
 private:
   std::shared_ptr<Position> m_position;

@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -28,6 +29,7 @@ namespace Tavlin::System
 {
 
 struct Placed_kind;
+struct Names_layout;
 
 // The four places of the action selector's actions around its centre,
 // which also number them.
@@ -106,6 +108,7 @@ public:
 
 private:
   friend struct Interface_test_access;
+  friend struct Names_layout;
 
   // Raises a back's half-width h to a multiple of the step that keeps a
   // back drawn at scale s on whole pixels.
@@ -131,6 +134,36 @@ private:
   void add_button_glyph(const std::string& button, const std::string& member);
   void build_action_choice(const std::string& target,
                            const std::array<std::string, 4>& button_texts);
+  // A verb of a selector on an object or a bag item: its slot and its
+  // button's text.
+  struct Selector_verb
+  {
+    const char* verb;
+    Selector_slot slot;
+    std::string text;
+  };
+  // Where an action of the selector stands, at scale 1, when not by an
+  // orientation's row: its slot, its verb's anchor, its button, where its
+  // button starts to glide, its verb's type, and the orientation whose way
+  // it wriggles.
+  struct Action_spot
+  {
+    Selector_slot slot;
+    Vector label;
+    Vector button;
+    Vector start;
+    Label_type type;
+    Button_orientation way;
+  };
+  void make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
+                   const std::string& button_text, const Position_handle& anchor, Animation_style style);
+  // Makes the verbs around the anchor in the arrangement that keeps them
+  // inside their bounds (with fit; else the cross).
+  void arrange_selector(const std::string& target, std::span<const Selector_verb> verbs,
+                        const Position_handle& anchor, bool fit);
+  // Where the selector opened by the pointer or a finger centres: where it
+  // opened, brought onto its object's drawn box grown by one gap.
+  Point selector_home() const;
   void build_inventory_choice(const std::string& target);
   // Where the action choice on the target opens: the point where it was
   // first built since it was opened (Action_selector:origin, kept for the

@@ -65,6 +65,8 @@ inline constexpr double inactive_label_factor = 0.75;
 
 // The action selector's buttons stand this far from its centre at scale 1.
 inline constexpr double selector_button_distance = 40;
+// Its buttons are this wide each side of their middle at scale 1.
+inline constexpr double selector_button_half_width = 20;
 
 // The interface's appearances, fades and slides last this long, in seconds
 // of the interface's clock.

@@ -15,6 +15,8 @@
 #include <Tavlin/Utils/string.hpp>
 #include "Interface__layout.hpp"
 
+#include <cmath>
+
 #include <algorithm>
 #include <array>
 #include <vector>
@@ -42,18 +44,39 @@ struct Action_place
   Label_type type;
 };
 
-// A button is 40 x 50 and a label 50 high at scale 1: the four actions
-// stand around the centre, each button 40 from it, the verbs of the upper
-// and lower ones beyond their buttons (touching them, their text clear of
-// them), those of the sides beside them.
+// A button is 40 x 50 and a label 50 high at scale 1: the actions stand
+// around the centre in the rows of their orientations, the verbs of the
+// upper and lower ones beyond their buttons (touching them, their text
+// clear of them), those of the sides beside them.
 constexpr double button_off = selector_button_distance;
 constexpr double verb_beyond = selector_button_distance + label_height;
+constexpr double far_off = 60;
+constexpr double aside = 50;
+constexpr double wide = 60;
+constexpr double slant = 28.25;
+constexpr double slant_off = 50;
+// The side verbs turned from an edge stand one above the other, two
+// wriggles' sway apart.
+constexpr double side_row = (label_height + 2 * wriggle_amplitude) / 2;
 const Action_place placements[] = {
   {Selector_slot::up, {0, -verb_beyond}, {0, -button_off}, {0, -14}, false, Label_type::PLAIN},
   {Selector_slot::right, {button_off, 0}, {button_off, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
   {Selector_slot::down, {0, verb_beyond}, {0, button_off}, {0, 14}, false, Label_type::PLAIN},
   {Selector_slot::left, {-button_off, 0}, {-button_off, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {Selector_slot::up, {0, -far_off - label_height}, {0, -far_off}, {0, -14}, false, Label_type::PLAIN},
+  {Selector_slot::left, {aside, -side_row}, {aside, -side_row}, {-14, 0}, true, Label_type::RIGHT_SIDE},
+  {Selector_slot::right, {aside, side_row}, {aside, side_row}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {Selector_slot::down, {0, far_off + label_height}, {0, far_off}, {0, 14}, false, Label_type::PLAIN},
+  {Selector_slot::right, {-aside, side_row}, {-aside, side_row}, {14, 0}, true, Label_type::LEFT_SIDE},
+  {Selector_slot::left, {-aside, -side_row}, {-aside, -side_row}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {Selector_slot::left, {-wide, 0}, {-wide, 0}, {-14, 0}, true, Label_type::LEFT_SIDE},
+  {Selector_slot::right, {wide, 0}, {wide, 0}, {14, 0}, true, Label_type::RIGHT_SIDE},
+  {Selector_slot::up, {-slant, -slant_off - label_height}, {-slant, -slant_off}, {0, -14}, false, Label_type::PLAIN},
+  {Selector_slot::down, {slant, -slant_off - label_height}, {slant, -slant_off}, {0, 14}, false, Label_type::PLAIN},
+  {Selector_slot::up, {-slant, slant_off + label_height}, {-slant, slant_off}, {0, -14}, false, Label_type::PLAIN},
+  {Selector_slot::down, {slant, slant_off + label_height}, {slant, slant_off}, {0, 14}, false, Label_type::PLAIN},
 };
+static_assert(std::size(placements) == 16, "a row for each orientation");
 
 } // namespace
 
@@ -106,45 +129,93 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
                                 Button_orientation orientation, const std::string& button_text,
                                 const Position_handle& anchor, Animation_style style)
 {
+  Action_spot spot{Selector_slot::up, Vector(0, 0), Vector(0, 0), Vector(0, 0), Label_type::PLAIN, orientation};
+  compute_action_positions(orientation, spot.slot, spot.label, spot.button, spot.start, spot.type);
+  // Unscaled: make_action scales them.
+  const double s = interface_scale();
+  spot.label = spot.label * (1 / s);
+  spot.button = spot.button * (1 / s);
+  spot.start = spot.start * (1 / s);
+  make_action(id, verb, spot, button_text, anchor, style);
+}
+
+void Interface::make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
+                            const std::string& button_text, const Position_handle& anchor, Animation_style style)
+{
   const double s = interface_scale();
   const std::string text = verb_text(id, verb);
-  Selector_slot slot = Selector_slot::up;
-  Vector label_offset;
-  Vector button_offset;
-  Vector start_offset;
-  Label_type type = Label_type::PLAIN;
-  compute_action_positions(orientation, slot, label_offset, button_offset, start_offset, type);
+  const Selector_slot slot = spot.slot;
+  const Button_orientation orientation = spot.way;
+  Vector label_offset = spot.label * s;
+  const Vector button_offset = spot.button * s;
+  const Vector start_offset = spot.start * s;
+  const Label_type type = spot.type;
   const std::string action = id.empty() ? "Default_" + verb : id + "_" + verb;
   m_action_ids[std::size_t(slot)] = action;
+  Selector_layout& S = m_layout->selector;
 
   // The layout measures each back where it rests around the centre, its
   // sway outwards included; a button that glides out from the centre over
   // all its way.
   const double sway = wriggle_amplitude * s;
+  const Vector way = wriggle_direction(orientation);
   auto measure = [&](const std::string& back, const Vector& at, bool glides, bool verb) {
     auto image = m_content.get<Image>(back, "image");
-    Box rest = resting(*image, at, slot, sway);
+    const Box still = resting(*image, at, way, sway);
+    Box rest = still;
     if (glides)
       rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
                  std::max(rest.ymax, 0.0)};
-    Layout::Selector_piece piece;
+    Selector_layout::Piece piece;
     piece.slot = slot;
     piece.action = action;
     piece.back = image;
+    piece.still = still;
     piece.rest = rest;
     piece.verb = verb;
-    m_layout->selector.push_back(std::move(piece));
+    S.pieces.push_back(std::move(piece));
   };
 
   if (!id.empty())
   {
-    // The verb beside its button on the outer side, at the size of its
-    // button, always shown: every selector of one interface size has one
-    // shape.
+    // The verb by its button, at the size of its button, always shown.
     const std::string label = action + "_label";
     create_label(label, text, type, Collision_type::BOX, 1.0);
-    update_label(label, type, wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false),
-                 1.0);
+    auto hang = [&] {
+      update_label(label, type,
+                   wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false), 1.0);
+    };
+    hang();
+    // A verb above or below its buttons reads away from the edge it is
+    // turned from: those far up or down kept within the selector's bounds,
+    // those beside the upper or lower pair ending at its button's side.
+    const Image& back = *m_content.get<Image>(label + "_back", "image");
+    const double h = back.width() * back.scale() / 2;
+    const double b = anchor->value().x() + label_offset.x()
+                     + m_content.get<Relative>(label + "_back", "position")->offset().x();
+    double dx = 0;
+    switch (orientation)
+    {
+    case O::UP_FAR:
+    case O::DOWN_FAR:
+      dx = std::trunc(b - h < S.left ? S.left - b + h : b + h > S.right ? S.right - b - h : 0.0);
+      break;
+    case O::UP_AT_UPPER_LEFT:
+    case O::UP_AT_LOWER_LEFT:
+      dx = selector_button_half_width * s - h;
+      break;
+    case O::DOWN_AT_UPPER_RIGHT:
+    case O::DOWN_AT_LOWER_RIGHT:
+      dx = h - selector_button_half_width * s;
+      break;
+    default:
+      break;
+    }
+    if (dx != 0)
+    {
+      label_offset = label_offset + Vector(dx, 0);
+      hang();
+    }
     measure(label + "_back", label_offset + m_content.get<Relative>(label + "_back", "position")->offset(),
             false, true);
     animate_label(label, style, false, Point(0, 0));
@@ -174,8 +245,8 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
   measure(button + "_back", button_offset, glides, false);
   if (glides)
   {
-    m_layout->selector.back().anchor = button_anchor;
-    m_layout->selector.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
+    S.pieces.back().anchor = button_anchor;
+    S.pieces.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
   }
 }
 
@@ -188,8 +259,6 @@ void Interface::reset_action_selector()
     id.clear();
   }
   m_layout->selector.clear();
-  m_layout->selector_move = Vector(0, 0);
-  m_layout->selector_placed = false;
 }
 
 void Interface::set_action_selector(Selector_type type, const std::string& target)
@@ -217,8 +286,8 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
     const std::string& right = m_action_ids[std::size_t(Selector_slot::right)];
     delete_label(right + "_label", true);
     delete_label(right + "_button", true);
-    std::erase_if(m_layout->selector,
-                  [&](const Layout::Selector_piece& piece) { return piece.slot == Selector_slot::right; });
+    std::erase_if(m_layout->selector.pieces,
+                  [&](const Selector_layout::Piece& piece) { return piece.slot == Selector_slot::right; });
     m_selector_target = target;
     right_of_idle_hints(m_content.get<Component::Position>("Gamepad_hints", "position"));
     return;
@@ -292,18 +361,25 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
 void Interface::build_action_choice(const std::string& target,
                                     const std::array<std::string, 4>& texts)
 {
-  // Around the point opened on its object: the layout brings its centre
-  // onto the object and the whole cross inside the screen.
-  const Point origin = action_choice_origin(target, input_mode());
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", origin, true);
-  m_layout->selector_object = target;
-  m_layout->selector_on_bag = false;
-  m_layout->selector_home = origin;
-  m_layout->selector_at = origin;
-  generate_action(target, "take", O::LEFT_NEAR, texts[0], anchor, Style::POP);
-  generate_action(target, "look", O::RIGHT_NEAR, texts[1], anchor, Style::POP);
-  generate_action(target, "move", O::UP_NEAR, texts[2], anchor, Style::POP);
-  generate_action(target, "inventory", O::DOWN_NEAR, texts[3], anchor, Style::POP);
+  // Opened by the pointer or a finger: centred where the player chose, on
+  // the object, in the arrangement that keeps it on the screen. With the
+  // pad: the cross on the object's label point.
+  const Input_mode mode = input_mode();
+  Selector_layout& S = m_layout->selector;
+  S.object = target;
+  S.on_bag = false;
+  S.opened = action_choice_origin(target, mode);
+  S.left = screen_margin;
+  S.right = screen_width - screen_margin;
+  const bool pad = mode == Input_mode::gamepad;
+  const Point home = pad ? S.opened : selector_home();
+  S.at = home;
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);
+  const Selector_verb verbs[] = {{"take", Selector_slot::left, texts[0]},
+                                 {"look", Selector_slot::right, texts[1]},
+                                 {"move", Selector_slot::up, texts[2]},
+                                 {"inventory", Selector_slot::down, texts[3]}};
+  arrange_selector(target, verbs, anchor, !pad);
 }
 
 Point Interface::action_choice_origin(const std::string& target, Input_mode mode)
@@ -328,19 +404,23 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
 
 void Interface::build_inventory_choice(const std::string& target)
 {
-  // By their item on the bar: the item's verbs beside it and above it, the
-  // centre at the top of the item as it rests with the bar open.
+  // By their item on the bar: the centre over the item as it rests with
+  // the bar open, the verbs within the bar, clear of its tab.
   const double s = interface_scale();
-  const Point home(m_content.get<Component::Position>(target, "position")->value().x(),
+  Selector_layout& S = m_layout->selector;
+  S.object = target;
+  S.on_bag = true;
+  S.opened = Point(m_content.get<Component::Position>(target, "position")->value().x(),
                    Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);
-  m_layout->selector_object = target;
-  m_layout->selector_on_bag = true;
-  m_layout->selector_home = home;
-  m_layout->selector_at = home;
-  generate_action(target, "combine", O::LEFT_NEAR, "", anchor, Style::POP);
-  generate_action(target, "look", O::RIGHT_NEAR, "", anchor, Style::POP);
-  generate_action(target, "use", O::UP_NEAR, "", anchor, Style::POP);
+  S.left = std::max(m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
+                    bag_tab(Inventory_bar::open_y(s)).xmax + clear_gap * s);
+  S.right = screen_width - screen_margin * s;
+  S.at = S.opened;
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", S.opened, true);
+  const Selector_verb verbs[] = {{"combine", Selector_slot::left, ""},
+                                 {"look", Selector_slot::right, ""},
+                                 {"use", Selector_slot::up, ""}};
+  arrange_selector(target, verbs, anchor, true);
 }
 
 bool Interface::idle_hint_due()

@@ -27,7 +27,7 @@ void Interface::remove_object_label(const std::string& object)
   highlight_object(object, 0);
   const std::string id = object + "_label";
   delete_label(id, true);
-  std::erase_if(m_layout->labels, [&](const Layout::Label& label) { return label.id == id; });
+  std::erase_if(m_layout->names.labels, [&](const Names_layout::Label& label) { return label.id == id; });
 }
 
 void Interface::update_active_objects()
@@ -159,13 +159,13 @@ std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::
 {
   // Made again (on the pointer's other side, at another size), a label
   // takes its turn after those made since: its old place goes.
-  auto& labels = m_layout->labels;
-  Layout::Label label;
+  auto& labels = m_layout->names.labels;
+  Names_layout::Label label;
   label.id = id;
   label.home = home;
   label.room = room;
   label.object = object;
-  const auto old = std::find_if(labels.begin(), labels.end(), [&](const Layout::Label& l) { return l.id == id; });
+  const auto old = std::find_if(labels.begin(), labels.end(), [&](const Names_layout::Label& l) { return l.id == id; });
   if (old != labels.end())
   {
     label.placed = old->placed;
@@ -180,7 +180,7 @@ std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::
   if (!label.placed)
     label.placed = std::make_shared<Component::Absolute_position>(id, "placed_position", Point(0, 0), true);
   // Until the layout's next pass, at home.
-  label.placed->set(Layout::home_of(label, m_content) + (label.move.is_invalid() ? Vector(0, 0) : label.move));
+  label.placed->set(Names_layout::home_of(label, m_content) + (label.move.is_invalid() ? Vector(0, 0) : label.move));
   labels.push_back(std::move(label));
   return labels.back().placed;
 }

@@ -50,6 +50,23 @@ std::string Interface::bag_purpose() const
   const std::string target = m_content.value<Text>("Interface", "target_object", "");
   const std::string held = m_content.value<Text>("Interface", "source_object", "");
   const bool open = status()->is(Status::object) || (status()->is(Status::in_inventory) && !held.empty());
+  // An item under the pointer whose name has no room by it: the caption
+  // names it, in the bag's place, or says what it would be used on.
+  const std::string& hovered = m_layout->names.unplaced_item;
+  if (!hovered.empty() && hovered != held)
+  {
+    const std::string item = locale(m_content.value<Text>(hovered, "name"));
+    if (!open || (target.empty() && held.empty()))
+      return item;
+    const std::string on = locale(m_content.value<Text>(target.empty() ? hovered : target, "name"));
+    const std::string used = target.empty() ? locale(m_content.value<Text>(held, "name")) : item;
+    std::string words = optional_text("Bag_use_item", "{name}: use {item} on it");
+    if (const auto at = words.find("{name}"); at != std::string::npos)
+      words.replace(at, 6, on);
+    if (const auto at = words.find("{item}"); at != std::string::npos)
+      words.replace(at, 6, used);
+    return words;
+  }
   if (!open || (target.empty() && held.empty()))
     return locale_get("Inventory", "label");
 

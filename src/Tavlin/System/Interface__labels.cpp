@@ -61,23 +61,6 @@ int margin(Label_type type)
   }
 }
 
-// The unit direction in which an anchor of this orientation wriggles.
-Vector direction(Button_orientation orientation)
-{
-  switch (orientation)
-  {
-  case Button_orientation::UP_NEAR:
-    return {0, -1};
-  case Button_orientation::DOWN_NEAR:
-    return {0, 1};
-  case Button_orientation::RIGHT_NEAR:
-    return {1, 0};
-  case Button_orientation::LEFT_NEAR:
-    return {-1, 0};
-  }
-  return {0, 0};
-}
-
 } // namespace
 
 int Interface::rounded_half_width(int h, double s)
@@ -271,7 +254,7 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     m_content.set<Relative>(id, "position", anchor, Vector(text_dx, 0), 1.0);
   auto back_place = m_content.set<Relative>(id + "_back", "position", anchor, Vector(back_dx, 0), 1.0);
   // A label the layout places is measured by its back as now hung.
-  for (Layout::Label& label : m_layout->labels)
+  for (Names_layout::Label& label : m_layout->names.labels)
     if (label.id == id)
     {
       label.group = m_content.request<Component::Group>(id, "group");
@@ -315,7 +298,7 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
     // Starts near its rest point.
     phase = -std::numbers::pi / 2 - clock->value() / 0.75 - 0.25;
 
-  const Vector unit = direction(orientation);
+  const Vector unit = wriggle_direction(orientation);
   const bool vertical = orientation == Button_orientation::UP_NEAR;
   auto function = [=](const std::string&) {
     const double u = std::sin(clock->value() / 0.75 + phase);

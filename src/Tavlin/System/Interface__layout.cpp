@@ -45,12 +45,8 @@ using Relative = Component::Relative_position;
 using Text = Component::Simple<std::string>;
 using K = Keep_off;
 
-const Ways any_way{};
+} // namespace
 
-// The drawn box of what a name or a selector belongs to: an object's
-// picture, a character's body and head as seen through the camera; a bag
-// item's picture where it rests once the bar is open. None when nothing of
-// it is drawn.
 std::optional<Box> object_box(const Content& content, const View& view, const std::string& id, bool in_bag)
 {
   static thread_local std::string part;
@@ -78,13 +74,10 @@ std::optional<Box> object_box(const Content& content, const View& view, const st
   return box;
 }
 
-// The moves that keep a box of pieces meeting another box.
 Box meeting(const Box& pieces, const Box& other)
 {
   return Box{other.xmin - pieces.xmax, other.ymin - pieces.ymax, other.xmax - pieces.xmin, other.ymax - pieces.ymin};
 }
-
-} // namespace
 
 Box drawn_box(const Image& image, const Point& p, double scale)
 {
@@ -104,15 +97,17 @@ Box drawn_box(const Image& image, const Component::Position& position, const Vie
 // with what it keeps clear of: first every text and what else it must not
 // cover, then what it keeps clear of where a move allows. What a kind names
 // but is placed after it is not there yet. What the player did not open
-// keeps off the faces; the action selector, opened to choose from, may
-// stand over them. The action selector's kind places a bag item's verbs
-// too, the names' kind the names of the bag's items; docs/authoring.md
+// keeps off the faces; the action selector, opened by the player to choose
+// from, comes first and keeps off nothing: it may stand over faces, and
+// what else is shown keeps off it or waits. The dialog choices, opened by
+// the talk, stand in their band over faces too. The action selector's kind
+// places a bag item's verbs too, the names' kind the names of the bag's items; docs/authoring.md
 // names them in this order.
 const Placed_kind Interface::placed_kinds[] = {
+  {"the action selector", &Interface::place_selector, {0}},
   {"dialog choices", &Interface::place_dialog_choices, {0}, 0},
   {"lines of talk", &Interface::place_lines_of_talk, {texts | tier({K::faces}), 0}, talk_farthest},
   {"the lock's result", &Interface::place_code_result, {texts, 0}, 0},
-  {"the action selector", &Interface::place_selector, {texts, 0}},
   {"notifications", &Interface::place_notifications, {texts | tier({K::buttons}), tier({K::panel}), tier({K::faces})}},
   {"object names", &Interface::place_labels, {texts | tier({K::faces}), tier({K::bodies})}},
   {"a controller's hints", &Interface::place_hints, {texts | tier({K::faces}), 0}},
@@ -352,192 +347,6 @@ void Interface::place_code_result()
   if (at->value() != target)
     at->set(target);
   L.of(K::result).push_back(drawn_in(best, scale));
-}
-
-bool Interface::selector_is_hints() const
-{
-  return m_selector_type == Selector_type::GAMEPAD_IDLE || m_selector_type == Selector_type::OK_CANCEL
-         || m_selector_type == Selector_type::OK_CONTINUE || m_selector_type == Selector_type::GAMEPAD_INVENTORY;
-}
-
-void Interface::place_hints()
-{
-  Layout& L = *m_layout;
-  if (L.selector.empty() || !selector_is_hints())
-    return;
-  // The hints belong to no object: they go as far from their corner as
-  // they must.
-  const Point home = m_content.get<Component::Position>("Gamepad_action_selector", "position")->value();
-  L.pieces.clear();
-  for (const Layout::Selector_piece& piece : L.selector)
-    L.pieces.push_back(moved(piece.rest, Vector(home)));
-  const Vector move = L.settle(L.pieces, any_way, L.selector_placed ? L.selector_move : Vector(Point::invalid()));
-  L.selector_move = move;
-  L.selector_placed = true;
-  const Point target = home + move;
-  auto anchor = m_content.get<Absolute>("Gamepad_hints", "position");
-  if (anchor->value() != target)
-    anchor->set(target);
-  for (const Box& piece : L.pieces)
-    L.of(K::hints).push_back(moved(piece, move));
-}
-
-void Interface::place_selector()
-{
-  Layout& L = *m_layout;
-  if (L.selector.empty() || selector_is_hints())
-    return;
-  const View frame_view = view();
-  // Its centre is where it opened, brought onto its object's drawn box
-  // grown by one gap; its shape is the same whatever stands near.
-  const std::optional<Box> object = object_box(m_content, frame_view, L.selector_object, L.selector_on_bag);
-  const Box on = widened(object.value_or(Box{L.selector_home.x(), L.selector_home.y(), L.selector_home.x(),
-                                             L.selector_home.y()}),
-                         L.rule.gap());
-  const Point home(std::clamp(L.selector_home.x(), on.xmin, on.xmax), std::clamp(L.selector_home.y(), on.ymin, on.ymax));
-  L.pieces.clear();
-  for (const Layout::Selector_piece& piece : L.selector)
-    L.pieces.push_back(moved(piece.rest, Vector(home)));
-
-  // It was opened to choose from: it may stand over bodies and faces. The
-  // screen's edges bring it in; a text in its way moves it off, its centre
-  // on its object where a place there clears the texts, and back to where
-  // it opened once the text has gone (a bag's tab sliding away as it
-  // opens, a line of talk ended). A bag item's moves along the bar only.
-  Ways ways{.up = !L.selector_on_bag, .down = !L.selector_on_bag};
-  const Ways anywhere = ways;
-  ways.reach = meeting(Box{home.x(), home.y(), home.x(), home.y()}, on);
-  Vector move = L.settle(L.pieces, ways, L.selector_move);
-  if (!L.clear(L.pieces, move, 1))
-    move = L.settle(L.pieces, anywhere, L.selector_move);
-  L.selector_move = move;
-  const Point target = home + move;
-  // Buttons gliding out from the centre glide to where it now stands.
-  if (const Vector shift(L.selector_at, target); shift != Vector(0, 0))
-    for (Layout::Selector_piece& piece : L.selector)
-      if (auto glide = piece.glide.lock())
-      {
-        glide->shift(shift);
-        piece.anchor->set(piece.anchor->value() + shift);
-      }
-  L.selector_at = target;
-  auto anchor = m_content.get<Absolute>("Action_selector", "position");
-  if (anchor->value() != target)
-    anchor->set(target);
-  for (const Box& piece : L.pieces)
-    L.of(K::selector).push_back(moved(piece, move));
-}
-
-Point Interface::Layout::home_of(const Label& label, const Content& content)
-{
-  const double s = System::interface_scale(content);
-  const View view{content.value<Component::Position>(CAMERA_POSITION),
-                  content.value<Component::Simple<double>>(CAMERA_ZOOM)};
-  const double drawn_label = label_height * s;
-  switch (label.home)
-  {
-  case Label_home::room:
-    return view.to_screen(label.room->value());
-  case Label_home::pointer:
-  {
-    const Point pointer = content.value<Component::Position>(CURSOR_POSITION);
-    // Over an object drawn no taller than two labels it rides above the
-    // object, its lower edge clear of the object's top, so that it never
-    // hides a small thing it names.
-    if (!label.object_image || !label.object_position || label.object_position->is_interface())
-      return pointer;
-    const Image& object = *label.object_image;
-    if (object.height() * object.scale() * view.zoom > 2 * drawn_label)
-      return pointer;
-    const Point base = label.object_position->value();
-    const double top = view.to_screen(Point(base.x(), base.y() - object.origin().y() * object.scale())).y();
-    return Point(pointer.x(), std::min(pointer.y(), top - 0.7 * drawn_label));
-  }
-  case Label_home::bag_item:
-  {
-    // Just above the bar where the item rests once the bar is open,
-    // whatever the bar's slide.
-    const Point item = label.object_position->value();
-    const double origin_y = content.value<Component::Position>("Inventory", "origin").y();
-    return Point(item.x(), item.y() - origin_y + Inventory_bar::open_y(s)
-                             - Inventory_bar::slot_y(s) - (drawn_label / 2 + (clear_gap + wriggle_amplitude) * s));
-  }
-  }
-  return Point(0, 0);
-}
-
-void Interface::place_labels()
-{
-  Layout& L = *m_layout;
-  if (L.labels.empty())
-    return;
-  const double s = interface_scale();
-  const View frame_view = view();
-  // A label's bob (half a wriggle each way) stays inside the gap it keeps.
-  auto box_at = [](const Layout::Label& label, const Point& home) {
-    const Point centre = home + label.back_place->offset();
-    const double half_width = label.back->width() * label.back->scale() / 2;
-    const double half_height = label.back->height() * label.back->scale() / 2;
-    return Box{centre.x() - half_width, centre.y() - half_height, centre.x() + half_width, centre.y() + half_height};
-  };
-  for (Layout::Label& label : L.labels)
-  {
-    label.done = !label.back || !label.back_place || !label.group;
-    if (label.done)
-      continue;
-    Point home = Layout::home_of(label, m_content);
-    if (label.home == Label_home::pointer && label.back_place->offset() == Vector(0, 0))
-    {
-      // A name at the pointer stands beside it, on its right where it fits
-      // on the screen, else on its left: drawn the same either way.
-      const double half_width = label.back->width() * label.back->scale() / 2;
-      const Point right(home.x() + half_width, home.y());
-      const Point left(home.x() - half_width, home.y());
-      const Box right_box = box_at(label, right);
-      home = L.rule.clear(std::span<const Box>(&right_box, 1), Vector(0, 0), {}) ? right : left;
-    }
-    label.at_home = home;
-    label.home_box = box_at(label, home);
-  }
-
-  // A name keeps within its object's box grown by a label's height, or
-  // waits unseen. The labels clear where they stand go first, in the order
-  // they were made (the pad's chosen one before them all); then the others
-  // move, each past those placed before it.
-  const bool pad = input_mode() == Input_mode::gamepad;
-  auto chosen = [&](const Layout::Label& label) {
-    return pad && label.object == m_active_object && label.home != Label_home::bag_item;
-  };
-  for (int round = 0; round < 3; ++round)
-    for (Layout::Label& label : L.labels)
-    {
-      if (label.done || (round == 0) != chosen(label))
-        continue;
-      const std::span<const Box> box(&label.home_box, 1);
-      Ways ways{.up = true, .down = label.home != Label_home::bag_item};
-      if (const auto object = object_box(m_content, frame_view, label.object, label.home == Label_home::bag_item))
-        ways.reach = meeting(label.home_box, widened(*object, label_height * s));
-      Vector move = L.rule.inward(box);
-      if (round == 1 && !(ways.reaches(move) && L.clear(box, move, 2)))
-        continue;
-      if (round != 1)
-        move = L.settle(box, ways, label.move);
-      // Without a place clear of every text, the faces and the bodies,
-      // within reach, it waits unseen until it has one.
-      const bool hidden = !(ways.reaches(move) && L.clear(box, move, 2));
-      if (hidden != label.hidden)
-      {
-        label.hidden = hidden;
-        label.group->apply([hidden](const std::shared_ptr<Image>& image) { image->on() = !hidden; });
-      }
-      label.move = move;
-      label.done = true;
-      const Point target = label.at_home + move;
-      if (label.placed->value() != target)
-        label.placed->set(target);
-      if (!hidden)
-        L.of(K::names).push_back(moved(label.home_box, move));
-    }
 }
 
 void Interface::place_switcher_hint()

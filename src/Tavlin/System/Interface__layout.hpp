@@ -13,7 +13,9 @@
 #include <Tavlin/Utils/view.hpp>
 
 #include "Interface__layout_choices.hpp"
+#include "Interface__layout_names.hpp"
 #include "Interface__layout_notices.hpp"
+#include "Interface__layout_selector.hpp"
 #include "Interface__layout_talk.hpp"
 
 #include <array>
@@ -32,6 +34,13 @@ namespace Tavlin::System
 // its position, seen through the camera unless it is the interface's.
 Box drawn_box(const Component::Image& image, const Point& p, double scale);
 Box drawn_box(const Component::Image& image, const Component::Position& position, const View& view);
+// The drawn box of what a name or a selector belongs to: an object's
+// picture, a character's body and head as seen through the camera; a bag
+// item's picture where it rests once the bar is open. None when nothing of
+// it is drawn.
+std::optional<Box> object_box(const Content& content, const View& view, const std::string& id, bool in_bag);
+// The moves that keep a box of pieces meeting another box.
+Box meeting(const Box& pieces, const Box& other);
 
 // Where the object switcher hint's corner stands when nothing is in its way:
 // near the bottom-left corner of the screen.
@@ -96,81 +105,13 @@ struct Placed_kind
   double farthest = std::numeric_limits<double>::infinity();
 };
 
-// A selector's back where it rests around the centre, at its offset from
-// it: as wide and tall as it is drawn, its sway outwards (its slot's way:
-// up, right, down, left) included.
-inline Box resting(const Component::Image& back, const Vector& at, Selector_slot slot, double sway)
-{
-  using enum Selector_slot;
-  const double w = back.width() * back.scale() / 2;
-  const double h = back.height() * back.scale() / 2;
-  return Box{at.x() - w - (slot == left ? sway : 0), at.y() - h - (slot == up ? sway : 0),
-             at.x() + w + (slot == right ? sway : 0), at.y() + h + (slot == down ? sway : 0)};
-}
-
 struct Interface::Layout
 {
-  // A room or bag label, in the order the labels were made: one made
-  // earlier keeps its place against one made later.
-  struct Label
-  {
-    std::string id;
-    Label_home home = Label_home::room;
-    // The room point of a label at home in the room.
-    Position_handle room;
-    // The object the label names.
-    std::string object;
-    // The object's picture and place: the pointer's label rides above a
-    // small one, the bag's label over its item.
-    std::shared_ptr<Component::Image> object_image;
-    Position_handle object_position;
-    // The label's pictures, its back, and where the back hangs from the
-    // anchor; whether it waits unseen for a clear place.
-    std::shared_ptr<Component::Group> group;
-    bool hidden = false;
-    std::shared_ptr<Component::Image> back;
-    std::shared_ptr<Component::Relative_position> back_place;
-    // The anchor the label hangs on (before its bob), set by the layout.
-    std::shared_ptr<Component::Absolute_position> placed;
-    // Where the layout left it, from its home.
-    Vector move = Vector(Point::invalid());
-    // This frame's home, its back's box there, and whether it is placed yet.
-    Point at_home;
-    Box home_box{};
-    bool done = false;
-  };
-  std::vector<Label> labels;
-  // Where the label stands before it is moved off anything: its room point
-  // seen through the camera, the pointer (or just above a small object under
-  // it), or above its bag item as it rests once the bar is open.
-  static Point home_of(const Label& label, const Content& content);
+  // The names of the room's objects and the bag's items.
+  Names_layout names;
 
-  // A button's or a verb label's back of the action selector or of the
-  // gamepad's hints, as it stands at rest around their centre.
-  struct Selector_piece
-  {
-    // The slot of its action, and the action.
-    Selector_slot slot;
-    std::string action;
-    std::shared_ptr<Component::Image> back;
-    Box rest{};
-    bool verb = false;
-    // The button's anchor, pinned while it glides out from the centre, and
-    // the glide.
-    std::shared_ptr<Component::Functional_position> anchor;
-    std::weak_ptr<Component::GUI_position_animation> glide;
-  };
-  std::vector<Selector_piece> selector;
-  // The object the selector belongs to (none for the pad's hints), whether
-  // it is a bag item, where it opened, the move the layout gave it (the
-  // pad's hints: whether they have been placed).
-  std::string selector_object;
-  bool selector_on_bag = false;
-  Point selector_home;
-  Vector selector_move = Vector(0, 0);
-  bool selector_placed = false;
-  // Where its centre stood when the buttons' glides were last aimed.
-  Point selector_at;
+  // The action selector, and the pad's hints.
+  Selector_layout selector;
 
   // The dialog choices, the lines of talk and the notices, each kind's own.
   Choices_layout choices;

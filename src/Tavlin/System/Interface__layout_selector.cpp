@@ -1,0 +1,301 @@
+// The action selector's place. Opened by the pointer or a finger, its
+// centre is where the player chose, brought onto the object's drawn box
+// grown by one gap, and its arrangements are judged there in turn: the
+// cross; the one turned from the edge it reaches past (or from the
+// pointer); the column on each quarter, the open one first. The first that
+// stands inside the screen's margin with the pointer off its pieces is
+// kept where it is. Where none does (a thin thing along an edge, a verb
+// longer than the room beside it), the one that needs the least move to do
+// so is moved in by that move: the screen wins over the object's box, by
+// no more. A bag item's verbs stand over the item and move along the bar
+// only. With the pad the cross keeps its shape and moves inward as a
+// whole. Placed first of the interface's things: what else is shown keeps
+// off it.
+#include "Interface__layout.hpp"
+
+#include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <optional>
+
+namespace Tavlin::System
+{
+
+namespace
+{
+
+using O = Button_orientation;
+
+// An arrangement: the orientation of the action of each slot (up, right,
+// down, left).
+using Arrangement = std::array<O, selector_slots>;
+constexpr Arrangement cross{O::UP_NEAR, O::RIGHT_NEAR, O::DOWN_NEAR, O::LEFT_NEAR};
+// Near one edge, the verbs turn away from it.
+constexpr Arrangement from_right_edge{O::UP_FAR, O::RIGHT_AT_LOWER_LEFT, O::DOWN_FAR, O::LEFT_AT_UPPER_LEFT};
+constexpr Arrangement from_left_edge{O::UP_FAR, O::RIGHT_AT_LOWER_RIGHT, O::DOWN_FAR, O::LEFT_AT_UPPER_RIGHT};
+constexpr Arrangement from_top_edge{O::UP_AT_LOWER_LEFT, O::RIGHT_WIDE, O::DOWN_AT_LOWER_RIGHT, O::LEFT_WIDE};
+constexpr Arrangement from_bottom_edge{O::UP_AT_UPPER_LEFT, O::RIGHT_WIDE, O::DOWN_AT_UPPER_RIGHT, O::LEFT_WIDE};
+
+// In a corner's column the verbs stand top down in this order of their
+// slots, each row two wriggles' sway below the last, the buttons as far
+// aside as the side verbs' near an edge.
+constexpr Selector_slot column_order[] = {Selector_slot::up, Selector_slot::left, Selector_slot::right,
+                                          Selector_slot::down};
+constexpr double column_row = label_height + 2 * wriggle_amplitude;
+constexpr double column_aside = 50;
+
+// Which of the margin's sides the pieces reach past.
+struct Overflow
+{
+  bool left = false;
+  bool right = false;
+  bool top = false;
+  bool bottom = false;
+  bool any() const { return left || right || top || bottom; }
+};
+
+bool under(const Box& b, const Point& p)
+{
+  return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
+}
+
+// Where the selector's pieces reach past their bounds by more than this,
+// the centre at this point.
+Overflow overflow(const Selector_layout& S, const Point& centre, double slack = 0)
+{
+  Overflow o;
+  for (const Selector_layout::Piece& piece : S.pieces)
+  {
+    const Box b = moved(piece.rest, Vector(centre));
+    o.left |= b.xmin < S.left - slack;
+    o.right |= b.xmax > S.right + slack;
+    o.top |= b.ymin < screen_margin - slack;
+    o.bottom |= b.ymax > screen_height - screen_margin + slack;
+  }
+  return o;
+}
+
+// The least move of the selector centred here that brings its pieces
+// (their glides out included) inside their bounds: the screen's margin
+// (a bag item's the bar beside its tab, across only). The pad's selector
+// has no pointer to keep off (pointer none); else, where the pointer (a
+// room object's: where it opened) would then be on a piece, the move goes
+// on the same way (or, unmoved, away from the pointer) until it is on
+// none.
+Vector fitting_move(const Selector_layout& S, const Point& centre, const std::optional<Point>& pointer)
+{
+  Box all = S.pieces.front().rest;
+  for (const Selector_layout::Piece& piece : S.pieces)
+    all = bounds(std::array{all, piece.rest});
+  all = moved(all, Vector(centre));
+  auto inward = [](double lo, double hi, double area_lo, double area_hi) {
+    if (lo < area_lo || hi - lo > area_hi - area_lo)
+      return area_lo - lo;
+    return hi > area_hi ? area_hi - hi : 0.0;
+  };
+  const Vector move(inward(all.xmin, all.xmax, S.left, S.right),
+                    S.on_bag ? 0.0 : inward(all.ymin, all.ymax, screen_margin, screen_height - screen_margin));
+  if (!pointer || S.on_bag)
+    return move;
+  const Vector away = move != Vector(0, 0) ? move : Vector(*pointer, centre);
+  if (away == Vector(0, 0))
+    return move;
+  const Vector unit = away * (1 / away.length());
+  // Along the way, a piece under the pointer is left once the pointer,
+  // seen from the centre, passes its far side on either axis.
+  double t = 0;
+  for (std::size_t round = 0; round <= S.pieces.size(); ++round)
+  {
+    const Point at = centre + move + unit * t;
+    const auto on = std::find_if(S.pieces.begin(), S.pieces.end(), [&](const Selector_layout::Piece& piece) {
+      return under(moved(piece.still, Vector(at)), *pointer);
+    });
+    if (on == S.pieces.end())
+      break;
+    const Box b = moved(on->still, Vector(at));
+    double leave = std::numeric_limits<double>::infinity();
+    if (unit.x() > 0)
+      leave = std::min(leave, (pointer->x() - b.xmin) / unit.x());
+    if (unit.x() < 0)
+      leave = std::min(leave, (pointer->x() - b.xmax) / unit.x());
+    if (unit.y() > 0)
+      leave = std::min(leave, (pointer->y() - b.ymin) / unit.y());
+    if (unit.y() < 0)
+      leave = std::min(leave, (pointer->y() - b.ymax) / unit.y());
+    t += leave + 1;
+  }
+  return move + unit * t;
+}
+
+} // namespace
+
+Point Interface::selector_home() const
+{
+  const Selector_layout& S = m_layout->selector;
+  const std::optional<Box> object = object_box(m_content, view(), S.object, S.on_bag);
+  if (!object)
+    return S.opened;
+  const Box on = widened(*object, clear_gap * interface_scale());
+  return Point(std::clamp(S.opened.x(), on.xmin, on.xmax), std::clamp(S.opened.y(), on.ymin, on.ymax));
+}
+
+void Interface::arrange_selector(const std::string& target, std::span<const Selector_verb> verbs,
+                                 const Position_handle& anchor, bool fit)
+{
+  Selector_layout& S = m_layout->selector;
+  auto build = [&](const Arrangement& arrangement) {
+    S.pieces.clear();
+    for (const Selector_verb& verb : verbs)
+      generate_action(target, verb.verb, arrangement[std::size_t(verb.slot)], verb.text, anchor, Animation_style::POP);
+  };
+  // A column beside the centre on the open side (side: -1 left, 1 right),
+  // from the centre's row up or down (rise: -1 up, 1 down), each verb
+  // reading away from the closed side.
+  auto build_column = [&](int side, int rise) {
+    S.pieces.clear();
+    std::size_t rows = 0;
+    for (const Selector_slot slot : column_order)
+      rows += std::any_of(verbs.begin(), verbs.end(), [&](const Selector_verb& v) { return v.slot == slot; });
+    std::size_t row = 0;
+    for (const Selector_slot slot : column_order)
+      for (const Selector_verb& verb : verbs)
+        if (verb.slot == slot)
+        {
+          const double y = (rise > 0 ? double(row) : -double(rows - 1 - row)) * column_row;
+          const Vector at(side * column_aside, y);
+          make_action(target, verb.verb,
+                      Action_spot{slot, at, at, Vector(side * 14.0, 0), side < 0 ? Label_type::LEFT_SIDE : Label_type::RIGHT_SIDE,
+                                  side < 0 ? O::LEFT_WIDE : O::RIGHT_WIDE},
+                      verb.text, anchor, Animation_style::POP);
+          ++row;
+        }
+  };
+  // Judged where it opened (on a thing's edge, the centre is brought onto
+  // the thing, away from the pointer): each arrangement in turn, the first
+  // that needs no move kept; else the one that needs the least.
+  const Point centre = anchor->value();
+  const std::optional<Point> pointer = S.on_bag ? std::nullopt : std::optional(S.opened);
+  std::size_t tried = 0;
+  std::size_t least = 0;
+  double least_move = std::numeric_limits<double>::infinity();
+  auto fits = [&] {
+    const Vector move = fitting_move(S, centre, pointer);
+    // A move that leaves a piece outside its bounds on the other side
+    // (a verb wider than the screen) fits nowhere; half a pixel for the
+    // rounding of the move.
+    const double length =
+      overflow(S, centre + move, 0.5).any() ? std::numeric_limits<double>::infinity() : move.length();
+    if (length < least_move)
+    {
+      least_move = length;
+      least = tried;
+    }
+    ++tried;
+    return length == 0;
+  };
+
+  build(cross);
+  if (!fit || fits())
+    return;
+  // The arrangement turned from the edge the cross reaches past, else from
+  // the pointer; then the column on each quarter, the open one first.
+  const Overflow near = overflow(S, centre);
+  const bool open_left = near.right || (!near.left && centre.x() > (S.left + S.right) / 2);
+  const bool open_up = near.bottom || (!near.top && centre.y() > screen_height / 2);
+  const Vector from_pointer(S.opened, centre);
+  const Arrangement& turned = near.right ? from_right_edge
+                              : near.left ? from_left_edge
+                              : near.top ? from_top_edge
+                              : near.bottom ? from_bottom_edge
+                              : std::abs(from_pointer.x()) > std::abs(from_pointer.y())
+                                ? (from_pointer.x() > 0 ? from_left_edge : from_right_edge)
+                                : (from_pointer.y() > 0 ? from_top_edge : from_bottom_edge);
+  const std::pair<int, int> columns[] = {{open_left ? -1 : 1, open_up ? -1 : 1},
+                                         {open_left ? 1 : -1, open_up ? -1 : 1},
+                                         {open_left ? -1 : 1, open_up ? 1 : -1},
+                                         {open_left ? 1 : -1, open_up ? 1 : -1}};
+  auto build_nth = [&](std::size_t n) {
+    if (n == 0)
+      build(cross);
+    else if (n == 1)
+      build(turned);
+    else
+      build_column(columns[n - 2].first, columns[n - 2].second);
+  };
+  for (std::size_t n = 1; n < 2 + std::size(columns); ++n)
+  {
+    build_nth(n);
+    if (fits())
+      return;
+  }
+  build_nth(least);
+}
+
+bool Interface::selector_is_hints() const
+{
+  return m_selector_type == Selector_type::GAMEPAD_IDLE || m_selector_type == Selector_type::OK_CANCEL
+         || m_selector_type == Selector_type::OK_CONTINUE || m_selector_type == Selector_type::GAMEPAD_INVENTORY;
+}
+
+void Interface::place_hints()
+{
+  Layout& L = *m_layout;
+  Selector_layout& S = L.selector;
+  if (S.pieces.empty() || !selector_is_hints())
+    return;
+  // The hints belong to no object: they go as far from their corner as
+  // they must.
+  const Point home = m_content.get<Component::Position>("Gamepad_action_selector", "position")->value();
+  L.pieces.clear();
+  for (const Selector_layout::Piece& piece : S.pieces)
+    L.pieces.push_back(moved(piece.rest, Vector(home)));
+  const Vector move = L.settle(L.pieces, Ways{}, S.placed ? S.move : Vector(Point::invalid()));
+  S.move = move;
+  S.placed = true;
+  const Point target = home + move;
+  auto anchor = m_content.get<Component::Absolute_position>("Gamepad_hints", "position");
+  if (anchor->value() != target)
+    anchor->set(target);
+  for (const Box& piece : L.pieces)
+    L.of(Keep_off::hints).push_back(moved(piece, move));
+}
+
+void Interface::place_selector()
+{
+  Layout& L = *m_layout;
+  Selector_layout& S = L.selector;
+  if (S.pieces.empty() || selector_is_hints())
+    return;
+  const bool pad = input_mode() == Input_mode::gamepad && !S.on_bag;
+  // Its centre where it opened, on its object (the pad's on the object's
+  // label point), moved as its arrangement was judged to need.
+  const Point home = pad ? S.opened : selector_home();
+  L.pieces.clear();
+  for (const Selector_layout::Piece& piece : S.pieces)
+    L.pieces.push_back(moved(piece.rest, Vector(home)));
+  const Vector move = fitting_move(S, home, pad ? std::nullopt : std::optional(S.opened));
+  S.move = move;
+  const Point target = home + move;
+  // Buttons gliding out from the centre glide to where it now stands.
+  if (const Vector shift(S.at, target); shift != Vector(0, 0))
+    for (Selector_layout::Piece& piece : S.pieces)
+      if (auto glide = piece.glide.lock())
+      {
+        glide->shift(shift);
+        piece.anchor->set(piece.anchor->value() + shift);
+      }
+  S.at = target;
+  auto anchor = m_content.get<Component::Absolute_position>("Action_selector", "position");
+  if (anchor->value() != target)
+    anchor->set(target);
+  for (const Box& piece : L.pieces)
+    L.of(Keep_off::selector).push_back(moved(piece, move));
+}
+
+} // namespace Tavlin::System
