@@ -197,6 +197,11 @@ public:
   static std::pair<Image, double> create_rectangle(int width, int height, int red, int green,
                                                    int blue, int alpha, bool full_size = false);
   static Image compose(const std::vector<Image>& images);
+  // A box of the height with rounded corners: the two caps' upper halves at
+  // its top corners and their lower halves at its bottom ones, the rest
+  // filled with the colour, middle pixels wide between the caps.
+  static Image compose_box(const Image& left, const Image& right, int middle, int height, int red, int green,
+                           int blue);
   // A white triangle pointing up or down, its base the picture's width, its
   // edges smoothed: the dialog choices' scroll marks.
   static Image create_triangle(int width, int height, bool up);
@@ -248,9 +253,17 @@ private:
   static void for_each_tile(const Image_base& image, const SDL_Rect& source, double dx, double dy,
                             double dw, double dh, const Tile_visitor& visit);
   static int circle_segments(float radius);
-  // The part of the composed picture within area, as one texture.
-  static SDL_Texture* compose_layer(const std::vector<Image>& images, int height,
-                                    const SDL_Rect& area, bool highlights);
+  // Draws the part of a composed picture within area (in the picture's
+  // pixels) onto the current target, its main layer or its highlights.
+  using Painter = std::function<void(const SDL_Rect& area, bool highlights)>;
+  // One texture of the picture's area, as the painter draws it.
+  static SDL_Texture* paint_layer(const SDL_Rect& area, const Painter& paint, bool highlights);
+  // A picture of the size drawn by the painter: one texture, or tiles where
+  // the renderer takes none so large.
+  static Image painted(int width, int height, const Painter& paint);
+  // The source rectangle of a part drawn at place, as far as it lies in area.
+  static void paint_part(const Image& part, const SDL_Rect& source, const SDL_Rect& place, const SDL_Rect& area,
+                         bool highlights);
   // Whether a picture of this size fits no texture of the renderer (a
   // largest size of 0 sets no limit).
   static bool exceeds_texture_limit(int width, int height);

@@ -265,8 +265,9 @@ void Interface::lay_out()
 }
 
 // A fade is the moment of a change: the text placed now does not wait for
-// it, and no text is drawn over another even for that moment, so a copy
-// fading where a text now stands is taken away at once.
+// it, and no text is drawn over another even for that moment, so a label
+// fading where a text now stands is taken away at once, all its pieces
+// together: an exit's name never fades on without its arrow.
 void Interface::cut_fades_under_texts()
 {
   Layout& L = *m_layout;
@@ -275,6 +276,15 @@ void Interface::cut_fades_under_texts()
   const Tier every_text[] = {texts};
   L.gather(every_text);
   const View frame_view = view();
+  // The label a copy belongs to: <label>_old, <label>_back_old, <label>_star_old.
+  auto label_of = [](std::string_view copy) {
+    copy.remove_suffix(std::string_view("_old").size());
+    for (std::string_view piece : {"_back", "_star"})
+      if (copy.ends_with(piece))
+        copy.remove_suffix(piece.size());
+    return copy;
+  };
+  std::vector<std::string> cut;
   std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
     const std::string& entity = copy->entity();
     auto image = m_content.request<Image>(entity, "image");
@@ -282,7 +292,15 @@ void Interface::cut_fades_under_texts()
     if (image != copy || !at)
       return true;
     const Box box = drawn_box(*image, *at, frame_view);
-    if (L.rule.clear(std::span<const Box>(&box, 1), Vector(0, 0), L.obstacles))
+    if (!L.rule.clear(std::span<const Box>(&box, 1), Vector(0, 0), L.obstacles))
+      cut.emplace_back(label_of(entity));
+    return false;
+  });
+  if (cut.empty())
+    return;
+  std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
+    const std::string& entity = copy->entity();
+    if (std::find(cut.begin(), cut.end(), label_of(entity)) == cut.end())
       return false;
     remove(entity, "animation", true);
     remove(entity, "position", true);
@@ -505,6 +523,20 @@ void Interface::place_labels()
   // they were made (the pad's chosen one before them all); then the others
   // move, each past those placed before it.
   const bool pad = input_mode() == Input_mode::gamepad;
+  auto show_at = [&](Layout::Label& label, const Vector& move, bool shown) {
+    if (shown == label.hidden)
+    {
+      label.hidden = !shown;
+      label.group->apply([shown](const std::shared_ptr<Image>& image) { image->on() = shown; });
+    }
+    label.move = move;
+    label.done = true;
+    const Point target = label.at_home + move;
+    if (label.placed->value() != target)
+      label.placed->set(target);
+    if (shown)
+      L.of(K::names).push_back(moved(label.home_box, move));
+  };
   auto chosen = [&](const Layout::Label& label) {
     return pad && label.object == m_active_object && label.home != Label_home::bag_item;
   };
@@ -514,6 +546,16 @@ void Interface::place_labels()
       if (label.done || (round == 0) != chosen(label))
         continue;
       const std::span<const Box> box(&label.home_box, 1);
+      // An exit's name by the pointer ends on the arrow the pointer shows
+      // (its back hangs off the pointer): by the screen's edge it is drawn
+      // in over its arrow, else it stays there or waits unseen, never
+      // parted from its arrow.
+      if (label.home == Label_home::pointer && label.back_place->offset() != Vector(0, 0))
+      {
+        const Vector inward = L.rule.inward(box);
+        show_at(label, inward, L.clear(box, inward, 2));
+        continue;
+      }
       Ways ways{.up = true, .down = label.home != Label_home::bag_item};
       if (const auto object = object_box(m_content, frame_view, label.object, label.home == Label_home::bag_item))
         ways.reach = meeting(label.home_box, widened(*object, label_height * s));
@@ -524,19 +566,7 @@ void Interface::place_labels()
         move = L.settle(box, ways, label.move);
       // Without a place clear of every text, the faces and the bodies,
       // within reach, it waits unseen until it has one.
-      const bool hidden = !(ways.reaches(move) && L.clear(box, move, 2));
-      if (hidden != label.hidden)
-      {
-        label.hidden = hidden;
-        label.group->apply([hidden](const std::shared_ptr<Image>& image) { image->on() = !hidden; });
-      }
-      label.move = move;
-      label.done = true;
-      const Point target = label.at_home + move;
-      if (label.placed->value() != target)
-        label.placed->set(target);
-      if (!hidden)
-        L.of(K::names).push_back(moved(label.home_box, move));
+      show_at(label, move, ways.reaches(move) && L.clear(box, move, 2));
     }
 }
 
