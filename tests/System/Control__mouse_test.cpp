@@ -92,6 +92,28 @@ TEST_F(Control_idle, a_click_in_the_bottom_strip_cancels_and_walks_nowhere)
   EXPECT_FALSE(c.signal("Cursor", "clicked"));
 }
 
+// A click in the bag with nothing in it is answered: the bag closes and the
+// player says it is empty; with anything in it a click beside the items
+// does nothing.
+TEST_F(Control_idle, a_click_in_the_empty_bag_closes_it_and_the_player_says_so)
+{
+  h.action("Bag_empty", {});
+  c.set<Component::Inventory>("Game", "inventory");
+  status(Status::in_inventory);
+  hover(960, 1000);
+  click(960, 1000);
+  EXPECT_EQ(stack(), " idle");
+  EXPECT_EQ(triggered(), "Bag_empty");
+
+  c.get<Component::Inventory>("Game", "inventory")->add("coin");
+  status(Status::in_inventory);
+  c.remove("Character", "triggered_action", true);
+  hover(960, 1000);
+  click(960, 1000);
+  EXPECT_EQ(stack(), " in_inventory idle");
+  EXPECT_EQ(triggered(), "<none>");
+}
+
 TEST_F(Control_idle, clicks_open_the_selector_take_exits_use_held_objects_or_walk)
 {
   // An object opens the selector on it.

@@ -76,6 +76,33 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   EXPECT_EQ(highlight("vase"), 0);
 }
 
+// An exit's name ends on the arrow the pointer shows: a face coming over
+// it (the player walking to the exit) hides it there rather than moving it
+// away from its arrow.
+TEST_F(Active_objects, an_exit_name_stays_on_its_arrow_or_waits_unseen)
+{
+  c().set<Component::Boolean>("lamp_goto", "right", true);
+  cursor(1000);
+  active("lamp");
+  update();
+  ASSERT_TRUE(shown("lamp"));
+  auto right_end = [&] { return back_x("lamp") + back_half("lamp"); };
+  EXPECT_DOUBLE_EQ(right_end(), 1000);
+  EXPECT_TRUE(image("lamp_label_back")->on());
+
+  character("mara", Box{880, 460, 990, 560});
+  update();
+  EXPECT_DOUBLE_EQ(right_end(), 1000);
+  EXPECT_DOUBLE_EQ(position("lamp_label_back").y(), 500);
+  EXPECT_FALSE(image("lamp_label_back")->on());
+  EXPECT_FALSE(image("lamp_label")->on());
+
+  c().get<Component::Position>("mara_head", "position")->set(Point(300, 460));
+  update();
+  EXPECT_DOUBLE_EQ(right_end(), 1000);
+  EXPECT_TRUE(image("lamp_label_back")->on());
+}
+
 // A name by the pointer is one pill with both its ends, beside the pointer
 // on its right where the screen has room for it, else on its left: the
 // same picture on either side, one end on the pointer.

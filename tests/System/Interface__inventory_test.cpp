@@ -191,6 +191,27 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
 // A bag opened to use something on an object tells on its tab what for,
 // in the game's words, and whether anything carried fits it (an item in
 // hand is never told so); closed, the tab is the bag's again.
+// An empty bag says so in its band's middle, in the game's words, written
+// anew in another language; the words go with the first item.
+TEST_F(Inventory_bar, an_empty_bag_shows_its_words_until_something_is_in_it)
+{
+  set_status(Status::in_inventory);
+  c().set<Text>("Bag_empty", "text", "Nothing here.");
+  ui.update_inventory();
+  auto words = image("Inventory_empty");
+  EXPECT_TRUE(words->on());
+  EXPECT_EQ(Frame_harness::text_of(*words), "Nothing here.");
+  EXPECT_EQ(position("Inventory_empty"), origin() + Vector(960, 75));
+
+  c().set<Text>("Bag_empty", "text", "Rien ici.");
+  c().emit("Interface", "reinit");
+  ui.run();
+  EXPECT_EQ(Frame_harness::text_of(*image("Inventory_empty")), "Rien ici.");
+  carry(1);
+  ui.update_inventory();
+  EXPECT_FALSE(image("Inventory_empty")->on());
+}
+
 TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fits)
 {
   carry(2);

@@ -72,7 +72,7 @@ TEST(Menu_controls, tree_by_mode_and_pad)
     EXPECT_EQ((*tree)[1].image(), text) << "row " << row;
     // The controller's line is fitted to the panel, shrunk first.
     EXPECT_TRUE(w.shows(text, k.text, "light_font")) << "row " << row;
-    EXPECT_EQ(w.position("Controls_text"), Point(748, 255)) << "row " << row;
+    EXPECT_EQ(w.position("Controls_text"), Point(748, 203)) << "row " << row;
     EXPECT_GE(text->scale(), 0.28) << "row " << row;
     EXPECT_LE(text->scale(), 0.4) << "row " << row;
     EXPECT_EQ((*tree)[k.style ? 4 : 2].image(), w.image("Ok_alone_button")) << "row " << row;
@@ -82,7 +82,7 @@ TEST(Menu_controls, tree_by_mode_and_pad)
       << "row " << row;
     EXPECT_EQ((*tree)[3][1].image()->entity(), std::string("Gamepad_orient_") + k.orient)
       << "row " << row;
-    EXPECT_EQ(w.position("Gamepad_orient_button"), Point(960, 880)) << "row " << row;
+    EXPECT_EQ(w.position("Gamepad_orient_button"), Point(960, 828)) << "row " << row;
   }
 }
 
@@ -111,7 +111,7 @@ TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
   EXPECT_TRUE(w.shows(cell(7), "Open it", "light_font"));
   // The text starts where the plain text did; keys flush left, what they do
   // in one column right of the widest key.
-  EXPECT_EQ(at(0), Point(748, 255));
+  EXPECT_EQ(at(0), Point(748, 203));
   EXPECT_EQ(at(1).x(), 748);
   EXPECT_EQ(at(2).x(), at(4).x());
   EXPECT_GE(at(2).x(), right(3) + 16 - 1e-9);
@@ -126,35 +126,58 @@ TEST(Menu_controls, a_text_with_tabs_is_laid_out_as_a_table_of_groups)
   }
 }
 
-// Each key and what it does keep to one line side by side, the table as
-// much smaller as that asks; where even that is not enough, what a key does
-// keeps to one line and a long key goes on more: the rows that wrapped, in
-// both languages.
+// Every cell keeps to one line: side by side while the columns read at
+// most a little smaller; else each key stands over what it does, indented
+// below it. The rows that wrapped, in both languages.
 TEST(Menu_controls, each_cell_of_a_table_keeps_to_one_line)
 {
-  for (const char* text :
-       {"Click on\nSomeone or something\tChoose an action\nClick beside\tStep away",
-        "Toucher\nQuelqu’un, quelque chose de proche\tChoisir une action\nCliquer à côté\tQuitter la serrure"})
+  struct Case
   {
-    SCOPED_TRACE(text);
+    const char* text;
+    bool stacked;
+  };
+  for (const Case& c : {Case{"Click on\nSomeone\tAct on it\nBeside it\tStep away", false},
+                        Case{"Toucher\nQuelqu’un, quelque chose de proche\tChoisir une action\nCliquer à côté\tQuitter "
+                             "la serrure",
+                             true}})
+  {
+    SCOPED_TRACE(c.text);
     Menu_world w;
-    w.content.set<Text>("Controls_mouse", "text", text);
+    w.content.set<Text>("Controls_mouse", "text", c.text);
     w.menu.init_controls_menu();
     auto cells = (*w.tree("Controls"))[1];
     ASSERT_EQ(cells.nb_children(), 5u);
+    auto cell = [&](std::size_t i) { return cells[i].image(); };
+    auto at = [&](std::size_t i) { return w.position(cell(i)->entity()); };
+    auto box = [&](std::size_t i) {
+      return Box{at(i).x(), at(i).y(), at(i).x() + cell(i)->width() * cell(i)->scale(),
+                 at(i).y() + cell(i)->height() * cell(i)->scale()};
+    };
+    const Component::Image one_line("Probe", "image", *w.content.get<Component::Font>("Interface", "light_font"),
+                                    "FFFFFF", "A", false);
     for (std::size_t i = 0; i < cells.nb_children(); ++i)
     {
-      const auto cell = cells[i].image();
-      const Component::Image one_line("Probe", "image", *w.content.get<Component::Font>("Interface", "light_font"),
-                                      "FFFFFF", "A", false);
-      // What the keys do: cells 2 and 4.
-      if (i == 2 || i == 4)
-      {
-        EXPECT_EQ(cell->height(), one_line.height()) << i;
-      }
-      EXPECT_LE(w.position(cell->entity()).x() + cell->width() * cell->scale(), 720 + 480 - 20) << i;
-      EXPECT_GE(cell->scale(), 0.4 * 0.7) << i;
+      EXPECT_EQ(cell(i)->height(), one_line.height()) << i;
+      EXPECT_LE(box(i).xmax, 720 + 480 - 20) << i;
+      EXPECT_EQ(cell(i)->scale(), cell(0)->scale()) << i;
+      for (std::size_t j = 0; j < i; ++j)
+        EXPECT_FALSE(box(i).xmin < box(j).xmax && box(j).xmin < box(i).xmax && box(i).ymin < box(j).ymax
+                     && box(j).ymin < box(i).ymax)
+          << i << " over " << j;
     }
+    EXPECT_GE(cell(0)->scale(), 0.4 * 0.7);
+    // Cells 1 and 3 are keys, 2 and 4 what they do.
+    for (std::size_t key : {1u, 3u})
+      if (c.stacked)
+      {
+        EXPECT_EQ(at(key + 1).x(), at(key).x() + 24) << key;
+        EXPECT_GE(at(key + 1).y(), box(key).ymax - 1e-9) << key;
+      }
+      else
+      {
+        EXPECT_EQ(at(key + 1).y(), at(key).y()) << key;
+        EXPECT_GE(at(key + 1).x(), std::max(box(1).xmax, box(3).xmax) + 40 - 1e-9) << key;
+      }
   }
 }
 

@@ -124,7 +124,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       const bool has_record = records.find(slot) != std::string::npos;
       auto row = (*save)[i];
       EXPECT_EQ(row.image(), w.image(id + "_button")) << records << " " << id;
-      EXPECT_EQ(w.position(id + "_button"), Point(960, 120 + 135 + 115 * int(i - 1) + 50));
+      EXPECT_EQ(w.position(id + "_button"), Point(960, 68 + 135 + 115 * int(i - 1) + 50));
       EXPECT_EQ(w.text(id, "effect"), id);
       EXPECT_TRUE(w.shows(row[0].image(), slot + ". " + (has_record ? "Room " + slot : "")))
         << records << " " << id;
@@ -142,7 +142,7 @@ TEST_F(Loadsave, rows_of_both_menus_follow_the_records)
       const std::string id = "Load_" + slot;
       auto row = (*load)[j];
       EXPECT_EQ(row.image(), w.image(id + "_button")) << records << " " << id;
-      EXPECT_EQ(w.position(id + "_button"), Point(960, 120 + 135 + 115 * int(j - 1) + 50));
+      EXPECT_EQ(w.position(id + "_button"), Point(960, 68 + 135 + 115 * int(j - 1) + 50));
       EXPECT_EQ(w.text(id, "effect"), id);
       const std::string title = (slot == "auto" ? "(Auto) " : slot + ". ") + "Room " + slot;
       EXPECT_TRUE(w.shows(row[0].image(), title)) << records << " " << id;
@@ -194,6 +194,29 @@ TEST_F(Loadsave, texts_of_a_record)
   EXPECT_TRUE(w.shows((*w.tree("Load"))[1][0].image(), "(Oto) Hall"));
 }
 
+// The rows keep one text size however many slots are used and whatever
+// room a save names: a title too long for its row is cut, not shrunk.
+TEST_F(Loadsave, rows_keep_one_text_size_as_slots_are_added)
+{
+  record("1", "Hall");
+  records_changed();
+  auto sizes = [&](const char* menu, std::size_t row) {
+    auto node = (*w.tree(menu))[row];
+    return std::pair{node[0].image()->scale(), node[1].image()->scale()};
+  };
+  const auto alone = sizes("Load", 1);
+  for (const char* slot : {"2", "3", "4", "5"})
+    record(slot, "A room whose name no row of the list could ever hold whole on its lines");
+  records_changed();
+  for (const char* menu : {"Save", "Load"})
+    for (std::size_t row = 1; row <= 5; ++row)
+    {
+      EXPECT_EQ(sizes(menu, row), alone) << menu << " " << row;
+      auto title = (*w.tree(menu))[row][0].image();
+      EXPECT_LE(title->width() * title->scale(), 415 + 1e-9) << menu << " " << row;
+    }
+}
+
 TEST_F(Loadsave, an_autosave_coming_first_moves_every_bar_with_its_row)
 {
   record("1", "Hall");
@@ -212,7 +235,7 @@ TEST_F(Loadsave, an_autosave_coming_first_moves_every_bar_with_its_row)
     EXPECT_DOUBLE_EQ(row.position()->value().y(),
                      (row[0].position()->value().y() + row[1].position()->value().y()) / 2)
       << j;
-    EXPECT_EQ(row.position()->value().y(), 120 + 135 + 115 * int(j - 1) + 50) << j;
+    EXPECT_EQ(row.position()->value().y(), 68 + 135 + 115 * int(j - 1) + 50) << j;
   }
 }
 
@@ -533,12 +556,12 @@ protected:
 
 // Where the rows stand on the 1920 x 1080 screen.
 constexpr double entry_x = 960;
-constexpr double save_entry_y = 790;
-constexpr double load_entry_y = 700;
-constexpr double first_row_y = 305;
+constexpr double save_entry_y = 738;
+constexpr double load_entry_y = 648;
+constexpr double first_row_y = 253;
 constexpr double ok_alone_x = 960;
 constexpr double ok_x = 840;
-constexpr double ok_y = 978;
+constexpr double ok_y = 926;
 const SDL_Color row_bar{0x80, 0x40, 0xc0, 0xff};
 
 } // namespace
@@ -556,8 +579,8 @@ TEST_F(Loadsave_play, a_game_saved_from_the_menu_loads_back_into_its_room)
   ASSERT_EQ(current_menu(), "Saved");
   const auto saved = h.screenshot("loadsave_saved");
   // The title about the bars' centre line, the text below it.
-  EXPECT_GT(white_in(saved, 800, 1120, 200, 222), 10);
-  EXPECT_GT(white_in(saved, 755, 1100, 340, 372), 10);
+  EXPECT_GT(white_in(saved, 800, 1120, 148, 170), 10);
+  EXPECT_GT(white_in(saved, 755, 1100, 288, 320), 10);
   h.frame();
   EXPECT_TRUE(fs::exists(per_user_file("save_1.yaml")));
   EXPECT_EQ(current_menu(), "Saved");
@@ -575,7 +598,7 @@ TEST_F(Loadsave_play, a_game_saved_from_the_menu_loads_back_into_its_room)
   h.frame();
   const auto load = h.screenshot("loadsave_load_menu");
   EXPECT_EQ(load.at(1150, first_row_y), row_bar);
-  EXPECT_GT(white_in(load, 755, 1100, 280, 300), 10);
+  EXPECT_GT(white_in(load, 755, 1100, 228, 248), 10);
   h.click(ok_alone_x, ok_y);
   h.click(ok_alone_x, ok_y);
   ASSERT_EQ(w.status()->str_value(), " idle");
@@ -590,7 +613,7 @@ TEST_F(Loadsave_play, a_game_saved_from_the_menu_loads_back_into_its_room)
   ASSERT_EQ(current_menu(), "Wanna_load");
   h.move_mouse(ok_x, ok_y);
   const auto ask = h.screenshot("loadsave_wanna_load");
-  EXPECT_GT(white_in(ask, 755, 1100, 340, 372), 10);
+  EXPECT_GT(white_in(ask, 755, 1100, 288, 320), 10);
   h.click(ok_x, ok_y);
   h.frame();
   EXPECT_EQ(w.text("Game", "current_room"), "hall");

@@ -75,18 +75,18 @@ TEST_F(Menu_play, escape_opens_the_exit_menu_and_its_entries_lead_on)
   EXPECT_EQ(w.text("Game", "current_menu"), "Exit");
 
   // The pointer on the New game entry lights its bar.
-  Tavlin::Test::push_mouse_motion(960, 610);
+  Tavlin::Test::push_mouse_motion(960, 558);
   w.harness.frames(2);
   EXPECT_EQ(w.text("Interface", "active_menu_item"), "New_game_button");
   Pixels exit = screenshot("menu_exit");
   EXPECT_TRUE(near(at(exit, 5, 5), dimmed)) << at(exit, 5, 5);
   EXPECT_TRUE(near(at(exit, 740, 1012), background)) << at(exit, 740, 1012);
-  EXPECT_TRUE(near(at(exit, 1180, 610), bar)) << at(exit, 1180, 610);
-  EXPECT_FALSE(near(at(exit, 1180, 520), bar)) << at(exit, 1180, 520);
+  EXPECT_TRUE(near(at(exit, 1180, 558), bar)) << at(exit, 1180, 558);
+  EXPECT_FALSE(near(at(exit, 1180, 468), bar)) << at(exit, 1180, 468);
 
-  click(960, 610);
+  click(960, 558);
   EXPECT_EQ(w.text("Game", "current_menu"), "New_game");
-  Tavlin::Test::push_mouse_motion(1080, 978);
+  Tavlin::Test::push_mouse_motion(1080, 926);
   w.harness.frames(2);
   Pixels box = screenshot("menu_new_game");
   EXPECT_TRUE(near(at(box, 5, 5), dimmed));
@@ -94,16 +94,16 @@ TEST_F(Menu_play, escape_opens_the_exit_menu_and_its_entries_lead_on)
   int white = 0;
   for (int x = 800; x < 1120; ++x)
   {
-    const SDL_Color c = at(box, x, 210);
+    const SDL_Color c = at(box, x, 158);
     white += c.r > 200 && c.g > 200 && c.b > 200;
   }
   EXPECT_GT(white, 10);
   // No exit entry is left on screen.
-  EXPECT_FALSE(near(at(box, 1180, 610), bar));
+  EXPECT_FALSE(near(at(box, 1180, 558), bar));
 
-  click(1080, 978);
+  click(1080, 926);
   EXPECT_EQ(w.text("Game", "current_menu"), "Exit");
-  click(960, 978);
+  click(960, 926);
   EXPECT_EQ(w.status()->str_value(), " idle");
   w.harness.frame();
   EXPECT_TRUE(near(at(read_window(), 5, 5), room));

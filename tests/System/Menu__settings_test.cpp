@@ -68,20 +68,20 @@ TEST(Menu_settings_rows, layout_values_and_stepping)
   auto tree = w.tree("Settings");
   ASSERT_EQ(tree->nb_children(), 8u);
 
-  // The Fullscreen row at 250 below the reference (720, 120).
+  // The Fullscreen row at 250 below the reference (720, 68).
   auto row = (*tree)[2];
   EXPECT_EQ(row.image(), w.image("Fullscreen_button"));
-  EXPECT_EQ(w.position("Fullscreen_button"), Point(960, 420));
+  EXPECT_EQ(w.position("Fullscreen_button"), Point(960, 368));
   EXPECT_EQ(row[0].image(), w.image("Fullscreen_setting"));
   // The title above, the value and its arrows on one line below.
-  EXPECT_EQ(w.position("Fullscreen_setting"), Point(755, 396));
+  EXPECT_EQ(w.position("Fullscreen_setting"), Point(755, 344));
   EXPECT_TRUE(w.shows(w.image("Fullscreen_setting"), "Fullscreen"));
   EXPECT_EQ(row[1].image(), w.image("Fullscreen_Yes"));
-  EXPECT_EQ(w.position("Fullscreen_Yes"), Point(755, 445));
-  EXPECT_EQ(w.position("Fullscreen_No"), Point(755, 445));
+  EXPECT_EQ(w.position("Fullscreen_Yes"), Point(755, 393));
+  EXPECT_EQ(w.position("Fullscreen_No"), Point(755, 393));
   EXPECT_EQ(row[2].image(), w.image("Fullscreen_left_arrow"));
-  EXPECT_EQ(w.position("Fullscreen_left_arrow"), Point(1105, 445));
-  EXPECT_EQ(w.position("Fullscreen_right_arrow"), Point(1155, 445));
+  EXPECT_EQ(w.position("Fullscreen_left_arrow"), Point(1105, 393));
+  EXPECT_EQ(w.position("Fullscreen_right_arrow"), Point(1155, 393));
   EXPECT_EQ(w.image("Fullscreen_right_arrow")->collision(), Collision_type::BOX);
   EXPECT_EQ(w.image("Fullscreen_No")->collision(), Collision_type::UNCLICKABLE);
   EXPECT_EQ(w.image("Fullscreen_No")->z(), Depth::menu_text);
@@ -412,21 +412,21 @@ TEST(Menu_settings_play, music_down_and_ok_write_the_configuration_once)
   ASSERT_GT(volume, 0);
 
   // Escape, Settings, the left arrow of the music row (595 below the
-  // reference (720, 120)), with the pointer left on it.
+  // reference (720, 68)), with the pointer left on it.
   h.press_key(SDLK_ESCAPE);
-  h.click(960, 430);
+  h.click(960, 378);
   ASSERT_EQ(c.value<Text>("Game", "current_menu"), "Settings");
-  h.click(1105, 775);
+  h.click(1105, 723);
   EXPECT_EQ(c.value<Integer>("Music", "volume"), volume - 1);
   h.frame();
   const Tavlin::Test::Screen settings = h.screenshot("menu_settings");
   const SDL_Color bar{128, 64, 192, 255};
-  EXPECT_TRUE(near(settings.at(1050, 765), bar)) << settings.at(1050, 765);
-  EXPECT_FALSE(near(settings.at(1050, 420), bar)) << settings.at(1050, 420);
+  EXPECT_TRUE(near(settings.at(1050, 713), bar)) << settings.at(1050, 713);
+  EXPECT_FALSE(near(settings.at(1050, 368), bar)) << settings.at(1050, 368);
   EXPECT_TRUE(config_files().empty());
 
   // Ok: the next frame writes the file, and nothing writes it again.
-  h.click(960, 978);
+  h.click(960, 926);
   EXPECT_EQ(c.value<Text>("Game", "current_menu"), "Exit");
   h.frame();
   const auto written = config_files();
@@ -439,15 +439,15 @@ TEST(Menu_settings_play, music_down_and_ok_write_the_configuration_once)
   EXPECT_TRUE(config_files().empty());
 
   // The controls menu's Ok writes nothing.
-  h.click(960, 520);
+  h.click(960, 468);
   ASSERT_EQ(c.value<Text>("Game", "current_menu"), "Controls");
-  h.click(960, 978);
+  h.click(960, 926);
   EXPECT_EQ(c.value<Text>("Game", "current_menu"), "Exit");
   h.frames(5);
   EXPECT_TRUE(config_files().empty());
 
   // Escape out of the settings writes it too.
-  h.click(960, 430);
+  h.click(960, 378);
   ASSERT_EQ(c.value<Text>("Game", "current_menu"), "Settings");
   h.press_key(SDLK_ESCAPE);
   EXPECT_TRUE(c.get<Component::Status>(GAME_STATUS)->is(Status::idle));

@@ -244,7 +244,7 @@ TEST(Menu_show, version_text_background_and_settings)
   w.open("Exit");
   ASSERT_TRUE(w.image("Game_info"));
   // Small, in the title page's top corner, inside the panel's frame.
-  EXPECT_EQ(w.position("Game_info"), Point(720 + 480 - 28, 120 + 28));
+  EXPECT_EQ(w.position("Game_info"), Point(720 + 480 - 28, 68 + 28));
   EXPECT_EQ(w.image("Game_info")->scale(), 0.5);
   EXPECT_TRUE(w.image("Menu_background")->on());
   EXPECT_TRUE(w.image("Menu_overlay")->on());
@@ -289,19 +289,20 @@ TEST(Menu_show, a_message_is_made_from_its_text_at_each_showing)
   // Without a title, its lines stand in the middle of the panel above the Ok row.
   const double first = w.position("Message_0").y();
   const double line = w.position("Message_1").y() - first;
-  EXPECT_NEAR((first + w.position("Message_1").y() + line) / 2, 120 + (60 + 813) / 2.0, 1e-6);
+  EXPECT_NEAR((first + w.position("Message_1").y() + line) / 2, 68 + (60 + 813) / 2.0, 1e-6);
 }
 
 TEST(Menu_rows, exit_entries_are_laid_out_and_made_again_after_deletion)
 {
   Menu_world w;
-  // The reference is the background's centre (960, 540) less (240, 420).
-  EXPECT_EQ(w.position("Menu_logo"), Point(960, 250));
+  // The reference is the background's centre (960, 540) less (240, 472): what a menu shows, 60
+  // to 884 below it, stands in the middle of the panel.
+  EXPECT_EQ(w.position("Menu_logo"), Point(960, 198));
   EXPECT_EQ(w.tree("Exit")->root()[0].nb_children(), 0u);
-  EXPECT_EQ(w.position("Phone_button"), Point(960, 340));
-  EXPECT_EQ(w.position("Phone_icon"), Point(810, 340));
-  EXPECT_EQ(w.position("Exit_Phone"), Point(870, 340));
-  EXPECT_EQ(w.position("Quit_button"), Point(960, 880));
+  EXPECT_EQ(w.position("Phone_button"), Point(960, 288));
+  EXPECT_EQ(w.position("Phone_icon"), Point(810, 288));
+  EXPECT_EQ(w.position("Exit_Phone"), Point(870, 288));
+  EXPECT_EQ(w.position("Quit_button"), Point(960, 828));
   EXPECT_EQ(w.text("Quit", "effect"), "Quit");
   EXPECT_EQ(w.image("Phone_button")->z(), Depth::menu_button);
   EXPECT_EQ(w.image("Exit_Phone")->scale(), 0.5);
@@ -348,7 +349,7 @@ TEST(Menu_rows, body_text_lines)
       const std::string name = "Body_" + std::to_string(i);
       EXPECT_EQ(tree[i].image(), w.image(name));
       EXPECT_TRUE(w.shows(w.image(name), k.lines[i], "light_font")) << k.text << " line " << i;
-      EXPECT_EQ(w.position(name), Point(755, 340 + skip * double(i)));
+      EXPECT_EQ(w.position(name), Point(755, 288 + skip * double(i)));
     }
   }
 
@@ -373,8 +374,8 @@ TEST(Menu_rows, ok_and_cancel_parts_and_titles_are_shared)
   Menu_world w;
   EXPECT_EQ(w.text("Ok_alone", "effect"), "Ok");
   EXPECT_EQ(w.text("Cancel", "effect"), "Cancel");
-  EXPECT_EQ(w.position("Ok_alone_button"), Point(960, 978));
-  EXPECT_EQ(w.position("Cancel_button"), Point(1080, 978));
+  EXPECT_EQ(w.position("Ok_alone_button"), Point(960, 926));
+  EXPECT_EQ(w.position("Cancel_button"), Point(1080, 926));
   EXPECT_EQ((*w.tree("Exit"))[8].image(), (*w.tree("Saved"))[2].image());
   EXPECT_EQ((*w.tree("Wanna_save"))[2][1].image(), w.image("Cancel_button"));
   // Every box titled Save or Load shows a title that is in the store.
@@ -383,7 +384,7 @@ TEST(Menu_rows, ok_and_cancel_parts_and_titles_are_shared)
     const auto& title = (*w.tree(menu))[0].image();
     EXPECT_EQ(title, w.image(title->entity())) << menu;
   }
-  EXPECT_EQ(w.position("Title_Save"), Point(960, 210));
+  EXPECT_EQ(w.position("Title_Save"), Point(960, 158));
   EXPECT_EQ(w.image("Title_Save")->scale(), 0.75);
 }
 
@@ -402,7 +403,7 @@ TEST(Menu_rows, list_row_parts)
   EXPECT_TRUE(w.shows(two, "Wide words\nare here"));
   EXPECT_DOUBLE_EQ(two->scale(), 0.4);
   auto [setting, setting_at] = w.menu.make_settings_title("Set", "setting", 135, "Wi");
-  EXPECT_EQ(setting_at->value(), Point(755, 281));
+  EXPECT_EQ(setting_at->value(), Point(755, 229));
   EXPECT_DOUBLE_EQ(setting->origin().y(), setting->height() * 0.5);
   auto [sub, sub_at] = w.menu.make_settings_subtitle("Row", "info", 135, wide);
   EXPECT_LE(sub->width() * sub->scale(), 415);
@@ -425,7 +426,7 @@ TEST(Menu_rows, list_row_parts)
     const double bottom = w.position(std::string(id) + "_info").y();
     EXPECT_DOUBLE_EQ(bottom - lower->height() * lower->scale(), top + upper->height() * upper->scale());
     EXPECT_DOUBLE_EQ((top + bottom) / 2, w.position(std::string(id) + "_button").y());
-    EXPECT_EQ(w.position(std::string(id) + "_button"), Point(960, 120 + y + 50));
+    EXPECT_EQ(w.position(std::string(id) + "_button"), Point(960, 68 + y + 50));
   }
   EXPECT_EQ(w.content.value<Text>("Load_2", "effect"), "Load_2");
   auto bar = w.image("Load_1_button");
@@ -433,7 +434,7 @@ TEST(Menu_rows, list_row_parts)
   again->split(Component::Split_direction::VERTICAL, 2);
   w.menu.make_list_row((*again)[0], "Load_1", 250, {"slot", "1. Yard", "info", "Time = 1 min"}, 1);
   EXPECT_EQ(w.image("Load_1_button"), bar);
-  EXPECT_EQ(w.position("Load_1_button"), Point(960, 420));
+  EXPECT_EQ(w.position("Load_1_button"), Point(960, 368));
   w.menu.make_list_row((*again)[1], "555", 135, {"name", "Keeper", "number", "555"}, 1);
   auto number = w.image("555_number");
   const Point first = w.position("555_number");
@@ -536,9 +537,9 @@ TEST(Menu_phone, rows_names_and_refusals)
   w.open("Phone");
   auto tree = w.tree("Phone");
   ASSERT_EQ(tree->nb_children(), 5u);
-  EXPECT_EQ(w.position("5551234_button"), Point(960, 305));
-  EXPECT_EQ(w.position("5559876_button"), Point(960, 405));
-  EXPECT_EQ(w.position("5550000_button"), Point(960, 505));
+  EXPECT_EQ(w.position("5551234_button"), Point(960, 253));
+  EXPECT_EQ(w.position("5559876_button"), Point(960, 353));
+  EXPECT_EQ(w.position("5550000_button"), Point(960, 453));
   EXPECT_TRUE(w.shows(w.image("5551234_name"), "Aunt May"));
   EXPECT_TRUE(w.shows(w.image("5551234_number"), "555-1234", "light_font"));
   EXPECT_EQ((*tree)[4].image(), w.image("Ok_alone_button"));
@@ -581,10 +582,10 @@ TEST(Menu_end, play_time_and_end_text)
   EXPECT_EQ((*w.tree("End"))[1].image(), text);
   // The text centred on the panel between its title and its entries, which
   // take the panel's last rows.
-  EXPECT_EQ(w.position("End_message_text"), Point(960, 500));
+  EXPECT_EQ(w.position("End_message_text"), Point(960, 448));
   EXPECT_EQ(text->origin(), Point(text->width() / 2.0, text->height() / 2.0));
-  EXPECT_EQ(w.position("End_new_game_button"), Point(960, 790));
-  EXPECT_EQ(w.position("End_quit_button"), Point(960, 880));
+  EXPECT_EQ(w.position("End_new_game_button"), Point(960, 738));
+  EXPECT_EQ(w.position("End_quit_button"), Point(960, 828));
   // A game that sets the time in its own words.
   w.content.set<Component::Simple<std::string>>("Game_time", "text", "played: {time}");
   w.menu.show_menu("End");

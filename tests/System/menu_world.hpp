@@ -19,7 +19,7 @@ namespace Tavlin::Test
 
 // The packed "menus" game read as the engine reads it at start (the
 // configuration, the window, the init file), with the menu system built on
-// it; Menu:reference is then (720, 120).
+// it; Menu:reference is then (720, 68).
 struct Menu_world
 {
   using Text = Component::Simple<std::string>;

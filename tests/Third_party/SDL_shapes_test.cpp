@@ -141,6 +141,31 @@ TEST_F(Video_compose, wide_rectangles_and_compositions_come_in_tiles_beyond_the_
   EXPECT_EQ(frame.at(1560, 25), black);
 }
 
+using Video_box = Video_packages;
+
+// A box's corners are its caps' halves, their sides between and its middle
+// filled with its colour: the test pattern tells which pixel of a cap
+// lands where.
+TEST_F(Video_box, the_caps_halves_round_the_corners_of_a_taller_box)
+{
+  SDL::Image cap = SDL::load_image("images/objects/key.png", false, false); // 300 x 200
+  SDL::Image box = SDL::compose_box(cap, cap, 50, 500, 10, 20, 30);
+  ASSERT_EQ(SDL::width(box), 650);
+  ASSERT_EQ(SDL::height(box), 500);
+  Pixels pixels = read_texture(box->textures.at(0));
+  const SDL_Color fill{10, 20, 30, 255};
+  EXPECT_EQ(pixels.at(10, 20), pattern(10, 20));
+  EXPECT_EQ(pixels.at(10, 99), pattern(10, 99));
+  EXPECT_EQ(pixels.at(10, 100), fill);
+  EXPECT_EQ(pixels.at(10, 399), fill);
+  EXPECT_EQ(pixels.at(10, 400), pattern(10, 100));
+  EXPECT_EQ(pixels.at(10, 499), pattern(10, 199));
+  EXPECT_EQ(pixels.at(320, 0), fill);
+  EXPECT_EQ(pixels.at(320, 499), fill);
+  EXPECT_EQ(pixels.at(355, 5), pattern(5, 5));
+  EXPECT_EQ(pixels.at(649, 499), pattern(299, 199));
+}
+
 TEST_F(Video_compose, a_target_that_cannot_be_made_is_fatal)
 {
   EXPECT_FATAL(SDL::compose({}), "Cannot create composed texture (Texture dimensions can't be 0)");

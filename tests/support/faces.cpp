@@ -123,6 +123,8 @@ struct Scene
   // A code's result shown, and the picture of the lock it answers.
   std::optional<Drawn_box> result;
   std::optional<Drawn_box> lock;
+  // Each label's text and its back, shown or fading out together.
+  std::vector<std::pair<Drawn_box, Drawn_box>> label_parts;
 };
 
 // A character drawn in the room has a head named after it, and another part
@@ -166,6 +168,14 @@ Scene scene_of(const Content& content)
       if (const auto box = box_of(content, entity, true))
         scene.fading.push_back({entity, *box});
       continue;
+    }
+    if (entity.ends_with("_label_back") || entity.ends_with("_label_back_old"))
+    {
+      std::string text = entity;
+      text.erase(text.rfind("_back"), 5);
+      const auto back = box_of(content, entity, true);
+      if (const auto box = box_of(content, text, true); box && back)
+        scene.label_parts.push_back({{text, *box}, {entity, *back}});
     }
     if (entity.ends_with("_head"))
       add_character(content, entity, scene);
@@ -625,6 +635,60 @@ void talk_narrowed(const Content& content, const Scene& scene, std::vector<Cover
                      "(" + std::to_string(rows.size()) + " rows, not " + std::to_string(wrapped.size()) + ")"});
 }
 
+// A label's text that has left its back, while shown or fading out; with
+// the mouse, an exit's name apart from the arrow the pointer shows, on
+// which its back ends.
+void labels_split(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  for (const auto& [text, back] : scene.label_parts)
+  {
+    const Box room = grown(back.box, 1);
+    if (text.box.xmin < room.xmin || text.box.xmax > room.xmax || text.box.ymin < room.ymin
+        || text.box.ymax > room.ymax)
+      covered.push_back({text, back, "apart from"});
+  }
+  if (input_mode(content) != Input_mode::mouse)
+    return;
+  const Point pointer = content.value<Component::Position>(CURSOR_POSITION);
+  const Drawn_box arrow{"the pointer's arrow", grown(Box{pointer.x(), pointer.y(), pointer.x(), pointer.y()}, 2)};
+  for (const Drawn_box& label : scene.labels)
+    if (content.request<Component::Base>(label.entity.substr(0, label.entity.size() - 11) + "_goto", "right")
+        && !overlap(label.box, arrow.box))
+      covered.push_back({label, arrow, "apart from"});
+}
+
+// A cell of the controls table on more than one line, past the panel's
+// frame, or over another cell.
+void controls_cells_astray(const Content& content, const Scene&, std::vector<Covered>& covered)
+{
+  const auto panel = box_of(content, "Menu_background", true);
+  if (!panel)
+    return;
+  // A text keeps 20 pixels inside the panel's edge, where its frame is drawn.
+  const Drawn_box frame{"Menu_background's frame", grown(*panel, -20)};
+  std::vector<Drawn_box> cells;
+  for (std::size_t i = 0;; ++i)
+  {
+    const std::string entity = "Controls_text_" + std::to_string(i);
+    auto image = content.request<Image>(entity, "image");
+    if (!image)
+      break;
+    const auto box = box_of(content, entity, true);
+    if (!box)
+      continue;
+    const Drawn_box cell{entity, *box};
+    if (Frame_harness::text_of(*image).find('\n') != std::string::npos)
+      covered.push_back({cell, frame, "wrapped in"});
+    if (box->xmin < frame.box.xmin || box->xmax > frame.box.xmax || box->ymin < frame.box.ymin
+        || box->ymax > frame.box.ymax)
+      covered.push_back({cell, frame, "past the edge of"});
+    for (const Drawn_box& other : cells)
+      if (overlap(cell.box, other.box))
+        covered.push_back({cell, other});
+    cells.push_back(cell);
+  }
+}
+
 } // namespace
 
 std::vector<Drawn_box> head_boxes(const Content& content)
@@ -718,6 +782,16 @@ std::vector<Covered> texts_overlapping(const Content& content)
   return faults_of(content, texts_overlapping);
 }
 
+std::vector<Covered> labels_split(const Content& content)
+{
+  return faults_of(content, labels_split);
+}
+
+std::vector<Covered> controls_cells_astray(const Content& content)
+{
+  return faults_of(content, controls_cells_astray);
+}
+
 std::vector<Covered> faces_and_names_covered(const Content& content)
 {
   const Scene scene = scene_of(content);
@@ -725,7 +799,8 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
   for (const Rule rule : std::initializer_list<Rule>{faces_covered, names_covered, speech_covered, scenery_covered,
                                                     selector_astray, selector_misshapen, verbs_astray,
                                                     texts_overlapping, names_astray, choices_of_two_sizes,
-                                                    names_missing, talk_narrowed})
+                                                    names_missing, talk_narrowed, labels_split,
+                                                    controls_cells_astray})
     rule(content, scene, covered);
   return covered;
 }

@@ -51,7 +51,8 @@ struct Covered
   Drawn_box text;
   Drawn_box under;
   // How the two stand: "over", "far from", "under", "past the edge of", "of
-  // another size than", "out of the shape of", "missing from", "outside", "shown without".
+  // another size than", "out of the shape of", "missing from", "outside",
+  // "shown without", "apart from", "wrapped in".
   std::string how = "over";
   // What the boxes do not say (the sizes of two choices).
   std::string detail = "";
@@ -65,8 +66,9 @@ struct Covered
 // Each thing that the interface places where it must not, in the frame the
 // store holds now: none when every rule below holds, and no object label
 // shown further from its object's drawn box than one label's height, no
-// two dialog choices on screen at two text sizes, and no line of talk
-// wrapped narrower than its interface size writes one. The walkthroughs ask
+// two dialog choices on screen at two text sizes, no line of talk wrapped
+// narrower than its interface size writes one, no label's text apart from
+// its back and no cell of the controls table wrapped or astray. The walkthroughs ask
 // it of every frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
@@ -101,6 +103,13 @@ std::vector<Covered> names_missing(const Content& content);
 // lines of talk, notifications, the bag's tab and caption, dialog choices,
 // the pad's hints, a lock's result.
 std::vector<Covered> texts_overlapping(const Content& content);
+
+// A label's text outside its back, shown or fading out: an exit's name
+// apart from its arrow.
+std::vector<Covered> labels_split(const Content& content);
+// A cell of the controls table on more than one line, past the panel's
+// frame, or over another cell.
+std::vector<Covered> controls_cells_astray(const Content& content);
 
 // A verb of the selector shown (or of a bag item's verbs) whose text lies
 // under a button of that selector, its own included, or whose back reaches

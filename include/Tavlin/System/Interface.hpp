@@ -116,6 +116,8 @@ private:
   void init_switcher_hint();
   // The bag's tab with this caption, its background and chamfer sized to it.
   void build_bag_caption(const std::string& text);
+  // The words an empty bag shows in its band, where its items would stand.
+  void show_empty_bag(bool empty);
   // The bag's tab, its caption's background and chamfer, as it stands with
   // the bar's top at bar_top.
   Box bag_tab(double bar_top) const;

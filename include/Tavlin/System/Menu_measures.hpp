@@ -15,5 +15,10 @@ inline constexpr double menu_text_margin = 20;
 inline constexpr double menu_bar_text_margin = 28;
 // The top of the Ok row at the panel's foot: a text box runs down to it.
 inline constexpr double menu_ok_top = 813;
+// What a menu shows runs from the title's (or the logo's) top to the Ok
+// button's foot; it stands in the middle of the panel's picture, as far
+// from its top as from its foot, whatever the picture's height.
+inline constexpr double menu_content_top = 60;
+inline constexpr double menu_content_bottom = 884;
 
 } // namespace Tavlin::System

@@ -206,6 +206,11 @@ public:
   // same key, the same pieces): a name's back shown again is not composed
   // anew. The pieces are asked for only when it is.
   static Image composed(const std::string& key, const std::function<std::vector<Image>()>& pieces);
+  // A box of the height with rounded corners: the two caps' upper halves at
+  // its top corners and their lower halves at its bottom ones, the rest
+  // filled with the colour, middle pixels wide between the caps.
+  static Image compose_box(const Image& left, const Image& right, int middle, int height, int red, int green,
+                           int blue);
   // A white triangle pointing up or down, its base the picture's width, its
   // edges smoothed: the dialog choices' scroll marks.
   static Image create_triangle(int width, int height, bool up);
@@ -264,9 +269,17 @@ private:
                             double dw, double dh, const Tile_visitor& visit);
   static int circle_segments(float radius);
   static Image_base composition(const std::vector<Image>& images);
-  // The part of the composed picture within area, as one texture.
-  static SDL_Texture* compose_layer(const std::vector<Image>& images, int height,
-                                    const SDL_Rect& area, bool highlights);
+  // Draws the part of a composed picture within area (in the picture's
+  // pixels) onto the current target, its main layer or its highlights.
+  using Painter = std::function<void(const SDL_Rect& area, bool highlights)>;
+  // One texture of the picture's area, as the painter draws it.
+  static SDL_Texture* paint_layer(const SDL_Rect& area, const Painter& paint, bool highlights);
+  // A picture of the size drawn by the painter: one texture, or tiles where
+  // the renderer takes none so large.
+  static Image_base painted(int width, int height, const Painter& paint);
+  // The source rectangle of a part drawn at place, as far as it lies in area.
+  static void paint_part(const Image& part, const SDL_Rect& source, const SDL_Rect& place, const SDL_Rect& area,
+                         bool highlights);
   // Whether a picture of this size fits no texture of the renderer (a
   // largest size of 0 sets no limit).
   static bool exceeds_texture_limit(int width, int height);

@@ -281,7 +281,17 @@ void Control::inventory_touchscreen()
 void Control::inventory_sub_click(const std::string& name)
 {
   if (name.empty())
+  {
+    // A click in an empty bag is answered: the player says so, and the bag
+    // closes, as a bag verb on an empty bag does.
+    if (m_content.get<Component::Inventory>("Game", "inventory")->size() == 0)
+    {
+      status()->pop();
+      set_action("Bag_empty", "Bag_empty");
+      emit("Click", "play_sound");
+    }
     return;
+  }
   emit("Click", "play_sound");
   emit("Cancel", "action");
   if (auto held = m_content.request<Text>("Interface", "source_object"))

@@ -71,6 +71,8 @@ void Interface::init()
   };
 
   build_bag_caption(locale_get("Inventory", "label"));
+  // The empty bag's words are written anew in the language and at the size.
+  remove("Inventory_empty", "image", true);
 
   // The band grows with the interface: a game's own picture cut to it.
   const int band_height = int(Inventory_bar::height(s));

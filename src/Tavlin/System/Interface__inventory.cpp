@@ -1,6 +1,7 @@
 #include <Tavlin/System/Interface.hpp>
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
@@ -8,6 +9,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include "Interface__layout.hpp"
+#include <Tavlin/Depth.hpp>
 
 #include <algorithm>
 
@@ -94,6 +96,36 @@ std::string Interface::bag_purpose() const
   return verb + " \u00b7 " + name + " \u2014 " + words;
 }
 
+void Interface::show_empty_bag(bool empty)
+{
+  static const std::string entity = "Inventory_empty";
+  auto text = m_content.request<Image>(entity, "image");
+  if (!empty)
+  {
+    if (text)
+      text->on() = false;
+    return;
+  }
+  // Made once; the interface's init takes it down when the language or
+  // the size changes. It stands in the band's middle, where the items would.
+  if (!text)
+  {
+    text = m_content.set<Image>(entity, "image", *m_content.get<Component::Font>("Interface", "font"), "FFFFFF",
+                                optional_text("Bag_empty", "My bag is empty."), false);
+    text->set_collision(Collision_type::UNCLICKABLE);
+    text->z() = Depth::panel_detail;
+    text->set_relative_origin(0.5, 0.5);
+  }
+  const double s = interface_scale();
+  text->set_scale(label_scale * s);
+  text->on() = true;
+  auto origin = m_content.get<Component::Absolute_position>("Inventory", "origin");
+  const Vector middle(screen_width / 2, Inventory_bar::slot_y(s));
+  place<Relative>(
+    entity, middle, [&](const Relative& position) { return position.absolute_reference() == origin; }, origin,
+    middle, 1.0);
+}
+
 void Interface::update_inventory()
 {
   if (status()->is(Status::in_menu))
@@ -159,6 +191,8 @@ void Interface::update_inventory()
       item, offset, [&](const Relative& position) { return position.absolute_reference() == origin; },
       origin, offset, 1.0);
   }
+  // Only while the bag is open: closed, the band lies below the screen.
+  show_empty_bag(inventory->size() == 0 && bar_y == bar_open_y);
   m_content.get<Image>("Left_arrow", "image")->on() = first > 0;
   m_content.get<Image>("Right_arrow", "image")->on()
     = inventory->size() - first > Component::Inventory::visible_items(s);

@@ -260,8 +260,9 @@ void Interface::lay_out()
 }
 
 // A fade is the moment of a change: the text placed now does not wait for
-// it, and no text is drawn over another even for that moment, so a copy
-// fading where a text now stands is taken away at once.
+// it, and no text is drawn over another even for that moment, so a label
+// fading where a text now stands is taken away at once, all its pieces
+// together: an exit's name never fades on without its arrow.
 void Interface::cut_fades_under_texts()
 {
   Layout& L = *m_layout;
@@ -270,6 +271,15 @@ void Interface::cut_fades_under_texts()
   const Tier every_text[] = {texts};
   L.gather(every_text);
   const View frame_view = view();
+  // The label a copy belongs to: <label>_old, <label>_back_old, <label>_star_old.
+  auto label_of = [](std::string_view copy) {
+    copy.remove_suffix(std::string_view("_old").size());
+    for (std::string_view piece : {"_back", "_star"})
+      if (copy.ends_with(piece))
+        copy.remove_suffix(piece.size());
+    return copy;
+  };
+  std::vector<std::string> cut;
   std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
     const std::string& entity = copy->entity();
     auto image = m_content.request<Image>(entity, "image");
@@ -277,7 +287,15 @@ void Interface::cut_fades_under_texts()
     if (image != copy || !at)
       return true;
     const Box box = drawn_box(*image, *at, frame_view);
-    if (L.rule.clear(std::span<const Box>(&box, 1), Vector(0, 0), L.obstacles))
+    if (!L.rule.clear(std::span<const Box>(&box, 1), Vector(0, 0), L.obstacles))
+      cut.emplace_back(label_of(entity));
+    return false;
+  });
+  if (cut.empty())
+    return;
+  std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
+    const std::string& entity = copy->entity();
+    if (std::find(cut.begin(), cut.end(), label_of(entity)) == cut.end())
       return false;
     remove(entity, "animation", true);
     remove(entity, "position", true);

@@ -112,16 +112,22 @@ void Interface::place_labels()
       if (const auto object = object_box(m_content, frame_view, label.object, label.home == Label_home::bag_item))
         ways.reach = meeting(label.home_box, widened(*object, label_height * s));
       Vector move = L.rule.inward(box);
-      if (round == 1 && !(ways.reaches(move) && L.clear(box, move, label.home == Label_home::bag_item ? 1 : 2)))
+      const bool bag = label.home == Label_home::bag_item;
+      // An exit's name by the pointer ends on the arrow the pointer shows
+      // (its back hangs off the pointer): by the screen's edge it is drawn
+      // in over its arrow, else it stays there or waits unseen, never
+      // parted from its arrow.
+      const bool on_arrow = label.home == Label_home::pointer && label.back_place->offset() != Vector(0, 0);
+      if (!on_arrow && round == 1 && !(ways.reaches(move) && L.clear(box, move, bag ? 1 : 2)))
         continue;
-      if (round != 1)
+      if (!on_arrow && round != 1)
         move = L.settle(box, ways, label.move);
       // Without a place clear of every text, the faces and the bodies,
       // within reach, it waits unseen until it has one. A bag item's name
       // over the room keeps off the faces alone; without room by its item
       // the bag's caption says it instead, until the pointer leaves it.
-      const bool bag = label.home == Label_home::bag_item;
-      bool hidden = label.in_caption || !(ways.reaches(move) && L.clear(box, move, bag ? 1 : 2));
+      bool hidden = label.in_caption
+                    || !((on_arrow || ways.reaches(move)) && L.clear(box, move, bag ? 1 : 2));
       if (bag && hidden && !label.in_caption)
         label.in_caption = true;
       if (label.in_caption)

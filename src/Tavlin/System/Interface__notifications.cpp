@@ -224,7 +224,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   const int w = 2 * (star ? int(star->width() / 4.0 + 20 + wt / 2) : wt / 2);
 
   // One line stands between the round caps; several in a box as wide, as
-  // much taller as its lines.
+  // much taller as its lines, its corners rounded by the same caps.
   const int extra = text_image->height() - font.line_skip();
   auto body = lines.size() == 1
                 ? Third_party::SDL::compose({left_cap->core(),
@@ -232,9 +232,8 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
                                                                                 look.g, look.b, 255, true)
                                                .first,
                                              right_cap->core()})
-                : Third_party::SDL::create_rectangle(left_cap->width() + w + right_cap->width(),
-                                                     label_back_height + extra, look.r, look.g, look.b, 255, true)
-                    .first;
+                : Third_party::SDL::compose_box(left_cap->core(), right_cap->core(), w, label_back_height + extra,
+                                                look.r, look.g, look.b);
   auto back = m_content.set<Image>(e + "_back", "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
   settle(*back, look.back_alpha, k, Depth::over_cursor);

@@ -8,6 +8,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Menu_measures.hpp>
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
@@ -110,7 +111,7 @@ void Menu::init()
   auto exit = new_menu("Exit", 10);
   m_content.set<Component::Relative_position>(
     "Menu", "reference", m_content.get<Component::Position>("Menu_background", "position"),
-    Vector(-240, -420), 1.0);
+    Vector(-menu_panel_width / 2, -(menu_content_top + menu_content_bottom) / 2), 1.0);
   make_exit_menu_item((*exit)[0], "Menu_logo", 130);
   const double exit_share = exit_items_share(Config::exit_menu_items);
   for (std::size_t k = 1; k <= Config::exit_menu_items.size(); ++k)

@@ -9,7 +9,6 @@
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Menu_measures.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
-#include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
 #include <array>
@@ -43,14 +42,14 @@ std::string shortened(const std::string& name)
   return name;
 }
 
-// A table's columns: the keys take at least the least share of the room
-// beside texts on one line, at most the most beside texts that wrap, and
-// stand this far from what they do; groups are parted by this share of a
-// line.
-constexpr double least_key_share = 0.3;
-constexpr double most_key_share = 0.45;
+// A table's columns stand this far apart; groups are parted by this share
+// of a line; a key over what it does leaves what it does indented so.
 constexpr double column_gap = 40;
 constexpr double group_gap = 0.6;
+constexpr double stacked_indent = 24;
+// The share of its scale under which a table in two columns reads too
+// small, so that each key stands over what it does instead.
+constexpr double least_column_share = 0.8;
 
 // A line of a controls text written as a table: "key<TAB>what it does", a
 // heading (a line without a tab), or an empty line between two groups.
@@ -78,114 +77,104 @@ std::vector<Table_line> table_lines(const std::string& text)
   return lines;
 }
 
-// The table at one share of its scale: every cell's lines, where it stands
-// under the table's top-left corner, and whether all keep to their widths
-// and to the height.
+// The table laid out: every cell on one line of its own, where it stands
+// under the table's top-left corner, and the scale all are drawn at.
 struct Table
 {
   struct Cell
   {
     const Component::Font* font;
     const std::string* colour;
-    std::vector<std::string> lines;
+    std::string text;
     Point at;
   };
   std::vector<Cell> cells;
   double scale = 0;
-  bool fits = true;
+  // Whether each key stands over what it does.
+  bool stacked = false;
 };
 
-// What may go on several lines in a table: nothing (each key and what it
-// does on one line), the keys, or the texts beside them.
-enum class Wrapping
-{
-  none,
-  keys,
-  texts,
-};
-
+// How a table is arranged: its keys in a column as wide as the widest of
+// them and what they do beside it; else, where that would be too small to
+// read, each key over what it does. Every cell keeps to one line: the
+// scale is the largest at which the widest line keeps to the room and all
+// lines to the height, found from their sizes, never by trying.
 Table lay_out(const std::vector<Table_line>& lines, const Component::Font& bold,
               const Component::Font& light, const std::string& heading_colour, double scale,
-              double room, double height, Wrapping wrapping)
+              double room, double height)
 {
   static const std::string white = "FFFFFF";
-  Table table;
-  table.scale = scale;
-  // Where the keys may not wrap their column is as wide as the widest key.
-  // Where only they may, what a key does keeps to one line: its column is
-  // as wide as the widest of them, the keys' column takes the rest, never
-  // less than its least share, a long key on two lines or more. Else the
-  // keys take at most their most share and the texts beside them wrap.
-  double widest_key = 0;
-  double widest_what = 0;
+  // Widths and heights at the fonts' own size.
+  const double key_height = bold.line_skip();
+  const double what_height = light.line_skip();
+  double widest_key = 1;
+  double widest_what = 1;
+  double widest_line = 1;
+  double rows = 0;
+  double others = 0;
   for (const Table_line& line : lines)
+  {
     if (!line.key.empty())
     {
-      widest_key = std::max(widest_key, bold.width(line.key) * scale);
-      widest_what = std::max(widest_what, light.width(line.what) * scale);
+      widest_key = std::max(widest_key, double(bold.width(line.key)));
+      widest_what = std::max(widest_what, double(light.width(line.what)));
+      rows += 1;
     }
-  const double keys_beside = room - column_gap - widest_what;
-  const bool side_by_side = wrapping == Wrapping::none ? keys_beside >= widest_key
-                                                       : keys_beside >= std::min(widest_key, room * least_key_share);
-  const double key_room = std::min(widest_key, wrapping == Wrapping::texts ? room * most_key_share : keys_beside);
-  const double what_x = key_room + column_gap;
-  const double line_height = light.line_skip() * scale;
+    else if (line.heading)
+    {
+      widest_line = std::max(widest_line, double(bold.width(line.what)));
+      others += key_height;
+    }
+    else
+    {
+      widest_line = std::max(widest_line, double(light.width(line.what)));
+      others += (line.what.empty() ? group_gap : 1) * what_height;
+    }
+  }
+  auto largest = [&](double widest_row, double row_room, double tall) {
+    return std::min({scale, row_room / widest_row, room / widest_line, height / tall});
+  };
+  const double beside
+    = largest(widest_key + widest_what, room - column_gap, rows * std::max(key_height, what_height) + others);
+  const double over = std::min(largest(widest_what, room - stacked_indent, rows * (key_height + what_height) + others),
+                               room / widest_key);
+  Table table;
+  table.stacked = beside < scale * least_column_share && over > beside;
+  const double k = table.stacked ? over : beside;
+  table.scale = k;
+  const double what_x = table.stacked ? stacked_indent : widest_key * k + column_gap;
   double y = 0;
-  auto cell = [&](const Component::Font& font, const std::string& colour, const std::string& text,
-                  double x, double width) {
-    auto wrapped = font.wrapped(text, width / scale);
-    for (const std::string& part : wrapped)
-      table.fits = table.fits && font.width(part) * scale <= width;
-    table.cells.push_back({&font, &colour, wrapped, Point(x, y)});
-    return double(wrapped.size());
+  auto cell = [&](const Component::Font& font, const std::string& colour, const std::string& text, double x) {
+    table.cells.push_back({&font, &colour, text, Point(x, y)});
   };
   for (const Table_line& line : lines)
   {
     if (line.heading)
-      y += cell(bold, heading_colour, line.what, 0, room) * line_height;
-    else if (line.key.empty() && line.what.empty())
-      y += group_gap * line_height;
+    {
+      cell(bold, heading_colour, line.what, 0);
+      y += key_height * k;
+    }
     else if (line.key.empty())
-      y += cell(light, white, line.what, 0, room) * line_height;
+    {
+      if (!line.what.empty())
+        cell(light, white, line.what, 0);
+      y += (line.what.empty() ? group_gap : 1) * what_height * k;
+    }
+    else if (table.stacked)
+    {
+      cell(bold, white, line.key, 0);
+      y += key_height * k;
+      cell(light, white, line.what, what_x);
+      y += what_height * k;
+    }
     else
     {
-      const double key_lines = cell(bold, white, line.key, 0, key_room);
-      const double what_lines = cell(light, white, line.what, what_x, room - what_x);
-      y += std::max(key_lines, what_lines) * line_height;
+      cell(bold, white, line.key, 0);
+      cell(light, white, line.what, what_x);
+      y += std::max(key_height, what_height) * k;
     }
   }
-  table.fits = table.fits && (side_by_side || wrapping == Wrapping::texts) && y <= height;
   return table;
-}
-
-// The largest share, from the whole scale down to 70 % of it, at which the
-// table keeps to its room with each key and what it does on one line;
-// where none does, with the keys wrapped; then with the texts beside them
-// wrapped; 70 % when none does.
-Table fitted_table(const std::vector<Table_line>& lines, const Component::Font& bold,
-                   const Component::Font& light, const std::string& heading_colour, double scale,
-                   double room, double height)
-{
-  constexpr double least_share = 0.7;
-  for (const Wrapping wrapping : {Wrapping::none, Wrapping::keys, Wrapping::texts})
-  {
-    auto at = [&](double share) {
-      return lay_out(lines, bold, light, heading_colour, scale * share, room, height, wrapping);
-    };
-    if (Table table = at(1); table.fits)
-      return table;
-    if (wrapping != Wrapping::texts && !at(least_share).fits)
-      continue;
-    double low = least_share;
-    double high = 1;
-    for (int step = 0; step < 12; ++step)
-    {
-      const double middle = (low + high) / 2;
-      (at(middle).fits ? low : high) = middle;
-    }
-    return at(low);
-  }
-  return {};
 }
 
 const char* style_value(Gamepad_labels labels)
@@ -259,15 +248,19 @@ void Menu::init_controls_menu()
     const auto bold = m_content.get<Component::Font>("Interface", "font");
     // The game's own colour for the headings.
     const std::string& heading_colour = m_content.value<Text>("Menu", "heading_color");
-    const Table table
-      = fitted_table(lines, *bold, *font, heading_colour, 0.4, controls_text_room, height);
+    // A table may run towards the edge of a panel wider than the menus'
+    // rows, keeping clear of the frame drawn inside that edge.
+    const auto panel = m_content.get<Component::Image>("Menu_background", "image");
+    const double room
+      = std::max(controls_text_room, controls_text_room + (panel->width() * panel->scale() - menu_panel_width) / 2
+                                       - menu_bar_text_margin);
+    const Table table = lay_out(lines, *bold, *font, heading_colour, 0.4, room, height);
     (*tree)[1].split(Component::Split_direction::VERTICAL, table.cells.size());
     for (std::size_t i = 0; i < table.cells.size(); ++i)
     {
       const Table::Cell& cell = table.cells[i];
       const std::string entity = "Controls_text_" + std::to_string(i);
-      auto image = std::make_shared<Component::Image>(entity, "image", *cell.font, *cell.colour,
-                                                      joined(cell.lines, "\n"), false);
+      auto image = std::make_shared<Component::Image>(entity, "image", *cell.font, *cell.colour, cell.text, false);
       image->set_scale(table.scale);
       place(image, entity, (*tree)[1][i], cell.at);
     }

@@ -171,10 +171,12 @@ void Menu::init_loadsave_menus()
   // The time played, then when it was saved, so that two saves of one room
   // tell apart at a glance: the time without its label, which leaves the
   // date room on the row's one line.
+  auto played_on = [&](double seconds, std::int64_t date) {
+    const std::string saved = date_to_string(date);
+    return saved.empty() ? played_text(seconds) : time_in_units(seconds) + " \u00b7 " + saved;
+  };
   auto played_and_saved = [&](const Save_info& record) {
-    const std::string date = date_to_string(std::get<2>(record.value()));
-    const std::string played = time_in_units(std::get<1>(record.value()));
-    return date.empty() ? played_text(std::get<1>(record.value())) : played + " \u00b7 " + date;
+    return played_on(std::get<1>(record.value()), std::get<2>(record.value()));
   };
   struct Row
   {
@@ -211,13 +213,12 @@ void Menu::init_loadsave_menus()
                            Files::Save_slots::slot_label(slot, autosave) + room_of(*record),
                            played_and_saved(*record)});
 
-  // Both lists at one size, as they show the same games.
-  std::vector<Fit_row> fits;
-  for (const auto* rows : {&save_rows, &load_rows})
-    for (const Row& row : *rows)
-      fits.push_back(list_row_fit(row.title, row.subtitle));
-  const double share = fitting_share(fits);
-
+  // Every row at one size, however many there are and whatever room a save
+  // names: the size at which the longest lower line a row can have (a
+  // hundred hours less a minute, and a date) keeps to it, so that a time
+  // and a date are always read whole; a room's name too long for its row
+  // is cut.
+  const double share = fitting_share({list_row_fit("", played_on(99 * 3600 + 59 * 60, 0))});
   auto make_row = [&](Node node, const Row& row, int y) {
     make_list_row(node, row.id, y, {"slot", row.title, "info", row.subtitle}, share);
   };

@@ -163,8 +163,7 @@ std::vector<SDL_Texture*> SDL::tile_textures(SDL_Surface* surface, bool required
   return textures;
 }
 
-SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int height, const SDL_Rect& area,
-                                bool highlights)
+SDL_Texture* SDL::paint_layer(const SDL_Rect& area, const Painter& paint, bool highlights)
 {
   SDL_Texture* target = SDL_CreateTexture(m_renderer, SDL_PIXELFORMAT_ARGB8888,
                                           SDL_TEXTUREACCESS_TARGET, area.w, area.h);
@@ -175,30 +174,46 @@ SDL_Texture* SDL::compose_layer(const std::vector<Image>& images, int height, co
   SDL_RenderClear(m_renderer);
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
   SDL_SetTextureBlendMode(target, SDL_BLENDMODE_BLEND);
-
-  int x = 0;
-  for (const Image& part : images)
-  {
-    SDL_Rect place{x - area.x, (height - part->height) / 2 - area.y, part->width, part->height};
-    x += part->width;
-    if (place.x >= area.w || place.x + place.w <= 0)
-      continue;
-    const std::vector<SDL_Texture*>& layer = highlights ? part->highlights : part->textures;
-    // Tiled parts are laid out tile by tile, as they are drawn.
-    for_each_tile(*part, SDL_Rect{0, 0, part->width, part->height}, place.x, place.y, place.w,
-                  place.h,
-                  [&](std::size_t k, const SDL_Rect& source, const SDL_FRect& destination) {
-                    if (layer[k] == nullptr)
-                      return;
-                    // The part's textures are shared: whatever opacity a
-                    // holder last drew them with does not belong here.
-                    SDL_SetTextureBlendMode(layer[k], SDL_BLENDMODE_BLEND);
-                    SDL_SetTextureAlphaMod(layer[k], 255);
-                    SDL_RenderCopyF(m_renderer, layer[k], &source, &destination);
-                  });
-  }
+  paint(area, highlights);
   SDL_SetRenderTarget(m_renderer, nullptr);
   return target;
+}
+
+SDL::Image_base SDL::painted(int width, int height, const Painter& paint)
+{
+  if (!exceeds_texture_limit(width, height))
+  {
+    const SDL_Rect all{0, 0, width, height};
+    return make_image(paint_layer(all, paint, false), paint_layer(all, paint, true), width, height);
+  }
+  std::vector<SDL_Texture*> textures;
+  std::vector<SDL_Texture*> highlights;
+  for (const Splitter::Tile& tile : Splitter::tiles(width, height))
+  {
+    textures.push_back(paint_layer(tile.rect, paint, false));
+    highlights.push_back(paint_layer(tile.rect, paint, true));
+  }
+  return make_images(textures, highlights, width, height);
+}
+
+void SDL::paint_part(const Image& part, const SDL_Rect& source, const SDL_Rect& place, const SDL_Rect& area,
+                     bool highlights)
+{
+  if (place.x - area.x >= area.w || place.x + place.w <= area.x || place.y - area.y >= area.h
+      || place.y + place.h <= area.y)
+    return;
+  const std::vector<SDL_Texture*>& layer = highlights ? part->highlights : part->textures;
+  // Tiled parts are laid out tile by tile, as they are drawn.
+  for_each_tile(*part, source, place.x - area.x, place.y - area.y, place.w, place.h,
+                [&](std::size_t k, const SDL_Rect& from, const SDL_FRect& destination) {
+                  if (layer[k] == nullptr)
+                    return;
+                  // The part's textures are shared: whatever opacity a
+                  // holder last drew them with does not belong here.
+                  SDL_SetTextureBlendMode(layer[k], SDL_BLENDMODE_BLEND);
+                  SDL_SetTextureAlphaMod(layer[k], 255);
+                  SDL_RenderCopyF(m_renderer, layer[k], &from, &destination);
+                });
 }
 
 SDL::Image SDL::compose(const std::vector<Image>& images)
@@ -220,21 +235,45 @@ SDL::Image_base SDL::composition(const std::vector<Image>& images)
     width += part->width;
     height = std::max(height, part->height);
   }
-  if (!exceeds_texture_limit(width, height))
-  {
-    const SDL_Rect all{0, 0, width, height};
-    SDL_Texture* main = compose_layer(images, height, all, false);
-    SDL_Texture* highlight = compose_layer(images, height, all, true);
-    return make_image(main, highlight, width, height);
-  }
-  std::vector<SDL_Texture*> textures;
-  std::vector<SDL_Texture*> highlights;
-  for (const Splitter::Tile& tile : Splitter::tiles(width, height))
-  {
-    textures.push_back(compose_layer(images, height, tile.rect, false));
-    highlights.push_back(compose_layer(images, height, tile.rect, true));
-  }
-  return make_images(textures, highlights, width, height);
+  return painted(width, height, [&](const SDL_Rect& area, bool highlights) {
+    int x = 0;
+    for (const Image& part : images)
+    {
+      paint_part(part, SDL_Rect{0, 0, part->width, part->height},
+                 SDL_Rect{x, (height - part->height) / 2, part->width, part->height}, area, highlights);
+      x += part->width;
+    }
+  });
+}
+
+SDL::Image SDL::compose_box(const Image& left, const Image& right, int middle, int height, int red, int green,
+                            int blue)
+{
+  const int width = left->width + middle + right->width;
+  return share(painted(width, height, [&](const SDL_Rect& area, bool highlights) {
+    if (highlights)
+      return;
+    SDL_SetRenderDrawColor(m_renderer, Uint8(red), Uint8(green), Uint8(blue), 255);
+    auto fill = [&](int x, int y, int w, int h) {
+      const SDL_Rect rectangle{x - area.x, y - area.y, w, h};
+      if (w > 0 && h > 0)
+        SDL_RenderFillRect(m_renderer, &rectangle);
+    };
+    fill(left->width, 0, middle, height);
+    // Each cap's upper half at the top corner, its lower half at the
+    // bottom one, the side between filled as the cap is across its middle.
+    int x = 0;
+    for (const Image& cap : {left, right})
+    {
+      const int upper = std::min(cap->height / 2, height / 2);
+      const int lower = std::min(cap->height - cap->height / 2, height - upper);
+      paint_part(cap, SDL_Rect{0, 0, cap->width, upper}, SDL_Rect{x, 0, cap->width, upper}, area, false);
+      paint_part(cap, SDL_Rect{0, cap->height - lower, cap->width, lower},
+                 SDL_Rect{x, height - lower, cap->width, lower}, area, false);
+      fill(x, upper, cap->width, height - upper - lower);
+      x += cap->width + middle;
+    }
+  }));
 }
 
 void SDL::draw_line(int x1, int y1, int x2, int y2, int red, int green, int blue, int alpha)
