@@ -33,6 +33,7 @@ struct SDL_test_access
   static auto& images() { return SDL::m_images.map; }
   static auto& fonts() { return SDL::m_fonts.map; }
   static bool is_text_key(const std::string& key) { return SDL::is_text_key(key); }
+  static bool is_made_key(const std::string& key) { return SDL::is_made_key(key); }
   static SDL_Renderer* renderer() { return SDL::m_renderer; }
   static SDL_Window* window() { return SDL::m_window; }
   // The window as the engine shows it once titled, at the size a test asks

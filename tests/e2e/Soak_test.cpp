@@ -62,10 +62,11 @@ Footprint footprint(const Content& content)
   Footprint out;
   for (const auto& map : content)
     out.components += map.size();
-  // Held or not: what the caches keep is memory all the same. Text pictures
-  // are keyed from a zero byte, which no member name holds.
+  // Held or not: what the caches keep is memory all the same. Pictures made
+  // by the engine (texts, and the names' backs composed for them) come and
+  // go with the texts shown; the others are the game's.
   for (const auto& [key, image] : Third_party::SDL_test_access::images())
-    (key.starts_with('\0') ? out.texts : out.pictures) += 1;
+    (Third_party::SDL_test_access::is_made_key(key) ? out.texts : out.pictures) += 1;
   out.fonts = Third_party::SDL_test_access::fonts().size();
   return out;
 }
