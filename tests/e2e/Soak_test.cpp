@@ -359,8 +359,11 @@ TEST(Soak, random_input_never_breaks_the_sample_game)
   EXPECT_LE(after.pictures, bound(warm.pictures)) << "seed " << seed;
   // Texts nothing holds stay cached for up to two sweeps: a burst of new
   // ones (a menu of dates, a row of settings) comes and goes, as high as
-  // it may, and what counts is the level they come back to.
-  EXPECT_LE(at_the_end(texts), double(bound(std::size_t(late_in_warm_up(texts))) + texts_in_two_sweeps))
+  // it may, and what counts is the level they come back to. Those that
+  // went idle last are kept as well, up to their bound, which a warm-up
+  // may not have filled yet.
+  EXPECT_LE(at_the_end(texts), double(bound(std::size_t(late_in_warm_up(texts))) + texts_in_two_sweeps
+                                      + Third_party::SDL::kept_idle_texts))
     << "seed " << seed << ": cached texts";
   EXPECT_LE(after.fonts, bound(warm.fonts)) << "seed " << seed;
   if (heap_tells)

@@ -64,6 +64,6 @@ std::vector<Component::Ground_map::Obstacle> obstacles_for(const Content& conten
 
 // Whether a step of the walker from one point to the next takes its body
 // into another's, or further into one it stands in already.
-bool step_into_body(const Content& content, const Body& walker, const Point& to);
+bool step_into_body(Content& content, const Body& walker, const Point& to);
 
 } // namespace Tavlin::System

@@ -81,11 +81,17 @@ std::vector<Component::Ground_map::Obstacle> obstacles_for(const Content& conten
   return obstacles;
 }
 
-bool step_into_body(const Content& content, const Body& walker, const Point& to)
+bool step_into_body(Content& content, const Body& walker, const Point& to)
 {
   const Body there = body_at(content, walker, to);
-  for (const Body& other : bodies_in_room(content))
+  // Every walker asks at every step: the groups are walked where they are
+  // kept, not copied into a list each time.
+  for (const auto& entry : content.components("group"))
   {
+    const auto body = body_of(content, entry.second->entity());
+    if (!body)
+      continue;
+    const Body& other = *body;
     if (other.character == walker.character || other.second_ground != walker.second_ground)
       continue;
     const double gap = there.gap(other);
