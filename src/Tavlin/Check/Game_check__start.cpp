@@ -103,10 +103,13 @@ bool checked_before(const std::string& key)
   const std::string folder = checked_games_folder();
   if (key.empty() || folder.empty())
     return false;
+  // One byte more than the key tells a longer file apart; whatever stands
+  // at that name (a link to an endless device, a folder) is read no further.
   std::ifstream file(checked_file(folder, key), std::ios::binary);
-  std::ostringstream held;
-  held << file.rdbuf();
-  return file && held.str() == key;
+  std::string held(key.size() + 1, '\0');
+  file.read(held.data(), std::streamsize(held.size()));
+  held.resize(std::size_t(file.gcount()));
+  return held == key;
 }
 
 // Written whole or not at all: a start that ends meanwhile leaves a
