@@ -620,19 +620,46 @@ TEST(Tavlin_pack, a_damaged_index_or_a_record_out_of_place_is_refused)
 }
 
 // A package the engine could not start is refused at the member that would
-// carry it past the bound, naming both, before any package is in place.
+// carry it past the bound, naming both, before any package is in place;
+// sounds, whose package's size their files tell, before any member is
+// packed at all.
 TEST(Tavlin_pack, a_package_past_the_bound_is_refused_before_it_is_written)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "bound";
   fs::remove_all(root);
+  // Bytes that do not compress, as a sound's.
+  std::vector<std::uint8_t> sound(5000);
+  std::uint32_t state = 1;
+  for (std::uint8_t& byte : sound)
+    byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
+  {
+    fs::create_directories(root / "source" / "data");
+    fs::create_directories(root / "source" / "sounds");
+    std::ofstream(root / "source" / "data" / "init.yaml") << "a: 1\n";
+    for (const char* name : {"one.ogg", "two.ogg"})
+      std::ofstream(root / "source" / "sounds" / name, std::ios::binary)
+        .write(reinterpret_cast<const char*>(sound.data()), std::streamsize(sound.size()));
+    std::vector<std::string> steps;
+    Tavlin::Pack::set_step_trace([&](const std::string& step) { steps.push_back(step); });
+    Tavlin::Pack::set_package_bound(10000);
+    try
+    {
+      Tavlin::Pack::pack(root / "source", root / "data");
+      ADD_FAILURE() << "sounds past their package's bound";
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      EXPECT_TRUE(Tavlin::startswith(error.what(), "sounds.data would hold 10127 bytes with its 2 sounds, which are stored "
+                                           "as they are, more than the 4 GiB a package may hold"))
+        << error.what();
+    }
+    Tavlin::Pack::set_package_bound(0);
+    Tavlin::Pack::set_step_trace(nullptr);
+    EXPECT_EQ(steps, std::vector<std::string>{"note"});
+  }
   {
     Tavlin::Pack::Package_set set(root);
     set.limit_packages(10000);
-    // Bytes that do not compress, as a sound's.
-    std::vector<std::uint8_t> sound(5000);
-    std::uint32_t state = 1;
-    for (std::uint8_t& byte : sound)
-      byte = static_cast<std::uint8_t>((state = state * 1664525 + 1013904223) >> 24);
     set.add_file("sounds/one.ogg", sound);
     try
     {

@@ -176,6 +176,8 @@ std::string temporary_file(const std::filesystem::path& data, std::size_t number
 
 // What a pack is told of its steps; the tests' seam.
 Step_trace step_trace;
+// The bound of a package a pack keeps to; the tests' seam.
+std::uint64_t package_bound = Manager::max_package_size;
 
 void trace(const std::string& step)
 {
@@ -384,7 +386,35 @@ Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
 
 } // namespace
 
-std::size_t Package_set::package_for(const std::string& name) const
+namespace
+{
+
+const std::string past_bound = "more than the " + std::to_string(Manager::max_package_size >> 30)
+                               + " GiB a package may hold, and no engine starts such a package; pack fewer or "
+                               + "smaller files";
+
+} // namespace
+
+void Package_set::refuse_sounds_past(std::uint64_t largest, const std::vector<std::string>& members,
+                                     const std::vector<std::uint64_t>& sizes)
+{
+  constexpr std::size_t sounds = 5;
+  // Each record's header stands twice, in the record and in the index: its
+  // name's length and name, and the member's size.
+  std::uint64_t size = closing_size;
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < members.size(); ++i)
+    if (!endswith(members[i], ".png") && package_for(members[i]) == sounds)
+    {
+      size += sizes[i] + 2 * (1 + members[i].size() + 4);
+      ++count;
+    }
+  if (size > largest)
+    throw Pack_error(Manager::package_file_name(sounds) + " would hold " + std::to_string(size) + " bytes with its "
+                     + std::to_string(count) + " sounds, which are stored as they are, " + past_bound);
+}
+
+std::size_t Package_set::package_for(const std::string& name)
 {
   std::size_t number = 0;
   if (endswith(name, ".png"))
@@ -430,8 +460,7 @@ void Package_set::put(std::size_t package, const std::string& member, const Reco
                              + closing_size;
   if (size > m_largest_package)
     throw Pack_error(member + ": " + Manager::package_file_name(package) + " would hold " + std::to_string(size)
-                     + " bytes with it, more than the " + std::to_string(Manager::max_package_size >> 30)
-                     + " GiB a package may hold, and no engine starts such a package; pack fewer or smaller files");
+                     + " bytes with it, " + past_bound);
   for (const std::uint8_t byte : record.bytes)
     m_mark = (m_mark ^ byte) * 0x100000001b3;
   m_empty = m_empty && record.bytes.empty();
@@ -639,7 +668,12 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
                        + "member's name must be");
   }
   refuse_layout_mistakes(members);
+  std::vector<std::uint64_t> sizes;
+  for (const fs::path& file : files)
+    sizes.push_back(fs::file_size(file));
+  Package_set::refuse_sounds_past(package_bound, members, sizes);
   Package_set set(data);
+  set.limit_packages(package_bound);
   for (std::size_t i = 0; i < files.size(); ++i)
   {
     const Bytes bytes = read_file(files[i]);
@@ -759,6 +793,11 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
 void set_step_trace(Step_trace trace)
 {
   step_trace = std::move(trace);
+}
+
+void set_package_bound(std::uint64_t largest)
+{
+  package_bound = largest == 0 ? Manager::max_package_size : largest;
 }
 
 void list(const std::filesystem::path& data, std::ostream& out)

@@ -51,6 +51,11 @@ public:
   Packages finish();
   // Test seam: the bound of a package, below the engine's own.
   void limit_packages(std::uint64_t largest) { m_largest_package = largest; }
+  // Refuses, before anything is packed, a pack whose sounds alone carry
+  // their package past the bound: they are stored plain, so the size of
+  // their package is known from the sizes of their files.
+  static void refuse_sounds_past(std::uint64_t largest, const std::vector<std::string>& members,
+                                 const std::vector<std::uint64_t>& sizes);
   // Ends the packages written to the data folder and puts them in place of
   // its package files: all six or, on an error, none.
   void put_in_place();
@@ -62,7 +67,7 @@ private:
   static constexpr std::uint64_t closing_size = 22 + 15 + 1 + 12 + 1;
 
   void add_member(const std::string& name, const std::vector<std::uint8_t>& bytes);
-  std::size_t package_for(const std::string& name) const;
+  static std::size_t package_for(const std::string& name);
   // Appends the record of a member to a package, refusing it where the
   // package would pass the bound of what the engine reads.
   void put(std::size_t package, const std::string& member, const Record& record);
@@ -106,6 +111,9 @@ void write_packages(const Packages& packages, const std::filesystem::path& data)
 // (package n in place).
 using Step_trace = std::function<void(const std::string& step)>;
 void set_step_trace(Step_trace trace);
+// Test seam: the bound of a package that pack() keeps to, below the
+// engine's own; 0 for the engine's.
+void set_package_bound(std::uint64_t largest);
 // One line per index entry of a data folder's packages, sorted by name:
 // name, package, size, and width x height for images and tiles.
 void list(const std::filesystem::path& data, std::ostream& out);
