@@ -200,6 +200,11 @@ private:
 
   std::vector<Map> m_maps;
   std::array<Handle, NUMBER_OF_FAST_ACCESS_COMPONENTS> m_fast_access;
+  // Signals lately received, each with its place in its map: most are
+  // emitted again under the same key frame after frame (a walk remixing
+  // the music, a footstep's sound), and go back without allocating.
+  static constexpr std::size_t kept_signals = 16;
+  std::vector<Map::node_type> m_received;
   std::unordered_map<std::string, std::size_t, Name_hash, std::equal_to<>> m_name_index;
 };
 
