@@ -105,11 +105,13 @@ private:
   // The interface's animations of this frame, in a vector that keeps its
   // room: a frame of running animations allocates nothing.
   std::vector<Content::Handle> m_animating;
+  // The interface's animations and moves that ended in this frame.
+  std::vector<Content::Handle> m_finished;
   // Entities whose sprite was started in the current animation frame: they
   // show their current frame for the whole tick.
   std::unordered_set<std::string> m_just_started;
-  // Room kept between ticks for the walks: the paths walked, the moves
-  // and rescales served, and the plans round bodies in the way.
+  // Room kept between ticks for the walks: the paths walked, the stops,
+  // moves and rescales served, and the plans round bodies in the way.
   std::vector<Content::Handle> m_walks;
   std::vector<Content::Handle> m_moves;
   Room_bodies m_bodies;

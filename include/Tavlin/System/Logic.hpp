@@ -361,6 +361,16 @@ private:
   std::vector<Point> m_plan;
   std::vector<Drawn_thing> m_things;
   std::vector<Content::Handle> m_named;
+  // The follower's last walk sent: when, and where it and everybody else
+  // stood. Planned again with nobody moved since, it would be the same
+  // walk, stopped at its first step by the same body.
+  struct Follower_walk
+  {
+    double at = 0;
+    std::optional<Point> feet;
+    std::vector<Point> others;
+  };
+  Follower_walk m_follower_walk;
 };
 
 } // namespace Tavlin::System

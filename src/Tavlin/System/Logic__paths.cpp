@@ -71,6 +71,9 @@ constexpr double on_top = 1.0;
 // pixels.
 constexpr double hidden_share = 0.25;
 constexpr int hidden_sample = 4;
+// A follower whose walk a body stopped at once, with nobody moved since,
+// waits this long before it is sent again.
+constexpr double stuck_follower_wait = 3.0;
 
 // The things standing in the room that a body may stand behind, as drawn:
 // a named object's picture, or another character's body (a character's own
@@ -281,6 +284,18 @@ void Logic::follow(const std::string& f)
     spot = place_beside(ground_map_of(m_content, f).get(), *leader, *own, *picture, bodies, things, own_side);
   if (!spot)
     return stay();
+  // Its last walk never took a step and nobody has moved since: it waits
+  // a little longer rather than plan the same walk again.
+  const auto same_place = [&](const Body& body, const Point& before) { return body.feet == before; };
+  Follower_walk& last = m_follower_walk;
+  if (m_time - last.at < stuck_follower_wait && last.feet == own->feet && !present(f, "path")
+      && std::equal(bodies.begin(), bodies.end(), last.others.begin(), last.others.end(), same_place))
+    return;
+  last.at = m_time;
+  last.feet = own->feet;
+  last.others.clear();
+  for (const Body& body : bodies)
+    last.others.push_back(body.feet);
   walk_to(f, *spot);
 }
 
