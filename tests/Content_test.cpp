@@ -99,6 +99,14 @@ TEST(Content, a_received_signal_comes_back_under_its_own_key)
     EXPECT_FALSE(content.receive("Step", "play_sound"));
   }
 
+  // Retired by the handle of the system that served it, as receive() takes
+  // one.
+  content.emit("hero", "stop_walking");
+  content.retire(content.request<C::Base>("hero", "stop_walking"));
+  EXPECT_FALSE(content.signal("hero", "stop_walking"));
+  content.emit("hero", "stop_walking");
+  EXPECT_TRUE(content.signal("hero", "stop_walking"));
+
   content.emit("door", "open");
   const auto held = content.request<C::Signal>("door", "open");
   EXPECT_TRUE(content.receive("door", "open"));

@@ -152,6 +152,10 @@ public:
 
   bool remove(std::string_view entity, std::string_view component, bool optional = false);
   bool remove(const Handle& component, bool optional = false);
+  // Removes what is stored under the component's key, which must be there,
+  // taking over the caller's hold on it: a signal then held by nobody else
+  // is kept for its key's next emit(), as receive() keeps one.
+  void retire(Handle component);
 
   void emit(std::string_view entity, std::string_view component);
   bool signal(std::string_view entity, std::string_view component) const;
@@ -188,6 +192,7 @@ public:
 
 private:
   std::size_t map_number(std::string_view component) const;
+  void take_out(Map& map, Map::iterator found);
 
   struct Name_hash
   {

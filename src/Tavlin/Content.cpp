@@ -98,6 +98,22 @@ bool Content::receive(std::string_view entity, std::string_view component)
   auto found = map.find(Component::Id_view(entity, component));
   if (found == map.end() || !Component::cast<Component::Signal>(found->second))
     return false;
+  take_out(map, found);
+  return true;
+}
+
+void Content::retire(Handle component)
+{
+  Map& map = handle_map(component->component());
+  auto found = map.find(component->id());
+  check(found != map.end(), "Id " + component->entity() + ":" + component->component() + " doesn't exist");
+  // The caller's hold goes first: a signal held by the store alone is kept.
+  component.reset();
+  take_out(map, found);
+}
+
+void Content::take_out(Map& map, Map::iterator found)
+{
   // A plain signal nobody else holds is kept, the oldest making room, for
   // the next emit() of its key.
   const Component::Base& received = *found->second;
@@ -110,7 +126,6 @@ bool Content::receive(std::string_view entity, std::string_view component)
     std::move(m_received.begin() + 1, m_received.end(), m_received.begin());
     m_received.back() = map.extract(found);
   }
-  return true;
 }
 
 std::vector<Content::Handle> Content::snapshot(std::string_view component) const

@@ -151,7 +151,8 @@ void Animation::remove_finished(const std::vector<Content::Handle>& finished)
     auto animation = Component::cast<Component::GUI_animation>(component);
     if (animation && animation->remove_after())
     {
-      const Component::Id object = animation->object_id();
+      // The animation holds the object, and its key, past its removal.
+      const Component::Id& object = animation->object_id();
       remove(object.entity(), object.component());
       if (object.component() == "image")
         remove(object.entity(), "position");
