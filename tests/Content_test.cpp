@@ -83,6 +83,51 @@ TEST(Content, signals)
   EXPECT_EQ(content.request<C::Base>("Game", "pending"), nullptr);
 }
 
+// Signals received are kept for their keys' next emit: each comes back
+// under its own key only, and one still held elsewhere is not reused.
+TEST(Content, a_received_signal_comes_back_under_its_own_key)
+{
+  Content content;
+  for (int frame = 0; frame < 3; ++frame)
+  {
+    content.emit("Music", "adjust_mix");
+    content.emit("Step", "play_sound");
+    EXPECT_TRUE(content.receive("Music", "adjust_mix"));
+    EXPECT_FALSE(content.signal("Music", "adjust_mix"));
+    EXPECT_TRUE(content.signal("Step", "play_sound"));
+    EXPECT_TRUE(content.receive("Step", "play_sound"));
+    EXPECT_FALSE(content.receive("Step", "play_sound"));
+  }
+
+  // Retired by the handle of the system that served it, as receive() takes
+  // one.
+  content.emit("hero", "stop_walking");
+  content.retire(content.request<C::Base>("hero", "stop_walking"));
+  EXPECT_FALSE(content.signal("hero", "stop_walking"));
+  content.emit("hero", "stop_walking");
+  EXPECT_TRUE(content.signal("hero", "stop_walking"));
+
+  content.emit("door", "open");
+  const auto held = content.request<C::Signal>("door", "open");
+  EXPECT_TRUE(content.receive("door", "open"));
+  content.emit("door", "open");
+  EXPECT_NE(content.request<C::Signal>("door", "open"), held);
+
+  // More keys than are kept, received in turn.
+  constexpr int keys = 40;
+  for (int i = 0; i < keys; ++i)
+  {
+    content.emit("e" + std::to_string(i), "go");
+    EXPECT_TRUE(content.receive("e" + std::to_string(i), "go"));
+  }
+  for (int i = 0; i < keys; ++i)
+    content.emit("e" + std::to_string(i), "go");
+  const auto all = content.snapshot("go");
+  ASSERT_EQ(all.size(), std::size_t(keys));
+  for (const auto& signal : all)
+    EXPECT_EQ(content.request<C::Signal>(signal->entity(), "go"), signal);
+}
+
 TEST(Content, remove)
 {
   Content content;

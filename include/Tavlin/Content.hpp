@@ -152,6 +152,10 @@ public:
 
   bool remove(std::string_view entity, std::string_view component, bool optional = false);
   bool remove(const Handle& component, bool optional = false);
+  // Removes what is stored under the component's key, which must be there,
+  // taking over the caller's hold on it: a signal then held by nobody else
+  // is kept for its key's next emit(), as receive() keeps one.
+  void retire(Handle component);
 
   void emit(std::string_view entity, std::string_view component);
   bool signal(std::string_view entity, std::string_view component) const;
@@ -188,6 +192,7 @@ public:
 
 private:
   std::size_t map_number(std::string_view component) const;
+  void take_out(Map& map, Map::iterator found);
 
   struct Name_hash
   {
@@ -200,6 +205,11 @@ private:
 
   std::vector<Map> m_maps;
   std::array<Handle, NUMBER_OF_FAST_ACCESS_COMPONENTS> m_fast_access;
+  // Signals lately received, each with its place in its map: most are
+  // emitted again under the same key frame after frame (a walk remixing
+  // the music, a footstep's sound), and go back without allocating.
+  static constexpr std::size_t kept_signals = 16;
+  std::vector<Map::node_type> m_received;
   std::unordered_map<std::string, std::size_t, Name_hash, std::equal_to<>> m_name_index;
 };
 

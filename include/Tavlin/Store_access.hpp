@@ -30,6 +30,11 @@ protected:
   {
     return m_content.snapshot(component);
   }
+  // Into the caller's vector, which keeps its room between calls.
+  void snapshot(std::string_view component, std::vector<Content::Handle>& out) const
+  {
+    m_content.snapshot(component, out);
+  }
   bool remove(std::string_view entity, std::string_view component, bool optional = false)
   {
     return m_content.remove(entity, component, optional);

@@ -1,6 +1,7 @@
 #include <Tavlin/Content.hpp>
 
 #include <algorithm>
+#include <typeinfo>
 
 namespace Tavlin
 {
@@ -69,6 +70,20 @@ bool Content::remove(const Handle& component, bool optional)
 
 void Content::emit(std::string_view entity, std::string_view component)
 {
+  const Component::Id_view key(entity, component);
+  Map& map = handle_map(component);
+  if (!map.contains(key))
+  {
+    const auto received = std::find_if(m_received.begin(), m_received.end(), [&](const Map::node_type& node) {
+      return Component::Id_equal()(node.key(), key);
+    });
+    if (received != m_received.end())
+    {
+      map.insert(std::move(*received));
+      m_received.erase(received);
+      return;
+    }
+  }
   set<Component::Signal>(std::string(entity), std::string(component));
 }
 
@@ -83,8 +98,34 @@ bool Content::receive(std::string_view entity, std::string_view component)
   auto found = map.find(Component::Id_view(entity, component));
   if (found == map.end() || !Component::cast<Component::Signal>(found->second))
     return false;
-  map.erase(found);
+  take_out(map, found);
   return true;
+}
+
+void Content::retire(Handle component)
+{
+  Map& map = handle_map(component->component());
+  auto found = map.find(component->id());
+  check(found != map.end(), "Id " + component->entity() + ":" + component->component() + " doesn't exist");
+  // The caller's hold goes first: a signal held by the store alone is kept.
+  component.reset();
+  take_out(map, found);
+}
+
+void Content::take_out(Map& map, Map::iterator found)
+{
+  // A plain signal nobody else holds is kept, the oldest making room, for
+  // the next emit() of its key.
+  const Component::Base& received = *found->second;
+  if (typeid(received) != typeid(Component::Signal) || found->second.use_count() > 1)
+    map.erase(found);
+  else if (m_received.size() < kept_signals)
+    m_received.push_back(map.extract(found));
+  else
+  {
+    std::move(m_received.begin() + 1, m_received.end(), m_received.begin());
+    m_received.back() = map.extract(found);
+  }
 }
 
 std::vector<Content::Handle> Content::snapshot(std::string_view component) const
@@ -128,6 +169,7 @@ void Content::clear()
   for (Handle& slot : m_fast_access)
     slot.reset();
   m_maps.clear();
+  m_received.clear();
 }
 
 } // namespace Tavlin

@@ -1200,6 +1200,40 @@ TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
   }
 }
 
+// Mara stops short of Tock's feet and he, standing against her, is sent to
+// her side, a walk her body stops at its first step. With nobody moving he
+// is sent again only every few seconds, not at every look; once she walks
+// off he follows.
+TEST(Sample_game, a_follower_stopped_by_a_body_waits_for_someone_to_move)
+{
+  Playing_yard yard;
+  Content& c = yard.game.content;
+  yard.place("mara", {2100, 930});
+  yard.place("tock", {2300, 930});
+  yard.order("goto 2300 930");
+  yard.game.harness.frames(600);
+  ASSERT_FALSE(c.request<Component::Path>("mara", "path"));
+  const Point stood = c.value<Component::Position>("tock", "position");
+
+  // Six seconds: walks sent, each seen as a path that was not there the
+  // frame before.
+  int sent = 0;
+  bool walking = false;
+  for (int frame = 0; frame < 360; ++frame)
+  {
+    yard.game.harness.frame();
+    const bool now = c.request<Component::Path>("tock", "path") != nullptr;
+    sent += now && !walking;
+    walking = now;
+  }
+  EXPECT_LE(sent, 2);
+  EXPECT_EQ(c.value<Component::Position>("tock", "position"), stood);
+
+  yard.order("goto 1700 930");
+  yard.game.harness.frames(300);
+  EXPECT_GT(distance(c.value<Component::Position>("tock", "position"), stood), 100);
+}
+
 // Mara walks round Tock where he stands in her way, or steps into it while
 // she walks, stops short of him when sent onto his feet, and he, following
 // her, never walks into her: at no frame is one body in the other's.

@@ -244,7 +244,8 @@ std::vector<Feet_in_thing> follower_out_of_place(const Content& content)
 std::vector<Feet_in_thing> bodies_in_bodies(const Content& content)
 {
   std::vector<Feet_in_thing> found;
-  const auto bodies = System::bodies_in_room(content);
+  System::Room_bodies room;
+  const auto bodies = room.all(content);
   for (std::size_t i = 0; i < bodies.size(); ++i)
     for (std::size_t j = i + 1; j < bodies.size(); ++j)
     {

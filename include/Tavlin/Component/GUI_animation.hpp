@@ -39,8 +39,9 @@ public:
   virtual void finalize() = 0;
   // Puts the object in its eased state at game time t.
   virtual void update_impl(double t) = 0;
-  // The key of the animated component.
-  virtual Id object_id() const = 0;
+  // The key of the animated component, which lives as long as the
+  // animation holds it.
+  virtual const Id& object_id() const = 0;
 
   // Answers false, after finalizing, once t has reached the end.
   bool update(double t);
@@ -76,7 +77,7 @@ public:
   void cancel() override;
   void finalize() override;
   void update_impl(double t) override;
-  Id object_id() const override { return m_image->id(); }
+  const Id& object_id() const override { return m_image->id(); }
 
 private:
   std::shared_ptr<Image> m_image;
@@ -101,7 +102,7 @@ public:
   void cancel() override;
   void finalize() override;
   void update_impl(double t) override;
-  Id object_id() const override { return m_position->id(); }
+  const Id& object_id() const override { return m_position->id(); }
 
   using GUI_animation::update;
   // Retargets a running move; it still eases from the first start point and

@@ -5,13 +5,13 @@
 #include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/Utils/graph.hpp>
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <limits>
 #include <map>
 #include <memory>
 #include <optional>
-#include <set>
 #include <span>
 #include <string>
 #include <utility>
@@ -87,7 +87,7 @@ public:
     std::optional<double> entry(const Segment& segment) const;
     // Points a pixel outside its rim, eight of them round it, each seeing
     // its neighbours past it: the corners of a walk that goes round.
-    std::vector<Point> corners() const;
+    std::array<Point, 8> corners() const;
   };
 
   // The mask is a packaged image; its graph is the member graph_member()
@@ -173,7 +173,7 @@ public:
   double deviation(Vertex_handle vertex) const;
 
 private:
-  using Pending_edges = std::set<std::pair<Vertex_handle, Vertex_handle>, Compare_ordered_pair>;
+  using Pending_edges = std::vector<std::pair<Vertex_handle, Vertex_handle>>;
 
   struct Snapped
   {
@@ -226,6 +226,13 @@ private:
   int m_back_z = 0;
   Graph m_graph;
   Graph m_working_graph;
+  // What a path query works in, kept from one query to the next with the
+  // working graph: characters plan again and again as they walk round one
+  // another, and a plan allocates nothing once these have grown.
+  std::vector<Obstacle> m_around;
+  Pending_edges m_pending;
+  std::vector<Vertex_handle> m_parent;
+  std::vector<std::pair<double, Vertex_handle>> m_queue;
   // The edges of the graph, and the border edges alone, which is all the
   // crossing tests need.
   std::vector<Placed_edge> m_edges;

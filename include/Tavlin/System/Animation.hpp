@@ -1,6 +1,7 @@
 #pragma once
 
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/System/Bodies.hpp>
 
 #include <cstdint>
 #include <memory>
@@ -21,8 +22,6 @@ class Path;
 
 namespace Tavlin::System
 {
-
-struct Body;
 
 // Makes the world move between two drawings. Every rendered frame runs the
 // interface frame (fades, shakes, zoom changes, interface animations, the
@@ -106,9 +105,17 @@ private:
   // The interface's animations of this frame, in a vector that keeps its
   // room: a frame of running animations allocates nothing.
   std::vector<Content::Handle> m_animating;
+  // The interface's animations and moves that ended in this frame.
+  std::vector<Content::Handle> m_finished;
   // Entities whose sprite was started in the current animation frame: they
   // show their current frame for the whole tick.
   std::unordered_set<std::string> m_just_started;
+  // Room kept between ticks for the walks: the paths walked, the stops,
+  // moves and rescales served, and the plans round bodies in the way.
+  std::vector<Content::Handle> m_walks;
+  std::vector<Content::Handle> m_moves;
+  Room_bodies m_bodies;
+  std::vector<Point> m_plan;
 };
 
 } // namespace Tavlin::System

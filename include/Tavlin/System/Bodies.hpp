@@ -5,6 +5,7 @@
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -53,14 +54,32 @@ std::optional<Body> body_of(const Content& content, const std::string& character
 // The same body standing at another point of its ground, scaled as the
 // ground scales it there.
 Body body_at(const Content& content, const Body& body, const Point& feet);
-// Every character drawn in the room, in the store's order of names.
-std::vector<Body> bodies_in_room(const Content& content);
+// The bodies of the room read afresh for each plan into lists that keep
+// their room from one plan to the next: characters plan again and again as
+// they walk, and a plan allocates nothing once the lists have grown. What
+// one call answers holds until the next.
+class Room_bodies
+{
+public:
+  // Every character drawn in the room, in the store's order of names.
+  std::span<const Body> all(const Content& content);
+  // The same without one character.
+  std::span<const Body> all_but(const Content& content, const std::string& character);
 
-// What a character's walk goes round: the footprint of every other body on
-// its ground, grown by half its own body at that depth and a few pixels
-// more, so that a walk along the rim of one never brings the two bodies
-// into each other.
-std::vector<Component::Ground_map::Obstacle> obstacles_for(const Content& content, const std::string& walker);
+  // What a character's walk goes round: the footprint of every other body
+  // on its ground, grown by half its own body at that depth and a few
+  // pixels more, so that a walk along the rim of one never brings the two
+  // bodies into each other.
+  std::span<const Component::Ground_map::Obstacle> obstacles_for(const Content& content, const std::string& walker);
+
+private:
+  std::vector<Content::Handle> m_groups;
+  // Read bodies stay in place, so that their names keep their room: only
+  // the first m_count are this call's.
+  std::vector<Body> m_bodies;
+  std::size_t m_count = 0;
+  std::vector<Component::Ground_map::Obstacle> m_obstacles;
+};
 
 // Whether a step of the walker from one point to the next takes its body
 // into another's, or further into one it stands in already.

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Game_entities.hpp>
 #include <Tavlin/System/Base.hpp>
+#include <Tavlin/System/Bodies.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <cstddef>
@@ -30,6 +31,16 @@ class Position;
 
 namespace Tavlin::System
 {
+
+// A thing drawn in the room that the follower may stand hidden behind: its
+// picture, the picture's top left corner in the room, and its depth. Read
+// for one look and not kept past it.
+struct Drawn_thing
+{
+  const Component::Image* image;
+  Point corner;
+  int z;
+};
 
 // Runs actions step by step through the script functions: each frame it
 // answers room loads, skips, cancels, triggers and console lines, advances
@@ -107,6 +118,8 @@ public:
   // character name stands for the player.
   bool compute_path_from_target(const std::shared_ptr<Component::Position>& target,
                                 std::string character);
+  // The same to a point of the room.
+  bool walk_to(const std::string& character, const Point& goal);
   bool compute_path_from_direction(const Vector& direction);
   void follow(const std::string& follower);
 
@@ -342,6 +355,22 @@ private:
   // until the frame of its arrival has run.
   std::optional<double> m_load_asked_at;
   mutable std::optional<Game_entities> m_game_entities;
+  // Room kept between plans: characters plan walks as they go, the player
+  // at each push of the stick, the follower every second.
+  Room_bodies m_bodies;
+  std::vector<Point> m_plan;
+  std::vector<Drawn_thing> m_things;
+  std::vector<Content::Handle> m_named;
+  // The follower's last walk sent: when, and where it and everybody else
+  // stood. Planned again with nobody moved since, it would be the same
+  // walk, stopped at its first step by the same body.
+  struct Follower_walk
+  {
+    double at = 0;
+    std::optional<Point> feet;
+    std::vector<Point> others;
+  };
+  Follower_walk m_follower_walk;
 };
 
 } // namespace Tavlin::System

@@ -6,7 +6,8 @@
 #include <cmath>
 #include <limits>
 #include <numbers>
-#include <queue>
+#include <numeric>
+#include <set>
 
 namespace Tavlin::Component
 {
@@ -139,9 +140,10 @@ void stop_before_obstacles(const Point& start, std::vector<Point>& path, std::si
 // The obstacles as a walk from the start sees them: one the start stands in
 // already shrinks until the start is on its rim, so that the walk leaves it
 // and never goes through it.
-std::vector<Ground_map::Obstacle> seen_from(const Point& start, std::span<const Ground_map::Obstacle> obstacles)
+void seen_from(const Point& start, std::span<const Ground_map::Obstacle> obstacles,
+               std::vector<Ground_map::Obstacle>& seen)
 {
-  std::vector<Ground_map::Obstacle> seen;
+  seen.clear();
   for (Ground_map::Obstacle obstacle : obstacles)
   {
     const double reach = unit_frame(start, obstacle).length();
@@ -155,7 +157,6 @@ std::vector<Ground_map::Obstacle> seen_from(const Point& start, std::span<const 
     }
     seen.push_back(obstacle);
   }
-  return seen;
 }
 
 } // namespace
@@ -173,7 +174,7 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component,
 {
   m_mask_member = mask;
   read(graph_member(mask));
-  m_working_graph = m_graph;
+  m_working_graph.assign(m_graph);
   place_edges();
 }
 
@@ -392,8 +393,8 @@ Vertex_handle Ground_map::place(const Snapped& end, Pending_edges& pending)
     Vertex_handle target = m_graph.target(end.edge);
     if (!m_working_graph.source(end.edge).is_null())
       m_working_graph.remove_edge(end.edge);
-    pending.insert({vertex, source});
-    pending.insert({vertex, target});
+    pending.push_back({vertex, source});
+    pending.push_back({vertex, target});
   }
   return vertex;
 }
@@ -430,17 +431,17 @@ bool Ground_map::Obstacle::crosses(const Segment& segment) const
   return entry(segment).has_value();
 }
 
-std::vector<Point> Ground_map::Obstacle::corners() const
+std::array<Point, 8> Ground_map::Obstacle::corners() const
 {
   // An octagon whose sides touch the rim grown by a pixel: the way from a
   // corner to the next passes outside the obstacle.
-  std::vector<Point> points;
+  std::array<Point, 8> points;
   const double out = 1 / std::cos(std::numbers::pi / 8);
-  for (int k = 0; k < 8; ++k)
+  for (std::size_t k = 0; k < points.size(); ++k)
   {
-    const double angle = (2 * k + 1) * std::numbers::pi / 8;
-    points.emplace_back(centre.x() + std::cos(angle) * (rx + rim_gap) * out,
-                        centre.y() + std::sin(angle) * (ry + rim_gap) * out);
+    const double angle = double(2 * k + 1) * std::numbers::pi / 8;
+    points[k] = Point(centre.x() + std::cos(angle) * (rx + rim_gap) * out,
+                      centre.y() + std::sin(angle) * (ry + rim_gap) * out);
   }
   return points;
 }
@@ -457,20 +458,27 @@ std::optional<Ground_map::Snapped> Ground_map::clear_of(const Snapped& target, c
     return target;
   // Straight out from its centre through the target (towards the walker
   // when the target is the centre), else round it, the nearest first.
-  std::vector<Point> places = holder->corners();
+  std::array<Point, 9> places;
+  const std::array<Point, 8> corners = holder->corners();
+  std::copy(corners.begin(), corners.end(), places.begin());
   Tavlin::Vector out = unit_frame(target.point, *holder);
   if (out.length() == 0)
     out = unit_frame(origin, *holder);
   if (out.length() == 0)
     out = Tavlin::Vector(-1, 0);
   const double length = out.length();
-  places.emplace_back(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
-                      holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
-  std::stable_sort(places.begin(), places.end(), [&](const Point& a, const Point& b) {
-    return distance(a, target.point) < distance(b, target.point);
+  places.back() = Point(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
+                        holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
+  // The nearest first, in the order above at equal distances: a stable
+  // sort would borrow a buffer at every plan.
+  std::array<std::size_t, places.size()> order;
+  std::iota(order.begin(), order.end(), std::size_t(0));
+  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+    return std::pair(distance(places[a], target.point), a) < std::pair(distance(places[b], target.point), b);
   });
-  for (const Point& place : places)
+  for (const std::size_t k : order)
   {
+    const Point& place = places[k];
     if (!is_ground_point(place))
       continue;
     Snapped snapped = snap(place);
@@ -484,7 +492,8 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
                            std::span<const Obstacle> obstacles)
 {
   const Snapped from = snap(origin);
-  const std::vector<Obstacle> around = seen_from(from.point, obstacles);
+  seen_from(from.point, obstacles, m_around);
+  const std::span<const Obstacle> around = m_around;
   std::optional<Snapped> to = clear_of(snap(target), from.point, around);
   if (!to)
     return;
@@ -501,7 +510,7 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
 void Ground_map::route(const Snapped& from, const Snapped& to, std::vector<Point>& path,
                        std::span<const Obstacle> obstacles)
 {
-  m_working_graph = m_graph;
+  m_working_graph.assign(m_graph);
   const auto blocked = [&](const Point& a, const Point& b) {
     return std::any_of(obstacles.begin(), obstacles.end(),
                        [&](const Obstacle& obstacle) { return obstacle.crosses(Segment(a, b)); });
@@ -512,7 +521,8 @@ void Ground_map::route(const Snapped& from, const Snapped& to, std::vector<Point
     return;
   }
 
-  Pending_edges pending;
+  Pending_edges& pending = m_pending;
+  pending.clear();
   Vertex_handle origin_vertex = place(from, pending);
   Vertex_handle target_vertex = place(to, pending);
   Graph& graph = m_working_graph;
@@ -545,7 +555,7 @@ void Ground_map::route(const Snapped& from, const Snapped& to, std::vector<Point
     const Point& a = graph[vertex].point;
     const Point& b = graph[end].point;
     if (!intersects_border(graph, Segment(a, b), beside) && is_ground_point(midpoint(a, b)))
-      pending.insert({vertex, end});
+      pending.push_back({vertex, end});
   };
   const std::size_t vertices = graph.vertices_size();
   for (std::size_t i = 0; i < vertices; ++i)
@@ -558,19 +568,22 @@ void Ground_map::route(const Snapped& from, const Snapped& to, std::vector<Point
     for (std::size_t k = std::max(first_corner, i + 1); k < vertices; ++k)
       join(vertex, Vertex_handle(k));
   }
+  // Each pair once, in the order of their ends: the search meets equal
+  // ways in the same order on every query.
+  std::sort(pending.begin(), pending.end(), Compare_ordered_pair());
+  const auto same = [](const auto& a, const auto& b) {
+    return !Compare_ordered_pair()(a, b) && !Compare_ordered_pair()(b, a);
+  };
+  pending.erase(std::unique(pending.begin(), pending.end(), same), pending.end());
   for (const auto& [a, b] : pending)
     graph.add_edge(a, b, Edge{false});
 
-  // A target that nothing reaches: the character stays.
-  if (graph.incident_edges(target_vertex).empty())
+  // A target that nothing reaches, or an origin that sees nothing: the
+  // character stays.
+  if (graph.incident_edges(target_vertex).empty() || graph.incident_edges(origin_vertex).empty())
     return;
-  Graph::Renumbering renumbering = graph.clean();
   graph.validate();
-  // An origin that sees nothing has been dropped by the clean-up.
-  Vertex_handle source = renumbering[origin_vertex];
-  if (source.is_null())
-    return;
-  shortest_path(source, renumbering[target_vertex], path, obstacles);
+  shortest_path(origin_vertex, target_vertex, path, obstacles);
 }
 
 void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target, std::vector<Point>& path,
@@ -578,19 +591,26 @@ void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target, std::
 {
   Graph& graph = m_working_graph;
   std::size_t vertices = graph.vertices_size();
-  std::vector<Vertex_handle> parent(vertices);
+  std::vector<Vertex_handle>& parent = m_parent;
+  parent.assign(vertices, Vertex_handle());
   // Pairs of (-distance, vertex) in a max-heap: the nearest vertex first and,
   // at equal distances, the one of larger handle.
-  std::priority_queue<std::pair<double, Vertex_handle>> queue;
+  std::vector<std::pair<double, Vertex_handle>>& queue = m_queue;
+  queue.clear();
+  const auto push = [&](double key, Vertex_handle vertex) {
+    queue.push_back({key, vertex});
+    std::push_heap(queue.begin(), queue.end());
+  };
   for (std::size_t i = 0; i < vertices; ++i)
     graph[Vertex_handle(i)].distance = std::numeric_limits<double>::max();
   graph[source].distance = 0;
-  queue.push({0., source});
+  push(0., source);
 
   while (!queue.empty())
   {
-    auto [key, vertex] = queue.top();
-    queue.pop();
+    std::pop_heap(queue.begin(), queue.end());
+    auto [key, vertex] = queue.back();
+    queue.pop_back();
     if (-key > graph[vertex].distance)
       continue;
     const Point& here = graph[vertex].point;
@@ -607,21 +627,25 @@ void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target, std::
       {
         graph[next].distance = d;
         parent[next.value()] = vertex;
-        queue.push({-d, next});
+        push(-d, next);
       }
     }
   }
 
-  std::vector<Point> backwards;
+  // The way back from the target, turned round at the end of the path.
+  const std::size_t before = path.size();
   for (Vertex_handle at = target; at != source; at = parent[at.value()])
   {
     // The target lies in a part of the ground the origin's part does not
     // join: no way, and the character stays.
     if (parent[at.value()].is_null())
+    {
+      path.resize(before);
       return;
-    backwards.push_back(graph[at].point);
+    }
+    path.push_back(graph[at].point);
   }
-  path.insert(path.end(), backwards.rbegin(), backwards.rend());
+  std::reverse(path.begin() + std::ptrdiff_t(before), path.end());
 }
 
 // -- Directional walking ------------------------------------------------------
@@ -655,7 +679,8 @@ void Ground_map::find_path(const Point& start, const Tavlin::Vector& direction, 
 {
   const std::size_t before = path.size();
   slide(start, direction, path);
-  stop_before_obstacles(start, path, before, seen_from(start, obstacles));
+  seen_from(start, obstacles, m_around);
+  stop_before_obstacles(start, path, before, m_around);
 }
 
 void Ground_map::slide(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path) const
@@ -693,8 +718,9 @@ void Ground_map::slide(const Point& start, const Tavlin::Vector& direction, std:
       // Slide to the neighbour that leads most along the direction.
       Vertex_handle best;
       double best_lead = 0;
-      for (Vertex_handle next : graph.neighbors(vertex))
+      for (Edge_handle to_next : graph.incident_edges(vertex))
       {
+        const Vertex_handle next = graph.opposite(to_next, vertex);
         double lead = dot(unit_vector(point, graph[next].point), direction);
         if (lead > best_lead)
         {

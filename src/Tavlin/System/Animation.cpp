@@ -79,8 +79,8 @@ void Animation::run_animation_frame()
 
   collect_playing_animations();
 
-  for (const Content::Handle& request : m_to_remove)
-    remove(request);
+  for (Content::Handle& request : m_to_remove)
+    m_content.retire(std::move(request));
   m_to_remove.clear();
 
   if (moved)

@@ -58,7 +58,12 @@ void Animation::trigger_step_sounds(const Component::Animation& body)
   emit("Step", "play_sound");
   const double x = m_content.get<Component::Position>(body.character_entity(), "position")->value().x()
                    - m_content.get<Component::Position>(CAMERA_POSITION)->value().x();
-  m_content.set<Component::Simple<double>>("Step", "panning", 1 - x / screen_width);
+  // Set in place: a new component at every footstep would allocate.
+  const double panning = 1 - x / screen_width;
+  if (auto kept = m_content.request<Component::Simple<double>>("Step", "panning"))
+    kept->set(panning);
+  else
+    m_content.set<Component::Simple<double>>("Step", "panning", panning);
 }
 
 } // namespace Tavlin::System

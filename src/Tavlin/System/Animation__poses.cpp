@@ -93,26 +93,36 @@ void Animation::generate_random_idle_body_animation(const std::string& c, bool l
     return;
   }
 
-  std::vector<int> candidates;
+  // The poses drawn from are counted, not listed: every stop of a walk
+  // comes here.
+  const auto candidate = [&](std::size_t i) { return values[i] == "default" || values[i] == "idle"; };
+  int candidates = 0;
   int current = 1;
   for (std::size_t i = 0; i < values.size(); ++i)
   {
-    if (values[i] == "default" || values[i] == "idle")
-      candidates.push_back(static_cast<int>(i));
+    candidates += candidate(i);
     if (values[i] == "default")
       current = static_cast<int>(i);
   }
+  // The pose of the candidate drawn.
+  const auto nth = [&](int n) {
+    std::size_t i = 0;
+    for (; i < values.size(); ++i)
+      if (candidate(i) && n-- == 0)
+        break;
+    return static_cast<int>(i);
+  };
   for (int pose = 0; pose < idle_poses; ++pose)
   {
     frames.push_back({on_sheet(current, *body), row, random_int(50, 500), 0});
     frames.push_back({transition_column, row, transition_ticks, 0});
     // With no other candidate the draw could never end: the pose stays.
-    if (std::none_of(candidates.begin(), candidates.end(), [&](int i) { return i != current; }))
+    const auto at = static_cast<std::size_t>(current);
+    if (candidates - (at < values.size() && candidate(at) ? 1 : 0) == 0)
       continue;
     int next;
     do
-      next = candidates[static_cast<std::size_t>(
-        random_int(0, static_cast<int>(candidates.size())))];
+      next = nth(random_int(0, candidates));
     while (next == current);
     current = next;
   }

@@ -27,7 +27,8 @@ void hide(const std::shared_ptr<Component::Image>& image)
 
 void Animation::handle_animation_stops()
 {
-  for (const Content::Handle& request : snapshot("stop_talking"))
+  snapshot("stop_talking", m_moves);
+  for (const Content::Handle& request : m_moves)
   {
     const std::string& c = request->entity();
     if (auto offset = m_content.request<Component::Position>(c + "_head_move", "position"))
@@ -38,7 +39,8 @@ void Animation::handle_animation_stops()
     m_to_remove.push_back(request);
   }
 
-  for (const Content::Handle& request : snapshot("stop_walking"))
+  snapshot("stop_walking", m_moves);
+  for (const Content::Handle& request : m_moves)
   {
     const std::string& c = request->entity();
     if (m_content.get<Component::Boolean>(c, "walking")->value())
@@ -52,7 +54,8 @@ void Animation::handle_animation_stops()
     m_to_remove.push_back(request);
   }
 
-  for (const Content::Handle& request : snapshot("stop_animation"))
+  snapshot("stop_animation", m_moves);
+  for (const Content::Handle& request : m_moves)
   {
     const std::string& e = request->entity();
     if (!m_content.request<Component::Animation>(e + "_head", "image"))
@@ -67,6 +70,7 @@ void Animation::handle_animation_stops()
     }
     m_to_remove.push_back(request);
   }
+  m_moves.clear();
 }
 
 void Animation::handle_animation_starts()

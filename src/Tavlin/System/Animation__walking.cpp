@@ -52,7 +52,8 @@ bool Animation::handle_moves()
   handle_tick_rescales(tick_start);
 
   bool moved = false;
-  for (const Content::Handle& component : snapshot("path"))
+  snapshot("path", m_walks);
+  for (const Content::Handle& component : m_walks)
   {
     auto path = Component::cast<Component::Path>(component);
     // The debug overlay draws its own paths; nobody walks them.
@@ -69,12 +70,15 @@ bool Animation::handle_moves()
       moved = true;
     }
   }
+  // What ended is not held past the tick.
+  m_walks.clear();
   return moved;
 }
 
 void Animation::handle_tick_moves(double tick_start)
 {
-  for (const Content::Handle& component : snapshot(Request::move))
+  snapshot(Request::move, m_moves);
+  for (const Content::Handle& component : m_moves)
   {
     auto request = Component::cast<Request::Move>(component);
     if (!request)
@@ -93,11 +97,13 @@ void Animation::handle_tick_moves(double tick_start)
     m_content.get<Component::Position>(component->entity(), "position")->set(p);
     m_content.get<Component::Image>(component->entity(), "image")->z() = z;
   }
+  m_moves.clear();
 }
 
 void Animation::handle_tick_rescales(double tick_start)
 {
-  for (const Content::Handle& component : snapshot(Request::rescale))
+  snapshot(Request::rescale, m_moves);
+  for (const Content::Handle& component : m_moves)
   {
     auto request = Component::cast<Request::Rescale>(component);
     if (!request)
@@ -107,6 +113,7 @@ void Animation::handle_tick_rescales(double tick_start)
     const double scale = start == end || u > 1 ? to : (1 - u) * from + u * to;
     m_content.get<Component::Image>(component->entity(), "image")->set_scale(scale);
   }
+  m_moves.clear();
 }
 
 bool Animation::compute_movement_from_path(Component::Path& path)
@@ -186,9 +193,10 @@ bool Animation::walk_round(Component::Path& path, const Body& walker, Component:
   // to the same end, round whoever stands in the way, when its first step
   // is free; else it stops short there.
   const bool follower = m_content.value<Component::Simple<std::string>>("Follower", "name", "") == c;
-  std::vector<Point> points;
+  std::vector<Point>& points = m_plan;
+  points.clear();
   if (!follower && map && path.size() > 0)
-    map->find_path(walker.feet, path[path.size() - 1], points, obstacles_for(m_content, c));
+    map->find_path(walker.feet, path[path.size() - 1], points, m_bodies.obstacles_for(m_content, c));
   std::erase(points, walker.feet);
   if (points.empty())
   {

@@ -35,6 +35,11 @@ double Body::gap(const Body& other) const
 
 std::optional<Body> body_of(const Content& content, const std::string& character)
 {
+  // Only a character's skin gives it a body, and its walking flag with it:
+  // asked first, it spares other groups (labels, notices) the look-up of
+  // parts they do not have, under names made for it.
+  if (!content.request<Component::Base>(character, "walking"))
+    return std::nullopt;
   auto image = content.request<Component::Image>(character + "_body", "image");
   auto position = content.request<Component::Position>(character + "_body", "position");
   if (!image || !position || !image->on())
@@ -56,29 +61,48 @@ Body body_at(const Content& content, const Body& body, const Point& feet)
   return moved;
 }
 
-std::vector<Body> bodies_in_room(const Content& content)
+std::span<const Body> Room_bodies::all(const Content& content)
 {
-  std::vector<Body> bodies;
-  for (const auto& group : content.snapshot("group"))
+  content.snapshot("group", m_groups);
+  m_count = 0;
+  for (const auto& group : m_groups)
     if (auto body = body_of(content, group->entity()))
-      bodies.push_back(std::move(*body));
-  return bodies;
+    {
+      if (m_count == m_bodies.size())
+        m_bodies.push_back(std::move(*body));
+      else
+        m_bodies[m_count] = *body;
+      ++m_count;
+    }
+  // The groups are not held past the reading.
+  m_groups.clear();
+  return {m_bodies.data(), m_count};
 }
 
-std::vector<Component::Ground_map::Obstacle> obstacles_for(const Content& content, const std::string& walker)
+std::span<const Body> Room_bodies::all_but(const Content& content, const std::string& character)
 {
-  std::vector<Component::Ground_map::Obstacle> obstacles;
+  all(content);
+  const auto end = std::remove_if(m_bodies.begin(), m_bodies.begin() + std::ptrdiff_t(m_count),
+                                  [&](const Body& body) { return body.character == character; });
+  m_count = std::size_t(end - m_bodies.begin());
+  return {m_bodies.data(), m_count};
+}
+
+std::span<const Component::Ground_map::Obstacle> Room_bodies::obstacles_for(const Content& content,
+                                                                            const std::string& walker)
+{
+  m_obstacles.clear();
   const auto self = body_of(content, walker);
   if (!self)
-    return obstacles;
-  for (const Body& other : bodies_in_room(content))
+    return m_obstacles;
+  for (const Body& other : all(content))
   {
     if (other.character == walker || other.second_ground != self->second_ground)
       continue;
     const double rx = other.radius() + body_at(content, *self, other.feet).radius() + walk_round_margin;
-    obstacles.push_back({other.feet, rx, rx / Body::foreshortening});
+    m_obstacles.push_back({other.feet, rx, rx / Body::foreshortening});
   }
-  return obstacles;
+  return m_obstacles;
 }
 
 bool step_into_body(Content& content, const Body& walker, const Point& to)

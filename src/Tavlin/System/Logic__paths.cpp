@@ -9,8 +9,11 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
+#include <span>
+#include <tuple>
 #include <vector>
 
 namespace Tavlin::System
@@ -58,14 +61,6 @@ bool crowds(const Body& body, const Body& other, const Point& at, double at_scal
   return level && std::abs(at.x() - other.feet.x()) < (1 + share) * body.radius_at(at_scale) + other.radius();
 }
 
-// Every character drawn in the room but the follower, the player among them.
-std::vector<Body> bodies_but(const Content& content, const std::string& follower)
-{
-  std::vector<Body> bodies = bodies_in_room(content);
-  std::erase_if(bodies, [&](const Body& body) { return body.character == follower; });
-  return bodies;
-}
-
 // The follower keeps half its body clear of another's footprint; placed
 // beside someone, half as much again, which leaves room for arms, so that
 // one just placed is never moved again for a pixel of rounding.
@@ -76,21 +71,18 @@ constexpr double on_top = 1.0;
 // pixels.
 constexpr double hidden_share = 0.25;
 constexpr int hidden_sample = 4;
+// A follower whose walk a body stopped at once, with nobody moved since,
+// waits this long before it is sent again.
+constexpr double stuck_follower_wait = 3.0;
 
-// A thing standing in the room that a body may stand behind, as drawn: a
-// named object's picture, or another character's body (a character's own
+// The things standing in the room that a body may stand behind, as drawn:
+// a named object's picture, or another character's body (a character's own
 // image is only the clear box around it), such as one seated in front.
-struct Thing
+void things_of(const Content& content, std::vector<Content::Handle>& named, std::vector<Drawn_thing>& things)
 {
-  std::shared_ptr<Component::Image> image;
-  Point corner;
-  int z;
-};
-
-std::vector<Thing> things_of(const Content& content)
-{
-  std::vector<Thing> things;
-  for (const auto& name : content.snapshot("name"))
+  things.clear();
+  content.snapshot("name", named);
+  for (const auto& name : named)
   {
     const std::string entity
       = content.request<Component::Base>(name->entity(), "group") ? name->entity() + "_body" : name->entity();
@@ -100,14 +92,15 @@ std::vector<Thing> things_of(const Content& content)
       continue;
     const Point p = position->value();
     const double s = image->scale();
-    things.push_back({image, Point(p.x() - image->origin().x() * s, p.y() - image->origin().y() * s), image->z()});
+    things.push_back(
+      {image.get(), Point(p.x() - image->origin().x() * s, p.y() - image->origin().y() * s), image->z()});
   }
-  return things;
+  named.clear();
 }
 
 // Whether the body, its feet at the point at the depth and scale the ground
 // gives there, would stand hidden behind the things drawn in front of it.
-bool hidden(const Component::Image& body, const Point& feet, int z, double scale, const std::vector<Thing>& things)
+bool hidden(const Component::Image& body, const Point& feet, int z, double scale, std::span<const Drawn_thing> things)
 {
   int drawn = 0;
   int covered = 0;
@@ -118,7 +111,7 @@ bool hidden(const Component::Image& body, const Point& feet, int z, double scale
         continue;
       ++drawn;
       const Point at(feet.x() + (x - body.origin().x()) * scale, feet.y() + (y - body.origin().y()) * scale);
-      covered += std::any_of(things.begin(), things.end(), [&](const Thing& thing) {
+      covered += std::any_of(things.begin(), things.end(), [&](const Drawn_thing& thing) {
         const double s = thing.image->scale();
         return thing.z > z
                && thing.image->is_target_inside(int((at.x() - thing.corner.x()) / s),
@@ -135,8 +128,8 @@ bool hidden(const Component::Image& body, const Point& feet, int z, double scale
 // behind: the nearest such place, the follower's side winning a tie. None
 // when there is none near her; the follower never takes her place.
 std::optional<Point> place_beside(const Component::Ground_map* map, const Body& leader, const Body& follower,
-                                  const Component::Image& picture, const std::vector<Body>& bodies,
-                                  const std::vector<Thing>& things, int own_side)
+                                  const Component::Image& picture, std::span<const Body> bodies,
+                                  std::span<const Drawn_thing> things, int own_side)
 {
   const double half = follower.radius_at(leader.scale);
   const double apart = (1 + side_by_side) * half + leader.radius() + 1;
@@ -144,19 +137,27 @@ std::optional<Point> place_beside(const Component::Ground_map* map, const Body& 
   {
     Point at;
     double cost;
+    // Where it was listed, which orders spots of one cost.
+    std::size_t order;
   };
-  std::vector<Spot> spots;
+  constexpr int rows_looked = 5;
+  constexpr int furthest = 6;
+  std::array<Spot, rows_looked * 2 * furthest> spots;
+  std::size_t n = 0;
   for (const int rows : {0, 1, -1, 2, -2})
     for (const int side : {own_side, -own_side})
-      for (int further = 0; further < 6; ++further)
+      for (int further = 0; further < furthest; ++further)
       {
         const double dx = side * (apart + further * 2 * half);
         const double dy = rows * half;
         // A step in depth counts twice a step aside; the own side first.
-        spots.push_back({Point(leader.feet.x() + dx, leader.feet.y() + dy),
-                         std::abs(dx) + 2 * std::abs(dy) + (side == own_side ? 0 : 0.5)});
+        spots[n] = {Point(leader.feet.x() + dx, leader.feet.y() + dy),
+                    std::abs(dx) + 2 * std::abs(dy) + (side == own_side ? 0 : 0.5), n};
+        ++n;
       }
-  std::stable_sort(spots.begin(), spots.end(), [](const Spot& a, const Spot& b) { return a.cost < b.cost; });
+  // A stable sort would borrow a buffer for every look.
+  std::sort(spots.begin(), spots.end(),
+            [](const Spot& a, const Spot& b) { return std::tie(a.cost, a.order) < std::tie(b.cost, b.order); });
   for (const Spot& spot : spots)
   {
     if (map && !map->is_ground_point(spot.at))
@@ -181,16 +182,21 @@ bool Logic::compute_path_from_target(const std::shared_ptr<Component::Position>&
   else if (auto follower = m_content.request<Text>("Follower", "name"))
     following = c == follower->value() && target->entity() == player_name();
 
+  Point goal = target->value();
+  if (!following && target->component() != "view" && !contains(target->entity(), "_body"))
+    goal = view().to_room(goal);
+  return walk_to(c, goal);
+}
+
+bool Logic::walk_to(const std::string& c, const Point& goal)
+{
   auto map = ground_map_of(m_content, c);
   if (!map)
     return false;
   const Point origin = m_content.get<Component::Position>(c + "_body", "position")->value();
-  Point goal = target->value();
-  if (!following && target->component() != "view" && !contains(target->entity(), "_body"))
-    goal = view().to_room(goal);
-
-  std::vector<Point> points;
-  map->find_path(origin, goal, points, obstacles_for(m_content, c));
+  std::vector<Point>& points = m_plan;
+  points.clear();
+  map->find_path(origin, goal, points, m_bodies.obstacles_for(m_content, c));
   if (stays(points, origin))
     return false;
   if (auto running = m_content.request<Component::Path>(c, "path"))
@@ -210,8 +216,9 @@ bool Logic::compute_path_from_direction(const Vector& direction)
     m_content.set<Seconds>("Player", Store_name::move_start_time, m_time);
 
   const Point origin = player_body()->value();
-  std::vector<Point> points;
-  map->find_path(origin, direction, points, obstacles_for(m_content, player));
+  std::vector<Point>& points = m_plan;
+  points.clear();
+  map->find_path(origin, direction, points, m_bodies.obstacles_for(m_content, player));
   if (stays(points, origin))
     return false;
   store_path(m_content, player, points, origin);
@@ -253,19 +260,20 @@ void Logic::follow(const std::string& f)
   // Near enough, the follower stays where it is unless it stands on someone
   // or hidden behind a thing.
   const auto own = body_of(m_content, f);
-  const auto bodies = bodies_but(m_content, f);
-  const auto things = things_of(m_content);
+  const std::span<const Body> bodies = m_bodies.all_but(m_content, f);
+  things_of(m_content, m_named, m_things);
+  const std::span<const Drawn_thing> things = m_things;
   auto picture = m_content.get<Component::Image>(f + "_body", "image");
   const bool on_someone = own && std::any_of(bodies.begin(), bodies.end(), [&](const Body& other) {
     return crowds(*own, other, own->feet, own->scale, on_top);
   });
   const bool out_of_sight = own && hidden(*picture, own->feet, picture->z(), own->scale, things);
-  if (!far && !on_someone && !out_of_sight)
-  {
+  const auto stay = [&] {
     remove(f, "path", true);
     emit(f, "stop_walking");
-    return;
-  }
+  };
+  if (!far && !on_someone && !out_of_sight)
+    return stay();
 
   // It walks to a place beside the player; with none near her, it stays
   // where it is.
@@ -275,12 +283,20 @@ void Logic::follow(const std::string& f)
   if (own && leader)
     spot = place_beside(ground_map_of(m_content, f).get(), *leader, *own, *picture, bodies, things, own_side);
   if (!spot)
-  {
-    remove(f, "path", true);
-    emit(f, "stop_walking");
+    return stay();
+  // Its last walk never took a step and nobody has moved since: it waits
+  // a little longer rather than plan the same walk again.
+  const auto same_place = [&](const Body& body, const Point& before) { return body.feet == before; };
+  Follower_walk& last = m_follower_walk;
+  if (m_time - last.at < stuck_follower_wait && last.feet == own->feet && !present(f, "path")
+      && std::equal(bodies.begin(), bodies.end(), last.others.begin(), last.others.end(), same_place))
     return;
-  }
-  compute_path_from_target(std::make_shared<Component::Absolute_position>(player, "beside", *spot, false), f);
+  last.at = m_time;
+  last.feet = own->feet;
+  last.others.clear();
+  for (const Body& body : bodies)
+    last.others.push_back(body.feet);
+  walk_to(f, *spot);
 }
 
 void Logic::update_follower()

@@ -156,15 +156,17 @@ void Sound::play_code_sound()
 
 void Sound::play_effects()
 {
+  // Each request is received in turn, in the map's order, so that the
+  // store keeps it for the next ask of its sound: footsteps ask again and
+  // again.
   Content::Map& requests = components("play_sound");
-  if (requests.empty())
-    return;
-  for (const auto& [id, request] : requests)
+  while (!requests.empty())
   {
-    const std::string& entity = id.entity();
+    const std::string& entity = requests.begin()->first.entity();
     play(entity, m_content.value<Seconds>(entity, "panning", centred));
+    if (!receive(entity, "play_sound"))
+      requests.erase(requests.begin());
   }
-  requests.clear();
 }
 
 } // namespace Tavlin::System
