@@ -85,6 +85,9 @@ void play_edges(int size, const std::string& locale)
     ASSERT_TRUE(h.wait_until([&] { return status(c) == Tavlin::Status::idle; }, 60));
     ASSERT_NO_THROW(mouse->act(object, "look"));
     ASSERT_TRUE(h.wait_until([&] { return c.request<Component::Image>("Comment_0", "image") != nullptr; }, scene_limit));
+    // Read in its place for a few frames, then skipped, as a player may.
+    h.frames(20);
+    h.click(960, 540, SDL_BUTTON_RIGHT);
     ASSERT_TRUE(h.wait_until([&] { return settled(c); }, scene_limit)) << unsettled(c);
   }
   h.close_window();
