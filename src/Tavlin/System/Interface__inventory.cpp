@@ -160,7 +160,7 @@ void Interface::update_inventory()
     bar_y = bar_closed_y + Bag_tab::height * s;
     selector_y = bar_y - Gamepad_selector::above_bar * s;
   }
-  if (const std::string caption = bag_purpose(); caption != m_bag_caption)
+  if (const std::string caption = bag_purpose(); caption != m_bag_caption || s != m_bag_caption_scale)
     build_bag_caption(caption);
   m_layout->bar_goal = bar_y;
   if (origin->value().y() != bar_y)
