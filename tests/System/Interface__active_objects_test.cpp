@@ -1,4 +1,5 @@
 #include "System/interface_world.hpp"
+#include "support/faces.hpp"
 
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
@@ -90,17 +91,21 @@ TEST_F(Active_objects, an_exit_name_stays_on_its_arrow_or_waits_unseen)
   EXPECT_DOUBLE_EQ(right_end(), 1000);
   EXPECT_TRUE(image("lamp_label_back")->on());
 
+  // Meanwhile the bag's caption names it.
   character("mara", Box{880, 460, 990, 560});
   update();
   EXPECT_DOUBLE_EQ(right_end(), 1000);
   EXPECT_DOUBLE_EQ(position("lamp_label_back").y(), 500);
   EXPECT_FALSE(image("lamp_label_back")->on());
   EXPECT_FALSE(image("lamp_label")->on());
+  EXPECT_EQ(Frame_harness::text_of(*image("Inventory_label")), "Lamp");
+  EXPECT_TRUE(names_missing(c()).empty());
 
   c().get<Component::Position>("mara_head", "position")->set(Point(300, 460));
   update();
   EXPECT_DOUBLE_EQ(right_end(), 1000);
   EXPECT_TRUE(image("lamp_label_back")->on());
+  EXPECT_EQ(Frame_harness::text_of(*image("Inventory_label")), "Inventory");
 }
 
 // A name by the pointer is one pill with both its ends, beside the pointer
@@ -226,6 +231,7 @@ TEST_F(Active_objects, a_label_with_no_clear_place_waits_unseen)
   ui.lay_out();
   EXPECT_FALSE(image("lamp_label")->on());
   EXPECT_FALSE(image("lamp_label_back")->on());
+  EXPECT_EQ(Frame_harness::text_of(*image("Inventory_label")), "Lamp");
   c().remove("Comment_0", "image");
   ui.lay_out();
   EXPECT_TRUE(image("lamp_label")->on());

@@ -222,7 +222,15 @@ bool overlap(const Box& a, const Box& b)
 // it: the object's or character's picture, or the bag's bar.
 Box opened_on(const Scene& scene)
 {
-  const double reach = 140 * scene.size / 6.0;
+  // The cross's arms, and a verb of its own longer than two words as
+  // long as it is (at most 30 pixels a letter at the normal size).
+  std::size_t longest = 0;
+  for (const Thing& thing : scene.things)
+    if (thing.id == scene.target)
+      for (const std::string& verb : thing.verbs)
+        if (std::count(verb.begin(), verb.end(), ' ') > 1)
+          longest = std::max(longest, verb.size());
+  const double reach = (140 + 30 * double(longest)) * scene.size / 6.0;
   auto around_it = [&](const Box& b) { return Box{b.xmin - reach, b.ymin - reach, b.xmax + reach, b.ymax + reach}; };
   switch (scene.focus)
   {
@@ -282,7 +290,8 @@ Scene draw_scene(unsigned seed)
     const double h = length(24, 424);
     const int centre_y = dice.between(0, 1000);
     Point centre(dice.between(0, 1920), centre_y);
-    switch (dice.between(0, 5))
+    const int edge = dice.between(0, 5);
+    switch (edge)
     {
     case 0:
       centre = Point(w / 2, centre.y());
@@ -304,14 +313,16 @@ Scene draw_scene(unsigned seed)
     const double label_y = dice.real(thing.picture.ymin - 40, centre.y());
     thing.label = Point(dice.real(thing.picture.xmin, thing.picture.xmax), label_y);
     // Its own wording of a verb, a word or two as a game's verbs are: the
-    // cross of the largest size holds two such side by side.
+    // cross of the largest size holds two such side by side. Against an
+    // edge, as long as four words ("Use an item on it"): where no
+    // arrangement has room at the click, the selector moves in, and the
+    // pointer must still rest on none of its pieces.
     for (std::string& verb : thing.verbs)
       if (dice.chance(25))
       {
-        // Drawn as before, its first two words kept: the other scenes draw
-        // as they did.
+        // Drawn as before: the other scenes draw as they did.
         verb = words(dice, scene.language, dice.between(1, 4));
-        if (const auto first = verb.find(' '); first != std::string::npos)
+        if (const auto first = verb.find(' '); first != std::string::npos && edge > 3)
           verb = verb.substr(0, verb.find(' ', first + 1));
       }
     scene.things.push_back(thing);

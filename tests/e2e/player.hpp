@@ -58,6 +58,10 @@ protected:
 };
 
 std::unique_ptr<Player> make_mouse_player(Frame_harness& harness);
+// The mouse moved onto an entity's picture as drawn (a room object, a verb
+// of the selector), where nothing drawn above it takes the pointer, with no
+// click; the point it rests on. Throws when the picture is not on screen.
+Point point_at(Frame_harness& harness, const std::string& entity);
 std::unique_ptr<Player> make_touch_player(Frame_harness& harness);
 std::unique_ptr<Player> make_gamepad_player(Frame_harness& harness);
 

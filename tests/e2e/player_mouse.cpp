@@ -416,4 +416,12 @@ std::unique_ptr<Player> make_mouse_player(Frame_harness& harness)
   return std::make_unique<Mouse_player>(harness);
 }
 
+Point point_at(Frame_harness& harness, const std::string& entity)
+{
+  const auto point = Target_finder(harness.content()).point_on(entity);
+  require(point.has_value(), entity + " is not on screen");
+  harness.move_mouse(point->x(), point->y());
+  return *point;
+}
+
 } // namespace Tavlin::Test

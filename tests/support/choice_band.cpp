@@ -35,6 +35,10 @@ std::vector<Covered> Choice_band_watch::look(const Content& content)
     if (!image->on() && !content.get<Component::Image>("Dialog_choice_" + std::to_string(n) + "_on", "image")->on())
       continue;
     const Box box = Drawn_place(content, *image, *at).rectangle(*image);
+    // In the band: a band that stays while its choices go elsewhere moves
+    // them all the same.
+    if (box.ymin < drawn.ymin - 0.01 || box.ymax > drawn.ymax + 0.01)
+      found.push_back({{entity, box}, {"the choices' band", drawn}, "outside"});
     const Arrangement now{drawn.ymax, box.xmin, image->scale()};
     const auto [seen, first] = m_seen.try_emplace(size, now);
     const Arrangement& was = seen->second;

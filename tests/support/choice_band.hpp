@@ -11,7 +11,7 @@ namespace Tavlin::Test
 {
 
 // Watches the dialog choices frame after frame: at one interface size they
-// stand in one band, its bottom on the screen's bottom, in one column at
+// stand inside one band, its bottom on the screen's bottom, in one column at
 // one text size, from a talk's first offer to its last and in every talk.
 // Each look gives the choices seen out of that arrangement in the frame
 // the store holds now.

@@ -340,6 +340,23 @@ std::vector<Drawn_box> resting_pieces(const Content& content, const Scene& scene
 {
   std::vector<Drawn_box> pieces;
   const double size = System::label_scale * System::interface_scale(content);
+  // A verb not shown yet (its label comes after its button) counts where
+  // it will rest, at the buttons' size: the selector's room is judged whole.
+  for (const auto& handle : content.snapshot("image"))
+  {
+    const std::string& entity = handle->entity();
+    auto image = Component::cast<Image>(handle);
+    auto position = content.request<Component::Position>(entity, "position");
+    if (!entity.starts_with(target + "_") || !entity.ends_with("_label_back") || is_object_label(content, entity)
+        || !image || !position || (image->on() && image->alpha() != 0))
+      continue;
+    const Drawn_place now(content, *image, *position);
+    const double x = now.left + image->origin().x() * now.scale;
+    const double y = now.top + image->origin().y() * now.scale;
+    const double left = x - image->origin().x() * size;
+    const double top = y - image->origin().y() * size;
+    pieces.push_back({entity, Box{left, top, left + image->width() * size, top + image->height() * size}});
+  }
   for (const Drawn_box& piece : scene.selectors)
   {
     if (!piece.entity.starts_with(target + "_"))
@@ -565,7 +582,8 @@ void names_astray(const Content& content, const Scene& scene, std::vector<Covere
 }
 
 // The thing under the pointer with its name shown nowhere: neither its
-// label by it nor, for a bag item, the bag's caption.
+// label by it nor the bag's caption. A room object and a bag item alike;
+// one whose name is empty shows none.
 void names_missing(const Content& content, const Scene&, std::vector<Covered>& covered)
 {
   const Status top = content.get<Component::Status>(GAME_STATUS)->value();
@@ -574,7 +592,7 @@ void names_missing(const Content& content, const Scene&, std::vector<Covered>& c
     return;
   const std::string hovered = content.value<Component::Simple<std::string>>("Interface", "active_object", "");
   auto name = content.request<Component::Simple<std::string>>(hovered, "name");
-  if (hovered.empty() || !name || !in_bag(content, hovered))
+  if (hovered.empty() || !name || name->value().empty())
     return;
   auto label = Component::cast<Image>(content.request<Component::Base>(hovered + "_label_back", "image"));
   if (label && label->on())
@@ -583,7 +601,7 @@ void names_missing(const Content& content, const Scene&, std::vector<Covered>& c
   const std::string* translated = table ? table->request(name->value()) : nullptr;
   const std::string said = translated ? *translated : name->value();
   auto caption = Component::cast<Image>(content.request<Component::Base>("Inventory_label", "image"));
-  if (caption && in_bag(content, hovered) && Frame_harness::text_of(*caption).find(said) != std::string::npos)
+  if (caption && caption->on() && Frame_harness::text_of(*caption).find(said) != std::string::npos)
     return;
   const Box where = object_box(content, hovered).value_or(Box{0, 0, 0, 0});
   covered.push_back({{hovered + " under the pointer", where}, {"its name", where}, "shown without"});

@@ -96,8 +96,10 @@ std::vector<Covered> selector_astray(const Content& content);
 // The action selector or a bag item's verbs with a verb of it not shown,
 // or a piece at rest drawn at another size than its buttons'.
 std::vector<Covered> selector_misshapen(const Content& content);
-// The object or bag item under the pointer (mouse) with its name shown
-// nowhere: neither by it nor, for a bag item, in the bag's caption.
+// The room object or bag item under the pointer (mouse; idle, or the bag
+// open) with its name shown nowhere: neither by it nor in the bag's
+// caption, which says it where it has no room by its thing. A thing whose
+// name is empty shows none.
 std::vector<Covered> names_missing(const Content& content);
 // Two texts of the interface over each other: names, the selector's pieces,
 // lines of talk, notifications, the bag's tab and caption, dialog choices,

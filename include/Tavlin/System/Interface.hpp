@@ -265,6 +265,8 @@ private:
   std::unique_ptr<Layout> m_layout;
   // The text the bag's tab shows.
   std::string m_bag_caption;
+  // The interface's scale it was written at: made again at another.
+  double m_bag_caption_scale = 0;
   std::array<std::string, selector_slots> m_action_ids;
   Selector_type m_selector_type = Selector_type::NO_SELECTOR;
   std::string m_selector_target;

@@ -115,6 +115,7 @@ void Interface::build_bag_caption(const std::string& text)
     m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
   };
   m_bag_caption = text;
+  m_bag_caption_scale = s;
   auto caption = m_content.set<Image>("Inventory_label", "image",
                                       *m_content.get<Component::Font>("Interface", "font"),
                                       "FFFFFF", text, false);

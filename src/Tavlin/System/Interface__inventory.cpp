@@ -52,12 +52,15 @@ std::string Interface::bag_purpose() const
   const std::string target = m_content.value<Text>("Interface", "target_object", "");
   const std::string held = m_content.value<Text>("Interface", "source_object", "");
   const bool open = status()->is(Status::object) || (status()->is(Status::in_inventory) && !held.empty());
-  // An item under the pointer whose name has no room by it: the caption
-  // names it, in the bag's place, or says what it would be used on.
+  // A thing under the pointer (an item, a room object) whose name has no
+  // room by it: the caption names it, in the bag's place, or says what an
+  // item would be used on.
+  // (A room object is gone with its room until the layout's next pass.)
   const std::string& hovered = m_layout->names.unplaced_item;
-  if (!hovered.empty() && hovered != held)
+  auto hovered_name = hovered.empty() ? nullptr : m_content.request<Text>(hovered, "name");
+  if (hovered_name && hovered != held)
   {
-    const std::string item = locale(m_content.value<Text>(hovered, "name"));
+    const std::string item = locale(hovered_name->value());
     if (!open || (target.empty() && held.empty()))
       return item;
     const std::string on = locale(m_content.value<Text>(target.empty() ? hovered : target, "name"));
@@ -157,7 +160,7 @@ void Interface::update_inventory()
     bar_y = bar_closed_y + Bag_tab::height * s;
     selector_y = bar_y - Gamepad_selector::above_bar * s;
   }
-  if (const std::string caption = bag_purpose(); caption != m_bag_caption)
+  if (const std::string caption = bag_purpose(); caption != m_bag_caption || s != m_bag_caption_scale)
     build_bag_caption(caption);
   m_layout->bar_goal = bar_y;
   if (origin->value().y() != bar_y)

@@ -157,19 +157,23 @@ bool Interface::Layout::clear(std::span<const Box> things, const Vector& move, s
   return rule.clear(things, move, obstacles);
 }
 
-std::optional<Vector> Interface::Layout::free_place(const Box& home, std::size_t tiers)
+std::optional<Vector> Interface::Layout::free_place(const Box& home, std::size_t tiers, const Box& reach)
 {
   gather(std::span<const Tier>(kind->tiers).first(tiers));
   // A box clear of rectangles, where one is, has a place with its left
-  // edge on the area's or one gap right of an obstacle, or its right edge
-  // likewise; and so with its top or bottom: those are tried, the nearest
-  // to home kept.
+  // edge on the area's, on the reach's or one gap right of an obstacle, or
+  // its right edge likewise; and so with its top or bottom: those are
+  // tried, the nearest to home kept.
   const double gap = rule.gap();
   const Box& area = rule.area();
   const double w = home.xmax - home.xmin;
   const double h = home.ymax - home.ymin;
   xs.assign({area.xmin, area.xmax - w});
   ys.assign({area.ymin, area.ymax - h});
+  if (std::isfinite(reach.xmin))
+    xs.insert(xs.end(), {home.xmin + reach.xmin, home.xmin + reach.xmax});
+  if (std::isfinite(reach.ymin))
+    ys.insert(ys.end(), {home.ymin + reach.ymin, home.ymin + reach.ymax});
   for (const Box& o : obstacles)
   {
     xs.insert(xs.end(), {o.xmax + gap, o.xmin - gap - w});
@@ -183,7 +187,10 @@ std::optional<Vector> Interface::Layout::free_place(const Box& home, std::size_t
     {
       const Vector move(x - home.xmin, y - home.ymin);
       const double distance = move.length();
-      if (distance <= kind->farthest * scale && (!best || distance < nearest) && rule.clear(piece, move, obstacles))
+      const bool within = move.x() >= reach.xmin && move.x() <= reach.xmax && move.y() >= reach.ymin
+                          && move.y() <= reach.ymax;
+      if (within && distance <= kind->farthest * scale && (!best || distance < nearest)
+          && rule.clear(piece, move, obstacles))
       {
         best = move;
         nearest = distance;

@@ -140,8 +140,9 @@ struct Interface::Layout
   Vector settle(std::span<const Box> pieces, const Ways& ways, const Vector& previous);
   bool clear(std::span<const Box> pieces, const Vector& move, std::size_t tiers);
   // The least move of a box from home to a place anywhere on the screen
-  // clear of the kind's first tiers, if there is one.
-  std::optional<Vector> free_place(const Box& home, std::size_t tiers);
+  // (or with moves within reach) clear of the kind's first tiers, if there
+  // is one.
+  std::optional<Vector> free_place(const Box& home, std::size_t tiers, const Box& reach = Ways{}.reach);
 
   Placement rule;
   // The interface's scale of the frame laid out.

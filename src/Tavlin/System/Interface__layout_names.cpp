@@ -1,6 +1,6 @@
 // The names of the room's objects and of the bag's items: each by its
-// thing, where there is room; a bag item's in the bag's caption where there
-// is none by the item.
+// thing, where there is room; the one under the pointer in the bag's
+// caption where there is none by its thing.
 #include "Interface__layout.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -96,11 +96,14 @@ void Interface::place_labels()
 
   // A name keeps within its object's box grown by a label's height, or
   // waits unseen. The labels clear where they stand go first, in the order
-  // they were made (the pad's chosen one before them all); then the others
-  // move, each past those placed before it.
+  // they were made (the player's focus before them all: the pad's chosen
+  // one, the mouse's hovered one); then the others move, each past those
+  // placed before it.
   const bool pad = input_mode() == Input_mode::gamepad;
+  const bool mouse = input_mode() == Input_mode::mouse;
   auto chosen = [&](const Names_layout::Label& label) {
-    return pad && label.object == m_active_object && label.home != Label_home::bag_item;
+    return (pad && label.object == m_active_object && label.home != Label_home::bag_item)
+           || (mouse && label.object == m_active_object && label.home == Label_home::pointer);
   };
   for (int round = 0; round < 3; ++round)
     for (Names_layout::Label& label : L.names.labels)
@@ -122,15 +125,25 @@ void Interface::place_labels()
         continue;
       if (!on_arrow && round != 1)
         move = L.settle(box, ways, label.move);
+      const std::size_t tiers = bag ? 1 : 2;
+      // The name the pointer rests on is the player's focus: where the
+      // search finds no place for it, every place within reach is tried.
+      const bool focus = mouse && label.object == m_active_object && !bag;
+      if (focus && !on_arrow && !(ways.reaches(move) && L.clear(box, move, tiers)))
+        if (const auto free = L.free_place(label.home_box, tiers, ways.reach))
+          move = *free;
       // Without a place clear of every text, the faces and the bodies,
       // within reach, it waits unseen until it has one. A bag item's name
-      // over the room keeps off the faces alone; without room by its item
-      // the bag's caption says it instead, until the pointer leaves it.
+      // over the room keeps off the faces alone. Meanwhile the bag's
+      // caption says the name under the pointer: a bag item's until the
+      // pointer leaves it (its place by the bar comes back only as the
+      // bar opens again), a room object's or an exit's until it has a
+      // place by its thing again.
       bool hidden = label.in_caption
-                    || !((on_arrow || ways.reaches(move)) && L.clear(box, move, bag ? 1 : 2));
+                    || !((on_arrow || ways.reaches(move)) && L.clear(box, move, tiers));
       if (bag && hidden && !label.in_caption)
         label.in_caption = true;
-      if (label.in_caption)
+      if (label.in_caption || (focus && hidden))
         L.names.unplaced_item = label.object;
       if (hidden != label.hidden)
       {

@@ -48,8 +48,8 @@ struct Names_layout
     Point at_home;
     Box home_box{};
     bool done = false;
-    // A bag item's name that found no room by its item: the bag's caption
-    // says it while the pointer stays on the item.
+    // The name under the pointer that found no room by its thing: the
+    // bag's caption says it while the pointer stays on the thing.
     bool in_caption = false;
   };
   std::vector<Label> labels;
@@ -57,8 +57,8 @@ struct Names_layout
   // seen through the camera, the pointer (or just above a small object under
   // it), or above its bag item as it rests once the bar is open.
   static Point home_of(const Label& label, const Content& content);
-  // The bag item whose name has no room by it this frame: the bag's
-  // caption says it instead.
+  // The thing under the pointer (a bag item, a room object) whose name has
+  // no room by it this frame: the bag's caption says it instead.
   std::string unplaced_item;
   // The item the caption was last made to name (none: the bag's own).
   std::string captioned;
