@@ -126,10 +126,12 @@ public:
   {
     Map& map = handle_map(component->component());
     auto found = map.find(component->id());
-    if (found == map.end())
+    if (found != map.end())
+      found->second = component;
+    else if (m_spare_nodes.empty())
       map.emplace(component->id(), component);
     else
-      found->second = component;
+      insert_in_spare_node(map, component);
   }
 
   template <typename T, typename... Args>
@@ -188,6 +190,11 @@ public:
 
 private:
   std::size_t map_number(std::string_view component) const;
+  // An entry removed leaves its node, names included, for the next entry
+  // stored: what comes and goes every few frames (signals, the names shown
+  // as the player walks, their fades) then stores without allocating.
+  void keep_spare_node(Map& map, Map::const_iterator entry);
+  void insert_in_spare_node(Map& map, Handle component);
 
   struct Name_hash
   {
@@ -199,6 +206,7 @@ private:
   };
 
   std::vector<Map> m_maps;
+  std::vector<Map::node_type> m_spare_nodes;
   std::array<Handle, NUMBER_OF_FAST_ACCESS_COMPONENTS> m_fast_access;
   std::unordered_map<std::string, std::size_t, Name_hash, std::equal_to<>> m_name_index;
 };

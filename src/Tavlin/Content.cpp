@@ -8,6 +8,9 @@ namespace Tavlin
 namespace
 {
 constexpr std::size_t number_of_maps = 31;
+// Enough for every label, fade and signal of a busy frame; past it the
+// removed entries are freed.
+constexpr std::size_t spare_nodes_kept = 256;
 
 const char* const frequent_names[number_of_maps - 1]
   = {"action",      "animation",  "end_notification", "gamepad",      "group",
@@ -23,6 +26,37 @@ Content::Content()
 {
   for (std::size_t i = 0; i < number_of_maps - 1; ++i)
     m_name_index.emplace(frequent_names[i], i + 1);
+  m_spare_nodes.reserve(spare_nodes_kept);
+}
+
+void Content::keep_spare_node(Map& map, Map::const_iterator entry)
+{
+  if (m_spare_nodes.size() == spare_nodes_kept)
+  {
+    map.erase(entry);
+    return;
+  }
+  Map::node_type node = map.extract(entry);
+  // The component goes now, as an erased one would.
+  node.mapped().reset();
+  m_spare_nodes.push_back(std::move(node));
+}
+
+void Content::insert_in_spare_node(Map& map, Handle component)
+{
+  // The latest spare whose names have the room, else the latest.
+  auto fits = [&](Map::node_type& spare) {
+    return spare.key().entity().capacity() >= component->entity().size()
+           && spare.key().component().capacity() >= component->component().size();
+  };
+  auto chosen = std::find_if(m_spare_nodes.rbegin(), m_spare_nodes.rend(), fits);
+  if (chosen == m_spare_nodes.rend())
+    chosen = m_spare_nodes.rbegin();
+  Map::node_type node = std::move(*chosen);
+  m_spare_nodes.erase(std::next(chosen).base());
+  node.key() = component->id();
+  node.mapped() = std::move(component);
+  map.insert(std::move(node));
 }
 
 std::size_t Content::map_number(std::string_view component) const
@@ -56,7 +90,7 @@ bool Content::remove(std::string_view entity, std::string_view component, bool o
   auto found = map.find(Component::Id_view(entity, component));
   const bool removed = found != map.end();
   if (removed)
-    map.erase(found);
+    keep_spare_node(map, found);
   check(removed || optional,
         "Id " + std::string(entity) + ":" + std::string(component) + " doesn't exist");
   return removed;
@@ -83,7 +117,7 @@ bool Content::receive(std::string_view entity, std::string_view component)
   auto found = map.find(Component::Id_view(entity, component));
   if (found == map.end() || !Component::cast<Component::Signal>(found->second))
     return false;
-  map.erase(found);
+  keep_spare_node(map, found);
   return true;
 }
 
@@ -128,6 +162,7 @@ void Content::clear()
   for (Handle& slot : m_fast_access)
     slot.reset();
   m_maps.clear();
+  m_spare_nodes.clear();
 }
 
 } // namespace Tavlin

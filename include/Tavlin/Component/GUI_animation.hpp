@@ -40,7 +40,7 @@ public:
   // Puts the object in its eased state at game time t.
   virtual void update_impl(double t) = 0;
   // The key of the animated component.
-  virtual Id object_id() const = 0;
+  virtual const Id& object_id() const = 0;
 
   // Answers false, after finalizing, once t has reached the end.
   bool update(double t);
@@ -52,6 +52,15 @@ public:
 
   // The value between from and to at time t, eased.
   double smooth_function(double from, double to, double t) const;
+
+protected:
+  // Runs again, from start to end.
+  void retime(double start, double end, bool remove_after)
+  {
+    m_start = start;
+    m_end = end;
+    m_remove_after = remove_after;
+  }
 
 private:
   double m_start;
@@ -76,7 +85,17 @@ public:
   void cancel() override;
   void finalize() override;
   void update_impl(double t) override;
-  Id object_id() const override { return m_image->id(); }
+  const Id& object_id() const override { return m_image->id(); }
+
+  // The same change run again on an image of this entity, from start to
+  // end between these looks: a fade that comes back time and again (a name
+  // as the player walks by) keeps one animation.
+  void restart(std::shared_ptr<Image> image, double start, double end, double from_scale, double to_scale,
+               std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after);
+  const std::shared_ptr<Image>& image() const { return m_image; }
+  // Lets the image go once the fade has ended and is only kept to be run
+  // again; restart gives it one.
+  void let_go() { m_image.reset(); }
 
 private:
   std::shared_ptr<Image> m_image;
@@ -101,7 +120,7 @@ public:
   void cancel() override;
   void finalize() override;
   void update_impl(double t) override;
-  Id object_id() const override { return m_position->id(); }
+  const Id& object_id() const override { return m_position->id(); }
 
   using GUI_animation::update;
   // Retargets a running move; it still eases from the first start point and

@@ -106,6 +106,8 @@ private:
   // The interface's animations of this frame, in a vector that keeps its
   // room: a frame of running animations allocates nothing.
   std::vector<Content::Handle> m_animating;
+  // Those of them that ended this frame, likewise.
+  std::vector<Content::Handle> m_finished;
   // Entities whose sprite was started in the current animation frame: they
   // show their current frame for the whole tick.
   std::unordered_set<std::string> m_just_started;

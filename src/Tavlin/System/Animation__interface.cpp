@@ -55,10 +55,10 @@ void Animation::run_gui_frame()
   shake(t);
   change_zoom(t);
 
-  std::vector<Content::Handle> finished;
-  update_gui_animations(finished);
-  move_60fps(t, finished);
-  remove_finished(finished);
+  update_gui_animations(m_finished);
+  move_60fps(t, m_finished);
+  remove_finished(m_finished);
+  m_finished.clear();
   rescale_60fps(t);
 }
 
@@ -151,7 +151,7 @@ void Animation::remove_finished(const std::vector<Content::Handle>& finished)
     auto animation = Component::cast<Component::GUI_animation>(component);
     if (animation && animation->remove_after())
     {
-      const Component::Id object = animation->object_id();
+      const Component::Id& object = animation->object_id();
       remove(object.entity(), object.component());
       if (object.component() == "image")
         remove(object.entity(), "position");
