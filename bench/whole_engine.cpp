@@ -363,6 +363,9 @@ void bare_frame(benchmark::State& state)
   engine.stop();
 }
 
+// Frames of a walk there and back across the yard.
+constexpr int walk_frames = 240;
+
 // The sample game's yard (four characters, two ground maps, animations,
 // music) played by gamepad: still, or with the player walking from side to
 // side, the camera following, the labels of the objects near her shown.
@@ -391,15 +394,26 @@ void yard_frame(benchmark::State& state, bool walking)
     state.SkipWithError("the controller's presses were not heard");
     return;
   }
-  double shown = 0;
+  // Two seconds each way at sixty frames a second, across the yard's middle.
   long frame = 0;
-  const long before = allocations.load();
-  for (auto _ : state)
-  {
-    // Two seconds each way at sixty frames a second, across the yard's middle.
+  auto walk = [&] {
     if (walking && frame % 120 == 0)
       pad.axis(SDL_CONTROLLER_AXIS_LEFTX, (frame / 120) % 2 == 0 ? 32767 : -32767);
     ++frame;
+  };
+  // Three times there and back first: what the walk shows is counted as it
+  // comes again, as in a game played for a while, not the first time it is
+  // made (the others walk too, so no two walks meet the same things).
+  for (int i = 0; walking && i < 3 * walk_frames; ++i)
+  {
+    walk();
+    engine.run();
+  }
+  double shown = 0;
+  const long before = allocations.load();
+  for (auto _ : state)
+  {
+    walk();
     measured_frame(engine);
     if (auto near = content.request<Tavlin::Component::Vector>("Interface", "active_objects"))
       shown += double(near->value().size());
@@ -445,4 +459,5 @@ BENCHMARK_CAPTURE(start_to_first_frame, least_game, least_game)
   ->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(yard_frame, still, false)->Unit(benchmark::kMicrosecond);
-BENCHMARK_CAPTURE(yard_frame, walking, true)->Unit(benchmark::kMicrosecond);
+// Twice there and back, whatever the machine's speed.
+BENCHMARK_CAPTURE(yard_frame, walking, true)->Iterations(2 * walk_frames)->Unit(benchmark::kMicrosecond);

@@ -126,10 +126,12 @@ public:
   {
     Map& map = handle_map(component->component());
     auto found = map.find(component->id());
-    if (found == map.end())
+    if (found != map.end())
+      found->second = component;
+    else if (m_spare_nodes.empty())
       map.emplace(component->id(), component);
     else
-      found->second = component;
+      insert_in_spare_node(map, component);
   }
 
   template <typename T, typename... Args>
@@ -192,7 +194,13 @@ public:
 
 private:
   std::size_t map_number(std::string_view component) const;
+  // An entry removed leaves its node, names included, for the next entry
+  // stored: what comes and goes every few frames (signals, the names shown
+  // as the player walks, their fades) then stores without allocating. A
+  // plain signal nobody else holds is kept whole, for its key's next emit().
   void take_out(Map& map, Map::iterator found);
+  void keep_spare(Map::node_type node);
+  void insert_in_spare_node(Map& map, Handle component);
 
   struct Name_hash
   {
@@ -204,6 +212,7 @@ private:
   };
 
   std::vector<Map> m_maps;
+  std::vector<Map::node_type> m_spare_nodes;
   std::array<Handle, NUMBER_OF_FAST_ACCESS_COMPONENTS> m_fast_access;
   // Signals lately received, each with its place in its map: most are
   // emitted again under the same key frame after frame (a walk remixing

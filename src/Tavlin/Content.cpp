@@ -9,6 +9,9 @@ namespace Tavlin
 namespace
 {
 constexpr std::size_t number_of_maps = 31;
+// Enough for every label, fade and signal of a busy frame; past it the
+// removed entries are freed.
+constexpr std::size_t spare_nodes_kept = 256;
 
 const char* const frequent_names[number_of_maps - 1]
   = {"action",      "animation",  "end_notification", "gamepad",      "group",
@@ -24,6 +27,55 @@ Content::Content()
 {
   for (std::size_t i = 0; i < number_of_maps - 1; ++i)
     m_name_index.emplace(frequent_names[i], i + 1);
+  m_spare_nodes.reserve(spare_nodes_kept);
+}
+
+void Content::take_out(Map& map, Map::iterator found)
+{
+  // A plain signal nobody else holds keeps its node and itself for its
+  // key's next emit(); the oldest kept makes room.
+  const Component::Base& removed = *found->second;
+  if (typeid(removed) == typeid(Component::Signal) && found->second.use_count() == 1)
+  {
+    if (m_received.size() == kept_signals)
+    {
+      Map::node_type oldest = std::move(m_received.front());
+      m_received.erase(m_received.begin());
+      keep_spare(std::move(oldest));
+    }
+    m_received.push_back(map.extract(found));
+    return;
+  }
+  if (m_spare_nodes.size() == spare_nodes_kept)
+    map.erase(found);
+  else
+    keep_spare(map.extract(found));
+}
+
+void Content::keep_spare(Map::node_type node)
+{
+  if (m_spare_nodes.size() == spare_nodes_kept)
+    return;
+  // The component goes now, as an erased one would.
+  node.mapped().reset();
+  m_spare_nodes.push_back(std::move(node));
+}
+
+void Content::insert_in_spare_node(Map& map, Handle component)
+{
+  // The latest spare whose names have the room, else the latest.
+  auto fits = [&](Map::node_type& spare) {
+    return spare.key().entity().capacity() >= component->entity().size()
+           && spare.key().component().capacity() >= component->component().size();
+  };
+  auto chosen = std::find_if(m_spare_nodes.rbegin(), m_spare_nodes.rend(), fits);
+  if (chosen == m_spare_nodes.rend())
+    chosen = m_spare_nodes.rbegin();
+  Map::node_type node = std::move(*chosen);
+  m_spare_nodes.erase(std::next(chosen).base());
+  node.key() = component->id();
+  node.mapped() = std::move(component);
+  map.insert(std::move(node));
 }
 
 std::size_t Content::map_number(std::string_view component) const
@@ -57,7 +109,7 @@ bool Content::remove(std::string_view entity, std::string_view component, bool o
   auto found = map.find(Component::Id_view(entity, component));
   const bool removed = found != map.end();
   if (removed)
-    map.erase(found);
+    take_out(map, found);
   check(removed || optional,
         "Id " + std::string(entity) + ":" + std::string(component) + " doesn't exist");
   return removed;
@@ -112,22 +164,6 @@ void Content::retire(Handle component)
   take_out(map, found);
 }
 
-void Content::take_out(Map& map, Map::iterator found)
-{
-  // A plain signal nobody else holds is kept, the oldest making room, for
-  // the next emit() of its key.
-  const Component::Base& received = *found->second;
-  if (typeid(received) != typeid(Component::Signal) || found->second.use_count() > 1)
-    map.erase(found);
-  else if (m_received.size() < kept_signals)
-    m_received.push_back(map.extract(found));
-  else
-  {
-    std::move(m_received.begin() + 1, m_received.end(), m_received.begin());
-    m_received.back() = map.extract(found);
-  }
-}
-
 std::vector<Content::Handle> Content::snapshot(std::string_view component) const
 {
   std::vector<Handle> out;
@@ -169,6 +205,7 @@ void Content::clear()
   for (Handle& slot : m_fast_access)
     slot.reset();
   m_maps.clear();
+  m_spare_nodes.clear();
   m_received.clear();
 }
 

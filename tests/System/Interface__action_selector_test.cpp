@@ -235,9 +235,12 @@ TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_po
   auto back = image("lamp_take_label_back");
   select();
   EXPECT_EQ(image("lamp_take_label_back"), back);
+  // Built again on a refresh, from the same pictures, in a new one's look.
+  back->on() = false;
   c().emit("Interface", "force_refresh");
   select();
-  EXPECT_NE(image("lamp_take_label_back"), back);
+  EXPECT_EQ(image("lamp_take_label_back"), back);
+  EXPECT_TRUE(back->on());
 }
 
 // A verb's glyph stands in its button wherever no controller letter does:

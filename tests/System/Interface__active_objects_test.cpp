@@ -77,6 +77,45 @@ TEST_F(Active_objects, the_mouse_moving_from_one_object_to_another_swaps_the_lab
   EXPECT_EQ(highlight("vase"), 0);
 }
 
+// A name that goes and comes back (the player passing its thing again)
+// shows the pictures made the first time, in the look of a new one; a
+// name written otherwise since is made anew.
+TEST_F(Active_objects, a_name_that_comes_back_shows_the_pictures_made_before)
+{
+  cursor(800);
+  active("lamp");
+  update();
+  const auto text = image("lamp_label");
+  const auto back = image("lamp_label_back");
+  const Point at = position("lamp_label_back");
+  c().remove("Interface", "active_object");
+  update();
+  ASSERT_FALSE(shown("lamp"));
+  // What the layout or a fade left on them is not shown again.
+  back->on() = false;
+  text->set_alpha(7);
+
+  active("lamp");
+  update();
+  ASSERT_TRUE(shown("lamp"));
+  EXPECT_EQ(image("lamp_label"), text);
+  EXPECT_EQ(image("lamp_label_back"), back);
+  EXPECT_TRUE(back->on());
+  EXPECT_EQ(text->alpha(), 255);
+  EXPECT_EQ(position("lamp_label_back"), at);
+  EXPECT_TRUE(c().request<Component::GUI_animation>("lamp_label_back", "animation"));
+  // The copy that faded out is a picture of its own.
+  EXPECT_NE(c().request<Component::Image>("lamp_label_back_old", "image"), back);
+
+  c().remove("Interface", "active_object");
+  update();
+  c().set<Text>("lamp", "name", "Brass lamp");
+  active("lamp");
+  update();
+  EXPECT_NE(image("lamp_label"), text);
+  EXPECT_GT(image("lamp_label_back")->width(), back->width());
+}
+
 // An exit's name ends on the arrow the pointer shows: a face coming over
 // it (the player walking to the exit) hides it there rather than moving it
 // away from its arrow.

@@ -54,6 +54,15 @@ public:
   // The value between from and to at time t, eased.
   double smooth_function(double from, double to, double t) const;
 
+protected:
+  // Runs again, from start to end.
+  void retime(double start, double end, bool remove_after)
+  {
+    m_start = start;
+    m_end = end;
+    m_remove_after = remove_after;
+  }
+
 private:
   double m_start;
   double m_end;
@@ -78,6 +87,16 @@ public:
   void finalize() override;
   void update_impl(double t) override;
   const Id& object_id() const override { return m_image->id(); }
+
+  // The same change run again on an image of this entity, from start to
+  // end between these looks: a fade that comes back time and again (a name
+  // as the player walks by) keeps one animation.
+  void restart(std::shared_ptr<Image> image, double start, double end, double from_scale, double to_scale,
+               std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after);
+  const std::shared_ptr<Image>& image() const { return m_image; }
+  // Lets the image go once the fade has ended and is only kept to be run
+  // again; restart gives it one.
+  void let_go() { m_image.reset(); }
 
 private:
   std::shared_ptr<Image> m_image;

@@ -80,6 +80,14 @@ public:
   // rectangle nothing is hit; a picture without a mask answers as a box.
   bool is_target_inside(int x, int y) const;
 
+  // Takes the other's picture and look (place of origin, depth, whether
+  // shown, hits, size, highlight, opacity), keeping its own key: what is
+  // copied time and again (a name's fading copy) keeps one image.
+  void look_like(const Image& image);
+  // Lets the picture go: a copy kept only to be used again holds no pixels
+  // meanwhile. Neither drawn nor measured until it looks like another.
+  void let_go_of_picture() { m_core.reset(); }
+
   // Replaces the picture by this one and the other side by side.
   void compose_with(const Image& other);
 

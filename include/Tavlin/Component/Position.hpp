@@ -62,6 +62,9 @@ public:
   void set(const Point& point) override;
   // Replaces the offset without marking the position altered.
   void set(const Tavlin::Vector& offset) { m_offset = offset; }
+  // Hangs it on another reference, as if made so: what is hung time and
+  // again (a name's parts as the player walks by) keeps one position.
+  void hang_on(Position_handle reference, const Tavlin::Vector& offset, double factor);
   const Tavlin::Vector& offset() const { return m_offset; }
   Point value() const override;
   bool is_interface() const override { return m_reference->is_interface(); }

@@ -17,10 +17,13 @@
 namespace Tavlin::Component
 {
 class Absolute_position;
+class GUI_image_animation;
+class Group;
 class Image;
 class Position;
 class Functional_position;
 class Relative_position;
+class Variable;
 template <typename T>
 class Simple;
 } // namespace Tavlin::Component
@@ -92,6 +95,12 @@ public:
                    const Vector& offset, Button_orientation orientation, bool store,
                    bool independent_phase);
   void highlight_object(const std::string& id, std::uint8_t highlight);
+  // Scales and fades the image between these looks, stored as its entity's
+  // animation: an ended fade of the same entity is run again rather than a
+  // new one made, as names and hints fade in and out while the player walks.
+  std::shared_ptr<Component::GUI_image_animation>
+  fade_image(const std::shared_ptr<Component::Image>& image, double start, double end, double from_scale,
+             double to_scale, std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after);
   void delete_label(const std::string& id, bool fade);
   void animate_label(const std::string& id, Animation_style style, bool button, const Point& point);
 
@@ -104,7 +113,7 @@ public:
                        const Position_handle& anchor, Animation_style style);
   void reset_action_selector();
   void set_action_selector(Selector_type type, const std::string& target);
-  void fade_action_selector(const std::string& id, bool fade_in);
+  void fade_action_selector(std::string_view id, bool fade_in);
 
 private:
   friend struct Interface_test_access;
@@ -231,6 +240,10 @@ private:
                                                             const std::string& object,
                                                             const Position_handle& room = nullptr);
   void remove_object_label(const std::string& object);
+  // The point the label of this id hangs on: one kept from before that no
+  // label placed now hangs on, else one made (and kept, some dozens at most).
+  std::shared_ptr<Component::Absolute_position> place_of(const std::string& id);
+  std::vector<std::shared_ptr<Component::Absolute_position>> m_kept_places;
   void show_held_object(const std::string& held,
                         const std::shared_ptr<Component::Simple<std::string>>& state);
   // A notification appearing, or made anew where it stands.
@@ -260,6 +273,68 @@ private:
 
   std::string m_active_object;
   std::vector<std::string> m_active_objects;
+  // Scratch of update_active_objects, kept for its room: the objects listed
+  // before and now.
+  std::vector<std::string> m_objects_seen;
+  // The fades made, running or ended, a few dozen at most: fade_image's.
+  std::vector<std::shared_ptr<Component::GUI_image_animation>> m_kept_fades;
+  // A label's part fading out as <part>_old: a copy of its picture on its
+  // place. Those made are kept, a few dozen at most, and one whose fade has
+  // ended is used again.
+  struct Fading_copy
+  {
+    std::shared_ptr<Component::Image> image;
+    std::shared_ptr<Component::Variable> place;
+  };
+  std::vector<Fading_copy> m_kept_copies;
+  // The kept fades and copies that have ended let go of the pictures and
+  // places they showed: only what is shown holds pixels.
+  void let_go_of_ended_fades();
+  // A label's pictures as made, kept, a few dozen at most, when it goes: a
+  // label made again of the same text and look (a name as the player walks
+  // back past its thing) shows them again, nothing drawn or composed anew.
+  struct Kept_label
+  {
+    std::string text;
+    Label_type type;
+    Collision_type collision;
+    double scale;
+    bool mouse;
+    int margin;
+    std::shared_ptr<Component::Group> group;
+    std::shared_ptr<Component::Image> text_image;
+    std::shared_ptr<Component::Image> back;
+  };
+  std::vector<Kept_label> m_kept_labels;
+  // The wriggling anchors stored, kept, a hundred at most: one no longer
+  // stored is stored again for the same wriggle.
+  struct Kept_wriggle
+  {
+    std::shared_ptr<Component::Functional_position> position;
+    Position_handle base;
+    std::shared_ptr<Component::Simple<double>> clock;
+    Vector offset;
+    Vector unit;
+    double phase;
+    double amplitude;
+    bool vertical;
+    bool independent;
+    bool same_as(const Kept_wriggle& other) const;
+  };
+  std::vector<Kept_wriggle> m_kept_wriggles;
+  // <entity>:position hung on the anchor at the offset, with a free one
+  // kept of that entity hung again; a few hundred kept at most.
+  std::shared_ptr<Component::Relative_position> hang(const std::string& entity, const Position_handle& anchor,
+                                                     const Vector& offset);
+  std::vector<std::shared_ptr<Component::Relative_position>> m_kept_hangs;
+  // Whether any of the label's pictures is in the store.
+  bool shown(const Kept_label& label) const;
+  // <id>_back: the caps and the rectangle spanning the text, stored.
+  std::shared_ptr<Component::Image> make_label_back(const std::string& id, std::string_view text,
+                                                    const Component::Image* text_image, Label_type type,
+                                                    Collision_type collision, int margin, double scale);
+  // The fading copy of the image standing on this position, stored.
+  std::shared_ptr<Component::Image> fading_copy(const Component::Image& image, const Position_handle& position);
   // What the layout places and keeps from one frame to the next.
   struct Layout;
   std::unique_ptr<Layout> m_layout;

@@ -59,6 +59,18 @@ GUI_image_animation::GUI_image_animation(const std::string& entity, const std::s
 {
 }
 
+void GUI_image_animation::restart(std::shared_ptr<Image> image, double start, double end, double from_scale,
+                                  double to_scale, std::uint8_t from_alpha, std::uint8_t to_alpha,
+                                  bool remove_after)
+{
+  retime(start, end, remove_after);
+  m_image = std::move(image);
+  m_from_scale = from_scale;
+  m_to_scale = to_scale;
+  m_from_alpha = from_alpha;
+  m_to_alpha = to_alpha;
+}
+
 std::string GUI_image_animation::str_sub(const std::size_t& indent) const
 {
   return component_str(m_image, indent + 1, "Animated = ");

@@ -1,8 +1,5 @@
 #include <Tavlin/Component/Group.hpp>
 
-#include <Tavlin/Component/Conditional_base.hpp>
-#include <Tavlin/Component/Image.hpp>
-
 #include <algorithm>
 
 namespace Tavlin::Component
@@ -21,17 +18,6 @@ void Group::remove(const std::shared_ptr<Base>& component)
   auto found = std::find(m_members.begin(), m_members.end(), component);
   if (found != m_members.end())
     m_members.erase(found);
-}
-
-void Group::apply(const Image_function& function) const
-{
-  for (const auto& member : m_members)
-  {
-    if (auto image = cast<Image>(member))
-      function(image);
-    else if (auto group = cast<Group>(member))
-      group->apply(function);
-  }
 }
 
 } // namespace Tavlin::Component

@@ -21,6 +21,18 @@ Image::Image(const std::string& entity, const std::string& component, const Imag
 {
 }
 
+void Image::look_like(const Image& image)
+{
+  m_core = image.m_core;
+  m_origin = image.m_origin;
+  m_z = image.m_z;
+  m_on = image.m_on;
+  m_collision = image.m_collision;
+  m_scale = image.m_scale;
+  m_highlight = image.m_highlight;
+  m_alpha = image.m_alpha;
+}
+
 Image::Image(const std::string& entity, const std::string& component, int w, int h, int r, int g,
              int b, int a, bool full_size)
   : Base(entity, component)

@@ -22,11 +22,12 @@ std::shared_ptr<Absolute_position> absolute_end(const Position_handle& reference
 
 // A missing reference would only show when the position is first read,
 // far from the place that built it.
-Position_handle checked_reference(Position_handle reference, const std::string& kind,
-                                  const std::string& role, const std::string& entity,
-                                  const std::string& component)
+// The kind and role as literals: a position made every time a name is shown
+// builds no text unless it fails.
+Position_handle checked_reference(Position_handle reference, const char* kind, const char* role,
+                                  const std::string& entity, const std::string& component)
 {
-  check(reference, kind + " " + entity + ":" + component + " has no " + role);
+  check(reference, std::string(kind) + " " + entity + ":" + component + " has no " + role);
   return reference;
 }
 
@@ -55,6 +56,13 @@ Relative_position::Relative_position(const std::string& entity, const std::strin
   , m_offset(offset)
   , m_factor(factor)
 {
+}
+
+void Relative_position::hang_on(Position_handle reference, const Tavlin::Vector& offset, double factor)
+{
+  m_reference = checked_reference(std::move(reference), "Relative_position", "reference", entity(), component());
+  m_offset = offset;
+  m_factor = factor;
 }
 
 std::string Relative_position::str_sub(const std::size_t& indent) const

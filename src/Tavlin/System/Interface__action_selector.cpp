@@ -150,7 +150,10 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
   const Vector button_offset = spot.button * s;
   const Vector start_offset = spot.start * s;
   const Label_type type = spot.type;
-  const std::string action = id.empty() ? "Default_" + verb : id + "_" + verb;
+  // The names of its parts, in buffers kept for their room: the pad's hints
+  // are made again each time the player comes near another thing.
+  static thread_local std::string action, label, label_back, button, button_back;
+  action.assign(id.empty() ? std::string_view("Default") : std::string_view(id)).append("_").append(verb);
   m_action_ids[std::size_t(slot)] = action;
   Selector_layout& S = m_layout->selector;
 
@@ -179,7 +182,8 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
   if (!id.empty())
   {
     // The verb by its button, at the size of its button, always shown.
-    const std::string label = action + "_label";
+    label.assign(action).append("_label");
+    label_back.assign(label).append("_back");
     create_label(label, text, type, Collision_type::BOX, 1.0);
     auto hang = [&] {
       update_label(label, type,
@@ -189,10 +193,10 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
     // A verb above or below its buttons reads away from the edge it is
     // turned from: those far up or down kept within the selector's bounds,
     // those beside the upper or lower pair ending at its button's side.
-    const Image& back = *m_content.get<Image>(label + "_back", "image");
+    const Image& back = *m_content.get<Image>(label_back, "image");
     const double h = back.width() * back.scale() / 2;
     const double b = anchor->value().x() + label_offset.x()
-                     + m_content.get<Relative>(label + "_back", "position")->offset().x();
+                     + m_content.get<Relative>(label_back, "position")->offset().x();
     double dx = 0;
     switch (orientation)
     {
@@ -216,12 +220,13 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
       label_offset = label_offset + Vector(dx, 0);
       hang();
     }
-    measure(label + "_back", label_offset + m_content.get<Relative>(label + "_back", "position")->offset(),
+    measure(label_back, label_offset + m_content.get<Relative>(label_back, "position")->offset(),
             false, true);
     animate_label(label, style, false, Point(0, 0));
   }
 
-  const std::string button = action + "_button";
+  button.assign(action).append("_button");
+  button_back.assign(button).append("_back");
   create_label(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
   // Without a controller's letter, the button shows what the verb does.
   if (button_text.empty() && !id.empty())
@@ -239,10 +244,10 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
   {
     if (auto letter = m_content.request<Image>(button, "image"))
       letter->on() = false;
-    m_content.get<Image>(button + "_back", "image")->set_alpha(128);
+    m_content.get<Image>(button_back, "image")->set_alpha(128);
   }
   animate_label(button, style, true, centre + button_offset);
-  measure(button + "_back", button_offset, glides, false);
+  measure(button_back, button_offset, glides, false);
   if (glides)
   {
     S.pieces.back().anchor = button_anchor;
@@ -284,8 +289,9 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   if (type == Selector_type::GAMEPAD_IDLE && m_selector_type == type && !anew)
   {
     const std::string& right = m_action_ids[std::size_t(Selector_slot::right)];
-    delete_label(right + "_label", true);
-    delete_label(right + "_button", true);
+    static thread_local std::string part;
+    delete_label(part.assign(right).append("_label"), true);
+    delete_label(part.assign(right).append("_button"), true);
     std::erase_if(m_layout->selector.pieces,
                   [&](const Selector_layout::Piece& piece) { return piece.slot == Selector_slot::right; });
     m_selector_target = target;
@@ -495,10 +501,12 @@ void Interface::highlight_action_under_pointer()
         ->set_highlight(!pointed.empty() && id == pointed ? 255 : 0);
 }
 
-void Interface::fade_action_selector(const std::string& id, bool fade_in)
+void Interface::fade_action_selector(std::string_view id, bool fade_in)
 {
   // A running fade is never reversed halfway.
-  if (m_content.request<Component::GUI_image_animation>(id + "_left", "animation"))
+  static thread_local std::string left;
+  left.assign(id).append("_left");
+  if (m_content.request<Component::GUI_image_animation>(left, "animation"))
     return;
   const double t = now();
   auto group = m_content.get<Component::Group>(id, "group");
@@ -506,9 +514,8 @@ void Interface::fade_action_selector(const std::string& id, bool fade_in)
     const std::string& e = image->entity();
     const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? label_back_alpha : 255;
     image->on() = true;
-    m_content.set<Component::GUI_image_animation>(e, "animation", t, t + motion_seconds, image,
-                                                  image->scale(), image->scale(),
-                                                  fade_in ? 0 : full, fade_in ? full : 0, false);
+    fade_image(image, t, t + motion_seconds, image->scale(), image->scale(), fade_in ? 0 : full,
+               fade_in ? full : 0, false);
   });
 }
 

@@ -20,6 +20,8 @@ using Text = Component::Simple<std::string>;
 
 constexpr std::uint8_t lit = 255;
 constexpr std::uint8_t dimmed = 192;
+// The places of the names of two busy rooms.
+constexpr std::size_t most_kept_places = 64;
 } // namespace
 
 void Interface::remove_object_label(const std::string& object)
@@ -86,7 +88,8 @@ void Interface::update_active_objects()
     m_active_object = stored;
 
   // The old list, then what the new one adds: each object once.
-  std::vector<std::string> both = m_active_objects;
+  std::vector<std::string>& both = m_objects_seen;
+  both = m_active_objects;
   for (const std::string& object : now_listed)
     if (!contains(both, object))
       both.push_back(object);
@@ -178,11 +181,29 @@ std::shared_ptr<Component::Absolute_position> Interface::keep_placed(const std::
     label.object_position = m_content.request<Component::Position>(object, "position");
   }
   if (!label.placed)
-    label.placed = std::make_shared<Component::Absolute_position>(id, "placed_position", Point(0, 0), true);
+    label.placed = place_of(id);
   // Until the layout's next pass, at home.
   label.placed->set(Names_layout::home_of(label, m_content) + (label.move.is_invalid() ? Vector(0, 0) : label.move));
   labels.push_back(std::move(label));
   return labels.back().placed;
+}
+
+std::shared_ptr<Component::Absolute_position> Interface::place_of(const std::string& id)
+{
+  const auto& labels = m_layout->names.labels;
+  // Free when no label placed now hangs on it.
+  auto free = [&](const std::shared_ptr<Component::Absolute_position>& place) {
+    return std::none_of(labels.begin(), labels.end(), [&](const Names_layout::Label& l) { return l.placed == place; });
+  };
+  for (const auto& place : m_kept_places)
+    if (place->entity() == id && free(place))
+      return place;
+  auto made = std::make_shared<Component::Absolute_position>(id, "placed_position", Point(0, 0), true);
+  if (m_kept_places.size() < most_kept_places)
+    m_kept_places.push_back(made);
+  else if (const auto idle = std::find_if(m_kept_places.begin(), m_kept_places.end(), free); idle != m_kept_places.end())
+    *idle = made;
+  return made;
 }
 
 void Interface::create_object_label(const std::string& o)

@@ -16,6 +16,7 @@
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Depth.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <numbers>
@@ -43,6 +44,52 @@ std::uint64_t fnv1a_64(std::string_view text)
     hash *= 0x100000001b3ULL;
   }
   return hash;
+}
+
+// Enough for the names, verbs and hints of a walk through a busy room and
+// back, and their fades.
+constexpr std::size_t most_kept_fades = 128;
+constexpr std::size_t most_kept_copies = 96;
+constexpr std::size_t most_kept_labels = 64;
+constexpr std::size_t most_kept_wriggles = 96;
+constexpr std::size_t most_kept_hangs = 160;
+
+// The interface keeps what it made for names and their fades in lists, the
+// latest used last. The entry that is the same as wanted, moved to the end;
+// null when none is.
+template <typename T, typename Same>
+T* used_again(std::vector<T>& kept, Same same)
+{
+  const auto found = std::find_if(kept.begin(), kept.end(), same);
+  if (found == kept.end())
+    return nullptr;
+  std::rotate(found, std::next(found), kept.end());
+  return &kept.back();
+}
+
+// What was just made, kept at the end: past the most kept, the free entry
+// used longest ago gives its place; with none free, it is not kept.
+template <typename T, typename Free>
+void keep(std::vector<T>& kept, std::size_t most, T made, Free free)
+{
+  if (kept.size() >= most)
+  {
+    const auto idle = std::find_if(kept.begin(), kept.end(), free);
+    if (idle == kept.end())
+      return;
+    kept.erase(idle);
+  }
+  kept.push_back(std::move(made));
+}
+
+// <id><ending>, in a buffer kept for its room: the parts of a label looked up
+// each time it is shown are named without allocating. Read at once: the
+// next call writes over it.
+const std::string& part_name(const std::string& id, std::string_view ending)
+{
+  static thread_local std::string name;
+  name.assign(id).append(ending);
+  return name;
 }
 
 int margin(Label_type type)
@@ -91,31 +138,91 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
 {
   const bool mouse = input_mode() == Input_mode::mouse;
   const double s = interface_scale() * scale_factor;
-  auto group = m_content.set<Component::Group>(id, "group");
   const bool button = type == Label_type::BUTTON;
-
-  std::shared_ptr<Image> text_image;
   if (!text.empty())
   {
     const auto locale = m_content.get<Component::Simple<std::string>>(GAME_CURRENT_LOCALE);
     text = capitalized(text, locale ? locale->value() : "");
-    if (startswith(text, "Playstation_"))
+  }
+  const int m = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
+  const bool glyph = startswith(text, "Playstation_");
+
+  // The same label made before and gone since: its pictures are shown again.
+  const Kept_label* kept = used_again(m_kept_labels, [&](const Kept_label& label) {
+    return label.group->entity() == id && label.text == text && label.type == type && label.collision == collision
+           && label.scale == s && label.mouse == mouse && label.margin == m && !shown(label);
+  });
+  std::shared_ptr<Component::Group> group;
+  std::shared_ptr<Image> text_image;
+  std::shared_ptr<Image> back;
+  if (kept)
+  {
+    // A fade left running on them from when they were last shown would go
+    // on with them now.
+    for (std::string_view ending : {"", "_back", "_label"})
     {
-      text_image = m_content.set<Image>(id, "image", *m_content.get<Image>(text, "image"));
-      text_image->on() = true;
-      text = " ";
+      const std::string& name = part_name(id, ending);
+      if (auto fade = m_content.request<Component::GUI_image_animation>(name, "animation"))
+        if (fade->image() == kept->text_image || fade->image() == kept->back)
+          remove(name, "animation");
     }
-    else
+    group = kept->group;
+    group->clear();
+    m_content.set(group);
+    text_image = kept->text_image;
+    back = kept->back;
+  }
+  else
+  {
+    group = m_content.set<Component::Group>(id, "group");
+    if (glyph)
+      text_image = m_content.set<Image>(id, "image", *m_content.get<Image>(text, "image"));
+    else if (!text.empty())
       text_image = m_content.set<Image>(
         id, "image", *m_content.get<Component::Font>("Interface", "font"), "FFFFFF", text, false);
+  }
+  if (text_image)
+  {
+    m_content.set(text_image);
     group->add(text_image);
+    text_image->on() = true;
+    text_image->set_highlight(0);
     text_image->set_relative_origin(0.5, 0.5);
     text_image->set_scale(label_scale * s);
     text_image->z() = button ? Depth::button_text : Depth::label;
     text_image->set_collision(collision);
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
+  if (!back)
+    back = make_label_back(id, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
+                           collision, m, s);
+  else
+    m_content.set(back);
+  back->on() = true;
+  back->set_highlight(0);
+  back->z() = button ? Depth::label : Depth::panel_detail;
+  back->set_collision(collision);
+  back->set_relative_origin(0.5, 0.5);
+  back->set_scale(label_scale * s);
+  back->set_alpha(button ? button_back_alpha : label_back_alpha);
+  group->add(back);
+  if (!kept)
+    keep(m_kept_labels, most_kept_labels, Kept_label{text, type, collision, s, mouse, m, group, text_image, back},
+         [&](const Kept_label& label) { return !shown(label); });
+}
 
+bool Interface::shown(const Kept_label& label) const
+{
+  return m_content.request<Component::Group>(label.group->entity(), "group") == label.group
+         || m_content.request<Image>(label.back->entity(), "image") == label.back
+         || (label.text_image && m_content.request<Image>(label.text_image->entity(), "image") == label.text_image);
+}
+
+std::shared_ptr<Image> Interface::make_label_back(const std::string& id, std::string_view text, const Image* text_image,
+                                                  Label_type type, Collision_type collision, int m, double s)
+{
+  const bool mouse = input_mode() == Input_mode::mouse;
+  const bool button = type == Label_type::BUTTON;
   // The caps, by the name of their picture: none where the label is open.
   const char* left = nullptr;
   if (type == Label_type::GOTO_LEFT && !mouse)
@@ -131,8 +238,6 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   int h = 0;
   if (text_image)
   {
-    const int m
-      = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
     // A button or a letter stands in the round caps; a selector's verb
     // beside its button spans its text however short, which would else lie
     // under the button.
@@ -170,13 +275,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     core = Third_party::SDL::composed(std::string(left != nullptr ? left : "") + " " + std::to_string(h) + " "
                                         + (right != nullptr ? right : ""),
                                       pieces);
-
-  auto back = m_content.set<Image>(id + "_back", "image", core,
-                                   button ? Depth::label : Depth::panel_detail, collision);
-  back->set_relative_origin(0.5, 0.5);
-  back->set_scale(label_scale * s);
-  back->set_alpha(button ? button_back_alpha : label_back_alpha);
-  group->add(back);
+  return m_content.set<Image>(id + "_back", "image", core, button ? Depth::label : Depth::panel_detail, collision);
 }
 
 void Interface::add_button_glyph(const std::string& button, const std::string& member)
@@ -196,12 +295,13 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
   const double k = interface_scale();
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
-  auto back = m_content.get<Image>(id + "_back", "image");
+  auto back = m_content.get<Image>(part_name(id, "_back"), "image");
   const double q = round(back->width() * s) * half_label_scale;
 
   // Placing again shows the end of any appearance at once.
-  for (const std::string& entity : {id, id + "_back"})
-    if (auto running = m_content.request<Component::GUI_animation>(entity, "animation"))
+  for (std::string_view ending : {"", "_back"})
+    if (const std::string& entity = part_name(id, ending);
+        auto running = m_content.request<Component::GUI_animation>(entity, "animation"))
     {
       running->finalize();
       remove(entity, "animation");
@@ -251,8 +351,8 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
   const bool centred
     = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
   if (text || centred)
-    m_content.set<Relative>(id, "position", anchor, Vector(text_dx, 0), 1.0);
-  auto back_place = m_content.set<Relative>(id + "_back", "position", anchor, Vector(back_dx, 0), 1.0);
+    hang(id, anchor, Vector(text_dx, 0));
+  auto back_place = hang(part_name(id, "_back"), anchor, Vector(back_dx, 0));
   // A label the layout places is measured by its back as now hung.
   for (Names_layout::Label& label : m_layout->names.labels)
     if (label.id == id)
@@ -314,17 +414,133 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
       displacement = unit * (amplitude * (u / 2 + 0.5));
     return base->value() + offset + displacement;
   };
-  auto position
-    = std::make_shared<Component::Functional_position>(id, component, function, id, true);
-  if (store)
-    m_content.set(position);
+  if (!store)
+    return std::make_shared<Component::Functional_position>(id, component, function, id, true);
+  // One made before of the same wriggle and no longer stored: the same
+  // function, unpinned. What still hangs on it (a fading copy) reads the
+  // same points from it.
+  const Kept_wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
+  auto stored = [&](const Kept_wriggle& kept) {
+    return m_content.request<Component::Position>(kept.position->entity(), kept.position->component()) == kept.position;
+  };
+  std::shared_ptr<Component::Functional_position> position;
+  if (auto* same = used_again(m_kept_wriggles, [&](const Kept_wriggle& kept) {
+        return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted)
+               && !stored(kept);
+      }))
+  {
+    position = same->position;
+    position->set(Point::invalid());
+  }
+  else
+  {
+    position = std::make_shared<Component::Functional_position>(id, component, function, id, true);
+    Kept_wriggle made = wanted;
+    made.position = position;
+    keep(m_kept_wriggles, most_kept_wriggles, std::move(made), [&](const Kept_wriggle& kept) { return !stored(kept); });
+  }
+  m_content.set(position);
   return position;
+}
+
+bool Interface::Kept_wriggle::same_as(const Kept_wriggle& other) const
+{
+  return base == other.base && clock == other.clock && offset == other.offset && unit == other.unit
+         && phase == other.phase && amplitude == other.amplitude && vertical == other.vertical
+         && independent == other.independent;
+}
+
+std::shared_ptr<Component::Relative_position> Interface::hang(const std::string& entity, const Position_handle& anchor,
+                                                               const Vector& offset)
+{
+  let_go_of_ended_fades();
+  auto free = [](const std::shared_ptr<Relative>& kept) { return kept.use_count() == 1; };
+  std::shared_ptr<Relative> part;
+  if (auto* same = used_again(m_kept_hangs, [&](const auto& kept) { return free(kept) && kept->entity() == entity; }))
+  {
+    part = *same;
+    part->hang_on(anchor, offset, 1.0);
+  }
+  else
+  {
+    part = std::make_shared<Relative>(entity, "position", anchor, offset, 1.0);
+    keep(m_kept_hangs, most_kept_hangs, part, free);
+  }
+  m_content.set(part);
+  return part;
 }
 
 void Interface::highlight_object(const std::string& id, std::uint8_t highlight)
 {
   if (auto image = m_content.request<Image>(id, "image"))
     image->set_highlight(highlight);
+}
+
+void Interface::let_go_of_ended_fades()
+{
+  for (const auto& fade : m_kept_fades)
+    if (fade.use_count() == 1 && fade->image())
+      fade->let_go();
+  // A copy that has faded out no longer follows the part it copied.
+  for (const Fading_copy& copy : m_kept_copies)
+    if (copy.image->core() && m_content.request<Image>(copy.image->entity(), "image") != copy.image)
+    {
+      copy.image->let_go_of_picture();
+      copy.place->set(nullptr);
+    }
+}
+
+std::shared_ptr<Component::GUI_image_animation>
+Interface::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale,
+                      double to_scale, std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
+{
+  let_go_of_ended_fades();
+  // The store holds the running fades; one that only this list holds has
+  // ended.
+  auto ended = [](const std::shared_ptr<Component::GUI_image_animation>& kept) { return kept.use_count() == 1; };
+  std::shared_ptr<Component::GUI_image_animation> fade;
+  if (auto* same = used_again(m_kept_fades, [&](const auto& kept) { return ended(kept) && kept->entity() == image->entity(); }))
+  {
+    fade = *same;
+    fade->restart(image, start, end, from_scale, to_scale, from_alpha, to_alpha, remove_after);
+  }
+  else
+  {
+    fade = std::make_shared<Component::GUI_image_animation>(image->entity(), "animation", start, end, image,
+                                                            from_scale, to_scale, from_alpha, to_alpha,
+                                                            remove_after);
+    keep(m_kept_fades, most_kept_fades, fade, ended);
+  }
+  m_content.set(fade);
+  return fade;
+}
+
+std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position_handle& position)
+{
+  static thread_local std::string name;
+  name.assign(image.entity()).append("_old");
+  // The store holds the copies fading now.
+  auto ended = [&](const Fading_copy& kept) {
+    return m_content.request<Image>(kept.image->entity(), "image") != kept.image;
+  };
+  Fading_copy copy;
+  if (auto* same = used_again(m_kept_copies, [&](const Fading_copy& kept) { return kept.image->entity() == name && ended(kept); }))
+  {
+    same->image->look_like(image);
+    same->place->set(position);
+    copy = *same;
+  }
+  else
+  {
+    copy = Fading_copy{std::make_shared<Image>(name, "image", image),
+                       std::make_shared<Component::Variable>(name, "position", position)};
+    keep(m_kept_copies, most_kept_copies, copy, ended);
+  }
+  // Only a picture: a click goes through it to what is shown now.
+  copy.image->set_collision(Collision_type::UNCLICKABLE);
+  m_content.set(copy.image);
+  m_content.set(copy.place);
+  return copy.image;
 }
 
 void Interface::delete_label(const std::string& id, bool fade)
@@ -342,18 +558,11 @@ void Interface::delete_label(const std::string& id, bool fade)
       return;
     }
     // A copy fades out on the same anchor; the animation system removes it.
-    const std::string old = e + "_old";
-    auto copy = m_content.set<Image>(old, "image", *image);
+    const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"));
     m_layout->fading.push_back(copy);
-    // Only a picture: a click goes through it to what is shown now.
-    copy->set_collision(Collision_type::UNCLICKABLE);
-    m_content.set<Component::Variable>(old, "position",
-                                       m_content.get<Component::Position>(e, "position"));
     remove(e, "position");
     remove(e, "image");
-    m_content.set<Component::GUI_image_animation>(old, "animation", t, t + motion_seconds, copy,
-                                                  copy->scale(), copy->scale(), copy->alpha(), 0,
-                                                  true);
+    fade_image(copy, t, t + motion_seconds, copy->scale(), copy->scale(), copy->alpha(), 0, true);
   });
   remove(id, "group");
 }
@@ -368,7 +577,7 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   const double t = now();
   const double t1 = t + motion_seconds;
   const double k = interface_scale();
-  auto back = m_content.get<Image>(id + "_back", "image");
+  auto back = m_content.get<Image>(part_name(id, "_back"), "image");
 
   if (button)
   {
@@ -390,18 +599,16 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   if (style != Animation_style::ZOOM)
   {
     const double b = back->scale();
-    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, b, b, 0, back->alpha(),
-                                   false);
+    fade_image(back, t, t1, b, b, 0, back->alpha(), false);
     if (style == Animation_style::POP)
     {
-      m_content.set<Image_animation>(id, "animation", t, t1, text, 0.05, b, 0, 255, false);
+      fade_image(text, t, t1, 0.05, b, 0, 255, false);
       return;
     }
     const std::uint8_t a = text->alpha();
-    m_content.set<Image_animation>(id, "animation", t, t1, text, b, b, 0, a, false);
-    if (auto star = m_content.request<Image>(id + "_star", "image"))
-      m_content.set<Image_animation>(id + "_star", "animation", t, t1, star, star->scale(),
-                                     star->scale(), 0, a, false);
+    fade_image(text, t, t1, b, b, 0, a, false);
+    if (auto star = m_content.request<Image>(part_name(id, "_star"), "image"))
+      fade_image(star, t, t1, star->scale(), star->scale(), 0, a, false);
     return;
   }
 
@@ -410,10 +617,8 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   const bool activating = text->scale() == label_scale * k;
   const double from = activating ? inactive * k : label_scale * k;
   const double to = activating ? label_scale * k : inactive * k;
-  m_content.set<Image_animation>(id, "animation", t, t1, text, from, to, activating ? 192 : 255,
-                                 activating ? 255 : 192, false);
-  m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, from, to, back->alpha(),
-                                 back->alpha(), false);
+  fade_image(text, t, t1, from, to, activating ? 192 : 255, activating ? 255 : 192, false);
+  fade_image(back, t, t1, from, to, back->alpha(), back->alpha(), false);
 
   // An exit label keeps the end on its anchor in place while it grows or
   // shrinks: its parts start shifted and glide back as the scale changes.

@@ -286,7 +286,8 @@ void Interface::cut_fades_under_texts()
         copy.remove_suffix(piece.size());
     return copy;
   };
-  std::vector<std::string> cut;
+  std::vector<std::string_view>& cut = L.cut;
+  cut.clear();
   std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
     const std::string& entity = copy->entity();
     auto image = m_content.request<Image>(entity, "image");
@@ -300,15 +301,23 @@ void Interface::cut_fades_under_texts()
   });
   if (cut.empty())
     return;
+  // Held until all are looked at: the names cut views are theirs.
+  std::vector<std::shared_ptr<Image>>& going = L.going;
   std::erase_if(L.fading, [&](const std::shared_ptr<Image>& copy) {
-    const std::string& entity = copy->entity();
-    if (std::find(cut.begin(), cut.end(), label_of(entity)) == cut.end())
+    if (std::find(cut.begin(), cut.end(), label_of(copy->entity())) == cut.end())
       return false;
+    going.push_back(copy);
+    return true;
+  });
+  cut.clear();
+  for (const std::shared_ptr<Image>& copy : going)
+  {
+    const std::string& entity = copy->entity();
     remove(entity, "animation", true);
     remove(entity, "position", true);
     remove(entity, "image", true);
-    return true;
-  });
+  }
+  going.clear();
 }
 
 void Interface::place_code_result()

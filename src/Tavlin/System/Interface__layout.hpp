@@ -126,6 +126,10 @@ struct Interface::Layout
   double bar_goal = 0;
   // The copies of names and verbs fading out, which may still be drawn.
   std::vector<std::shared_ptr<Component::Image>> fading;
+  // Scratch of cut_fades_under_texts: the labels whose copies go, by the
+  // names of copies it holds, and those copies.
+  std::vector<std::string_view> cut;
+  std::vector<std::shared_ptr<Component::Image>> going;
 
   // What the things placed so far keep clear of, by what they are; and the
   // kind being placed.
