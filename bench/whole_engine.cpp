@@ -401,10 +401,11 @@ void yard_frame(benchmark::State& state, bool walking)
       pad.axis(SDL_CONTROLLER_AXIS_LEFTX, (frame / 120) % 2 == 0 ? 32767 : -32767);
     ++frame;
   };
-  // Three times there and back first: what the walk shows is counted as it
-  // comes again, as in a game played for a while, not the first time it is
-  // made (the others walk too, so no two walks meet the same things).
-  for (int i = 0; walking && i < 3 * walk_frames; ++i)
+  // The time of three walks there and back first, still or walking: what
+  // the frames show is counted as it comes again, as in a game played for a
+  // while, not the first time it is made (the others walk too, so no two
+  // walks meet the same things).
+  for (int i = 0; i < 3 * walk_frames; ++i)
   {
     walk();
     engine.run();

@@ -22,6 +22,9 @@ constexpr int transition_column = 0;
 constexpr int transition_ticks = 2;
 constexpr int idle_poses = 10;
 constexpr int head_passes = 10;
+// The frames of one pass of the head's poses, and the fewest of one pose.
+constexpr int longest_head_pass = 300;
+constexpr int shortest_head_gap = 5;
 constexpr int mouth_frames = 50;
 
 int row_facing(bool looking_right)
@@ -142,14 +145,17 @@ void Animation::generate_random_idle_head_animation(const std::string& c, bool l
   mouth->on() = visible;
   mouth->frames().assign(1, {0, row, 1, 0});
 
+  // Room for the longest pose list at once: a new list every few seconds
+  // then never grows it.
   auto& frames = head->frames();
+  frames.reserve(head_passes * 2 * (longest_head_pass / shortest_head_gap));
   int pose = 1;
   for (int pass = 0; pass < head_passes; ++pass)
   {
-    int remaining = random_int(30, 300);
+    int remaining = random_int(30, longest_head_pass);
     while (true)
     {
-      const int gap = random_int(5, 50);
+      const int gap = random_int(shortest_head_gap, 50);
       const int segment = remaining > gap ? gap : remaining;
       remaining -= segment;
       frames.push_back({on_sheet(pose, *head), row, segment, 0});

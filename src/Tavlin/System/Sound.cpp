@@ -8,6 +8,7 @@
 #include <Tavlin/System/Requests.hpp>
 
 #include <algorithm>
+#include <optional>
 #include <tuple>
 
 namespace Tavlin::System
@@ -135,8 +136,12 @@ void Sound::record_position(const Component::Music& music)
 void Sound::play(const std::string& entity, double panning)
 {
   auto sound = m_content.get<Component::Sound>(entity, "sound");
-  // A damaged member is told with the document that uses it.
-  const Fixed_place place(sound->place());
+  // A damaged member is told with the document that uses it. One held
+  // decoded already has nothing left to fail at (a footstep, played again
+  // and again), so its place is not copied for each play.
+  std::optional<Fixed_place> place;
+  if (!sound->core().decoded())
+    place.emplace(sound->place());
   m_mixer.play_sound(sound->core(), Config::volume_level(m_content.value<Setting>("Sounds", "volume")), panning);
 }
 
