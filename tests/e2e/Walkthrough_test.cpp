@@ -398,7 +398,7 @@ TEST(Walkthrough, the_sample_game_is_won_by_mouse_with_a_save_a_restart_and_a_lo
   for (const auto& shot : readme_screenshots())
     std::filesystem::remove(shot);
   win_with_a_save(Tavlin::Test::make_mouse_player, Tavlin::Input_mode::mouse,
-                  {"en_US", {6, 12, 6, 9, 4, 6}, "en_US", {12, 9, 4, 9, 6, 12}},
+                  {"en_US", {6, 12, 6, 9, 4, 6}, "fr_FR", {12, 9, 4, 9, 6, 12}},
                   {look_at_the_room_by_mouse, look_at_settings});
   for (const auto& shot : readme_screenshots())
     EXPECT_TRUE(std::filesystem::exists(shot)) << shot;
