@@ -180,7 +180,6 @@ std::filesystem::path package_file(const std::filesystem::path& data, std::size_
   return data / Manager::package_file_name(number);
 }
 
-
 // What a pack is told of its steps; the tests' seam.
 Step_trace step_trace;
 // The bound of a package a pack keeps to; the tests' seam.
