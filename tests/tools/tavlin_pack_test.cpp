@@ -19,6 +19,7 @@
 #include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
 #include <sys/stat.h>
@@ -333,9 +334,13 @@ TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_clean
     fs::remove_all(root);
     fs::create_directories(root / "source" / "data");
     std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
+    std::map<std::string, fs::file_time_type> earlier;
     if (c.earlier)
+    {
       Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
-    const auto earlier = c.earlier ? fs::last_write_time(root / "data" / "general.data") : fs::file_time_type{};
+      for (const std::string& name : files_in(root / "data"))
+        earlier[name] = fs::last_write_time(root / "data" / name);
+    }
     std::ofstream(root / "source" / "data" / "init.yaml") << "name: second\n";
     const pid_t child = fork();
     ASSERT_NE(child, -1);
@@ -359,7 +364,7 @@ TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_clean
     EXPECT_EQ(fs::exists(packing) ? files_in(packing).size() : 0, c.packing);
     std::size_t moved = 0;
     for (const std::string& name : files_in(root / "data"))
-      moved += name.ends_with(".data") && (!c.earlier || fs::last_write_time(root / "data" / name) != earlier);
+      moved += name.ends_with(".data") && fs::last_write_time(root / "data" / name) != earlier[name];
     EXPECT_EQ(moved, c.moved);
     const std::string errors = check_refuses(root / "data");
     EXPECT_EQ(errors, "Tavlin: no game to check in " + (root / "data").string() + "/: its last pack did not finish "
