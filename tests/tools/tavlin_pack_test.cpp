@@ -723,7 +723,8 @@ TEST(Tavlin_pack, refuses_what_the_check_refuses_with_the_file_and_what_is_wrong
   // "data/rooms/hall.yaml:25": where the text first stands in the file.
   const auto at = [&](const std::string& file, const std::string& part) {
     const std::string text = text_of(file);
-    return file + ":" + std::to_string(std::count(text.begin(), text.begin() + std::ptrdiff_t(text.find(part)), '\n') + 1);
+    const auto lines = std::count(text.begin(), text.begin() + std::ptrdiff_t(text.find(part)), '\n');
+    return file + ":" + std::to_string(lines + 1);
   };
   put("sounds/effects/door_creak.ogg", "not a sound");
   put("sounds/effects/step.ogg", text_of("sounds/effects/step.ogg").substr(0, 3000));
