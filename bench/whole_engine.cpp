@@ -6,7 +6,11 @@
 // room. Every engine runs on a per-user folder of its own, empty.
 //
 // Start to first frame: from the engine's construction to the end of the
-// frame that drew the first room, with a fresh per-user folder each time.
+// frame that drew the first room, with a fresh per-user folder each time;
+// beside it, real_program_start, the same of the real program (build/tavlin
+// on the sample game) from its start as a process, with a fresh per-user
+// folder and cache, ended there by a preloaded library
+// (real_program/first_frame.cpp).
 // A start that is not counted comes first and warms the page cache, and the
 // process keeps the memory it frees: every counted start and baseline runs
 // on pages that the process holds already. The baseline, taken in the same
@@ -53,11 +57,15 @@
 #include <SDL.h>
 #include <SDL_ttf.h>
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <new>
@@ -336,6 +344,61 @@ void start_to_first_frame(benchmark::State& state, const std::string& folder)
   thread_ratio.report(state, "thread_start/baseline");
 }
 
+// One start of the real program on the sample game it falls back on, in a
+// process of its own with a fresh per-user folder and cache, to the end of
+// the frame that drew its first room, where the preloaded library ends it:
+// its time in ms, or a negative number when it did not end so.
+double real_program_once()
+{
+  std::string folder = (std::filesystem::temp_directory_path() / "tavlin-real-start-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr)
+    return -1;
+  const auto started = std::chrono::steady_clock::now();
+  const pid_t child = fork();
+  if (child == 0)
+  {
+    setenv("XDG_DATA_HOME", (folder + "/data").c_str(), 1);
+    setenv("XDG_CACHE_HOME", (folder + "/cache").c_str(), 1);
+    setenv("LD_PRELOAD", TAVLIN_FIRST_FRAME_PRELOAD, 1);
+    execl(TAVLIN_PROGRAM, TAVLIN_PROGRAM, static_cast<char*>(nullptr));
+    _exit(127);
+  }
+  int status = -1;
+  while (child > 0 && waitpid(child, &status, 0) < 0 && errno == EINTR)
+  {
+  }
+  const std::chrono::duration<double, std::milli> spent = std::chrono::steady_clock::now() - started;
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return child > 0 && WIFEXITED(status) && WEXITSTATUS(status) == 0 ? spent.count() : -1;
+}
+
+// The real program as a player starts it, beside the engine's start above:
+// what it pays besides is the loading of the program and its libraries, the
+// pages it touches first, and what it does before and around the engine's
+// start. A start that is not counted comes first and warms the page cache.
+void real_program_start(benchmark::State& state)
+{
+  if (real_program_once() < 0)
+  {
+    state.SkipWithError("the program did not draw its first room");
+    return;
+  }
+  Samples start_ms;
+  for (auto _ : state)
+  {
+    const double ms = real_program_once();
+    if (ms < 0)
+    {
+      state.SkipWithError("the program did not draw its first room");
+      return;
+    }
+    state.SetIterationTime(ms / 1e3);
+    start_ms.add(ms);
+  }
+  start_ms.report(state, "start_ms");
+}
+
 void count_allocations(benchmark::State& state, long before)
 {
   state.counters["allocations/frame"] = benchmark::Counter(
@@ -458,6 +521,7 @@ BENCHMARK_CAPTURE(start_to_first_frame, least_game, least_game)
   ->UseManualTime()
   ->Iterations(starts)
   ->Unit(benchmark::kMillisecond);
+BENCHMARK(real_program_start)->UseManualTime()->Iterations(starts)->Unit(benchmark::kMillisecond);
 BENCHMARK(bare_frame)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(yard_frame, still, false)->Unit(benchmark::kMicrosecond);
 // Twice there and back, whatever the machine's speed.

@@ -1,3 +1,4 @@
+#include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
@@ -120,6 +121,17 @@ int check_game(std::string folder)
   return Tavlin::Game_check::run(folder);
 }
 
+// The game plays whether or not it passed the check: its reading refuses
+// each document as it reads it, in the check's words. A game packed without
+// it, or checked by another engine's rules, may hold mistakes that play
+// meets late or never: the author is told where to look.
+void tell_if_unchecked(const Tavlin::Packaged_asset_manager& packages, const std::string& folder)
+{
+  if (packages.checked_by() != Tavlin::Version::str(false))
+    std::fprintf(stderr, "Tavlin: %s was packed without this engine's check; run tavlin --check %s to see its "
+                         "mistakes\n", folder.c_str(), folder.c_str());
+}
+
 int play(int argc, char* argv[])
 {
   // Before the engine: it writes to the per-user folder when it starts.
@@ -130,12 +142,13 @@ int play(int argc, char* argv[])
     return 1;
   }
   const std::string folder = data_folder();
-  Tavlin::Game_check::At_start game_check("/proc/self/exe", folder);
   Tavlin::Packaged_asset_manager packages;
   Tavlin::Engine engine(packages, argc, argv);
-  if (engine.start(folder))
+  // Told before the game is read, which a mistake may end.
+  if (packages.init(folder, false))
   {
-    game_check.refuse_mistakes();
+    tell_if_unchecked(packages, folder);
+    engine.open_game();
     while (engine.run())
     {
     }

@@ -4,15 +4,19 @@
 #include "support/package_bytes.hpp"
 #include "support/per_user_files.hpp"
 
+#include "Packer.hpp"
+
 #include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Check/Game_check.hpp>
+#include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Game_requirements.hpp>
 #include <Tavlin/Files/Game_data.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include <Tavlin/Version.hpp>
 
 #include <gtest/gtest.h>
 
@@ -115,11 +119,11 @@ struct Edit
   std::string to;
 };
 
-// A game with some documents changed, each edit on what the ones before it
-// left: the sample game, unless another is given.
-void adopt_damaged(const std::vector<Edit>& edits,
-                   const Packaged_asset_manager::Packages& game = sample_packages(),
-                   const std::string& folder = "sample/")
+// The packages of a game with some documents changed, each edit on what the
+// ones before it left: the sample game, unless another is given.
+Packaged_asset_manager::Packages damaged(const std::vector<Edit>& edits,
+                                         const Packaged_asset_manager::Packages& game = sample_packages(),
+                                         const std::string& folder = "sample/")
 {
   Packaged_asset_manager::Packages packages = game;
   for (const Edit& edit : edits)
@@ -128,11 +132,21 @@ void adopt_damaged(const std::vector<Edit>& edits,
     // A member that the game lacks is added.
     std::string text = Packaged_asset_manager::served().exists(edit.member) ? member_text(edit.member) : "";
     const std::size_t at = text.find(edit.from);
-    ASSERT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
+    EXPECT_NE(at, std::string::npos) << edit.member << ": " << edit.from;
+    if (at == std::string::npos)
+      continue;
     text.replace(at, edit.from.size(), edit.to);
     prepend_record(packages, edit.member, text);
   }
-  Packaged_asset_manager::served().adopt(folder, std::move(packages));
+  return packages;
+}
+
+// The damaged game served.
+void adopt_damaged(const std::vector<Edit>& edits,
+                   const Packaged_asset_manager::Packages& game = sample_packages(),
+                   const std::string& folder = "sample/")
+{
+  Packaged_asset_manager::served().adopt(folder, damaged(edits, game, folder));
 }
 
 
@@ -440,9 +454,10 @@ std::vector<Damaged_copy> numbers_beyond_range()
 }
 
 // A new game of the packages open now, played with no input for as many
-// frames, each a quarter of a second of the game: the fatal error that ends
-// it, as printed; empty when none does.
-std::string fatal_in_frames(int frames)
+// frames, each a quarter of a second of the game, and sent to the room after
+// its first frame where one is named: the fatal error that ends it, as
+// printed; empty when none does.
+std::string fatal_in_frames(int frames, const std::string& room = "")
 {
   const Third_party::SDL_file::Fresh_per_user_folder per_user;
   const Test::Manual_time time;
@@ -455,7 +470,11 @@ std::string fatal_in_frames(int frames)
     {
       engine.open_game();
       for (int frame = 0; frame < frames && engine.run(); ++frame)
+      {
         time.source->advance_ms(250);
+        if (frame == 0 && !room.empty())
+          engine.content().set<Component::Simple<std::string>>("Game", "new_room", room);
+      }
     }
     catch (const Test::Fatal_error& error)
     {
@@ -552,12 +571,72 @@ TEST(Game_check_sample, numbers_beyond_their_range_are_mistakes_with_file_line_a
   }
 }
 
-// One verdict: a start refuses what the check refuses, before its first
-// frame (the program waits for the check's verdict there), and what the
-// start meets itself on the way, reading the init file and the first room,
-// it tells in the words of one of the check's mistakes. Sweeping cases: a
-// key unknown in a room that the start has not entered, and a game
-// without its init file.
+// The packer runs the check on what it packs, and puts nothing in place
+// that the check refuses: each damaged copy is refused with the lines of
+// the check, and the packages packed before are kept. Each copy takes the
+// place of what the pack made just before its check runs: packing the
+// sample's pictures again for each would take seconds.
+TEST(Game_check_sample, the_packer_refuses_each_damaged_copy_with_the_lines_of_the_check)
+{
+  namespace fs = std::filesystem;
+  const fs::path root = fs::path(Third_party::SDL_file::pref_path()) / "refused";
+  fs::remove_all(root);
+  fs::create_directories(root / "source" / "data");
+  std::ofstream(root / "source" / "data" / "init.yaml") << "name: earlier\n";
+  Pack::pack(root / "source", root / "data", Pack::Checking::none);
+  const auto earlier = fs::last_write_time(root / "data" / "general.data");
+  std::vector<Damaged_copy> copies = damaged_copies();
+  for (const Damaged_copy& c : numbers_beyond_range())
+    copies.push_back(c);
+  for (const Damaged_copy& c : copies)
+  {
+    SCOPED_TRACE(c.edits.front().member + ": " + c.edits.front().to.substr(0, 60));
+    const Packaged_asset_manager::Packages packages = damaged(c.edits);
+    Packaged_asset_manager::served().adopt("sample/", packages);
+    std::vector<std::string> expected;
+    for (const std::string& mistake : c.expected)
+      expected.push_back(worked_out(mistake));
+    Pack::set_step_trace([&](const std::string& step) {
+      if (step != "check")
+        return;
+      for (std::size_t i = 0; i < packages.size(); ++i)
+        std::ofstream(Pack::packing_folder(root / "data") / Packaged_asset_manager::package_file_name(i),
+                      std::ios::binary)
+          .write(reinterpret_cast<const char*>(packages[i].data()), std::streamsize(packages[i].size()));
+    });
+    testing::internal::CaptureStdout();
+    std::string refusal;
+    try
+    {
+      Pack::pack(root / "source", root / "data");
+    }
+    catch (const Pack::Pack_error& error)
+    {
+      refusal = error.what();
+    }
+    const std::vector<std::string> lines = split(testing::internal::GetCapturedStdout(), '\n');
+    Pack::set_step_trace(nullptr);
+    EXPECT_TRUE(refusal.starts_with("the check refused the game\n")) << refusal;
+    // The check's lines: its mistakes, its warnings, then what it read.
+    std::vector<std::string> mistakes;
+    std::string read;
+    for (const std::string& line : lines)
+      if (line.starts_with("checked "))
+        read = line;
+      else if (!line.empty() && !line.starts_with("warning: "))
+        mistakes.push_back(line);
+    EXPECT_EQ(mistakes, expected);
+    const std::string count = std::to_string(expected.size()) + (expected.size() == 1 ? " mistake" : " mistakes");
+    EXPECT_TRUE(read.ends_with(": " + count) || read.find(": " + count + ", ") != std::string::npos) << read;
+    EXPECT_EQ(fs::last_write_time(root / "data" / "general.data"), earlier);
+  }
+  fs::remove_all(root);
+}
+
+// One reading: what a start meets on the way, reading the init file and the
+// first room, it tells in the words of one of the check's mistakes.
+// Sweeping cases: a key unknown in a room that the start has not entered,
+// which it passes, and a game without its init file.
 TEST(Game_check_sample, a_start_tells_what_it_refuses_in_the_words_of_the_check)
 {
   std::vector<Damaged_copy> copies = damaged_copies();
@@ -869,6 +948,33 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
         mistake = mistake.substr(0, mistake.size() - 1) + in_play;
     EXPECT_EQ(fatal_in_play(), in_play);
     EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, in_check);
+  }
+}
+
+// A pack's verdict stands for the members it packed: one changed by hand
+// afterwards (its record put first and the index dropped, so that the
+// package still reads as packed) leaves the set checked, and play refuses
+// the document where it reads it, at the start or on entering its room, in
+// the words of the check with its file and line.
+TEST(Game_check_starter, a_member_changed_by_hand_after_its_check_is_refused_where_play_reads_it)
+{
+  struct Case
+  {
+    Edit edit;
+    // The room entered after the start; none: the start reads it.
+    std::string room;
+  };
+  for (const Case& c : std::vector<Case>{
+         {{"data/characters/pip.yaml", "mouth: {skin: mouth, size: 3", "mouth: {skin: mouth, size: -1"}, ""},
+         {{"data/rooms/garden.yaml", "front_z: 3240", "front_z: high"}, "garden"},
+       })
+  {
+    SCOPED_TRACE(c.edit.member);
+    adopt_damaged({c.edit}, starter_packages(), "starter/");
+    EXPECT_EQ(Packaged_asset_manager::served().checked_by(), Version::str(false));
+    const std::vector<std::string> mistakes = Game_check::whole_game(Packaged_asset_manager::served()).mistakes;
+    ASSERT_EQ(mistakes.size(), 1u) << testing::PrintToString(mistakes);
+    EXPECT_EQ(fatal_in_frames(4, c.room), mistakes.front());
   }
 }
 

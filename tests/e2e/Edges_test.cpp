@@ -143,7 +143,7 @@ TEST(Edges, the_help_notice_beside_a_panel_as_wide_as_the_screen_lets_the_game_g
     ASSERT_NE(at, std::string::npos);
     init.replace(at, panel.size(), "menu_background: menu_background_" + std::to_string(width) + "\n");
     std::ofstream(stage / "data/init.yaml") << init;
-    Pack::pack(stage, work / "data");
+    Pack::pack(stage, work / "data", Pack::Checking::none);
 
     Frame_harness h(Whole_engine{(work / "data").string() + "/", 1});
     const Content& c = h.content();

@@ -4,7 +4,7 @@
 
 # make_lost_room_game FOLDER PROGRAM PACK TREE: FOLDER/tavlin beside
 # FOLDER/data, packed by the packer PACK from a copy of TREE (the engine
-# tests' game as staged for packing).
+# tests' game as staged for packing), without the check, which refuses it.
 make_lost_room_game() {
   local folder=$1 program=$2 pack=$3 tree=$4
   cp -r "$tree" "$folder/source"
@@ -15,10 +15,16 @@ actions:
     effect:
       - load: [cellar, door]
 EOF
-  "$pack" pack "$folder/source" "$folder/data" >/dev/null || return 1
+  "$pack" pack --no-check "$folder/source" "$folder/data" >/dev/null || return 1
   # The program plays the data folder beside it.
   cp "$program" "$folder/tavlin"
 }
 
 # The message that game ends with: the game's place, not the engine's.
 lost_room_message="Tavlin: fatal error: load: cellar is no room of the game (no data/rooms/cellar.yaml) (data/rooms/hall.yaml:5, action door, step 1)"
+
+# lost_room_unchecked FOLDER: the line with which a start of the game of
+# make_lost_room_game FOLDER begins, since its packages carry no verdict.
+lost_room_unchecked() {
+  echo "Tavlin: $1/data/ was packed without this engine's check; run tavlin --check $1/data/ to see its mistakes"
+}

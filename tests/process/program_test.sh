@@ -108,7 +108,7 @@ $program|--version|0|^tavlin $version|^$
 $program|--frobnicate|2|^$|^tavlin: unknown option --frobnicate.Usage: tavlin
 $program|-l|2|^$|^tavlin: -l needs a language name.Usage: tavlin
 $program|-l fr_FR data|2|^$|^tavlin: unexpected argument data.Usage: tavlin
-$pack|-h|0|^Usage: tavlin-pack .*pack SOURCE DATA.*list DATA|^$
+$pack|-h|0|^Usage: tavlin-pack .*pack \[--no-check\] SOURCE DATA.*list DATA|^$
 $pack|--version|0|^tavlin-pack $version|^$
 $pack|pack --frobnicate|2|^$|^tavlin-pack: unknown option --frobnicate.Usage: tavlin-pack
 EOF
@@ -133,11 +133,12 @@ EOF
     ;;
   fatal_place)
     run_lost_room "$3" "$4"
+    unchecked=$(lost_room_unchecked "$work/game")
     [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
-    [[ $errors == "$lost_room_message" ]] || fail "message: $errors"
+    [[ $errors == "$unchecked"$'\n'"$lost_room_message" ]] || fail "message: $errors"
     # The engine's own source place, for its developers.
     TAVLIN_FATAL_SOURCE=1 run_lost_room "$3" "$4"
-    [[ $errors =~ ^"$lost_room_message (".*/src/Tavlin/.*\.cpp:[0-9]+\)$ ]] ||
+    [[ $errors =~ ^"$unchecked"$'\n'"$lost_room_message (".*/src/Tavlin/.*\.cpp:[0-9]+\)$ ]] ||
       fail "with TAVLIN_FATAL_SOURCE: $errors"
     ;;
   one_sound_line)
@@ -145,7 +146,7 @@ EOF
     export SDL_AUDIODRIVER=alsa ALSA_CONFIG_PATH=$work/asound.conf
     printf 'pcm.!default {\n  type hw\n  card { @func card_inum card tavlin_no_card }\n}\n' >"$ALSA_CONFIG_PATH"
     run_lost_room "$3" "$4"
-    [[ $errors == "Tavlin: no sound device ("*"); playing without sound"$'\n'"$lost_room_message" ]] ||
+    [[ $errors == "$(lost_room_unchecked "$work/game")"$'\n'"Tavlin: no sound device ("*"); playing without sound"$'\n'"$lost_room_message" ]] ||
       fail "not one line about sound: $errors"
     ;;
   check)
@@ -156,7 +157,7 @@ EOF
     line=$(grep -n 'load: \[garden, from_hall\]' "$door" | cut -d: -f1)
     [[ -n $line ]] || fail "no load step in $door"
     sed -i 's/load: \[garden, from_hall\]/load: [gardn, from_hall]/' "$door"
-    "$pack" pack "$work/source" "$work/game" >/dev/null || fail "the game was not packed"
+    "$pack" pack --no-check "$work/source" "$work/game" >/dev/null || fail "the game was not packed"
     rooms=$(find "$work/source/data/rooms" -name '*.yaml' | wc -l)
     run "$program" --check "$work/game"
     [[ $status -eq 1 ]] || fail "exit status $status, expected 1"
@@ -188,7 +189,7 @@ unreadable|sounds.data cannot be read (
 EOF
     # The trial start of a sound game plays in a per-user folder made in
     # TMPDIR: one that names a file instead is told, not thrown.
-    "$pack" pack "$4" "$work/sound" >/dev/null || fail "the sound game was not packed"
+    "$pack" pack --no-check "$4" "$work/sound" >/dev/null || fail "the sound game was not packed"
     touch "$work/plain-file"
     TMPDIR=$work/plain-file/tmp run "$program" --check "$work/sound"
     [[ $status -eq 1 ]] || fail "TMPDIR a file: exit status $status, expected 1"
@@ -244,7 +245,7 @@ EOF
           echo 'name: stand-in' >"$init"
           ;;
       esac
-      "$pack" pack "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      "$pack" pack --no-check "$work/source" "$game" >/dev/null || fail "$1: not packed"
       strip_index "$game/general.data"
       [[ $1 == long_name ]] && sed -i 's|data/init\.yaml|data/init.yamz|g; s|data/init\.yamx|data/init.yaml|g' "$game/general.data"
       at=$(size_at "$game/general.data" data/init.yaml)
@@ -275,7 +276,12 @@ EOF
       nothing_written
       run "$work/beside/tavlin"
       [[ $status -eq 1 ]] || fail "$case: the start's exit status $status, expected 1"
-      [[ $errors == "Tavlin: fatal error: "$pattern ]] || fail "$case: the start: $errors"
+      # Packed without the check, which refuses them: a start that can read
+      # the packages says so before it reads the game.
+      told=""
+      [[ $message != "Broken package"* ]] &&
+        told="Tavlin: $game/ was packed without this engine's check; run tavlin --check $game/ to see its mistakes"$'\n'
+      [[ $errors == "$told""Tavlin: fatal error: "$pattern ]] || fail "$case: the start: $errors"
       if [[ $case == long_name ]]; then
         [[ $(head -1 "$work/pack-errors") == "tavlin-pack: "$pattern ]] || fail "$case: the packer: $(head -c 300 "$work/pack-errors")"
       fi
@@ -291,116 +297,79 @@ long_name|out|name: a text of 10485760 bytes, more than the 65536 a value may ho
 EOF
     ;;
   refused)
-    # The start refuses what the check refuses, in the same words, before
-    # its first frame: a mistake in a room the start has not entered yet
-    # too, where it would otherwise play on.
+    # The packer refuses what the check refuses, with the lines of the
+    # check, and leaves the packages packed before as they were. A start of
+    # what it packed says nothing of the check and plays; a start of a game
+    # packed without the check says once what to run, and plays.
     pack=$3
     starter=$4
     mkdir "$work/beside"
     cp "$program" "$work/beside/tavlin"
     game=$work/beside/data
+    "$pack" pack "$starter" "$game" >"$work/out" || fail "the clean game was not packed"
+    [[ $(<"$work/out") =~ ^checked\ 2\ rooms,\ .*:\ no\ mistakes$ ]] || fail "the clean pack: $(<"$work/out")"
+    cp -r "$game" "$work/earlier"
     pip_line=$(grep -n 'mouth: {skin: mouth, size: 3' "$starter/data/characters/pip.yaml" | cut -d: -f1)
     # An unknown key is placed at its value, on the line after a block list's key.
     garden_line=$(($(grep -n '^objects:' "$starter/data/rooms/garden.yaml" | cut -d: -f1) + 1))
     # Case | the file | what becomes what in it (sed), or nothing to remove
-    # it | a mistake that the check tells. The start's message is the
-    # check's first, and how many more there are.
+    # it | a mistake that the check tells.
     while IFS='|' read -r case file edit mistake; do
-      rm -rf "$work/source" "$game"
+      rm -rf "$work/source" "$work/unchecked"
       cp -r "$starter" "$work/source"
       if [[ -n $edit ]]; then
         sed -i "$edit" "$work/source/$file"
       else
         rm "$work/source/$file"
       fi
-      if ! "$pack" pack "$work/source" "$game" >/dev/null 2>"$work/pack-errors"; then
+      "$pack" pack "$work/source" "$game" >"$work/out" 2>"$work/pack-errors"
+      status=$?
+      [[ $status -eq 1 ]] || fail "$case: the packer's exit status $status, expected 1"
+      for package in "$work"/earlier/*; do
+        cmp -s "$package" "$game/${package##*/}" || fail "$case: ${package##*/} changed"
+      done
+      if ! "$pack" pack --no-check "$work/source" "$work/unchecked" >/dev/null 2>&1; then
         # What the packer refuses of where the files stand, it refuses in
-        # the check's words, and there is no game to start.
-        [[ $(head -1 "$work/pack-errors") == "tavlin-pack: $mistake" ]] || fail "$case: not packed: $(<"$work/pack-errors")"
+        # the check's words before it packs anything.
+        [[ $(head -1 "$work/pack-errors") == "tavlin-pack: $mistake" ]] || fail "$case: $(<"$work/pack-errors")"
         continue
       fi
-      run "$program" --check "$game"
-      [[ $status -eq 1 ]] || fail "$case: the check's exit status $status, expected 1"
-      grep -qxF "$mistake" <<<"$out" || fail "$case: the check does not tell '$mistake': $out"
-      first=$(head -1 <<<"$out")
-      count=$(grep -c . <<<"$out")
-      run "$work/beside/tavlin"
-      [[ $status -eq 1 ]] || fail "$case: the start's exit status $status, expected 1"
-      expected="Tavlin: fatal error: $first"
-      # The check's last line is what it read.
-      ((count > 2)) && expected+="; and $((count - 2)) more mistake"
-      [[ $errors == "$expected"* && $errors != *$'\n'* ]] || fail "$case: the start: $errors; the check: $out"
-      rm -rf "${XDG_DATA_HOME:?}"/*
+      [[ $(<"$work/pack-errors") == "tavlin-pack: the check refused the game"$'\n'"nothing was packed into $game: the packages there are an earlier pack's; tavlin --check refuses the folder until a pack succeeds" ]] ||
+        fail "$case: the packer's errors: $(<"$work/pack-errors")"
+      packed=$(<"$work/out")
+      grep -qxF "$mistake" <<<"$packed" || fail "$case: the packer does not tell '$mistake': $packed"
+      run "$program" --check "$work/unchecked"
+      [[ $out == "$packed" ]] || fail "$case: the packer's lines differ from the check's: $packed; the check: $out"
     done <<EOF
 unknown key in the second room|data/rooms/garden.yaml|s/^objects:/objectz:/|objectz: unknown key; did you mean objects? (data/rooms/garden.yaml:$garden_line)
 a number out of its range|data/characters/pip.yaml|s/mouth: {skin: mouth, size: 3/mouth: {skin: mouth, size: -1/|size: expected a number of frames from 1 to 16384, found -1 (data/characters/pip.yaml:$pip_line, character pip)
 no init file|data/init.yaml||Can't open data/init.yaml
 EOF
-    # A refused game is never remembered as checked: its author mends it
-    # and starts it again.
-    [[ -z $(find "$XDG_CACHE_HOME" -type f) ]] || fail "a refused game was remembered: $(find "$XDG_CACHE_HOME" -type f)"
-    # A game in which the check finds no mistake is checked at its first
-    # start alone, and again once a package changes. A check that runs and
-    # finds no mistake adds a key; one that runs with TMPDIR naming no folder
-    # cannot make its trial start's folder and says so, where the game
-    # itself plays on.
-    rm -rf "$work/source" "$game"
-    "$pack" pack "$starter" "$game" >/dev/null || fail "the clean game was not packed"
-    touch "$work/plain-file"
-    not_checked="Tavlin: the game was not checked at its start"
-    keys() { find "$work" -type f -path '*/tavlin/checked/*' 2>/dev/null | grep -c .; }
-    # start_until CONDITION VARIABLE=VALUE...: the game started with these
-    # in its environment, ended as a closed window once CONDITION holds (or
-    # after 30 s); sets status and errors.
+    # start_until CONDITION: the game started, ended as a closed window once
+    # CONDITION holds (or after 30 s); sets status and errors.
     start_until() {
-      local condition=$1 tries=0
-      shift
-      env "$@" "$work/beside/tavlin" >/dev/null 2>"$work/errors" &
+      local tries=0
+      "$work/beside/tavlin" >/dev/null 2>"$work/errors" &
       local started=$!
-      until eval "$condition" || ((++tries > 300)); do sleep 0.1; done
+      until eval "$1" || ((++tries > 300)); do sleep 0.1; done
       kill -TERM "$started"
       wait "$started"
       status=$?
       errors=$(<"$work/errors")
     }
-    # Its per-user folder is made as it starts, before its check's verdict,
-    # which it waits for before its first frame and its end alike.
+    # Its per-user folder is made as it starts.
     played='[[ -d $XDG_DATA_HOME/brennix/starter-game ]]'
-    # Case | XDG_CACHE_HOME | done first | keys added: 1 where the check
-    # runs, 0 where it must not | the folder of the keys.
-    while IFS='|' read -r case cache before added folder; do
-      eval "$before"
-      had=$(keys)
-      if ((added)); then
-        start_until '(($(keys) > had))' XDG_CACHE_HOME="$cache"
-      else
-        start_until "$played" XDG_CACHE_HOME="$cache" TMPDIR="$work/plain-file/tmp"
-      fi
-      [[ $status -eq 0 && -z $errors ]] || fail "$case: status $status, errors: $errors"
-      [[ $(keys) -eq $((had + added)) ]] || fail "$case: $had keys before, $(keys) after"
-      [[ $(find "$folder/tavlin/checked" -type f 2>/dev/null | grep -c .) -eq $(keys) ]] ||
-        fail "$case: the keys are not in $folder: $(find "$work" -path '*/tavlin/checked/*')"
-      rm -rf "${XDG_DATA_HOME:?}"/*
-    done <<EOF
-first start|$XDG_CACHE_HOME|:|1|$XDG_CACHE_HOME
-second start|$XDG_CACHE_HOME|:|0|$XDG_CACHE_HOME
-a touched package|$XDG_CACHE_HOME|touch "\$game/locale.data"|1|$XDG_CACHE_HOME
-a package written anew, of the same size|$XDG_CACHE_HOME|cp -p "\$game/sounds.data" "\$work/sounds" && mv "\$work/sounds" "\$game/sounds.data"|1|$XDG_CACHE_HOME
-no cache folder: ~/.cache|cache|rm -rf "\${XDG_CACHE_HOME:?}"/*|1|$HOME/.cache
-second start in ~/.cache|||0|$HOME/.cache
-EOF
-    # The control: the second starts above would have said so had their
-    # check run.
-    start_until "[[ \$(<\"\$work/errors\") == *'$not_checked'* ]]" TMPDIR="$work/plain-file/tmp" XDG_CACHE_HOME="$work/plain-file/cache"
-    [[ $status -eq 0 && $errors == "$not_checked: Cannot make a fresh per-user folder"* ]] ||
-      fail "an unchecked start: status $status, errors: $errors"
-    rm -rf "${XDG_DATA_HOME:?}"/* "$HOME/.cache"
-    # A cache folder that cannot be made only costs the check again: the
-    # game plays, and says nothing of it.
-    start_until "$played" XDG_CACHE_HOME="$work/plain-file/cache"
-    [[ $status -eq 0 && -z $errors ]] || fail "an unwritable cache: status $status, errors: $errors"
-    rm -rf "${XDG_DATA_HOME:?}"/* "${XDG_CACHE_HOME:?}"/*
-    echo "passed: the start refuses what the check refuses, in its words, and checks a game once"
+    "$pack" pack "$starter" "$game" >/dev/null || fail "the clean game was not packed again"
+    start_until "$played"
+    [[ $status -eq 0 && -z $errors ]] || fail "a checked game: status $status, errors: $errors"
+    rm -rf "${XDG_DATA_HOME:?}"/*
+    "$pack" pack --no-check "$starter" "$game" >"$work/out" || fail "the game was not packed without the check"
+    [[ ! -s $work/out ]] || fail "packed without the check: $(<"$work/out")"
+    start_until "$played && [[ -s \$work/errors ]]"
+    [[ $status -eq 0 && $errors == "Tavlin: $game/ was packed without this engine's check; run tavlin --check $game/ to see its mistakes" ]] ||
+      fail "a game packed without the check: status $status, errors: $errors"
+    rm -rf "${XDG_DATA_HOME:?}"/*
+    echo "passed: the packer refuses what the check refuses, in its lines; a start tells a game packed without it"
     ;;
   pack_limit)
     # Under a file-size limit (prlimit --fsize) a pack over an earlier one
@@ -416,42 +385,42 @@ EOF
     note=$data/unfinished-pack.txt
     cp -r "$starter" "$source"
     # Bytes that do not compress, packed last: the packages before them are
-    # written to their temporary files when the last one fails.
+    # written to the packing folder when the last one fails.
     head -c 2000000 /dev/urandom >"$source/sounds/noise.bin"
     "$pack" pack "$source" "$data" >/dev/null || fail "the earlier pack failed"
     cp -r "$data" "$work/earlier"
     general=$(stat -c %s "$data/general.data")
     # Limit | the file that cannot be written | the file the note blames
-    # (none: no note).
+    # (none: no note), each below $work.
     while IFS='|' read -r limit unwritten blamed; do
       # The limit binds the packer alone: its error stream goes to a pipe.
       prlimit --fsize="$limit:$limit" "$pack" pack "$source" "$data" 2>&1 >/dev/null | cat >"$work/errors"
       status=${PIPESTATUS[0]}
       errors=$(<"$work/errors")
       [[ $status -eq 1 ]] || fail "limit $limit: exit status $status, expected 1 (153 is SIGXFSZ): $errors"
-      [[ $errors == "tavlin-pack: $data/$unwritten: cannot be written (File too large)"* ]] ||
+      [[ $errors == "tavlin-pack: $work/$unwritten: cannot be written (File too large)"* ]] ||
         fail "limit $limit: the error does not name $unwritten: $errors"
       [[ $errors == *"nothing was packed into $data: the packages there are an earlier pack's"* ]] ||
         fail "limit $limit: the error does not say the packages are kept: $errors"
       for package in "$work"/earlier/*.data; do
         cmp -s "$package" "$data/${package##*/}" || fail "limit $limit: ${package##*/} changed"
       done
-      left=$(find "$data" -name '*.tmp')
+      left=$(find "$data" "$work/data.packing" -name '*.tmp' -o -name data.packing 2>/dev/null)
       [[ -z $left ]] || fail "limit $limit: left $left"
       if [[ -z $blamed ]]; then
         [[ ! -e $note ]] || fail "limit $limit: a note: $(<"$note")"
         continue
       fi
-      reason="tavlin-pack pack $source failed: $data/$blamed: cannot be written (File too large)"
+      reason="tavlin-pack pack $source failed: $work/$blamed: cannot be written (File too large)"
       [[ $(<"$note") == "$reason" ]] || fail "limit $limit: the note: '$(<"$note")', expected '$reason'"
       "$program" --check "$data" >/dev/null 2>"$work/errors" && fail "limit $limit: the check took the folder"
       [[ $(<"$work/errors") == *"its last pack did not finish ($reason); the packages there are not that pack's" ]] ||
         fail "limit $limit: the check: $(<"$work/errors")"
     done <<EOF
-0|unfinished-pack.txt.tmp|
-4096|general.data.tmp|general.data.tmp
-0|unfinished-pack.txt.tmp|general.data.tmp
-$((general + 4096))|sounds.data.tmp|sounds.data.tmp
+0|data/unfinished-pack.txt.tmp|
+4096|data.packing/general.data|data.packing/general.data
+0|data/unfinished-pack.txt.tmp|data.packing/general.data
+$((general + 4096))|data.packing/sounds.data|data.packing/sounds.data
 EOF
     # Without a limit the same sources give the earlier packages again.
     "$pack" pack "$source" "$data" >/dev/null || fail "the last pack failed"

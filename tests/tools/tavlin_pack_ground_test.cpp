@@ -76,7 +76,7 @@ TEST(Tavlin_pack_ground, keeps_a_graph_member_of_the_source_and_refuses_a_missin
   fs::copy(ground_source, root / "source", fs::copy_options::recursive);
   const std::string own = Map::encode(Map::Graph());
   std::ofstream(root / "source/images/backgrounds/yard_map.graph", std::ios::binary) << own;
-  Tavlin::Pack::pack(root / "source", root / "data");
+  Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
   ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
   EXPECT_EQ(member("images/backgrounds/yard_map.graph"), own);
 
@@ -84,7 +84,7 @@ TEST(Tavlin_pack_ground, keeps_a_graph_member_of_the_source_and_refuses_a_missin
   fs::remove_all(root / "data");
   try
   {
-    Tavlin::Pack::pack(root / "source", root / "data");
+    Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
     ADD_FAILURE() << "a room whose mask is missing";
   }
   catch (const Tavlin::Pack::Pack_error& error)

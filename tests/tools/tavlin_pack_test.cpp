@@ -16,10 +16,13 @@
 #include <algorithm>
 #include <csignal>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
+#include <map>
 #include <sstream>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -163,7 +166,8 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     // Names the engine would refuse as no text, and the packer's own.
     {"data/a\nb.txt", "x", "data/a\\nb.txt: the name is not text without control characters, which a member's name must be"},
     {"data/a\x01.txt", "x", "data/a\\x01.txt: the name is not text without control characters, which a member's name must be"},
-    {"pack.index", "x", "pack.index: the name is the packer's own, for the mark and the index of the pack"},
+    {"pack.index", "x", "pack.index: the name is the packer's own, for the mark, the verdict and the index of the pack"},
+    {"pack.checked.1.6.0", "x", "pack.checked.1.6.0: the name is the packer's own, for the mark, the verdict and the index of the pack"},
   };
   for (const Case& c : cases)
   {
@@ -261,7 +265,7 @@ TEST(Tavlin_pack, a_failed_pack_leaves_no_game_that_the_check_takes_for_packed)
     fs::remove_all(root);
     fs::create_directories(root / "source" / "data");
     std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
-    Tavlin::Pack::pack(root / "source", root / "data");
+    Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
     const std::string general = (root / "data" / "general.data").string();
     const auto first_pack = fs::last_write_time(general);
     if (!c.file.empty())
@@ -275,7 +279,7 @@ TEST(Tavlin_pack, a_failed_pack_leaves_no_game_that_the_check_takes_for_packed)
     });
     try
     {
-      Tavlin::Pack::pack(root / "source", root / "data");
+      Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
       ADD_FAILURE() << "packed";
     }
     catch (const Tavlin::Pack::Pack_error& error)
@@ -295,7 +299,7 @@ TEST(Tavlin_pack, a_failed_pack_leaves_no_game_that_the_check_takes_for_packed)
 
     if (!c.file.empty())
       fs::remove(root / "source" / c.file);
-    Tavlin::Pack::pack(root / "source", root / "data");
+    Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
     std::vector<std::string> packages;
     for (std::size_t i = 0; i < Packaged_asset_manager::nb_packages; ++i)
       packages.push_back(Packaged_asset_manager::package_file_name(i));
@@ -305,8 +309,9 @@ TEST(Tavlin_pack, a_failed_pack_leaves_no_game_that_the_check_takes_for_packed)
 }
 
 // A pack killed at any point, over an earlier one or not, leaves the note
-// that the check refuses the folder by, and the next pack removes what it
-// left: the note, and the temporary packages of a write cut short.
+// that the check refuses the folder by, and the earlier packages whole: it
+// makes its packages in the packing folder beside the data folder, and the
+// next pack removes what it left there.
 TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_cleans)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "killed";
@@ -314,18 +319,29 @@ TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_clean
   {
     std::string killed_at;
     bool earlier;
-    std::size_t temporaries;
+    // The packages in the packing folder, and those of the killed pack in
+    // the data folder.
+    std::size_t packing;
+    std::size_t moved;
   };
-  // The six temporary packages are written together, member by member.
-  for (const Case& c : std::vector<Case>{
-         {"note", false, 0}, {"temporary 0", false, 6}, {"temporary 5", true, 6}, {"package 2", true, 3}})
+  // The six packages are written together, member by member.
+  for (const Case& c : std::vector<Case>{{"note", false, 0, 0},
+                                         {"temporary 0", false, 6, 0},
+                                         {"check", true, 6, 0},
+                                         {"package 2", true, 3, 3}})
   {
     SCOPED_TRACE(c.killed_at);
     fs::remove_all(root);
     fs::create_directories(root / "source" / "data");
     std::ofstream(root / "source" / "data" / "init.yaml") << "name: first\n";
+    std::map<std::string, fs::file_time_type> earlier;
     if (c.earlier)
-      Tavlin::Pack::pack(root / "source", root / "data");
+    {
+      Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
+      for (const std::string& name : files_in(root / "data"))
+        earlier[name] = fs::last_write_time(root / "data" / name);
+    }
+    std::ofstream(root / "source" / "data" / "init.yaml") << "name: second\n";
     const pid_t child = fork();
     ASSERT_NE(child, -1);
     if (child == 0)
@@ -334,23 +350,29 @@ TEST(Tavlin_pack, a_pack_killed_at_any_point_leaves_a_folder_the_next_pack_clean
         if (step == c.killed_at)
           raise(SIGKILL);
       });
-      Tavlin::Pack::pack(root / "source", root / "data");
+      // Only this pack runs into the check before its packages are in place.
+      Tavlin::Pack::pack(root / "source", root / "data",
+                         c.killed_at == "check" ? Tavlin::Pack::Checking::whole_game : Tavlin::Pack::Checking::none);
       _exit(0);
     }
     int status = 0;
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL) << status;
 
-    std::size_t temporaries = 0;
+    const fs::path packing = Tavlin::Pack::packing_folder(root / "data");
+    EXPECT_EQ(packing, root / "data.packing");
+    EXPECT_EQ(fs::exists(packing) ? files_in(packing).size() : 0, c.packing);
+    std::size_t moved = 0;
     for (const std::string& name : files_in(root / "data"))
-      temporaries += name.ends_with(".tmp");
-    EXPECT_EQ(temporaries, c.temporaries);
+      moved += name.ends_with(".data") && fs::last_write_time(root / "data" / name) != earlier[name];
+    EXPECT_EQ(moved, c.moved);
     const std::string errors = check_refuses(root / "data");
     EXPECT_EQ(errors, "Tavlin: no game to check in " + (root / "data").string() + "/: its last pack did not finish "
                         "(tavlin-pack pack " + (root / "source").string() + " began and did not finish); "
                         + (c.earlier ? "the packages there are not that pack's\n" : "it left no packages\n"));
 
-    Tavlin::Pack::pack(root / "source", root / "data");
+    Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
+    EXPECT_FALSE(fs::exists(packing));
     for (const std::string& name : files_in(root / "data"))
       EXPECT_TRUE(name.ends_with(".data")) << name;
   }
@@ -362,7 +384,7 @@ TEST(Tavlin_pack, writes_every_package_even_when_only_one_holds_members)
   fs::remove_all(root);
   fs::create_directories(root / "source" / "data");
   std::ofstream(root / "source" / "data" / "init.yaml") << "a: 1\n";
-  Tavlin::Pack::pack(root / "source", root / "data");
+  Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
   for (const char* name : Packaged_asset_manager::package_names)
     EXPECT_TRUE(fs::exists(root / "data" / (std::string(name) + ".data"))) << name;
   ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
@@ -419,7 +441,7 @@ TEST(Tavlin_pack, refuses_what_the_check_refuses_of_where_files_stand)
     }
     try
     {
-      Tavlin::Pack::pack(root / "source", root / "data");
+      Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
       EXPECT_TRUE(c.mistakes.empty()) << "packed";
     }
     catch (const Tavlin::Pack::Pack_error& error)
@@ -455,7 +477,7 @@ TEST(Tavlin_pack, a_set_mixed_from_two_packs_is_refused)
     fs::create_directories(root / pack / "source" / "data");
     std::ofstream(root / pack / "source" / "data" / "init.yaml") << "pack: " << pack << "\n";
     std::ofstream(root / pack / "source" / "data" / "locale.yaml") << "said: " << pack << "\n";
-    Tavlin::Pack::pack(root / pack / "source", root / pack / "data");
+    Tavlin::Pack::pack(root / pack / "source", root / pack / "data", Tavlin::Pack::Checking::none);
   }
   const std::string folder = (root / "new" / "data").string() + "/";
   EXPECT_TRUE(Packaged_asset_manager::served().init(folder, false));
@@ -678,32 +700,143 @@ TEST(Tavlin_pack, a_package_past_the_bound_is_refused_before_it_is_written)
   fs::remove_all(root);
 }
 
-// Only the game's own files are packed: a link that leads out of the
-// source folder is refused, naming it; one within it is packed.
-TEST(Tavlin_pack, a_link_out_of_the_source_folder_is_refused)
+// What the check refuses, the packer refuses, naming the file and saying what
+// is wrong: sounds, a music and a font that are not one, a room of no
+// bytes, no locale file, a background of 1 x 1 pixels. They are made in one
+// copy of the starter game, whose one check lists them all: each is a
+// mistake, and one mistake refuses a game.
+TEST(Tavlin_pack, refuses_what_the_check_refuses_with_the_file_and_what_is_wrong)
+{
+  const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "damaged";
+  const fs::path source = root / "source";
+  fs::remove_all(root);
+  fs::create_directories(root);
+  fs::copy(std::string(TAVLIN_BINARY_DIR) + "/starter_game/data.staged", source, fs::copy_options::recursive);
+  const auto put = [&](const std::string& file, const std::string& bytes) {
+    fs::create_directories((source / file).parent_path());
+    std::ofstream(source / file, std::ios::binary) << bytes;
+  };
+  const auto text_of = [&](const std::string& file) {
+    std::ifstream in(source / file, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  };
+  // "data/rooms/hall.yaml:25": where the text first stands in the file.
+  const auto at = [&](const std::string& file, const std::string& part) {
+    const std::string text = text_of(file);
+    const auto lines = std::count(text.begin(), text.begin() + std::ptrdiff_t(text.find(part)), '\n');
+    return file + ":" + std::to_string(lines + 1);
+  };
+  put("sounds/effects/door_creak.ogg", "not a sound");
+  put("sounds/effects/step.ogg", text_of("sounds/effects/step.ogg").substr(0, 3000));
+  put("data/musics/tune.yaml", "tracks: [tune]\nsources:\n  - {id: main, mix: [1.0]}\n");
+  put("sounds/musics/tune.ogg", "not a music");
+  std::string hall = text_of("data/rooms/hall.yaml");
+  hall.insert(hall.find("characters:"), "musics: [tune]\n");
+  put("data/rooms/hall.yaml", hall);
+  put("fonts/DejaVuSans.ttf", "not a font");
+  put("data/rooms/garden.yaml", "");
+  fs::remove(source / "data" / "locale.yaml");
+  const Tavlin::Surface_ptr dot(SDL_CreateRGBSurfaceWithFormat(0, 1, 1, 32, SDL_PIXELFORMAT_RGBA32));
+  ASSERT_EQ(IMG_SavePNG(dot.get(), (source / "images" / "backgrounds" / "hall.png").c_str()), 0) << SDL_GetError();
+
+  testing::internal::CaptureStdout();
+  try
+  {
+    Tavlin::Pack::pack(source, root / "data");
+    ADD_FAILURE() << "packed";
+  }
+  catch (const Tavlin::Pack::Pack_error& error)
+  {
+    EXPECT_TRUE(std::string(error.what()).starts_with("the check refused the game\n")) << error.what();
+  }
+  const std::string listed = testing::internal::GetCapturedStdout();
+  EXPECT_EQ(files_in(root / "data"), std::vector<std::string>{Packaged_asset_manager::unfinished_pack_note});
+  const std::string package = Tavlin::Pack::packing_folder(root / "data").string() + "/";
+  struct Case
+  {
+    std::string what;
+    // The line of the check, by how it begins and ends.
+    std::string begins;
+    std::string ends;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"a sound that is not one", "Cannot load sound sounds/effects/door_creak.ogg: ",
+          "(" + at("data/rooms/hall.yaml", "sound: door_creak") + ", sound door_creak; package " + package
+            + "sounds.data, member sounds/effects/door_creak.ogg)"},
+         {"a sound cut short", "Cannot load sound sounds/effects/step.ogg: ",
+          "(" + at("data/init.yaml", "step_sound:") + ", init; package " + package
+            + "sounds.data, member sounds/effects/step.ogg)"},
+         {"a music that is not one", "Cannot load music sounds/musics/tune.ogg: ",
+          "(data/musics/tune.yaml:1, music tune; package " + package + "sounds.data, member sounds/musics/tune.ogg)"},
+         {"a font that is not one", "Cannot load font fonts/DejaVuSans.ttf: ",
+          "(" + at("data/init.yaml", "interface_light_font:") + ", init; package " + package
+            + "general.data, member fonts/DejaVuSans.ttf)"},
+         {"a room of no bytes", "Can't open data/rooms/garden.yaml", ""},
+         {"no locale file", "Can't open data/locale.yaml", ""},
+         {"a background of 1 x 1 pixels", "coordinates: door's picture, drawn from ",
+          "lies wholly outside the 1 x 1 picture of the room hall: it is never seen nor clicked; its coordinates are "
+          "the bottom middle of its picture (" + at("data/objects/door.yaml", "coordinates:") + ", object door)"},
+       })
+  {
+    const std::vector<std::string> lines = Tavlin::split(listed, '\n');
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& line) {
+      return line.starts_with(c.begins) && line.ends_with(c.ends);
+    })) << c.what << ": " << c.begins << "..." << c.ends << "\nnot in:\n" << listed;
+  }
+  fs::remove_all(root);
+}
+
+// Only the game's own files are packed, and nothing in the source folder is
+// passed over: what is neither a file nor a folder, a link to such a thing
+// or to a folder, and a link that leads out of the source folder are each
+// refused by name; a link to a file within it is packed.
+TEST(Tavlin_pack, refuses_by_name_what_is_no_file_of_the_game)
 {
   const fs::path root = fs::path(Tavlin::Third_party::SDL_file::pref_path()) / "links";
   fs::remove_all(root);
   fs::create_directories(root / "source" / "data");
+  fs::create_directories(root / "elsewhere");
   std::ofstream(root / "source" / "data" / "init.yaml") << "a: 1\n";
   std::ofstream(root / "secret.txt") << "not the game's\n";
   fs::create_symlink(root / "source" / "data" / "init.yaml", root / "source" / "data" / "within.yaml");
-  Tavlin::Pack::pack(root / "source", root / "data");
+  Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
   ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
   EXPECT_TRUE(Packaged_asset_manager::served().exists("data/within.yaml"));
 
-  fs::create_symlink("../../secret.txt", root / "source" / "data" / "secret.txt");
-  try
+  const fs::path in = root / "source" / "data";
+  struct Case
   {
-    Tavlin::Pack::pack(root / "source", root / "data");
-    ADD_FAILURE() << "a link out of the source folder";
-  }
-  catch (const Tavlin::Pack::Pack_error& error)
+    std::string name;
+    std::function<void(const fs::path&)> make;
+    std::string fault;
+  };
+  for (const Case& c : std::vector<Case>{
+         {"secret.txt", [&](const fs::path& at) { fs::create_symlink("../../secret.txt", at); },
+          "a link out of the game's folder, to " + fs::canonical(root / "secret.txt").string()},
+         {"zero.ogg", [](const fs::path& at) { fs::create_symlink("/dev/zero", at); },
+          "a link to /dev/zero, a device, not a file"},
+         {"fifo.yaml", [](const fs::path& at) { ASSERT_EQ(mkfifo(at.c_str(), 0600), 0); },
+          "a FIFO, not a file: a game's folder holds files and folders alone"},
+         {"rooms", [&](const fs::path& at) { fs::create_directory_symlink(root / "elsewhere", at); },
+          "a link to a folder, " + fs::canonical(root / "elsewhere").string()
+            + ", which the packer does not follow; copy the folder, or link its files"},
+         {"lost.yaml", [&](const fs::path& at) { fs::create_symlink(root / "nowhere.yaml", at); },
+          "a link to " + (root / "nowhere.yaml").string() + ", nothing, not a file"},
+       })
   {
-    const std::string link = (root / "source" / "data" / "secret.txt").string();
-    EXPECT_EQ(std::string(error.what()).rfind(link + ": a link out of the game's folder, to "
-                                              + fs::canonical(root / "secret.txt").string(), 0), 0u)
-      << error.what();
+    SCOPED_TRACE(c.name);
+    c.make(in / c.name);
+    try
+    {
+      Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
+      ADD_FAILURE() << "packed";
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      EXPECT_TRUE(std::string(error.what()).starts_with((in / c.name).string() + ": " + c.fault + "\n"))
+        << error.what();
+    }
+    fs::remove(in / c.name);
   }
   fs::remove_all(root);
 }

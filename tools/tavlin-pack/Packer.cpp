@@ -1,6 +1,7 @@
 #include "Packer.hpp"
 #include "Member_check.hpp"
 
+#include <Tavlin/Check/Game_check.hpp>
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Files/Game_layout.hpp>
 #include <Tavlin/Third_party/LZ4.hpp>
@@ -9,6 +10,7 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/splitter.hpp>
 #include <Tavlin/Utils/string.hpp>
+#include <Tavlin/Version.hpp>
 
 #include <png.h>
 
@@ -87,6 +89,16 @@ struct Package_set::Record
     data(block);
   }
 };
+
+std::filesystem::path packing_folder(const std::filesystem::path& data)
+{
+  // Beside the folder itself, not where a link to it stands: a rename moves
+  // a package within one file system alone.
+  std::filesystem::path folder = std::filesystem::weakly_canonical(data);
+  if (folder.filename().empty())
+    folder = folder.parent_path();
+  return folder.parent_path() / (folder.filename().string() + ".packing");
+}
 
 namespace
 {
@@ -168,12 +180,6 @@ std::filesystem::path package_file(const std::filesystem::path& data, std::size_
   return data / Manager::package_file_name(number);
 }
 
-// Where a package is written before it replaces the previous one.
-std::string temporary_file(const std::filesystem::path& data, std::size_t number)
-{
-  return package_file(data, number).string() + ".tmp";
-}
-
 // What a pack is told of its steps; the tests' seam.
 Step_trace step_trace;
 // The bound of a package a pack keeps to; the tests' seam.
@@ -196,21 +202,29 @@ std::string temporary_note(const std::filesystem::path& data)
   return note_file(data).string() + ".tmp";
 }
 
-// Removes the temporary packages and note that a write cut short left.
-void remove_temporaries(const std::filesystem::path& data)
+// Removes the packages of the folder.
+void remove_packages(const std::filesystem::path& folder)
 {
   std::error_code ignored;
   for (std::size_t i = 0; i < Manager::nb_packages; ++i)
-    std::filesystem::remove(temporary_file(data, i), ignored);
+    std::filesystem::remove(package_file(folder, i), ignored);
+}
+
+// Removes what a pack cut short left beside the data folder: the folder of
+// its packages and the temporary note.
+void remove_temporaries(const std::filesystem::path& data)
+{
+  std::error_code ignored;
+  std::filesystem::remove_all(packing_folder(data), ignored);
   std::filesystem::remove(temporary_note(data), ignored);
 }
 
-// Puts the six temporary package files in place of the packages.
-void rename_packages(const std::filesystem::path& data)
+// Moves the six packages of a folder in place of the data folder's.
+void move_packages(const std::filesystem::path& from, const std::filesystem::path& data)
 {
   for (std::size_t i = 0; i < Manager::nb_packages; ++i)
   {
-    std::filesystem::rename(temporary_file(data, i), package_file(data, i));
+    std::filesystem::rename(package_file(from, i), package_file(data, i));
     trace("package " + std::to_string(i));
   }
 }
@@ -426,15 +440,15 @@ std::size_t Package_set::package_for(const std::string& name)
   return number;
 }
 
-Package_set::Package_set(const std::filesystem::path& data)
-  : m_data(data)
+Package_set::Package_set(const std::filesystem::path& folder)
+  : m_data(folder)
 {
-  std::filesystem::create_directories(data);
+  std::filesystem::create_directories(folder);
   for (std::size_t i = 0; i < m_files.size(); ++i)
   {
-    m_files[i] = std::fopen(temporary_file(data, i).c_str(), "wb");
+    m_files[i] = std::fopen(package_file(folder, i).c_str(), "wb");
     if (m_files[i] == nullptr)
-      throw Pack_error(temporary_file(data, i) + ": cannot be written (" + std::strerror(errno) + ")");
+      throw Pack_error(package_file(folder, i).string() + ": cannot be written (" + std::strerror(errno) + ")");
   }
 }
 
@@ -448,7 +462,7 @@ Package_set::~Package_set()
       open = true;
     }
   if (open)
-    remove_temporaries(m_data);
+    remove_packages(m_data);
 }
 
 void Package_set::put(std::size_t package, const std::string& member, const Record& record)
@@ -477,7 +491,7 @@ void Package_set::write(std::size_t package, const Bytes& bytes)
     return;
   }
   if (std::fwrite(bytes.data(), 1, bytes.size(), m_files[package]) != bytes.size())
-    throw Pack_error(temporary_file(m_data, package) + ": cannot be written (" + std::strerror(errno) + ")");
+    throw Pack_error(package_file(m_data, package).string() + ": cannot be written (" + std::strerror(errno) + ")");
 }
 
 Bytes Package_set::index_record(std::size_t package) const
@@ -499,6 +513,14 @@ Bytes Package_set::index_record(std::size_t package) const
 
 void Package_set::put_in_place()
 {
+  if (m_verdict)
+  {
+    const std::string name = Manager::pack_verdict + Version::str(false);
+    Record verdict;
+    verdict.name(name, name);
+    verdict.u32(0);
+    put(0, name, verdict);
+  }
   // The same mark in all six tells the engine that they are of one pack; a
   // pack of nothing has none to tell.
   Record mark;
@@ -523,20 +545,19 @@ void Package_set::put_in_place()
     const bool closed = std::fclose(std::exchange(m_files[i], nullptr)) == 0;
     if (!flushed || !closed)
     {
-      // The others stay open: the destructor removes every temporary file.
-      remove_temporaries(m_data);
-      throw Pack_error(temporary_file(m_data, i) + ": cannot be written ("
+      // The others stay open: the destructor removes every package.
+      remove_packages(m_data);
+      throw Pack_error(package_file(m_data, i).string() + ": cannot be written ("
                        + std::strerror(flushed ? errno : error) + ")");
     }
     trace("temporary " + std::to_string(i));
   }
-  rename_packages(m_data);
 }
 
 void Package_set::add_file(const std::string& name, const std::vector<std::uint8_t>& bytes)
 {
-  if (name == Manager::pack_mark || name == Manager::pack_index)
-    throw Pack_error(name + ": the name is the packer's own, for the mark and the index of the pack");
+  if (name == Manager::pack_mark || name == Manager::pack_index || startswith(name, Manager::pack_verdict))
+    throw Pack_error(name + ": the name is the packer's own, for the mark, the verdict and the index of the pack");
   // Stored compressed, a name ending with ".sdl_surface" would read as an image.
   if (contains(name + Manager::compressed_marker, Manager::image_marker))
     throw Pack_error(name + ": a member name must not contain \"" + Manager::image_marker
@@ -617,19 +638,66 @@ Packages Package_set::finish()
 
 namespace
 {
-// A file reached through a symbolic link that leads out of the source
-// folder is no part of the game: its member name would climb out of it.
-// (Links to folders are not followed.)
-void refuse_outside_link(const std::filesystem::path& source, const std::filesystem::directory_entry& entry)
+namespace fs = std::filesystem;
+
+// What stands at a path that is neither a file nor a folder, in an author's
+// words.
+std::string kind_of(fs::file_type type)
 {
-  namespace fs = std::filesystem;
-  if (!entry.is_symlink())
-    return;
+  switch (type)
+  {
+  case fs::file_type::not_found:
+    return "nothing";
+  case fs::file_type::fifo:
+    return "a FIFO";
+  case fs::file_type::socket:
+    return "a socket";
+  case fs::file_type::character:
+  case fs::file_type::block:
+    return "a device";
+  default:
+    return "no file";
+  }
+}
+
+// The files of the game in the source folder, refusing by name, at the first,
+// whatever the packer cannot pack as a file of the game: what is neither a
+// file nor a folder (a FIFO would hold the pack up, a device never ends), a
+// link to such a thing or to a folder, which the walk does not follow, and
+// a link that leads out of the source folder, whose member name would
+// climb out of it. A link to a file within it is packed under its own name.
+std::vector<fs::path> game_files(const fs::path& source)
+{
   const fs::path root = fs::canonical(source);
-  const fs::path target = fs::canonical(entry.path());
-  const auto outside = std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first;
-  if (outside != root.end())
-    throw Pack_error(entry.path().string() + ": a link out of the game's folder, to " + target.string());
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::recursive_directory_iterator(source))
+  {
+    const std::string name = entry.path().string();
+    if (!entry.is_symlink())
+    {
+      if (entry.is_regular_file())
+        files.push_back(entry.path());
+      else if (!entry.is_directory())
+        throw Pack_error(name + ": " + kind_of(entry.status().type()) + ", not a file: a game's folder holds files "
+                         + "and folders alone");
+      continue;
+    }
+    const fs::file_type type = entry.status().type();
+    const fs::path target = type == fs::file_type::not_found ? fs::read_symlink(entry.path())
+                                                              : fs::canonical(entry.path());
+    if (type == fs::file_type::directory)
+      throw Pack_error(name + ": a link to a folder, " + target.string() + ", which the packer does not follow; copy "
+                       + "the folder, or link its files");
+    if (type != fs::file_type::regular)
+      throw Pack_error(name + ": a link to " + target.string() + ", " + kind_of(type) + ", not a file");
+    const auto outside = std::mismatch(root.begin(), root.end(), target.begin(), target.end()).first;
+    if (outside != root.end())
+      throw Pack_error(name + ": a link out of the game's folder, to " + target.string());
+    files.push_back(entry.path());
+  }
+  // Sorted, so that the same sources always give the same packages.
+  std::sort(files.begin(), files.end());
+  return files;
 }
 
 // Where the files stand, refused as the check refuses it, all at once and
@@ -643,20 +711,13 @@ void refuse_layout_mistakes(const std::vector<std::string>& members)
     throw Pack_error(joined(lines, "\n"));
 }
 
-void pack_files(const std::filesystem::path& source, const std::filesystem::path& data)
+// Packs the files of the source folder into the packages of the folder,
+// with the verdict of the check when it is to check them.
+void pack_files(const fs::path& source, const fs::path& folder, Checking checking)
 {
-  namespace fs = std::filesystem;
   if (!fs::is_directory(source))
     throw Pack_error(source.string() + ": not a folder");
-  std::vector<fs::path> files;
-  for (const auto& entry : fs::recursive_directory_iterator(source))
-    if (entry.is_regular_file())
-    {
-      refuse_outside_link(source, entry);
-      files.push_back(entry.path());
-    }
-  // Sorted, so that the same sources always give the same packages.
-  std::sort(files.begin(), files.end());
+  const std::vector<fs::path> files = game_files(source);
   // Named by their own paths, never by where a link leads.
   std::vector<std::string> members;
   for (const fs::path& file : files)
@@ -672,7 +733,7 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
   for (const fs::path& file : files)
     sizes.push_back(fs::file_size(file));
   Package_set::refuse_sounds_past(package_bound, members, sizes);
-  Package_set set(data);
+  Package_set set(folder);
   set.limit_packages(package_bound);
   for (std::size_t i = 0; i < files.size(); ++i)
   {
@@ -681,7 +742,22 @@ void pack_files(const std::filesystem::path& source, const std::filesystem::path
     set.add_file(members[i], bytes);
   }
   add_ground_graphs(set, source, members);
+  if (checking == Checking::whole_game)
+    set.carry_verdict();
   set.put_in_place();
+}
+
+// tavlin --check on the packages of the folder, which prints what it finds
+// as the command does; refused where it finds a mistake, or cannot read
+// them.
+void refuse_mistakes(const fs::path& folder)
+{
+  trace("check");
+  const int status = Game_check::run(folder.string() + "/");
+  // Its lines come before what the packer says of them.
+  std::fflush(stdout);
+  if (status != 0)
+    throw Pack_error("the check refused the game");
 }
 
 // Replaces the note of an unfinished pack with the text, whole: a note
@@ -732,7 +808,7 @@ std::string failed(const std::filesystem::path& source, const std::filesystem::p
 
 } // namespace
 
-void pack(const std::filesystem::path& source, const std::filesystem::path& data)
+void pack(const std::filesystem::path& source, const std::filesystem::path& data, Checking checking)
 {
   namespace fs = std::filesystem;
   // The note stays while the packages may be an earlier pack's, or a mix:
@@ -752,42 +828,51 @@ void pack(const std::filesystem::path& source, const std::filesystem::path& data
     throw Pack_error(error.what() + left_by_failure(data));
   }
   trace("note");
-  // A fatal check of the engine's readers (a document that is no YAML,
-  // say) fails the pack as an error does: its note keeps the reason, and
-  // the packer tells it in its own words.
+  // The packages are made and checked beside the data folder, and replace
+  // its own only then. A fatal check of the engine's readers (a document
+  // that is no YAML, say) fails the pack as an error does: its note keeps
+  // the reason, and the packer tells it in its own words.
+  const fs::path packing = packing_folder(data);
   try
   {
     const Fatal_catch catching;
-    pack_files(source, data);
+    pack_files(source, packing, checking);
+    if (checking == Checking::whole_game)
+      refuse_mistakes(packing);
+    move_packages(packing, data);
   }
   catch (const std::exception& error)
   {
     remove_temporaries(data);
     throw Pack_error(failed(source, data, error.what()));
   }
+  remove_temporaries(data);
   fs::remove(note_file(data));
 }
 
 void write_packages(const Packages& packages, const std::filesystem::path& data)
 {
   namespace fs = std::filesystem;
-  // Every package goes to a temporary file first; the packages replace the
+  // Every package goes beside the folder first; the packages replace the
   // old ones only when all six were written.
   fs::create_directories(data);
+  const fs::path packing = packing_folder(data);
   try
   {
+    fs::create_directories(packing);
     for (std::size_t i = 0; i < packages.size(); ++i)
     {
-      write_file(temporary_file(data, i), packages[i].data(), packages[i].size());
+      write_file(package_file(packing, i).string(), packages[i].data(), packages[i].size());
       trace("temporary " + std::to_string(i));
     }
-    rename_packages(data);
+    move_packages(packing, data);
   }
   catch (...)
   {
     remove_temporaries(data);
     throw;
   }
+  remove_temporaries(data);
 }
 
 void set_step_trace(Step_trace trace)

@@ -26,16 +26,15 @@ struct Pack_error : std::runtime_error
 using Packages = Packaged_asset_manager::Packages;
 
 // The six packages of a game, built member by member: in memory, or
-// written to the data folder's temporary package files as each member is
-// packed, so that a pack holds one member at a time, whatever the game's
-// size.
+// written to the package files of a folder as each member is packed, so
+// that a pack holds one member at a time, whatever the game's size.
 class Package_set
 {
 public:
   Package_set() = default;
-  // Written to the temporary package files of the data folder, made anew.
-  explicit Package_set(const std::filesystem::path& data);
-  // Removes the temporary files unless put_in_place() was called.
+  // Written to the package files of the folder, made anew.
+  explicit Package_set(const std::filesystem::path& folder);
+  // Removes the package files unless put_in_place() was called.
   ~Package_set();
   Package_set(const Package_set&) = delete;
   Package_set& operator=(const Package_set&) = delete;
@@ -56,8 +55,11 @@ public:
   // their package is known from the sizes of their files.
   static void refuse_sounds_past(std::uint64_t largest, const std::vector<std::string>& members,
                                  const std::vector<std::uint64_t>& sizes);
-  // Ends the packages written to the data folder and puts them in place of
-  // its package files: all six or, on an error, none.
+  // The packages will say that this engine's check passed them (the
+  // verdict, Packaged_asset_manager::pack_verdict): pack() puts such
+  // packages in place of a data folder's only once the check has.
+  void carry_verdict() { m_verdict = true; }
+  // Ends the packages written to the folder: all six or, on an error, none.
   void put_in_place();
 
 private:
@@ -87,28 +89,51 @@ private:
   // writes into each package, the same for the same sources.
   std::uint64_t m_mark = 0xcbf29ce484222325;
   bool m_empty = true;
+  bool m_verdict = false;
+};
+
+// Whether a pack runs the whole of tavlin --check on what it packs.
+enum class Checking
+{
+  whole_game,
+  // For tests and fuzzing that need a damaged game: such packages carry no
+  // verdict, and a start of them says so.
+  none
 };
 
 // Packs the source folder into the six packages of the data folder, with the
 // graph member of every ground map that a room names and the folder lacks,
 // built from its mask. What the check refuses about where the files stand
-// (Files::layout_mistakes) is refused before any file is packed. The packages replace the folder's only when every
-// member packed and all six were written. Until then the folder holds the
-// note Packaged_asset_manager::unfinished_pack_note, which a failed pack
-// leaves there with its reason (a document that is no YAML and any fatal
-// check of the engine's readers with the file and line), so that no earlier
-// game passes for this one; the error says whether earlier packages are
-// still there. The note and the packages are each written whole or not at
-// all: a write that fails (a full disk, a file-size limit) is told with its
-// file and leaves the earlier ones as they were, never an empty note. The
-// temporary files of a pack killed half-way are removed first.
-void pack(const std::filesystem::path& source, const std::filesystem::path& data);
+// (Files::layout_mistakes) is refused before any file is packed, and so is
+// what is neither a file nor a folder, or a link to such a thing, to a
+// folder, or out of the source folder, by its name. The packages are made
+// in the packing folder beside the data folder; unless told not to, the
+// pack then runs the whole check of tavlin --check on them, which prints
+// what it finds as the command does (every mistake with its place, the
+// warnings, and what it read), and a game with a mistake is refused: its
+// packages are never put in place, and they carry the verdict of this
+// engine's check where it passed them. The packages replace the folder's
+// only when every member packed, all six were written and the check passed.
+// Until then the folder holds the note Packaged_asset_manager::unfinished_pack_note,
+// which a failed pack leaves there with its reason (a document that is no
+// YAML and any fatal check of the engine's readers with the file and line;
+// "the check refused the game"), so that no earlier game passes for this
+// one; the error says whether earlier packages are still there. The note and
+// the packages are each written whole or not at all: a write that fails (a
+// full disk, a file-size limit) is told with its file and leaves the
+// earlier ones as they were, never an empty note. What a pack killed
+// half-way left (the packing folder, the temporary note) is removed first.
+void pack(const std::filesystem::path& source, const std::filesystem::path& data,
+          Checking checking = Checking::whole_game);
+// The folder beside the data folder in which a pack makes its packages
+// before they replace the data folder's: "data.packing" for "data".
+std::filesystem::path packing_folder(const std::filesystem::path& data);
 // Writes the packages as the package files of the data folder, creating it;
 // all six or, on an error, none.
 void write_packages(const Packages& packages, const std::filesystem::path& data);
 // Test seam: told each step of a pack as it is done, "note" (written),
-// "temporary <n>" (package n written to its temporary name), "package <n>"
-// (package n in place).
+// "temporary <n>" (package n written whole in the packing folder), "check"
+// (the check is to run on them), "package <n>" (package n in place).
 using Step_trace = std::function<void(const std::string& step)>;
 void set_step_trace(Step_trace trace);
 // Test seam: the bound of a package that pack() keeps to, below the

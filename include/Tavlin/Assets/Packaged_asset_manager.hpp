@@ -105,6 +105,12 @@ public:
   // bytes), so that the start finds it from the package's end in one or
   // two reads.
   static constexpr const char* pack_index = "pack.index";
+  // The record that the packer writes before the mark of general.data when
+  // the game passed the whole check of tavlin --check: this name followed by
+  // the version of the engine whose rules checked it ("pack.checked.1.6.0"),
+  // and nothing in it, so that an engine older than it takes it for an
+  // empty member. As a name it stands in the index, hashed with it.
+  static constexpr const char* pack_verdict = "pack.checked.";
   // The hash that an index record keeps of its headers (FNV-1a).
   static std::uint64_t index_hash(std::span<const std::uint8_t> headers);
   // The bounds on what a package may claim, checked before anything is
@@ -132,6 +138,9 @@ public:
   // author: missing_package, "is a folder, not a file", "is no regular
   // file", "cannot be read (Permission denied)"; empty when nothing does.
   static std::string package_fault(const std::string& path);
+  // The version of the engine whose check the packages served passed, as
+  // their verdict names it; empty for packages packed without the check.
+  const std::string& checked_by() const { return m_checked_by; }
   // Indexes packages already in memory, in the order of package_names;
   // names in messages are folder + package file name. Gives back the
   // packages held before that no open handle still reads, whose memory a
@@ -211,12 +220,13 @@ private:
   // Serves the packages and their index from now on; packages gets the
   // ones served before.
   void take(const std::string& folder, Served& packages,
-            std::unordered_map<std::string, Packaged_asset_info> index);
+            std::unordered_map<std::string, Packaged_asset_info> index, std::string checked_by);
   // The stored bytes of a member (its LZ4 block, or its plain bytes): in
   // place in memory, or read into the scratch buffer.
   const std::uint8_t* stored_bytes(const std::string& name, const Packaged_asset_info& info);
 
   std::string m_folder;
+  std::string m_checked_by;
   Served m_packages;
   std::unordered_map<std::string, Packaged_asset_info> m_index;
   Decode_trace m_decode_trace;

@@ -108,48 +108,6 @@ public:
   // that says why, and 1.
   static int run(const std::string& folder);
 
-  // The check that a start of the program runs beside its own, so that a
-  // game the check refuses is refused by its start too, in the same words,
-  // before its first frame: the start reads only the first room, and a
-  // mistake in any other would be met in play, or never. It is
-  // tavlin --check in a process of its own: the program (its path) started
-  // again on the folder of the game. A check that found no mistake is
-  // remembered under the user's cache folder, for the packages as they are
-  // and this program, so that later starts of the same game run none.
-  class At_start
-  {
-  public:
-    At_start(const std::string& program, const std::string& folder);
-    // Waits for the check when its verdict was not asked for.
-    ~At_start();
-    At_start(const At_start&) = delete;
-    At_start& operator=(const At_start&) = delete;
-
-    // Waits for the check. Its mistakes end the start as a fatal error
-    // does: the first in the check's words, and how many more there are. A
-    // check that could not read the game (no folder for its trial start)
-    // is told in a line, and the game plays.
-    void refuse_mistakes();
-
-  private:
-    struct Verdict
-    {
-      std::vector<std::string> mistakes;
-      // Why the check gave none; empty when it read the game.
-      std::string unchecked;
-    };
-    Verdict verdict();
-
-    // What names the game and the program as they are now; empty when a
-    // package cannot be looked at (an unpacked game).
-    std::string m_key;
-    // Whether a start of the same packages and program found no mistake.
-    bool m_checked_before = false;
-    int m_child = -1;
-    int m_mistakes = -1;
-    int m_errors = -1;
-  };
-
 private:
   // The line of a mistake: its fault, then its place between parentheses,
   // with the data's unprintable characters escaped.

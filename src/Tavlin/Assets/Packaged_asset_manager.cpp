@@ -143,6 +143,8 @@ public:
 
   // The package's pack mark, if it has one.
   std::optional<std::uint64_t> mark() const { return m_mark; }
+  // The version that its verdict names; empty without one.
+  const std::string& verdict() const { return m_verdict; }
 
 private:
   std::string broken(const std::string& fault) const { return "Broken package " + m_path + ": " + fault; }
@@ -233,6 +235,11 @@ private:
     }
     else if (stored_name == Manager::pack_mark)
       read_mark();
+    else if (startswith(stored_name, Manager::pack_verdict))
+    {
+      skip(stored_name, u32());
+      m_verdict = stored_name.substr(std::string_view(Manager::pack_verdict).size());
+    }
     else if (stored_name == Manager::pack_index)
     {
       // Met on the walk, an index is not last: whatever follows it is told.
@@ -425,6 +432,7 @@ private:
   // Counted from 1, as the messages name them.
   std::uint64_t m_record = 0;
   std::optional<std::uint64_t> m_mark;
+  std::string m_verdict;
   bool m_walked_index = false;
 };
 
@@ -564,6 +572,7 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
   Served opened;
   Index index;
   Marks marks;
+  std::string checked_by;
   for (std::size_t i = 0; i < nb_packages; ++i)
   {
     const std::string path = package_path(folder, i);
@@ -571,9 +580,11 @@ bool Packaged_asset_manager::init(const std::string& folder, bool local)
     Package_reader reader(path, i, *opened[i], opened[i]->size(), index);
     reader.read_index();
     marks[i] = reader.mark();
+    if (i == 0)
+      checked_by = reader.verdict();
   }
   refuse_mixed(folder, marks);
-  take(folder, opened, std::move(index));
+  take(folder, opened, std::move(index), std::move(checked_by));
   return true;
 }
 
@@ -582,6 +593,7 @@ Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string
   Served held;
   Index index;
   Marks marks;
+  std::string checked_by;
   for (std::size_t i = 0; i < nb_packages; ++i)
   {
     const std::string path = package_path(folder, i);
@@ -589,9 +601,11 @@ Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string
     Package_reader reader(path, i, *held[i], held[i]->size(), index);
     reader.read_index();
     marks[i] = reader.mark();
+    if (i == 0)
+      checked_by = reader.verdict();
   }
   refuse_mixed(folder, marks);
-  take(folder, held, std::move(index));
+  take(folder, held, std::move(index), std::move(checked_by));
   // What a handle still reads stays with it.
   Packages before;
   for (std::size_t i = 0; i < nb_packages; ++i)
@@ -601,9 +615,10 @@ Packaged_asset_manager::Packages Packaged_asset_manager::adopt(const std::string
 }
 
 void Packaged_asset_manager::take(const std::string& folder, Served& served,
-                                  std::unordered_map<std::string, Packaged_asset_info> index)
+                                  std::unordered_map<std::string, Packaged_asset_info> index, std::string checked_by)
 {
   m_folder = folder;
+  m_checked_by = std::move(checked_by);
   std::swap(m_packages, served);
   m_index = std::move(index);
 }
