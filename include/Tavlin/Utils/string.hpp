@@ -60,7 +60,8 @@ std::string joined(std::span<const std::string> parts, std::string_view separato
 // the word: at most two letters changed, added, dropped or swapped (one
 // for a word of up to four letters), the first such on a tie; else the
 // first that is the word with one of its words between underscores added
-// or dropped (from_the_hall for from_hall); empty when none is that near.
+// or dropped, where both have two words or more (from_the_hall for
+// from_hall); empty when none is that near.
 // Letters are code points: a Greek letter counts once, as a Latin one.
 std::string nearest_word(const std::string& word, const std::vector<std::string>& known);
 // The text as it stands between double quotes in YAML or a message: bytes

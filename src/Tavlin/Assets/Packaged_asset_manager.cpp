@@ -697,11 +697,16 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
 
 std::string Packaged_asset_manager::not_found(const std::string& name) const
 {
-  // The pictures beside it, by the names that the data give them.
+  return "Packaged asset " + name + " not found" + near_member(name);
+}
+
+std::string Packaged_asset_manager::near_member(const std::string& name) const
+{
+  // The members beside it, by the names that the data give them.
   const std::size_t slash = name.rfind('/') + 1;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot < slash)
-    return "Packaged asset " + name + " not found";
+    return "";
   const std::string folder = name.substr(0, slash);
   const std::string extension = name.substr(dot);
   std::vector<std::string> names;
@@ -715,7 +720,7 @@ std::string Packaged_asset_manager::not_found(const std::string& name) const
   // The index's order is the hash's: the nearest name must not depend on it.
   std::sort(names.begin(), names.end());
   const std::string near = nearest_word(name.substr(slash, dot - slash), names);
-  return "Packaged asset " + name + " not found" + (near.empty() ? "" : "; did you mean " + escaped(near) + "?");
+  return near.empty() ? "" : "; did you mean " + escaped(near) + "?";
 }
 
 std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std::string& name) const

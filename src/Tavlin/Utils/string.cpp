@@ -293,10 +293,12 @@ std::size_t edit_distance(const Letters& a, const Letters& b)
 }
 
 // Whether one name is the other with one of its words, between
-// underscores, added or dropped: from_the_hall and from_hall.
+// underscores, added or dropped: from_the_hall and from_hall. A name of
+// one word is no such name: Bag is not Bag_empty.
 bool one_word_apart(const std::vector<std::string>& a, const std::vector<std::string>& b)
 {
-  return (a.size() == b.size() + 1 || b.size() == a.size() + 1) && edit_distance(a, b) == 1;
+  return std::min(a.size(), b.size()) >= 2 && (a.size() == b.size() + 1 || b.size() == a.size() + 1)
+         && edit_distance(a, b) == 1;
 }
 } // namespace
 
