@@ -222,9 +222,41 @@ TEST(Starter_game, plays_the_patterns_that_the_authors_reference_shows)
   ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
   ASSERT_NO_FATAL_FAILURE(settle());
   EXPECT_TRUE(cat_shown());
-  west = screen_width;
-  east = 0;
-  EXPECT_TRUE(h.wait_until([&] { return west < 700 && east > 1000; }, scene_limit)) << "the cat walks again";
+  const auto walks_again = [&](const char* when) {
+    west = screen_width;
+    east = 0;
+    EXPECT_TRUE(h.wait_until([&] { return west < 700 && east > 1000; }, scene_limit)) << "the cat walks " << when;
+  };
+  walks_again("in the garden again");
+
+  // A game saved in the garden and loaded: garden_save starts the walk.
+  const auto menu = [&](const std::string& name) {
+    ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == name; }, deed_limit)) << name;
+  };
+  const auto out_of_the_menu = [&] {
+    ASSERT_TRUE(h.wait_until(
+      [&] { return !c.get<Component::Status>(GAME_STATUS)->is(Status::in_menu) && !c.signal("Game", "load"); },
+      deed_limit));
+  };
+  player->open_menu();
+  ASSERT_NO_FATAL_FAILURE(menu("Exit"));
+  player->menu_choose("Save");
+  ASSERT_NO_FATAL_FAILURE(menu("Save"));
+  player->menu_choose("Save_1");
+  ASSERT_NO_FATAL_FAILURE(menu("Saved"));
+  player->menu_choose("Ok");
+  ASSERT_NO_FATAL_FAILURE(out_of_the_menu());
+  player->open_menu();
+  ASSERT_NO_FATAL_FAILURE(menu("Exit"));
+  player->menu_choose("Load");
+  ASSERT_NO_FATAL_FAILURE(menu("Load"));
+  player->menu_choose("Load_1");
+  ASSERT_NO_FATAL_FAILURE(menu("Wanna_load"));
+  player->menu_choose("Ok");
+  ASSERT_NO_FATAL_FAILURE(out_of_the_menu());
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(room(c), "garden");
+  walks_again("once the saved game is loaded");
 
   // The achievement, with its notice's star.
   player->use("seeds", "flowerbed");

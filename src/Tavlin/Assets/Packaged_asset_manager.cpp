@@ -702,6 +702,14 @@ std::string Packaged_asset_manager::not_found(const std::string& name) const
 
 std::string Packaged_asset_manager::near_member(const std::string& name) const
 {
+  std::vector<std::string> members;
+  for (const auto& entry : m_index)
+    members.push_back(entry.first);
+  return near_member(name, members);
+}
+
+std::string Packaged_asset_manager::near_member(const std::string& name, const std::vector<std::string>& members)
+{
   // The members beside it, by the names that the data give them.
   const std::size_t slash = name.rfind('/') + 1;
   const std::size_t dot = name.rfind('.');
@@ -710,13 +718,10 @@ std::string Packaged_asset_manager::near_member(const std::string& name) const
   const std::string folder = name.substr(0, slash);
   const std::string extension = name.substr(dot);
   std::vector<std::string> names;
-  for (const auto& entry : m_index)
-  {
-    const std::string& member = entry.first;
+  for (const std::string& member : members)
     if (startswith(member, folder) && endswith(member, extension)
         && member.find('/', folder.size()) == std::string::npos)
       names.push_back(member.substr(folder.size(), member.size() - folder.size() - extension.size()));
-  }
   // The index's order is the hash's: the nearest name must not depend on it.
   std::sort(names.begin(), names.end());
   const std::string near = nearest_word(name.substr(slash, dot - slash), names);
