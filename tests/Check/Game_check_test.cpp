@@ -639,9 +639,10 @@ TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyo
 }
 
 // What the game opens only when it needs it is opened or decoded by the
-// check: a flipped byte half-way through a font, a sound or a music track
-// is a mistake naming the package and the member, once, after the document
-// that uses it where one does.
+// check: a flipped byte half-way through a font, a short sound or a music
+// track is a mistake naming the package and the member, once, after the
+// document that uses it where one does. (A long sound streams: the packer
+// refuses a damaged page of it, and play tells one that it reaches.)
 TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
 {
   Packaged_asset_manager::served().adopt("sample/", sample_packages());
@@ -653,8 +654,8 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
   };
   for (const Case& c : std::vector<Case>{
          {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum", ""},
-         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte ",
-          line_of("data/sounds/bell_ring.yaml", "sound:") + ", sound bell_ring; "},
+         {"sounds/effects/door_creak.ogg", "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte ",
+          line_of("data/sounds/door_creak.yaml", "sound:") + ", sound door_creak; "},
          {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte ",
           line_of("data/musics/yard_theme.yaml", "tracks:") + ", music yard_theme; "},
        })

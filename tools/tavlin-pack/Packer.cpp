@@ -553,14 +553,14 @@ void Package_set::add_member(const std::string& name, const std::vector<std::uin
   // they play (compressed, each play would unpack a copy first, and Ogg
   // Vorbis hardly shrinks); other members are compressed when that saves
   // more than the extra size field.
-  const Bytes block = compress(bytes.data(), bytes.size());
-  if (!startswith(name, "sounds/") && block.size() + 4 < bytes.size())
-  {
-    out.name(name, name + Manager::compressed_marker);
-    out.u32(static_cast<std::uint32_t>(bytes.size()));
-    out.block(block);
-    return put(package_for(name), name, out);
-  }
+  if (!startswith(name, "sounds/"))
+    if (const Bytes block = compress(bytes.data(), bytes.size()); block.size() + 4 < bytes.size())
+    {
+      out.name(name, name + Manager::compressed_marker);
+      out.u32(static_cast<std::uint32_t>(bytes.size()));
+      out.block(block);
+      return put(package_for(name), name, out);
+    }
   if (contains(name, Manager::compressed_marker))
     throw Pack_error(name + ": a member stored plain must not contain \"" + Manager::compressed_marker
                      + "\" in its name");

@@ -212,11 +212,19 @@ void SDL_mixer_ext::check_sound(const std::string& name)
 {
   Packaged_asset asset = open_sound(name);
   const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
-  std::string fault;
-  if (is_ogg(asset) && Vorbis_decoder::open(asset.base(), true, fault) != nullptr)
-    return;
-  // Not Ogg Vorbis: decoded whole as a play decodes it.
-  asset.seek(0);
+  if (is_ogg(asset))
+  {
+    std::string fault;
+    const auto decoder = Vorbis_decoder::open(asset.base(), false, fault);
+    // As its first play: a long one streams, and tells a damaged page when
+    // it reaches it (the packer refuses one that it packs); a short one is
+    // decoded whole, which a damaged page stops.
+    if (decoder != nullptr
+        && (decoder->length() > short_effect_seconds || Vorbis_decoder::fault(asset.base()).empty()))
+      return;
+    asset.seek(0);
+  }
+  // Damaged, or not Ogg Vorbis: decoded whole as a play decodes it.
   Mix_FreeChunk(decode_sound(name, asset));
 }
 
