@@ -1,5 +1,6 @@
 #include "support/fatal.hpp"
 #include "support/manual_time.hpp"
+#include "support/mask.hpp"
 #include "support/ogg_pages.hpp"
 #include "support/package_bytes.hpp"
 #include "support/per_user_files.hpp"
@@ -1239,16 +1240,15 @@ TEST(Game_check_starter, finds_what_the_player_cannot_walk_to)
   const std::string seeds = "data/objects/seeds.yaml";
   const std::string hall = "data/rooms/hall.yaml";
   const std::string fade = "      - fadein: [\"1\"]\n";
+  // The map with its graph, as the packer packs it.
+  Tavlin::Test::Mask mask(1920, 1080);
+  mask.ground(80, 760, 1760, 300, 200).wall(560, 760, 180, 90).ground(600, 775, 100, 60, 200);
+  const SDL_Surface& pixels = *mask.surface();
   Tavlin::Test::Package_bytes map;
-  map.image("images/backgrounds/hall_map.png", 1920, 1080, [](int x, int y, bool) {
-    const bool island = x >= 600 && x < 700 && y >= 775 && y < 835;
-    const bool moat = x >= 560 && x < 740 && y >= 760 && y < 850;
-    const bool ground = x >= 80 && x < 1840 && y >= 760 && y < 1060 && (island || !moat);
-    const std::uint8_t bytes[4] = {200, std::uint8_t(ground ? 200 : 0), std::uint8_t(ground ? 200 : 0), 255};
-    std::uint32_t pixel;
-    std::memcpy(&pixel, bytes, 4);
-    return pixel;
-  });
+  map.image("images/backgrounds/hall_map.png", 1920, 1080, [&](int x, int y, bool) {
+       return static_cast<const std::uint32_t*>(pixels.pixels)[y * pixels.pitch / 4 + x];
+     })
+    .plain("images/backgrounds/hall_map.graph", Component::Ground_map::encode(Tavlin::Test::built(mask).graph()));
   Packaged_asset_manager::Packages islands = starter_packages();
   islands[0].insert(islands[0].begin(), map.bytes.begin(), map.bytes.end());
   Packaged_asset_manager::served().adopt("starter/", islands);
