@@ -6,9 +6,6 @@
 #include <Tavlin/Utils/check.hpp>
 #include <Tavlin/Utils/string.hpp>
 
-#include <algorithm>
-#include <memory>
-
 namespace Tavlin::Pack
 {
 
@@ -22,10 +19,7 @@ void check_sound_pages(const std::string& name, const std::vector<std::uint8_t>&
 {
   if (!startswith(name, "sounds/") || !endswith(name, ".ogg"))
     return;
-  // A stream of its own: a memory stream of SDL's is measured in int.
-  auto copy = std::make_unique_for_overwrite<std::uint8_t[]>(bytes.size());
-  std::copy(bytes.begin(), bytes.end(), copy.get());
-  const Packaged_asset sound(std::move(copy), bytes.size());
+  const Packaged_asset sound(bytes.data(), bytes.size());
   // No bytes are no pages: play tells what is wrong with them.
   if (!sound)
     return;
