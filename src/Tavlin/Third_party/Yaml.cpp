@@ -329,6 +329,13 @@ const Kind* innermost_of(const Fatal_place* place)
       return found;
   return nullptr;
 }
+
+// Adds a key that the list lacks, after the others.
+void add_key_once(std::vector<std::string>& keys, const std::string& key)
+{
+  if (std::find(keys.begin(), keys.end(), key) == keys.end())
+    keys.push_back(key);
+}
 } // namespace
 
 Yaml::At::At(const Node& node)
@@ -721,9 +728,7 @@ void Yaml::Key_record::ask(const Node& mapping, const std::string& key)
 {
   if (!m_on)
     return;
-  std::vector<std::string>& keys = m_asked[&mapping];
-  if (std::find(keys.begin(), keys.end(), key) == keys.end())
-    keys.push_back(key);
+  add_key_once(m_asked[&mapping], key);
 }
 
 Yaml::Key_record::Pause::Pause(Key_record& record)
@@ -744,8 +749,7 @@ void Yaml::Key_record::gather(const Node& node, const std::string& path, Asked& 
     auto& keys = asked[path];
     if (const auto found = m_asked.find(&node); found != m_asked.end())
       for (const std::string& key : found->second)
-        if (std::find(keys.begin(), keys.end(), key) == keys.end())
-          keys.push_back(key);
+        add_key_once(keys, key);
   }
   for (const auto& [key, child] : node.m_entries)
     gather(*child, path + "/" + key, asked);
@@ -827,8 +831,7 @@ void Yaml::Key_record::merge(Asked& into, const Asked& from)
   {
     std::vector<std::string>& merged = into[path];
     for (const std::string& key : keys)
-      if (std::find(merged.begin(), merged.end(), key) == merged.end())
-        merged.push_back(key);
+      add_key_once(merged, key);
   }
 }
 
