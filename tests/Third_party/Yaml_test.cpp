@@ -560,4 +560,19 @@ TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
       << settled;
     EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "label", "states"})) << settled;
   }
+  // A document whose every key was looked up is let go when settled: a
+  // later parse that reads less of it leaves nothing unread either.
+  Yaml::Key_record record;
+  const std::string whole_text = "name: Bell\nstates: [{id: a}]\n";
+  auto read_whole = parsed(whole_text);
+  record.record(*read_whole);
+  read_whole->has("name");
+  (*read_whole)["states"][0].has("id");
+  read_whole.reset();
+  record.settle();
+  const auto read_in_part = parsed(whole_text);
+  record.record(*read_in_part);
+  read_in_part->has("name");
+  EXPECT_TRUE(record.unread().empty());
+  EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "states"}));
 }

@@ -176,10 +176,10 @@ public:
     // of it recorded, in the order first looked up.
     std::vector<std::string> asked_at_top(const std::string& file) const;
     // Lets go of the parses that no document holds any more, keeping of
-    // them only what unread() and asked_at_top() need: the first parse of
-    // each file, and the keys looked up in each of its mappings over every
-    // parse. A reading of many documents then holds one parse of each file
-    // at most, however often it reads one.
+    // them only what unread() and asked_at_top() need: the keys looked up
+    // at the top of each file, and, while some key of a file is unread, its
+    // first parse and the keys looked up in each of its mappings. A reading
+    // of many documents, each read whole, then holds none of them.
     void settle();
 
     // Look-ups made while one lives are not noted by the record: for a
@@ -208,11 +208,14 @@ public:
     std::unordered_map<const Node*, std::vector<std::string>> m_asked;
     using Asked = std::map<std::string, std::vector<std::string>>;
     // Of the parses of a file: the first, and the keys looked up in each
-    // mapping, by path, in the order first asked.
+    // mapping, by path, in the order first asked. Once every key of the
+    // file was looked up, no later parse makes one unread: of a file known
+    // so, the first parse goes, and the keys asked below the top.
     struct Parses
     {
       std::shared_ptr<const Node> first;
       Asked asked;
+      bool known = false;
     };
     std::map<std::string, Parses> m_settled;
     // The parses recorded and not settled, by file.

@@ -769,6 +769,7 @@ void Yaml::Key_record::forget(const Node& node)
 void Yaml::Key_record::settle()
 {
   std::vector<std::shared_ptr<const Node>> held;
+  std::set<std::string> settled;
   for (std::shared_ptr<const Node>& root : m_recorded)
   {
     // A document still open may be read on.
@@ -777,15 +778,29 @@ void Yaml::Key_record::settle()
       held.push_back(std::move(root));
       continue;
     }
-    Parses& parses = m_settled[root->m_source->file];
+    const std::string& file = root->m_source->file;
+    Parses& parses = m_settled[file];
     gather(*root, "", parses.asked);
     // Nothing asks the nodes of a parse that no document holds: their
     // addresses may be a later parse's.
     forget(*root);
-    if (!parses.first)
+    settled.insert(file);
+    if (!parses.first && !parses.known)
       parses.first = std::move(root);
   }
   m_recorded = std::move(held);
+  for (const std::string& file : settled)
+  {
+    Parses& parses = m_settled[file];
+    std::vector<Unread> unread;
+    if (!parses.known)
+      find_unread(*parses.first, "", parses.asked, unread);
+    if (!unread.empty())
+      continue;
+    parses.known = true;
+    parses.first.reset();
+    std::erase_if(parses.asked, [](const auto& keys) { return !keys.first.empty(); });
+  }
   std::erase_if(m_sources, [](const std::shared_ptr<Source>& source) { return source.use_count() == 1; });
 }
 
@@ -842,6 +857,7 @@ Yaml::Key_record::Parses Yaml::Key_record::parses_of(const std::string& file,
   for (const auto* parses : {&m_settled, &later})
     if (const auto found = parses->find(file); found != parses->end())
     {
+      whole.known = whole.known || found->second.known;
       if (!whole.first)
         whole.first = found->second.first;
       merge(whole.asked, found->second.asked);
@@ -866,8 +882,8 @@ std::vector<Yaml::Key_record::Unread> Yaml::Key_record::unread() const
   std::vector<Unread> unread;
   for (const std::string& file : files)
   {
-    const Parses whole = parses_of(file, later);
-    find_unread(*whole.first, "", whole.asked, unread);
+    if (const Parses whole = parses_of(file, later); !whole.known)
+      find_unread(*whole.first, "", whole.asked, unread);
   }
   return unread;
 }
