@@ -282,6 +282,25 @@ TEST(Packaged_asset_manager, wrong_decompressed_size_is_named_with_package_and_m
   EXPECT_EQ(manager.damaged_member(), "");
 }
 
+// What a reading unpacked whole is not unpacked again by the search for a
+// damaged member; one that a reading found damaged is found again.
+TEST(Packaged_asset_manager, a_member_unpacked_whole_is_not_unpacked_again_for_damage)
+{
+  Packaged_asset_manager manager;
+  Package_bytes bytes;
+  for (const auto& [name, size] : {std::pair{"read.lz4", 6u}, std::pair{"unread.lz4", 6u}, std::pair{"short.lz4", 10u}})
+    bytes.name(name).u32(size).block({'a', 'b', 'c', 'd', 'e', 'f'});
+  manager.adopt("mem/", packages_with_general(bytes.end()));
+  std::vector<std::string> unpacked;
+  manager.set_decode_trace([&](const std::string& key) { unpacked.push_back(key); });
+  manager.open("read");
+  const std::string damage
+    = "LZ4 decompressed size differs from expected (6 != 10) (package mem/general.data, member short)";
+  EXPECT_FATAL(manager.open("short"), damage);
+  EXPECT_EQ(manager.damaged_member(), damage);
+  EXPECT_EQ(unpacked, (std::vector<std::string>{"read", "short", "unread", "short"}));
+}
+
 TEST(Packaged_asset_manager, reads_the_six_files_of_a_folder)
 {
   Packaged_asset_manager manager;

@@ -4,6 +4,7 @@
 #include <Tavlin/Assets/Packaged_asset.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -155,6 +156,26 @@ TEST(Packaged_asset, moved_handle_owns_the_stream_alone)
   first = std::move(second);
   EXPECT_TRUE(first);
   EXPECT_FALSE(Packaged_asset(text, 0));
+}
+
+// Bytes in memory beyond what SDL measures in int are read whole all the
+// same, as the packer reads a sound of more than 2 GiB: here pages that
+// nobody writes, which cost nothing until they are read.
+TEST(Packaged_asset, memory_past_two_gibibytes_is_read_whole)
+{
+  const std::uint64_t size = std::uint64_t(3) << 30;
+  void* pages = mmap(nullptr, size, PROT_READ, MAP_PRIVATE | MAP_ANONYMOUS | MAP_NORESERVE, -1, 0);
+  ASSERT_NE(pages, MAP_FAILED);
+  {
+    Packaged_asset asset(pages, size);
+    ASSERT_TRUE(asset);
+    EXPECT_EQ(asset.size(), size);
+    EXPECT_EQ(asset.seek(size - 4), std::int64_t(size - 4));
+    char tail[8] = {1, 1, 1, 1};
+    EXPECT_EQ(asset.read(tail, sizeof tail), 4u);
+    EXPECT_EQ(std::string(tail, 4), std::string(4, '\0'));
+  }
+  munmap(pages, size);
 }
 
 TEST(Packaged_asset, written_file_replaces_the_previous_only_on_close)

@@ -1,5 +1,6 @@
 #include "support/fatal.hpp"
 #include "support/manual_time.hpp"
+#include "support/mask.hpp"
 #include "support/ogg_pages.hpp"
 #include "support/package_bytes.hpp"
 #include "support/per_user_files.hpp"
@@ -718,9 +719,10 @@ TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyo
 }
 
 // What the game opens only when it needs it is opened or decoded by the
-// check: a flipped byte half-way through a font, a sound or a music track
-// is a mistake naming the package and the member, once, after the document
-// that uses it where one does.
+// check: a flipped byte half-way through a font, a short sound or a music
+// track is a mistake naming the package and the member, once, after the
+// document that uses it where one does. (A long sound streams: the packer
+// refuses a damaged page of it, and play tells one that it reaches.)
 TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_naming_their_member)
 {
   Packaged_asset_manager::served().adopt("sample/", sample_packages());
@@ -732,8 +734,8 @@ TEST(Game_check_sample, damaged_fonts_sounds_and_music_tracks_are_mistakes_namin
   };
   for (const Case& c : std::vector<Case>{
          {"fonts/DejaVuSans.ttf", "Damaged font fonts/DejaVuSans.ttf: its table \"glyf\" fails its checksum", ""},
-         {"sounds/effects/bell_ring.ogg", "Cannot load sound sounds/effects/bell_ring.ogg: its Ogg page at byte ",
-          line_of("data/sounds/bell_ring.yaml", "sound:") + ", sound bell_ring; "},
+         {"sounds/effects/door_creak.ogg", "Cannot load sound sounds/effects/door_creak.ogg: its Ogg page at byte ",
+          line_of("data/sounds/door_creak.yaml", "sound:") + ", sound door_creak; "},
          {"sounds/musics/yard_tune.ogg", "Cannot load music sounds/musics/yard_tune.ogg: its Ogg page at byte ",
           line_of("data/musics/yard_theme.yaml", "tracks:") + ", music yard_theme; "},
        })
@@ -1432,16 +1434,15 @@ TEST(Game_check_starter, finds_what_the_player_cannot_walk_to)
   const std::string seeds = "data/objects/seeds.yaml";
   const std::string hall = "data/rooms/hall.yaml";
   const std::string fade = "      - fadein: [\"1\"]\n";
+  // The map with its graph, as the packer packs it.
+  Tavlin::Test::Mask mask(1920, 1080);
+  mask.ground(80, 760, 1760, 300, 200).wall(560, 760, 180, 90).ground(600, 775, 100, 60, 200);
+  const SDL_Surface& pixels = *mask.surface();
   Tavlin::Test::Package_bytes map;
-  map.image("images/backgrounds/hall_map.png", 1920, 1080, [](int x, int y, bool) {
-    const bool island = x >= 600 && x < 700 && y >= 775 && y < 835;
-    const bool moat = x >= 560 && x < 740 && y >= 760 && y < 850;
-    const bool ground = x >= 80 && x < 1840 && y >= 760 && y < 1060 && (island || !moat);
-    const std::uint8_t bytes[4] = {200, std::uint8_t(ground ? 200 : 0), std::uint8_t(ground ? 200 : 0), 255};
-    std::uint32_t pixel;
-    std::memcpy(&pixel, bytes, 4);
-    return pixel;
-  });
+  map.image("images/backgrounds/hall_map.png", 1920, 1080, [&](int x, int y, bool) {
+       return static_cast<const std::uint32_t*>(pixels.pixels)[y * pixels.pitch / 4 + x];
+     })
+    .plain("images/backgrounds/hall_map.graph", Component::Ground_map::encode(Tavlin::Test::built(mask).graph()));
   Packaged_asset_manager::Packages islands = starter_packages();
   islands[0].insert(islands[0].begin(), map.bytes.begin(), map.bytes.end());
   Packaged_asset_manager::served().adopt("starter/", islands);

@@ -155,12 +155,12 @@ TEST_F(Sound_output, MissingOrUndecodableMembersAreFatal)
            + " is damaged (package sound-fixture/sounds.data, member sounds/" + member + ")";
   };
   EXPECT_FATAL(SDL_mixer_ext::load_music("sounds/damaged.ogg"), "Cannot load music" + damage("left.ogg", "damaged.ogg"));
-  // The check reads every page; a short effect is read whole at its play.
-  EXPECT_FATAL(SDL_mixer_ext::check_sound("sounds/damaged.ogg"), "Cannot load sound" + damage("left.ogg", "damaged.ogg"));
-  // (A quarter of a second fits in the page of its headers.)
-  EXPECT_FATAL(mixer->play_sound(sound("damaged_short.ogg"), 1, 0.5),
-               "Cannot load sound sounds/damaged_short.ogg: its Vorbis headers are damaged (package "
-               "sound-fixture/sounds.data, member sounds/damaged_short.ogg)");
+  // (A quarter of a second fits in the page of its headers.) The check
+  // opens an effect as its first play does.
+  const std::string headers = "Cannot load sound sounds/damaged_short.ogg: its Vorbis headers are damaged (package "
+                              "sound-fixture/sounds.data, member sounds/damaged_short.ogg)";
+  EXPECT_FATAL(mixer->play_sound(sound("damaged_short.ogg"), 1, 0.5), headers);
+  EXPECT_FATAL(SDL_mixer_ext::check_sound("sounds/damaged_short.ogg"), headers);
   // A long one is streamed from its first page: the damage is told once it
   // is reached, the channel free again.
   mixer->play_sound(sound("damaged.ogg"), 1, 0.5);

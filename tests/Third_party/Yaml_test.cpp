@@ -518,35 +518,61 @@ TEST(Yaml, ill_formed_utf8_still_reads_back)
 
 TEST(Yaml, keys_that_no_reading_looks_up_are_told_with_the_nearest_known_key)
 {
-  Yaml::Key_record record;
   const std::string text = "name: Bell\n"
                            "lable: [1, 2]\n"
                            "states:\n"
                            "  - {id: a, skni: bell}\n"
                            "odd: {x: 1}\n";
-  // Two parses of one document, each read in part: what either reading
-  // looks up is known.
-  const auto first = parsed(text);
-  record.record(*first);
-  // Not recorded: what a reading of it looks up counts for nothing.
-  parsed(text)->has("odd");
-  first->has("name");
-  first->has("label");
-  (*first)["states"][0]["id"];
-  (*first)["states"][0].has("skin");
-  const auto second = parsed(text);
-  record.record(*second);
-  (*second)["states"];
+  // A parse that no document holds any more may be settled, and tells the
+  // same.
+  for (const bool settled : {false, true})
   {
-    // Not a reader of the engine.
-    const Yaml::Key_record::Pause pause(record);
-    second->has("odd");
+    Yaml::Key_record record;
+    // Two parses of one document, each read in part: what either reading
+    // looks up is known.
+    auto first = parsed(text);
+    record.record(*first);
+    // Not recorded: what a reading of it looks up counts for nothing.
+    parsed(text)->has("odd");
+    first->has("name");
+    first->has("label");
+    (*first)["states"][0]["id"];
+    (*first)["states"][0].has("skin");
+    const auto second = parsed(text);
+    record.record(*second);
+    if (settled)
+    {
+      first.reset();
+      record.settle();
+    }
+    (*second)["states"];
+    {
+      // Not a reader of the engine.
+      const Yaml::Key_record::Pause pause(record);
+      second->has("odd");
+    }
+    std::vector<std::string> messages;
+    for (const auto& unread : record.unread())
+      messages.push_back(unread.fault + " (" + unread.file_line + ")");
+    EXPECT_EQ(messages, (std::vector<std::string>{"lable: unknown key; did you mean label? (read.yaml:2)",
+                                                  "odd: unknown key (read.yaml:5)",
+                                                  "skni: unknown key; did you mean skin? (read.yaml:4)"}))
+      << settled;
+    EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "label", "states"})) << settled;
   }
-  std::vector<std::string> messages;
-  for (const auto& unread : record.unread())
-    messages.push_back(unread.fault + " (" + unread.file_line + ")");
-  EXPECT_EQ(messages, (std::vector<std::string>{"lable: unknown key; did you mean label? (read.yaml:2)",
-                                                "odd: unknown key (read.yaml:5)",
-                                                "skni: unknown key; did you mean skin? (read.yaml:4)"}));
-  EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "label", "states"}));
+  // A document whose every key was looked up is let go when settled: a
+  // later parse that reads less of it leaves nothing unread either.
+  Yaml::Key_record record;
+  const std::string whole_text = "name: Bell\nstates: [{id: a}]\n";
+  auto read_whole = parsed(whole_text);
+  record.record(*read_whole);
+  read_whole->has("name");
+  (*read_whole)["states"][0].has("id");
+  read_whole.reset();
+  record.settle();
+  const auto read_in_part = parsed(whole_text);
+  record.record(*read_in_part);
+  read_in_part->has("name");
+  EXPECT_TRUE(record.unread().empty());
+  EXPECT_EQ(record.asked_at_top("read.yaml"), (std::vector<std::string>{"name", "states"}));
 }

@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/ogg_pages.hpp"
 #include "support/process_io.hpp"
 
 #include "Packer.hpp"
@@ -136,6 +137,14 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
   EXPECT_EQ(IMG_SavePNG_RW(wide.get(), written, 0), 0) << SDL_GetError();
   wide_png.resize(static_cast<std::size_t>(SDL_RWtell(written)));
   SDL_RWclose(written);
+  // A sound of 2 s, which streams: a byte flipped half-way through, in a
+  // page that play reads only as it reaches it.
+  std::ifstream tone(std::string(TAVLIN_TEST_SOUNDS) + "/two_part.ogg", std::ios::binary);
+  std::string damaged_tone((std::istreambuf_iterator<char>(tone)), std::istreambuf_iterator<char>());
+  damaged_tone[damaged_tone.size() / 2] = static_cast<char>(damaged_tone[damaged_tone.size() / 2] ^ 0x5A);
+  const std::string damaged_page = ": its Ogg page at byte "
+                                   + std::to_string(Tavlin::Test::ogg_page_start(damaged_tone, damaged_tone.size() / 2))
+                                   + " is damaged";
   const std::vector<Case> cases = {
     {"images/broken.png", "not a png", "images/broken.png: unreadable PNG (Not a PNG file)"},
     {"images/objects/door.png", bad_checksum, "images/objects/door.png: unreadable PNG (IDAT: CRC error)"},
@@ -168,6 +177,10 @@ TEST(Tavlin_pack, refuses_bad_input_and_writes_no_package)
     {"data/a\x01.txt", "x", "data/a\\x01.txt: the name is not text without control characters, which a member's name must be"},
     {"pack.index", "x", "pack.index: the name is the packer's own, for the mark, the verdict and the index of the pack"},
     {"pack.checked.1.6.0", "x", "pack.checked.1.6.0: the name is the packer's own, for the mark, the verdict and the index of the pack"},
+    // Neither a player nor a check reads every page of a sound: the packer
+    // does, in the words of the play that would reach a damaged one.
+    {"sounds/effects/tone.ogg", damaged_tone, "Cannot load sound sounds/effects/tone.ogg" + damaged_page},
+    {"sounds/musics/tone.ogg", damaged_tone, "Cannot load music sounds/musics/tone.ogg" + damaged_page},
   };
   for (const Case& c : cases)
   {

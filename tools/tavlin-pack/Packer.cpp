@@ -66,6 +66,9 @@ struct Package_set::Record
 {
   Bytes bytes;
   Bytes header;
+  // The member's bytes, which end a plain member's record: written after
+  // the bytes above from where the caller keeps them, not copied.
+  std::span<const std::uint8_t> plain;
 
   void u16(std::uint16_t value)
   {
@@ -166,11 +169,15 @@ void write_file(const std::string& path, const void* bytes, std::size_t size)
   throw Pack_error(path + ": cannot be written (" + std::strerror(written ? errno : error) + ")");
 }
 
+// In one read of its size: a sound of megabytes as fast as the disk gives it.
 Bytes read_file(const std::filesystem::path& path)
 {
   std::ifstream file(path, std::ios::binary);
-  Bytes bytes((std::istreambuf_iterator<char>(file)), std::istreambuf_iterator<char>());
-  if (!file.good() && !file.eof())
+  std::error_code error;
+  const std::uintmax_t size = std::filesystem::file_size(path, error);
+  Bytes bytes(error ? 0 : size);
+  if (!file || error
+      || !file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size())))
     throw Pack_error(path.string() + ": cannot be read");
   return bytes;
 }
@@ -470,20 +477,23 @@ void Package_set::put(std::size_t package, const std::string& member, const Reco
   // The mark, the index's record and the final zero byte are still to
   // come: a package that could not hold them is refused at the member that
   // would carry it past the bound, before anything of it is in place.
-  const std::uint64_t size = m_sizes[package] + record.bytes.size() + m_headers[package].size() + record.header.size()
+  const std::uint64_t length = record.bytes.size() + record.plain.size();
+  const std::uint64_t size = m_sizes[package] + length + m_headers[package].size() + record.header.size()
                              + closing_size;
   if (size > m_largest_package)
     throw Pack_error(member + ": " + Manager::package_file_name(package) + " would hold " + std::to_string(size)
                      + " bytes with it, " + past_bound);
-  for (const std::uint8_t byte : record.bytes)
-    m_mark = (m_mark ^ byte) * 0x100000001b3;
-  m_empty = m_empty && record.bytes.empty();
-  m_sizes[package] += record.bytes.size();
+  for (const std::span<const std::uint8_t> part : {std::span<const std::uint8_t>(record.bytes), record.plain})
+    for (const std::uint8_t byte : part)
+      m_mark = (m_mark ^ byte) * 0x100000001b3;
+  m_empty = m_empty && length == 0;
+  m_sizes[package] += length;
   m_headers[package].insert(m_headers[package].end(), record.header.begin(), record.header.end());
   write(package, record.bytes);
+  write(package, record.plain);
 }
 
-void Package_set::write(std::size_t package, const Bytes& bytes)
+void Package_set::write(std::size_t package, std::span<const std::uint8_t> bytes)
 {
   if (m_data.empty())
   {
@@ -574,20 +584,20 @@ void Package_set::add_member(const std::string& name, const std::vector<std::uin
   // they play (compressed, each play would unpack a copy first, and Ogg
   // Vorbis hardly shrinks); other members are compressed when that saves
   // more than the extra size field.
-  const Bytes block = compress(bytes.data(), bytes.size());
-  if (!startswith(name, "sounds/") && block.size() + 4 < bytes.size())
-  {
-    out.name(name, name + Manager::compressed_marker);
-    out.u32(static_cast<std::uint32_t>(bytes.size()));
-    out.block(block);
-    return put(package_for(name), name, out);
-  }
+  if (!startswith(name, "sounds/"))
+    if (const Bytes block = compress(bytes.data(), bytes.size()); block.size() + 4 < bytes.size())
+    {
+      out.name(name, name + Manager::compressed_marker);
+      out.u32(static_cast<std::uint32_t>(bytes.size()));
+      out.block(block);
+      return put(package_for(name), name, out);
+    }
   if (contains(name, Manager::compressed_marker))
     throw Pack_error(name + ": a member stored plain must not contain \"" + Manager::compressed_marker
                      + "\" in its name");
   out.name(name, name);
   out.u32(static_cast<std::uint32_t>(bytes.size()));
-  out.data(bytes);
+  out.plain = bytes;
   put(package_for(name), name, out);
 }
 

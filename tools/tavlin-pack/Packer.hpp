@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <functional>
 #include <ostream>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -73,7 +74,7 @@ private:
   // Appends the record of a member to a package, refusing it where the
   // package would pass the bound of what the engine reads.
   void put(std::size_t package, const std::string& member, const Record& record);
-  void write(std::size_t package, const std::vector<std::uint8_t>& bytes);
+  void write(std::size_t package, std::span<const std::uint8_t> bytes);
   // The package's index record and its final zero byte.
   std::vector<std::uint8_t> index_record(std::size_t package) const;
 

@@ -23,7 +23,12 @@ namespace Tavlin
 // Where a member's bytes lie in the packages.
 struct Packaged_asset_info
 {
-  std::uint64_t package = 0;
+  // One of the six; as narrow as that, so that the flag below costs the
+  // index of a large game nothing.
+  std::uint32_t package = 0;
+  // Set once its LZ4 block has unpacked to its size: damaged_member()
+  // passes it over.
+  bool unpacked = false;
   // From the start of the package to the LZ4 block or the plain bytes.
   std::uint64_t offset = 0;
   // 0 for plain bytes.
@@ -170,11 +175,12 @@ public:
   std::string near_member(const std::string& name) const;
   static std::string near_member(const std::string& name, const std::vector<std::string>& members);
   bool exists(const std::string& name) const;
-  // Unpacks every LZ4 block of the packages once, in the order of their
-  // bytes: the first that does not give the size its record claims, in the
-  // words of the fatal check that opening it would end in ("LZ4 decompressed
-  // size differs from expected (-3 != 10) (package data/general.data,
-  // member data/init.yaml)"); empty when every one does.
+  // Unpacks every LZ4 block of the packages that has not unpacked whole
+  // since they were indexed, in the order of their bytes: the first that
+  // does not give the size its record claims, in the words of the fatal
+  // check that opening it would end in ("LZ4 decompressed size differs from
+  // expected (-3 != 10) (package data/general.data, member data/init.yaml)");
+  // empty when every one does. What a reading unpacked is not unpacked again.
   std::string damaged_member();
   // A file of the per-user folder; for reading, a symbolic link at its name
   // and a file larger than max_pref_size are refused (a false handle whose

@@ -70,8 +70,9 @@ public:
   // Package members; a missing or undecodable one ends the program.
   static Music load_music(const std::string& name);
   static void delete_music(Music& music);
-  // Ends the program when a play of the sound would, or its member holds a
-  // damaged page anywhere; holds nothing of it after.
+  // Ends the program when the first play of the sound would; holds nothing
+  // of it after. A long Ogg Vorbis effect is opened, not read: a damaged
+  // page later in it ends the play that reaches it.
   static void check_sound(const std::string& name);
   // The effect that an effect channel plays now, or null.
   static const Sound* playing(int channel);

@@ -175,6 +175,12 @@ public:
     // The keys looked up in the top mapping of a document, over every parse
     // of it recorded, in the order first looked up.
     std::vector<std::string> asked_at_top(const std::string& file) const;
+    // Lets go of the parses that no document holds any more, keeping of
+    // them only what unread() and asked_at_top() need: the keys looked up
+    // at the top of each file, and, while some key of a file is unread, its
+    // first parse and the keys looked up in each of its mappings. A reading
+    // of many documents, each read whole, then holds none of them.
+    void settle();
 
     // Look-ups made while one lives are not noted by the record: for a
     // reader of the data that is not the engine's.
@@ -195,14 +201,34 @@ public:
     friend class Node;
     void ask(const Node& mapping, const std::string& key);
     bool m_on = true;
-    // The roots of the documents recorded, and their sources.
+    // The roots of the documents recorded and not settled, and their sources.
     std::vector<std::shared_ptr<const Node>> m_recorded;
     std::vector<std::shared_ptr<Source>> m_sources;
     // The keys looked up in each mapping of them, in the order asked.
     std::unordered_map<const Node*, std::vector<std::string>> m_asked;
     using Asked = std::map<std::string, std::vector<std::string>>;
-    // Adds the keys looked up in each mapping under the node, by path.
+    // Of the parses of a file: the first, and the keys looked up in each
+    // mapping, by path, in the order first asked. Once every key of the
+    // file was looked up, no later parse makes one unread: of a file known
+    // so, the first parse goes, and the keys asked below the top.
+    struct Parses
+    {
+      std::shared_ptr<const Node> first;
+      Asked asked;
+      bool known = false;
+    };
+    std::map<std::string, Parses> m_settled;
+    // The parses recorded and not settled, by file.
+    std::map<std::string, Parses> pending() const;
+    // Every parse of the file: the settled ones, then the later ones.
+    Parses parses_of(const std::string& file, const std::map<std::string, Parses>& later) const;
+    // Adds the keys of each path that the first lacks, in order.
+    static void merge(Asked& into, const Asked& from);
+    // Adds the keys looked up in each mapping under the node, by path, each
+    // once.
     void gather(const Node& node, const std::string& path, Asked& asked) const;
+    // Forgets the look-ups in the mappings under the node.
+    void forget(const Node& node);
     // The keys under the node that the paths' look-ups never asked for.
     static void find_unread(const Node& node, const std::string& path, const Asked& asked,
                             std::vector<Unread>& unread);

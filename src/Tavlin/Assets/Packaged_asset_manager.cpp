@@ -343,7 +343,7 @@ private:
   Packaged_asset_info entry() const
   {
     Packaged_asset_info info;
-    info.package = m_package;
+    info.package = static_cast<std::uint32_t>(m_package);
     return info;
   }
 
@@ -646,7 +646,7 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   const auto found = m_index.find(name);
   if (found == m_index.end())
     return {};
-  const Packaged_asset_info& info = found->second;
+  Packaged_asset_info& info = found->second;
   if (info.compressed_size == 0)
   {
     // Streamed from the package as it is read: what the package holds now
@@ -663,6 +663,7 @@ Packaged_asset Packaged_asset_manager::open(const std::string& name, bool local)
   auto decompressed = std::make_unique_for_overwrite<std::uint8_t[]>(info.size);
   const Member_place place(*this, name);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, decompressed.get(), info.size);
+  info.unpacked = true;
   return Packaged_asset(std::move(decompressed), info.size);
 }
 
@@ -672,7 +673,7 @@ std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& nam
   const auto found = m_index.find(name);
   if (found == m_index.end())
     return std::nullopt;
-  const Packaged_asset_info& info = found->second;
+  Packaged_asset_info& info = found->second;
   check(info.size <= destination.size(), "Packaged asset " + name + " (" + std::to_string(info.size)
                                            + " bytes) does not fit its destination ("
                                            + std::to_string(destination.size()) + " bytes)");
@@ -686,7 +687,10 @@ std::optional<std::uint64_t> Packaged_asset_manager::read(const std::string& nam
           cut_short(package.name(), name, info.offset, info.offset + info.size, package.current_size()));
   }
   else
+  {
     Third_party::lz4_decompress_buffer(stored_bytes(name, info), info.compressed_size, destination.data(), info.size);
+    info.unpacked = true;
+  }
   return info.size;
 }
 
@@ -696,7 +700,7 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
   const std::string key = tile_key(name, x, y, highlight);
   const auto found = m_index.find(key);
   check(found != m_index.end(), "Packaged asset " + key + " not found");
-  const Packaged_asset_info& info = found->second;
+  Packaged_asset_info& info = found->second;
   const auto capacity = static_cast<std::uint64_t>(destination->pitch) * destination->h;
   check(info.width == destination->w && info.height == destination->h && info.size <= capacity,
         "Packaged asset " + key + " (" + std::to_string(info.width) + " x "
@@ -708,6 +712,7 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
   const std::uint8_t* bytes = stored_bytes(key, info);
   const Member_place place(*this, key);
   Third_party::lz4_decompress_buffer(bytes, info.compressed_size, destination->pixels, info.size);
+  info.unpacked = true;
 }
 
 std::string Packaged_asset_manager::not_found(const std::string& name) const
@@ -760,24 +765,27 @@ bool Packaged_asset_manager::exists(const std::string& name) const
 std::string Packaged_asset_manager::damaged_member()
 {
   using Entry = std::pair<const std::string, Packaged_asset_info>;
-  std::vector<const Entry*> blocks;
-  for (const Entry& entry : m_index)
-    if (entry.second.compressed_size != 0)
+  std::vector<Entry*> blocks;
+  for (Entry& entry : m_index)
+    if (entry.second.compressed_size != 0 && !entry.second.unpacked)
       blocks.push_back(&entry);
   std::sort(blocks.begin(), blocks.end(), [](const Entry* a, const Entry* b) {
     return std::tie(a->second.package, a->second.offset) < std::tie(b->second.package, b->second.offset);
   });
   // One buffer for all, as large as the largest: each is bounded.
   std::vector<std::uint8_t> unpacked;
-  for (const Entry* block : blocks)
+  for (Entry* block : blocks)
   {
-    const Packaged_asset_info& info = block->second;
+    Packaged_asset_info& info = block->second;
     if (unpacked.size() < info.size)
       unpacked.resize(info.size);
+    if (m_decode_trace)
+      m_decode_trace(block->first);
     const std::string fault = Third_party::lz4_decompress_fault(stored_bytes(block->first, info),
                                                                 info.compressed_size, unpacked.data(), info.size);
     if (!fault.empty())
       return fault + " (package " + package_path(m_folder, info.package) + ", member " + block->first + ")";
+    info.unpacked = true;
   }
   return {};
 }

@@ -292,8 +292,10 @@ void Game_check::read_whole_game()
       look_over([&] { collect_names(); });
       look_over([&] { decode_sounds_read(); });
       // The pictures that only this room held go before the next is read,
-      // as they go when a game changes rooms.
+      // as they go when a game changes rooms, and so do its documents, but
+      // for what the keys of the whole game are checked against.
       Third_party::SDL::clear_managers();
+      m_keys.settle();
     }
   m_room_read.clear();
   // Documents that no room lists: inventory objects, phone numbers'
@@ -310,6 +312,7 @@ void Game_check::read_whole_game()
           m_entities_cut.insert(document.second);
         io.read_carried(document.first, document.second);
       });
+  m_keys.settle();
   m_mistakes_in_reading = m_mistakes.size();
   for (const auto& part : std::initializer_list<std::function<void()>>{
          [&] { collect_names(); }, [&] { decode_sounds_read(); }, [&] { collect_names_of_whole_game(); },

@@ -62,14 +62,15 @@ int Game_check::run(const std::string& folder)
     std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), mistake.what());
     return 1;
   }
+  const Report report = whole_game(packages);
   // A member that does not unpack as its record claims would stop any
-  // reading of it, and play where the game opens it.
+  // reading of it, and play where the game opens it: then what the check
+  // read tells nothing. Those that it unpacked are not unpacked again.
   if (const std::string damage = packages.damaged_member(); !damage.empty())
   {
     std::fprintf(stderr, "Tavlin: no game to check in %s: %s\n", folder.c_str(), damage.c_str());
     return 1;
   }
-  const Report report = whole_game(packages);
   for (const std::string& mistake : report.mistakes)
     std::printf("%s\n", mistake.c_str());
   for (const std::string& warning : report.warnings)

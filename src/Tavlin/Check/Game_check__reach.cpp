@@ -16,7 +16,9 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <memory>
+#include <numeric>
 #include <optional>
 
 namespace Tavlin
@@ -55,9 +57,12 @@ std::optional<Point> point_written(const Node& node)
   return Point(to_double(node[0].string()), to_double(node[1].string()));
 }
 
-// The parts of a room's walkable ground, numbered from 1 as points on them
-// are asked for: each part is filled once, over the pixels of the ground
-// map that join it four ways.
+// The parts of a room's walkable ground that no ground joins, as walks
+// find them: the components of the ground's graph, joined once per map. A
+// point on the ground lies on the part that a walk from it takes: that of
+// the element of the graph it snaps to, when it lies that near, else that of
+// the nearest vertex it sees across the ground. Numbered from 1 as they are
+// asked for; a point from which no walk leads is a part of its own.
 class Ground_parts
 {
 public:
@@ -75,41 +80,70 @@ public:
     const int y = point.Y();
     if (x < 0 || y < 0 || x >= m_width || y >= m_height || !m_ground->is_ground_point(point))
       return 0;
-    if (m_parts.empty())
-      m_parts.assign(std::size_t(m_width) * std::size_t(m_height), 0);
-    if (m_parts[index(x, y)] == 0)
-      fill(x, y, ++m_count);
-    return m_parts[index(x, y)];
+    const Vertex_handle vertex = walked_from(point);
+    if (vertex.is_null())
+      return ++m_count;
+    if (m_parents.empty())
+      join_components();
+    int& part = m_numbers[root(vertex.value())];
+    if (part == 0)
+      part = ++m_count;
+    return part;
   }
 
 private:
-  std::size_t index(int x, int y) const { return std::size_t(y) * std::size_t(m_width) + std::size_t(x); }
+  using Map = Component::Ground_map;
+  using Vertex_handle = Map::Vertex_handle;
 
-  void fill(int x, int y, int part)
+  // The vertex of the graph whose part a walk from the point takes; none
+  // when it sees none.
+  Vertex_handle walked_from(const Point& point) const
   {
-    std::vector<std::pair<int, int>> pending{{x, y}};
-    m_parts[index(x, y)] = part;
-    while (!pending.empty())
+    const Map::Graph& graph = m_ground->graph();
+    const Map::Neighbor_query nearest = m_ground->closest_simplex(point);
+    if (nearest.distance < Map::snap_distance)
+      return nearest.edge.is_null() ? nearest.vertex : graph.source(nearest.edge);
+    std::vector<std::pair<double, std::size_t>> by_distance;
+    for (std::size_t i = 0; i < graph.vertices_size(); ++i)
+      by_distance.emplace_back(distance(point, graph[Vertex_handle(i)].point), i);
+    std::sort(by_distance.begin(), by_distance.end());
+    for (const auto& [far, i] : by_distance)
     {
-      const auto [px, py] = pending.back();
-      pending.pop_back();
-      for (const auto& [dx, dy] : {std::pair{1, 0}, std::pair{-1, 0}, std::pair{0, 1}, std::pair{0, -1}})
-      {
-        const int nx = px + dx;
-        const int ny = py + dy;
-        if (nx < 0 || ny < 0 || nx >= m_width || ny >= m_height || m_parts[index(nx, ny)] != 0
-            || !m_ground->is_ground_point(Point(nx, ny)))
-          continue;
-        m_parts[index(nx, ny)] = part;
-        pending.emplace_back(nx, ny);
-      }
+      const Vertex_handle vertex(i);
+      const Point& corner = graph[vertex].point;
+      const Point middle((point.x() + corner.x()) / 2, (point.y() + corner.y()) / 2);
+      if (m_ground->is_ground_point(middle)
+          && !m_ground->intersects_border(graph, Segment(point, corner),
+                                          [&](Map::Edge_handle edge) { return graph.is_end(edge, vertex); }))
+        return vertex;
     }
+    return {};
+  }
+
+  void join_components()
+  {
+    const Map::Graph& graph = m_ground->graph();
+    m_parents.resize(graph.vertices_size());
+    std::iota(m_parents.begin(), m_parents.end(), std::size_t(0));
+    for (std::size_t j = 0; j < graph.edges_size(); ++j)
+      if (const Map::Edge_handle edge(j); !graph.source(edge).is_null())
+        m_parents[root(graph.source(edge).value())] = root(graph.target(edge).value());
+  }
+
+  std::size_t root(std::size_t vertex)
+  {
+    while (m_parents[vertex] != vertex)
+      vertex = m_parents[vertex] = m_parents[m_parents[vertex]];
+    return vertex;
   }
 
   std::shared_ptr<const Component::Ground_map> m_ground;
   int m_width;
   int m_height;
-  std::vector<int> m_parts;
+  // Each vertex's parent in the joining of the components, and the number
+  // of the part that each component's root stands for.
+  std::vector<std::size_t> m_parents;
+  std::map<std::size_t, int> m_numbers;
   int m_count = 0;
 };
 
@@ -139,12 +173,10 @@ parts_of_room(std::shared_ptr<Ground_parts> parts, std::shared_ptr<const Compone
   };
 }
 
-// A room's ground map loaded again from its mask, without the graph that
-// only walking needs.
+// A room's ground map loaded again, with its graph.
 std::shared_ptr<const Component::Ground_map> loaded_ground(const std::string& mask)
 {
-  return std::make_shared<const Component::Ground_map>("background", "ground_map",
-                                                       Third_party::SDL::load_surface(mask), 0, 0);
+  return std::make_shared<const Component::Ground_map>("background", "ground_map", mask, 0, 0, [] {});
 }
 
 std::string written(const Point& point)

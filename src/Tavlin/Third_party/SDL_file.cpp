@@ -160,14 +160,6 @@ Asset open(const std::string& path, bool write, bool follow_link, std::string& r
 }
 #endif
 
-Asset open(const void* data, std::uint64_t size)
-{
-  // SDL measures memory streams in int.
-  if (size > INT_MAX)
-    return Asset{};
-  return sized(SDL_RWFromConstMem(data, static_cast<int>(size)));
-}
-
 // A stream that never opened reads, writes and seeks nothing.
 
 std::uint64_t read(Asset asset, void* destination, std::uint64_t count)
@@ -570,22 +562,28 @@ int window_close(SDL_RWops* stream)
 
 namespace
 {
-// Bytes in memory that a stream owns.
+// Bytes in memory that a stream owns, or that its caller keeps alive.
 class Owned_bytes : public Byte_source
 {
 public:
   Owned_bytes(std::unique_ptr<std::uint8_t[]> bytes, std::uint64_t size)
-    : m_bytes(std::move(bytes))
+    : m_bytes(bytes.get())
+    , m_owned(std::move(bytes))
+    , m_size(size)
+  {
+  }
+  Owned_bytes(const void* bytes, std::uint64_t size)
+    : m_bytes(static_cast<const std::uint8_t*>(bytes))
     , m_size(size)
   {
   }
   std::uint64_t read(std::uint64_t offset, std::span<std::uint8_t> into) const override
   {
     const std::uint64_t count = offset < m_size ? std::min<std::uint64_t>(into.size(), m_size - offset) : 0;
-    std::memcpy(into.data(), m_bytes.get() + offset, count);
+    std::memcpy(into.data(), m_bytes + offset, count);
     return count;
   }
-  const std::uint8_t* memory() const override { return m_bytes.get(); }
+  const std::uint8_t* memory() const override { return m_bytes; }
   const std::string& name() const override
   {
     static const std::string bytes_in_memory = "bytes in memory";
@@ -593,7 +591,8 @@ public:
   }
 
 private:
-  std::unique_ptr<std::uint8_t[]> m_bytes;
+  const std::uint8_t* m_bytes;
+  std::unique_ptr<std::uint8_t[]> m_owned;
   std::uint64_t m_size;
 };
 } // namespace
@@ -620,6 +619,14 @@ Asset open(std::shared_ptr<const Byte_source> source, std::uint64_t offset, std:
   stream->type = SDL_RWOPS_UNKNOWN;
   stream->hidden.unknown.data1 = new Window{std::move(source), offset, size};
   return sized(stream);
+}
+
+Asset open(const void* data, std::uint64_t size)
+{
+  // SDL measures its memory streams in int: more is read through a window.
+  if (size > INT_MAX)
+    return open(std::make_shared<Owned_bytes>(data, size), 0, size);
+  return sized(SDL_RWFromConstMem(data, static_cast<int>(size)));
 }
 
 std::string folder_fault(const std::string& path)

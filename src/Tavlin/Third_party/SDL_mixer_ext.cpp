@@ -34,9 +34,22 @@ int milliseconds(double seconds)
   return static_cast<int>(std::clamp(seconds, 0.0, 2e6) * 1000);
 }
 
+// Samples a channel mixes at a time: 46 ms of sound. On the dummy driver,
+// which plays nothing, a short buffer costs nothing, and closing the device
+// waits for the audio thread to sleep out the buffer it mixed and then two
+// buffers' time more for a drain that nobody hears: 6 ms of sound there make
+// that wait a seventh of it.
+constexpr int mixed_samples = 2048;
+constexpr int mixed_samples_in_silence = 256;
+
 bool open_audio()
 {
-  return Mix_OpenAudio(44100, AUDIO_S16LSB, 2, 2048) == 0;
+  // As the mixer starts the audio subsystem, so that the driver is known.
+  if (!SDL_WasInit(SDL_INIT_AUDIO) && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0)
+    return false;
+  const char* driver = SDL_GetCurrentAudioDriver();
+  const bool silent = driver != nullptr && std::string_view(driver) == "dummy";
+  return Mix_OpenAudio(44100, AUDIO_S16LSB, 2, silent ? mixed_samples_in_silence : mixed_samples) == 0;
 }
 
 // Without a sound card, ALSA writes lines of its own to the standard error
@@ -212,11 +225,19 @@ void SDL_mixer_ext::check_sound(const std::string& name)
 {
   Packaged_asset asset = open_sound(name);
   const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
-  std::string fault;
-  if (is_ogg(asset) && Vorbis_decoder::open(asset.base(), true, fault) != nullptr)
-    return;
-  // Not Ogg Vorbis: decoded whole as a play decodes it.
-  asset.seek(0);
+  if (is_ogg(asset))
+  {
+    std::string fault;
+    const auto decoder = Vorbis_decoder::open(asset.base(), false, fault);
+    // As its first play: a long one streams, and tells a damaged page when
+    // it reaches it (the packer refuses one that it packs); a short one is
+    // decoded whole, which a damaged page stops.
+    if (decoder != nullptr
+        && (decoder->length() > short_effect_seconds || Vorbis_decoder::fault(asset.base()).empty()))
+      return;
+    asset.seek(0);
+  }
+  // Damaged, or not Ogg Vorbis: decoded whole as a play decodes it.
   Mix_FreeChunk(decode_sound(name, asset));
 }
 

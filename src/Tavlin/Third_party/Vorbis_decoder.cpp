@@ -55,21 +55,36 @@ const char* vorbis_fault(int code)
 // Where the first Ogg page of source that is not whole begins, or -1 when
 // whole pages fill its bytes: libogg verifies every page's checksum. The
 // decoder itself would take a damaged page for the end of the stream, or
-// decode around it, and say nothing. The source keeps its position.
+// decode around it, and say nothing. The source keeps its position. Its
+// bytes go through a buffer of a page's largest size, never all at once.
 Sint64 first_broken_page(SDL_RWops* source)
 {
+  constexpr std::size_t chunk = 64 << 10;
   const Sint64 kept = SDL_RWtell(source);
   const Sint64 size = SDL_RWsize(source);
   ogg_sync_state sync;
   ogg_sync_init(&sync);
-  char* buffer = ogg_sync_buffer(&sync, static_cast<long>(size));
   SDL_RWseek(source, 0, RW_SEEK_SET);
-  const std::size_t read = buffer != nullptr ? SDL_RWread(source, buffer, 1, std::size_t(size)) : 0;
-  ogg_sync_wrote(&sync, static_cast<long>(read));
   Sint64 whole = 0;
   ogg_page page;
-  for (long step = 0; (step = ogg_sync_pageseek(&sync, &page)) > 0;)
-    whole += step;
+  for (;;)
+  {
+    const long step = ogg_sync_pageseek(&sync, &page);
+    if (step > 0)
+      whole += step;
+    // Bytes skipped: no whole page begins there.
+    else if (step < 0)
+      break;
+    else
+    {
+      // The page goes on past the bytes read so far, if there are more.
+      char* buffer = ogg_sync_buffer(&sync, static_cast<long>(chunk));
+      const std::size_t read = buffer != nullptr ? SDL_RWread(source, buffer, 1, chunk) : 0;
+      if (read == 0)
+        break;
+      ogg_sync_wrote(&sync, static_cast<long>(read));
+    }
+  }
   ogg_sync_clear(&sync);
   SDL_RWseek(source, kept, RW_SEEK_SET);
   return whole == size ? -1 : whole;

@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <map>
 #include <optional>
+#include <set>
 #include <string_view>
 #include <utility>
 
@@ -327,6 +328,13 @@ const Kind* innermost_of(const Fatal_place* place)
     if (const auto* found = dynamic_cast<const Kind*>(place))
       return found;
   return nullptr;
+}
+
+// Adds a key that the list lacks, after the others.
+void add_key_once(std::vector<std::string>& keys, const std::string& key)
+{
+  if (std::find(keys.begin(), keys.end(), key) == keys.end())
+    keys.push_back(key);
 }
 } // namespace
 
@@ -720,9 +728,7 @@ void Yaml::Key_record::ask(const Node& mapping, const std::string& key)
 {
   if (!m_on)
     return;
-  std::vector<std::string>& keys = m_asked[&mapping];
-  if (std::find(keys.begin(), keys.end(), key) == keys.end())
-    keys.push_back(key);
+  add_key_once(m_asked[&mapping], key);
 }
 
 Yaml::Key_record::Pause::Pause(Key_record& record)
@@ -742,12 +748,73 @@ void Yaml::Key_record::gather(const Node& node, const std::string& path, Asked& 
   {
     auto& keys = asked[path];
     if (const auto found = m_asked.find(&node); found != m_asked.end())
-      keys.insert(keys.end(), found->second.begin(), found->second.end());
+      for (const std::string& key : found->second)
+        add_key_once(keys, key);
   }
   for (const auto& [key, child] : node.m_entries)
     gather(*child, path + "/" + key, asked);
   for (std::size_t i = 0; i < node.m_items.size(); ++i)
     gather(*node.m_items[i], path + "/" + std::to_string(i), asked);
+}
+
+void Yaml::Key_record::forget(const Node& node)
+{
+  m_asked.erase(&node);
+  for (const auto& entry : node.m_entries)
+    forget(*entry.second);
+  for (const auto& item : node.m_items)
+    forget(*item);
+}
+
+void Yaml::Key_record::settle()
+{
+  std::vector<std::shared_ptr<const Node>> held;
+  std::set<std::string> settled;
+  for (std::shared_ptr<const Node>& root : m_recorded)
+  {
+    // A document still open may be read on.
+    if (root.use_count() > 1)
+    {
+      held.push_back(std::move(root));
+      continue;
+    }
+    const std::string& file = root->m_source->file;
+    Parses& parses = m_settled[file];
+    gather(*root, "", parses.asked);
+    // Nothing asks the nodes of a parse that no document holds: their
+    // addresses may be a later parse's.
+    forget(*root);
+    settled.insert(file);
+    if (!parses.first && !parses.known)
+      parses.first = std::move(root);
+  }
+  m_recorded = std::move(held);
+  for (const std::string& file : settled)
+  {
+    Parses& parses = m_settled[file];
+    std::vector<Unread> unread;
+    if (!parses.known)
+      find_unread(*parses.first, "", parses.asked, unread);
+    if (!unread.empty())
+      continue;
+    parses.known = true;
+    parses.first.reset();
+    std::erase_if(parses.asked, [](const auto& keys) { return !keys.first.empty(); });
+  }
+  std::erase_if(m_sources, [](const std::shared_ptr<Source>& source) { return source.use_count() == 1; });
+}
+
+std::map<std::string, Yaml::Key_record::Parses> Yaml::Key_record::pending() const
+{
+  std::map<std::string, Parses> parses;
+  for (const auto& root : m_recorded)
+  {
+    Parses& of_file = parses[root->m_source->file];
+    gather(*root, "", of_file.asked);
+    if (!of_file.first)
+      of_file.first = root;
+  }
+  return parses;
 }
 
 void Yaml::Key_record::find_unread(const Node& node, const std::string& path, const Asked& asked,
@@ -773,29 +840,50 @@ void Yaml::Key_record::find_unread(const Node& node, const std::string& path, co
     find_unread(*node.m_items[i], path + "/" + std::to_string(i), asked, unread);
 }
 
+void Yaml::Key_record::merge(Asked& into, const Asked& from)
+{
+  for (const auto& [path, keys] : from)
+  {
+    std::vector<std::string>& merged = into[path];
+    for (const std::string& key : keys)
+      add_key_once(merged, key);
+  }
+}
+
+Yaml::Key_record::Parses Yaml::Key_record::parses_of(const std::string& file,
+                                                     const std::map<std::string, Parses>& later) const
+{
+  Parses whole;
+  for (const auto* parses : {&m_settled, &later})
+    if (const auto found = parses->find(file); found != parses->end())
+    {
+      whole.known = whole.known || found->second.known;
+      if (!whole.first)
+        whole.first = found->second.first;
+      merge(whole.asked, found->second.asked);
+    }
+  return whole;
+}
+
 std::vector<std::string> Yaml::Key_record::asked_at_top(const std::string& file) const
 {
-  std::vector<std::string> asked;
-  for (const auto& root : m_recorded)
-    if (const auto found = m_asked.find(root.get()); root->m_source->file == file && found != m_asked.end())
-      for (const std::string& key : found->second)
-        if (std::find(asked.begin(), asked.end(), key) == asked.end())
-          asked.push_back(key);
-  return asked;
+  const Parses whole = parses_of(file, pending());
+  const auto top = whole.asked.find("");
+  return top != whole.asked.end() ? top->second : std::vector<std::string>{};
 }
 
 std::vector<Yaml::Key_record::Unread> Yaml::Key_record::unread() const
 {
-  std::map<std::string, std::vector<const Node*>> parses;
-  for (const auto& root : m_recorded)
-    parses[root->m_source->file].push_back(root.get());
+  const std::map<std::string, Parses> later = pending();
+  std::set<std::string> files;
+  for (const auto* parses : {&m_settled, &later})
+    for (const auto& entry : *parses)
+      files.insert(entry.first);
   std::vector<Unread> unread;
-  for (const auto& [file, roots] : parses)
+  for (const std::string& file : files)
   {
-    Asked asked;
-    for (const Node* root : roots)
-      gather(*root, "", asked);
-    find_unread(*roots.front(), "", asked, unread);
+    if (const Parses whole = parses_of(file, later); !whole.known)
+      find_unread(*whole.first, "", whole.asked, unread);
   }
   return unread;
 }
