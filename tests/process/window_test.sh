@@ -14,7 +14,16 @@
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
 #     with the change, and no X error ends it first.
-# Usage: window_test.sh play|destroyed PROGRAM | window_test.sh fatal|fatal_signal PROGRAM PACK TREE
+#   closed PROGRAM PACK STARTER: under a window manager, a game that saves
+#     as it starts and plays on (made from the starter game by
+#     saving_game.sh), its window closed with Alt+F4: its end keeps the
+#     progress as Quit keeps it (way_out_keeps_progress).
+#   display_killed PROGRAM PACK STARTER: the same game, whose client another
+#     program kills (the display's connection breaks): it ends as when its
+#     window is closed, not by the X library's own end.
+# Usage: window_test.sh play|destroyed PROGRAM
+#        window_test.sh fatal|fatal_signal PROGRAM PACK TREE
+#        window_test.sh closed|display_killed PROGRAM PACK STARTER
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
 bound=${WINDOW_TEST_SECONDS:-90}
@@ -22,7 +31,7 @@ bound=${WINDOW_TEST_SECONDS:-90}
 mode=$1
 program=$2
 tools=(Xvfb import xdotool xwininfo xprop xdpyinfo od)
-[[ $mode == destroyed ]] && tools+=(openbox)
+[[ $mode == destroyed || $mode == closed ]] && tools+=(openbox)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
@@ -32,6 +41,7 @@ width=1280
 height=1024
 
 source "$(dirname "$0")/temporary.sh"
+source "$(dirname "$0")/saving_game.sh"
 make_temporary work -d
 trap 'stop_display; rm -rf "$work"' EXIT
 # A home of the program's own, holding a file of the player's; whatever
@@ -126,7 +136,7 @@ start() {
   pid=$!
 }
 
-# SDL turns SIGTERM into a quit event, as when the window is closed.
+# The engine ends a game in play on SIGTERM as when its window is closed.
 close() {
   kill -TERM "$pid"
   wait "$pid"
@@ -285,6 +295,31 @@ destroyed() {
   echo "passed: a window destroyed by another program ends the game, its settings written"
 }
 
+# The ways out of a game that saves as it starts: its window closed by the
+# window manager, and its client killed.
+close_window() {
+  find_window || fail "no window to close"
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool key alt+F4
+}
+kill_client() {
+  find_window || fail "no window whose client to kill"
+  xdotool windowkill "$window"
+}
+keeps_progress() {
+  local way=$1 what=$2 manager
+  [[ -x $work/game/tavlin ]] || make_saving_game "$work/game" "$program" "$3" "$4" $'      - save: []\n' ||
+    fail "the game was not made"
+  openbox >"$work/openbox.log" 2>&1 &
+  manager=$!
+  make_temporary XDG_DATA_HOME -d -p "$work"
+  export XDG_DATA_HOME
+  folder=$XDG_DATA_HOME/brennix/starter-game
+  way_out_keeps_progress "$work/game/tavlin" "$way"
+  kill "$manager"
+  echo "passed: $what keeps the progress"
+}
+
 # The box's window, found by its title (whose UTF-8 text xdotool does not
 # read); sets box.
 find_box() {
@@ -360,6 +395,8 @@ for attempt in 1 2 3; do
         fatal) fatal "$@" ;;
         fatal_signal) fatal_signal "$@" ;;
         destroyed) destroyed ;;
+        closed) keeps_progress close_window "a window closed" "$3" "$4" ;;
+        display_killed) keeps_progress kill_client "a broken display" "$3" "$4" ;;
         *) fail "unknown mode $mode" ;;
       esac
     )

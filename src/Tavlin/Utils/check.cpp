@@ -1,5 +1,7 @@
 #include <Tavlin/Utils/check.hpp>
 
+#include <Tavlin/Third_party/Process_end.hpp>
+
 #include <SDL.h>
 
 #include <csignal>
@@ -64,11 +66,11 @@ void show_over_window(const std::string& message)
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0
       || std::strcmp(driver, "offscreen") == 0)
     return;
-  // SDL turns SIGTERM and SIGINT into a quit event, which nobody reads
-  // while the box waits: the program ends on them at once, as closing the
-  // box ends it. Its message is already on the error stream.
+  // The signals that ask for the end would be read by a frame, and none
+  // runs while the box waits: the program ends on them at once, as closing
+  // the box ends it. Its message is already on the error stream.
   lead_own_group();
-  for (const int ending : {SIGTERM, SIGINT})
+  for (const int ending : {SIGTERM, SIGINT, SIGHUP})
     std::signal(ending, end_at_once);
   // The window waits for its title to be shown; the box needs it now.
   SDL_ShowWindow(fatal_window);
@@ -156,6 +158,8 @@ void check_impl(const char* file, int line, const std::string& fault)
   else
     std::fprintf(stderr, "Tavlin: fatal error: %s\n", message.c_str());
   std::fflush(stderr);
+  // Nothing of the game is written now: what it holds may be what failed.
+  Third_party::Process_end::failing();
   show_over_window(message);
   std::exit(1);
 }
