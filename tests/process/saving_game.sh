@@ -31,7 +31,8 @@ saved_time() {
   sed -n 's/^time: //p' "$folder/save_auto.yaml" 2>/dev/null
 }
 
-# way_out_run GAME WAY [LIMIT]: starts GAME (its errors in $work/errors), waits
+# way_out_run GAME WAY [LIMIT]: starts GAME (after the words of the array
+# run_as, if any, which must end by running it; its errors in $work/errors), waits
 # until it has saved as it starts (the autosave's time changed or, under the
 # file-size limit LIMIT, its failure told), then runs the command WAY with
 # the game's process id as its last argument, and waits for the end; sets
@@ -47,9 +48,9 @@ way_out_run() {
   # SIGINT stays as a terminal's Ctrl+C sends it, not ignored as in a job of
   # a shell without job control.
   if [[ -n $limit ]]; then
-    prlimit --fsize="$limit:$limit" env --default-signal=INT "$game" 2>"$work/errors.pipe" >/dev/null &
+    prlimit --fsize="$limit:$limit" env --default-signal=INT "${run_as[@]}" "$game" 2>"$work/errors.pipe" >/dev/null &
   else
-    env --default-signal=INT "$game" 2>"$work/errors.pipe" >/dev/null &
+    env --default-signal=INT "${run_as[@]}" "$game" 2>"$work/errors.pipe" >/dev/null &
   fi
   pid=$!
   deadline=$((SECONDS + ${bound:-60}))

@@ -10,6 +10,10 @@
 #   sigterm|sigint|sighup PROGRAM PACK STARTER: a game that saves as it
 #     starts and plays on, ended by the signal: its end keeps the progress as
 #     Quit keeps it (way_out_keeps_progress in saving_game.sh).
+#   no_audio_thread PROGRAM PACK STARTER: that game started where no thread
+#     can be made (prlimit --nproc, as a user other than root, whom the
+#     limit does not bind), so that no sound output opens, not even a
+#     silent one: it says so in one line and plays without sound.
 #   two_copies PROGRAM PACK STARTER: two copies on one per-user folder, in
 #     the orderings that lost saves: the copy that holds the folder writes,
 #     the other writes nothing, says so and ends with the status 1, whatever the other does (plays
@@ -100,6 +104,26 @@ EOF
     send() { kill "-${signal^^}" "$1"; }
     way_out_keeps_progress "$work/game/tavlin" send
     echo "passed: SIG${signal^^} keeps the progress"
+    ;;
+  no_audio_thread)
+    make_saving_game "$work/game" "$program" "$pack" "$starter" $'      - save: []\n' || fail "the game was not made"
+    fresh_folder
+    run_as=(prlimit --nproc=1)
+    if [[ $(id -u) -eq 0 ]]; then
+      run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups "${run_as[@]}")
+      "${run_as[@]}" true 2>/dev/null || { echo "skipped: root cannot become user 65534 here"; exit 77; }
+      # User 65534 passes through the test's folder to the game and its own.
+      chmod 711 "$work"
+      chown -R 65534:65534 "$XDG_DATA_HOME"
+    fi
+    # The sanitizers' leak check needs a thread of its own at the end.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    send() { kill -TERM "$1"; }
+    way_out_run "$work/game/tavlin" send
+    [[ $status -eq 0 && $errors != *"fatal error"* ]] || fail "exit status $status: $errors"
+    [[ $(grep -c "^Tavlin: no sound device (.*); playing without sound$" <<<"$errors") -eq 1 ]] ||
+      fail "not one line of the missing sound: $errors"
+    echo "passed: without a thread for the sound, the game plays silent"
     ;;
   two_copies)
     make_game a
