@@ -30,4 +30,23 @@ inline void put(const std::filesystem::path& path, const std::string& text)
   std::ofstream(path, std::ios::binary) << text;
 }
 
+// The working folder is another while it lives, then the one before again:
+// a test of relative paths looks at a folder of its own, not at whatever
+// the folder it was started in holds.
+class Working_folder
+{
+public:
+  explicit Working_folder(const std::filesystem::path& folder)
+    : m_before(std::filesystem::current_path())
+  {
+    std::filesystem::current_path(folder);
+  }
+  ~Working_folder() { std::filesystem::current_path(m_before); }
+  Working_folder(const Working_folder&) = delete;
+  Working_folder& operator=(const Working_folder&) = delete;
+
+private:
+  std::filesystem::path m_before;
+};
+
 } // namespace Tavlin::Test
