@@ -10,6 +10,9 @@
 #     with status 1 (the game is made as in lost_room.sh).
 #   fatal_signal PROGRAM PACK TREE: SIGTERM, then SIGINT, sent while that
 #     box is up end the program at once with status 1.
+#   fatal_wide PROGRAM PACK TREE: the same box for a message of hundreds of
+#     characters (a room of a very long name) is wrapped to fit the screen,
+#     never cut at its sides.
 #   destroyed PROGRAM: under a window manager, Alt+Enter takes the game out
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
@@ -22,7 +25,7 @@
 #     program kills (the display's connection breaks): it ends as when its
 #     window is closed, not by the X library's own end.
 # Usage: window_test.sh play|destroyed PROGRAM
-#        window_test.sh fatal|fatal_signal PROGRAM PACK TREE
+#        window_test.sh fatal|fatal_signal|fatal_wide PROGRAM PACK TREE
 #        window_test.sh closed|display_killed PROGRAM PACK STARTER
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
@@ -327,11 +330,12 @@ find_box() {
   [[ -n $box ]]
 }
 
-# Starts the game that stops on a fatal error, and waits for its box.
+# Starts the game that stops on a fatal error (lost_room.sh, its room named
+# ROOM if given), and waits for its box.
 start_fatal() {
   # shellcheck source=lost_room.sh
   source "$(dirname "$0")/lost_room.sh"
-  [[ -x $work/tavlin ]] || make_lost_room_game "$work" "$program" "$3" "$4" || fail "the game was not made"
+  [[ -x $work/tavlin ]] || make_lost_room_game "$work" "$program" "$3" "$4" "${5:-}" || fail "the game was not made"
   start "$work/tavlin"
   wait_for "message box" find_box
 }
@@ -370,6 +374,20 @@ fatal() {
   echo "passed: the message in a box over the game's window"
 }
 
+fatal_wide() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW room
+  room=$(printf 'cellar_%.0s' {1..60})
+  start_fatal "$@" "${room}end"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  ((X >= 0 && X + WIDTH <= width && Y >= 0 && Y + HEIGHT <= height)) ||
+    fail "the box at $X, $Y, $WIDTH x $HEIGHT does not fit the screen of $width x $height"
+  xdotool windowfocus --sync "$box" key Return
+  local status
+  wait_for_end "the box was closed"
+  [[ $status -eq 1 ]] || fail "exit status $status after the box, expected 1"
+  echo "passed: a box of a long message fits the screen ($WIDTH x $HEIGHT)"
+}
+
 fatal_signal() {
   local ending status
   for ending in TERM INT; do
@@ -394,6 +412,7 @@ for attempt in 1 2 3; do
         play) play ;;
         fatal) fatal "$@" ;;
         fatal_signal) fatal_signal "$@" ;;
+        fatal_wide) fatal_wide "$@" ;;
         destroyed) destroyed ;;
         closed) keeps_progress close_window "a window closed" "$3" "$4" ;;
         display_killed) keeps_progress kill_client "a broken display" "$3" "$4" ;;

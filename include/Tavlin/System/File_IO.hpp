@@ -97,8 +97,9 @@ private:
   // in a game with menus, not at its end panel, and at a moment that a
   // save can carry on: not in a cutscene, nor while an action of the
   // player runs (the status locked), nor between a room asked for and its
-  // reading. A save then keeps where the steps stand, not the steps still
-  // to run, so the last save is kept as it is.
+  // reading, nor before a character is the player. A save then keeps where
+  // the steps stand, not the steps still to run, so the last save is kept
+  // as it is.
   bool autosaves_at_close();
   // After a load refused, the music that the menus stopped for it fades
   // back in.

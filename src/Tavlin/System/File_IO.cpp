@@ -204,8 +204,8 @@ bool File_IO::autosaves_at_close()
   const auto in = [&](Status s) { return game_status->is(Status::pause) ? game_status->was(s) : game_status->is(s); };
   const bool at_end = in(Status::in_menu) && m_content.value<Text>("Game", "current_menu", std::string()) == "End";
   return !signal("Game", "no_menu") && !at_end && !in(Status::cutscene) && !in(Status::locked)
-         && !m_content.request<Component::Base>("Game", "new_room")
-         && m_content.request<Text>("Game", "current_room");
+         && !m_content.request<Component::Base>("Game", "new_room") && m_content.request<Text>("Game", "current_room")
+         && m_content.request<Text>("Player", "name");
 }
 
 } // namespace Tavlin::System
