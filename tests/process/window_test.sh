@@ -366,12 +366,16 @@ fatal() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ((box_x > X && box_x < X + WIDTH && box_y > Y && box_y < Y + HEIGHT)) ||
     fail "the box ($box_x, $box_y) is not over the window at $X, $Y, $WIDTH x $HEIGHT"
-  # Return presses the box's one button; the program then ends.
+  close_box
+  echo "passed: the message in a box over the game's window"
+}
+
+# Return presses the box's one button; the program then ends, with 1.
+close_box() {
   xdotool windowfocus --sync "$box" key Return
   local status
   wait_for_end "the box was closed"
   [[ $status -eq 1 ]] || fail "exit status $status after the box, expected 1"
-  echo "passed: the message in a box over the game's window"
 }
 
 fatal_wide() {
@@ -381,10 +385,7 @@ fatal_wide() {
   eval "$(xdotool getwindowgeometry --shell "$box")"
   ((X >= 0 && X + WIDTH <= width && Y >= 0 && Y + HEIGHT <= height)) ||
     fail "the box at $X, $Y, $WIDTH x $HEIGHT does not fit the screen of $width x $height"
-  xdotool windowfocus --sync "$box" key Return
-  local status
-  wait_for_end "the box was closed"
-  [[ $status -eq 1 ]] || fail "exit status $status after the box, expected 1"
+  close_box
   echo "passed: a box of a long message fits the screen ($WIDTH x $HEIGHT)"
 }
 

@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -90,6 +91,8 @@ namespace
 
 // The ranges of a save's numbers: what the engine writes, and reads back
 // without a fault. A number beyond them (a byte flipped) is no save of it.
+// Any date of a clock, also one set before 1970.
+constexpr Number_range save_date{"a date in seconds since 1970", double(INT64_MIN), double(INT64_MAX)};
 constexpr Number_range save_time{"a time of play in seconds", 0, 1e9};
 constexpr Number_range music_position{"a position in a music in seconds", 0, 1e9};
 constexpr Number_range dialog_line{"a line of a dialog", 0, INT_MAX};
@@ -148,15 +151,6 @@ public:
       fail(what + " is no finite number: \"" + value.string() + "\"");
     else if (const std::string mistake = range_mistake(value.string(), range); !mistake.empty())
       fail(what + ": " + mistake);
-    return number.value_or(0);
-  }
-
-  // Any date of a clock, also one set before 1970.
-  std::int64_t date(const Node& node, const std::string& key)
-  {
-    const auto number = at(node, key).checked_integer();
-    if (!number)
-      fail(key + " is no whole number: \"" + at(node, key).string() + "\"");
     return number.value_or(0);
   }
 
@@ -242,7 +236,7 @@ Save_slots::Saved_game read_fields(const Third_party::Yaml& file, Checker& field
   Save_slots::Saved_game game;
   fields.keys(root, save_keys, "a save");
   if (root.has("date"))
-    game.date = fields.date(root, "date");
+    game.date = fields.whole(root, "date", save_date);
   game.time = fields.real(root, "time", save_time);
   game.room = fields.text(root, "room");
   game.player = fields.text(root, "player");
