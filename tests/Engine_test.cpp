@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -280,12 +281,15 @@ std::vector<std::string> files_written()
   return names;
 }
 
-// The end that ships, Engine::end_program, in a child process, which it
-// ends: its exit status.
-int status_of_the_end(Engine& engine)
+// The end that ships, Engine::end_program (or, for a display that went
+// away, Engine::end_as_closed), in a child process, which it ends: its exit
+// status.
+int status_of_the_end(Engine& engine, bool display_lost = false)
 {
   std::fflush(nullptr);
   const pid_t child = fork();
+  if (child == 0 && display_lost)
+    engine.end_as_closed();
   if (child == 0)
     engine.end_program();
   int status = 0;
@@ -302,8 +306,20 @@ int status_of_the_end(Engine& engine)
 // failed save tried again at the next way out, and the settings that Quit
 // wrote are not written again. The end panel's Quit is Quit without a save;
 // a closed window, a signal or a script's exit leave the writes to the end.
+// The player's ways out (a closed window, a signal, a display gone) write
+// the autosave as Quit would: not at the end panel, nor in a game without
+// menus, nor in a scene or an action of the player, whose steps to come no
+// save keeps, also behind a pause.
 TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_failure)
 {
+  using Store_state = std::function<void(Content&)>;
+  const Store_state none;
+  const auto in = [](std::vector<Status> statuses) {
+    return [statuses](Content& content) {
+      for (const Status status : statuses)
+        content.get<Component::Status>(GAME_STATUS)->push(status);
+    };
+  };
   using Signals = std::vector<std::pair<const char*, const char*>>;
   const Signals quit = {{"Game", "quit"}, {"Game", "save"}};
   const Signals end_panel_quit = {{"Game", "quit"}};
@@ -321,14 +337,33 @@ TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_f
     std::set<std::string> failing;
     std::vector<std::string> written;
     int status;
+    // The game as the first frame leaves it, before its signals.
+    Store_state state{};
+    // The display goes away after the frames, in no frame's end.
+    bool display_lost = false;
   };
   for (const Case& c : std::vector<Case>{
          {"Quit from the menu", {quit}, {}, {S, C}, 0},
          {"Quit, its writes failed, then quit anyway", {quit, {{"Game", "quit_anyway"}}}, {S + "#1", C + "#1"}, {S, C}, 1},
-         {"the window closed", {window_closed}, {}, {C}, 0},
+         {"the window closed", {window_closed}, {}, {C, S}, 0},
          {"the window closed with a save pending", {{{"Game", "save"}, {"Game", "exit"}}}, {}, {C, S}, 0},
-         {"the window closed, the settings not written", {exit}, {C + "#1"}, {C}, 1},
-         {"a signal, the settings not written", {terminated}, {C + "#1"}, {C}, 1},
+         {"the window closed, the settings not written", {window_closed}, {C + "#1"}, {C, S}, 1},
+         {"a signal, the settings not written", {terminated}, {C + "#1"}, {C, S}, 1},
+         {"a signal, the autosave not written", {terminated}, {S + "#1"}, {C, S}, 1},
+         {"the display gone", {{}}, {}, {C, S}, 0, none, true},
+         {"the display gone in a cutscene", {{}}, {}, {C}, 0, in({Status::cutscene}), true},
+         {"the window closed in a cutscene", {window_closed}, {}, {C}, 0, in({Status::cutscene})},
+         {"the window closed in the background", {window_closed}, {}, {C, S}, 0, in({Status::pause})},
+         {"a signal in the background, in an action of the player", {terminated}, {}, {C}, 0,
+          in({Status::locked, Status::pause})},
+         {"the window closed at the end panel", {window_closed}, {}, {C}, 0,
+          [](Content& content) {
+            content.get<Component::Status>(GAME_STATUS)->push(Status::in_menu);
+            content.set<Text>("Game", "current_menu", "End");
+          }},
+         {"the window closed in a game without menus", {window_closed}, {}, {C}, 0,
+          [](Content& content) { content.emit("Game", "no_menu"); }},
+         {"a script's exit", {exit}, {}, {C}, 0},
          {"a script's exit, its save not written", {{{"Game", "save"}, {"Game", "exit"}}}, {S + "#1"}, {C, S}, 1},
          {"the end panel's Quit, the settings not written, then quit anyway",
           {end_panel_quit, {{"Game", "quit_anyway"}}}, {C + "#1"}, {C}, 1},
@@ -355,6 +390,8 @@ TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_f
       engine.content().set<Text>("Game", "current_room_name", "Hall");
       engine.content().set<Text>("Player", "name", "hero");
       engine.content().set<Text>("Savegame", "id", "auto");
+      if (recorder.frames == 0 && c.state)
+        c.state(engine.content());
       for (const auto& [entity, signal] : c.frames[std::size_t(recorder.frames)])
         if (entity == std::string("SDL"))
         {
@@ -369,10 +406,14 @@ TEST(Engine, every_way_out_writes_the_player_files_once_and_its_status_tells_a_f
     };
     const auto previous = Third_party::SDL_file::set_folder_sync(count_synced_folder);
     ASSERT_TRUE(engine.start(game_folder));
-    while (engine.run())
-    {
-    }
-    EXPECT_EQ(status_of_the_end(engine), c.status);
+    if (c.display_lost)
+      for (std::size_t frame = 0; frame < c.frames.size(); ++frame)
+        ASSERT_TRUE(engine.run());
+    else
+      while (engine.run())
+      {
+      }
+    EXPECT_EQ(status_of_the_end(engine, c.display_lost), c.status);
     Third_party::SDL_file::set_folder_sync(previous);
     EXPECT_EQ(files_written(), c.written);
     recorder.on_event = nullptr;

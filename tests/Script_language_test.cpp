@@ -84,8 +84,8 @@ TEST(Script_language, a_data_mistake_is_worded_with_the_words_it_is_given)
          // The data's own characters stay on the mistake's one line.
          {"text", {.value = "a\nb"}, "a\\nb is no text of the game"},
          // A number's role, "value" when no form names one.
-         {"number", {.value = "one", .role = "duration"}, "expected a number for the duration, found one"},
-         {"number", {.value = "one"}, "expected a number for the value, found one"},
+         {"number", {.value = "one", .role = "duration"}, "expected a number for the duration from 0 to 86400, found one"},
+         {"number", {.value = "one"}, "expected a number for the value from -1000000000 to 1000000000, found one"},
          // A word not given is left empty; a kind that no table row has still
          // gives a mistake.
          {"state", {.value = "opne", .first = "door"}, "door has no state opne; its states are "},

@@ -69,6 +69,9 @@ public:
   // sound device drains its buffers, the windowing system answers every
   // step), which can keep a black window up for seconds after Quit.
   [[noreturn]] void end_program();
+  // The end of a game whose display went away (its connection broke), from
+  // wherever the frame stands: as when the window is closed.
+  [[noreturn]] void end_as_closed();
 
   Content& content() { return m_content; }
 

@@ -57,6 +57,8 @@ struct Mistake_words
   std::string first{};
   std::string names{};
   std::string role{};
+  // Filled in from the role.
+  std::string range{};
 };
 // The mistake of a value that is not of the kind, its words filled in and
 // escaped: "trigger: " and the place go around it.

@@ -7,6 +7,8 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Steam.hpp>
+#include <Tavlin/Third_party/Process_end.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/System/Animation.hpp>
 #include <Tavlin/System/Control.hpp>
 #include <Tavlin/System/File_IO.hpp>
@@ -165,6 +167,10 @@ void Engine::open_game()
   System::Graphic* graphic_system = m_graphic.get();
   m_content.set<Component::Simple<std::function<void()>>>(
     "Game", "loading_callback", std::function<void()>([=] {
+      // No frame reads the events while the start reads the game: a window
+      // closed meanwhile ends it, as a signal does.
+      if (Third_party::Process_end::starting() && Third_party::SDL::closed_meanwhile())
+        Third_party::Process_end::end_start();
       time_system->set_loading();
       time_system->run();
       if (animation_system->run_loading())
@@ -191,6 +197,12 @@ void Engine::end_program()
   const bool written = write_player_files();
   std::fflush(nullptr);
   std::_Exit(written ? 0 : 1);
+}
+
+void Engine::end_as_closed()
+{
+  m_content.emit("Game", "closed");
+  end_program();
 }
 
 void Engine::stop()

@@ -51,6 +51,8 @@ std::string filled(std::string_view mistake, const Mistake_words& words)
       return &words.names;
     if (name == "role")
       return &words.role;
+    if (name == "range")
+      return &words.range;
     return nullptr;
   };
   std::string text;
@@ -105,7 +107,7 @@ const std::map<std::string, Value_kind, std::less<>>& value_kinds()
   static const std::map<std::string, Value_kind, std::less<>> table = {
     {"any", by_text(anything, "")},
     {"line", by_text(anything, "")},
-    {"number", by_text(is_number, "expected a number for the {role}, found {value}")},
+    {"number", by_text(is_number, "expected a number for the {role}{range}, found {value}")},
     // A text added to a list, or a number added to an integer.
     {"added", {anything, {}, false, "number", ""}},
     {"truth", by_text(is_truth, "{value} is neither true nor false")},
@@ -148,6 +150,9 @@ std::string data_mistake(std::string_view kind, const Mistake_words& words)
   // A number that no form names is a value.
   if (shown.role.empty())
     shown.role = "value";
+  // " from 0 to 86400", where the role gives its numbers a range.
+  if (const Number_range* range = role_range(shown.role))
+    shown.range = " " + range_words(*range);
   // As the readers of the data show an empty value.
   if (shown.value.empty() && kind == "number")
     shown.value = "nothing";

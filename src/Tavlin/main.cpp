@@ -1,6 +1,7 @@
 #include <Tavlin/Assets/Packaged_asset_manager.hpp>
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Check/Game_check.hpp>
+#include <Tavlin/Third_party/Process_end.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Version.hpp>
@@ -134,6 +135,11 @@ void tell_if_unchecked(const Tavlin::Packaged_asset_manager& packages, const std
 
 int play(int argc, char* argv[])
 {
+  // Before the video starts, which would take SIGTERM and SIGINT for a
+  // frame to read: a start may read for seconds before its first one, and
+  // ends at once.
+  namespace Process_end = Tavlin::Third_party::Process_end;
+  Process_end::catch_signals();
   // Before the engine: it writes to the per-user folder when it starts.
   if (const std::optional<std::string> fault = Tavlin::Third_party::SDL::display_fault())
   {
@@ -149,6 +155,7 @@ int play(int argc, char* argv[])
   {
     tell_if_unchecked(packages, folder);
     engine.open_game();
+    Process_end::playing([&engine] { engine.end_as_closed(); });
     while (engine.run())
     {
     }

@@ -20,29 +20,8 @@ using Tavlin::Packaged_asset;
 using Tavlin::Test::contents;
 using Tavlin::Test::pref_file;
 using Tavlin::Test::put;
+using Tavlin::Test::Working_folder;
 namespace fs = std::filesystem;
-
-namespace
-{
-
-// The working folder is another while it lives, then the one before again.
-class Working_folder
-{
-public:
-  explicit Working_folder(const fs::path& folder)
-    : m_before(fs::current_path())
-  {
-    fs::current_path(folder);
-  }
-  ~Working_folder() { fs::current_path(m_before); }
-  Working_folder(const Working_folder&) = delete;
-  Working_folder& operator=(const Working_folder&) = delete;
-
-private:
-  fs::path m_before;
-};
-
-} // namespace
 
 static_assert(!std::is_copy_constructible_v<Packaged_asset>);
 static_assert(!std::is_copy_assignable_v<Packaged_asset>);

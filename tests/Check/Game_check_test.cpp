@@ -249,7 +249,8 @@ std::vector<Damaged_copy> damaged_copies()
           {"coordinates: expected a list of 3 numbers, found 900 (@{data/objects/oil_can.yaml|coordinates:}@, object "
            "oil_can)"}},
          {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, x, 300]"}},
-          {"coordinates: expected a number, found x (@{data/objects/oil_can.yaml|coordinates:}@, object oil_can)"}},
+          {"coordinates: expected a whole number from 0 to 16384, found x (@{data/objects/oil_can.yaml|coordinates:}@, "
+           "object oil_can)"}},
          {{{"data/objects/tower_door.yaml", "size: [150, 360]", "size: [-150, 360]"}},
           {"size: expected a size from 0 to 16384, found -150 "
            "(@{data/objects/tower_door.yaml|size: [-150, 360]}@, object tower_door, state locked)"}},
@@ -263,7 +264,16 @@ std::vector<Damaged_copy> damaged_copies()
          {{{"data/rooms/yard.yaml", "characters: [mara, tock, keeper, whisk]", "characters: {mara: 1}"}},
           {"characters: expected a list, found {mara: 1} (@{data/rooms/yard.yaml|characters: {mara: 1}}@, room yard)"}},
          {{{"data/rooms/yard.yaml", "front_z: 3240", "front_z: high"}},
-          {"front_z: expected a number, found high (@{data/rooms/yard.yaml|front_z: high}@, room yard)"}},
+          {"front_z: expected a whole number from 33 to 324000, found high (@{data/rooms/yard.yaml|front_z: high}@, "
+           "room yard)"}},
+         // A ground at depth 0 would draw whoever stands near it at no size,
+         // a thing over the interface would cover the bag and the menus.
+         {{{"data/rooms/yard.yaml", "front_z: 3240", "front_z: 0"}},
+          {"front_z: expected a depth of the ground from 33 to 324000, found 0 (@{data/rooms/yard.yaml|front_z: 0}@, "
+           "room yard)"}},
+         {{{"data/objects/oil_can.yaml", "coordinates: [600, 640, 300]", "coordinates: [600, 640, 1000000]"}},
+          {"coordinates: expected a depth in the room from 0 to 999999, found 1000000 "
+           "(@{data/objects/oil_can.yaml|coordinates:}@, object oil_can)"}},
          {{{"data/init.yaml", "load: [yard, start]", "load: [[yard], start]"}},
           {"load: expected a text, found [yard] (@{data/init.yaml|load: [[yard], start]}@, init)"}},
          // The init file: every missing key, picture and interface text at once.
@@ -325,7 +335,7 @@ std::vector<Damaged_copy> damaged_copies()
            "start, step @step{data/rooms/yard.yaml|- talk: [\"tock}@)"}},
          // Arguments read as numbers, by the role their function gives them.
          {{{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, one]"}},
-          {"add: expected a number for the amount, found one (@{data/objects/bell.yaml|add: [bell_rings, one]}@, "
+          {"add: expected a number for the amount from -1000000000 to 1000000000, found one (@{data/objects/bell.yaml|add: [bell_rings, one]}@, "
            "object bell, move, step @step{data/objects/bell.yaml|add: [bell_rings, one]}@)"}},
          // A follower walks: its skin has a walk sheet.
          {{{"data/rooms/yard.yaml", "control: [mara, tock]", "control: [mara, keeper]"}},
@@ -704,7 +714,7 @@ TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyo
     const std::string found = c.written.empty() ? "nothing" : c.written;
     const std::string long_shown = c.written.substr(0, 24) + "... (" + std::to_string(c.written.size()) + " characters)";
     const std::string mistake = c.number ? "expected a value from -1000000000 to 1000000000, found " + long_shown
-                                         : "expected a number, found " + found;
+                                         : "expected a whole number from -1000000000 to 1000000000, found " + found;
     adopt_damaged({{"data/integers/bell_rings.yaml", "- value: \"1\"", "- value: \"" + c.written + "\""}});
     const std::vector<std::string> at_trigger{worked_out("value: " + mistake + " " + trigger)};
     EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, at_trigger) << c.written;
@@ -712,7 +722,7 @@ TEST(Game_check_sample, the_numbers_an_integer_is_compared_with_are_refused_beyo
 
     adopt_damaged({{"data/objects/bell.yaml", "add: [bell_rings, \"1\"]", "add: [bell_rings, \"" + c.written + "\"]"}});
     const std::string in_step
-      = c.number ? "add: " + mistake : "add: expected a number for the amount, found " + found;
+      = c.number ? "add: " + mistake : "add: expected a number for the amount from -1000000000 to 1000000000, found " + found;
     EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, std::vector<std::string>{worked_out(in_step + " " + step)})
       << c.written;
   }
@@ -834,7 +844,7 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
   const std::string farewell = "fisher_farewell";
   for (const Case& c : std::vector<Case>{
          {"a word where a number belongs", {{hall, fade, "      - fadein: [one]\n"}}, "",
-          "fadein: expected a number for the duration, found one (" + third + ")", {"="}},
+          "fadein: expected a number for the duration from 0 to 86400, found one (" + third + ")", {"="}},
          {"a room that the game lacks, given to a named function",
           {{init, "functions:\n", "functions:\n  - id: leave\n    effect:\n      - wait: [\"0\"]\n      - load: [ARG0, from_garden]\n"},
            {hall, fade, "      - func: [leave, gardn]\n"}},

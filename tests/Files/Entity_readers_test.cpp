@@ -372,16 +372,16 @@ TEST_F(Entities, animation_frames_that_are_no_numbers_are_refused_at_their_line)
     std::string found;
   };
   for (const Case& c : std::vector<Case>{
-         {"abc", "a number, found abc"},
-         {"nan", "a number, found nan"},
-         {".inf", "a number, found .inf"},
-         {"\"\"", "a number, found nothing"},
-         {"1e308", "a number, found 1e308"},
-         {"1_000", "a number, found 1_000"},
+         {"abc", "a whole number from 0 to 268435455, found abc"},
+         {"nan", "a whole number from 0 to 268435455, found nan"},
+         {".inf", "a whole number from 0 to 268435455, found .inf"},
+         {"\"\"", "a whole number from 0 to 268435455, found nothing"},
+         {"1e308", "a whole number from 0 to 268435455, found 1e308"},
+         {"1_000", "a whole number from 0 to 268435455, found 1_000"},
          {"0x10", "a number of repeats from 1 to 65535, found 0 in 0x10"},
-         {"2xabc", "a number, found abc in 2xabc"},
-         {"x3", "a number, found nothing in x3"},
-         {"3x", "a number, found nothing in 3x"},
+         {"2xabc", "a whole number from 0 to 268435455, found abc in 2xabc"},
+         {"x3", "a whole number from 1 to 65535, found nothing in x3"},
+         {"3x", "a whole number from 0 to 268435455, found nothing in 3x"},
        })
     EXPECT_FATAL(io.data().entities().read_animation(
                    "fire", yaml("coordinates: [0, 0, 0]\nskin: strip\nloop: false\nlength: [4, 2]\nframes:\n"

@@ -365,12 +365,21 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
     text.replace(text.find(from), from.size(), to);
     return text;
   };
+  // The golden file, which the saves' game holds whole, with one change.
+  const std::string golden = fixture("golden.yaml");
+  const auto golden_with = [&](const std::string& from, const std::string& to) {
+    std::string text = golden;
+    text.replace(text.find(from), from.size(), to);
+    return text;
+  };
   struct Case
   {
     std::string name;
     std::string text;
+    // What the refusal tells, when the case looks at it.
+    std::string told = "";
   };
-  for (const auto& [name, text] : std::vector<Case>{
+  for (const auto& [name, text, told] : std::vector<Case>{
          {"invalid YAML", good + "positions: [\n"},
          {"cut short", good.substr(0, good.size() / 2)},
          {"a missing key", without("player: \"hero\"\n")},
@@ -384,13 +393,36 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
          {"a player the game no longer has", replaced("player: \"hero\"", "player: \"heroine\"")},
          {"a state the door no longer has", replaced("half open", "ajar")},
          {"no text at all", ""},
+         // One byte flipped or cut short, as a sweep found them: each
+         // changes what the save means, and is refused with its reason.
+         {"a facing neither true nor false", golden_with("value: \"false\", animation", "value: \"f*lse\", animation"),
+          "cannot be loaded, damaged (value is neither true nor false: \"f*lse\")"},
+         {"a key misspelt", golden_with("achievements:", "achievemebts:"),
+          "cannot be loaded, damaged (achievemebts is no key of a save; did you mean achievements?)"},
+         {"the date's key misspelt", golden_with("date:", "dete:"),
+          "cannot be loaded, damaged (dete is no key of a save; did you mean date?)"},
+         {"a music position of a music the game lacks", golden_with("{ id: \"theme\", value: 12", "{ id: \"thyme\", value: 12"),
+          "cannot be loaded, its music thyme is no longer in the game"},
+         {"a key unknown in an entry", golden_with("{ id: \"coins\", value: 7 }", "{ id: \"coins\", value: 7, by: 1 }"),
+          "cannot be loaded, damaged (by is no key of an integer)"},
+         {"a text that is a list", golden_with("room: \"hall\"", "room: [\"hall\"]"),
+          "cannot be loaded, damaged (room is no text: [hall])"},
+         {"a list that is a text", golden_with("hidden:\n  - \"cat\"\n  - \"vase\"", "hidden: \"cat\""),
+          "cannot be loaded, damaged (hidden is no list: cat)"},
+         {"a time beyond its range", golden_with("time: 124.5", "time: -124.5"),
+          "cannot be loaded, damaged (time: expected a time of play in seconds from 0 to 1000000000, found -124.500000)"},
+         {"an achievement the game does not declare", golden_with("id: \"third\"", "id: \"fourth\""),
+          "cannot be loaded, its achievement fourth is no longer in the game"},
        })
   {
     put(save_path("5"), text);
     Content store;
     Tavlin::Test::prepare_save_store(store);
     System::File_IO reader(store, Packaged_asset_manager::served());
+    testing::internal::CaptureStderr();
     EXPECT_FALSE(reader.saves().read_savefile("5")) << name;
+    const std::string said = testing::internal::GetCapturedStderr();
+    EXPECT_NE(said.find(save_path("5") + ": " + told), std::string::npos) << name << ": " << said;
     EXPECT_FALSE(exists(store, "Game", "new_room")) << name;
     EXPECT_FALSE(exists(store, "door", "state")) << name;
     EXPECT_DOUBLE_EQ(store.value<Real>(CLOCK_SAVED_TIME), 100.0) << name;
@@ -398,6 +430,9 @@ TEST_F(Savefile, damaged_or_unusable_file_changes_nothing)
     // Left on disk as it was.
     EXPECT_EQ(contents(save_path("5")), text) << name;
   }
+  // The golden file itself is whole.
+  put(save_path("5"), golden);
+  EXPECT_TRUE(file_io.saves().read_savefile("5"));
   EXPECT_FALSE(file_io.saves().read_savefile("3"));
   // No other text names a file.
   put(pref_file("save_../x.yaml"), good);

@@ -11,7 +11,8 @@ namespace Tavlin::Test
 {
 
 // The engine's components that a save reads and writes, as the engine
-// stores them at start-up, in a room called hall.
+// stores them at start-up, in a room called hall of a game that declares
+// three achievements.
 inline void prepare_save_store(Content& content)
 {
   using Real = Component::Simple<double>;
@@ -24,6 +25,7 @@ inline void prepare_save_store(Content& content)
   content.set<Text>("Game", "current_room", "hall");
   content.set<Text>("Game", "current_room_name", "Great hall");
   content.set<Text>("Player", "name", "hero");
+  content.set<Component::Vector>("Achievements", "list", std::vector<std::string>{"first", "second", "third"});
 }
 
 } // namespace Tavlin::Test

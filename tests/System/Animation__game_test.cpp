@@ -96,9 +96,9 @@ TEST_F(Animated_room, a_read_character_stands_turns_and_walks_with_the_camera_fo
   }
   EXPECT_EQ(feet(), Point(2900, 150));
   EXPECT_TRUE(glided);
-  // Standing at the back of the ground: half size, facing right.
-  EXPECT_EQ(part("body")->z(), 1620);
-  EXPECT_DOUBLE_EQ(part("body")->scale(), 0.5);
+  // Standing further back: three quarters of the size, facing right.
+  EXPECT_EQ(part("body")->z(), 2430);
+  EXPECT_DOUBLE_EQ(part("body")->scale(), 0.75);
   EXPECT_EQ(part("head")->frames().front().row, 0);
   at(t + 1.0);
   EXPECT_EQ(camera_x(), 1080);

@@ -1,4 +1,5 @@
 #include "support/fatal.hpp"
+#include "support/per_user_files.hpp"
 
 #include <Tavlin/Third_party/SDL_file.hpp>
 
@@ -62,6 +63,8 @@ std::string scratch(const std::string& name)
 // start ends with a message, and nothing is made anywhere.
 TEST(SDL_file, per_user_folder_follows_the_xdg_rule)
 {
+  // The relative names are looked for in a folder of the test's own.
+  const Tavlin::Test::Working_folder working(scratch("working"));
   const std::string home = scratch("home");
   const std::string expected = home + "/.local/share/brennix/hollowbrick-quandry/";
   for (const char* data_home : {"", "relative", static_cast<const char*>(nullptr)})

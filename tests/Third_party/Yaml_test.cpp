@@ -91,10 +91,10 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
                                "speed: [1e3, .5, -2.]\n"
                                "empty:\n");
   const Yaml& yaml = *document;
-  EXPECT_FATAL(yaml["mixed"].integer(Ranges::value), "mixed: expected a number, found 12abc (read.yaml:1)");
-  EXPECT_FATAL(yaml["at"][1].integer(Ranges::value), "at: expected a number, found x (read.yaml:2)");
-  EXPECT_FATAL(yaml["depth"].floating(Ranges::value), "depth: expected a number, found high (read.yaml:3)");
-  EXPECT_FATAL(yaml["empty"].integer(Ranges::value), "empty: expected a number, found nothing (read.yaml:10)");
+  EXPECT_FATAL(yaml["mixed"].integer(Ranges::value), "mixed: expected a whole number from -1000000000 to 1000000000, found 12abc (read.yaml:1)");
+  EXPECT_FATAL(yaml["at"][1].integer(Ranges::value), "at: expected a whole number from -1000000000 to 1000000000, found x (read.yaml:2)");
+  EXPECT_FATAL(yaml["depth"].floating(Ranges::value), "depth: expected a number from -1000000000 to 1000000000, found high (read.yaml:3)");
+  EXPECT_FATAL(yaml["empty"].integer(Ranges::value), "empty: expected a whole number from -1000000000 to 1000000000, found nothing (read.yaml:10)");
   EXPECT_FATAL(yaml["objects"].list(), "objects: expected a list, found door (read.yaml:4)");
   EXPECT_FATAL(yaml["states"].list(), "states: expected a list, found {a: 1} (read.yaml:5)");
   EXPECT_FATAL(yaml["states"].string_array(), "states: expected a list, found {a: 1} (read.yaml:5)");
@@ -112,7 +112,7 @@ TEST(Yaml, game_data_refuse_values_of_the_wrong_kind_naming_file_and_line)
   Yaml::Reading object("object bell", yaml.root());
   {
     Yaml::Reading step("step 2", yaml["at"]);
-    EXPECT_FATAL(yaml["at"][1].integer(Ranges::value), "at: expected a number, found x (read.yaml:2, object bell, step 2)");
+    EXPECT_FATAL(yaml["at"][1].integer(Ranges::value), "at: expected a whole number from -1000000000 to 1000000000, found x (read.yaml:2, object bell, step 2)");
     EXPECT_FATAL(check(false, "Cannot find bell:state"), "Cannot find bell:state (read.yaml:2, object bell, step 2)");
   }
   // A node in focus names its line while it lives, and what fails in

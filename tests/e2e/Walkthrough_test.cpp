@@ -13,6 +13,7 @@
 // room.
 #include "e2e/walkthrough.hpp"
 #include "support/faces.hpp"
+#include "support/per_user_files.hpp"
 #include "support/pictures.hpp"
 
 #include <Tavlin/Component/Image.hpp>
@@ -52,19 +53,6 @@ using Text = Component::Simple<std::string>;
 
 namespace
 {
-
-// A per-user folder shared by the runs of one test, removed at its end.
-struct Per_user_folder
-{
-  Per_user_folder()
-  {
-    std::string folder = (std::filesystem::temp_directory_path() / "tavlin-walk-XXXXXX").string();
-    check(mkdtemp(folder.data()) != nullptr, "Cannot make a per-user folder");
-    path = folder;
-  }
-  ~Per_user_folder() { std::filesystem::remove_all(path); }
-  std::string path;
-};
 
 std::string state(const Content& c, const std::string& entity)
 {
@@ -283,7 +271,7 @@ struct Plan
 void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan, const Mode_looks& looks = {},
                      bool quick = false)
 {
-  const Per_user_folder per_user;
+  const Tavlin::Test::Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   {
     Frame_harness h(Whole_engine{game, 1, per_user.path, plan.first_locale});
@@ -462,7 +450,7 @@ TEST(Walkthrough, the_input_mode_follows_the_device_in_hand)
 TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
 {
   using Tavlin::Test::settled;
-  const Per_user_folder per_user;
+  const Tavlin::Test::Per_user_folder per_user;
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path, "fr_FR"});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
@@ -691,7 +679,7 @@ TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
 // so does its music.
 TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
 {
-  const Per_user_folder per_user;
+  const Tavlin::Test::Per_user_folder per_user;
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
@@ -732,7 +720,7 @@ TEST(Walkthrough, a_refused_load_leaves_the_music_playing)
 TEST(Walkthrough, a_saved_game_resumes_where_it_was_saved)
 {
   using Save_info = Component::Tuple<std::string, double, std::int64_t>;
-  const Per_user_folder per_user;
+  const Tavlin::Test::Per_user_folder per_user;
   const std::string game = Frame_harness::sample_game().path;
   auto mara = [](const Content& c) { return c.value<Component::Position>("mara", "position"); };
   auto time_of = [](const Content& c, const std::string& slot) {

@@ -1,6 +1,7 @@
 #include "e2e/player.hpp"
 #include "support/audio_recording.hpp"
 #include "support/frame_harness.hpp"
+#include "support/per_user_files.hpp"
 
 #include "Third_party/SDL_fixture.hpp"
 
@@ -227,6 +228,63 @@ TEST(Whole_engine, without_a_sound_device_the_sample_game_plays_on_silently)
   // The silent mixer goes on mixing: the music moves on as time passes.
   EXPECT_TRUE(h.wait_until([&] { return music_position(save(h), "yard_theme") > at_first; }, 600));
   EXPECT_TRUE(h.running());
+}
+
+// A save made before its game changed may name what its room no longer
+// shows: a thing it played, a character's pose, a source of its music, a
+// thing it hid. The start passes each over (telling it with the file where
+// a step would have ended the game), and the rest of the save is loaded:
+// never a fatal error.
+TEST(Whole_engine, a_save_naming_what_its_room_no_longer_shows_loads_without_it)
+{
+  const Tavlin::Test::Per_user_folder per_user;
+  const Whole_engine engine{Frame_harness::sample_game().path, 1, per_user.path};
+  std::string saved;
+  std::string file;
+  {
+    Frame_harness h(engine);
+    ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
+    saved = save(h);
+    file = Third_party::SDL_file::pref_path() + "save_auto.yaml";
+  }
+  std::smatch time;
+  ASSERT_TRUE(std::regex_search(saved, time, std::regex("\ntime: ([0-9.]+)\n"))) << saved;
+  // The line of the save that a case changes, and the change.
+  struct Case
+  {
+    const char* what;
+    std::string line;
+    std::string changed;
+    std::string told;
+  };
+  for (const Case& c : {
+         Case{"a thing played that the room lacks", "active_animations:", "active_animations:\n  - \"sparks\"",
+              "play: sparks is no sound of the game"},
+         Case{"a pose that the character lacks", "  - { id: \"mara\", value: \"true\", animation: \"wave\" }",
+              "  - { id: \"mara\", value: \"true\", animation: \"dance\" }",
+              "play: mara has no pose dance; its poses are transition, default, idle, wave"},
+         // A source that its music lacks has nothing to switch off.
+         Case{"a source that the music lacks", "music_disabled_sources:", "music_disabled_sources:\n  - \"choir\"", ""},
+         Case{"a thing hidden that the room lacks", "hidden:", "hidden:\n  - \"ladder\"",
+              "hide: ladder is no picture of the game"},
+       })
+  {
+    SCOPED_TRACE(c.what);
+    std::string text = saved;
+    const std::size_t at = text.find(c.line + "\n");
+    ASSERT_NE(at, std::string::npos) << saved;
+    text.replace(at, c.line.size(), c.changed);
+    Tavlin::Test::put(file, text);
+    testing::internal::CaptureStderr();
+    Frame_harness h(engine);
+    ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
+    const std::string said = testing::internal::GetCapturedStderr();
+    if (!c.told.empty())
+      EXPECT_NE(said.find(file + ": " + c.told + "; the game is loaded without it"), std::string::npos) << said;
+    // The rest of the save is the game's: its time of play goes on.
+    EXPECT_DOUBLE_EQ(h.content().value<Component::Simple<double>>(CLOCK_SAVED_TIME), std::stod(time[1]));
+    EXPECT_TRUE(h.running());
+  }
 }
 
 // An achievement earned by the step just before trigger: [End] shows over

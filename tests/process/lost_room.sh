@@ -2,18 +2,19 @@
 # first frames, after its window has opened. It is the engine tests' game
 # with the start room's way in leading on to a room that the game lacks.
 
-# make_lost_room_game FOLDER PROGRAM PACK TREE: FOLDER/tavlin beside
+# make_lost_room_game FOLDER PROGRAM PACK TREE [ROOM]: FOLDER/tavlin beside
 # FOLDER/data, packed by the packer PACK from a copy of TREE (the engine
-# tests' game as staged for packing), without the check, which refuses it.
+# tests' game as staged for packing), without the check, which refuses it;
+# the room lost is cellar, or ROOM.
 make_lost_room_game() {
-  local folder=$1 program=$2 pack=$3 tree=$4
+  local folder=$1 program=$2 pack=$3 tree=$4 room=${5:-cellar}
   cp -r "$tree" "$folder/source"
-  cat >"$folder/source/data/rooms/hall.yaml" <<'EOF'
+  cat >"$folder/source/data/rooms/hall.yaml" <<EOF
 name: "Hall"
 actions:
   - id: door
     effect:
-      - load: [cellar, door]
+      - load: [$room, door]
 EOF
   "$pack" pack --no-check "$folder/source" "$folder/data" >/dev/null || return 1
   # The program plays the data folder beside it.

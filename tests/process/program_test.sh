@@ -3,7 +3,7 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
-#        program_test.sh check|damage|pack_limit|refused PROGRAM PACK STARTER
+#        program_test.sh check|damage|pack_limit|refused|start_signal PROGRAM PACK STARTER
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
 # from which lost_room.sh makes a game that stops on a fatal error; STARTER:
 # the starter game as staged for packing)
@@ -67,12 +67,22 @@ case $mode in
     ;;
   fallback)
     # Started as a test may start it, on the dummy video driver alone, which
-    # has no accelerated renderer: the engine takes the software one. SDL
-    # turns SIGTERM into a quit event, as when the window is closed, once it
-    # has started: a sanitizer build on a busy machine can take more than
-    # three seconds to get there.
+    # has no accelerated renderer: the engine takes the software one. Once
+    # it plays, SIGTERM ends it as when the window is closed; during its
+    # start, which ends at once, nothing is written. A sanitizer build on a
+    # busy machine can take more than three seconds to play, and the start
+    # waits for its check, a process of its own, to end.
     unset SDL_RENDER_DRIVER
-    timeout --preserve-status -s TERM 10 "$program"
+    "$program" &
+    pid=$!
+    sleep 10
+    for ((i = 0; i < 600; ++i)); do
+      [[ -z $(pgrep -P "$pid") ]] && break
+      sleep 0.2
+    done
+    sleep 1
+    kill -TERM "$pid"
+    wait "$pid"
     status=$?
     [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     # The sample game keeps its files in a folder of its own.
@@ -370,6 +380,51 @@ EOF
       fail "a game packed without the check: status $status, errors: $errors"
     rm -rf "${XDG_DATA_HOME:?}"/*
     echo "passed: the packer refuses what the check refuses, in its lines; a start tells a game packed without it"
+    ;;
+  start_signal)
+    # A SIGTERM at 0.1, 0.5 and 2 s into a start of a game of 1,000 rooms
+    # (made by the bench's maker, with small pictures that pack in seconds)
+    # ends it within half a second, with the status of any way out: 0, as
+    # nothing failed to be written. On a busy machine the first may come
+    # while the system still loads the program's libraries, before the
+    # program takes the signal: its default action then ends it (143).
+    pack=$3
+    starter=$4
+    /usr/bin/python3 "$(dirname "$0")/../../bench/scale/make_game.py" "$starter" "$work/rooms" --rooms 1000 --light ||
+      fail "the game was not made"
+    mkdir "$work/game"
+    "$pack" pack "$work/rooms" "$work/game/data" >/dev/null || fail "the game was not packed"
+    cp "$program" "$work/game/tavlin"
+    # Whether the program has ended (a zombie until waited for).
+    ended() {
+      local state
+      read -r _ _ state _ 2>/dev/null <"/proc/$1/stat" || return 0
+      [[ $state == Z ]]
+    }
+    for delay in 0.1 0.5 2; do
+      rm -rf "${XDG_DATA_HOME:?}"/* "${XDG_CACHE_HOME:?}"/*
+      "$work/game/tavlin" 2>"$work/errors" &
+      pid=$!
+      sleep "$delay"
+      ended "$pid" && fail "$delay s: the start ended before the signal: $(<"$work/errors")"
+      kill -TERM "$pid"
+      sent=$(date +%s%N)
+      while ! ended "$pid" && (($(date +%s%N) - sent < 500000000)); do
+        sleep 0.01
+      done
+      took=$((($(date +%s%N) - sent) / 1000000))
+      ended "$pid" || fail "$delay s: still running ${took} ms after SIGTERM"
+      wait "$pid"
+      status=$?
+      [[ $status -eq 0 || ($status -eq 143 && ! -s $work/errors) ]] ||
+        fail "$delay s: exit status $status, expected 0: $(<"$work/errors")"
+      echo "$delay s: ended ${took} ms after SIGTERM"
+    done
+    # What the start left running of its own (its check) goes too.
+    for left in $(pgrep -f "$work/game/"); do
+      kill -KILL "$left"
+    done
+    echo "passed: a start ends within half a second of SIGTERM"
     ;;
   pack_limit)
     # Under a file-size limit (prlimit --fsize) a pack over an earlier one

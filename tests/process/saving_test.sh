@@ -7,6 +7,13 @@
 #     --fsize) a write past it fails as on a full disk: the program tells it
 #     and ends with the status 1, the previous files kept, no temporary file
 #     left.
+#   sigterm|sigint|sighup PROGRAM PACK STARTER: a game that saves as it
+#     starts and plays on, ended by the signal: its end keeps the progress as
+#     Quit keeps it (way_out_keeps_progress in saving_game.sh).
+#   no_audio_thread PROGRAM PACK STARTER: that game started where no thread
+#     can be made (prlimit --nproc, as a user other than root, whom the
+#     limit does not bind), so that no sound output opens, not even a
+#     silent one: it says so in one line and plays without sound.
 #   two_copies PROGRAM PACK STARTER: two copies on one per-user folder, in
 #     the orderings that lost saves: the copy that holds the folder writes,
 #     the other writes nothing, says so and ends with the status 1, whatever the other does (plays
@@ -21,6 +28,7 @@ bound=60
 
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ=UTC
 source "$(dirname "$0")/temporary.sh"
+source "$(dirname "$0")/saving_game.sh"
 make_temporary work -d
 trap 'rm -rf "$work"' EXIT
 own_home "$work"
@@ -32,21 +40,8 @@ fail() {
 
 # make_game NAME: $work/NAME/tavlin beside its data, the copy's signal copy_NAME.
 make_game() {
-  local game=$work/$1
-  mkdir "$game"
-  cp -r "$starter" "$game/source"
-  local room=$game/source/data/rooms/hall.yaml
-  local first=$'      - control: [pip]\n'
-  local rest="      - emit: [copy_$1]"$'\n      - save: []\n      - exit: []\n'
-  # The new game's start, and the start from a save.
-  awk -v first="$first" -v rest="$rest" '
-    /^  - id: start$/ { print; print "    effect:"; printf "%s%s", first, rest
-                        print "  - id: hall_save"; print "    effect:"; printf "%s", rest; skip = 1; next }
-    skip && /^  [-#]/ { skip = 0 }
-    !skip' "$room" >"$room.new" && mv "$room.new" "$room"
-  grep -q "copy_$1" "$room" || fail "no start action in $room"
-  "$pack" pack "$game/source" "$game/data" >/dev/null || fail "the game $1 was not packed"
-  cp "$program" "$game/tavlin"
+  make_saving_game "$work/$1" "$program" "$pack" "$starter" \
+    "      - emit: [copy_$1]"$'\n      - save: []\n      - exit: []\n' || fail "the game $1 was not made"
 }
 
 # A fresh per-user folder; sets folder to the game's own in it.
@@ -101,6 +96,34 @@ case $mode in
 64|settings game
 $(((config_size + save_size) / 2))|game
 EOF
+    ;;
+  sigterm | sigint | sighup)
+    make_saving_game "$work/game" "$program" "$pack" "$starter" $'      - save: []\n' || fail "the game was not made"
+    fresh_folder
+    signal=${mode#sig}
+    send() { kill "-${signal^^}" "$1"; }
+    way_out_keeps_progress "$work/game/tavlin" send
+    echo "passed: SIG${signal^^} keeps the progress"
+    ;;
+  no_audio_thread)
+    make_saving_game "$work/game" "$program" "$pack" "$starter" $'      - save: []\n' || fail "the game was not made"
+    fresh_folder
+    run_as=(prlimit --nproc=1)
+    if [[ $(id -u) -eq 0 ]]; then
+      run_as=(setpriv --reuid=65534 --regid=65534 --clear-groups "${run_as[@]}")
+      "${run_as[@]}" true 2>/dev/null || { echo "skipped: root cannot become user 65534 here"; exit 77; }
+      # User 65534 passes through the test's folder to the game and its own.
+      chmod 711 "$work"
+      chown -R 65534:65534 "$XDG_DATA_HOME"
+    fi
+    # The sanitizers' leak check needs a thread of its own at the end.
+    export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
+    send() { kill -TERM "$1"; }
+    way_out_run "$work/game/tavlin" send
+    [[ $status -eq 0 && $errors != *"fatal error"* ]] || fail "exit status $status: $errors"
+    [[ $(grep -c "^Tavlin: no sound device (.*); playing without sound$" <<<"$errors") -eq 1 ]] ||
+      fail "not one line of the missing sound: $errors"
+    echo "passed: without a thread for the sound, the game plays silent"
     ;;
   two_copies)
     make_game a

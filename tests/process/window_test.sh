@@ -10,11 +10,23 @@
 #     with status 1 (the game is made as in lost_room.sh).
 #   fatal_signal PROGRAM PACK TREE: SIGTERM, then SIGINT, sent while that
 #     box is up end the program at once with status 1.
+#   fatal_wide PROGRAM PACK TREE: the same box for a message of hundreds of
+#     characters (a room of a very long name) is wrapped to fit the screen,
+#     never cut at its sides.
 #   destroyed PROGRAM: under a window manager, Alt+Enter takes the game out
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
 #     with the change, and no X error ends it first.
-# Usage: window_test.sh play|destroyed PROGRAM | window_test.sh fatal|fatal_signal PROGRAM PACK TREE
+#   closed PROGRAM PACK STARTER: under a window manager, a game that saves
+#     as it starts and plays on (made from the starter game by
+#     saving_game.sh), its window closed with Alt+F4: its end keeps the
+#     progress as Quit keeps it (way_out_keeps_progress).
+#   display_killed PROGRAM PACK STARTER: the same game, whose client another
+#     program kills (the display's connection breaks): it ends as when its
+#     window is closed, not by the X library's own end.
+# Usage: window_test.sh play|destroyed PROGRAM
+#        window_test.sh fatal|fatal_signal|fatal_wide PROGRAM PACK TREE
+#        window_test.sh closed|display_killed PROGRAM PACK STARTER
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
 bound=${WINDOW_TEST_SECONDS:-90}
@@ -22,7 +34,7 @@ bound=${WINDOW_TEST_SECONDS:-90}
 mode=$1
 program=$2
 tools=(Xvfb import xdotool xwininfo xprop xdpyinfo od)
-[[ $mode == destroyed ]] && tools+=(openbox)
+[[ $mode == destroyed || $mode == closed ]] && tools+=(openbox)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
@@ -32,6 +44,7 @@ width=1280
 height=1024
 
 source "$(dirname "$0")/temporary.sh"
+source "$(dirname "$0")/saving_game.sh"
 make_temporary work -d
 trap 'stop_display; rm -rf "$work"' EXIT
 # A home of the program's own, holding a file of the player's; whatever
@@ -126,7 +139,7 @@ start() {
   pid=$!
 }
 
-# SDL turns SIGTERM into a quit event, as when the window is closed.
+# The engine ends a game in play on SIGTERM as when its window is closed.
 close() {
   kill -TERM "$pid"
   wait "$pid"
@@ -285,6 +298,31 @@ destroyed() {
   echo "passed: a window destroyed by another program ends the game, its settings written"
 }
 
+# The ways out of a game that saves as it starts: its window closed by the
+# window manager, and its client killed.
+close_window() {
+  find_window || fail "no window to close"
+  xdotool windowactivate --sync "$window" 2>/dev/null
+  xdotool key alt+F4
+}
+kill_client() {
+  find_window || fail "no window whose client to kill"
+  xdotool windowkill "$window"
+}
+keeps_progress() {
+  local way=$1 what=$2 manager
+  [[ -x $work/game/tavlin ]] || make_saving_game "$work/game" "$program" "$3" "$4" $'      - save: []\n' ||
+    fail "the game was not made"
+  openbox >"$work/openbox.log" 2>&1 &
+  manager=$!
+  make_temporary XDG_DATA_HOME -d -p "$work"
+  export XDG_DATA_HOME
+  folder=$XDG_DATA_HOME/brennix/starter-game
+  way_out_keeps_progress "$work/game/tavlin" "$way"
+  kill "$manager"
+  echo "passed: $what keeps the progress"
+}
+
 # The box's window, found by its title (whose UTF-8 text xdotool does not
 # read); sets box.
 find_box() {
@@ -292,11 +330,12 @@ find_box() {
   [[ -n $box ]]
 }
 
-# Starts the game that stops on a fatal error, and waits for its box.
+# Starts the game that stops on a fatal error (lost_room.sh, its room named
+# ROOM if given), and waits for its box.
 start_fatal() {
   # shellcheck source=lost_room.sh
   source "$(dirname "$0")/lost_room.sh"
-  [[ -x $work/tavlin ]] || make_lost_room_game "$work" "$program" "$3" "$4" || fail "the game was not made"
+  [[ -x $work/tavlin ]] || make_lost_room_game "$work" "$program" "$3" "$4" "${5:-}" || fail "the game was not made"
   start "$work/tavlin"
   wait_for "message box" find_box
 }
@@ -327,12 +366,27 @@ fatal() {
   eval "$(xdotool getwindowgeometry --shell "$window")"
   ((box_x > X && box_x < X + WIDTH && box_y > Y && box_y < Y + HEIGHT)) ||
     fail "the box ($box_x, $box_y) is not over the window at $X, $Y, $WIDTH x $HEIGHT"
-  # Return presses the box's one button; the program then ends.
+  close_box
+  echo "passed: the message in a box over the game's window"
+}
+
+# Return presses the box's one button; the program then ends, with 1.
+close_box() {
   xdotool windowfocus --sync "$box" key Return
   local status
   wait_for_end "the box was closed"
   [[ $status -eq 1 ]] || fail "exit status $status after the box, expected 1"
-  echo "passed: the message in a box over the game's window"
+}
+
+fatal_wide() {
+  local X Y WIDTH HEIGHT SCREEN WINDOW room
+  room=$(printf 'cellar_%.0s' {1..60})
+  start_fatal "$@" "${room}end"
+  eval "$(xdotool getwindowgeometry --shell "$box")"
+  ((X >= 0 && X + WIDTH <= width && Y >= 0 && Y + HEIGHT <= height)) ||
+    fail "the box at $X, $Y, $WIDTH x $HEIGHT does not fit the screen of $width x $height"
+  close_box
+  echo "passed: a box of a long message fits the screen ($WIDTH x $HEIGHT)"
 }
 
 fatal_signal() {
@@ -359,7 +413,10 @@ for attempt in 1 2 3; do
         play) play ;;
         fatal) fatal "$@" ;;
         fatal_signal) fatal_signal "$@" ;;
+        fatal_wide) fatal_wide "$@" ;;
         destroyed) destroyed ;;
+        closed) keeps_progress close_window "a window closed" "$3" "$4" ;;
+        display_killed) keeps_progress kill_client "a broken display" "$3" "$4" ;;
         *) fail "unknown mode $mode" ;;
       esac
     )

@@ -61,8 +61,10 @@ public:
   // the player chooses to quit anyway (Game:quit_anyway): then nothing is
   // written again here. Any other end (the end panel, the window closed, a
   // script's exit, a signal) writes here what Quit did not, and tries again
-  // a save of Quit that failed. False when the last write of a file for the
-  // end failed.
+  // a save of Quit that failed. The player's own ways out (Game:closed: the
+  // window closed or lost, a signal) also write the autosave that Quit
+  // would write (autosaves_at_close). False when the last write of a file
+  // for the end failed.
   bool write_for_exit();
   void run() override;
 
@@ -91,6 +93,14 @@ private:
   std::optional<std::string> take_slot(bool asked);
   // The settings and the save of a slot, as the game's end writes them.
   Files::Game_end::Writes end_writes();
+  // Whether a way out of the player's writes the autosave, as Quit would:
+  // in a game with menus, not at its end panel, and at a moment that a
+  // save can carry on: not in a cutscene, nor while an action of the
+  // player runs (the status locked), nor between a room asked for and its
+  // reading, nor before a character is the player. A save then keeps where
+  // the steps stand, not the steps still to run, so the last save is kept
+  // as it is.
+  bool autosaves_at_close();
   // After a load refused, the music that the menus stopped for it fades
   // back in.
   void bring_music_back();

@@ -67,6 +67,10 @@ public:
   void run_actions(bool skip);
   // Applies the action's next step and returns what its function returned.
   bool apply_next_step(const Action_handle& action);
+  // A step of the action that restores a save (Saved_game): one that names
+  // what the game or its room no longer has is told, with the save's file,
+  // and passed over, never the end of the game.
+  bool apply_restoring_step(const Component::Action::Step& step);
   // A step on the follower in a room that does not have it, which plays
   // as if it were not written: a room plays without its follower, also in
   // a talk's lines, a cutscene or an action of the game.

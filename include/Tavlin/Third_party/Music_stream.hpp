@@ -50,6 +50,9 @@ public:
   // Seconds into the track of what is being mixed now.
   double position() const { return m_position.load(); }
 
+  // Whether the mixer has an output: without one (none could be opened,
+  // not even a silent one), nothing plays and no request is kept.
+  static bool output_open();
   // Called when the audio device opens and before it closes: the gate that
   // carries out pending operations runs after every mix.
   static void attach_to_mixer();

@@ -118,7 +118,9 @@ public:
   static std::optional<std::string> display_fault();
   // Errors that the windowing system sends no longer end the process: the
   // game's own end, which writes the settings and the pending save, must
-  // run. Before the video starts, so that SDL's handler comes first.
+  // run; a connection to the display that breaks ends the game through
+  // Process_end. Before the video starts, so that SDL's handler comes
+  // first.
   static void survive_window_system_errors();
   // Notes a window system's event that SDL passes on (asked for once the
   // window is made): whether it tells that the game's window is destroyed.
@@ -126,6 +128,10 @@ public:
   // True, once, when another program has destroyed the game's window: the
   // game ends as when the player closes it.
   static bool window_taken_away();
+  // Whether the window was closed (or destroyed) while no frame reads the
+  // events: they are fetched from the windowing system and left for the
+  // frame.
+  static bool closed_meanwhile();
 
   // Window, renderer and logical view.
   void init(int& width, int& height, bool fullscreen);

@@ -16,7 +16,8 @@ namespace Tavlin::Third_party
 {
 
 // The engine's sound output: opens the audio device (a silent one when the
-// machine has none), plays sound effects on 16 tracked channels with volume
+// machine has none; none when not even that opens, and nothing then plays),
+// plays sound effects on 16 tracked channels with volume
 // and panning, and drives any number of music tracks at once (volume,
 // endless play, fades, pause, resume, position). Volumes and panning are fractions from 0 to 1; durations and
 // positions are seconds.

@@ -42,6 +42,15 @@ inline constexpr Number_range extent{"a size", 0, max_side};
 // A depth: the drawing order, up to the engine's own front layer, and on
 // the ground the size of whoever stands there (3240 is full size).
 inline constexpr Number_range depth{"a depth", -Depth::front, Depth::front};
+// The depth of a room's picture (an object, an animation, a scenery):
+// above the background and below the interface, which one drawn over the
+// bag or the menus would hide or cut.
+inline constexpr Number_range room_depth{"a depth in the room", Depth::background, Depth::panel - 1};
+// The depth of a room's ground, the size of whoever stands there at
+// depth/3240 of it: within the scales a thing may take (see scale below),
+// so that no one standing there shrinks to nothing, turns over, or covers
+// the room.
+inline constexpr Number_range ground_depth{"a depth of the ground", 33, 324000};
 // The frames of a strip or the columns of a sheet, each at least a pixel
 // wide.
 inline constexpr Number_range frames{"a number of frames", 1, max_side};
@@ -70,10 +79,16 @@ inline constexpr Number_range intensity{"an intensity", 0, 1080};
 inline constexpr Number_range value{"a value", -1000000000, 1000000000};
 } // namespace Ranges
 
+// "from 0 to 16384": the range in words.
+std::string range_words(const Number_range& range);
 // The mistake of a number written as the text, when it lies beyond the
 // range: "expected a position from 0 to 16384, found -5"; empty within it.
 // The text must be a number (is_number, or the data's decimal form).
 std::string range_mistake(const std::string& text, const Number_range& range);
+// The mistake of what is shown where a number of the range belongs, and is
+// not written as one (a word, a fraction where a whole number belongs, an
+// exponent): "expected a whole number from 1 to 16384, found 1e308".
+std::string form_mistake(const std::string& shown, const Number_range& range, bool whole);
 
 // The range of a script step's argument by the role that the forms of the
 // script functions give it ("x", "duration"); null for a role that names

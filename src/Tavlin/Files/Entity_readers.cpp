@@ -322,7 +322,7 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
 void Entity_readers::read_animation(const std::string& id, const Node& node)
 {
   const Node& coordinates = node["coordinates"].items(3, "numbers");
-  const int z = coordinates[2].integer(Ranges::depth);
+  const int z = coordinates[2].integer(Ranges::room_depth);
   const Node& length = node["length"];
   const bool grid = length.size() != 0;
   const int columns = grid ? length[0].integer(Ranges::frames) : length.integer(Ranges::frames);
@@ -356,7 +356,7 @@ void Entity_readers::read_animation(const std::string& id, const Node& node)
 void Entity_readers::read_scenery(const std::string& id, const Node& node)
 {
   const Node& coordinates = node["coordinates"].items(3, "numbers");
-  const int z = coordinates[2].integer(Ranges::depth);
+  const int z = coordinates[2].integer(Ranges::room_depth);
   m_content.set<Component::Absolute_position>(id, "position", point_of(coordinates, Ranges::position), false);
   auto make = [id, z](const std::string& file) {
     auto image =

@@ -124,8 +124,8 @@ void Game_data::read_room_background(const Third_party::Yaml& room)
     receive("Player", "not_moved_yet");
     return;
   }
-  const int front_z = room["front_z"].integer(Ranges::depth);
-  const int back_z = room["back_z"].integer(Ranges::depth);
+  const int front_z = room["front_z"].integer(Ranges::ground_depth);
+  const int back_z = room["back_z"].integer(Ranges::ground_depth);
   const auto progress
     = m_content.value<Component::Simple<std::function<void()>>>("Game", "loading_callback");
   const Node& ground = room["ground_map"];

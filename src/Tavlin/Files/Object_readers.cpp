@@ -39,7 +39,7 @@ void Object_readers::read_object(const std::string& id, const Node& node)
   const Node& coordinates = node["coordinates"].items(3, "numbers");
   const int x = coordinates[0].integer(Ranges::position);
   const int y = coordinates[1].integer(Ranges::position);
-  const int z = coordinates[2].integer(Ranges::depth);
+  const int z = coordinates[2].integer(Ranges::room_depth);
   const Collision_type collision
     = node["box_collision"].boolean() ? Collision_type::BOX : Collision_type::PIXEL_PERFECT;
 

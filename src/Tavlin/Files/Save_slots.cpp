@@ -16,13 +16,16 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
 #include <Tavlin/Game_entities.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/calendar.hpp>
+#include <Tavlin/Utils/number_range.hpp>
 
 #include <algorithm>
 #include <charconv>
 #include <climits>
+#include <cstdint>
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
@@ -59,6 +62,8 @@ struct Save_slots::Saved_game
     std::vector<std::string> texts;
   };
 
+  // Its file, for what its loading tells.
+  std::string file;
   std::int64_t date = 0;
   double time = 0;
   std::string room;
@@ -84,13 +89,40 @@ struct Save_slots::Saved_game
 namespace
 {
 
+// The ranges of a save's numbers: what the engine writes, and reads back
+// without a fault. A number beyond them (a byte flipped) is no save of it.
+// Any date of a clock, also one set before 1970.
+constexpr Number_range save_date{"a date in seconds since 1970", double(INT64_MIN), double(INT64_MAX)};
+constexpr Number_range save_time{"a time of play in seconds", 0, 1e9};
+constexpr Number_range music_position{"a position in a music in seconds", 0, 1e9};
+constexpr Number_range dialog_line{"a line of a dialog", 0, INT_MAX};
+constexpr Number_range save_integer{"a whole number of 32 bits", INT_MIN, INT_MAX};
+// A thing's place, which the writer keeps within these.
+constexpr Number_range save_place{"a place", -double(INT_MAX), INT_MAX};
+
 // Reads the values of a save file, noting the first fault it meets; after
 // a fault every read gives an empty value, so that the caller reads on
-// without tests and looks at the fault once at the end.
+// without tests and looks at the fault once at the end. A save is read as
+// strictly as the game's data: a key that the engine does not write, a
+// value of another kind or beyond its range is a fault.
 class Checker
 {
 public:
   const std::string& fault() const { return m_fault; }
+
+  // The keys of a mapping (what: "the save", "a state"), which must all be
+  // among the known ones.
+  void keys(const Node& node, const std::vector<std::string>& known, const std::string& what)
+  {
+    if (!node.is_mapping())
+    {
+      fail(what + " is no mapping: " + node.shown());
+      return;
+    }
+    for (const std::string& key : node.keys())
+      if (std::find(known.begin(), known.end(), key) == known.end())
+        fail(key + " is no key of " + what + did_you_mean(key, known));
+  }
 
   const Node& at(const Node& node, const std::string& key)
   {
@@ -100,31 +132,37 @@ public:
     return m_empty;
   }
 
-  std::string text(const Node& node, const std::string& key) { return at(node, key).string(); }
+  std::string text(const Node& node, const std::string& key) { return scalar(at(node, key), key); }
+  std::string scalar(const Node& value, const std::string& what)
+  {
+    if (!value.is_scalar())
+      fail(what + " is no text: " + value.shown());
+    return value.string();
+  }
 
-  double real(const Node& node, const std::string& key) { return number(at(node, key), key); }
-  double number(const Node& value, const std::string& what)
+  double real(const Node& node, const std::string& key, const Number_range& range)
+  {
+    return number(at(node, key), key, range);
+  }
+  double number(const Node& value, const std::string& what, const Number_range& range)
   {
     const auto number = value.checked_floating();
     if (!number)
       fail(what + " is no finite number: \"" + value.string() + "\"");
+    else if (const std::string mistake = range_mistake(value.string(), range); !mistake.empty())
+      fail(what + ": " + mistake);
     return number.value_or(0);
   }
 
-  std::int64_t date(const Node& node, const std::string& key)
+  std::int64_t whole(const Node& node, const std::string& key, const Number_range& range)
   {
-    const auto number = at(node, key).checked_integer();
+    const Node& value = at(node, key);
+    const auto number = value.checked_integer();
     if (!number)
-      fail(key + " is no whole number: \"" + at(node, key).string() + "\"");
+      fail(key + " is no whole number: \"" + value.string() + "\"");
+    else if (const std::string mistake = range_mistake(value.string(), range); !mistake.empty())
+      fail(key + ": " + mistake);
     return number.value_or(0);
-  }
-
-  int integer(const Node& node, const std::string& key)
-  {
-    const auto number = at(node, key).checked_integer();
-    if (!number || *number < INT_MIN || *number > INT_MAX)
-      fail(key + " is no whole number of 32 bits: \"" + at(node, key).string() + "\"");
-    return static_cast<int>(number.value_or(0));
   }
 
   bool truth(const Node& node, const std::string& key)
@@ -139,15 +177,29 @@ public:
   std::vector<const Node*> items(const Node& node, const std::string& key)
   {
     const Node& list = at(node, key);
+    if (!list.is_list() && !(list.is_scalar() && list.string().empty()))
+      fail(key + " is no list: " + list.shown());
     std::vector<const Node*> found;
     for (std::size_t i = 0; i < list.size(); ++i)
       found.push_back(&list[i]);
     return found;
   }
+  // The elements of a list of mappings with these keys, what names one.
+  std::vector<const Node*> entries(const Node& node, const std::string& key, const std::vector<std::string>& known,
+                                   const std::string& what)
+  {
+    std::vector<const Node*> found = items(node, key);
+    for (const Node* item : found)
+      keys(*item, known, what);
+    return found;
+  }
 
   std::vector<std::string> texts(const Node& node, const std::string& key)
   {
-    return at(node, key).string_array();
+    std::vector<std::string> found;
+    for (const Node* item : items(node, key))
+      found.push_back(scalar(*item, "an element of " + key));
+    return found;
   }
 
   void fail(const std::string& fault)
@@ -171,18 +223,26 @@ bool is_depth(const std::string& text)
   return error == std::errc() && stop == end;
 }
 
+// The keys that the writer gives a save, at its top.
+const std::vector<std::string> save_keys = {
+  "date", "time", "room", "player", "follower", "camera", "inventory", "phone_numbers", "music",
+  "music_disabled_sources", "music_positions", "dialog", "dialog_position", "characters", "states", "signals",
+  "achievements", "positions", "integers", "hidden", "active_animations"};
+const std::vector<std::string> id_and_value = {"id", "value"};
+
 Save_slots::Saved_game read_fields(const Third_party::Yaml& file, Checker& fields)
 {
   const Node& root = file.root();
   Save_slots::Saved_game game;
+  fields.keys(root, save_keys, "a save");
   if (root.has("date"))
-    game.date = fields.date(root, "date");
-  game.time = fields.real(root, "time");
+    game.date = fields.whole(root, "date", save_date);
+  game.time = fields.real(root, "time", save_time);
   game.room = fields.text(root, "room");
   game.player = fields.text(root, "player");
   if (root.has("follower"))
     game.follower = fields.text(root, "follower");
-  game.camera = fields.real(root, "camera");
+  game.camera = fields.real(root, "camera", Ranges::point);
   game.inventory = fields.texts(root, "inventory");
   if (root.has("phone_numbers"))
     game.phone_numbers = fields.texts(root, "phone_numbers");
@@ -192,44 +252,45 @@ Save_slots::Saved_game read_fields(const Third_party::Yaml& file, Checker& field
     game.music_disabled_sources = fields.texts(root, "music_disabled_sources");
   }
   if (root.has("music_positions"))
-    for (const Node* item : fields.items(root, "music_positions"))
-      game.music_positions.emplace_back(fields.text(*item, "id"), fields.real(*item, "value"));
+    for (const Node* item : fields.entries(root, "music_positions", id_and_value, "a music's position"))
+      game.music_positions.emplace_back(fields.text(*item, "id"), fields.real(*item, "value", music_position));
   if (root.has("dialog"))
-    game.dialog.emplace(fields.text(root, "dialog"), fields.integer(root, "dialog_position"));
-  for (const Node* item : fields.items(root, "characters"))
+    game.dialog.emplace(fields.text(root, "dialog"), int(fields.whole(root, "dialog_position", dialog_line)));
+  for (const Node* item : fields.entries(root, "characters", {"id", "value", "animation"}, "a character"))
   {
-    Save_slots::Saved_game::Character character{fields.text(*item, "id"), fields.text(*item, "value"), {}};
+    const std::string id = fields.text(*item, "id");
+    Save_slots::Saved_game::Character character{id, fields.truth(*item, "value") ? "true" : "false", {}};
     if (item->has("animation"))
       character.animation = fields.text(*item, "animation");
     game.characters.push_back(std::move(character));
   }
-  for (const Node* item : fields.items(root, "states"))
+  for (const Node* item : fields.entries(root, "states", id_and_value, "a state"))
     game.states.emplace_back(fields.text(*item, "id"), fields.text(*item, "value"));
   game.signals = fields.texts(root, "signals");
   if (root.has("achievements"))
   {
     game.achievements.emplace();
-    for (const Node* item : fields.items(root, "achievements"))
+    for (const Node* item : fields.entries(root, "achievements", {"id", "stored"}, "an achievement"))
       game.achievements->emplace_back(fields.text(*item, "id"), fields.truth(*item, "stored"));
   }
-  for (const Node* item : fields.items(root, "positions"))
+  for (const Node* item : fields.entries(root, "positions", id_and_value, "a position"))
   {
     Save_slots::Saved_game::Position position{fields.text(*item, "id"), 0, 0, {}};
     const Node& value = fields.at(*item, "value");
-    position.texts = value.string_array();
+    position.texts = value.is_list() ? value.string_array() : std::vector<std::string>{};
     if (position.texts.size() < 2 || position.texts.size() > 3)
       fields.fail("the position of " + position.id + " has not two or three numbers");
     else
     {
-      position.x = fields.number(value[0], "a position");
-      position.y = fields.number(value[1], "a position");
+      position.x = fields.number(value[0], "a position", save_place);
+      position.y = fields.number(value[1], "a position", save_place);
       if (position.texts.size() == 3 && !is_depth(position.texts[2]))
         fields.fail("the depth of " + position.id + " is no whole number: \"" + position.texts[2] + "\"");
     }
     game.positions.push_back(std::move(position));
   }
-  for (const Node* item : fields.items(root, "integers"))
-    game.integers.emplace_back(fields.text(*item, "id"), fields.integer(*item, "value"));
+  for (const Node* item : fields.entries(root, "integers", id_and_value, "an integer"))
+    game.integers.emplace_back(fields.text(*item, "id"), int(fields.whole(*item, "value", save_integer)));
   game.hidden = fields.texts(root, "hidden");
   game.active_animations = fields.texts(root, "active_animations");
   return game;
@@ -319,6 +380,8 @@ std::string Save_slots::lost_from_game(const Saved_game& game) const
     named.emplace_back("character", character.id);
   if (game.music)
     named.emplace_back("music", *game.music);
+  for (const auto& [music, position] : game.music_positions)
+    named.emplace_back("music", music);
   if (game.dialog)
     named.emplace_back("dialog", game.dialog->first);
   for (const std::string& entity : game.hidden)
@@ -328,6 +391,13 @@ std::string Save_slots::lost_from_game(const Saved_game& game) const
   for (const auto& [what, id] : named)
     if (!holds(id))
       return gone(what, id);
+  if (game.achievements)
+  {
+    const auto declared = m_content.request<Component::Vector>("Achievements", "list");
+    for (const auto& [id, stored] : *game.achievements)
+      if (!declared || std::find(declared->value().begin(), declared->value().end(), id) == declared->value().end())
+        return gone("achievement", id);
+  }
   for (const auto& [id, value] : game.states)
   {
     if (!holds(id))
@@ -365,7 +435,9 @@ Save_slots::Checked_save Save_slots::check_savefile(const std::string& slot) con
   case Third_party::Yaml::Parsed::read: break;
   }
   Checker fields;
-  checked.game = std::make_shared<Saved_game>(read_fields(file, fields));
+  auto game = std::make_shared<Saved_game>(read_fields(file, fields));
+  game->file = Third_party::SDL_file::pref_path() + savefile_name(slot);
+  checked.game = game;
   if (!fields.fault().empty())
     checked.fault = "damaged (" + fields.fault() + ")";
   else
@@ -500,6 +572,9 @@ void Save_slots::restore(const Saved_game& game)
   check(camera, "Cannot find Camera:position");
   camera->set(Point(game.camera, 0));
 
+  // The steps that restore it pass over what the room no longer shows, and
+  // tell it with the file (System::Logic).
+  m_content.set<Text>("Saved_game", "file", game.file);
   const auto action = m_content.set<Component::Action>("Saved_game", "action");
   if (game.music)
   {

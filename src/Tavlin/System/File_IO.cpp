@@ -4,6 +4,7 @@
 #include <Tavlin/Component/Music.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Files/Init_reader.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Requests.hpp>
@@ -188,7 +189,23 @@ Files::Game_end::Writes File_IO::end_writes()
 
 bool File_IO::write_for_exit()
 {
-  return m_end.write_for_exit(end_writes(), take_slot(receive("Game", "save")));
+  std::optional<std::string> slot = take_slot(receive("Game", "save"));
+  if (receive("Game", "closed") && !slot && autosaves_at_close())
+    slot = "auto";
+  return m_end.write_for_exit(end_writes(), slot);
+}
+
+bool File_IO::autosaves_at_close()
+{
+  // The game's status under a pause: a window in the background, or a
+  // signal sent while another window has the focus, keeps the game as it
+  // would in front.
+  const auto& game_status = status();
+  const auto in = [&](Status s) { return game_status->is(Status::pause) ? game_status->was(s) : game_status->is(s); };
+  const bool at_end = in(Status::in_menu) && m_content.value<Text>("Game", "current_menu", std::string()) == "End";
+  return !signal("Game", "no_menu") && !at_end && !in(Status::cutscene) && !in(Status::locked)
+         && !m_content.request<Component::Base>("Game", "new_room") && m_content.request<Text>("Game", "current_room")
+         && m_content.request<Text>("Player", "name");
 }
 
 } // namespace Tavlin::System

@@ -234,8 +234,13 @@ void Input::handle_exit_pause_speed(const Event& event)
   if (is_one_of(event, {pattern(T::KEY_UP, V::ESCAPE), pattern(T::KEY_UP, V::ANDROID_BACK),
                         pattern(T::BUTTON_UP, V::START), pattern(T::BUTTON_UP, V::SELECT)}))
     emit("Game", "escape");
+  // The window closed, or a signal asked the program to end: the player's
+  // way out, which keeps the game as Quit does (File_IO::write_for_exit).
   if (event == pattern(T::WINDOW, V::EXIT))
+  {
     emit("Game", "exit");
+    emit("Game", "closed");
+  }
   // Every line of talk can be cut short, wherever the logic runs it: in
   // a lock, a cutscene and the player's own actions (a Look's remark). In a
   // cutscene Space skips the line on screen, and counts toward skipping the

@@ -464,7 +464,27 @@ bool Logic::apply_next_step(const Action_handle& action)
   const Running_function running(m_running_function, step.function());
   if (names_absent_follower(step))
     return true;
+  if (action->entity() == "Saved_game")
+    return apply_restoring_step(step);
   return (this->*function_of(step))(step.args());
+}
+
+bool Logic::apply_restoring_step(const Action::Step& step)
+{
+  // The game changed since the save (a pose, a source of its music, a thing
+  // of its room that is gone): what the room no longer shows is passed
+  // over, and the rest of the save is loaded.
+  const Fatal_catch caught;
+  try
+  {
+    return (this->*function_of(step))(step.args());
+  }
+  catch (const Fatal_error& error)
+  {
+    std::fprintf(stderr, "Tavlin: %s: %s; the game is loaded without it\n",
+                 m_content.value<Text>("Saved_game", "file", std::string("the save")).c_str(), error.fault.c_str());
+    return true;
+  }
 }
 
 bool Logic::names_absent_follower(const Action::Step& step) const

@@ -72,8 +72,9 @@ void Sound::run_music_requests(Component::Music& music, double volume)
       m_mixer.fade(music.core(i), int(i), stop_fade_seconds, false, 0);
     music.on() = false;
   }
-  // The save written at the start of the next frame records where the music is.
-  if (signal("Game", "save"))
+  // The save written at the start of the next frame, or as the game ends,
+  // records where the music is.
+  if (signal("Game", "save") || signal("Game", "closed"))
     record_position(music);
   if (receive("Music", "start"))
   {

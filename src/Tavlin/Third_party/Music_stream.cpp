@@ -40,11 +40,6 @@ int take_slot()
   return int(free - used_slots.begin());
 }
 
-bool audio_open()
-{
-  return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
-}
-
 } // namespace
 
 std::unique_ptr<Music_stream> Music_stream::open(SDL_RWops* source, std::string& fault)
@@ -74,7 +69,7 @@ Music_stream::~Music_stream()
   }
   // Halting waits for the mix in progress and removes the decoding effect,
   // so the audio thread is done with the decoder and its source.
-  if (audio_open() && m_channel < Mix_AllocateChannels(-1))
+  if (output_open() && m_channel < Mix_AllocateChannels(-1))
     Mix_HaltChannel(m_channel);
   used_slots[static_cast<std::size_t>(m_channel - first_channel)] = false;
 }
@@ -106,12 +101,20 @@ void Music_stream::resume()
 
 void Music_stream::request(const Request& request)
 {
+  // Without an output no mix carries requests out: none is kept.
+  if (!output_open())
+    return;
   // Channels are made here, on the main thread: the mixer reallocates its
   // channel table to do so.
-  if (audio_open() && m_channel >= Mix_AllocateChannels(-1))
+  if (m_channel >= Mix_AllocateChannels(-1))
     Mix_AllocateChannels(m_channel + 1);
   std::lock_guard lock(pending_mutex);
   pending.push_back(request);
+}
+
+bool Music_stream::output_open()
+{
+  return Mix_QuerySpec(nullptr, nullptr, nullptr) != 0;
 }
 
 void Music_stream::attach_to_mixer()

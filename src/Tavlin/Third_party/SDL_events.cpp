@@ -1,6 +1,7 @@
 #include <Tavlin/Third_party/SDL_events.hpp>
 
 #include <Tavlin/Config.hpp>
+#include <Tavlin/Third_party/Process_end.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 
 #include <algorithm>
@@ -107,8 +108,11 @@ Event SDL_events::next_event()
   }
 
   SDL_Event event;
+  // A window destroyed by another program, or a signal that asks the
+  // program to end, ends the game as a closed window does.
   if (SDL_PollEvent(&event) == 0)
-    return SDL::window_taken_away() ? event_of(Event_type::WINDOW, Event_value::EXIT) : event_of(Event_type::EMPTY);
+    return SDL::window_taken_away() || Process_end::asked() ? event_of(Event_type::WINDOW, Event_value::EXIT)
+                                                            : event_of(Event_type::EMPTY);
 
   switch (event.type)
   {

@@ -103,6 +103,7 @@ bool open_sound_device()
 // A machine without a sound card or sound server still plays the game: SDL's
 // dummy driver keeps mixing in silence, so that music positions, fades and
 // channels go on exactly as with sound, and nothing else needs to know.
+// False when not even that opens.
 bool open_silent_audio()
 {
   std::fprintf(stderr, "Tavlin: no sound device (%s); playing without sound\n", Mix_GetError());
@@ -158,8 +159,11 @@ void SDL_mixer_ext::close_audio_at_exit()
 
 SDL_mixer_ext::SDL_mixer_ext()
 {
-  const bool opened = open_sound_device() || open_silent_audio();
-  check(opened, "Cannot initialized SDL Mixer (" + std::string(Mix_GetError()) + ")");
+  // Where not even the silent output opens (no thread can be made for it,
+  // say), the game plays without any: sounds and music are then neither
+  // decoded nor played, and the line above said so.
+  if (!open_sound_device())
+    open_silent_audio();
   Mix_AllocateChannels(effect_channels);
   for (auto& available : m_available_channels)
     available.store(true);
@@ -237,7 +241,10 @@ void SDL_mixer_ext::check_sound(const std::string& name)
       return;
     asset.seek(0);
   }
-  // Damaged, or not Ogg Vorbis: decoded whole as a play decodes it.
+  // Damaged, or not Ogg Vorbis: decoded whole as a play decodes it, which
+  // only an open output can do; without one, nothing plays it.
+  if (!Music_stream::output_open())
+    return;
   Mix_FreeChunk(decode_sound(name, asset));
 }
 
@@ -332,6 +339,9 @@ double SDL_mixer_ext::position(const Music& music)
 
 void SDL_mixer_ext::play_sound(Sound& sound, double volume, double panning)
 {
+  // Without an output, no channel would ever end: nothing plays.
+  if (!Music_stream::output_open())
+    return;
   const int channel = reserve_channel();
   if (channel < 0)
     return;

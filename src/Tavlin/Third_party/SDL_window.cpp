@@ -2,6 +2,8 @@
 // needs.
 #include <Tavlin/Third_party/SDL.hpp>
 
+#include <Tavlin/Third_party/Process_end.hpp>
+
 #include <SDL_syswm.h>
 // Xlib names a type Status as a macro, which would replace the engine's own
 // Status in every file compiled after this one in a unit.
@@ -106,13 +108,24 @@ int survive_x_error(Display* display, XErrorEvent* error)
   }
   return 0;
 }
+
+// Xlib's own handler of a broken connection (the X server ended, or another
+// program killed the game's client) prints a line of its own and ends the
+// process before the engine writes what it must at its end. The game ends
+// as when its window is closed instead: the handler must not return.
+int end_on_broken_display(Display* display)
+{
+  std::fprintf(stderr, "Tavlin: the connection to the display %s broke; the game ends as when its window is closed\n",
+               DisplayString(display));
+  Process_end::display_lost();
+}
 #endif
 } // namespace
 
 void SDL::survive_window_system_errors()
 {
 #if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
-  static const bool installed = (XSetErrorHandler(survive_x_error), true);
+  static const bool installed = (XSetErrorHandler(survive_x_error), XSetIOErrorHandler(end_on_broken_display), true);
   (void)installed;
 #endif
 }
@@ -134,6 +147,18 @@ bool SDL::window_taken_away()
 {
 #if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
   return window_lost && !std::exchange(window_loss_told, true);
+#else
+  return false;
+#endif
+}
+
+bool SDL::closed_meanwhile()
+{
+  SDL_PumpEvents();
+  if (SDL_PeepEvents(nullptr, 0, SDL_PEEKEVENT, SDL_QUIT, SDL_QUIT) > 0)
+    return true;
+#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  return window_lost;
 #else
   return false;
 #endif

@@ -565,7 +565,7 @@ void Yaml::Node::ranged(const std::string& text, bool real, const Number_range& 
   // A part is shown in the whole that holds it.
   const std::string within = text == m_text ? "" : " in " + shown();
   if (!decimal(text, real))
-    fail(prefix() + "expected a number, found " + (within.empty() ? shown() : (text.empty() ? "nothing" : text) + within));
+    fail(prefix() + form_mistake(within.empty() ? shown() : (text.empty() ? "nothing" : text), range, !real) + within);
   if (const std::string mistake = range_mistake(text, range); !mistake.empty())
     fail(prefix() + mistake + within);
 }

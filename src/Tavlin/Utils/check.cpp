@@ -1,12 +1,16 @@
 #include <Tavlin/Utils/check.hpp>
 
+#include <Tavlin/Third_party/Process_end.hpp>
+
 #include <SDL.h>
 
+#include <algorithm>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <exception>
+#include <sstream>
 #include <utility>
 
 #include <signal.h>
@@ -53,6 +57,65 @@ void lead_own_group()
     setpgid(0, 0);
 }
 
+// The message in lines of at most columns characters, broken at spaces (a
+// longer word at the column): a box is as wide as its longest line, and
+// one wider than the screen is cut at both sides.
+std::string in_lines(const std::string& message, std::size_t columns)
+{
+  const auto letters = [](const std::string& text) {
+    return std::size_t(std::count_if(text.begin(), text.end(), [](char byte) { return (byte & 0xC0) != 0x80; }));
+  };
+  std::string text;
+  std::size_t line = 0;
+  std::istringstream words(message);
+  for (std::string word; std::getline(words, word, ' ');)
+  {
+    if (line > 0 && line + 1 + letters(word) > columns)
+    {
+      text += '\n';
+      line = 0;
+    }
+    else if (line > 0)
+    {
+      text += ' ';
+      ++line;
+    }
+    // A word longer than a line: cut at the column, never inside a
+    // character.
+    while (letters(word) > columns - line)
+    {
+      std::size_t cut = 0;
+      for (std::size_t taken = 0; taken < columns - line; ++taken)
+        do
+          ++cut;
+        while (cut < word.size() && (word[cut] & 0xC0) == 0x80);
+      text += word.substr(0, cut) + '\n';
+      word.erase(0, cut);
+      line = 0;
+    }
+    text += word;
+    line += letters(word);
+  }
+  return text;
+}
+
+// How many characters a line of the box holds on the screen of the window:
+// the box's font is of 12 points, and a character of it about three fifths
+// as wide as it is high; a margin is left on either side.
+std::size_t box_columns(SDL_Window* window)
+{
+  const int display = std::max(0, SDL_GetWindowDisplayIndex(window));
+  SDL_Rect screen = {0, 0, 1024, 768};
+  if (SDL_GetDisplayUsableBounds(display, &screen) != 0)
+    SDL_GetDisplayBounds(display, &screen);
+  float dpi = 0;
+  if (SDL_GetDisplayDPI(display, nullptr, &dpi, nullptr) != 0 || dpi < 72)
+    dpi = 96;
+  const double character = 12.0 * dpi / 72 * 0.6;
+  constexpr double margins = 160;
+  return std::clamp(std::size_t(std::max(0.0, screen.w - margins) / character), std::size_t(24), std::size_t(100));
+}
+
 // A player who started the game from a desktop has no terminal to read: the
 // window would just vanish. The box waits until it is closed. Drivers that
 // show nothing get no box, which nobody could close.
@@ -64,16 +127,16 @@ void show_over_window(const std::string& message)
   if (driver == nullptr || std::strcmp(driver, "dummy") == 0
       || std::strcmp(driver, "offscreen") == 0)
     return;
-  // SDL turns SIGTERM and SIGINT into a quit event, which nobody reads
-  // while the box waits: the program ends on them at once, as closing the
-  // box ends it. Its message is already on the error stream.
+  // The signals that ask for the end would be read by a frame, and none
+  // runs while the box waits: the program ends on them at once, as closing
+  // the box ends it. Its message is already on the error stream.
   lead_own_group();
-  for (const int ending : {SIGTERM, SIGINT})
+  for (const int ending : {SIGTERM, SIGINT, SIGHUP})
     std::signal(ending, end_at_once);
   // The window waits for its title to be shown; the box needs it now.
   SDL_ShowWindow(fatal_window);
-  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavlin: fatal error", message.c_str(),
-                           fatal_window);
+  SDL_ShowSimpleMessageBox(SDL_MESSAGEBOX_ERROR, "Tavlin: fatal error",
+                           in_lines(message, box_columns(fatal_window)).c_str(), fatal_window);
 }
 } // namespace
 
@@ -156,6 +219,8 @@ void check_impl(const char* file, int line, const std::string& fault)
   else
     std::fprintf(stderr, "Tavlin: fatal error: %s\n", message.c_str());
   std::fflush(stderr);
+  // Nothing of the game is written now: what it holds may be what failed.
+  Third_party::Process_end::failing();
   show_over_window(message);
   std::exit(1);
 }

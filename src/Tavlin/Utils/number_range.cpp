@@ -30,13 +30,22 @@ std::string number_shown(const std::string& text)
 }
 } // namespace
 
+std::string range_words(const Number_range& range)
+{
+  return "from " + range_bound(range.least) + " to " + range_bound(range.most);
+}
+
 std::string range_mistake(const std::string& text, const Number_range& range)
 {
   const double value = to_double(text);
   if (std::isfinite(value) && value >= range.least && value <= range.most)
     return {};
-  return "expected " + std::string(range.what) + " from " + range_bound(range.least) + " to " + range_bound(range.most)
-         + ", found " + number_shown(text);
+  return "expected " + std::string(range.what) + " " + range_words(range) + ", found " + number_shown(text);
+}
+
+std::string form_mistake(const std::string& shown, const Number_range& range, bool whole)
+{
+  return std::string("expected ") + (whole ? "a whole number " : "a number ") + range_words(range) + ", found " + shown;
 }
 
 const Number_range* role_range(std::string_view role)
