@@ -12,6 +12,8 @@
 #include <Tavlin/Depth.hpp>
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
 
 namespace Tavlin::System
 {
@@ -61,16 +63,14 @@ std::string Interface::bag_purpose() const
   if (hovered_name && hovered != held)
   {
     const std::string item = locale(hovered_name->value());
-    if (!open || (target.empty() && held.empty()))
+    // An item that has no use of its own on the thing the bag is open for
+    // is named alone: the tab said that nothing fits.
+    const bool fits_target = target.empty() || m_content.request<Component::Action>(target + "_inventory_" + hovered, "action");
+    if (!open || (target.empty() && held.empty()) || !fits_target)
       return item;
-    const std::string on = locale(m_content.value<Text>(target.empty() ? hovered : target, "name"));
-    const std::string used = target.empty() ? locale(m_content.value<Text>(held, "name")) : item;
-    std::string words = optional_text("Bag_use_item", "{name}: use {item} on it");
-    if (const auto at = words.find("{name}"); at != std::string::npos)
-      words.replace(at, 6, on);
-    if (const auto at = words.find("{item}"); at != std::string::npos)
-      words.replace(at, 6, used);
-    return words;
+    const std::string& on = target.empty() ? hovered : target;
+    const std::string& used = target.empty() ? held : hovered;
+    return use_item_words(on, used);
   }
   if (!open || (target.empty() && held.empty()))
     return locale_get("Inventory", "label");
@@ -97,6 +97,23 @@ std::string Interface::bag_purpose() const
   if (const auto at = words.find("{name}"); at != std::string::npos)
     return std::string(words).replace(at, 6, name);
   return verb + " \u00b7 " + name + " \u2014 " + words;
+}
+
+std::string Interface::use_item_words(const std::string& on, const std::string& used) const
+{
+  // A language orders the phrase its own way: {name} and {item} are the
+  // names as labels show them, {the name} and {the item} as a sentence says
+  // them (a thing's "name_in_text", else its name).
+  const auto named = [&](const std::string& e, bool in_text) {
+    auto text = in_text ? m_content.request<Text>(e, "name_in_text") : nullptr;
+    return locale(text ? text->value() : m_content.value<Text>(e, "name"));
+  };
+  std::string words = optional_text("Bag_use_item", "{name}: use {item} on it");
+  for (const auto& [mark, e, in_text] : {std::tuple{"{name}", &on, false}, std::tuple{"{item}", &used, false},
+                                         std::tuple{"{the name}", &on, true}, std::tuple{"{the item}", &used, true}})
+    if (const auto at = words.find(mark); at != std::string::npos)
+      words.replace(at, std::string_view(mark).size(), named(*e, in_text));
+  return words;
 }
 
 void Interface::show_empty_bag(bool empty)
