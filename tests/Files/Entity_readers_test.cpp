@@ -266,7 +266,8 @@ TEST_F(Entities, a_hit_box_covers_a_head_beside_the_body_on_the_side_faced)
   // pixels wide, whose middle stands 70 pixels in front.
   EXPECT_EQ(box->width(), 125);
   EXPECT_EQ(box->origin(), Point(50, 399));
-  for (const auto& [side, origin] : {std::pair{Point::left(), Point(75, 399)}, std::pair{Point::right(), Point(50, 399)}})
+  for (const auto& [side, origin] :
+       {std::pair{Point::left(), Point(75, 399)}, std::pair{Point::right(), Point(50, 399)}})
   {
     content.set<Component::Absolute_position>("cat", "lookat", side, true);
     h.frames(10);

@@ -273,14 +273,17 @@ struct Plan
   std::array<int, 6> first;
   std::string second_locale;
   std::array<int, 6> second;
+  // The sizes at which the last scene is played again from a save, after
+  // the end.
+  std::vector<int> again = {4, 6, 9, 12};
 };
 
 // The sample game won by one player: a save in slot 1 through the menus, a
 // quit, a second run on the same per-user folder that resumes the save,
 // the save loaded back from the Load menu over later play, and the end;
-// then, at every interface size, a new game from the end menu, the save
-// made before the last scene loaded, and the last scene again, its
-// epilogue said each time. The cat, called, is pointed at by her head at
+// then, at the plan's sizes, a new game from the end menu, the save made
+// before the last scene loaded, and the last scene again, its epilogue
+// said each time. The cat, called, is pointed at by her head at
 // every size. The player's own device does it all, menus included: the
 // game stays in its mode throughout.
 void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan, const Mode_looks& looks = {},
@@ -369,12 +372,12 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
   ASSERT_NO_FATAL_FAILURE(walk.fill_lantern());
   ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("2"));
   ASSERT_NO_FATAL_FAILURE(walk.finale());
-  // The last scene again from the save, at every size: it plays whole
-  // each time, nothing of the one before in its way.
-  for (const auto& each : Tavlin::Config::interface_sizes)
+  // The last scene again from the save: it plays whole each time, nothing
+  // of the one before in its way.
+  for (const int setting : plan.again)
   {
-    SCOPED_TRACE(std::string("again at ") + each.text);
-    Tavlin::Test::use_interface_size(h.content(), each.setting);
+    SCOPED_TRACE("again at size " + std::to_string(setting));
+    Tavlin::Test::use_interface_size(h.content(), setting);
     ASSERT_NO_FATAL_FAILURE(walk.play_again_from("2"));
     ASSERT_NO_FATAL_FAILURE(walk.finale());
   }
@@ -428,11 +431,13 @@ TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_lo
                   {"fr_FR", {12, 4, 12, 6, 9, 12}, "en_US", {4, 12, 6, 9, 12, 4}}, {}, true);
 }
 
-// The other language's labels and lines have their own widths.
+// The other language's labels and lines have their own widths. The last
+// scene is played again once: the mouse plays it again in French at every
+// size, touch in English.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad,
-                  {"en_US", {4, 6, 9, 12, 6, 4}, "fr_FR", {9, 4, 12, 6, 4, 9}});
+                  {"en_US", {4, 6, 9, 12, 6, 4}, "fr_FR", {9, 4, 12, 6, 4, 9}, {12}});
 }
 
 // One game played with the mouse, then the controller, then the touch

@@ -249,7 +249,9 @@ void Walkthrough::say_goodbye_to_keeper()
 void Walkthrough::call_the_cat()
 {
   Content& c = content();
-  const auto faces_right = [&] { return c.get<Component::Animation>("whisk_head", "image")->frames().front().row == 0; };
+  const auto faces_right = [&] {
+    return c.get<Component::Animation>("whisk_head", "image")->frames().front().row == 0;
+  };
   player().act("whisk", "move");
   SETTLE();
   // Called from below, she looks at Mara.
@@ -521,7 +523,8 @@ void Walkthrough::finale(bool escape_twice)
   // The yard is in view under the menu, whether the scene faded it in or
   // was skipped.
   auto black = c.get<Component::Image>("Blackscreen", "image");
-  EXPECT_TRUE(!black->on() || black->alpha() == 0) << "the end menu over a black screen (" << int(black->alpha()) << ")";
+  EXPECT_TRUE(!black->on() || black->alpha() == 0)
+    << "the end menu over a black screen (" << int(black->alpha()) << ")";
   // The epilogue, said in the yard unless the scene was skipped.
   const auto said = lines_said();
   const std::vector<std::string> scene(said.begin() + std::ptrdiff_t(before), said.end());

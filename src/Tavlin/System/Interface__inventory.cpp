@@ -54,6 +54,10 @@ std::string Interface::bag_purpose() const
   const std::string target = m_content.value<Text>("Interface", "target_object", "");
   const std::string held = m_content.value<Text>("Interface", "source_object", "");
   const bool open = status()->is(Status::object) || (status()->is(Status::in_inventory) && !held.empty());
+  // An item fits when the game gives its use on the object an action of its own.
+  const auto fits_target = [&](const std::string& item) {
+    return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
+  };
   // A thing under the pointer (an item, a room object) whose name has no
   // room by it: the caption names it, in the bag's place, or says what an
   // item would be used on.
@@ -65,8 +69,7 @@ std::string Interface::bag_purpose() const
     const std::string item = locale(hovered_name->value());
     // An item that has no use of its own on the thing the bag is open for
     // is named alone: the tab said that nothing fits.
-    const bool fits_target = target.empty() || m_content.request<Component::Action>(target + "_inventory_" + hovered, "action");
-    if (!open || (target.empty() && held.empty()) || !fits_target)
+    if (!open || (target.empty() && held.empty()) || (!target.empty() && !fits_target(hovered)))
       return item;
     const std::string& on = target.empty() ? hovered : target;
     const std::string& used = target.empty() ? held : hovered;
@@ -77,12 +80,11 @@ std::string Interface::bag_purpose() const
 
   const std::string& subject = target.empty() ? held : target;
   const std::string verb = verb_text(subject, target.empty() ? "combine" : "inventory");
-  // An item fits when the game gives its use on the object an action of its own.
   auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
   const bool fits = std::any_of(inventory->begin(), inventory->end(), [&](const std::string& item) {
     if (target.empty())
       return item != held && m_content.request<Component::Action>(item + "_inventory_" + held, "action");
-    return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
+    return fits_target(item);
   });
   const std::string name = locale(m_content.value<Text>(subject, "name"));
   // The game's words for it: with {name}, the whole caption, as a
