@@ -144,6 +144,7 @@ const std::vector<Interface_text>& interface_texts()
       {.id = "Auto_slot", .optional = true},
       {.id = "Time_hours", .optional = true},
       {.id = "Time_minutes", .optional = true},
+      {.id = "Date_form", .optional = true},
       {.id = "Bag_choose", .optional = true},
       {.id = "Bag_hold", .optional = true},
       {.id = "Bag_nothing_fits", .optional = true},

@@ -238,10 +238,11 @@ std::vector<Damaged_copy> damaged_copies()
          // Keys and the shapes of values.
          {{{"data/objects/oil_can.yaml", "view: [720, 880]\n", ""}},
           {"view: required key missing; found box_collision, coordinates, inventory, label, look, "
-           "move, name, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
+           "move, name, name_in_text, reach_factor, states, take, use (@{data/objects/oil_can.yaml|name:}@, object "
+           "oil_can)"}},
          {{{"data/objects/oil_can.yaml", "coordinates:", "cordinates:"}},
           {"coordinates: required key missing; found box_collision, cordinates, inventory, label, "
-           "look, move, name, reach_factor, states, take, use, view (cordinates: did you mean "
+           "look, move, name, name_in_text, reach_factor, states, take, use and 1 more (cordinates: did you mean "
            "coordinates?) (@{data/objects/oil_can.yaml|name:}@, object oil_can)"}},
          {{{"data/objects/oil_can.yaml", "label: [+0, -136]", "lable: [+0, -136]"}},
           {"lable: unknown key; did you mean label? (@{data/objects/oil_can.yaml|lable:}@)"}},

@@ -250,6 +250,32 @@ TEST_F(Entities, a_skin_builds_body_head_mouth_and_a_hit_box_chosen_by_state)
   EXPECT_TRUE(get<Component::Position>("bob", "lookat")->is_interface());
 }
 
+// An animal's head sits beside its body, on the side it faces: its hit box
+// (and the glow drawn from it) reaches over the head there, and turns with
+// the character.
+TEST_F(Entities, a_hit_box_covers_a_head_beside_the_body_on_the_side_faced)
+{
+  h.add<System::Time>();
+  h.add<System::Animation>();
+  std::string cat = skin;
+  cat.replace(cat.find("dx_right: 20,"), 13, "dx_right: -70,");
+  cat.replace(cat.find("dx_left: -20,"), 13, "dx_left: 70,");
+  io.data().entities().read_character("cat", yaml(character("", cat)));
+  auto box = get<Component::Image>("cat", "image");
+  // The body's middle half (100 of an idle cell of 200) and the head, ten
+  // pixels wide, whose middle stands 70 pixels in front.
+  EXPECT_EQ(box->width(), 125);
+  EXPECT_EQ(box->origin(), Point(50, 399));
+  for (const auto& [side, origin] :
+       {std::pair{Point::left(), Point(75, 399)}, std::pair{Point::right(), Point(50, 399)}})
+  {
+    content.set<Component::Absolute_position>("cat", "lookat", side, true);
+    h.frames(10);
+    EXPECT_EQ(get<Component::Animation>("cat_head", "image")->frames().front().row, side == Point::right() ? 0 : 1);
+    EXPECT_EQ(box->origin(), origin);
+  }
+}
+
 TEST_F(Entities, a_global_character_keeps_its_skin_from_room_to_room)
 {
   h.add<System::Sound>();

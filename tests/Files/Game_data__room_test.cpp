@@ -382,6 +382,12 @@ TEST_F(Clean_up, the_full_reset_returns_the_game_to_its_start)
   inventory->add("Coin");
   // Carried in a state without picture.
   inventory->add("feather");
+  // Earned in the game left: the platform took one, not the other.
+  content.set<Component::Vector>("Achievements", "list", std::vector<std::string>{"ACH_A", "ACH_B"});
+  content.set<Text>("ACH_A", "text", "Found it");
+  for (const char* id : {"ACH_A", "ACH_B"})
+    content.emit(id, "done");
+  content.emit("ACH_B", "stored");
 
   content.emit("Game", "reset");
   io.data().clean_content();
@@ -405,6 +411,11 @@ TEST_F(Clean_up, the_full_reset_returns_the_game_to_its_start)
     EXPECT_FALSE(has(entity, component)) << entity << ":" << component;
   EXPECT_EQ(inventory->size(), 0u);
   EXPECT_FALSE(coin->on());
+  // A new game has earned nothing yet; the achievements themselves stay.
+  for (const char* id : {"ACH_A", "ACH_B"})
+    for (const char* mark : {"done", "stored"})
+      EXPECT_FALSE(has(id, mark)) << id << ":" << mark;
+  EXPECT_EQ(text("ACH_A", "text"), "Found it");
   EXPECT_FALSE(has("Game", "reset"));
   // The global entities are read again.
   EXPECT_TRUE(has("lamp", "is_global"));

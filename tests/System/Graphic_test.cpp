@@ -278,7 +278,7 @@ TEST_F(Graphic_frame, loading_screen_alone_after_a_wait_and_window_requests_afte
   ASSERT_EQ(frame().at(100, 100), red);
   load();
 
-  SDL_SetWindowSize(Access::window(), 1366, 768);
+  SDL_SetWindowSize(Access::window(), 1000, 900);
   c.emit("Window", "rescaled");
   h.frame();
   EXPECT_TRUE(c.signal("Window", "rescaled"));

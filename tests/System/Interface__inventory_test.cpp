@@ -282,30 +282,43 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
 
 // An item whose name has no room above it (a face over the bar) is named
 // by the bag's caption instead, one text in the place of two: alone in the
-// plain bag, with what it would be used on in a bag opened for a thing;
-// the caption says the bag's purpose again once the pointer leaves it.
+// plain bag, with what it would be used on in a bag opened for a thing it
+// fits, in the order and the forms that the language words it, alone again
+// where it does not fit (the caption then says that nothing fits); the
+// caption says the bag's purpose again once the pointer leaves it.
 TEST_F(Inventory_bar, an_items_name_without_room_by_it_is_told_by_the_caption)
 {
   carry(4);
-  h.action("vase_inventory_i3", {});
   auto caption = [&] { return Frame_harness::text_of(*image("Inventory_label")); };
   c().set<Text>("i3", "name", "Coin");
+  c().set<Text>("i3", "name_in_text", "the coin");
   c().set<Text>("i3", "state", "inventory");
   c().set<Text>("vase", "name", "Vase");
   c().set<Text>("Bag_choose", "text", "{name}: choose an item");
-  c().set<Text>("Bag_use_item", "text", "{name}: use {item} on it");
+  c().set<Text>("Bag_nothing_fits", "text", "{name}: nothing fits");
   const double top = System::Inventory_bar::open_y(1.0);
   struct Case
   {
     Status status;
     const char* target;
+    bool fits;
+    const char* words;
     const char* named;
     const char* after;
   };
-  for (const Case& k : {Case{Status::in_inventory, "", "Coin", "Inventory"},
-                        Case{Status::object, "vase", "Vase: use Coin on it", "Vase: choose an item"}})
+  for (const Case& k :
+       {Case{Status::in_inventory, "", true, "{name}: use {item} on it", "Coin", "Inventory"},
+        Case{Status::object, "vase", true, "{name}: use {item} on it", "Vase: use Coin on it", "Vase: choose an item"},
+        Case{Status::object, "vase", true, "Use {the item} on {the name}", "Use the coin on Vase",
+             "Vase: choose an item"},
+        Case{Status::object, "vase", false, "{name}: use {item} on it", "Coin", "Vase: nothing fits"}})
   {
     SCOPED_TRACE(k.named);
+    c().set<Text>("Bag_use_item", "text", k.words);
+    if (k.fits)
+      h.action("vase_inventory_i3", {});
+    else
+      c().remove("vase_inventory_i3", "action", true);
     set_status(k.status);
     c().set<Text>("Interface", "target_object", k.target);
     h.frames(30);

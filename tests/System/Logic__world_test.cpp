@@ -689,6 +689,24 @@ TEST_F(Logic_objects, clearing_ends_notifications_shown_over_a_quarter_second_or
     EXPECT_TRUE(took(entity, "end_notification")) << entity;
 }
 
+// A notification gone early (a new game, a click) leaves its item
+// scheduled; a newer notification that took its number is not that item's
+// to end.
+TEST_F(Logic_objects, clearing_spares_a_newer_notification_of_an_ended_ones_number)
+{
+  logic.push_notification(words("ended early"), 5);
+  c.remove("Notification_0", "notification");
+  h.frames(30);
+  // A room entered: the clearing comes first, then the arrival's notice,
+  // which takes number 0 again.
+  c.emit("Game", "clear_notifications");
+  h.frame();
+  EXPECT_EQ(logic.push_notification(words("saving"), 5), "Notification_0");
+  EXPECT_FALSE(took("Notification_0", "end_notification"));
+  logic.clear_notifications(true);
+  EXPECT_TRUE(took("Notification_0", "end_notification"));
+}
+
 } // namespace
 
 namespace
@@ -1090,6 +1108,35 @@ TEST_F(Logic_skip, a_skip_settles_motion_and_leaves_the_world_as_the_cutscene_wo
   c.emit("Game", "skip_cutscene");
   h.frame();
   EXPECT_TRUE(c.signal("Game", "skip_cutscene"));
+}
+
+// A fade of the screen skipped, started or still to come, leaves the screen
+// as it would have: clear after a fade-in, black after a fade-out.
+TEST_F(Logic_skip, a_skip_leaves_the_screen_as_its_fades_would)
+{
+  auto black = c.set<C::Image>("Blackscreen", "image", image_core(4, 4), 0, Collision_type::UNCLICKABLE);
+  struct Case
+  {
+    std::vector<std::string> steps;
+    bool black_after;
+  };
+  for (const Case& k : {Case{{"cutscene", "fadein 2", "wait 5", "unlock"}, false},
+                        Case{{"cutscene", "wait 5", "fadein 2", "unlock"}, false},
+                        Case{{"cutscene", "fadeout 2", "wait 5", "unlock"}, true},
+                        Case{{"cutscene", "wait 5", "fadeout 1.5", "wait 1.5", "unlock"}, true}})
+  {
+    SCOPED_TRACE(k.steps[1] + ", " + k.steps[2]);
+    black->on() = !k.black_after;
+    black->set_alpha(k.black_after ? 0 : 255);
+    running("scene", k.steps);
+    h.frames(30);
+    c.emit("Game", "skip_cutscene");
+    h.frames(2);
+    EXPECT_TRUE(status()->is(Status::idle));
+    EXPECT_FALSE(c.request<C::Base>(Request::camera, Request::fade));
+    EXPECT_EQ(black->on(), k.black_after);
+    EXPECT_EQ(black->alpha(), k.black_after ? 255 : 0);
+  }
 }
 
 TEST_F(Logic_skip, a_load_in_a_skipped_stretch_enters_its_room)

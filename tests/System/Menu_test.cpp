@@ -241,27 +241,28 @@ TEST(Menu_show, version_text_background_and_settings)
 {
   Menu_world w;
   Content& c = w.content;
+  // The title page, as every page but the controls, shows no version.
   w.open("Exit");
-  ASSERT_TRUE(w.image("Game_info"));
-  // Small, in the title page's top corner, inside the panel's frame.
-  EXPECT_EQ(w.position("Game_info"), Point(720 + 480 - 28, 68 + 28));
-  EXPECT_EQ(w.image("Game_info")->scale(), 0.5);
+  EXPECT_FALSE(w.image("Game_info"));
   EXPECT_TRUE(w.image("Menu_background")->on());
   EXPECT_TRUE(w.image("Menu_overlay")->on());
   w.menu.hide_menu("Exit");
-  EXPECT_FALSE(w.image("Game_info"));
   EXPECT_FALSE(w.image("Menu_overlay")->on());
-  // The other pages show none.
   w.menu.show_menu("Controls");
-  EXPECT_FALSE(w.image("Game_info"));
+  ASSERT_TRUE(w.image("Game_info"));
+  // Small, in the panel's top corner, inside its frame.
+  EXPECT_EQ(w.position("Game_info"), Point(720 + 480 - 28, 68 + 28));
+  EXPECT_EQ(w.image("Game_info")->scale(), 0.5);
   w.menu.hide_menu("Controls");
+  EXPECT_FALSE(w.image("Game_info"));
   EXPECT_FALSE(has(c, "Interface", "active_menu_item"));
   EXPECT_FALSE(c.signal("Game", "config_changed"));
 
   // A game's own version picture replaces the text.
   c.set<Component::Image>("Menu", "game_info", 4, 4, 0, 0, 0, 255);
-  w.menu.show_menu("Exit");
+  w.menu.show_menu("Controls");
   EXPECT_FALSE(w.image("Game_info"));
+  w.menu.hide_menu("Controls");
 
   // The settings rows show what the configuration holds.
   auto tree = w.tree("Settings");

@@ -400,8 +400,8 @@ TEST(Sample_game, a_new_game_plays_its_opening_scene)
   game.harness.frame();
   auto status = game.content.get<Component::Status>(GAME_STATUS);
   EXPECT_TRUE(status->is(Status::cutscene));
-  // Fifteen seconds later the scene is over and the player has the controls.
-  game.harness.frames(75, 0.2);
+  // Twenty seconds later the scene is over and the player has the controls.
+  game.harness.frames(100, 0.2);
   EXPECT_EQ(game.content.value<Text>("Game", "current_room"), "yard");
   EXPECT_TRUE(status->is(Status::idle));
   EXPECT_FALSE(game.content.get<Component::Action>("start", "action")->on());

@@ -186,7 +186,7 @@ TEST_F(Video_view, logical_size_is_the_largest_whole_pixel_area_in_the_window)
   };
   for (Case c : {Case{1920, 1080, 1920, 1080}, Case{1280, 720, 1920, 1080},
                  Case{2560, 1080, 1920, 1080}, Case{800, 600, 1920, 1080},
-                 Case{3840, 2160, 1920, 1080}, Case{1366, 768, 1919, 1080}})
+                 Case{3840, 2160, 1920, 1080}, Case{1366, 768, 1920, 1080}, Case{1000, 900, 1919, 1079}})
   {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     SDL_SetWindowSize(Access::window(), c.width, c.height);
@@ -224,6 +224,25 @@ TEST_F(Video_view, begin_paints_grey_bars_around_a_black_logical_screen)
     EXPECT_EQ(window.at(2559, y), grey);
   }
   video->end();
+}
+
+// A window of nearly the screen's shape has no bar of a pixel or two at
+// its edges: the screen fills it, losing as little at the others.
+TEST_F(Video_view, a_window_of_nearly_the_screens_shape_has_no_bars)
+{
+  for (auto [width, height] : {std::pair{1366, 768}, std::pair{1368, 768}, std::pair{1920, 1082}})
+  {
+    SCOPED_TRACE(std::to_string(width) + " x " + std::to_string(height));
+    SDL_SetWindowSize(Access::window(), width, height);
+    video->update_view();
+    video->begin();
+    Pixels window = read_window();
+    ASSERT_EQ(window.width, width);
+    for (auto [x, y] : {std::pair{0, height / 2}, std::pair{width - 1, height / 2}, std::pair{width / 2, 0},
+                        std::pair{width / 2, height - 1}})
+      EXPECT_EQ(window.at(x, y), black) << x << ", " << y;
+    video->end();
+  }
 }
 
 TEST_F(Video_view, letterboxed_window_has_bars_above_and_below)

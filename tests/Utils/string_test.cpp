@@ -119,6 +119,9 @@ TEST(Text_functions, durations_and_dates)
   EXPECT_EQ(date_to_string(1710003900), "2024-03-09, 17:05");
   // Past the end of 32-bit dates.
   EXPECT_EQ(date_to_string(4102444800), "2100-01-01, 00:00");
+  // In a language's own form, each part where it stands.
+  EXPECT_EQ(date_to_string(1710003900, "{day}/{month}/{year} à {hour} h {minute}"), "09/03/2024 à 17 h 05");
+  EXPECT_EQ(date_to_string(1710003900, "{month}/{day}, {minute}"), "03/09, 05");
 }
 
 // The nearest known word to a slip: letters (code points, a Greek one as a

@@ -261,13 +261,19 @@ struct Plan
   std::array<int, 6> first;
   std::string second_locale;
   std::array<int, 6> second;
+  // The sizes at which the last scene is played again from a save, after
+  // the end.
+  std::vector<int> again = {4, 6, 9, 12};
 };
 
 // The sample game won by one player: a save in slot 1 through the menus, a
 // quit, a second run on the same per-user folder that resumes the save,
-// the save loaded back from the Load menu over later play, and the end. The
-// player's own device does it all, menus included: the game stays in its
-// mode throughout.
+// the save loaded back from the Load menu over later play, and the end;
+// then, at the plan's sizes, a new game from the end menu, the save made
+// before the last scene loaded, and the last scene again, its epilogue
+// said each time. The cat, called, is pointed at by her head at
+// every size. The player's own device does it all, menus included: the
+// game stays in its mode throughout.
 void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan, const Mode_looks& looks = {},
                      bool quick = false)
 {
@@ -292,6 +298,7 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
     }
     size();
     ASSERT_NO_FATAL_FAILURE(walk.ring_bell());
+    ASSERT_NO_FATAL_FAILURE(walk.call_the_cat());
     size();
     ASSERT_NO_FATAL_FAILURE(walk.talk_to_keeper());
     size();
@@ -350,7 +357,19 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
   size();
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());
   size();
-  ASSERT_NO_FATAL_FAILURE(walk.light_lantern());
+  ASSERT_NO_FATAL_FAILURE(walk.fill_lantern());
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("2"));
+  ASSERT_NO_FATAL_FAILURE(walk.finale());
+  // The last scene again from the save: it plays whole each time, nothing
+  // of the one before in its way.
+  for (const int setting : plan.again)
+  {
+    SCOPED_TRACE("again at size " + std::to_string(setting));
+    Tavlin::Test::use_interface_size(h.content(), setting);
+    ASSERT_NO_FATAL_FAILURE(walk.play_again_from("2"));
+    ASSERT_NO_FATAL_FAILURE(walk.finale());
+  }
+  ASSERT_NO_FATAL_FAILURE(walk.leave_the_end());
   for (const char* point : {"load_menu", "confirmation", "code_lock", "end_screen"})
     EXPECT_TRUE(checks.saw(point)) << point;
   expect_nothing_out_of_place(walk);
@@ -400,11 +419,13 @@ TEST(Walkthrough, the_sample_game_is_won_by_touch_with_a_save_a_restart_and_a_lo
                   {"fr_FR", {12, 4, 12, 6, 9, 12}, "en_US", {4, 12, 6, 9, 12, 4}}, {}, true);
 }
 
-// The other language's labels and lines have their own widths.
+// The other language's labels and lines have their own widths. The last
+// scene is played again once: the mouse plays it again in French at every
+// size, touch in English.
 TEST(Walkthrough, the_sample_game_is_won_by_gamepad_with_a_save_a_restart_and_a_load)
 {
   win_with_a_save(Tavlin::Test::make_gamepad_player, Tavlin::Input_mode::gamepad,
-                  {"en_US", {4, 6, 9, 12, 6, 4}, "fr_FR", {9, 4, 12, 6, 4, 9}});
+                  {"en_US", {4, 6, 9, 12, 6, 4}, "fr_FR", {9, 4, 12, 6, 4, 9}, {12}});
 }
 
 // One game played with the mouse, then the controller, then the touch
@@ -496,7 +517,7 @@ TEST(Walkthrough, the_keepers_talk_follows_the_save_it_is_played_from)
     last_line_is(goodbye);
   };
   const std::string before_code = "Off you go, then. Ask me if you need the way into the tower.";
-  const std::string after_code = "Off you go. Ring me from the workshop if the code slips your mind.";
+  const std::string after_code = "Off you go. If the code slips your mind away from the yard, ring me.";
   const std::string door_open = "Off you go, then. That lantern won’t light itself.";
   const std::string door_answer = "Open, is it? Then what are you doing down here? Up you go!";
   const std::string filled = table.get("Achievement:") + " " + table.get("Filled the oil can");
@@ -652,15 +673,34 @@ TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
 }
 
 // Escape twice in the last scene skips the whole of it, the lamp room's
-// half and the yard's after it, to the end panel.
+// half and the yard's after it, to the end panel over the lit yard; the
+// scene played again from a save made before it then plays whole, its
+// epilogue said.
 TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
 {
   using Tavlin::Test::scene_limit;
-  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
+  const Per_user_folder per_user;
+  Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);
   Content& c = h.content();
-  ASSERT_NO_FATAL_FAILURE(begin_the_last_scene(h, walk));
+  auto console = [&](const std::string& step) {
+    c.set<Text>("Test", "console_action", step);
+    h.frame();
+  };
+  const auto said_from = [&](std::size_t first) {
+    const auto said = walk.lines_said();
+    return std::vector<std::string>(said.begin() + std::ptrdiff_t(first), said.end());
+  };
+  const std::vector<std::string> epilogue{"Tick. Tock. Light at last.", "Night can come now. The yard"};
+  ASSERT_NO_FATAL_FAILURE(walk.opening());
+  console("load lamp_room from_yard");
+  ASSERT_TRUE(h.wait_until([&] { return Tavlin::Test::room(c) == "lamp_room" && Tavlin::Test::settled(c); },
+                           scene_limit));
+  console("set great_lantern wicked");
+  ASSERT_NO_FATAL_FAILURE(walk.save_to_slot("1"));
+  std::size_t first = walk.lines_said().size();
+  console("trigger lantern_lit");
   ASSERT_TRUE(h.wait_until([&] { return walk.lines_said().size() > 0 && walk.lines_said().back() == "It burns!"; },
                            scene_limit));
   mouse->escape();
@@ -669,10 +709,19 @@ TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
   ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, 120));
   EXPECT_EQ(Tavlin::Test::room(c), "yard");
   EXPECT_EQ(Tavlin::Test::state(c, "lamp_post"), "lit");
-  const auto said = walk.lines_said();
-  for (const std::string line : {"They’ve found their way home.", "Tick. Tock. Light at last.",
-                                 "Night can come now. The yard has its light again."})
-    EXPECT_EQ(std::count(said.begin(), said.end(), line), 0) << line;
+  // The yard faded in, under the panel, as the scene would have left it.
+  auto black = c.get<Component::Image>("Blackscreen", "image");
+  EXPECT_TRUE(!black->on() || black->alpha() == 0) << int(black->alpha());
+  for (const std::string& line : said_from(first))
+    EXPECT_EQ(std::count(epilogue.begin(), epilogue.end(), line), 0) << line;
+
+  ASSERT_NO_FATAL_FAILURE(walk.play_again_from("1"));
+  first = walk.lines_said().size();
+  console("trigger lantern_lit");
+  ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit * 2));
+  const auto said = said_from(first);
+  for (const std::string& line : epilogue)
+    EXPECT_EQ(std::count(said.begin(), said.end(), line), 1) << line;
 }
 
 // A slot whose file went away is refused on loading: the game goes on, and

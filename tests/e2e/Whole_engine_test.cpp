@@ -288,9 +288,10 @@ TEST(Whole_engine, a_save_naming_what_its_room_no_longer_shows_loads_without_it)
 }
 
 // An achievement earned by the step just before trigger: [End] shows over
-// the end panel, a star beside its text, with those the panel earns; it
-// stays earned through a New game.
-TEST(Whole_engine, an_achievement_earned_as_the_end_panel_opens_shows_over_it_and_stays_earned)
+// the end panel, a star beside its text, with those the panel earns. It
+// belongs to the game played, as its saves keep it: earned again in the
+// new game begun from the end panel, it is announced again, once.
+TEST(Whole_engine, an_achievement_earned_as_the_end_panel_opens_shows_over_it_and_again_in_a_new_game)
 {
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1});
   Content& c = h.content();
@@ -316,18 +317,28 @@ TEST(Whole_engine, an_achievement_earned_as_the_end_panel_opens_shows_over_it_an
   EXPECT_NE(std::find(shown.begin(), shown.end(), "Achievement: Lit the great lantern (star)"), shown.end())
     << ::testing::PrintToString(shown);
 
-  // A New game from the end panel: the achievement stays earned, and
-  // earned again it shows nothing.
+  // A New game from the end panel has earned nothing yet; earned there,
+  // the achievement shows as it did, and asked for again it shows nothing.
   const auto player = Tavlin::Test::make_mouse_player(h);
   player->menu_choose("End_new_game");
   ASSERT_TRUE(h.wait_until([&] { return !status()->is(Status::in_menu) && status()->is(Status::idle); },
                            60 * 60));
-  EXPECT_TRUE(c.signal("ACH_OIL", "done"));
+  EXPECT_FALSE(c.signal("ACH_OIL", "done"));
   h.frames(300);
   ASSERT_TRUE(c.handle_map("notification").empty());
-  c.set<Text>("Test", "console_action", "notify ACH_OIL");
-  h.frames(5);
-  EXPECT_TRUE(c.handle_map("notification").empty());
+  const auto announced = [&] {
+    std::size_t count = 0;
+    for (const auto& [id, notification] : c.handle_map("notification"))
+      count += c.value<Text>(notification->entity(), "notification") == "Achievement: Filled the oil can";
+    return count;
+  };
+  for (int time = 0; time < 2; ++time)
+  {
+    c.set<Text>("Test", "console_action", "notify ACH_OIL");
+    h.frames(5);
+    EXPECT_EQ(announced(), 1u) << "asked " << time + 1 << " times";
+  }
+  EXPECT_TRUE(c.signal("ACH_OIL", "done"));
 }
 
 // A package cut short while the game plays ends the process by no signal:

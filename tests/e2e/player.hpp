@@ -35,6 +35,12 @@ public:
   virtual void act(const std::string& target, const std::string& verb) = 0;
   // Opens the action selector on a room object or character and leaves it open.
   virtual void open_verbs(const std::string& target) = 0;
+  // One of the verbs of a character, chosen by pointing at one of its
+  // pictures as drawn (its head), whatever else there takes the pointer:
+  // the mouse rests there until the character's name shows, then clicks;
+  // a finger taps there. A controller points at no picture: it chooses the
+  // character among those near the player.
+  virtual void act_on_part(const std::string& target, const std::string& part, const std::string& verb) = 0;
   // An inventory item used on a room object or combined with another item.
   virtual void use(const std::string& item, const std::string& target) = 0;
   // A dialog choice on screen.

@@ -88,6 +88,11 @@ public:
     m_game.require(m_game.status() == Tavlin::Status::action, target + " offers no verbs");
   }
 
+  void act_on_part(const std::string& target, const std::string&, const std::string& verb) override
+  {
+    act(target, verb);
+  }
+
   void use(const std::string& item, const std::string& target) override
   {
     m_game.wait_for_control();

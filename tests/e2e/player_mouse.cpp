@@ -6,6 +6,7 @@
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
+#include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
@@ -185,6 +186,25 @@ public:
               content().value<Text>("Interface", "action_choice_target", "") + "')");
   }
 
+  void act_on_part(const std::string& target, const std::string& part, const std::string& verb) override
+  {
+    wait_for_control();
+    bring_into_view(target);
+    const auto point = drawn_middle(content(), part);
+    require(point.has_value(), part + " is not on screen");
+    // Resting there, the pointer names the character, by it or on the tab.
+    m_harness.move_mouse(point->x(), point->y());
+    m_harness.frames(10);
+    require(content().value<Text>("Interface", "active_object", "") == target,
+            "the pointer on " + part + " points at '" + content().value<Text>("Interface", "active_object", "") + "'");
+    require(named(target), "the pointer on " + part + " shows no name");
+    m_harness.click(point->x(), point->y());
+    require(status(content()) == Tavlin::Status::action
+              && content().value<Text>("Interface", "action_choice_target", "") == target,
+            "a click on " + part + " offers no verbs for " + target);
+    choose_verb(target + "_" + verb);
+  }
+
   void use(const std::string& item, const std::string& target) override
   {
     wait_for_control();
@@ -303,6 +323,19 @@ public:
 
 private:
   Content& content() { return m_harness.content(); }
+
+  // The thing's name stands by it, or the bag's tab says it.
+  bool named(const std::string& thing)
+  {
+    auto label = content().request<Component::Image>(thing + "_label_back", "image");
+    if (label && label->on())
+      return true;
+    auto tab = content().request<Component::Image>("Inventory_label", "image");
+    const auto table = content().request<Component::Locale>("Game", "locale");
+    const std::string name = content().value<Text>(thing, "name", "");
+    const std::string* said = table ? table->request(name) : nullptr;
+    return tab && tab->on() && Frame_harness::text_of(*tab).find(said ? *said : name) != std::string::npos;
+  }
 
   std::optional<Point> target_point(const std::string& entity) { return Target_finder(content()).point_on(entity); }
 

@@ -122,6 +122,13 @@ void Player_support::come_near(const std::string& object, Player& walker)
   auto view = content().request<Component::Position>(object, "view");
   require(view != nullptr, object + " has no view to walk to");
   walker.walk_to(view->value().x(), view->value().y());
+  // Nothing is offered near before the player's first step in a room: a
+  // save loaded where she already stands takes a step aside and back.
+  if (!near(object) && content().signal("Player", "not_moved_yet"))
+  {
+    walker.walk_to(view->value().x() - 150, view->value().y());
+    walker.walk_to(view->value().x(), view->value().y());
+  }
   m_harness.wait_until([&] { return near(object); }, 30);
   require(near(object), object + " is not offered near the player");
 }
@@ -140,6 +147,16 @@ std::size_t Player_support::choice_index(const std::string& choice)
   const auto found = std::find(choices.begin(), choices.end(), choice);
   require(found != choices.end(), "no choice \"" + choice + "\" on offer");
   return static_cast<std::size_t>(found - choices.begin());
+}
+
+std::optional<Point> drawn_middle(const Content& content, const std::string& entity)
+{
+  auto image = content.request<Component::Image>(entity, "image");
+  auto position = content.request<Component::Position>(entity, "position");
+  if (!image || !position || !image->on())
+    return std::nullopt;
+  const Box box = Drawn_place(content, *image, *position).rectangle(*image);
+  return Point((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
 }
 
 std::optional<Point> tap_point(const Content& content, const std::string& entity, const Accepts& accepts)

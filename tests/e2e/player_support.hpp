@@ -107,6 +107,9 @@ std::string unsettled(const Content& content);
 // (<item>_button), or a box's lone button (<item>_alone_button).
 std::vector<std::string> menu_item_entities(const std::string& item);
 
+// The middle of a picture as drawn on the screen; none when it is off.
+std::optional<Point> drawn_middle(const Content& content, const std::string& entity);
+
 // Which images may take a tap: the handler's filter, by entity name.
 using Accepts = std::function<bool(const std::string& entity)>;
 

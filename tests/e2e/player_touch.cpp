@@ -94,6 +94,20 @@ public:
     m_game.require(m_game.status() == Tavlin::Status::action, target + " offers no verbs");
   }
 
+  void act_on_part(const std::string& target, const std::string& part, const std::string& verb) override
+  {
+    m_game.wait_for_control();
+    m_game.come_near(target, *this);
+    const auto point = drawn_middle(m_game.content(), part);
+    m_game.require(point.has_value(), part + " is not on screen");
+    m_harness.tap(point->x(), point->y());
+    m_game.require(m_game.status() == Tavlin::Status::action
+                     && m_game.content().value<Text>("Interface", "action_choice_target", "") == target,
+                   "a tap on " + part + " offers no verbs for " + target);
+    tap_verb(target + "_" + verb);
+    m_game.taken(target + " (" + verb + ")");
+  }
+
   void use(const std::string& item, const std::string& target) override
   {
     m_game.wait_for_control();

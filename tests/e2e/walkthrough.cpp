@@ -5,6 +5,7 @@
 #include "support/feet.hpp"
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Animation.hpp>
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Locale.hpp>
@@ -148,13 +149,21 @@ void Walkthrough::watch_feet()
 
 void Walkthrough::opening()
 {
+  EXPECT_TRUE(content().signal("Game", "just_launched"));
+  ASSERT_NO_FATAL_FAILURE(skip_opening());
+}
+
+void Walkthrough::skip_opening()
+{
   Content& c = content();
-  EXPECT_TRUE(c.signal("Game", "just_launched"));
   ASSERT_TRUE(m_harness.wait_until([&] { return room(c) == "yard" && status(c) == Tavlin::Status::cutscene; },
                                    scene_limit));
   m_harness.frames(60);
+  const std::size_t said = m_lines.count();
   player().skip_cutscene();
   SETTLE();
+  // Nothing of the scene plays on after it: none of its lines is said.
+  EXPECT_EQ(m_lines.count(), said);
   EXPECT_EQ(room(c), "yard");
   // Left as the scene would have left it.
   EXPECT_EQ(state(c, "moth"), "resting");
@@ -237,6 +246,26 @@ void Walkthrough::say_goodbye_to_keeper()
   SETTLE();
 }
 
+void Walkthrough::call_the_cat()
+{
+  Content& c = content();
+  const auto faces_right = [&] {
+    return c.get<Component::Animation>("whisk_head", "image")->frames().front().row == 0;
+  };
+  player().act("whisk", "move");
+  SETTLE();
+  // Called from below, she looks at Mara.
+  const double mara = c.value<Component::Position>("mara", "position").x();
+  EXPECT_EQ(faces_right(), mara > c.value<Component::Position>("whisk", "position").x()) << "the cat looks away";
+  for (const auto& size : Tavlin::Config::interface_sizes)
+  {
+    SCOPED_TRACE(size.text);
+    use_interface_size(c, size.setting);
+    ASSERT_NO_FATAL_FAILURE(player().act_on_part("whisk", "whisk_head", "look"));
+    SETTLE();
+  }
+}
+
 void Walkthrough::read_notice()
 {
   Content& c = content();
@@ -271,7 +300,7 @@ void Walkthrough::open_help()
     return !e.empty() && c.request<Component::Image>(e, "image") != nullptr;
   }, 600)) << "no notice of the help page";
   const std::string text = c.value<Text>(e, "notification");
-  EXPECT_TRUE(text.starts_with(told + " " + shown(c, "Open this in a web browser:") + " /")) << text;
+  EXPECT_TRUE(text.starts_with(told + " " + shown(c, "Open this file in a web browser:") + " /")) << text;
   const double s = c.value<Component::Simple<int>>("Interface", "scale") / 6.0;
   const auto& shown_text = *c.get<Component::Image>(e, "image");
   const auto& back = *c.get<Component::Image>(e + "_back", "image");
@@ -458,6 +487,13 @@ void Walkthrough::open_tower()
 
 void Walkthrough::light_lantern()
 {
+  ASSERT_NO_FATAL_FAILURE(fill_lantern());
+  ASSERT_NO_FATAL_FAILURE(finale());
+  ASSERT_NO_FATAL_FAILURE(leave_the_end());
+}
+
+void Walkthrough::fill_lantern()
+{
   Content& c = content();
   // The wick before the oil is refused.
   player().use("wick", "great_lantern");
@@ -470,16 +506,58 @@ void Walkthrough::light_lantern()
   player().use("wick", "great_lantern");
   SETTLE();
   EXPECT_EQ(state(c, "great_lantern"), "wicked");
+}
+
+void Walkthrough::finale(bool escape_twice)
+{
+  Content& c = content();
+  const std::size_t before = lines_said().size();
   player().use("matches", "great_lantern");
+  if (escape_twice)
+  {
+    ASSERT_TRUE(m_harness.wait_until([&] { return lines_said().size() > before; }, scene_limit));
+    player().escape();
+    m_harness.frames(10);
+    player().escape();
+  }
   ASSERT_TRUE(m_harness.wait_until(
     [&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit));
+  EXPECT_EQ(room(c), "yard");
   EXPECT_EQ(state(c, "great_lantern"), "lit");
+  EXPECT_EQ(state(c, "lamp_post"), "lit");
   EXPECT_TRUE(c.signal("ACH_END", "done"));
   // Well within the time limit of the quick achievement.
   EXPECT_TRUE(c.signal("ACH_QUICK", "done"));
+  // The yard is in view under the menu, whether the scene faded it in or
+  // was skipped.
+  auto black = c.get<Component::Image>("Blackscreen", "image");
+  EXPECT_TRUE(!black->on() || black->alpha() == 0)
+    << "the end menu over a black screen (" << int(black->alpha()) << ")";
+  // The epilogue, said in the yard unless the scene was skipped.
+  const auto said = lines_said();
+  const std::vector<std::string> scene(said.begin() + std::ptrdiff_t(before), said.end());
+  for (const char* line : {"Tick. Tock. Light at last.", "Night can come now. The yard has its light again."})
+  {
+    const std::string shown_line = shown(c, line);
+    const auto heard = std::count_if(scene.begin(), scene.end(),
+                                     [&](const std::string& first) { return shown_line.starts_with(first); });
+    EXPECT_EQ(heard, escape_twice ? 0 : 1) << line;
+  }
   m_harness.frames(60);
   look_at("end_screen");
+}
 
+void Walkthrough::play_again_from(const std::string& slot)
+{
+  ASSERT_EQ(content().value<Text>("Game", "current_menu", ""), "End");
+  player().menu_choose("End_new_game");
+  ASSERT_NO_FATAL_FAILURE(skip_opening());
+  ASSERT_NO_FATAL_FAILURE(load_slot(slot));
+}
+
+void Walkthrough::leave_the_end()
+{
+  Content& c = content();
   // A stray Escape leaves the end panel up; its own button quits.
   player().escape();
   m_harness.frames(30);

@@ -44,6 +44,10 @@ public:
   void talk_to_keeper();
   // A talk with the awake Keeper left at once with "Goodbye.".
   void say_goodbye_to_keeper();
+  // The cat called from the cobbles: she turns to Mara, and at every
+  // interface size her head, drawn beside her body on the side she faces,
+  // names her under the pointer and opens her verbs.
+  void call_the_cat();
   // The notice board: a window and a notification.
   void read_notice();
   // The workshop: the oil can, the toolbox, the wick and the matches.
@@ -61,6 +65,17 @@ public:
   // The great lantern lit: the end menu, which Escape leaves up and its Quit
   // button ends.
   void light_lantern();
+  // The lantern given its oil and its wick (the wick first is refused): a
+  // flame is all it waits for.
+  void fill_lantern();
+  // The matches on the filled lantern: the last scene plays to the end
+  // menu, its epilogue said in the yard; or, with Escape twice in it, is
+  // skipped to the end menu over the lit yard.
+  void finale(bool escape_twice = false);
+  // From the end menu: a new game, then the slot loaded.
+  void play_again_from(const std::string& slot);
+  // A stray Escape leaves the end menu up; its own Quit ends the game.
+  void leave_the_end();
 
   // The whole solution, in order.
   void play_to_the_end();
@@ -106,6 +121,8 @@ public:
 
 private:
   Content& content() { return m_harness.content(); }
+  // The opening scene of a new game, skipped.
+  void skip_opening();
   Player& player() { return *m_player; }
   void watch();
   void watch_feet();

@@ -598,11 +598,16 @@ void names_missing(const Content& content, const Scene&, std::vector<Covered>& c
   if (label && label->on())
     return;
   auto table = content.request<Component::Locale>("Game", "locale");
-  const std::string* translated = table ? table->request(name->value()) : nullptr;
-  const std::string said = translated ? *translated : name->value();
   auto caption = Component::cast<Image>(content.request<Component::Base>("Inventory_label", "image"));
-  if (caption && caption->on() && Frame_harness::text_of(*caption).find(said) != std::string::npos)
-    return;
+  // The tab names it as its label does, or as a sentence does.
+  for (const char* form : {"name", "name_in_text"})
+    if (auto text = content.request<Component::Simple<std::string>>(hovered, form))
+    {
+      const std::string* translated = table ? table->request(text->value()) : nullptr;
+      const std::string said = translated ? *translated : text->value();
+      if (caption && caption->on() && Frame_harness::text_of(*caption).find(said) != std::string::npos)
+        return;
+    }
   const Box where = object_box(content, hovered).value_or(Box{0, 0, 0, 0});
   covered.push_back({{hovered + " under the pointer", where}, {"its name", where}, "shown without"});
 }

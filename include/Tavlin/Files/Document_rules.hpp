@@ -54,6 +54,9 @@ public:
   // Null in play.
   Game_observer* observer() const { return m_observer; }
 
+  // The optional "name_in_text" of a thing or a character, its name as a
+  // sentence says it ("the oil can"), stored as <entity>:name_in_text.
+  void read_name_in_text(const std::string& entity, const Third_party::Yaml::Node& node);
   // An anchored point [a, b] of an entity, stored as <entity>:<component>:
   // relative to <entity>:position when a is relative, else absolute.
   std::shared_ptr<Component::Position> read_anchored_point(const std::string& entity,

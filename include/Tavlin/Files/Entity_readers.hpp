@@ -8,7 +8,13 @@
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 
+#include <memory>
 #include <string>
+
+namespace Tavlin::Component
+{
+class Image;
+}
 
 namespace Tavlin::Files
 {
@@ -39,6 +45,12 @@ public:
   void read_integer(const std::string& id, const Third_party::Yaml::Node& node);
 
 private:
+  // The character's clickable box, over its idle body and its head on the
+  // side it faces (the gaps of its head read already); stores where the
+  // character's position lies in it on either side.
+  std::shared_ptr<Component::Image> make_hit_box(const std::string& id, const Component::Image& idle,
+                                                 const Component::Image& head, bool looking_right);
+
   Document_rules& m_rules;
   const Script_reader& m_scripts;
   Object_readers& m_objects;

@@ -81,6 +81,8 @@ private:
   void generate_random_idle_animation(const std::string& character, bool looking_right);
   void generate_random_idle_body_animation(const std::string& character, bool looking_right);
   void generate_random_idle_head_animation(const std::string& character, bool looking_right);
+  // The character's clickable box follows its head to the side it faces.
+  void turn_hit_box(const std::string& character, bool looking_right);
   void generate_random_mouth_animation(const std::string& character);
   void handle_character_lookat(bool new_room);
   void handle_characters_headmove(const std::shared_ptr<Component::Animation>& animation);

@@ -133,6 +133,8 @@ private:
   // What the bag's tab says now: the bag's name, or, while the bag is open
   // to use an item on something, what on and whether anything carried fits.
   std::string bag_purpose() const;
+  // The tab's words for an item used on a thing, by the game's Bag_use_item.
+  std::string use_item_words(const std::string& on, const std::string& used) const;
   Input_mode input_mode() const;
   double now() const;
   // The text of a verb: the object's own wording, a fixed text for an

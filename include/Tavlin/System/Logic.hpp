@@ -96,6 +96,8 @@ public:
   // What that notice says with the device in use.
   std::string skip_notice_text() const;
   void skip_step(const Component::Action::Step& step);
+  // The screen as a fade in or out leaves it.
+  void end_fade(bool fade_in);
 
   // Notifications.
   void clear_notifications(bool all);

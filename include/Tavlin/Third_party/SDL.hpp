@@ -248,6 +248,9 @@ private:
   // The logical size that one factor fits into the window; none for a
   // window without area (minimised, on some systems), which keeps the view.
   static std::optional<SDL_Point> logical_size(int window_width, int window_height);
+  // Whether the screen, fitted whole into the window, leaves less than
+  // three pixels beside it on either axis.
+  static bool nearly_the_screens_shape(int window_width, int window_height);
   static Image cached_image(const std::string& key, const std::function<Image_base()>& maker);
   // A text picture's cache entry, noted as asked for.
   static Image cached_text(const std::string& key, const std::function<Image_base()>& maker);

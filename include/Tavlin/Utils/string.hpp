@@ -39,8 +39,11 @@ std::string to_string(T) = delete;
 // "16 min", "1 h 05 min", with no-break spaces; a language gives its own
 // units ("16 хв").
 std::string time_to_string(double seconds, const std::string& hours = "h", const std::string& minutes = "min");
-// Seconds since the Unix epoch as the local date and time, "2024-03-09, 17:05".
-std::string date_to_string(std::int64_t time_stamp);
+// Seconds since the Unix epoch as the local date and time, "2024-03-09, 17:05",
+// or in a language's own form, where {year}, {month}, {day}, {hour} and
+// {minute} stand (two digits each, the year four): "{day}/{month}/{year}".
+inline constexpr const char* date_form = "{year}-{month}-{day}, {hour}:{minute}";
+std::string date_to_string(std::int64_t time_stamp, const std::string& form = date_form);
 
 bool contains(std::string_view text, std::string_view part);
 // Equality with one of the literals, not a substring test.

@@ -72,6 +72,12 @@ std::shared_ptr<Text> Document_rules::entity_state(const std::string& entity)
   return m_content.set<Text>(entity, "state", "");
 }
 
+void Document_rules::read_name_in_text(const std::string& entity, const Third_party::Yaml::Node& node)
+{
+  if (node.has("name_in_text"))
+    m_content.set<Component::Simple<std::string>>(entity, "name_in_text", line(node["name_in_text"]));
+}
+
 std::string Document_rules::line(const Third_party::Yaml::Node& node) const
 {
   if (m_observer != nullptr)

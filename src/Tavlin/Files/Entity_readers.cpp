@@ -176,6 +176,7 @@ void Entity_readers::read_character(const std::string& id, const Node& node)
     m_content.set<Component::Variable>(id, "view", position);
 
   m_content.set<Text>(id, "name", m_rules.line(node["name"]));
+  m_rules.read_name_in_text(id, node);
   m_content.set<Text>(id, "color", node["color"].string());
   const bool second_map =
     node.has("uses_secondary_ground_map") ? node["uses_secondary_ground_map"].boolean()
@@ -239,6 +240,41 @@ int optional_integer(const Node& node, const std::string& key, int fallback, con
 }
 } // namespace
 
+std::shared_ptr<Component::Image> Entity_readers::make_hit_box(const std::string& id,
+                                                               const Component::Image& idle,
+                                                               const Component::Image& head, bool looking_right)
+{
+  // Invisible, a little taller than the body and as wide as its middle
+  // half, so that a hit on it is a hit on the character; widened to the
+  // head where it sits beside the body (an animal's), on the side the
+  // character faces. The gaps are subtracted: the head's middle lies at
+  // minus its gap from the character's position.
+  struct Side
+  {
+    double left;
+    double right;
+  };
+  const double half_body = 0.25 * idle.width();
+  const auto side = [&](const char* gap) {
+    const double middle = -m_content.value<Gap>(id + "_head", gap).x();
+    return Side{std::min(-half_body, middle - head.width() / 2.0), std::max(half_body, middle + head.width() / 2.0)};
+  };
+  const Side right = side("gap_right");
+  const Side left = side("gap_left");
+  const double width = std::max(right.right - right.left, left.right - left.left);
+  const double top = std::max(0.95 * 1.05 * idle.height(),
+                              m_content.value<Gap>(id + "_head", "gap_right").y() + head.height());
+  const double bottom = 0.05 * 1.05 * idle.height();
+  // Where the character's position lies in the box, on either side: the
+  // animation system turns the box with the head.
+  const auto origin_x = [&](const Side& s) { return -s.left + (width - (s.right - s.left)) / 2; };
+  m_content.set<Component::Pair<double, double>>(id, "box_origins", std::pair(origin_x(right), origin_x(left)));
+  auto hit_box = std::make_shared<Component::Image>(id, "conditional_image", int(width), int(top + bottom), 0, 0, 0, 0);
+  hit_box->z() = 0;
+  hit_box->origin() = Point(origin_x(looking_right ? right : left), top);
+  return hit_box;
+}
+
 void Entity_readers::read_character_skin(const std::string& id, const Node& node,
                                   const std::string& initial_state)
 {
@@ -280,12 +316,15 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
   auto body = m_content.set<Component::Conditional>(id + "_body", "image", walking, walk, idle);
   group->add(body);
 
-  // Invisible, a little taller than the body, so that a hit on it is a hit
-  // on the character.
-  auto hit_box = std::make_shared<Component::Image>(
-    id, "conditional_image", int(0.5 * idle->width()), int(1.05 * idle->height()), 0, 0, 0, 0);
-  hit_box->z() = 0;
-  hit_box->set_relative_origin(0.5, 0.95);
+  for (const auto& [part, part_node] :
+       {std::pair{id + "_head", &head_node}, {id + "_mouth", &mouth_node}})
+  {
+    const int dy = (*part_node)["dy"].integer(Ranges::offset);
+    m_content.set<Gap>(part, "gap_right", Tavlin::Vector((*part_node)["dx_right"].integer(Ranges::offset), dy));
+    m_content.set<Gap>(part, "gap_left", Tavlin::Vector((*part_node)["dx_left"].integer(Ranges::offset), dy));
+  }
+
+  auto hit_box = make_hit_box(id, *idle, *head, looking_right);
   auto image = m_content.set<Text_conditional>(id, "image", state);
   if (node.has("states"))
     for (const std::string& listed : node["states"].string_array())
@@ -295,14 +334,6 @@ void Entity_readers::read_character_skin(const std::string& id, const Node& node
   // The player's own character is never found under the pointer.
   image->add("player", nullptr);
   group->add(image);
-
-  for (const auto& [part, part_node] :
-       {std::pair{id + "_head", &head_node}, {id + "_mouth", &mouth_node}})
-  {
-    const int dy = (*part_node)["dy"].integer(Ranges::offset);
-    m_content.set<Gap>(part, "gap_right", Tavlin::Vector((*part_node)["dx_right"].integer(Ranges::offset), dy));
-    m_content.set<Gap>(part, "gap_left", Tavlin::Vector((*part_node)["dx_left"].integer(Ranges::offset), dy));
-  }
 
   m_content.set<Component::Variable>(id + "_body", "position", position);
   m_content.set<Component::Absolute_position>(id + "_head_move", "position", Point(0, 0), false);

@@ -191,6 +191,14 @@ void Game_data::reset_game_state(Component::Inventory& inventory)
   remove("Character", "action", true);
   remove("Character", "triggered_action", true);
   remove("Game", "current_dialog", true);
+  // Achievements belong to the game played, as its saves keep them: a new
+  // game has earned none, and a loaded one has those of its save.
+  if (auto achievements = m_content.request<Component::Vector>("Achievements", "list"))
+    for (const std::string& id : achievements->value())
+    {
+      remove(id, "done", true);
+      remove(id, "stored", true);
+    }
   // An item may be carried in a state without picture.
   for (const std::string& item : inventory)
     if (auto image = m_content.request<Component::Image>(item, "image"))

@@ -44,6 +44,7 @@ void Object_readers::read_object(const std::string& id, const Node& node)
     = node["box_collision"].boolean() ? Collision_type::BOX : Collision_type::PIXEL_PERFECT;
 
   m_content.set<Text>(id, "name", name);
+  m_rules.read_name_in_text(id, node);
   // A position left by an earlier visit or a save game stays where it is.
   if (auto position = m_content.request<Component::Base>(id, "position"))
   {

@@ -141,6 +141,7 @@ void Animation::generate_random_idle_head_animation(const std::string& c, bool l
   head->reset(true, 1);
   head->frames().clear();
   head->on() = visible;
+  turn_hit_box(c, looking_right);
   mouth->reset(true, 1);
   mouth->on() = visible;
   mouth->frames().assign(1, {0, row, 1, 0});
@@ -166,6 +167,15 @@ void Animation::generate_random_idle_head_animation(const std::string& c, bool l
     if (random_int(0, 4) == 0)
       pose = head->width_subdiv() <= 2 ? 1 : other_column(pose, head->width_subdiv());
   }
+}
+
+void Animation::turn_hit_box(const std::string& c, bool looking_right)
+{
+  // The box lies over the head on the side the character faces.
+  auto box = m_content.request<Component::Image>(c, "image");
+  auto origins = m_content.request<Component::Pair<double, double>>(c, "box_origins");
+  if (box && origins)
+    box->origin() = Point(looking_right ? origins->value().first : origins->value().second, box->origin().y());
 }
 
 void Animation::generate_random_mouth_animation(const std::string& c)

@@ -12,6 +12,8 @@
 #include <Tavlin/Depth.hpp>
 
 #include <algorithm>
+#include <string_view>
+#include <tuple>
 
 namespace Tavlin::System
 {
@@ -52,6 +54,10 @@ std::string Interface::bag_purpose() const
   const std::string target = m_content.value<Text>("Interface", "target_object", "");
   const std::string held = m_content.value<Text>("Interface", "source_object", "");
   const bool open = status()->is(Status::object) || (status()->is(Status::in_inventory) && !held.empty());
+  // An item fits when the game gives its use on the object an action of its own.
+  const auto fits_target = [&](const std::string& item) {
+    return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
+  };
   // A thing under the pointer (an item, a room object) whose name has no
   // room by it: the caption names it, in the bag's place, or says what an
   // item would be used on.
@@ -61,28 +67,24 @@ std::string Interface::bag_purpose() const
   if (hovered_name && hovered != held)
   {
     const std::string item = locale(hovered_name->value());
-    if (!open || (target.empty() && held.empty()))
+    // An item that has no use of its own on the thing the bag is open for
+    // is named alone: the tab said that nothing fits.
+    if (!open || (target.empty() && held.empty()) || (!target.empty() && !fits_target(hovered)))
       return item;
-    const std::string on = locale(m_content.value<Text>(target.empty() ? hovered : target, "name"));
-    const std::string used = target.empty() ? locale(m_content.value<Text>(held, "name")) : item;
-    std::string words = optional_text("Bag_use_item", "{name}: use {item} on it");
-    if (const auto at = words.find("{name}"); at != std::string::npos)
-      words.replace(at, 6, on);
-    if (const auto at = words.find("{item}"); at != std::string::npos)
-      words.replace(at, 6, used);
-    return words;
+    const std::string& on = target.empty() ? hovered : target;
+    const std::string& used = target.empty() ? held : hovered;
+    return use_item_words(on, used);
   }
   if (!open || (target.empty() && held.empty()))
     return locale_get("Inventory", "label");
 
   const std::string& subject = target.empty() ? held : target;
   const std::string verb = verb_text(subject, target.empty() ? "combine" : "inventory");
-  // An item fits when the game gives its use on the object an action of its own.
   auto inventory = m_content.get<Component::Inventory>("Game", "inventory");
   const bool fits = std::any_of(inventory->begin(), inventory->end(), [&](const std::string& item) {
     if (target.empty())
       return item != held && m_content.request<Component::Action>(item + "_inventory_" + held, "action");
-    return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
+    return fits_target(item);
   });
   const std::string name = locale(m_content.value<Text>(subject, "name"));
   // The game's words for it: with {name}, the whole caption, as a
@@ -97,6 +99,23 @@ std::string Interface::bag_purpose() const
   if (const auto at = words.find("{name}"); at != std::string::npos)
     return std::string(words).replace(at, 6, name);
   return verb + " \u00b7 " + name + " \u2014 " + words;
+}
+
+std::string Interface::use_item_words(const std::string& on, const std::string& used) const
+{
+  // A language orders the phrase its own way: {name} and {item} are the
+  // names as labels show them, {the name} and {the item} as a sentence says
+  // them (a thing's "name_in_text", else its name).
+  const auto named = [&](const std::string& e, bool in_text) {
+    auto text = in_text ? m_content.request<Text>(e, "name_in_text") : nullptr;
+    return locale(text ? text->value() : m_content.value<Text>(e, "name"));
+  };
+  std::string words = optional_text("Bag_use_item", "{name}: use {item} on it");
+  for (const auto& [mark, e, in_text] : {std::tuple{"{name}", &on, false}, std::tuple{"{item}", &used, false},
+                                         std::tuple{"{the name}", &on, true}, std::tuple{"{the item}", &used, true}})
+    if (const auto at = words.find(mark); at != std::string::npos)
+      words.replace(at, std::string_view(mark).size(), named(*e, in_text));
+  return words;
 }
 
 void Interface::show_empty_bag(bool empty)

@@ -59,6 +59,11 @@ void Logic::clear_notifications(bool all)
 {
   for (const Item& item : Action::Scheduled(m_content.get<Action>("Notifications", "action")->scheduled()))
   {
+    // An item outlives its notification (ended early, or gone with a new
+    // game): its number may serve a newer notification by now, which is not
+    // its to end.
+    if (!holds(item.second))
+      continue;
     const std::string& entity = item.second->entity();
     const double age = m_interface_time - m_content.value<Seconds>(entity, Store_name::creation_time, 0.0);
     if (all || age > young)

@@ -73,7 +73,19 @@ bool Logic::skip_cutscene()
     slot<Seconds>(CAMERA_ZOOM)->set(zoom->value()[1]);
     remove(zoom);
   }
+  // A fade of the screen ends where it was going: a scene skipped as it
+  // fades in leaves the room in view, not the black it came from.
+  if (auto fade = m_content.request<Request::Fade>(Request::camera, Request::fade))
+    end_fade(std::get<2>(fade->value()));
   return true;
+}
+
+void Logic::end_fade(bool fade_in)
+{
+  remove(Request::camera, Request::fade, true);
+  auto black = m_content.get<Component::Image>("Blackscreen", "image");
+  black->on() = !fade_in;
+  black->set_alpha(fade_in ? 0 : 255);
 }
 
 void Logic::skip_goto(const Arguments& args)
@@ -138,6 +150,8 @@ void Logic::skip_step(const Action::Step& step)
     function_set(a);
   else if (name == "zoom")
     function_zoom(first(1));
+  else if ((name == "fadein" || name == "fadeout") && a.size() == 1)
+    end_fade(name == "fadein");
   else if (name == "add")
     function_add(a);
   else if (name == "remove")

@@ -174,7 +174,7 @@ void Menu::init_loadsave_menus()
   // tell apart at a glance: the time without its label, which leaves the
   // date room on the row's one line.
   auto played_on = [&](double seconds, std::int64_t date) {
-    const std::string saved = date_to_string(date);
+    const std::string saved = date_to_string(date, optional_text("Date_form", date_form));
     return saved.empty() ? played_text(seconds) : time_in_units(seconds) + " \u00b7 " + saved;
   };
   auto played_and_saved = [&](const Save_info& record) {

@@ -76,10 +76,11 @@ void Menu::show_menu(const std::string& menu)
 
   m_content.get<Component::Image>("Menu_background", "image")->on() = true;
   m_content.get<Component::Image>("Menu_overlay", "image")->on() = true;
-  // The version is for whoever reports a fault, not for the play: it stands
-  // on the title page alone, small, in the panel's top corner above the
-  // title, where no text of the panel or notice of the game goes.
-  if (menu == "Exit" && !m_content.request<Component::Image>("Menu", "game_info"))
+  // The version is for whoever reports a fault, not for the play: a player
+  // never meets it on the title page, only beside the controls, small, in
+  // the panel's top corner above the title, where no text of the panel or
+  // notice of the game goes.
+  if (menu == "Controls" && !m_content.request<Component::Image>("Menu", "game_info"))
   {
     auto version = m_content.set<Component::Image>(
       "Game_info", "image", *m_content.get<Component::Font>("Debug", "font"), "FFFFFF",

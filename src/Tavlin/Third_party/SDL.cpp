@@ -256,6 +256,14 @@ std::optional<SDL_Point> SDL::logical_size(int window_width, int window_height)
   return SDL_Point{int(a / s), int(b / s)};
 }
 
+bool SDL::nearly_the_screens_shape(int window_width, int window_height)
+{
+  const double s = std::min(double(window_height) / logical_height, double(window_width) / logical_width);
+  // Bars this thin read as stray lines, not as the screen's frame.
+  constexpr double thinnest_bars = 3;
+  return window_width - logical_width * s < thinnest_bars && window_height - logical_height * s < thinnest_bars;
+}
+
 void SDL::update_view()
 {
   // The pixels the renderer draws into, which the pointer's positions are
@@ -264,7 +272,14 @@ void SDL::update_view()
   int h = 0;
   SDL_GetRendererOutputSize(m_renderer, &w, &h);
   if (std::optional<SDL_Point> size = logical_size(w, h))
-    SDL_RenderSetLogicalSize(m_renderer, size->x, size->y);
+  {
+    // A window of nearly the screen's proportions (1366 x 768) would leave
+    // bars of a pixel or so, stray lines at its edges: the screen fills it
+    // instead, losing as little at the other edges.
+    const bool fills = nearly_the_screens_shape(w, h);
+    SDL_SetHint(SDL_HINT_RENDER_LOGICAL_SIZE_MODE, fills ? "overscan" : "letterbox");
+    SDL_RenderSetLogicalSize(m_renderer, fills ? logical_width : size->x, fills ? logical_height : size->y);
+  }
   if (SDL_GetTicks64() <= m_pointer_kept_until)
   {
     int x = 0;

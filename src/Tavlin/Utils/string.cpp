@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 #include <limits>
+#include <string_view>
+#include <utility>
 #include <sstream>
 
 namespace Tavlin
@@ -190,15 +192,25 @@ std::string time_to_string(double seconds, const std::string& hours_unit, const 
          + std::to_string(minutes) + space + minutes_unit;
 }
 
-std::string date_to_string(std::int64_t time_stamp)
+std::string date_to_string(std::int64_t time_stamp, const std::string& form)
 {
   const std::time_t time = static_cast<std::time_t>(time_stamp);
   std::tm local{};
   if (localtime_r(&time, &local) == nullptr)
     return {};
-  char buffer[64];
-  std::size_t length = std::strftime(buffer, sizeof buffer, "%F, %R", &local);
-  return std::string(buffer, length);
+  const auto digits = [](int value, int width) {
+    std::string text = std::to_string(value);
+    return std::string(std::size_t(std::max(0, width - int(text.size()))), '0') + text;
+  };
+  const std::pair<const char*, std::string> parts[] = {
+    {"{year}", digits(local.tm_year + 1900, 4)}, {"{month}", digits(local.tm_mon + 1, 2)},
+    {"{day}", digits(local.tm_mday, 2)},         {"{hour}", digits(local.tm_hour, 2)},
+    {"{minute}", digits(local.tm_min, 2)}};
+  std::string text = form;
+  for (const auto& [mark, value] : parts)
+    if (const auto at = text.find(mark); at != std::string::npos)
+      text.replace(at, std::string_view(mark).size(), value);
+  return text;
 }
 
 bool contains(std::string_view text, std::string_view part)
