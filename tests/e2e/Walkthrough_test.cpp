@@ -679,7 +679,7 @@ TEST(Walkthrough, the_lines_of_the_opening_stand_by_their_speakers)
 TEST(Walkthrough, escape_twice_in_the_last_scene_skips_to_the_end_panel)
 {
   using Tavlin::Test::scene_limit;
-  const Per_user_folder per_user;
+  const Tavlin::Test::Per_user_folder per_user;
   Frame_harness h(Whole_engine{Frame_harness::sample_game().path, 1, per_user.path});
   auto mouse = Tavlin::Test::make_mouse_player(h);
   Walkthrough walk(h, *mouse);

@@ -260,8 +260,8 @@ TEST(Whole_engine, a_save_naming_what_its_room_no_longer_shows_loads_without_it)
   for (const Case& c : {
          Case{"a thing played that the room lacks", "active_animations:", "active_animations:\n  - \"sparks\"",
               "play: sparks is no sound of the game"},
-         Case{"a pose that the character lacks", "  - { id: \"mara\", value: \"true\", animation: \"wave\" }",
-              "  - { id: \"mara\", value: \"true\", animation: \"dance\" }",
+         Case{"a pose that the character lacks", "characters:",
+              "characters:\n  - { id: \"mara\", value: \"true\", animation: \"dance\" }",
               "play: mara has no pose dance; its poses are transition, default, idle, wave"},
          // A source that its music lacks has nothing to switch off.
          Case{"a source that the music lacks", "music_disabled_sources:", "music_disabled_sources:\n  - \"choir\"", ""},
@@ -280,7 +280,9 @@ TEST(Whole_engine, a_save_naming_what_its_room_no_longer_shows_loads_without_it)
     ASSERT_NO_FATAL_FAILURE(enter_first_room(h, "yard"));
     const std::string said = testing::internal::GetCapturedStderr();
     if (!c.told.empty())
+    {
       EXPECT_NE(said.find(file + ": " + c.told + "; the game is loaded without it"), std::string::npos) << said;
+    }
     // The rest of the save is the game's: its time of play goes on.
     EXPECT_DOUBLE_EQ(h.content().value<Component::Simple<double>>(CLOCK_SAVED_TIME), std::stod(time[1]));
     EXPECT_TRUE(h.running());
