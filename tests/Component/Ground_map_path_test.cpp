@@ -109,9 +109,9 @@ TEST(Ground_map_path, handles_follow_the_renumbering_when_a_vertex_is_dropped)
   Tavlin::Test::Mask mask(100, 100);
   mask.ground(0, 0, 100, 100).wall(40, 40, 20, 20);
   Map::Graph graph;
-  graph.add_vertex({{50, 50}, 0, 0.});
+  graph.add_vertex({{50, 50}, 0});
   for (Point p : {Point(39.5, 39.5), Point(59.5, 39.5), Point(59.5, 59.5), Point(39.5, 59.5)})
-    graph.add_vertex({p, 0, 0.});
+    graph.add_vertex({p, 0});
   for (int i = 0; i < 4; ++i)
     graph.add_edge(Map_vertex(1 + i), Map_vertex(1 + (i + 1) % 4), {true});
   Map map("background", "ground_map", mask.surface(), 0, 255, graph);
