@@ -132,9 +132,9 @@ public:
 
   // The walk from the origin to the target, appended to the path without
   // the origin. An empty answer means the character stays where it is. The
-  // walk goes round the obstacles; a target inside one moves to the nearest
-  // free place at its rim, and where they bar every way the walk goes as
-  // far as it can before the first one.
+  // walk goes round the obstacles; a target inside one moves to a free
+  // place at its rim, beside it where one is free, and where they bar every
+  // way the walk goes as far as it can before the first one.
   void find_path(const Point& origin, const Point& target, std::vector<Point>& path,
                  std::span<const Obstacle> obstacles = {});
 
@@ -195,8 +195,9 @@ private:
   Snapped snap(const Point& point) const;
   // The walk of a stick push, before any obstacle is minded.
   void slide(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path) const;
-  // Where a target inside an obstacle is reached instead: the nearest place
-  // at the rim of the one that holds it, on the ground and in none.
+  // Where a target inside an obstacle is reached instead: a place at the
+  // rim of the one that holds it, on the ground and in none, beside it
+  // where one is free.
   std::optional<Snapped> clear_of(const Snapped& target, const Point& origin,
                                   std::span<const Obstacle> obstacles) const;
   // Whether the straight walk between the ends crosses no border.

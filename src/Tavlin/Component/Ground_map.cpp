@@ -439,24 +439,31 @@ std::optional<Ground_map::Snapped> Ground_map::clear_of(const Snapped& target, c
                              [&](const Obstacle& o) { return o.holds(target.point); });
   if (holder == obstacles.end())
     return target;
-  // Straight out from its centre through the target (towards the walker
-  // when the target is the centre), else round it, the nearest first.
-  std::array<Point, 9> places;
-  const std::array<Point, 8> corners = holder->corners();
-  std::copy(corners.begin(), corners.end(), places.begin());
+  // Beside it, at its depth, where two bodies stand in each other's sight:
+  // on the target's side (the walker's when the target is the centre),
+  // then on the other. Where neither is free, straight out from its centre
+  // through the target (towards the walker), else round it, the nearest
+  // first.
   Tavlin::Vector out = unit_frame(target.point, *holder);
   if (out.length() == 0)
     out = unit_frame(origin, *holder);
   if (out.length() == 0)
     out = Tavlin::Vector(-1, 0);
+  const double across = target.point.x() != holder->centre.x() ? target.point.x() : origin.x();
+  const double side = across > holder->centre.x() ? 1 : -1;
   const double length = out.length();
-  places.back() = Point(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
-                        holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
-  // The nearest first, in the order above at equal distances: a stable
-  // sort would borrow a buffer at every plan.
+  std::array<Point, 11> places;
+  places[0] = Point(holder->centre.x() + side * (holder->rx + rim_gap), holder->centre.y());
+  places[1] = Point(holder->centre.x() - side * (holder->rx + rim_gap), holder->centre.y());
+  places[2] = Point(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
+                    holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
+  const std::array<Point, 8> corners = holder->corners();
+  std::copy(corners.begin(), corners.end(), places.begin() + 3);
+  // The corners nearest first, in the order above at equal distances: a
+  // stable sort would borrow a buffer at every plan.
   std::array<std::size_t, places.size()> order;
   std::iota(order.begin(), order.end(), std::size_t(0));
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  std::sort(order.begin() + 3, order.end(), [&](std::size_t a, std::size_t b) {
     return std::pair(distance(places[a], target.point), a) < std::pair(distance(places[b], target.point), b);
   });
   for (const std::size_t k : order)

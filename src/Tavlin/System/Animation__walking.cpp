@@ -189,21 +189,24 @@ bool Animation::compute_movement_from_path(Component::Path& path)
   }
 
   if (p != start)
-    if (auto walker = body_of(m_content, c); walker && step_into_body(m_content, *walker, p))
-    {
-      // Planned round someone a moment ago, and stopped again: it stands
-      // and waits for the way to clear rather than plan at every step.
-      if (now() - path.replanned() < replan_wait)
+    if (auto walker = body_of(m_content, c); walker)
+      if (const auto in_the_way = body_stepped_into(m_content, *walker, p))
       {
-        index = heading_for;
-        if (was_walking)
-          generate_random_idle_animation(c, looks_right(c));
-        else
-          walking->set(false);
-        return true;
+        // Someone on the move, or planned round someone a moment ago and
+        // stopped again: it stands and waits for the way to clear rather
+        // than plan at every step.
+        auto moving = m_content.request<Component::Boolean>(*in_the_way, "walking");
+        if ((moving && moving->value()) || now() - path.replanned() < replan_wait)
+        {
+          index = heading_for;
+          if (was_walking)
+            generate_random_idle_animation(c, looks_right(c));
+          else
+            walking->set(false);
+          return true;
+        }
+        return walk_round(path, *walker, map.get(), distance(start, p));
       }
-      return walk_round(path, *walker, map.get(), distance(start, p));
-    }
   if (heading)
     set_move_animation(c, *heading);
   body_position->set(p);
@@ -235,7 +238,7 @@ bool Animation::walk_round(Component::Path& path, const Body& walker, Component:
   const Vector way(walker.feet, points.front());
   const double share = std::min(1.0, step / way.length());
   const Point next(walker.feet.x() + share * way.x(), walker.feet.y() + share * way.y());
-  if (step_into_body(m_content, walker, next))
+  if (body_stepped_into(m_content, walker, next))
   {
     generate_random_idle_animation(c, looks_right(c));
     return false;
