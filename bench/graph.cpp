@@ -66,16 +66,4 @@ void clean(benchmark::State& state)
 }
 BENCHMARK(clean)->Arg(50)->Arg(70)->Arg(100);
 
-// The working copy the path finder makes before each query.
-void copy(benchmark::State& state)
-{
-  Ground_graph base = grid(state.range(0));
-  for (auto _ : state)
-  {
-    Ground_graph graph = base;
-    benchmark::DoNotOptimize(graph);
-  }
-}
-BENCHMARK(copy)->Arg(50)->Arg(70)->Arg(100);
-
 } // namespace

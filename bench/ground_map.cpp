@@ -4,13 +4,17 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cmath>
 #include <random>
 #include <utility>
 #include <vector>
 
 // Path finding and graph building on a full-screen maze: twelve rooms behind
 // walls with doorways, with pillars of several sizes in every room, the
-// ground shaded by depth from top to bottom.
+// ground shaded by depth from top to bottom; and one plan among 0, 4 and 16
+// bodies there and in an open yard. Aim: a plan among 16 bodies under 1 ms
+// on both grounds.
 
 namespace
 {
@@ -116,6 +120,72 @@ void walk_by_stick(benchmark::State& state)
   }
 }
 BENCHMARK(walk_by_stick)->Unit(benchmark::kMicrosecond)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// An open yard: one floor across the screen's lower part, shaded by depth,
+// nothing standing on it but the bodies.
+Map& built_yard()
+{
+  static Map map = [] {
+    constexpr int width = 1920, height = 1080, top = 400, margin = 20;
+    Tavlin::Test::Mask mask(width, height);
+    for (int y = top; y < height - margin; y += 8)
+      mask.ground(margin, y, width - 2 * margin, 8, Uint8(40 + y * 200 / height));
+    Map out("background", "ground_map", mask.surface(), 1000, 0);
+    out.build_graph([] {});
+    return out;
+  }();
+  return map;
+}
+
+// Bodies standing about the ground, none in another, each as wide as a
+// character of the sample game beside the walker, a third as deep.
+std::vector<Map::Obstacle> bodies(const Map& map, std::size_t count)
+{
+  constexpr double rx = 75, ry = rx / 3;
+  std::mt19937 generator(777);
+  std::uniform_real_distribution<double> x(0, 1920), y(0, 1080);
+  std::vector<Map::Obstacle> out;
+  while (out.size() < count)
+  {
+    const Point p(x(generator), y(generator));
+    const auto apart = [&](const Map::Obstacle& o) {
+      return std::hypot(p.x() - o.centre.x(), (p.y() - o.centre.y()) * 3) > 2 * rx;
+    };
+    if (map.is_ground_point(p) && std::all_of(out.begin(), out.end(), apart))
+      out.push_back({p, rx, ry});
+  }
+  return out;
+}
+
+// One plan from a point clear of every body to any point of the ground, as
+// a walker plans among the others; range(0) picks the ground (0 the open
+// yard, 1 the maze), range(1) the number of bodies.
+void plan_among_bodies(benchmark::State& state)
+{
+  Map& map = state.range(0) == 0 ? built_yard() : built_maze();
+  const std::vector<Map::Obstacle> standing = bodies(map, std::size_t(state.range(1)));
+  std::vector<std::pair<Point, Point>> pairs = random_pairs(map, 512);
+  std::erase_if(pairs, [&](const auto& pair) {
+    return std::any_of(standing.begin(), standing.end(), [&](const Map::Obstacle& o) { return o.holds(pair.first); });
+  });
+  std::size_t next = 0;
+  std::size_t corners = 0;
+  for (auto _ : state)
+  {
+    std::vector<Point> path;
+    const auto& [origin, target] = pairs[next++ % pairs.size()];
+    map.find_path(origin, target, path, standing);
+    corners += path.size();
+    benchmark::DoNotOptimize(path.data());
+  }
+  state.counters["corners_per_path"] = double(corners) / double(state.iterations());
+}
+BENCHMARK(plan_among_bodies)
+  ->ArgNames({"maze", "bodies"})
+  ->ArgsProduct({{0, 1}, {0, 4, 16}})
+  ->Unit(benchmark::kMicrosecond)
+  ->Repetitions(5)
+  ->ReportAggregatesOnly(true);
 
 void build_graph(benchmark::State& state)
 {

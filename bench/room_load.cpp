@@ -16,6 +16,7 @@
 // with _min and _max its spread; thread_load/baseline is the same ratio of
 // the main thread's processor time, which a machine busy with other work
 // disturbs far less. Aim: load/baseline at most 2 for every room.
+#include "Packer.hpp"
 #include "figures.hpp"
 #include "headless.hpp"
 #include "room_pictures.hpp"
@@ -31,6 +32,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <unordered_map>
@@ -82,10 +85,10 @@ double longest_gap(const Load& load, const std::vector<Clock::time_point>& momen
 class Game
 {
 public:
-  Game()
+  explicit Game(const std::string& data = TAVLIN_SAMPLE_GAME_DIR)
     : m_engine(m_packages, 1, m_arguments)
   {
-    m_started = m_engine.start(TAVLIN_SAMPLE_GAME_DIR);
+    m_started = m_engine.start(data);
     if (!m_started)
       return;
     while (m_engine.content().value<Text>("Game", "current_room", "").empty())
@@ -205,6 +208,106 @@ void room_load(benchmark::State& state, Visit from, Visit to)
   state.counters["spinner_gap_ms"] = spinner_gap;
   state.counters["callback_gap_ms"] = callback_gap;
 }
+// A folder of the temporary folder's, removed with all it holds.
+class Scratch_folder
+{
+public:
+  Scratch_folder()
+  {
+    m_path = (std::filesystem::temp_directory_path() / "tavlin-music-XXXXXX").string();
+    if (mkdtemp(m_path.data()) == nullptr)
+      m_path.clear();
+  }
+  ~Scratch_folder()
+  {
+    if (!m_path.empty())
+      std::filesystem::remove_all(m_path);
+  }
+  Scratch_folder(const Scratch_folder&) = delete;
+  Scratch_folder& operator=(const Scratch_folder&) = delete;
+
+  const std::string& path() const { return m_path; }
+
+private:
+  std::string m_path;
+};
+
+// The sample game packed again into the folder with the yard's tune
+// replaced by a track of pink noise that long, which sox makes at the
+// quality of a game's music (7 MB for ten minutes); the data folder, or
+// empty when it could not be made.
+std::string sample_with_tune(const std::filesystem::path& folder, int seconds)
+{
+  const std::filesystem::path stage = folder / "stage";
+  std::filesystem::create_directories(folder);
+  std::filesystem::copy(TAVLIN_SAMPLE_GAME_STAGE, stage, std::filesystem::copy_options::recursive);
+  const std::filesystem::path tune = stage / "sounds" / "musics" / "yard_tune.ogg";
+  const std::string make = "sox -n -r 44100 -c 2 -C 5 '" + tune.string() + "' synth " + std::to_string(seconds)
+                           + " pinknoise gain -12";
+  if (std::system(make.c_str()) != 0)
+    return {};
+  const std::filesystem::path data = folder / "data";
+  Tavlin::Pack::pack(stage, data);
+  return data.string() + "/";
+}
+
+// The yard entered from the workshop, again and again: the median of the
+// loads, on the wall and on the main thread.
+std::pair<double, double> yard_loads(const std::string& data, int visits)
+{
+  Game game(data);
+  if (!game.started())
+    return {0, 0};
+  Samples wall;
+  Samples thread;
+  game.enter(Visit{"workshop", "from_yard"});
+  for (int visit = 0; visit < visits; ++visit)
+  {
+    game.enter(Visit{"workshop", "from_yard"});
+    const Load& load = game.enter(Visit{"yard", "from_workshop"});
+    wall.add(milliseconds(load.end - load.start));
+    thread.add(load.end_thread_ms - load.start_thread_ms);
+  }
+  return {wall.median(), thread.median()};
+}
+
+// The yard whose tune, the first of its music's tracks, lasts ten minutes
+// beside the same yard with a tune of ten seconds. A load reads a music's
+// headers and the pages of its first seconds, the rest as it plays. Aim:
+// long/short at most 1.2. Each repetition is a median of loads of each.
+void room_load_music_length(benchmark::State& state)
+{
+  Fresh_per_user_folder per_user;
+  Scratch_folder scratch;
+  std::string games[2];
+  for (int k = 0; k < 2 && !scratch.path().empty(); ++k)
+    games[k] = sample_with_tune(std::filesystem::path(scratch.path()) / std::to_string(k), k == 0 ? 10 : 600);
+  if (games[0].empty() || games[1].empty())
+  {
+    state.SkipWithError("the games could not be made (sox and the staged sample game are needed)");
+    return;
+  }
+  constexpr int visits = 9;
+  Samples short_ms;
+  Samples long_ms;
+  Samples ratio;
+  Samples thread_ratio;
+  for (auto _ : state)
+  {
+    const auto [short_wall, short_thread] = yard_loads(games[0], visits);
+    const auto [long_wall, long_thread] = yard_loads(games[1], visits);
+    state.SetIterationTime(long_wall / 1000);
+    short_ms.add(short_wall);
+    long_ms.add(long_wall);
+    ratio.add(long_wall / short_wall);
+    thread_ratio.add(long_thread / short_thread);
+  }
+  short_ms.report(state, "short_ms");
+  long_ms.report(state, "long_ms");
+  ratio.report(state, "long/short");
+  thread_ratio.report(state, "thread_long/short");
+}
+
 } // namespace
 
 // At least five, so that the median stands on enough loads.
@@ -225,3 +328,4 @@ BENCHMARK_CAPTURE(room_load, lamp_room, Visit{"yard", "from_tower"},
   ->UseManualTime()
   ->Iterations(repetitions)
   ->Unit(benchmark::kMillisecond);
+BENCHMARK(room_load_music_length)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);

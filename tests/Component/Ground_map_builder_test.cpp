@@ -180,7 +180,7 @@ TEST(Ground_map_builder, a_sight_line_is_threaded_through_corners_beside_it_not_
     const Point& p = graph[a].point;
     const Point& q = graph[b].point;
     EXPECT_TRUE(pillar.is_ground_point({(p.x() + q.x()) / 2, (p.y() + q.y()) / 2})
-                && !pillar.intersects_border(graph, Segment(p, q), at_an_end))
+                && !pillar.intersects_border(Segment(p, q), at_an_end))
       << to_string(p) << " to " << to_string(q);
   }
 }

@@ -109,9 +109,9 @@ TEST(Ground_map_path, handles_follow_the_renumbering_when_a_vertex_is_dropped)
   Tavlin::Test::Mask mask(100, 100);
   mask.ground(0, 0, 100, 100).wall(40, 40, 20, 20);
   Map::Graph graph;
-  graph.add_vertex({{50, 50}, 0, 0.});
+  graph.add_vertex({{50, 50}, 0});
   for (Point p : {Point(39.5, 39.5), Point(59.5, 39.5), Point(59.5, 59.5), Point(39.5, 59.5)})
-    graph.add_vertex({p, 0, 0.});
+    graph.add_vertex({p, 0});
   for (int i = 0; i < 4; ++i)
     graph.add_edge(Map_vertex(1 + i), Map_vertex(1 + (i + 1) % 4), {true});
   Map map("background", "ground_map", mask.surface(), 0, 255, graph);
@@ -199,12 +199,20 @@ TEST(Ground_map_path, goes_round_a_body_and_stops_short_of_one_in_the_way)
   for (const Point& corner : across)
     EXPECT_LT(std::abs(corner.y() - 50), 20) << to_string(corner);
 
-  // A target inside the body: its rim, straight out from its feet, reached
-  // round it.
-  const Points onto = walk({20, 50}, {60, 52});
+  // A target inside the body: beside it at its depth, where the two would
+  // stand in each other's sight, on the target's side, else the walker's.
+  EXPECT_EQ(walk({20, 50}, {60, 52}), (Points{{39, 50}}));
+  const Points onto = walk({20, 50}, {65, 58});
   ASSERT_FALSE(onto.empty());
-  EXPECT_EQ(onto.back(), Point(60, 61));
+  EXPECT_EQ(onto.back(), Point(81, 50));
   EXPECT_FALSE(walks_through({20, 50}, onto, someone[0]));
+  // Where that side is no ground, on the other.
+  Tavlin::Test::Mask walled(200, 100);
+  walled.ground(10, 10, 180, 80).wall(10, 10, 45, 80);
+  Map against = built(walled);
+  Points round;
+  against.find_path(Point(120, 50), Point(58, 50), round, someone);
+  EXPECT_EQ(round, (Points{{81, 50}}));
   // Standing inside one already, the walker walks out of it: straight from
   // its very middle, else round its middle, never through it.
   EXPECT_EQ(walk({60, 50}, {120, 50}), (Points{{120, 50}}));

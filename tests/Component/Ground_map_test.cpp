@@ -23,7 +23,7 @@ Map::Graph graph_of(const std::vector<std::tuple<double, double, int>>& vertices
 {
   Map::Graph graph;
   for (auto [x, y, grey] : vertices)
-    graph.add_vertex({Point(x, y), std::uint8_t(grey), 0.});
+    graph.add_vertex({Point(x, y), std::uint8_t(grey)});
   for (auto [a, b, border] : edges)
     graph.add_edge(Map_vertex(a), Map_vertex(b), {border});
   return graph;
@@ -69,7 +69,6 @@ TEST(Ground_map_member, reads_vertices_and_edges_in_order)
   ASSERT_EQ(graph.vertices_size(), 8u);
   EXPECT_EQ(graph[Map_vertex(7)].point, Point(-7, 1007));
   EXPECT_EQ(graph[Map_vertex(7)].grey, 70);
-  EXPECT_EQ(graph[Map_vertex(7)].distance, 0);
   EXPECT_EQ(edges_of(graph), (std::vector<std::tuple<Map_vertex, Map_vertex, bool>>{{Map_vertex(3), Map_vertex(7), true},
                                                                   {Map_vertex(0), Map_vertex(1), false}}));
   EXPECT_EQ(graph.incident_edges(Map_vertex(7)), std::vector<Map_edge>{Map_edge(0)});
@@ -245,8 +244,8 @@ TEST(Ground_map, intersects_border_counts_touching_but_not_running_along)
     {{{15, 5}, {25, 5}}, false},  // visibility edges never block
   };
   for (const Case& c : cases)
-    EXPECT_EQ(map.intersects_border(map.graph(), c.segment, none), c.crosses)
+    EXPECT_EQ(map.intersects_border(c.segment, none), c.crosses)
       << to_string(c.segment.source()) << to_string(c.segment.target());
-  EXPECT_FALSE(map.intersects_border(map.graph(), Segment({5, 5}, {5, -5}),
+  EXPECT_FALSE(map.intersects_border(Segment({5, 5}, {5, -5}),
                                      [](Map_edge edge) { return edge == Map_edge(0); }));
 }

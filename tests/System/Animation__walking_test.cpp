@@ -173,7 +173,7 @@ TEST(Animation_walking, the_player_walk_remixes_the_music_on_every_tick_but_the_
   Animation_world world;
   world.room();
   world.player("hero", {1000, 250});
-  Tavlin::Test::add_character(world.content, "friend", {1000, 250});
+  Tavlin::Test::add_character(world.content, "friend", {1200, 250});
   world.content.set<C::Path>("hero", "path", Point(1080, 250));
   world.content.set<C::Path>("friend", "path", Point(2000, 250));
   std::vector<bool> remixed;
@@ -184,7 +184,45 @@ TEST(Animation_walking, the_player_walk_remixes_the_music_on_every_tick_but_the_
   }
   EXPECT_EQ(remixed, (std::vector<bool>{true, true, false, false}));
   EXPECT_EQ(position(world), Point(1080, 250));
-  EXPECT_EQ(position(world, "friend"), Point(1136, 250));
+  EXPECT_EQ(position(world, "friend"), Point(1336, 250));
+}
+
+// Someone who keeps stepping in where the walker's next step would end: the
+// walker plans its way round at most once a second, and stopped between two
+// plans it stands, still on its way.
+TEST(Animation_walking, a_walker_stopped_again_and_again_plans_its_way_round_once_a_second)
+{
+  Animation_world world;
+  world.room();
+  world.player("hero", {1000, 250});
+  Tavlin::Test::add_character(world.content, "friend", {3000, 250});
+  world.content.set<C::Path>("hero", "path", Point(2000, 250));
+  std::vector<double> plans;
+  for (int i = 1; i <= 48; ++i)
+  {
+    auto path = world.content.request<C::Path>("hero", "path");
+    if (!path)
+      break;
+    const Point feet = position(world);
+    const Vector way(feet, (*path)[path->current()]);
+    const double step = std::min(34.0, way.length());
+    world.content.get<C::Absolute_position>("friend", "position")
+      ->set(Point(feet.x() + way.x() / way.length() * step, feet.y() + way.y() / way.length() * step));
+    // In the middle of each tick, which each call runs.
+    world.at((i + 0.5) * tick);
+    if (path->replanned() != (plans.empty() ? -INFINITY : plans.back()))
+    {
+      plans.push_back(path->replanned());
+      continue;
+    }
+    if (position(world) == feet)
+    {
+      EXPECT_FALSE(walking(world)) << "at tick " << i;
+    }
+  }
+  ASSERT_GE(plans.size(), 2u);
+  for (std::size_t k = 1; k < plans.size(); ++k)
+    EXPECT_GE(plans[k] - plans[k - 1], 1.0 - 1e-9) << k;
 }
 
 TEST(Animation_walking, the_debug_path_is_left_alone_and_a_hidden_walker_stays_hidden)

@@ -1234,6 +1234,63 @@ TEST(Sample_game, a_follower_stopped_by_a_body_waits_for_someone_to_move)
   EXPECT_GT(distance(c.value<Component::Position>("tock", "position"), stood), 100);
 }
 
+// A script sends Mara, then Tock (following nobody), to one spot, he from
+// behind her or from her side, at once or once she stands there: they end
+// there side by side, neither drawn over the other (each figure the middle
+// half of its cell), he at her depth when she stood there first; at no
+// frame is one body in the other's.
+TEST(Sample_game, two_characters_sent_to_one_spot_stand_side_by_side)
+{
+  Playing_yard yard;
+  Content& c = yard.game.content;
+  yard.order("control mara");
+  const Point spot(1700, 950);
+  const auto walking = [&] {
+    return c.request<Component::Path>("mara", "path") || c.request<Component::Path>("tock", "path");
+  };
+  bool apart = true;
+  const auto walk = [&] {
+    for (int frame = 0; frame < 600 && apart && (frame < 10 || walking()); ++frame)
+    {
+      yard.game.harness.frame();
+      for (const auto& in : Tavlin::Test::bodies_in_bodies(c))
+      {
+        ADD_FAILURE() << in.described() << " at frame " << frame;
+        apart = false;
+      }
+    }
+  };
+  struct Case
+  {
+    Point tock;
+    bool once_she_stands;
+  };
+  for (const Case& k : {Case{{1700, 820}, false}, Case{{1400, 1040}, false}, Case{{1700, 820}, true}})
+  {
+    SCOPED_TRACE(to_string(k.tock) + (k.once_she_stands ? " once she stands" : " at once"));
+    yard.place("mara", {1500, 950});
+    yard.place("tock", k.tock);
+    yard.order("goto 1700 950");
+    if (k.once_she_stands)
+      walk();
+    yard.order("goto tock 1700 950");
+    walk();
+    ASSERT_FALSE(walking());
+    const Point mara = c.value<Component::Position>("mara", "position");
+    const Point there = c.value<Component::Position>("tock", "position");
+    const std::string where = "Mara at " + to_string(mara) + ", Tock at " + to_string(there);
+    EXPECT_LT(std::min(distance(mara, spot), distance(there, spot)), 40) << where;
+    EXPECT_LT(std::max(distance(mara, spot), distance(there, spot)), 150) << where;
+    const Box a = drawn_box(c, "mara_body");
+    const Box b = drawn_box(c, "tock_body");
+    EXPECT_GE(std::abs(there.x() - mara.x()), (a.xmax - a.xmin + b.xmax - b.xmin) / 4) << where;
+    if (k.once_she_stands)
+    {
+      EXPECT_LT(std::abs(there.y() - mara.y()), 10) << where;
+    }
+  }
+}
+
 // Mara walks round Tock where he stands in her way, or steps into it while
 // she walks, stops short of him when sent onto his feet, and he, following
 // her, never walks into her: at no frame is one body in the other's.

@@ -233,8 +233,9 @@ TEST_F(Music_streams, OtherRatesAndChannelCountsAreConverted)
   }
 }
 
-// A damaged page, wherever it lies, ends the stream before the end of the
-// bytes, which the opening finds without decoding a sample.
+// A damaged page among the first seconds of a track (all of these short
+// tones) would end the stream before the end of the bytes: the opening finds
+// it without decoding a sample.
 TEST_F(Music_streams, OnlyWholeOggVorbisStreamsOpen)
 {
   const auto bytes = [](const std::string& name) {

@@ -56,6 +56,7 @@ void adopt_sound_packages()
     packages.add_file(std::string("sounds/") + sound, tone_bytes(sound));
   packages.add_file("sounds/notes.txt", {'n', 'o', 't', 'e', 's'});
   packages.add_file("sounds/damaged.ogg", damaged_tone("left.ogg"));
+  packages.add_file("sounds/musics/damaged_late.ogg", damaged_tone("noise.ogg"));
   packages.add_file("sounds/damaged_short.ogg", damaged_tone("short.ogg"));
   Packaged_asset_manager::served().adopt("sound-fixture/", packages.finish());
 }
@@ -167,6 +168,29 @@ TEST_F(Sound_output, MissingOrUndecodableMembersAreFatal)
   ASSERT_TRUE(recording.mix_until([] { return Mix_Playing(1) == 0; }));
   EXPECT_FATAL(mixer->release_ended(), "Cannot load sound" + damage("left.ogg", "damaged.ogg"));
   EXPECT_EQ(mixer->reserve_channel(), 1);
+}
+
+// A music's load reads the pages of its first seconds, and the rest as it
+// plays: damage further on is told once the play reaches it, as a load that
+// read it would have told it, and once; the check of a music reads every
+// page.
+TEST_F(Sound_output, DamageInAMusicIsToldWhenItsPlayReachesIt)
+{
+  const std::vector<std::uint8_t> bytes = tone_bytes("noise.ogg");
+  ASSERT_GT(Tavlin::Test::ogg_page_start(bytes, damaged_byte(bytes)), 64u * 1024);
+  const std::string told = "Cannot load music sounds/musics/damaged_late.ogg: its Ogg page at byte "
+                           + std::to_string(Tavlin::Test::ogg_page_start(bytes, damaged_byte(bytes)))
+                           + " is damaged (package sound-fixture/sounds.data, member sounds/musics/damaged_late.ogg)";
+  EXPECT_FATAL(SDL_mixer_ext::check_music("sounds/musics/damaged_late.ogg"), told);
+  SDL_mixer_ext::check_music("sounds/musics/left.ogg");
+
+  const SDL_mixer_ext::Music& damaged = music("damaged_late.ogg");
+  mixer->start_music(damaged, 0, 1.0);
+  recording.wait_seconds(5);
+  SDL_mixer_ext::check_playing(damaged);
+  recording.wait_seconds(5);
+  EXPECT_FATAL(SDL_mixer_ext::check_playing(damaged), told);
+  SDL_mixer_ext::check_playing(damaged);
 }
 
 TEST_F(Sound_output, EffectsTakeTheFirstFreeChannel)

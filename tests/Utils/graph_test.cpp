@@ -196,38 +196,3 @@ TEST(Graph, handles_out_of_range_are_fatal)
   EXPECT_FATAL(renumbering[E(1)], "Renumbering has no edge 1 (edge count before clean 1)");
 }
 
-// A working copy grown by a query, with an edge taken out, and copied over
-// again: it is the base again, and the vertices it gains next start with no
-// edges, though they reuse the lists of those it dropped.
-TEST(Graph, assign_makes_a_copy_again_over_a_grown_working_copy)
-{
-  Undirected base = with_vertices<Undirected>(3);
-  base.add_edge(V(0), V(1), 1);
-  base.add_edge(V(1), V(2), 2);
-  Undirected working;
-  for (int query = 0; query < 3; ++query)
-  {
-    SCOPED_TRACE(query);
-    working.assign(base);
-    ASSERT_EQ(working.vertices_size(), 3u);
-    ASSERT_EQ(working.edges_size(), 2u);
-    for (std::size_t i = 0; i < 3; ++i)
-    {
-      EXPECT_EQ(working[V(i)], base[V(i)]);
-      EXPECT_EQ(working.incident_edges(V(i)), base.incident_edges(V(i)));
-    }
-    EXPECT_EQ(working.source(E(1)), V(1));
-    EXPECT_EQ(working[E(1)], 2);
-
-    const V end = working.add_vertex("end");
-    const V corner = working.add_vertex("corner");
-    EXPECT_TRUE(working.incident_edges(end).empty());
-    EXPECT_TRUE(working.incident_edges(corner).empty());
-    working.remove_edge(E(0));
-    working.add_edge(end, V(0), 3);
-    working.add_edge(end, corner, 4);
-    working.add_edge(corner, V(2), 5);
-    EXPECT_EQ(working.incident_edges(V(0)), edges({2}));
-    EXPECT_EQ(working.incident_edges(corner), edges({3, 4}));
-  }
-}

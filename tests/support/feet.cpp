@@ -155,7 +155,14 @@ Box footprint(const Content& content, const std::string& thing)
   // frame.
   int first = width;
   int last = -1;
-  for (int y = std::max(0, height - rows); y < height; ++y)
+  // A character's cells hold its figure in their middle half, clicked
+  // there: its picture is hit as a box, whose every pixel counts.
+  if (entity != thing)
+  {
+    first = width / 4;
+    last = width - width / 4 - 1;
+  }
+  for (int y = std::max(0, height - rows); entity == thing && y < height; ++y)
   {
     int x = 0;
     while (x < first && !image->is_target_inside(x, y))
@@ -251,12 +258,17 @@ std::vector<Feet_in_thing> bodies_in_bodies(const Content& content)
     {
       const System::Body& a = bodies[i];
       const System::Body& b = bodies[j];
-      if (a.second_ground != b.second_ground || a.gap(b) >= 0)
+      // Each figure half as wide as its cell: side by side they touch at
+      // the sum of their halves, and one passing behind or in front of the
+      // other keeps two thirds of that in depth.
+      const double across = (a.width * a.scale + b.width * b.scale) / 4;
+      const double deep = across * 2 / 3;
+      const double dx = (a.feet.x() - b.feet.x()) / across;
+      const double dy = (a.feet.y() - b.feet.y()) / deep;
+      if (a.second_ground != b.second_ground || dx * dx + dy * dy >= 1)
         continue;
-      const auto other = b.footprint();
       found.push_back({a.character, b.character, a.feet,
-                       Box{other.centre.x() - other.rx, other.centre.y() - other.ry, other.centre.x() + other.rx,
-                           other.centre.y() + other.ry}});
+                       Box{b.feet.x() - across, b.feet.y() - deep, b.feet.x() + across, b.feet.y() + deep}});
     }
   return found;
 }

@@ -31,7 +31,8 @@ struct Feet_in_thing
 };
 
 // The floor a thing's picture covers, in room pixels: as wide as the
-// picture's lowest rows where they are drawn (its legs, its foot, its base),
+// picture's lowest rows where they are drawn (its legs, its foot, its base;
+// for a character, the middle half of its cell, which holds its figure),
 // and as deep, in front of its foot to behind it, as a third of that width
 // (at least 20 pixels, at most 100).
 Box footprint(const Content& content, const std::string& thing);
@@ -50,11 +51,14 @@ std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set
 // keeps its distance in plain sight, or when either walks.
 std::vector<Feet_in_thing> follower_out_of_place(const Content& content);
 
-// Each two characters drawn on one ground whose bodies stand in each other:
-// their footprints, ellipses about their feet as wide as half their
-// pictures' cells and a third as deep (the engine's bodies), overlap. The
-// walker is the first of the two in the store's order of names, the
-// footprint the other's bounds. None when everybody keeps clear.
+// Each two characters drawn on one ground whose bodies stand in each other
+// as a player sees them: their figures, each half as wide as its picture's
+// cell, overlap side by side while their feet are nearer in depth than two
+// thirds of the room the two take side by side; the feet of one standing
+// just behind the other, or half in front of it, are in it. The walker is
+// the first of the two in the store's order of names, the footprint the
+// ellipse about the other's feet that the first's must keep out of. None
+// when everybody keeps clear.
 std::vector<Feet_in_thing> bodies_in_bodies(const Content& content);
 
 } // namespace Tavlin::Test

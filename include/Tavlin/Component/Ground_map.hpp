@@ -4,6 +4,7 @@
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/Utils/graph.hpp>
+#include <Tavlin/Utils/segment_grid.hpp>
 
 #include <array>
 #include <cstdint>
@@ -24,8 +25,9 @@ namespace Tavlin::Component
 // mask's grey pixels are ground, their grey level the depth (black at the
 // front, white at the back). The ground graph traces the outline of the
 // ground with border edges and joins outline vertices that see each other
-// across it with visibility edges; a path query between two points works on
-// a copy of it, the working graph, to which it adds the two ends of the walk.
+// across it with visibility edges. A path query between two points searches
+// the graph as it stands, with the two ends of the walk and the corners of
+// the ways round the bodies joined to it for that query only.
 class Ground_map : public Base
 {
 public:
@@ -33,8 +35,6 @@ public:
   {
     Point point;
     std::uint8_t grey = 0;
-    // The tentative distance of the shortest-path search.
-    double distance = 0.;
   };
 
   struct Edge
@@ -57,13 +57,6 @@ public:
     Point point;
 
     explicit operator bool() const { return !vertex.is_null() || !edge.is_null(); }
-  };
-
-  // Orders pairs of vertices as unordered pairs: (a, b) and (b, a) are one.
-  struct Compare_ordered_pair
-  {
-    bool operator()(const std::pair<Vertex_handle, Vertex_handle>& a,
-                    const std::pair<Vertex_handle, Vertex_handle>& b) const;
   };
 
   // A point closer than this to the graph is taken to lie on it.
@@ -125,32 +118,25 @@ public:
   Neighbor_query closest_simplex(const Point& point) const;
 
   // Whether the segment crosses, or touches, a border edge of the graph that
-  // the filter does not leave out (true leaves the edge out). The graph is
-  // this map's graph or its working copy, where the border edges keep their
-  // handles.
+  // the filter does not leave out (true leaves the edge out). The border
+  // edges are looked up by where the segment passes.
   template <typename Filter>
-  bool intersects_border(const Graph& graph, const Segment& segment, Filter filter) const
+  bool intersects_border(const Segment& segment, Filter filter) const
   {
-    Box reach = bounds(segment);
-    for (const Placed_edge& border : m_borders)
-      if (intersect(reach, border.box) && !graph.source(border.edge).is_null()
-          && !filter(border.edge) && intersect(segment, border.segment))
-        return true;
-    return false;
+    const Box reach = bounds(segment);
+    return m_border_grid.any_along(segment, [&](std::uint32_t k) {
+      const Placed_edge& border = m_borders[k];
+      return intersect(reach, border.box) && !filter(border.edge) && intersect(segment, border.segment);
+    });
   }
 
   // The walk from the origin to the target, appended to the path without
   // the origin. An empty answer means the character stays where it is. The
-  // walk goes round the obstacles; a target inside one moves to the nearest
-  // free place at its rim, and where they bar every way the walk goes as
-  // far as it can before the first one.
+  // walk goes round the obstacles; a target inside one moves to a free
+  // place at its rim, beside it where one is free, and where they bar every
+  // way the walk goes as far as it can before the first one.
   void find_path(const Point& origin, const Point& target, std::vector<Point>& path,
                  std::span<const Obstacle> obstacles = {});
-  // Dijkstra's search on the working graph: appends the points after the
-  // source up to the target, or nothing when the target cannot be reached.
-  // No step crosses an obstacle.
-  void shortest_path(Vertex_handle source, Vertex_handle target, std::vector<Point>& path,
-                     std::span<const Obstacle> obstacles = {});
 
   // The walk from the start in a direction, as a stick pushes: straight on
   // to the border, then along it while the direction has a part along it,
@@ -173,13 +159,34 @@ public:
   double deviation(Vertex_handle vertex) const;
 
 private:
-  using Pending_edges = std::vector<std::pair<Vertex_handle, Vertex_handle>>;
-
   struct Snapped
   {
     Point point;
     Vertex_handle vertex;
     Edge_handle edge;
+  };
+
+  // A vertex of one path query: one of the graph's, numbered as there, or
+  // one the query adds after them (an end of the walk that is no vertex of
+  // the graph, the corner of a way round a body).
+  using Plan_vertex = std::uint32_t;
+  // What a way costs: first the bodies it walks through, then its length,
+  // so that a way through none is always taken where there is one.
+  struct Cost
+  {
+    std::uint32_t bodies = 0;
+    double length = 0;
+
+    auto operator<=>(const Cost&) const = default;
+    Cost operator+(const Cost& step) const { return {bodies + step.bodies, length + step.length}; }
+  };
+  // A neighbour in the graph: the vertex, the edge that joins them and its
+  // length.
+  struct Neighbour
+  {
+    Plan_vertex vertex;
+    Edge_handle edge;
+    double length;
   };
 
   Third_party::SDL::Rgb color(int x, int y) const;
@@ -188,18 +195,33 @@ private:
   Snapped snap(const Point& point) const;
   // The walk of a stick push, before any obstacle is minded.
   void slide(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path) const;
-  // The walk round the obstacles, which hold neither end.
-  void route(const Snapped& from, const Snapped& to, std::vector<Point>& path,
-             std::span<const Obstacle> obstacles);
-  // Where a target inside an obstacle is reached instead: the nearest place
-  // at the rim of the one that holds it, on the ground and in none.
+  // Where a target inside an obstacle is reached instead: a place at the
+  // rim of the one that holds it, on the ground and in none, beside it
+  // where one is free.
   std::optional<Snapped> clear_of(const Snapped& target, const Point& origin,
                                   std::span<const Obstacle> obstacles) const;
-  Vertex_handle place(const Snapped& end, Pending_edges& pending);
+  // Whether the straight walk between the ends crosses no border.
+  bool straight(const Snapped& from, const Snapped& to) const;
+  // The shortest way between the ends, round the obstacles where one goes
+  // round, else through as few as any way goes; appended after the origin.
+  // Whether it goes through none; nothing is appended when no way joins
+  // the ends.
+  bool search(const Snapped& from, const Snapped& to, std::vector<Point>& path,
+              std::span<const Obstacle> obstacles);
+  // The query's own vertices: the ends that are none of the graph's, then
+  // the corners round the obstacles that stand on the ground, in none.
+  void add_vertices(const Snapped& from, const Snapped& to, std::span<const Obstacle> obstacles);
+  Plan_vertex plan_vertex(const Snapped& end, std::size_t added) const;
+  const Point& point_of(Plan_vertex vertex) const;
+  // Whether the query joins two vertices, one of them its own: half edges
+  // of the edges the ends lie on, and straight walks across the ground.
+  bool joins(Plan_vertex a, Plan_vertex b) const;
+  // The obstacles the step walks through.
+  std::uint32_t crossed(const Point& a, const Point& b) const;
   static Point midpoint(const Point& a, const Point& b);
   // An edge with its ends' points and its bounds. The crossing and nearness
-  // tests scan these for every query: the ends of the working graph's edges
-  // keep their points, so the tests need no look-up in the graph.
+  // tests read these rather than the graph: the edges' ends keep their
+  // points, so the tests need no look-up in the graph.
   struct Placed_edge
   {
     Edge_handle edge;
@@ -217,6 +239,8 @@ private:
   void add_visibility_edges(const Progress& progress);
   bool in_sight(Vertex_handle a, Vertex_handle b) const;
   void add_sight_line(Vertex_handle a, Vertex_handle b);
+  // Files the edges for the queries: their segments, the border edges by
+  // the cells they pass through, and the neighbours of every vertex.
   void place_edges();
 
   Surface m_mask;
@@ -225,18 +249,38 @@ private:
   int m_front_z = 0;
   int m_back_z = 0;
   Graph m_graph;
-  Graph m_working_graph;
-  // What a path query works in, kept from one query to the next with the
-  // working graph: characters plan again and again as they walk round one
-  // another, and a plan allocates nothing once these have grown.
-  std::vector<Obstacle> m_around;
-  Pending_edges m_pending;
-  std::vector<Vertex_handle> m_parent;
-  std::vector<std::pair<double, Vertex_handle>> m_queue;
-  // The edges of the graph, and the border edges alone, which is all the
-  // crossing tests need.
+  // The graph as the queries read it, made once.
   std::vector<Placed_edge> m_edges;
   std::vector<Placed_edge> m_borders;
+  Segment_grid m_border_grid;
+  // The neighbours of vertex i are m_neighbours[m_first_neighbour[i]] to
+  // m_neighbours[m_first_neighbour[i + 1]] excluded.
+  std::vector<std::uint32_t> m_first_neighbour;
+  std::vector<Neighbour> m_neighbours;
+
+  // What a path query works in, kept from one query to the next: characters
+  // plan again and again as they walk round one another, and a plan
+  // allocates nothing once these have grown.
+  std::vector<Obstacle> m_around;
+  // The points of the query's own vertices.
+  std::vector<Point> m_added;
+  // The query's ends and the edges they lie on.
+  Plan_vertex m_origin = 0;
+  Plan_vertex m_target = 0;
+  Edge_handle m_origin_edge;
+  Edge_handle m_target_edge;
+  // Whether the straight walk between them crosses no border.
+  bool m_ends_in_sight = false;
+  std::span<const Obstacle> m_obstacles;
+  std::vector<Cost> m_cost;
+  std::vector<Plan_vertex> m_parent;
+  std::vector<bool> m_settled;
+  struct Queued
+  {
+    Cost estimate;
+    Plan_vertex vertex;
+  };
+  std::vector<Queued> m_queue;
 };
 
 template <typename Filter>

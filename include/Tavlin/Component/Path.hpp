@@ -4,6 +4,7 @@
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <cstddef>
+#include <limits>
 #include <vector>
 
 namespace Tavlin::Component
@@ -34,9 +35,15 @@ public:
   std::size_t current() const { return m_current; }
   std::size_t& current() { return m_current; }
 
+  // The world's time when the walk last planned its way round someone
+  // standing in it; long ago for a walk that never did.
+  double replanned() const { return m_replanned; }
+  double& replanned() { return m_replanned; }
+
 private:
   std::vector<Point> m_points;
   std::size_t m_current = 0;
+  double m_replanned = -std::numeric_limits<double>::infinity();
 };
 
 } // namespace Tavlin::Component

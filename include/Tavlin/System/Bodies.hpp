@@ -20,9 +20,11 @@ namespace Tavlin::System
 // and height of its picture's cell, unscaled.
 struct Body
 {
-  // The floor is seen foreshortened: a footprint is a third as deep as it is
-  // wide.
-  static constexpr double foreshortening = 3;
+  // The floor is seen foreshortened, and a body covers a part of it as deep
+  // as the eye takes it to be: a footprint is two thirds as deep as it is
+  // wide. Shallower, one body passing just behind another, or stopped
+  // there, looks half inside it.
+  static constexpr double foreshortening = 1.5;
 
   std::string character;
   Point feet;
@@ -38,7 +40,7 @@ struct Body
   double radius() const { return radius_at(scale); }
   double radius_at(double at_scale) const { return 0.25 * width * at_scale; }
   // The floor its feet cover: an ellipse about them, as wide as the body
-  // and a third as deep.
+  // and two thirds as deep.
   Component::Ground_map::Obstacle footprint() const
   {
     return {feet, radius(), radius() / foreshortening};
@@ -81,8 +83,9 @@ private:
   std::vector<Component::Ground_map::Obstacle> m_obstacles;
 };
 
-// Whether a step of the walker from one point to the next takes its body
-// into another's, or further into one it stands in already.
-bool step_into_body(Content& content, const Body& walker, const Point& to);
+// The character into whose body a step of the walker from one point to the
+// next takes its own, or further into one it stands in already; none when
+// the step is free.
+std::optional<std::string> body_stepped_into(Content& content, const Body& walker, const Point& to);
 
 } // namespace Tavlin::System

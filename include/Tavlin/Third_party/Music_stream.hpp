@@ -5,6 +5,7 @@
 #include <SDL.h>
 
 #include <atomic>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -25,9 +26,10 @@ class Music_stream
 {
 public:
   // A decoder over the bytes of source, which must stay open and unchanged
-  // until the stream is destroyed; null when they are not one whole Ogg
-  // Vorbis stream (a page that fails its checksum, bytes that make no page),
-  // and fault then says why.
+  // until the stream is destroyed; null when their headers or the pages of
+  // their first seconds are no Ogg Vorbis stream (a page that fails its
+  // checksum, bytes that make no page), and fault then says why. The rest
+  // is checked as it plays: see take_damage().
   static std::unique_ptr<Music_stream> open(SDL_RWops* source, std::string& fault);
   // Why Ogg Vorbis bytes are not one whole stream, as open() finds it; empty
   // when they are, and for bytes of another kind. The source is read from
@@ -49,6 +51,9 @@ public:
   void resume();
   // Seconds into the track of what is being mixed now.
   double position() const { return m_position.load(); }
+  // Where the first damaged page that the playing met begins, given once:
+  // -1 until it meets one, and once it was taken.
+  std::int64_t take_damage() { return m_damaged_at.exchange(-1); }
 
   // Whether the mixer has an output: without one (none could be opened,
   // not even a silent one), nothing plays and no request is kept.
@@ -87,6 +92,9 @@ private:
   // Audio thread only, as the decoder.
   int m_volume = SDL_MIX_MAXVOLUME;
   std::atomic<double> m_position{0.0};
+  std::atomic<std::int64_t> m_damaged_at{-1};
+  // Audio thread only: the damage was met, and handed over.
+  bool m_damage_met = false;
 };
 
 } // namespace Tavlin::Third_party

@@ -29,6 +29,7 @@ public:
   // the music go without delete_music.
   struct Music
   {
+    std::string name;
     Packaged_asset asset;
     std::unique_ptr<Music_stream> stream;
   };
@@ -68,9 +69,17 @@ public:
   SDL_mixer_ext(const SDL_mixer_ext&) = delete;
   SDL_mixer_ext& operator=(const SDL_mixer_ext&) = delete;
 
-  // Package members; a missing or undecodable one ends the program.
+  // Package members; a missing or undecodable one ends the program. A
+  // music's headers and the pages of its first seconds are checked as it
+  // loads, the rest as it plays.
   static Music load_music(const std::string& name);
   static void delete_music(Music& music);
+  // Ends the program when a load of the music would, or its member holds a
+  // damaged page anywhere; holds nothing of it after.
+  static void check_music(const std::string& name);
+  // Ends the program, as a load that met it would, when the music met a
+  // damaged page as it played, once for each damage.
+  static void check_playing(const Music& music);
   // Ends the program when the first play of the sound would; holds nothing
   // of it after. A long Ogg Vorbis effect is opened, not read: a damaged
   // page later in it ends the play that reaches it.

@@ -3,6 +3,7 @@
 #include <SDL.h>
 #include <SDL_mixer.h>
 
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,16 +30,29 @@ public:
   // The fault of bytes of another kind.
   static constexpr const char* not_vorbis = "it is no Ogg Vorbis stream";
 
+  // Which pages open() checks before it answers. Every page that the
+  // decoding reads once started is checked as it comes: fill() tells a
+  // damaged one, and damaged_at() where it begins.
+  enum class Pages
+  {
+    // None: the library reads the headers.
+    headers,
+    // Those of the sound's first seconds.
+    first,
+    // Every page, once: a pass over all the bytes.
+    all
+  };
+
   // A decoder over the bytes of source, which must stay open and unchanged
-  // while it lives; null when they are no Ogg Vorbis stream, and fault then
-  // says why. With whole_pages, every page is read once first, so that a
-  // damaged one is refused here (a pass over all the bytes); without, a
-  // damaged page is met as fill() reaches it.
-  static std::unique_ptr<Vorbis_decoder> open(SDL_RWops* source, bool whole_pages, std::string& fault);
-  // Why Ogg Vorbis bytes are not one whole stream, as open() with
-  // whole_pages finds it; empty when they are, and for bytes of another
-  // kind. The source is read from its start, and left there.
+  // while it lives; null when they are no Ogg Vorbis stream, or a page that
+  // open() read is damaged, and fault then says why.
+  static std::unique_ptr<Vorbis_decoder> open(SDL_RWops* source, Pages pages, std::string& fault);
+  // Why Ogg Vorbis bytes are not one whole stream, as open() reading all
+  // pages finds it; empty when they are, and for bytes of another kind. The
+  // source is read from its start, and left there.
   static std::string fault(SDL_RWops* source);
+  // How a damaged page is told: "its Ogg page at byte 4096 is damaged".
+  static std::string damaged_page(std::int64_t at);
   ~Vorbis_decoder();
   Vorbis_decoder(const Vorbis_decoder&) = delete;
   Vorbis_decoder& operator=(const Vorbis_decoder&) = delete;
@@ -54,13 +68,18 @@ public:
   Fill fill(Uint8* stream, int length, int volume, bool looping);
   // Seconds into the sound of the last byte filled.
   double position() const;
+  // Where the first damaged page that the decoding met begins; -1 while it
+  // met none.
+  std::int64_t damaged_at() const;
 
   // The chunk a streamed channel loops: silence in every sample format.
   static Mix_Chunk* silence();
 
-private:
-  Vorbis_decoder();
+  // The library's file over the bytes, as the decoding reads them.
   struct File;
+
+private:
+  explicit Vorbis_decoder(SDL_RWops* source);
   std::unique_ptr<File> m_file;
   double m_length = 0.0;
   // From the sound's own rate and channels to the device's; made when it

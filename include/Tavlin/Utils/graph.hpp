@@ -94,32 +94,8 @@ public:
 
   Vertex_handle add_vertex(V data)
   {
-    m_vertices.push_back(GVertex{std::move(data), spare_list()});
+    m_vertices.push_back(GVertex{std::move(data), {}});
     return Vertex_handle(m_vertices.size() - 1);
-  }
-
-  // Makes this graph a copy of the other in the room it has: its sequences
-  // and the edge lists of its vertices, those of vertices it drops among
-  // them, keep their storage for the vertices it gains later. A graph copied
-  // over again and again, as a path query's working copy is, stops
-  // allocating once it has grown to its largest.
-  void assign(const Graph& other)
-  {
-    while (m_vertices.size() > other.m_vertices.size())
-    {
-      m_spare_lists.push_back(std::move(m_vertices.back().incident_edges));
-      m_vertices.pop_back();
-    }
-    for (std::size_t i = 0; i < other.m_vertices.size(); ++i)
-    {
-      const GVertex& copied = other.m_vertices[i];
-      if (i < m_vertices.size())
-        m_vertices[i].data = copied.data;
-      else
-        m_vertices.push_back(GVertex{copied.data, spare_list()});
-      m_vertices[i].incident_edges.assign(copied.incident_edges.begin(), copied.incident_edges.end());
-    }
-    m_edges.assign(other.m_edges.begin(), other.m_edges.end());
   }
 
   Edge_handle add_edge(Vertex_handle source, Vertex_handle target, E data)
@@ -266,21 +242,8 @@ private:
     return edge.value();
   }
 
-  // An emptied edge list with its room, for the next vertex added.
-  std::vector<Edge_handle> spare_list()
-  {
-    if (m_spare_lists.empty())
-      return {};
-    std::vector<Edge_handle> list = std::move(m_spare_lists.back());
-    m_spare_lists.pop_back();
-    list.clear();
-    return list;
-  }
-
   std::vector<GVertex> m_vertices;
   std::vector<GEdge> m_edges;
-  // The edge lists of vertices dropped by assign(), kept for their room.
-  std::vector<std::vector<Edge_handle>> m_spare_lists;
 };
 
 } // namespace Tavlin

@@ -102,8 +102,7 @@ void check_sound(const std::string& name)
 
 void check_music(const std::string& name)
 {
-  Third_party::SDL_mixer_ext::Music music = Third_party::SDL_mixer_ext::load_music(name);
-  Third_party::SDL_mixer_ext::delete_music(music);
+  Third_party::SDL_mixer_ext::check_music(name);
 }
 
 } // namespace

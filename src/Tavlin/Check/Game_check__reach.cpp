@@ -113,7 +113,7 @@ private:
       const Point& corner = graph[vertex].point;
       const Point middle((point.x() + corner.x()) / 2, (point.y() + corner.y()) / 2);
       if (m_ground->is_ground_point(middle)
-          && !m_ground->intersects_border(graph, Segment(point, corner),
+          && !m_ground->intersects_border(Segment(point, corner),
                                           [&](Map::Edge_handle edge) { return graph.is_end(edge, vertex); }))
         return vertex;
     }

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 #include <numeric>
@@ -161,20 +162,12 @@ void seen_from(const Point& start, std::span<const Ground_map::Obstacle> obstacl
 
 } // namespace
 
-bool Ground_map::Compare_ordered_pair::operator()(
-  const std::pair<Vertex_handle, Vertex_handle>& a,
-  const std::pair<Vertex_handle, Vertex_handle>& b) const
-{
-  return std::minmax(a.first, a.second) < std::minmax(b.first, b.second);
-}
-
 Ground_map::Ground_map(const std::string& entity, const std::string& component,
                        const std::string& mask, int front_z, int back_z, const Progress&)
   : Ground_map(entity, component, Third_party::SDL::load_surface(mask), front_z, back_z)
 {
   m_mask_member = mask;
   read(graph_member(mask));
-  m_working_graph.assign(m_graph);
   place_edges();
 }
 
@@ -186,7 +179,6 @@ Ground_map::Ground_map(const std::string& entity, const std::string& component, 
   , m_front_z(front_z)
   , m_back_z(back_z)
   , m_graph(std::move(graph))
-  , m_working_graph(m_graph)
 {
   place_edges();
 }
@@ -232,7 +224,7 @@ void Ground_map::decode(const std::string& member, const std::string& bytes, Gra
     std::size_t at = 2 + vertex_record * i;
     auto x = std::int32_t(read_unsigned(bytes, at, 4));
     auto y = std::int32_t(read_unsigned(bytes, at + 4, 4));
-    graph.add_vertex(Vertex{Point(x, y), std::uint8_t(bytes[at + 8]), 0.});
+    graph.add_vertex(Vertex{Point(x, y), std::uint8_t(bytes[at + 8])});
   }
   for (std::size_t j = 0; j < edges; ++j)
   {
@@ -279,7 +271,20 @@ std::string Ground_map::encode(const Graph& graph)
 
 Third_party::SDL::Rgb Ground_map::color(int x, int y) const
 {
-  return Third_party::SDL::get_color(m_mask, x, y);
+  // A path query reads the mask at thousands of points: a mask of four
+  // bytes a pixel, as packages hold them, is read in place; any other
+  // through SDL.
+  const SDL_Surface& mask = *m_mask;
+  const SDL_PixelFormat& format = *mask.format;
+  if (format.BytesPerPixel != 4 || format.palette != nullptr || SDL_MUSTLOCK(&mask))
+    return Third_party::SDL::get_color(m_mask, x, y);
+  std::uint32_t value = 0;
+  std::memcpy(&value, static_cast<const std::uint8_t*>(mask.pixels) + std::ptrdiff_t(y) * mask.pitch + 4 * x, 4);
+  const auto channel = [&](std::uint32_t bits, std::uint8_t shift, std::uint8_t loss) {
+    return std::uint8_t(((value & bits) >> shift) << loss);
+  };
+  return {channel(format.Rmask, format.Rshift, format.Rloss), channel(format.Gmask, format.Gshift, format.Gloss),
+          channel(format.Bmask, format.Bshift, format.Bloss)};
 }
 
 int Ground_map::width() const
@@ -377,28 +382,6 @@ Ground_map::Snapped Ground_map::snap(const Point& point) const
   return snapped;
 }
 
-// The working-graph vertex that stands for an end of the walk: the vertex it
-// snapped to, or a new one, which replaces the edge it snapped onto by two
-// half edges.
-Vertex_handle Ground_map::place(const Snapped& end, Pending_edges& pending)
-{
-  if (!end.vertex.is_null())
-    return end.vertex;
-  Vertex_handle vertex = m_working_graph.add_vertex(Vertex{end.point, 0, 0.});
-  if (!end.edge.is_null())
-  {
-    // Both ends may lie on one edge, when a body on it bars the way along
-    // it: the first end has taken the edge out already.
-    Vertex_handle source = m_graph.source(end.edge);
-    Vertex_handle target = m_graph.target(end.edge);
-    if (!m_working_graph.source(end.edge).is_null())
-      m_working_graph.remove_edge(end.edge);
-    pending.push_back({vertex, source});
-    pending.push_back({vertex, target});
-  }
-  return vertex;
-}
-
 bool Ground_map::Obstacle::holds(const Point& point) const
 {
   const Tavlin::Vector u = unit_frame(point, *this);
@@ -456,24 +439,31 @@ std::optional<Ground_map::Snapped> Ground_map::clear_of(const Snapped& target, c
                              [&](const Obstacle& o) { return o.holds(target.point); });
   if (holder == obstacles.end())
     return target;
-  // Straight out from its centre through the target (towards the walker
-  // when the target is the centre), else round it, the nearest first.
-  std::array<Point, 9> places;
-  const std::array<Point, 8> corners = holder->corners();
-  std::copy(corners.begin(), corners.end(), places.begin());
+  // Beside it, at its depth, where two bodies stand in each other's sight:
+  // on the target's side (the walker's when the target is the centre),
+  // then on the other. Where neither is free, straight out from its centre
+  // through the target (towards the walker), else round it, the nearest
+  // first.
   Tavlin::Vector out = unit_frame(target.point, *holder);
   if (out.length() == 0)
     out = unit_frame(origin, *holder);
   if (out.length() == 0)
     out = Tavlin::Vector(-1, 0);
+  const double across = target.point.x() != holder->centre.x() ? target.point.x() : origin.x();
+  const double side = across > holder->centre.x() ? 1 : -1;
   const double length = out.length();
-  places.back() = Point(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
-                        holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
-  // The nearest first, in the order above at equal distances: a stable
-  // sort would borrow a buffer at every plan.
+  std::array<Point, 11> places;
+  places[0] = Point(holder->centre.x() + side * (holder->rx + rim_gap), holder->centre.y());
+  places[1] = Point(holder->centre.x() - side * (holder->rx + rim_gap), holder->centre.y());
+  places[2] = Point(holder->centre.x() + out.x() / length * (holder->rx + rim_gap),
+                    holder->centre.y() + out.y() / length * (holder->ry + rim_gap));
+  const std::array<Point, 8> corners = holder->corners();
+  std::copy(corners.begin(), corners.end(), places.begin() + 3);
+  // The corners nearest first, in the order above at equal distances: a
+  // stable sort would borrow a buffer at every plan.
   std::array<std::size_t, places.size()> order;
   std::iota(order.begin(), order.end(), std::size_t(0));
-  std::sort(order.begin(), order.end(), [&](std::size_t a, std::size_t b) {
+  std::sort(order.begin() + 3, order.end(), [&](std::size_t a, std::size_t b) {
     return std::pair(distance(places[a], target.point), a) < std::pair(distance(places[b], target.point), b);
   });
   for (const std::size_t k : order)
@@ -497,155 +487,179 @@ void Ground_map::find_path(const Point& origin, const Point& target, std::vector
   std::optional<Snapped> to = clear_of(snap(target), from.point, around);
   if (!to)
     return;
+  m_ends_in_sight = (!from.edge.is_null() && from.edge == to->edge) || straight(from, *to);
+  if (m_ends_in_sight && std::none_of(around.begin(), around.end(), [&](const Obstacle& obstacle) {
+        return obstacle.crosses(Segment(from.point, to->point));
+      }))
+  {
+    path.push_back(to->point);
+    return;
+  }
   const std::size_t before = path.size();
-  route(from, *to, path, around);
-  if (path.size() > before || around.empty())
-    return;
-  // Bodies bar every way: as far as the way without them goes before the
-  // first.
-  route(from, *to, path, {});
-  stop_before_obstacles(from.point, path, before, around);
+  // Bodies bar every way: as far as the way through the fewest goes before
+  // the first.
+  if (!search(from, *to, path, around))
+    stop_before_obstacles(from.point, path, before, around);
 }
 
-void Ground_map::route(const Snapped& from, const Snapped& to, std::vector<Point>& path,
-                       std::span<const Obstacle> obstacles)
+bool Ground_map::straight(const Snapped& from, const Snapped& to) const
 {
-  m_working_graph.assign(m_graph);
-  const auto blocked = [&](const Point& a, const Point& b) {
-    return std::any_of(obstacles.begin(), obstacles.end(),
-                       [&](const Obstacle& obstacle) { return obstacle.crosses(Segment(a, b)); });
+  // The edges at an end that is a vertex of the graph are touched, not
+  // crossed; an end on an edge lies on it.
+  const auto at_either_end = [&](Edge_handle edge) {
+    return edge == from.edge || edge == to.edge || (!from.vertex.is_null() && m_graph.is_end(edge, from.vertex))
+           || (!to.vertex.is_null() && m_graph.is_end(edge, to.vertex));
   };
-  if (!from.edge.is_null() && from.edge == to.edge && !blocked(from.point, to.point))
-  {
-    path.push_back(to.point);
-    return;
-  }
+  return is_ground_point(midpoint(from.point, to.point))
+         && !intersects_border(Segment(from.point, to.point), at_either_end);
+}
 
-  Pending_edges& pending = m_pending;
-  pending.clear();
-  Vertex_handle origin_vertex = place(from, pending);
-  Vertex_handle target_vertex = place(to, pending);
-  Graph& graph = m_working_graph;
+// -- The search ---------------------------------------------------------------
 
-  auto at_either_end = [&](Edge_handle edge) {
-    return graph.is_end(edge, origin_vertex) || graph.is_end(edge, target_vertex);
+Ground_map::Plan_vertex Ground_map::plan_vertex(const Snapped& end, std::size_t added) const
+{
+  return end.vertex.is_null() ? Plan_vertex(m_graph.vertices_size() + added) : Plan_vertex(end.vertex.value());
+}
+
+const Point& Ground_map::point_of(Plan_vertex vertex) const
+{
+  const std::size_t n = m_graph.vertices_size();
+  return vertex < n ? m_graph[Vertex_handle(vertex)].point : m_added[vertex - n];
+}
+
+void Ground_map::add_vertices(const Snapped& from, const Snapped& to, std::span<const Obstacle> obstacles)
+{
+  m_added.clear();
+  for (const Snapped* end : {&from, &to})
+    if (end->vertex.is_null())
+      m_added.push_back(end->point);
+  m_origin = plan_vertex(from, 0);
+  m_target = plan_vertex(to, from.vertex.is_null() ? 1 : 0);
+  m_origin_edge = from.edge;
+  m_target_edge = to.edge;
+  m_obstacles = obstacles;
+  const auto held = [&](const Point& p) {
+    return std::any_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& o) { return o.holds(p); });
   };
-  if (is_ground_point(midpoint(from.point, to.point))
-      && !intersects_border(graph, Segment(from.point, to.point), at_either_end) && !blocked(from.point, to.point))
-  {
-    path.push_back(to.point);
-    return;
-  }
-  // The corners of the ways round the obstacles, where they stand on the
-  // ground clear of every other.
-  const std::size_t first_corner = graph.vertices_size();
   for (const Obstacle& obstacle : obstacles)
-    for (const Point& corner : obstacle.corners())
-      if (is_ground_point(corner)
-          && std::none_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& other) { return other.holds(corner); }))
-        graph.add_vertex(Vertex{corner, 0, 0.});
-
-  // Join both ends, and each corner, to every vertex they see across the
-  // ground. The edges the ends were snapped onto are gone from the graph
-  // already.
-  const auto join = [&](Vertex_handle vertex, Vertex_handle end) {
-    auto beside = [&](Edge_handle edge) {
-      return edge == from.edge || edge == to.edge || graph.is_end(edge, vertex);
-    };
-    const Point& a = graph[vertex].point;
-    const Point& b = graph[end].point;
-    if (!intersects_border(graph, Segment(a, b), beside) && is_ground_point(midpoint(a, b)))
-      pending.push_back({vertex, end});
-  };
-  const std::size_t vertices = graph.vertices_size();
-  for (std::size_t i = 0; i < vertices; ++i)
   {
-    Vertex_handle vertex(i);
-    if (vertex == origin_vertex || vertex == target_vertex)
-      continue;
-    for (Vertex_handle end : {origin_vertex, target_vertex})
-      join(vertex, end);
-    for (std::size_t k = std::max(first_corner, i + 1); k < vertices; ++k)
-      join(vertex, Vertex_handle(k));
+    for (const Point& corner : obstacle.corners())
+      if (is_ground_point(corner) && !held(corner))
+        m_added.push_back(corner);
   }
-  // Each pair once, in the order of their ends: the search meets equal
-  // ways in the same order on every query.
-  std::sort(pending.begin(), pending.end(), Compare_ordered_pair());
-  const auto same = [](const auto& a, const auto& b) {
-    return !Compare_ordered_pair()(a, b) && !Compare_ordered_pair()(b, a);
-  };
-  pending.erase(std::unique(pending.begin(), pending.end(), same), pending.end());
-  for (const auto& [a, b] : pending)
-    graph.add_edge(a, b, Edge{false});
-
-  // A target that nothing reaches, or an origin that sees nothing: the
-  // character stays.
-  if (graph.incident_edges(target_vertex).empty() || graph.incident_edges(origin_vertex).empty())
-    return;
-  graph.validate();
-  shortest_path(origin_vertex, target_vertex, path, obstacles);
 }
 
-void Ground_map::shortest_path(Vertex_handle source, Vertex_handle target, std::vector<Point>& path,
-                               std::span<const Obstacle> obstacles)
+bool Ground_map::joins(Plan_vertex a, Plan_vertex b) const
 {
-  Graph& graph = m_working_graph;
-  std::size_t vertices = graph.vertices_size();
-  std::vector<Vertex_handle>& parent = m_parent;
-  parent.assign(vertices, Vertex_handle());
-  // Pairs of (-distance, vertex) in a max-heap: the nearest vertex first and,
-  // at equal distances, the one of larger handle.
-  std::vector<std::pair<double, Vertex_handle>>& queue = m_queue;
-  queue.clear();
-  const auto push = [&](double key, Vertex_handle vertex) {
-    queue.push_back({key, vertex});
-    std::push_heap(queue.begin(), queue.end());
+  const std::size_t n = m_graph.vertices_size();
+  if (a > b)
+    std::swap(a, b);
+  // The straight walk between the ends, though bodies stand in its way: the
+  // way through the fewest may be that one.
+  if ((a == m_origin && b == m_target) || (a == m_target && b == m_origin))
+    return m_ends_in_sight;
+  // The vertices of the graph keep their own edges; an end that is one of
+  // them is joined by those alone.
+  if (b < n || (a < n && (a == m_origin || a == m_target)))
+    return false;
+  // The two halves of the edge an end lies on.
+  for (const auto& [end, edge] : {std::pair(m_origin, m_origin_edge), std::pair(m_target, m_target_edge)})
+    if (b == end && !edge.is_null() && a < n && m_graph.is_end(edge, Vertex_handle(a)))
+      return true;
+  const Point& p = point_of(a);
+  const Point& q = point_of(b);
+  const auto beside = [&](Edge_handle edge) {
+    return edge == m_origin_edge || edge == m_target_edge || (a < n && m_graph.is_end(edge, Vertex_handle(a)));
   };
-  for (std::size_t i = 0; i < vertices; ++i)
-    graph[Vertex_handle(i)].distance = std::numeric_limits<double>::max();
-  graph[source].distance = 0;
-  push(0., source);
+  // The borders first: they lie together in memory, where the mask's pixels
+  // are far apart.
+  return !intersects_border(Segment(p, q), beside) && is_ground_point(midpoint(p, q));
+}
 
-  while (!queue.empty())
+std::uint32_t Ground_map::crossed(const Point& a, const Point& b) const
+{
+  const Box reach = bounds(Segment(a, b));
+  std::uint32_t count = 0;
+  for (const Obstacle& obstacle : m_obstacles)
+    if (intersect(reach, Box{obstacle.centre.x() - obstacle.rx, obstacle.centre.y() - obstacle.ry,
+                             obstacle.centre.x() + obstacle.rx, obstacle.centre.y() + obstacle.ry})
+        && obstacle.crosses(Segment(a, b)))
+      ++count;
+  return count;
+}
+
+bool Ground_map::search(const Snapped& from, const Snapped& to, std::vector<Point>& path,
+                        std::span<const Obstacle> obstacles)
+{
+  add_vertices(from, to, obstacles);
+  const std::size_t n = m_graph.vertices_size();
+  const std::size_t all = n + m_added.size();
+  m_cost.assign(all, Cost{std::numeric_limits<std::uint32_t>::max(), 0.});
+  m_parent.assign(all, m_origin);
+  m_settled.assign(all, false);
+  // The nearest first by the way so far and the straight way on, and at
+  // equal estimates the vertex of larger number: the search meets equal
+  // ways in the same order on every query.
+  const auto later = [](const Queued& x, const Queued& y) {
+    return x.estimate != y.estimate ? x.estimate > y.estimate : x.vertex < y.vertex;
+  };
+  const Point& goal = point_of(m_target);
+  m_queue.clear();
+  // Whether a step could make a way cheaper, before what it costs to know
+  // whether it can be taken at all: cheaper to its end, and cheaper to the
+  // target, even straight on from there, than a way found already.
+  const auto worth = [&](Plan_vertex from_vertex, Plan_vertex next, double length) {
+    if (m_settled[next])
+      return false;
+    const Cost to_next = m_cost[from_vertex] + Cost{0, length};
+    return to_next < m_cost[next] && to_next + Cost{0, distance(point_of(next), goal)} < m_cost[m_target];
+  };
+  const auto reach = [&](Plan_vertex from_vertex, Plan_vertex next, double length) {
+    const Cost cost = m_cost[from_vertex] + Cost{crossed(point_of(from_vertex), point_of(next)), length};
+    // Only a strictly cheaper way replaces a parent: the first one found
+    // among equal ways stays.
+    if (!(cost < m_cost[next]))
+      return;
+    m_cost[next] = cost;
+    m_parent[next] = from_vertex;
+    m_queue.push_back({cost + Cost{0, distance(point_of(next), goal)}, next});
+    std::push_heap(m_queue.begin(), m_queue.end(), later);
+  };
+  m_cost[m_origin] = Cost{};
+  m_queue.push_back({Cost{0, distance(point_of(m_origin), goal)}, m_origin});
+  while (!m_queue.empty())
   {
-    std::pop_heap(queue.begin(), queue.end());
-    auto [key, vertex] = queue.back();
-    queue.pop_back();
-    if (-key > graph[vertex].distance)
+    std::pop_heap(m_queue.begin(), m_queue.end(), later);
+    const Plan_vertex vertex = m_queue.back().vertex;
+    m_queue.pop_back();
+    if (m_settled[vertex])
       continue;
-    const Point& here = graph[vertex].point;
-    for (Edge_handle edge : graph.incident_edges(vertex))
-    {
-      Vertex_handle next = graph.opposite(edge, vertex);
-      const Segment step(here, graph[next].point);
-      if (std::any_of(obstacles.begin(), obstacles.end(), [&](const Obstacle& o) { return o.crosses(step); }))
-        continue;
-      double d = -key + distance(here, graph[next].point);
-      // Only a strictly shorter way replaces a parent: the first one found
-      // among equal ways stays.
-      if (graph[next].distance > d)
+    m_settled[vertex] = true;
+    if (vertex == m_target)
+      break;
+    const Point& here = point_of(vertex);
+    if (vertex < n)
+      for (std::uint32_t k = m_first_neighbour[vertex]; k < m_first_neighbour[vertex + 1]; ++k)
       {
-        graph[next].distance = d;
-        parent[next.value()] = vertex;
-        push(-d, next);
+        const Neighbour& next = m_neighbours[k];
+        if (next.edge != m_origin_edge && next.edge != m_target_edge && worth(vertex, next.vertex, next.length))
+          reach(vertex, next.vertex, next.length);
       }
-    }
+    // The query's own vertices, and from one of those every vertex.
+    for (Plan_vertex next = vertex < n ? Plan_vertex(n) : 0; next < all; ++next)
+      if (const double length = distance(here, point_of(next));
+          next != vertex && worth(vertex, next, length) && joins(vertex, next))
+        reach(vertex, next, length);
   }
+  if (!m_settled[m_target])
+    return true;
 
   // The way back from the target, turned round at the end of the path.
   const std::size_t before = path.size();
-  for (Vertex_handle at = target; at != source; at = parent[at.value()])
-  {
-    // The target lies in a part of the ground the origin's part does not
-    // join: no way, and the character stays.
-    if (parent[at.value()].is_null())
-    {
-      path.resize(before);
-      return;
-    }
-    path.push_back(graph[at].point);
-  }
+  for (Plan_vertex at = m_target; at != m_origin; at = m_parent[at])
+    path.push_back(point_of(at));
   std::reverse(path.begin() + std::ptrdiff_t(before), path.end());
+  return m_cost[m_target].bodies == 0;
 }
 
 // -- Directional walking ------------------------------------------------------
@@ -757,7 +771,7 @@ Vertex_handle Ground_map::add_vertex(std::map<Point, Vertex_handle>& index, cons
 {
   auto [found, inserted] = index.try_emplace(point);
   if (inserted)
-    found->second = m_graph.add_vertex(Vertex{point, grey, 0.});
+    found->second = m_graph.add_vertex(Vertex{point, grey});
   return found->second;
 }
 
@@ -802,7 +816,6 @@ void Ground_map::build_graph(const Progress& progress)
   place_edges();
   add_visibility_edges(progress);
   place_edges();
-  m_working_graph = m_graph;
 }
 
 void Ground_map::trace_outline(const Progress& progress)
@@ -889,7 +902,7 @@ bool Ground_map::in_sight(Vertex_handle a, Vertex_handle b) const
     return m_graph.is_end(edge, a) || m_graph.is_end(edge, b);
   };
   return is_ground_point(midpoint(sight.source(), sight.target()))
-         && !intersects_border(m_graph, sight, at_either_end);
+         && !intersects_border(sight, at_either_end);
 }
 
 void Ground_map::add_visibility_edges(const Progress& progress)
@@ -954,16 +967,44 @@ Box Ground_map::bounds(const Segment& segment)
 
 void Ground_map::place_edges()
 {
+  const std::size_t n = m_graph.vertices_size();
   m_edges.clear();
   m_borders.clear();
+  m_first_neighbour.assign(n + 1, 0);
   for (std::size_t j = 0; j < m_graph.edges_size(); ++j)
   {
     Edge_handle edge(j);
-    Segment segment(m_graph[m_graph.source(edge)].point, m_graph[m_graph.target(edge)].point);
+    const Vertex_handle source = m_graph.source(edge);
+    if (source.is_null())
+      continue;
+    const Vertex_handle target = m_graph.target(edge);
+    Segment segment(m_graph[source].point, m_graph[target].point);
     m_edges.push_back({edge, segment, bounds(segment)});
+    ++m_first_neighbour[source.value() + 1];
+    ++m_first_neighbour[target.value() + 1];
     if (m_graph[edge].border)
       m_borders.push_back(m_edges.back());
   }
+  // An edge whose cells are a hundredth of the ground's: a crossing test
+  // looks at a few cells, and each holds a few edges.
+  std::vector<Segment> borders;
+  for (const Placed_edge& border : m_borders)
+    borders.push_back(border.segment);
+  m_border_grid = Segment_grid(borders, std::max(16.0, std::sqrt(double(width()) * height()) / 10));
+
+  for (std::size_t i = 0; i < n; ++i)
+    m_first_neighbour[i + 1] += m_first_neighbour[i];
+  m_neighbours.resize(m_first_neighbour[n]);
+  std::vector<std::uint32_t> next(m_first_neighbour.begin(), m_first_neighbour.end() - 1);
+  // In the order of each vertex's own list: the search meets equal ways in
+  // the same order on every query.
+  for (std::size_t i = 0; i < n; ++i)
+    for (Edge_handle edge : m_graph.incident_edges(Vertex_handle(i)))
+    {
+      const Vertex_handle other = m_graph.opposite(edge, Vertex_handle(i));
+      m_neighbours[next[i]++] = {Plan_vertex(other.value()), edge,
+                                 distance(m_graph[Vertex_handle(i)].point, m_graph[other].point)};
+    }
 }
 
 } // namespace Tavlin::Component

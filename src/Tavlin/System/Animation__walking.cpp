@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace Tavlin::System
 {
@@ -22,6 +23,10 @@ namespace
 
 // Pixels a character walks per tick at full size (depth 3240).
 constexpr double full_step = 34;
+
+// Seconds a walker that planned its way round someone waits, stopped again
+// in the meantime, before it plans again.
+constexpr double replan_wait = 1.0;
 
 // Rows of the walk sheet.
 constexpr int walk_down = 0;
@@ -119,7 +124,9 @@ void Animation::handle_tick_rescales(double tick_start)
 bool Animation::compute_movement_from_path(Component::Path& path)
 {
   const std::string& c = path.entity();
-  m_content.get<Component::Boolean>(c, "walking")->set(true);
+  auto walking = m_content.get<Component::Boolean>(c, "walking");
+  const bool was_walking = walking->value();
+  walking->set(true);
   // Every part must be there before the character takes a step.
   m_content.get<Component::Animation>(c + "_body", "image");
   m_content.get<Component::Animation>(c + "_head", "image");
@@ -139,7 +146,11 @@ bool Animation::compute_movement_from_path(Component::Path& path)
                  : full_step;
 
   bool going;
+  // The direction of a step that does not end the walk: shown once the
+  // step is known to be free.
+  std::optional<Vector> heading;
   std::size_t& index = path.current();
+  const std::size_t heading_for = index;
   while (true)
   {
     // A path with nothing left to reach ends the walk as reaching its last
@@ -162,7 +173,7 @@ bool Animation::compute_movement_from_path(Component::Path& path)
     {
       Vector unit(d.x() / length, d.y() / length);
       p = Point(p.x() + s * unit.x(), p.y() + s * unit.y());
-      set_move_animation(c, unit);
+      heading = unit;
       going = true;
       break;
     }
@@ -178,8 +189,26 @@ bool Animation::compute_movement_from_path(Component::Path& path)
   }
 
   if (p != start)
-    if (auto walker = body_of(m_content, c); walker && step_into_body(m_content, *walker, p))
-      return walk_round(path, *walker, map.get(), distance(start, p));
+    if (auto walker = body_of(m_content, c); walker)
+      if (const auto in_the_way = body_stepped_into(m_content, *walker, p))
+      {
+        // Someone on the move, or planned round someone a moment ago and
+        // stopped again: it stands and waits for the way to clear rather
+        // than plan at every step.
+        auto moving = m_content.request<Component::Boolean>(*in_the_way, "walking");
+        if ((moving && moving->value()) || now() - path.replanned() < replan_wait)
+        {
+          index = heading_for;
+          if (was_walking)
+            generate_random_idle_animation(c, looks_right(c));
+          else
+            walking->set(false);
+          return true;
+        }
+        return walk_round(path, *walker, map.get(), distance(start, p));
+      }
+  if (heading)
+    set_move_animation(c, *heading);
   body_position->set(p);
   place_and_scale_character(c);
   return going;
@@ -196,7 +225,10 @@ bool Animation::walk_round(Component::Path& path, const Body& walker, Component:
   std::vector<Point>& points = m_plan;
   points.clear();
   if (!follower && map && path.size() > 0)
+  {
     map->find_path(walker.feet, path[path.size() - 1], points, m_bodies.obstacles_for(m_content, c));
+    path.replanned() = now();
+  }
   std::erase(points, walker.feet);
   if (points.empty())
   {
@@ -206,7 +238,7 @@ bool Animation::walk_round(Component::Path& path, const Body& walker, Component:
   const Vector way(walker.feet, points.front());
   const double share = std::min(1.0, step / way.length());
   const Point next(walker.feet.x() + share * way.x(), walker.feet.y() + share * way.y());
-  if (step_into_body(m_content, walker, next))
+  if (body_stepped_into(m_content, walker, next))
   {
     generate_random_idle_animation(c, looks_right(c));
     return false;

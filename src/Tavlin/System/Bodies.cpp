@@ -105,8 +105,11 @@ std::span<const Component::Ground_map::Obstacle> Room_bodies::obstacles_for(cons
   return m_obstacles;
 }
 
-bool step_into_body(Content& content, const Body& walker, const Point& to)
+std::optional<std::string> body_stepped_into(Content& content, const Body& walker, const Point& to)
 {
+  // Both measured as the ground scales them: a walker's picture, changed
+  // for the walk at its first step, is not scaled yet.
+  const Body here = body_at(content, walker, walker.feet);
   const Body there = body_at(content, walker, to);
   // Every walker asks at every step: the groups are walked where they are
   // kept, not copied into a list each time.
@@ -119,10 +122,10 @@ bool step_into_body(Content& content, const Body& walker, const Point& to)
     if (other.character == walker.character || other.second_ground != walker.second_ground)
       continue;
     const double gap = there.gap(other);
-    if (gap < 0 && gap < walker.gap(other))
-      return true;
+    if (gap < 0 && gap < here.gap(other))
+      return other.character;
   }
-  return false;
+  return std::nullopt;
 }
 
 } // namespace Tavlin::System

@@ -43,7 +43,11 @@ void Sound::run()
   if (music && (volume_changed || mixed))
     set_volumes(*music, volume);
   if (music)
+  {
     run_pause(*music);
+    for (std::size_t i = 0; i < music->tracks(); ++i)
+      m_mixer.check_playing(music->core(i));
+  }
   m_mixer.release_ended();
   play_code_sound();
   play_effects();

@@ -10,7 +10,7 @@ namespace Tavlin::Third_party
 
 std::unique_ptr<Effect_stream> Effect_stream::open(Packaged_asset member, std::string& fault)
 {
-  auto decoder = Vorbis_decoder::open(member.base(), false, fault);
+  auto decoder = Vorbis_decoder::open(member.base(), Vorbis_decoder::Pages::headers, fault);
   if (decoder == nullptr)
     return nullptr;
   return std::make_unique<Effect_stream>(std::move(member), std::move(decoder));

@@ -44,7 +44,7 @@ int take_slot()
 
 std::unique_ptr<Music_stream> Music_stream::open(SDL_RWops* source, std::string& fault)
 {
-  auto decoder = Vorbis_decoder::open(source, true, fault);
+  auto decoder = Vorbis_decoder::open(source, Vorbis_decoder::Pages::first, fault);
   if (decoder == nullptr)
     return nullptr;
   return std::unique_ptr<Music_stream>(new Music_stream(std::move(decoder)));
@@ -194,7 +194,11 @@ void Music_stream::decode(int, void* stream, int length, void* self)
 
 void Music_stream::fill(Uint8* stream, int length)
 {
-  m_decoder->fill(stream, length, m_volume, true);
+  if (m_decoder->fill(stream, length, m_volume, true) == Vorbis_decoder::Fill::damaged && !m_damage_met)
+  {
+    m_damage_met = true;
+    m_damaged_at = m_decoder->damaged_at();
+  }
   m_position = m_decoder->position();
 }
 

@@ -124,6 +124,13 @@ bool is_ogg(Packaged_asset& asset)
   return ogg;
 }
 
+Packaged_asset open_music(const std::string& name)
+{
+  Packaged_asset asset = Packaged_asset_manager::served().open(name);
+  check(asset, "Cannot load music " + name);
+  return asset;
+}
+
 Packaged_asset open_sound(const std::string& name)
 {
   Packaged_asset asset = Packaged_asset_manager::served().open(name);
@@ -190,14 +197,31 @@ SDL_mixer_ext::~SDL_mixer_ext()
 
 SDL_mixer_ext::Music SDL_mixer_ext::load_music(const std::string& name)
 {
-  Music music{Packaged_asset_manager::served().open(name), nullptr};
-  check(music.asset, "Cannot load music " + name + Packaged_asset_manager::served().near_member(name));
+  Music music{name, open_music(name), nullptr};
   // The member is there: a fault of its bytes is told with its package.
   const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   std::string fault;
   music.stream = Music_stream::open(music.asset.base(), fault);
   check(music.stream != nullptr, "Cannot load music " + name + ": " + fault);
   return music;
+}
+
+void SDL_mixer_ext::check_music(const std::string& name)
+{
+  Packaged_asset asset = open_music(name);
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
+  std::string fault;
+  check(Vorbis_decoder::open(asset.base(), Vorbis_decoder::Pages::all, fault) != nullptr,
+        "Cannot load music " + name + ": " + fault);
+}
+
+void SDL_mixer_ext::check_playing(const Music& music)
+{
+  const std::int64_t damaged_at = music.stream->take_damage();
+  if (damaged_at < 0)
+    return;
+  const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), music.name);
+  check(false, "Cannot load music " + music.name + ": " + Vorbis_decoder::damaged_page(damaged_at));
 }
 
 void SDL_mixer_ext::delete_music(Music& music)
@@ -232,7 +256,7 @@ void SDL_mixer_ext::check_sound(const std::string& name)
   if (is_ogg(asset))
   {
     std::string fault;
-    const auto decoder = Vorbis_decoder::open(asset.base(), false, fault);
+    const auto decoder = Vorbis_decoder::open(asset.base(), Vorbis_decoder::Pages::headers, fault);
     // As its first play: a long one streams, and tells a damaged page when
     // it reaches it (the packer refuses one that it packs); a short one is
     // decoded whole, which a damaged page stops.
@@ -262,7 +286,7 @@ std::unique_ptr<Effect_stream> SDL_mixer_ext::prepare(Sound& sound)
   if (is_ogg(asset))
   {
     std::string fault;
-    auto decoder = Vorbis_decoder::open(asset.base(), false, fault);
+    auto decoder = Vorbis_decoder::open(asset.base(), Vorbis_decoder::Pages::headers, fault);
     check(decoder != nullptr || fault == Vorbis_decoder::not_vorbis, "Cannot load sound " + sound.m_name + ": " + fault);
     if (decoder != nullptr && decoder->length() > short_effect_seconds)
     {
