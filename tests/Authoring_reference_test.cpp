@@ -379,3 +379,34 @@ TEST(Authoring_reference, says_where_each_placed_thing_stands_in_the_layouts_ord
     EXPECT_LT(row, rows.size()) << "no row for " << kind << ", or not in the layout's order";
   }
 }
+
+// The reference's patterns quote the starter game, whose test plays each of
+// them: every line of each example, in its order, stands in the file that
+// the example's first line names, so that an example changed in one place
+// and not the other fails here.
+TEST(Authoring_reference, its_patterns_quote_the_starter_game_as_it_is_written)
+{
+  const std::string patterns = chapter(reference(), "Patterns");
+  ASSERT_FALSE(patterns.empty()) << "docs/authoring.md has no chapter \"Patterns\"";
+  std::size_t examples = 0;
+  for (std::size_t at = patterns.find("```yaml\n"); at != std::string::npos; at = patterns.find("```yaml\n", at + 1))
+  {
+    const std::size_t start = at + 8;
+    std::istringstream lines(patterns.substr(start, patterns.find("```", start) - start));
+    std::string first;
+    std::getline(lines, first);
+    ASSERT_TRUE(first.starts_with("# examples/starter_game/")) << first;
+    ++examples;
+    std::istringstream file(source_text(first.substr(2)));
+    std::string quoted;
+    std::string written;
+    while (std::getline(lines, quoted))
+    {
+      bool found = false;
+      while (!found && std::getline(file, written))
+        found = written == quoted;
+      EXPECT_TRUE(found) << first.substr(2) << " does not hold, at this place, the line\n" << quoted;
+    }
+  }
+  EXPECT_EQ(examples, 3u);
+}

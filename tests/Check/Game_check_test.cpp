@@ -361,21 +361,21 @@ std::vector<Damaged_copy> damaged_copies()
            "(@{data/characters/keeper.yaml|- trigger: [keeper_tlak}@, character keeper, move, "
            "step @step{data/characters/keeper.yaml|- trigger: [keeper_tlak}@)"}},
          {{{"data/dialogs/keeper_talk.yaml", "goto: code,", "goto: cdoe,"}},
-          {"Dialog keeper_talk: no line has the label cdoe (@{data/dialogs/keeper_talk.yaml|goto: cdoe,}@, dialog "
+          {"Dialog keeper_talk: no line has the label cdoe; did you mean code? (@{data/dialogs/keeper_talk.yaml|goto: cdoe,}@, dialog "
            "keeper_talk)"}},
          // Files the documents name.
          {{{"data/scenery/shop_sign.yaml", "skin: shop_sign", "skin: shop_sgin"}},
           {"Packaged asset images/scenery/shop_sgin.png not found; did you mean shop_sign? "
            "(@{data/scenery/shop_sign.yaml|skin: shop_sgin}@, scenery shop_sign)"}},
          {{{"data/sounds/pour.yaml", "sound: pour", "sound: puor"}},
-          {"Cannot load sound sounds/effects/puor.ogg (@{data/sounds/pour.yaml|sound: puor}@, sound pour)"}},
+          {"Cannot load sound sounds/effects/puor.ogg; did you mean pour? (@{data/sounds/pour.yaml|sound: puor}@, sound pour)"}},
          // Lines in every locale.
          {{{"data/locale.yaml", "en_US: \"Lantern Yard, at dusk\"", "en_US: \"Lantern Yard at dusk\""}},
-          {"Line \"Lantern Yard, at dusk\" has no fr_FR translation in data/locale.yaml "
-           "(@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
+          {"Line \"Lantern Yard, at dusk\" has no fr_FR translation in data/locale.yaml; did you mean \"Lantern "
+           "Yard at dusk\"? (@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
          {{{"data/texts/yard_title.yaml", "text: \"Lantern Yard, at dusk\"", "text: \"Lantern Yard,\\nat dusk\""}},
-          {"Line \"Lantern Yard,\\nat dusk\" has no fr_FR translation in data/locale.yaml "
-           "(@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
+          {"Line \"Lantern Yard,\\nat dusk\" has no fr_FR translation in data/locale.yaml; did you mean \"Lantern "
+           "Yard, at dusk\"? (@{data/texts/yard_title.yaml|text:}@, text yard_title)"}},
          {{{"data/locale.yaml", "  - en_US: \"Bag\"\n    fr_FR: \"Sac\"\n", ""}},
           {"Line \"Bag\" has no fr_FR translation in data/locale.yaml (@{data/init.yaml|\"Bag\"}@, text Bag)"}},
          {{{"data/locale.yaml", "  - en_US: \"Tick. Tock. Dark it is.\"\n    fr_FR: \"Tic. Tac. Éteinte, oui.\"\n", ""}},
@@ -852,11 +852,11 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
          {"a message of a text that the game lacks", {{hall, fade, "      - message: [" + farewell + "]\n"}}, "",
           "message: " + farewell + " is no text of the game (" + third + ")", {"="}},
          {"a dialog that ends with an action that the game lacks",
-          {{hall, "characters: [pip]", "characters: [pip]\ndialogs:\n  - id: hello\n    end: " + farewell
+          {{hall, "characters: [pip, moss]", "characters: [pip, moss]\ndialogs:\n  - id: hello\n    end: " + farewell
                                          + "\n    lines:\n      - line: [pip, \"There must be something to plant around here.\"]"
                                          + "\n      - goto: end"},
            {hall, fade, "      - trigger: [hello]\n"}},
-          "", "end: " + farewell + " is no action of the game (" + hall_line("characters: [pip]", 3) + ", dialog hello)", {"="}},
+          "", "end: " + farewell + " is no action of the game (" + hall_line("characters: [pip, moss]", 3) + ", dialog hello)", {"="}},
          {"the first room's arrival that the room lacks", {{init, "load: [hall, start]", "load: [hall, strat]"}}, "",
           "load: strat is no action read with the room hall; did you mean start? (" + load + ", init)", {"="}},
          {"a first room that the game lacks", {{init, "load: [hall, start]", "load: [hal, start]"}}, "",
@@ -867,7 +867,7 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
          {"a pose that a character's skin lacks", {{hall, fade, "      - play: [pip, wave, \"1\"]\n"}}, "",
           "play: pip has no pose wave; its poses are default (" + third + ")", {"="}},
          {"a walk of a character whose skin does not walk",
-          {{hall, "characters: [pip]", "characters: [pip, gardener]"},
+          {{hall, "characters: [pip, moss]", "characters: [pip, moss, gardener]"},
            {hall, "      - control: [pip]\n", "      - control: [gardener]\n"},
            {hall, fade, "      - goto: [\"500\", \"900\"]\n"}},
           "", "goto: gardener is no character whose skin walks (skin: walk), to walk there (" + third + ")",
@@ -886,7 +886,7 @@ TEST(Game_check_starter, every_stop_on_game_data_names_its_place_in_play_as_in_t
           "no character is the player yet: a step control: [<character>] must come first ("
             + start_step("talk:", 3, -1) + ")",
           {both + "=", in_french + "="}},
-         {"a player's character that the room does not list", {{hall, "characters: [pip]", "characters: []"}}, "",
+         {"a player's character that the room does not list", {{hall, "characters: [pip, moss]", "characters: []"}}, "",
           "control: pip is no character of this room: list it in the room's characters, or among the characters "
           "of data/init.yaml (" + start_step("control:", 1) + ")",
           {both + "=", in_french + "="}},
@@ -1165,13 +1165,14 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
     return condition + " is no signal that the game emits (with emit, or as a dialog line's third entry): the "
            "choice is " + offered + " offered; " + hint + " (" + line_of(talk, text) + ", dialog gardener_talk)";
   };
-  // The edits with an achievement declared first, and its text translated.
+  // The edits with a second achievement declared first, its text
+  // translated, and a line of the gardener's that earns it.
   const auto with_achievement = [&](std::vector<Edit> edits) {
     edits.insert(edits.begin(),
-                 {{"data/init.yaml", "load: [hall, start]",
-                   "load: [hall, start]\nachievements:\n  - [ACH_STORY, \"Heard the story\"]\n"
-                   "achievement_notif: [left_circle, right_circle, selected]"},
-                  {locale, "lines:\n", "lines:\n  - en_US: \"Heard the story\"\n    fr_FR: \"Histoire entendue\"\n"}});
+                 {{"data/init.yaml", "  - [ACH_SOWN, \"Sowed the seeds\"]\n",
+                   "  - [ACH_SOWN, \"Sowed the seeds\"]\n  - [ACH_STORY, \"Heard the story\"]\n"},
+                  {locale, "lines:\n", "lines:\n  - en_US: \"Heard the story\"\n    fr_FR: \"Histoire entendue\"\n"},
+                  {talk, "Forty summers now.\"]", "Forty summers now.\", ACH_STORY]"}});
     return edits;
   };
   Packaged_asset_manager::served().adopt("starter/", starter_packages());
@@ -1273,6 +1274,93 @@ TEST(Game_check_starter, finds_the_traps_that_play_does_not_stop_at)
            "draw it (interface_font, interface_light_font), which show it as an empty box; give the game a font "
            "that has it, or write the text without it (" + line_of(hall, "name:") + ", room hall)"},
           {}},
+       });
+}
+
+// Each name the check cannot find, told with the nearest one the game has
+// (a room's arrival, a function, a dialog's label, a sound, a font, a
+// verb's icon, a line, an interface text, a help page in one language), at
+// its file and line; and, as warnings, a character put or standing off the
+// walkable ground without a depth of its own, and an achievement that
+// nothing earns.
+TEST(Game_check_starter, tells_each_name_it_cannot_find_with_the_nearest_and_warns_of_what_play_hides)
+{
+  const std::string door = "data/objects/door.yaml";
+  const std::string seeds = "data/objects/seeds.yaml";
+  const std::string hall = "data/rooms/hall.yaml";
+  const std::string garden = "data/rooms/garden.yaml";
+  const std::string init = "data/init.yaml";
+  const std::string locale = "data/locale.yaml";
+  const std::string talk = "data/dialogs/gardener_talk.yaml";
+  const std::string gardener = "data/characters/gardener.yaml";
+  const std::string fade = "      - fadein: [\"1\"]\n";
+  Packaged_asset_manager::served().adopt("starter/", starter_packages());
+  const std::string third = line_of(hall, "fadein:") + ", action start, step 3";
+  const std::string off_the_ground = ", off the walkable ground of the room hall: it stands there at the depth and size "
+                                     "of the ground nearest to it; put it on the ground map's grey, or give it a "
+                                     "depth of its own (move: [";
+  expect_traps(starter_packages(), {
+         {"an arrival misspelt", {{door, "load: [garden, from_hall]", "load: [garden, from_the_hall]"}},
+          {"load: from_the_hall is no action read with the room garden; did you mean from_hall? ("
+           + line_of(door, "load:") + ", object door, goto, step 4)"},
+          {}},
+         {"a named function misspelt", {{seeds, "func: [remark, seeds", "func: [remak, seeds"}},
+          {"func: remak is no function of the list functions of data/init.yaml; did you mean remark? ("
+           + line_of(seeds, "func: [remark, seeds") + ", object seeds, look, step 1)"},
+          {}},
+         {"a dialog's label misspelt", {{talk, "goto: grow}", "goto: grwo}"}},
+          {"Dialog gardener_talk: no line has the label grwo; did you mean grow? (" + line_of(talk, "goto: grow}")
+           + ", dialog gardener_talk)"},
+          {}},
+         {"a sound misspelt", {{hall, "sound: door_creak ", "sound: door_crek "}},
+          {"Cannot load sound sounds/effects/door_crek.ogg; did you mean door_creak? ("
+           + line_of(hall, "sound: door_creak") + ", sound door_creak)"},
+          {}},
+         {"a font misspelt", {{init, "dialog_font: DejaVuSans", "dialog_font: DejaVuSanz"}},
+          {"Cannot load font fonts/DejaVuSanz.ttf; did you mean DejaVuSans? (" + line_of(init, "dialog_font:")
+           + ", init)"},
+          {}},
+         {"a verb's icon misspelt, which only the selector opens", {{init, "icon: verb_look ", "icon: verb_lok "}},
+          {"Packaged asset images/interface/verb_lok.png not found; did you mean verb_look? ("
+           + line_of(init, "icon: verb_look") + ", init)"},
+          {}},
+         {"a line changed where it is said and not in the locale file",
+          {{seeds, "Flower seeds. They want soil.", "Flower seeds, they want soil."}},
+          {"Line \"Flower seeds, they want soil.\" has no fr_FR translation in data/locale.yaml; did you mean "
+           "\"Flower seeds. They want soil.\"? (" + line_of(seeds, "Flower seeds.") + ", object seeds, look, step 1)"},
+          {}},
+         {"an interface text misspelt", {{init, "{id: Saving,", "{id: Savign,"}},
+          {"text: the engine shows the texts Saving, which the list gives no value: add {id: ..., value: ...} for "
+           "each (Savign: did you mean Saving?) (" + line_of(init, "{id: Switch_target") + ", init)"},
+          {}},
+         {"an interface text that the engine may do without, misspelt", {{init, "{id: Bag_empty,", "{id: Bag_emty,"}},
+          {},
+          {"text: Bag_emty is no text that the engine looks up, and for Bag_empty, which the list leaves out, it "
+           "shows its default; did you mean Bag_empty? (" + line_of(init, "{id: Bag_empty,") + ", init)"}},
+         {"a help page missing in one language",
+          {{init, "value: \"help/hints.html\"", "value: \"help/tips.html\""},
+           {locale, "en_US: \"help/hints.html\"", "en_US: \"help/tips.html\""},
+           {locale, "fr_FR: \"help/hints.fr_FR.html\"", "fr_FR: \"help/tips.fr_FR.html\""},
+           {"help/tips.html", "", "<p>Sow the seeds.</p>\n"}},
+          {"Support_url: in fr_FR the help page help/tips.fr_FR.html is in none of the game's packages: the support "
+           "link cannot open it; did you mean help/tips.html? (" + line_of(locale, "fr_FR: \"help/hints.fr_FR.html\"")
+           + ")"},
+          {}},
+         {"a character moved off the ground", {{hall, fade, "      - move: [moss, \"1200\", \"300\", \"false\"]\n"}},
+          {},
+          {"move: moss is put at (1200, 300)" + off_the_ground + "moss, x, y, z, right]) (" + third + ")"}},
+         {"a character given a depth of its own off the ground",
+          {{hall, fade, "      - move: [moss, \"1200\", \"300\", \"2000\", \"false\"]\n"}}, {}, {}},
+         {"a character standing off the ground", {{gardener, "coordinates: [1450, 880]", "coordinates: [1450, 300]"}},
+          {},
+          {"coordinates: gardener stands at (1450, 300), off the walkable ground of the room garden: it stands there at "
+           "the depth and size of the ground nearest to it; put it on the ground map's grey, or give it a depth of "
+           "its own (move: [gardener, x, y, z, right]) in the room's arrival (" + line_of(gardener, "coordinates:")
+           + ", character gardener)"}},
+         {"an achievement that nothing earns", {{garden, "      - notify: [ACH_SOWN]", "      - wait: []"}},
+          {},
+          {"achievements: ACH_SOWN is declared and nothing earns it: no notify: [ACH_SOWN] step, no dialog line "
+           "with it as its third entry; the player never sees it (" + line_of(init, "- [ACH_SOWN") + ")"}},
        });
 }
 

@@ -735,11 +735,16 @@ TEST_F(Logic_talk, the_text_stays_by_its_length_and_the_speed_and_at_least_the_s
     double mouth;
   };
   // Forty letters: 1.5 seconds and 0.05 a letter at Medium, in proportion
-  // at the other speeds; a short line stays for the speed's minimum.
+  // at the other speeds; a short line stays for the speed's minimum. Forty
+  // Greek letters, two bytes each, last as long as forty Latin ones.
   const std::string forty = "talk " + std::string(40, 'a');
+  std::string greek = "talk ";
+  for (int i = 0; i < 20; ++i)
+    greek += "\u03b1\u03ad";
   for (const Case& test : {Case{12, "talk hello", 2.5, 0.25}, Case{18, "talk hello", 3.5, 0.25},
                            Case{9, "talk hello", 2, 0.25}, Case{12, forty, 3.5, 2}, Case{18, forty, 5.25, 2},
-                           Case{9, forty, 2.625, 2}, Case{12, "talk hero hello 0.5", 2.5, 0.25},
+                           Case{9, forty, 2.625, 2}, Case{12, greek, 3.5, 2}, Case{18, greek, 5.25, 2},
+                           Case{12, "talk hero hello 0.5", 2.5, 0.25},
                            Case{12, "talk hero hello 4", 4, 0.25}, Case{12, "talk Hinter hello", 2.5, 0.35}})
   {
     SCOPED_TRACE(test.step);

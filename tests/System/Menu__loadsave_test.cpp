@@ -173,6 +173,12 @@ TEST_F(Loadsave, texts_of_a_record)
     {"fr_FR", "Hall", 3725, "1. FR Hall", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
     // A room the language has no line for is shown as written.
     {"fr_FR", "Attic", 3725, "1. Attic", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
+    // Its first letter a capital by the language's rules, as names are.
+    {"en_US", "the well yard", 3725, "1. The well yard", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
+    {"el_GR", "\u03ac\u03bd\u03c9 \u03c4\u03b1\u03c1\u03ac\u03c4\u03c3\u03b1", 3725,
+     "1. \u0386\u03bd\u03c9 \u03c4\u03b1\u03c1\u03ac\u03c4\u03c3\u03b1",
+     "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
+    {"tr_TR", "iskele", 3725, "1. \u0130skele", "1\u00a0h\u00a002\u00a0min \u00b7 2023-11-14, 22:13"},
   };
   for (const Case& k : cases)
   {

@@ -120,3 +120,27 @@ TEST(Text_functions, durations_and_dates)
   // Past the end of 32-bit dates.
   EXPECT_EQ(date_to_string(4102444800), "2100-01-01, 00:00");
 }
+
+// The nearest known word to a slip: letters (code points, a Greek one as a
+// Latin one) changed, added, dropped or swapped, at most one in a word of
+// four and two in a longer one; else a word between underscores added or
+// dropped, in names of two words or more.
+TEST(Text_functions, nearest_word)
+{
+  const std::vector<std::string> known = {"from_hall", "grow", "lantern", "\u03c0\u03ac\u03c1\u03ba\u03bf", "Bag_empty"};
+  for (const auto& [word, nearest] : std::vector<std::pair<std::string, std::string>>{
+         {"grwo", "grow"},
+         {"grxyz", ""},
+         {"lantren", "lantern"},
+         {"lnatren", "lantern"},
+         {"from_the_hall", "from_hall"},
+         {"hall_from", ""},
+         {"Bag", ""},
+         // Two Greek letters changed, three bytes.
+         {"\u03c0\u03cc\u03c1\u03ba\u03b1", "\u03c0\u03ac\u03c1\u03ba\u03bf"},
+         {"lantern", ""}})
+    EXPECT_EQ(nearest_word(word, known), nearest) << word;
+  // Letters, not bytes.
+  EXPECT_EQ(letter_count("\u03ac\u03bd\u03c9 x"), 5u);
+  EXPECT_EQ(letter_count(std::string("a\xff")), 2u);
+}

@@ -13,6 +13,8 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Screen_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 #include <gtest/gtest.h>
 
@@ -145,6 +147,123 @@ TEST(Starter_game, is_played_to_its_end_by_touch_in_french)
 TEST(Starter_game, is_played_to_its_end_by_gamepad_in_french)
 {
   play_starter_game({"gamepad", make_gamepad_player, "fr_FR"}, normal_interface, largest_interface);
+}
+
+// The patterns of the author's reference, as the starter game writes them,
+// played: the cat walks to and fro and mews on each round, an action that
+// loops; the gardener greets Pip the first time and says "Back again?"
+// after, an action that runs the effect of its state; back in the hall the
+// cat is hidden by the arrival, and in the garden again it walks; the
+// seeds sown earn the achievement, whose notice shows its star.
+TEST(Starter_game, plays_the_patterns_that_the_authors_reference_shows)
+{
+  Frame_harness h(Whole_engine{Frame_harness::starter_game().path, 1, "", "en_US"});
+  const Lines_said lines(h);
+  Content& c = h.content();
+  int mews = 0;
+  bool star = false;
+  double west = screen_width;
+  double east = 0;
+  h.before_run("Sound", [&] {
+    mews += c.request<Component::Base>("meow", "play_sound") != nullptr;
+    if (room(c) == "garden" && c.request<Component::Position>("moss", "position"))
+    {
+      const double x = c.value<Component::Position>("moss", "position").x();
+      west = std::min(west, x);
+      east = std::max(east, x);
+    }
+    for (int n = 0; n < 4; ++n)
+    {
+      const auto shown = c.request<Component::Image>(System::notification_entity(n) + "_star", "image");
+      star = star || (shown && shown->on()
+                      && c.value<Text>(System::notification_entity(n), "notification", "").ends_with("Sowed the seeds"));
+    }
+  });
+  auto player = make_mouse_player(h);
+  const auto settle = [&] {
+    ASSERT_TRUE(h.wait_until([&] { return settled(c); }, scene_limit)) << unsettled(c);
+  };
+  const auto said = [&](const std::string& line) {
+    const std::vector<std::string> all = lines.said();
+    return std::count(all.begin(), all.end(), line);
+  };
+  const auto cat_shown = [&] { return c.get<Component::Image>("moss_body", "image")->on(); };
+  ASSERT_TRUE(h.wait_until([&] { return room(c) == "hall"; }, scene_limit));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_TRUE(cat_shown());
+  player->act("seeds", "take");
+  ASSERT_TRUE(h.wait_until([&] { return carries(c, "seeds"); }, scene_limit));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  player->act("door", "goto");
+  ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
+
+  // A walk and a sound that loop.
+  EXPECT_TRUE(h.wait_until([&] { return mews >= 2 && west < 700 && east > 1000; }, scene_limit))
+    << mews << " mews, from " << west << " to " << east;
+
+  // A choice between two steps, by the state of an action.
+  for (int talk = 0; talk < 2; ++talk)
+  {
+    ASSERT_NO_FATAL_FAILURE(settle());
+    player->act("gardener", "move");
+    player->choose("Goodbye.");
+  }
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(said("Good day! Mind the flower bed."), 1);
+  EXPECT_EQ(said("Back again?"), 1);
+  EXPECT_EQ(state(c, "greeting"), "again");
+
+  // A character hidden across rooms: each arrival of the hall hides it.
+  player->act("hall_door", "goto");
+  ASSERT_TRUE(h.wait_until([&] { return room(c) == "hall"; }, scene_limit));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_FALSE(cat_shown()) << "Moss stayed in the garden";
+  player->act("door", "goto");
+  ASSERT_TRUE(h.wait_until([&] { return room(c) == "garden"; }, scene_limit));
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_TRUE(cat_shown());
+  const auto walks_again = [&](const char* when) {
+    west = screen_width;
+    east = 0;
+    EXPECT_TRUE(h.wait_until([&] { return west < 700 && east > 1000; }, scene_limit)) << "the cat walks " << when;
+  };
+  walks_again("in the garden again");
+
+  // A game saved in the garden and loaded: garden_save starts the walk.
+  const auto menu = [&](const std::string& name) {
+    ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == name; }, deed_limit)) << name;
+  };
+  const auto out_of_the_menu = [&] {
+    ASSERT_TRUE(h.wait_until(
+      [&] { return !c.get<Component::Status>(GAME_STATUS)->is(Status::in_menu) && !c.signal("Game", "load"); },
+      deed_limit));
+  };
+  player->open_menu();
+  ASSERT_NO_FATAL_FAILURE(menu("Exit"));
+  player->menu_choose("Save");
+  ASSERT_NO_FATAL_FAILURE(menu("Save"));
+  player->menu_choose("Save_1");
+  ASSERT_NO_FATAL_FAILURE(menu("Saved"));
+  player->menu_choose("Ok");
+  ASSERT_NO_FATAL_FAILURE(out_of_the_menu());
+  player->open_menu();
+  ASSERT_NO_FATAL_FAILURE(menu("Exit"));
+  player->menu_choose("Load");
+  ASSERT_NO_FATAL_FAILURE(menu("Load"));
+  player->menu_choose("Load_1");
+  ASSERT_NO_FATAL_FAILURE(menu("Wanna_load"));
+  player->menu_choose("Ok");
+  ASSERT_NO_FATAL_FAILURE(out_of_the_menu());
+  ASSERT_NO_FATAL_FAILURE(settle());
+  EXPECT_EQ(room(c), "garden");
+  walks_again("once the saved game is loaded");
+
+  // The achievement, with its notice's star.
+  player->use("seeds", "flowerbed");
+  ASSERT_TRUE(h.wait_until([&] { return c.value<Text>("Game", "current_menu", "") == "End"; }, scene_limit));
+  EXPECT_TRUE(star);
+  h.frames(30);
+  h.screenshot("starter_patterns_end");
 }
 
 // A line of talk on screen when the menu opens is drawn behind the menu as

@@ -420,10 +420,18 @@ void Walkthrough::unlock_tower_door()
   for (const char* button : {"2", "3"})
     player().press_code(button);
   m_harness.frames(30);
+  // A wrong entry stays in the readout, in red, until the next press
+  // begins the entry again, in white.
+  const auto colour = [&] { return c.value<Text>("Code_entry", "shown", "").substr(0, 6); };
   EXPECT_EQ(readout(), "1  2  3");
+  EXPECT_EQ(colour(), "FF8070");
   EXPECT_EQ(state(c, "tower_door"), "locked");
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_failure"), m_sounds.end());
-  for (const char* button : {"3", "1", "4"})
+  player().press_code("3");
+  m_harness.frames(2);
+  EXPECT_EQ(readout(), "3  " + dash + "  " + dash);
+  EXPECT_EQ(colour(), "FFFFFF");
+  for (const char* button : {"1", "4"})
     player().press_code(button);
   ASSERT_TRUE(m_harness.wait_until([&] { return state(c, "tower_door") == "open"; }, scene_limit));
   EXPECT_NE(std::find(m_sounds.begin(), m_sounds.end(), "code play_success"), m_sounds.end());

@@ -80,18 +80,22 @@ TEST(Tavlin_pack_ground, keeps_a_graph_member_of_the_source_and_refuses_a_missin
   ASSERT_TRUE(Packaged_asset_manager::served().init((root / "data").string() + "/", false));
   EXPECT_EQ(member("images/backgrounds/yard_map.graph"), own);
 
-  std::ofstream(root / "source/data/rooms/attic.yaml") << "name: attic\nground_map: dust_map\n";
-  fs::remove_all(root / "data");
-  try
+  // A mask missing, with the nearest the source has where one is near.
+  for (const auto& [mask, told] : {std::pair{"dust_map", ""}, std::pair{"yard_mpa", "; did you mean yard_map?"}})
   {
-    Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
-    ADD_FAILURE() << "a room whose mask is missing";
+    std::ofstream(root / "source/data/rooms/attic.yaml") << "name: attic\nground_map: " << mask << "\n";
+    fs::remove_all(root / "data");
+    try
+    {
+      Tavlin::Pack::pack(root / "source", root / "data", Tavlin::Pack::Checking::none);
+      ADD_FAILURE() << "a room whose mask is missing";
+    }
+    catch (const Tavlin::Pack::Pack_error& error)
+    {
+      const std::string what = error.what();
+      EXPECT_EQ(what.substr(0, what.find('\n')), "data/rooms/attic.yaml: the ground map images/backgrounds/"
+                                                      + std::string(mask) + ".png is missing" + told);
+    }
+    EXPECT_FALSE(fs::exists(root / "data" / "general.data"));
   }
-  catch (const Tavlin::Pack::Pack_error& error)
-  {
-    const std::string what = error.what();
-    EXPECT_EQ(what.substr(0, what.find('\n')),
-              "data/rooms/attic.yaml: the ground map images/backgrounds/dust_map.png is missing");
-  }
-  EXPECT_FALSE(fs::exists(root / "data" / "general.data"));
 }

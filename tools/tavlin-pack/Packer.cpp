@@ -287,7 +287,7 @@ void add_ground_graphs(Package_set& set, const std::filesystem::path& source, co
       if (!present.contains(Component::Ground_map::graph_member(mask)))
       {
         if (!present.contains(mask))
-          throw Pack_error(room + ": the ground map " + mask + " is missing");
+          throw Pack_error(room + ": the ground map " + mask + " is missing" + Manager::near_member(mask, members));
         needed.push_back(mask);
       }
     if (needed.empty())

@@ -164,6 +164,11 @@ public:
   std::tuple<int, int, std::uint32_t> image_info(const std::string& name) const;
   // "Packaged asset images/objects/lamp.png not found; did you mean lamb?"
   std::string not_found(const std::string& name) const;
+  // "; did you mean lamb?": the member of the same folder and extension
+  // whose name is nearest the name's, as not_found gives it; empty when
+  // none is near. The same among the members given.
+  std::string near_member(const std::string& name) const;
+  static std::string near_member(const std::string& name, const std::vector<std::string>& members);
   bool exists(const std::string& name) const;
   // Unpacks every LZ4 block of the packages once, in the order of their
   // bytes: the first that does not give the size its record claims, in the

@@ -235,6 +235,8 @@ private:
   // and give it no effect, and the state of each entry, which must be one
   // of the entity's (an entry of no state of its own is never taken).
   void record_verb_entries(const std::string& id, const Third_party::Yaml::Node& node);
+  // A verb's icon, which the packages must hold.
+  void check_verb_icon(const Third_party::Yaml::Node& icon);
   void check_exits();
   // The dialogs read so far whose menus can run out; each dialog once.
   void check_dialogs();
@@ -373,6 +375,9 @@ private:
     Game_place place;
     // A step's walk target rather than an entity's view point.
     bool step = false;
+    // A move that gives the character a depth of its own, off the walks
+    // (one seated on a bench): where it is put is no walk's.
+    bool own_depth = false;
   };
   // Per room: the things walked to, and where each character is placed by
   // a move step, with its part.
@@ -380,6 +385,9 @@ private:
   {
     std::vector<Walked_to> walked_to;
     std::vector<Walked_to> placed;
+    // Where the room's characters with a skin stand when first met, by
+    // their coordinates.
+    std::vector<Walked_to> standing;
     // The walkers that stand in the room: a step on a follower that does
     // not is passed over in play.
     std::set<std::string> walkers;
@@ -412,25 +420,34 @@ private:
   // changes something.
   std::vector<std::pair<std::string, Game_place>> m_walked_to_in_room;
   std::set<std::string> m_needed_walks;
+  // The coordinates of the characters of the room being read that are
+  // drawn, with where the data write them.
+  std::vector<std::tuple<std::string, Point, Game_place>> m_standing_in_room;
   // Records an entity's view point for the reach, and whether its entries
-  // change something.
+  // change something; and where a character of a room with a skin stands.
   void record_walk_to(const std::string& section, const std::string& id, const Third_party::Yaml::Node& node);
   // The parts of the room just read that its view points and walk targets
   // lie on.
   void record_room_ground();
   // What lies on a part of the ground that none of the places where the
-  // player is put joins, and the walk targets off the ground.
+  // player is put joins, the walk targets off the ground, and the
+  // characters put off it.
   void check_reach();
 
   // The signals that dialog lines give and the conditions of choices,
   // with their places; the signals that an item's take entry emits.
   std::vector<Seen_value> m_line_signals;
   std::vector<Seen_value> m_conditions;
+  // The achievements that the init file declares, kind "timed" for those
+  // with a time of play.
+  std::vector<Seen_value> m_achievements_declared;
   std::map<std::string, std::vector<std::string>> m_signals_of_taking;
   void record_signals(const std::string& section, const std::string& id, const Third_party::Yaml::Node& node);
   // An achievement id that a dialog line or an emit step names and the
-  // game does not declare; a condition that no step or line emits.
+  // game does not declare, and one declared that nothing earns; a
+  // condition that no step or line emits.
   void check_signals();
+  void check_achievements_earned();
   // The support link's page, when the game ships it, in every language.
   void check_help_pages();
 };

@@ -137,8 +137,9 @@ public:
   // last space that keeps a line within it; a word wider stands alone.
   static std::vector<std::string> talk_lines(const Component::Font& font, const std::string& text, int limit,
                                              double m);
-  // How long a line of this many bytes stays to be read at the text speed
-  // chosen, however short: 2 seconds at Fast, 2.5 at Medium, 3.5 at Slow.
+  // How long a line of this many letters (code points, whatever the script)
+  // stays to be read at the text speed chosen, however short: 2 seconds at
+  // Fast, 2.5 at Medium, 3.5 at Slow.
   double reading_seconds(std::size_t length) const;
   // The same at a text speed of the settings.
   static double reading_seconds(std::size_t length, int speed);

@@ -58,8 +58,11 @@ std::string joined(std::span<const std::string> parts, std::string_view separato
 
 // Of the known words, the one a slip of the keyboard most likely made into
 // the word: at most two letters changed, added, dropped or swapped (one
-// for a word of up to four letters), the first such on a tie; empty when
-// none is that near.
+// for a word of up to four letters), the first such on a tie; else the
+// first that is the word with one of its words between underscores added
+// or dropped, where both have two words or more (from_the_hall for
+// from_hall); empty when none is that near.
+// Letters are code points: a Greek letter counts once, as a Latin one.
 std::string nearest_word(const std::string& word, const std::vector<std::string>& known);
 // The text as it stands between double quotes in YAML or a message: bytes
 // that form no UTF-8 character, control and other unprintable characters,
@@ -73,6 +76,9 @@ std::string on_one_line(const std::string& text);
 // Whether the text is well-formed UTF-8 of printable characters only (no
 // control character, no line break).
 bool is_printable_text(const std::string& text);
+// The letters of the UTF-8 text, as a reader counts them: its code points,
+// each byte that forms none counted as one.
+std::size_t letter_count(const std::string& text);
 // The Unicode code points of the UTF-8 text; bytes that form none are
 // left out.
 std::vector<std::uint32_t> code_points(const std::string& text);

@@ -712,25 +712,35 @@ void Packaged_asset_manager::open(const std::string& name, SDL_Surface* destinat
 
 std::string Packaged_asset_manager::not_found(const std::string& name) const
 {
-  // The pictures beside it, by the names that the data give them.
+  return "Packaged asset " + name + " not found" + near_member(name);
+}
+
+std::string Packaged_asset_manager::near_member(const std::string& name) const
+{
+  std::vector<std::string> members;
+  for (const auto& entry : m_index)
+    members.push_back(entry.first);
+  return near_member(name, members);
+}
+
+std::string Packaged_asset_manager::near_member(const std::string& name, const std::vector<std::string>& members)
+{
+  // The members beside it, by the names that the data give them.
   const std::size_t slash = name.rfind('/') + 1;
   const std::size_t dot = name.rfind('.');
   if (dot == std::string::npos || dot < slash)
-    return "Packaged asset " + name + " not found";
+    return "";
   const std::string folder = name.substr(0, slash);
   const std::string extension = name.substr(dot);
   std::vector<std::string> names;
-  for (const auto& entry : m_index)
-  {
-    const std::string& member = entry.first;
+  for (const std::string& member : members)
     if (startswith(member, folder) && endswith(member, extension)
         && member.find('/', folder.size()) == std::string::npos)
       names.push_back(member.substr(folder.size(), member.size() - folder.size() - extension.size()));
-  }
   // The index's order is the hash's: the nearest name must not depend on it.
   std::sort(names.begin(), names.end());
   const std::string near = nearest_word(name.substr(slash, dot - slash), names);
-  return "Packaged asset " + name + " not found" + (near.empty() ? "" : "; did you mean " + escaped(near) + "?");
+  return near.empty() ? "" : "; did you mean " + escaped(near) + "?";
 }
 
 std::tuple<int, int, std::uint32_t> Packaged_asset_manager::image_info(const std::string& name) const

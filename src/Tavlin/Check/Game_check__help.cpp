@@ -29,6 +29,39 @@ std::vector<std::string> shipped_pages(const Packaged_asset_manager& packages)
   std::sort(pages.begin(), pages.end());
   return pages;
 }
+
+// The page's name without the languages' ids that it holds, each with the
+// separator before it: help/hints.el_GR.html and help/el_GR/hints.html are
+// help/hints.html.
+std::string without_languages(std::string page, const std::vector<std::string>& locales)
+{
+  for (const std::string& locale : locales)
+    for (std::size_t at = page.find(locale); at != std::string::npos; at = page.find(locale, at))
+    {
+      const bool separated = at > 0 && contains(".-_/", std::string_view(&page[at - 1], 1));
+      page.erase(separated ? at - 1 : at, locale.size() + (separated ? 1 : 0));
+    }
+  return page;
+}
+
+// "; did you mean help/hints.html?": the page the packages hold whose name
+// is near the page's, else the same page in another language, the first
+// language's first.
+std::string nearest_page(const std::string& page, const std::vector<std::string>& shipped,
+                         const std::vector<std::string>& locales)
+{
+  if (std::string near = did_you_mean(page, shipped); !near.empty())
+    return near;
+  const std::string same = without_languages(page, locales);
+  std::vector<std::string> other_languages;
+  for (const std::string& other : shipped)
+    if (without_languages(other, locales) == same)
+      other_languages.push_back(other);
+  // The page that names no language is the first language's.
+  std::stable_partition(other_languages.begin(), other_languages.end(),
+                        [&](const std::string& other) { return other == same; });
+  return other_languages.empty() ? "" : "; did you mean " + escaped(other_languages.front()) + "?";
+}
 } // namespace
 
 void Game_check::check_help_pages()
@@ -69,7 +102,7 @@ void Game_check::check_help_pages()
     if (!contains(page.member, "://") && !m_packages.exists(page.member))
       note("Support_url: in " + page.locale + " the help page " + escaped(page.member)
              + " is in none of the game's packages: the support link cannot open it"
-             + did_you_mean(page.member, shipped_pages(m_packages)),
+             + nearest_page(page.member, shipped_pages(m_packages), m_locales),
            page.place);
 }
 

@@ -66,6 +66,11 @@ void Game_check::check_init()
       const Node& load = root["load"];
       m_steps.push_back({"load", {load[0].string(), load[1].string()}, {true, true}, load.fatal_place(), nullptr, 0, {}});
     }
+    if (root.has("achievements") && root["achievements"].is_list())
+      for (std::size_t i = 0; i < root["achievements"].size(); ++i)
+        if (const Node& item = root["achievements"][i]; item.is_list() && item.size() > 0 && item[0].is_scalar())
+          m_achievements_declared.push_back(
+            {item[0].string(), item.size() == 3 ? "timed" : "", item[0].fatal_place(), "achievements: "});
     check_interface_texts(root);
     check_default_reactions(root);
   });
@@ -76,8 +81,10 @@ void Game_check::check_interface_texts(const Node& root)
   if (!root.has("text") || !root["text"].is_list())
     return;
   const Third_party::Yaml::Key_record::Pause pause(m_keys);
+  const Reading reading("init", root);
   const Node& texts = root["text"];
-  std::set<std::string> ids;
+  // The ids given, by the name the store gives them, with where each is.
+  std::map<std::string, Game_place> ids;
   std::set<std::string> icons;
   for (std::size_t i = 0; i < texts.size(); ++i)
   {
@@ -86,30 +93,48 @@ void Game_check::check_interface_texts(const Node& root)
       continue;
     std::string id = entry["id"].string();
     capitalize(id);
-    ids.insert(id);
+    ids.emplace(id, entry["id"].fatal_place());
     if (!entry.has("icon"))
       continue;
     icons.insert(id);
     read([&](Files::Game_data&) {
-      const Reading reading("init", root);
       const Third_party::Yaml::At at(entry["icon"]);
       m_packages.image_info(entry["icon"].string("images/interface", "png"));
     });
   }
   std::vector<std::string> missing;
   std::vector<std::string> without_icon;
+  // The game's own texts, for message steps.
+  std::vector<std::string> own;
+  for (const auto& entry : ids)
+    if (std::none_of(interface_texts().begin(), interface_texts().end(),
+                     [&](const Interface_text& text) { return text.id == entry.first; }))
+      own.push_back(entry.first);
+  std::string misspelt;
   for (const Interface_text& text : interface_texts())
   {
     const std::string id(text.id);
-    if (!ids.contains(id) && !text.optional)
-      missing.push_back(id);
     if (text.icon && ids.contains(id) && !icons.contains(id))
       without_icon.push_back(id);
+    if (ids.contains(id))
+      continue;
+    // A text of the game's own whose id is near one the engine lacks is
+    // most likely that one, misspelt.
+    const std::string near = nearest_word(id, own);
+    if (!text.optional)
+      missing.push_back(id);
+    if (near.empty())
+      continue;
+    if (!text.optional)
+      misspelt += " (" + near + ": did you mean " + id + "?)";
+    else
+      warn("text: " + near + " is no text that the engine looks up, and for " + id
+             + ", which the list leaves out, it shows its default; did you mean " + id + "?",
+           ids.at(near));
   }
-  const Reading reading("init", root);
   if (!missing.empty())
     note("text: the engine shows the texts " + joined(missing, ", ")
-           + ", which the list gives no value: add {id: ..., value: ...} for each",
+           + ", which the list gives no value: add {id: ..., value: ...} for each" + misspelt,
          texts.fatal_place());
   if (!without_icon.empty())
     note("text: the menus show the texts " + joined(without_icon, ", ")

@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Locale.hpp>
 #include <Tavlin/Files/Game_data.hpp>
 
+
 namespace Tavlin
 {
 
@@ -22,10 +23,11 @@ void Game_check::check_lines()
         sources.insert(lines[i][m_locales.front()].string());
   });
   std::set<std::string> reported;
+  const std::vector<std::string> known(sources.begin(), sources.end());
   for (const Seen_value& seen : m_values)
     if (seen.kind == "line" && !seen.value.empty() && !sources.contains(seen.value)
         && reported.insert(seen.value).second)
-      note(Component::Locale::missing(seen.value, m_locales[1]), seen.place);
+      note(Component::Locale::missing(seen.value, m_locales[1], known), seen.place);
 }
 
 } // namespace Tavlin

@@ -2,7 +2,10 @@
 // ground may fall into parts that no ground joins: the player, put on one
 // by the room's move steps, never walks onto another, and a click on a
 // thing whose view point lies there walks nowhere and does nothing. A walk
-// target off the ground makes the walker stop at the ground nearest to it.
+// target off the ground makes the walker stop at the ground nearest to it,
+// and a character put or standing off the ground, without a depth of its
+// own, is drawn where it is at the depth and size of that ground: a miller
+// over the sea.
 #include <Tavlin/Check/Game_check.hpp>
 
 #include <Tavlin/Component/Boolean.hpp>
@@ -41,6 +44,15 @@ bool changes_something(const Node& node)
           || changes_something(node[key]))
         return true;
   return false;
+}
+
+// The point [x, y] that the node writes, if it writes one.
+std::optional<Point> point_written(const Node& node)
+{
+  if (!node.is_list() || node.size() != 2 || !node[0].is_scalar() || !node[1].is_scalar()
+      || !is_number(node[0].string()) || !is_number(node[1].string()))
+    return std::nullopt;
+  return Point(to_double(node[0].string()), to_double(node[1].string()));
 }
 
 // The parts of a room's walkable ground, numbered from 1 as points on them
@@ -144,7 +156,13 @@ std::string written(const Point& point)
 void Game_check::record_walk_to(const std::string& section, const std::string& id, const Node& node)
 {
   const Third_party::Yaml::Key_record::Pause pause(m_keys);
-  if (m_room_read.empty() || !node.has("view"))
+  if (m_room_read.empty())
+    return;
+  // A character without a skin is never drawn: where it stands shows nowhere.
+  if (section == "characters" && node.has("skin") && node.has("coordinates"))
+    if (const auto point = point_written(node["coordinates"]))
+      m_standing_in_room.emplace_back(id, *point, node["coordinates"].fatal_place());
+  if (!node.has("view"))
     return;
   bool walked_to = false;
   bool needed = false;
@@ -166,6 +184,7 @@ void Game_check::record_walk_to(const std::string& section, const std::string& i
 void Game_check::record_room_ground()
 {
   const auto walked_to = std::exchange(m_walked_to_in_room, {});
+  const auto standing = std::exchange(m_standing_in_room, {});
   const auto ground = m_content->request<Component::Ground_map>("background", "ground_map");
   const auto size = m_room_sizes.find(m_room_read);
   if (!ground || size == m_room_sizes.end())
@@ -185,6 +204,8 @@ void Game_check::record_room_ground()
   for (const auto& [id, place] : walked_to)
     if (const auto view = m_content->request<Component::Position>(id, "view"))
       room.walked_to.push_back({id, view->value(), parts->of(view->value()), place});
+  for (const auto& [id, point, place] : standing)
+    room.standing.push_back({id, point, part_for(id, point), place});
   for (const Seen_step& step : m_steps)
   {
     if (step.room != m_room_read || step.args.empty())
@@ -198,8 +219,12 @@ void Game_check::place_step(const Seen_step& step, Room_ground& room,
 {
   if (step.function == "move")
   {
-    if (const auto point = point_of(step.args, step.checked, 1))
-      room.placed.push_back({step.args[0], *point, part_for("", *point), step.place, true});
+    // A character's move ends with the side it faces, an object's with a
+    // number; with five arguments the character takes a depth of its own.
+    const bool character = step.args.back() == "true" || step.args.back() == "false";
+    if (const auto point = point_of(step.args, step.checked, 1); point && character)
+      room.placed.push_back(
+        {step.args[0], *point, part_for(step.args[0], *point), step.place, true, step.args.size() == 5});
   }
   else if (step.function == "goto")
   {
@@ -279,6 +304,12 @@ void Game_check::check_reach()
         break;
       }
   place_steps_outside_rooms();
+  // A character that a move step puts somewhere stands where its
+  // coordinates say only until then.
+  std::set<std::string> moved_anywhere;
+  for (const auto& [room_id, room] : m_room_grounds)
+    for (const Walked_to& placed : room.placed)
+      moved_anywhere.insert(placed.id);
   for (const auto& [room_id, room] : m_room_grounds)
   {
     // Where the player is put in the room; a room that puts the player
@@ -289,17 +320,36 @@ void Game_check::check_reach()
       return followers.contains(walked.id) && !walkers.contains(walked.id);
     };
     std::set<int> reachable;
+    const std::string nearest_depth = ": it stands there at the depth and size of the ground nearest to it";
+    const auto own_depth = [](const std::string& id) {
+      return "put it on the ground map's grey, or give it a depth of its own (move: [" + id + ", x, y, z, right])";
+    };
     for (const Walked_to& placed : room.placed)
     {
-      if (!players.contains(placed.id))
-        continue;
+      const bool player = players.contains(placed.id);
       if (placed.part != 0)
-        reachable.insert(placed.part);
-      else
+      {
+        if (player)
+          reachable.insert(placed.part);
+      }
+      else if (passed_over(placed))
+        continue;
+      else if (player)
         warn("move: " + placed.id + " is put at " + written(placed.point) + ", off the walkable ground of the room "
                + room_id + ": the player walks from the ground nearest to it; put it on the ground map's grey",
              placed.place);
+      else if (!placed.own_depth)
+        warn("move: " + placed.id + " is put at " + written(placed.point) + ", off the walkable ground of the room "
+               + room_id + nearest_depth + "; " + own_depth(placed.id),
+             placed.place);
     }
+    // Where a character stands before any step moves it.
+    for (const Walked_to& stands : room.standing)
+      if (stands.part == 0 && !moved_anywhere.contains(stands.id))
+        warn("coordinates: " + stands.id + " stands at " + written(stands.point)
+               + ", off the walkable ground of the room " + room_id + nearest_depth + "; " + own_depth(stands.id)
+               + " in the room's arrival",
+             stands.place);
     const auto unjoined = [&](int part) { return part != 0 && !reachable.empty() && !reachable.contains(part); };
     const std::string on_a_part = " is on a part of the walkable ground of the room " + room_id
                                   + " that no ground joins to where the player is put";

@@ -91,9 +91,11 @@ void Game_check::check_signals()
              + step.args[0] + "] earns it",
            step.place);
   }
-  // A part of the game cut short may hold the emit that a choice tests.
+  // A part of the game cut short may hold the emit that a choice tests, or
+  // the step that earns an achievement.
   if (m_rooms_cut || !m_entities_cut.empty())
     return;
+  check_achievements_earned();
   const std::vector<std::string> signals(emitted.begin(), emitted.end());
   for (const Seen_value& condition : m_conditions)
   {
@@ -112,6 +114,36 @@ void Game_check::check_signals()
     else
       fault += did_you_mean(condition.value, signals);
     note(fault, condition.place);
+  }
+}
+
+void Game_check::check_achievements_earned()
+{
+  // Earned by a notify step or a dialog line that names it (a line's
+  // signal only when it begins with ACH_); when the end menu opens,
+  // ACH_END and the timed ones.
+  std::set<std::string> named;
+  for (const Seen_value& line : m_line_signals)
+    if (names_an_achievement(line.value))
+      named.insert(line.value);
+  bool ends = false;
+  for (const Seen_step& step : m_steps)
+  {
+    if (step.function == "notify" && step.args.size() == 1 && step.checked[0])
+      named.insert(step.args[0]);
+    ends = ends || (step.function == "trigger" && !step.args.empty() && step.args[0] == "End");
+  }
+  for (const Seen_value& declared : m_achievements_declared)
+  {
+    const std::string& id = declared.value;
+    const bool at_the_end = id == "ACH_END" || (declared.kind == "timed" && names_an_achievement(id));
+    if (named.contains(id) || (at_the_end && ends))
+      continue;
+    warn(declared.key + id + " is declared and nothing earns it: no notify: [" + id
+           + "] step, no dialog line with it as its third entry"
+           + (at_the_end ? ", and no trigger: [End] opens the end menu, which would earn it" : "")
+           + "; the player never sees it",
+         declared.place);
   }
 }
 

@@ -11,7 +11,8 @@ Sound::Sound(const std::string& entity, const std::string& component, const std:
   , m_place(current_place())
   , m_core(file_name)
 {
-  check(Packaged_asset_manager::served().exists(file_name), "Cannot load sound " + file_name);
+  const Packaged_asset_manager& packages = Packaged_asset_manager::served();
+  check(packages.exists(file_name), "Cannot load sound " + file_name + packages.near_member(file_name));
 }
 
 void Sound::check_member() const

@@ -17,6 +17,7 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/Game_requirements.hpp>
+#include <Tavlin/Script_language.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -540,7 +541,12 @@ void Entity_readers::read_dialog(const std::string& id, const Node& node)
   {
     auto found = labels.find(jump.target);
     if (found == labels.end())
-      jump.node->fail("Dialog " + id + ": no line has the label " + jump.target);
+    {
+      std::vector<std::string> known;
+      for (const auto& label : labels)
+        known.push_back(label.first);
+      jump.node->fail("Dialog " + id + ": no line has the label " + jump.target + did_you_mean(jump.target, known));
+    }
     dialog->add_edge(jump.source, found->second, jump.line, jump.condition, jump.unless,
                      jump.displayed);
   }

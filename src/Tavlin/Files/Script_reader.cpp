@@ -8,6 +8,7 @@
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
+#include <cctype>
 #include <functional>
 #include <map>
 #include <set>
@@ -65,6 +66,22 @@ void Script_reader::read_step(const Node& step, Component::Action& action) const
 
 namespace
 {
+// The named functions of the store, their first letter as the word gives
+// its own: the engine tells remark from Remark by nothing else.
+std::vector<std::string> function_names(const Content& content, const std::string& word)
+{
+  std::vector<std::string> names;
+  for (const auto& function : content.snapshot("function"))
+  {
+    std::string name = function->entity();
+    if (!word.empty() && !name.empty() && std::islower(static_cast<unsigned char>(word[0])))
+      name[0] = static_cast<char>(std::tolower(static_cast<unsigned char>(name[0])));
+    names.push_back(std::move(name));
+  }
+  std::sort(names.begin(), names.end());
+  return names;
+}
+
 // A step of a named function as the call runs it: the call's place, then
 // the step's place within the function called, "data/rooms/yard.yaml:42,
 // action start, step 4, function Arrive, step 2". The function's own place
@@ -101,7 +118,8 @@ const Component::Action& Script_reader::parse_function(const std::vector<std::st
   std::string name = args[0];
   capitalize(name);
   auto function = m_content.request<Component::Action>(name, "function");
-  check(function, "func: " + args[0] + " is no function of the list functions of data/init.yaml");
+  check(function, "func: " + args[0] + " is no function of the list functions of data/init.yaml"
+                    + did_you_mean(args[0], function_names(m_content, args[0])));
   const std::size_t values = args.size() - 1;
   for (const auto& step : *function)
   {

@@ -27,7 +27,7 @@ std::string Logic::push_notification(Wording wording, double seconds, bool until
   int slowest = 0;
   for (const Config::Dialog_speed& speed : Config::dialog_speeds)
     slowest = std::max(slowest, speed.speed);
-  const double reading = reading_seconds(wording().size(), slowest);
+  const double reading = reading_seconds(letter_count(wording()), slowest);
   seconds = std::max(seconds, reading);
   const auto mode = m_content.get<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
   const bool pad = until_clicked && mode && mode->value() == Input_mode::gamepad;

@@ -91,8 +91,11 @@ bool Logic::function_talk(const Arguments& args)
   m_content.set<Seconds>("Dialog", Store_name::creation_time, m_time);
   show_line(c, line, text);
 
-  const double mouth = 0.05 * double(text.size());
-  const double shown = args.size() == 3 ? std::max(number(args, 2), reading_seconds(0)) : reading_seconds(text.size());
+  // Letters, not bytes: a Greek line lasts as long as a Latin one of its
+  // length.
+  const std::size_t letters = letter_count(text);
+  const double mouth = 0.05 * double(letters);
+  const double shown = args.size() == 3 ? std::max(number(args, 2), reading_seconds(0)) : reading_seconds(letters);
   for (const auto& image : m_line.images)
     schedule(m_time + shown, image);
   emit(c, "start_talking");

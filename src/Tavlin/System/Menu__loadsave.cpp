@@ -164,9 +164,11 @@ void Menu::init_loadsave_menus()
     return time_to_string(seconds, unit("Time_hours", "h"), unit("Time_minutes", "min"));
   };
   // A record comes from a save file: its room may be one the current
-  // language has no line for.
+  // language has no line for. Its first letter is a capital by the
+  // language's rules, as the names on the screen are.
+  const auto locale = m_content.get<Text>(GAME_CURRENT_LOCALE);
   auto room_of = [&](const Save_info& record) {
-    return locale_or_line(std::get<0>(record.value()));
+    return capitalized(locale_or_line(std::get<0>(record.value())), locale ? locale->value() : "");
   };
   // The time played, then when it was saved, so that two saves of one room
   // tell apart at a glance: the time without its label, which leaves the

@@ -113,7 +113,7 @@ bool is_ogg(Packaged_asset& asset)
 Packaged_asset open_sound(const std::string& name)
 {
   Packaged_asset asset = Packaged_asset_manager::served().open(name);
-  check(asset, "Cannot load sound " + name);
+  check(asset, "Cannot load sound " + name + Packaged_asset_manager::served().near_member(name));
   return asset;
 }
 
@@ -174,7 +174,7 @@ SDL_mixer_ext::~SDL_mixer_ext()
 SDL_mixer_ext::Music SDL_mixer_ext::load_music(const std::string& name)
 {
   Music music{Packaged_asset_manager::served().open(name), nullptr};
-  check(music.asset, "Cannot load music " + name);
+  check(music.asset, "Cannot load music " + name + Packaged_asset_manager::served().near_member(name));
   // The member is there: a fault of its bytes is told with its package.
   const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   std::string fault;

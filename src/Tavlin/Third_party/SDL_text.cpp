@@ -159,7 +159,7 @@ SDL::Font SDL::load_font(const std::string& name, int size)
     return found->second;
 
   Packaged_asset asset = Packaged_asset_manager::served().open(name, false);
-  check(asset, "Cannot load font " + name);
+  check(asset, "Cannot load font " + name + Packaged_asset_manager::served().near_member(name));
   // The member is there: a fault of its bytes is told with its package.
   const Packaged_asset_manager::Member_place place(Packaged_asset_manager::served(), name);
   SDL_RWops* stream = asset.base();

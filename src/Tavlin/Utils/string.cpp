@@ -270,8 +270,9 @@ std::string joined(std::span<const std::string> parts, std::string_view separato
 namespace
 {
 // Letters changed, added, dropped or swapped with their neighbour that turn
-// one text into the other.
-std::size_t edit_distance(const std::string& a, const std::string& b)
+// one text into the other; the letters may be code points or whole words.
+template <typename Letters>
+std::size_t edit_distance(const Letters& a, const Letters& b)
 {
   const std::size_t n = a.size();
   const std::size_t m = b.size();
@@ -290,22 +291,38 @@ std::size_t edit_distance(const std::string& a, const std::string& b)
     }
   return d[n][m];
 }
+
+// Whether one name is the other with one of its words, between
+// underscores, added or dropped: from_the_hall and from_hall. A name of
+// one word is no such name: Bag is not Bag_empty.
+bool one_word_apart(const std::vector<std::string>& a, const std::vector<std::string>& b)
+{
+  return std::min(a.size(), b.size()) >= 2 && (a.size() == b.size() + 1 || b.size() == a.size() + 1)
+         && edit_distance(a, b) == 1;
+}
 } // namespace
 
 std::string nearest_word(const std::string& word, const std::vector<std::string>& known)
 {
-  const std::size_t limit = word.size() <= 4 ? 1 : 2;
+  const std::vector<std::uint32_t> letters = code_points(word);
+  const std::size_t limit = letters.size() <= 4 ? 1 : 2;
   std::string best;
   std::size_t best_distance = limit + 1;
   for (const std::string& candidate : known)
   {
-    const std::size_t distance = edit_distance(word, candidate);
+    const std::size_t distance = edit_distance(letters, code_points(candidate));
     if (distance > 0 && distance < best_distance)
     {
       best = candidate;
       best_distance = distance;
     }
   }
+  if (!best.empty())
+    return best;
+  const std::vector<std::string> words = split(word, '_');
+  for (const std::string& candidate : known)
+    if (one_word_apart(words, split(candidate, '_')))
+      return candidate;
   return best;
 }
 
@@ -335,6 +352,14 @@ std::string escaped(const std::string& text)
 std::string on_one_line(const std::string& text)
 {
   return escaped_text(text, false);
+}
+
+std::size_t letter_count(const std::string& text)
+{
+  std::size_t count = 0;
+  for (std::size_t i = 0; i < text.size(); ++count)
+    i += code_point(text, i).length;
+  return count;
 }
 
 std::vector<std::uint32_t> code_points(const std::string& text)
