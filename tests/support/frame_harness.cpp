@@ -138,8 +138,9 @@ void Frame_harness::frame(double seconds)
     m_time.source->advance_ms(seconds * 1000.0);
     ++m_frames_run;
     // Drawing is most of a whole game's time, and tests look at few frames:
-    // the others are held, drawn only if the window is read. Every eighth is
-    // drawn all the same, so that every scene's drawing runs.
+    // the others are held, drawn only if the window is read. One in
+    // drawn_every is drawn all the same, about two a second of game time, so
+    // that every scene's drawing runs.
     Third_party::SDL_test_access::hold_frames(m_frames_run % drawn_every != 0);
     m_running = m_engine->run();
     return;

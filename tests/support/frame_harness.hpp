@@ -251,7 +251,7 @@ private:
 
   // Whole-engine mode: one frame in so many is drawn at once; the others
   // only when the window is read after them.
-  static constexpr std::uint64_t drawn_every = 8;
+  static constexpr std::uint64_t drawn_every = 32;
   // Where a pointer event of the logical screen lands in the window.
   SDL_FPoint window_point(double x, double y) const;
 
