@@ -146,6 +146,9 @@ void Frame_harness::frame(double seconds)
     return;
   }
   m_time.source->advance_ms(seconds * 1000.0);
+  // The drawing of a test's graphic system is held as the whole engine's is.
+  ++m_frames_run;
+  Third_party::SDL_test_access::hold_frames(m_frames_run % drawn_every != 0);
   for (const auto& added : m_systems)
     if (added.layout)
       static_cast<System::Interface&>(*added.system).lay_out();
