@@ -443,7 +443,9 @@ protected:
   }
 
   // The interface's turn of a frame, the world's moves, then the layout, as
-  // the engine's frame runs them (nothing is drawn: the rules read the store).
+  // the engine's frame runs them (nothing is drawn: the rules read the store),
+  // and the frame's end, which lets the texts that went idle go, as the
+  // drawing does: thousands of scenes' texts kept would take gigabytes.
   void frame(double seconds = 0.3)
   {
     m_time += seconds;
@@ -452,6 +454,7 @@ protected:
     ui.run();
     animation.run();
     ui.lay_out();
+    Third_party::SDL::release_idle();
   }
 
   // Everything of the last scene goes as the game takes it away, and then

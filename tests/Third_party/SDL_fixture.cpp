@@ -2,7 +2,7 @@
 
 #include "support/pictures.hpp"
 
-#include <SDL_image.h>
+#include <png.h>
 
 #include <fstream>
 #include <iterator>
@@ -12,13 +12,19 @@ namespace Tavlin::Third_party::Test
 
 void Pixels::save_png(const std::string& name) const
 {
+  // At libpng's fast setting: the pictures are for a person to look at, and
+  // the whole games' tests write hundreds of them, which compressed at the
+  // usual level took a tenth of those tests' time.
   const std::string path = Tavlin::Test::picture_file(name).string();
-  std::vector<std::uint8_t> copy = bytes;
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(copy.data(), width, height, 32,
-                                                            4 * width, SDL_PIXELFORMAT_RGBA32);
-  ASSERT_NE(surface, nullptr) << SDL_GetError();
-  EXPECT_EQ(IMG_SavePNG(surface, path.c_str()), 0) << SDL_GetError();
-  SDL_FreeSurface(surface);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = png_uint_32(width);
+  image.height = png_uint_32(height);
+  image.format = PNG_FORMAT_RGBA;
+  image.flags = PNG_IMAGE_FLAG_FAST;
+  EXPECT_NE(png_image_write_to_file(&image, path.c_str(), 0, bytes.data(), 4 * width, nullptr), 0)
+    << path << ": " << image.message;
+  png_image_free(&image);
 }
 
 namespace

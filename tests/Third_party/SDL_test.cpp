@@ -2,6 +2,7 @@
 
 #include <fcntl.h>
 #include <poll.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -269,11 +270,12 @@ protected:
     ASSERT_NE(mkdtemp(made.data()), nullptr);
     folder = made;
     fifo = folder / "opened";
+    pid_file = folder / "pid";
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     // It ends with the status the test asks for, as a real one that finds
-    // no browser ends with 3.
-    std::ofstream(folder / "xdg-open") << "#!/bin/sh\nprintf '%s\\n' \"$1\" > '" << fifo.string()
-                                       << "'\nexit ${TAVLIN_TEST_OPENER_STATUS:-0}\n";
+    // no browser ends with 3, and leaves its process number first.
+    std::ofstream(folder / "xdg-open") << "#!/bin/sh\necho $$ > '" << pid_file.string() << "'\nprintf '%s\\n' \"$1\" > '"
+                                       << fifo.string() << "'\nexit ${TAVLIN_TEST_OPENER_STATUS:-0}\n";
     std::filesystem::permissions(folder / "xdg-open", std::filesystem::perms::owner_all);
     old_path = std::getenv("PATH");
     setenv("PATH", (folder.string() + ":" + old_path).c_str(), 1);
@@ -306,10 +308,12 @@ protected:
 
   std::filesystem::path folder;
   std::filesystem::path fifo;
+  std::filesystem::path pid_file;
   std::string old_path;
   int reader = -1;
 
-  // The failure of the last address browsed, once its opener has ended.
+  // The failure of the last address browsed, once its opener has ended:
+  // what the engine tells once it has reaped it, a failure or none.
   std::optional<std::string> failure_once_ended()
   {
     // The opener has closed the pipe and is about to end.
@@ -317,9 +321,25 @@ protected:
     {
       if (auto failure = video->browse_failure())
         return failure;
+      if (opener_ended())
+        return video->browse_failure();
       SDL_Delay(10);
     }
     return std::nullopt;
+  }
+
+  // Whether the last opener started has ended, reaped or not: it is looked
+  // at without being reaped, which is the engine's, with its verdict.
+  bool opener_ended()
+  {
+    pid_t opener = 0;
+    if (!(std::ifstream(pid_file) >> opener) || opener <= 0)
+      return false;
+    siginfo_t ended{};
+    if (waitid(P_PID, id_t(opener), &ended, WEXITED | WNOHANG | WNOWAIT) == 0 && ended.si_pid != opener)
+      return false;
+    std::filesystem::remove(pid_file);
+    return true;
   }
 };
 

@@ -138,13 +138,17 @@ void Frame_harness::frame(double seconds)
     m_time.source->advance_ms(seconds * 1000.0);
     ++m_frames_run;
     // Drawing is most of a whole game's time, and tests look at few frames:
-    // the others are held, drawn only if the window is read. Every eighth is
-    // drawn all the same, so that every scene's drawing runs.
+    // the others are held, drawn only if the window is read. One in
+    // drawn_every is drawn all the same, about two a second of game time, so
+    // that every scene's drawing runs.
     Third_party::SDL_test_access::hold_frames(m_frames_run % drawn_every != 0);
     m_running = m_engine->run();
     return;
   }
   m_time.source->advance_ms(seconds * 1000.0);
+  // The drawing of a test's graphic system is held as the whole engine's is.
+  ++m_frames_run;
+  Third_party::SDL_test_access::hold_frames(m_frames_run % drawn_every != 0);
   for (const auto& added : m_systems)
     if (added.layout)
       static_cast<System::Interface&>(*added.system).lay_out();

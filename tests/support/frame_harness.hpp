@@ -129,9 +129,10 @@ public:
 
   // Whole-engine mode: whether the game has not asked to end yet.
   bool running() const { return m_running; }
-  // Whole-engine mode: the turns of the engine's loop run so far, and the
-  // most it may run; frame() runs nothing once they are spent, so that a
-  // run of random input stops on its budget, even in the middle of a deed.
+  // The frames run so far (in whole-engine mode the turns of the engine's
+  // loop), and in whole-engine mode the most it may run; frame() runs nothing
+  // once they are spent, so that a run of random input stops on its budget,
+  // even in the middle of a deed.
   std::uint64_t frames_run() const { return m_frames_run; }
   void limit_frames(std::uint64_t limit) { m_frame_limit = limit; }
   // Ends the game as the engine's loop does (configuration, pending save,
@@ -249,9 +250,10 @@ private:
     }
   }
 
-  // Whole-engine mode: one frame in so many is drawn at once; the others
-  // only when the window is read after them.
-  static constexpr std::uint64_t drawn_every = 8;
+  // One frame in so many is drawn at once, by the whole engine or by a
+  // graphic system the test added; the others only when the window is read
+  // after them.
+  static constexpr std::uint64_t drawn_every = 32;
   // Where a pointer event of the logical screen lands in the window.
   SDL_FPoint window_point(double x, double y) const;
 
