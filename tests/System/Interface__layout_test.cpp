@@ -182,7 +182,7 @@ TEST_F(Layout_world, dialog_choices_keep_their_band_at_one_size)
         c().emit("Dialog", "clean");
         const Box head{900, face_bottom - 100, 1000, face_bottom};
         face(head);
-        ui.update_dialog_choices();
+        ui.part<System::Dialog_choices>().update(false);
         ui.lay_out();
         const Box band = drawn("Dialog_choice_background");
         EXPECT_NEAR(band.ymax, 1080, 1e-9);
@@ -219,7 +219,7 @@ TEST_F(Layout_world, dialog_choices_taller_than_their_band_scroll_in_it)
     return picture && picture->on();
   };
   auto lay_out = [&] {
-    ui.update_dialog_choices();
+    ui.part<System::Dialog_choices>().update(false);
     ui.lay_out();
   };
   auto choose = [&](std::size_t count, const Box& head) {
@@ -229,7 +229,7 @@ TEST_F(Layout_world, dialog_choices_taller_than_their_band_scroll_in_it)
     // The last node's choices go as the answer is said, outside the dialog.
     c().emit("Dialog", "clean");
     set_status(Status::cutscene);
-    ui.update_dialog_choices();
+    ui.part<System::Dialog_choices>().update(false);
     c().set<Component::Vector>("Dialog", "choices", choices);
     set_status(Status::dialog);
     face(head);
@@ -303,7 +303,7 @@ TEST_F(Layout_world, notifications_stack_from_their_corner)
     const std::string e = "Notification_" + std::to_string(n);
     c().set<Text>(e, "notification", "Hello");
   }
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   EXPECT_EQ(position("Notification_0_back"), Point(20, 20));
   EXPECT_EQ(position("Notification_1_back"), Point(20, 90));

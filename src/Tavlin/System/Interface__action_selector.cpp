@@ -1,6 +1,6 @@
 // The action selector: where its actions stand, how one is made, which
 // selector the status asks for, and the highlight under the pointer.
-#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_action_selector.hpp>
 
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Group.hpp>
@@ -8,12 +8,13 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_bag.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
-#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Interface__layout.hpp"
 
 #include <cmath>
 
@@ -30,8 +31,8 @@ namespace
 using Image = Component::Image;
 using Relative = Component::Relative_position;
 using Text = Component::Simple<std::string>;
-using Label_type = Interface::Label_type;
-using Style = Interface::Animation_style;
+using Label_type = Action_selector::Label_type;
+using Style = Action_selector::Animation_style;
 using O = Button_orientation;
 
 struct Action_place
@@ -78,9 +79,27 @@ const Action_place placements[] = {
 };
 static_assert(std::size(placements) == 16, "a row for each orientation");
 
+// A selector's back where it rests around the centre, at its offset from
+// it: as wide and tall as it is drawn, its sway outwards (along the way it
+// wriggles) included.
+Box resting(const Image& back, const Vector& at, const Vector& way, double sway)
+{
+  const double w = back.width() * back.scale() / 2;
+  const double h = back.height() * back.scale() / 2;
+  return Box{at.x() - w + std::min(way.x(), 0.0) * sway, at.y() - h + std::min(way.y(), 0.0) * sway,
+             at.x() + w + std::max(way.x(), 0.0) * sway, at.y() + h + std::max(way.y(), 0.0) * sway};
+}
+
 } // namespace
 
-void Interface::compute_action_positions(Button_orientation orientation, Selector_slot& slot,
+Action_selector::Action_selector(Interface& ui)
+  : Interface_part(ui)
+  , m_left(screen_margin)
+  , m_right(screen_width - screen_margin)
+{
+}
+
+void Action_selector::compute_action_positions(Button_orientation orientation, Selector_slot& slot,
                                          Vector& label_offset, Vector& button_offset,
                                          Vector& start_offset, Label_type& label_type) const
 {
@@ -101,22 +120,7 @@ void Interface::compute_action_positions(Button_orientation orientation, Selecto
   start_offset = start_offset * s;
 }
 
-std::string Interface::verb_text(const std::string& id, const std::string& verb) const
-{
-  // The pad's idle hint for the bag's button opens the bag: it names the
-  // bag, as its tab does, where the verb's own label says what the verb
-  // does on an object.
-  if (id == "Default" && verb == "inventory")
-    return locale_get("Inventory", "label");
-  std::shared_ptr<Text> text = m_content.request<Text>(id + "_" + verb, "label");
-  if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
-    text = interface_text(verb);
-  if (!text)
-    text = m_content.get<Text>("Default_" + verb, "label");
-  return locale(text->value());
-}
-
-std::string Interface::verb_glyph(const std::string& id, const std::string& verb) const
+std::string Action_selector::verb_glyph(const std::string& id, const std::string& verb) const
 {
   if (auto own = m_content.request<Text>(id + "_" + verb, "icon"))
     return own->value();
@@ -125,7 +129,7 @@ std::string Interface::verb_glyph(const std::string& id, const std::string& verb
   return "";
 }
 
-void Interface::generate_action(const std::string& id, const std::string& verb,
+void Action_selector::generate_action(const std::string& id, const std::string& verb,
                                 Button_orientation orientation, const std::string& button_text,
                                 const Position_handle& anchor, Animation_style style)
 {
@@ -139,7 +143,7 @@ void Interface::generate_action(const std::string& id, const std::string& verb,
   make_action(id, verb, spot, button_text, anchor, style);
 }
 
-void Interface::make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
+void Action_selector::make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
                             const std::string& button_text, const Position_handle& anchor, Animation_style style)
 {
   const double s = interface_scale();
@@ -155,7 +159,6 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
   static thread_local std::string action, label, label_back, button, button_back;
   action.assign(id.empty() ? std::string_view("Default") : std::string_view(id)).append("_").append(verb);
   m_action_ids[std::size_t(slot)] = action;
-  Selector_layout& S = m_layout->selector;
 
   // The layout measures each back where it rests around the centre, its
   // sway outwards included; a button that glides out from the centre over
@@ -169,14 +172,14 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
     if (glides)
       rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
                  std::max(rest.ymax, 0.0)};
-    Selector_layout::Piece piece;
+    Piece piece;
     piece.slot = slot;
     piece.action = action;
     piece.back = image;
     piece.still = still;
     piece.rest = rest;
     piece.verb = verb;
-    S.pieces.push_back(std::move(piece));
+    m_pieces.push_back(std::move(piece));
   };
 
   if (!id.empty())
@@ -184,10 +187,11 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
     // The verb by its button, at the size of its button, always shown.
     label.assign(action).append("_label");
     label_back.assign(label).append("_back");
-    create_label(label, text, type, Collision_type::BOX, 1.0);
+    labels().create(label, text, type, Collision_type::BOX, 1.0);
     auto hang = [&] {
-      update_label(label, type,
-                   wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false), 1.0);
+      labels().update(
+        label, type, labels().wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false),
+        1.0);
     };
     hang();
     // A verb above or below its buttons reads away from the edge it is
@@ -202,7 +206,7 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
     {
     case O::UP_FAR:
     case O::DOWN_FAR:
-      dx = std::trunc(b - h < S.left ? S.left - b + h : b + h > S.right ? S.right - b - h : 0.0);
+      dx = std::trunc(b - h < m_left ? m_left - b + h : b + h > m_right ? m_right - b - h : 0.0);
       break;
     case O::UP_AT_UPPER_LEFT:
     case O::UP_AT_LOWER_LEFT:
@@ -222,19 +226,19 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
     }
     measure(label_back, label_offset + m_content.get<Relative>(label_back, "position")->offset(),
             false, true);
-    animate_label(label, style, false, Point(0, 0));
+    labels().animate(label, style, false, Point(0, 0));
   }
 
   button.assign(action).append("_button");
   button_back.assign(button).append("_back");
-  create_label(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
+  labels().create(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
   // Without a controller's letter, the button shows what the verb does.
   if (button_text.empty() && !id.empty())
     if (const std::string glyph = verb_glyph(id, verb); !glyph.empty())
-      add_button_glyph(button, glyph);
+      labels().add_glyph(button, glyph);
   auto button_anchor
-    = wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
-  update_label(button, Label_type::BUTTON, button_anchor, 1.0);
+    = labels().wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
+  labels().update(button, Label_type::BUTTON, button_anchor, 1.0);
   const Point centre = anchor->value();
   // It starts near the centre and glides out.
   const bool glides = style == Animation_style::POP;
@@ -246,32 +250,33 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
       letter->on() = false;
     m_content.get<Image>(button_back, "image")->set_alpha(128);
   }
-  animate_label(button, style, true, centre + button_offset);
+  labels().animate(button, style, true, centre + button_offset);
   measure(button_back, button_offset, glides, false);
   if (glides)
   {
-    S.pieces.back().anchor = button_anchor;
-    S.pieces.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
+    m_pieces.back().anchor = button_anchor;
+    m_pieces.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
   }
 }
 
-void Interface::reset_action_selector()
+void Action_selector::reset()
 {
   for (std::string& id : m_action_ids)
   {
-    delete_label(id + "_label", true);
-    delete_label(id + "_button", true);
+    labels().erase(id + "_label", true);
+    labels().erase(id + "_button", true);
     id.clear();
   }
-  m_layout->selector.clear();
+  m_pieces.clear();
+  ++m_made;
 }
 
-void Interface::set_action_selector(Selector_type type, const std::string& target)
+void Action_selector::show(Selector_type type, const std::string& target)
 {
   // A change of device also rebuilds: the shown selector takes the new
   // device's letters and place.
   const bool anew = signal("Interface", "force_refresh") || signal("Input_mode", "changed");
-  if (type == m_selector_type && target == m_selector_target && !anew)
+  if (type == m_type && target == m_target && !anew)
     return;
 
   const Input_mode mode = input_mode();
@@ -286,21 +291,20 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
     generate_action(target, target.empty() ? "look" : "Action", O::RIGHT_NEAR, letter(Event_value::EAST), anchor,
                     Style::FADE_LABEL);
   };
-  if (type == Selector_type::GAMEPAD_IDLE && m_selector_type == type && !anew)
+  if (type == Selector_type::GAMEPAD_IDLE && m_type == type && !anew)
   {
     const std::string& right = m_action_ids[std::size_t(Selector_slot::right)];
     static thread_local std::string part;
-    delete_label(part.assign(right).append("_label"), true);
-    delete_label(part.assign(right).append("_button"), true);
-    std::erase_if(m_layout->selector.pieces,
-                  [&](const Selector_layout::Piece& piece) { return piece.slot == Selector_slot::right; });
-    m_selector_target = target;
+    labels().erase(part.assign(right).append("_label"), true);
+    labels().erase(part.assign(right).append("_button"), true);
+    std::erase_if(m_pieces, [&](const Piece& piece) { return piece.slot == Selector_slot::right; });
+    m_target = target;
     right_of_idle_hints(m_content.get<Component::Position>("Gamepad_hints", "position"));
     return;
   }
-  reset_action_selector();
-  m_selector_type = type;
-  m_selector_target = target;
+  reset();
+  m_type = type;
+  m_target = target;
 
   const bool ok_down = info.ok_down;
   const O ok_place = ok_down ? O::DOWN_NEAR : O::RIGHT_NEAR;
@@ -364,31 +368,29 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   }
 }
 
-void Interface::build_action_choice(const std::string& target,
-                                    const std::array<std::string, 4>& texts)
+void Action_selector::build_action_choice(const std::string& target, const std::array<std::string, 4>& texts)
 {
   // Opened by the pointer or a finger: centred where the player chose, on
   // the object, in the arrangement that keeps it on the screen. With the
   // pad: the cross on the object's label point.
   const Input_mode mode = input_mode();
-  Selector_layout& S = m_layout->selector;
-  S.object = target;
-  S.on_bag = false;
-  S.opened = action_choice_origin(target, mode);
-  S.left = screen_margin;
-  S.right = screen_width - screen_margin;
+  m_object = target;
+  m_on_bag = false;
+  m_opened = action_choice_origin(target, mode);
+  m_left = screen_margin;
+  m_right = screen_width - screen_margin;
   const bool pad = mode == Input_mode::gamepad;
-  const Point home = pad ? S.opened : selector_home();
-  S.at = home;
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);
+  const Point centre = pad ? m_opened : home();
+  m_at = centre;
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", centre, true);
   const Selector_verb verbs[] = {{"take", Selector_slot::left, texts[0]},
                                  {"look", Selector_slot::right, texts[1]},
                                  {"move", Selector_slot::up, texts[2]},
                                  {"inventory", Selector_slot::down, texts[3]}};
-  arrange_selector(target, verbs, anchor, !pad);
+  arrange(target, verbs, anchor, !pad);
 }
 
-Point Interface::action_choice_origin(const std::string& target, Input_mode mode)
+Point Action_selector::action_choice_origin(const std::string& target, Input_mode mode)
 {
   auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
   auto origin = m_content.request<Component::Position>("Action_selector", "origin");
@@ -408,35 +410,34 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
   return cursor->value();
 }
 
-void Interface::build_inventory_choice(const std::string& target)
+void Action_selector::build_inventory_choice(const std::string& target)
 {
   // By their item on the bar: the centre over the item as it rests with
   // the bar open, the verbs within the bar, clear of its tab.
   const double s = interface_scale();
-  Selector_layout& S = m_layout->selector;
-  S.object = target;
-  S.on_bag = true;
-  S.opened = Point(m_content.get<Component::Position>(target, "position")->value().x(),
+  m_object = target;
+  m_on_bag = true;
+  m_opened = Point(m_content.get<Component::Position>(target, "position")->value().x(),
                    Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
-  S.left = std::max(m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
-                    bag_tab(Inventory_bar::open_y(s)).xmax + clear_gap * s);
-  S.right = screen_width - screen_margin * s;
-  S.at = S.opened;
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", S.opened, true);
+  m_left = std::max(m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
+                    part<Bag>().tab(Inventory_bar::open_y(s)).xmax + clear_gap * s);
+  m_right = screen_width - screen_margin * s;
+  m_at = m_opened;
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", m_opened, true);
   const Selector_verb verbs[] = {{"combine", Selector_slot::left, ""},
                                  {"look", Selector_slot::right, ""},
                                  {"use", Selector_slot::up, ""}};
-  arrange_selector(target, verbs, anchor, true);
+  arrange(target, verbs, anchor, true);
 }
 
-bool Interface::idle_hint_due()
+bool Action_selector::idle_hint_due()
 {
   if (signal("Game", "just_launched") || in_launch_minute())
     return true;
   return now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) > pad_hint_idle_seconds;
 }
 
-void Interface::update_action_selector()
+void Action_selector::update(bool)
 {
   const Input_mode mode = input_mode();
   auto current = status();
@@ -444,10 +445,10 @@ void Interface::update_action_selector()
   {
     if (!m_action_ids[0].empty())
     {
-      reset_action_selector();
+      reset();
       // Forgotten, so that the same request builds it again afterwards.
-      m_selector_type = Selector_type::NO_SELECTOR;
-      m_selector_target.clear();
+      m_type = Selector_type::NO_SELECTOR;
+      m_target.clear();
     }
     return;
   }
@@ -457,11 +458,11 @@ void Interface::update_action_selector()
   if (mode != Input_mode::gamepad)
   {
     if (current->is(Status::action))
-      set_action_selector(Selector_type::ACTION_CHOICE, target());
+      show(Selector_type::ACTION_CHOICE, target());
     else if (current->is(Status::inventory_action))
-      set_action_selector(Selector_type::INVENTORY_CHOICE, target());
+      show(Selector_type::INVENTORY_CHOICE, target());
     else
-      set_action_selector(Selector_type::NO_SELECTOR, "");
+      show(Selector_type::NO_SELECTOR, "");
     if (!m_action_ids[0].empty())
       highlight_action_under_pointer();
     return;
@@ -471,25 +472,25 @@ void Interface::update_action_selector()
   {
     if (idle_hint_due())
     {
-      set_action_selector(Selector_type::GAMEPAD_IDLE, active());
+      show(Selector_type::GAMEPAD_IDLE, active());
       remove("Player", "not_moved_yet", true);
     }
     else
-      set_action_selector(Selector_type::NO_SELECTOR, "");
+      show(Selector_type::NO_SELECTOR, "");
   }
   else if (current->is(Status::in_inventory))
-    set_action_selector(Selector_type::GAMEPAD_INVENTORY, active());
+    show(Selector_type::GAMEPAD_INVENTORY, active());
   else if (current->is(Status::action))
-    set_action_selector(Selector_type::ACTION_CHOICE, target());
+    show(Selector_type::ACTION_CHOICE, target());
   else if (current->is(Status::object, Status::in_window, Status::in_code))
-    set_action_selector(Selector_type::OK_CANCEL, "");
+    show(Selector_type::OK_CANCEL, "");
   else if (current->is(Status::in_menu))
-    set_action_selector(Selector_type::OK_CONTINUE, "");
+    show(Selector_type::OK_CONTINUE, "");
   else
-    set_action_selector(Selector_type::NO_SELECTOR, "");
+    show(Selector_type::NO_SELECTOR, "");
 }
 
-void Interface::highlight_action_under_pointer()
+void Action_selector::highlight_action_under_pointer()
 {
   const std::string name = m_content.value<Text>("Interface", "active_button", std::string());
   // Read by the name's ending, so that object ids holding "_label" or
@@ -499,24 +500,6 @@ void Interface::highlight_action_under_pointer()
     if (!id.empty())
       m_content.get<Image>(id + "_button_back", "image")
         ->set_highlight(!pointed.empty() && id == pointed ? 255 : 0);
-}
-
-void Interface::fade_action_selector(std::string_view id, bool fade_in)
-{
-  // A running fade is never reversed halfway.
-  static thread_local std::string left;
-  left.assign(id).append("_left");
-  if (m_content.request<Component::GUI_image_animation>(left, "animation"))
-    return;
-  const double t = now();
-  auto group = m_content.get<Component::Group>(id, "group");
-  group->apply([&](const std::shared_ptr<Image>& image) {
-    const std::string& e = image->entity();
-    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? label_back_alpha : 255;
-    image->on() = true;
-    fade_image(image, t, t + motion_seconds, image->scale(), image->scale(), fade_in ? 0 : full,
-               fade_in ? full : 0, false);
-  });
 }
 
 } // namespace Tavlin::System

@@ -1,5 +1,5 @@
-// Labels: creating, placing, wriggling, comparing and deleting them.
-#include <Tavlin/System/Interface.hpp>
+// Labels: creating, placing, wriggling, fading and deleting them.
+#include <Tavlin/System/Interface_labels.hpp>
 
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Conditional.hpp>
@@ -12,9 +12,10 @@
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/locales.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Interface__layout.hpp"
-#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_layout.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
+#include "Interface__kept.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +31,7 @@ namespace
 
 using Image = Component::Image;
 using Relative = Component::Relative_position;
-using Label_type = Interface::Label_type;
+using Label_type = Labels::Label_type;
 
 
 // A fixed 64-bit FNV-1a: the wriggle phase of an id is the same on every
@@ -46,42 +47,6 @@ std::uint64_t fnv1a_64(std::string_view text)
   return hash;
 }
 
-// Enough for the names, verbs and hints of a walk through a busy room and
-// back, and their fades.
-constexpr std::size_t most_kept_fades = 128;
-constexpr std::size_t most_kept_copies = 96;
-constexpr std::size_t most_kept_labels = 64;
-constexpr std::size_t most_kept_wriggles = 96;
-constexpr std::size_t most_kept_hangs = 160;
-
-// The interface keeps what it made for names and their fades in lists, the
-// latest used last. The entry that is the same as wanted, moved to the end;
-// null when none is.
-template <typename T, typename Same>
-T* used_again(std::vector<T>& kept, Same same)
-{
-  const auto found = std::find_if(kept.begin(), kept.end(), same);
-  if (found == kept.end())
-    return nullptr;
-  std::rotate(found, std::next(found), kept.end());
-  return &kept.back();
-}
-
-// What was just made, kept at the end: past the most kept, the free entry
-// used longest ago gives its place; with none free, it is not kept.
-template <typename T, typename Free>
-void keep(std::vector<T>& kept, std::size_t most, T made, Free free)
-{
-  if (kept.size() >= most)
-  {
-    const auto idle = std::find_if(kept.begin(), kept.end(), free);
-    if (idle == kept.end())
-      return;
-    kept.erase(idle);
-  }
-  kept.push_back(std::move(made));
-}
-
 // <id><ending>, in a buffer kept for its room: the parts of a label looked up
 // each time it is shown are named without allocating. Read at once: the
 // next call writes over it.
@@ -90,6 +55,14 @@ const std::string& part_name(const std::string& id, std::string_view ending)
   static thread_local std::string name;
   name.assign(id).append(ending);
   return name;
+}
+
+// Whether any of the kept label's pictures is in the store.
+bool kept_shown(const Content& content, const Kept::Label& label)
+{
+  return content.request<Component::Group>(label.group->entity(), "group") == label.group
+         || content.request<Image>(label.back->entity(), "image") == label.back
+         || (label.text_image && content.request<Image>(label.text_image->entity(), "image") == label.text_image);
 }
 
 int margin(Label_type type)
@@ -110,7 +83,58 @@ int margin(Label_type type)
 
 } // namespace
 
-int Interface::rounded_half_width(int h, double s)
+Vector wriggle_direction(Button_orientation orientation)
+{
+  constexpr double c = 0.866025404;
+  using enum Button_orientation;
+  switch (orientation)
+  {
+  case UP_NEAR:
+  case UP_FAR:
+    return {0, -1};
+  case DOWN_NEAR:
+  case DOWN_FAR:
+    return {0, 1};
+  case RIGHT_NEAR:
+  case RIGHT_WIDE:
+    return {1, 0};
+  case LEFT_NEAR:
+  case LEFT_WIDE:
+    return {-1, 0};
+  case LEFT_AT_UPPER_RIGHT:
+    return {c, -0.5};
+  case RIGHT_AT_LOWER_RIGHT:
+    return {c, 0.5};
+  case RIGHT_AT_LOWER_LEFT:
+    return {-c, 0.5};
+  case LEFT_AT_UPPER_LEFT:
+    return {-c, -0.5};
+  case UP_AT_UPPER_LEFT:
+    return {-0.5, -c};
+  case DOWN_AT_UPPER_RIGHT:
+    return {0.5, -c};
+  case UP_AT_LOWER_LEFT:
+    return {-0.5, c};
+  case DOWN_AT_LOWER_RIGHT:
+    return {0.5, c};
+  }
+  return {0, 0};
+}
+
+Labels::Labels(Content& content)
+  : Store_access(content)
+  , m_kept(std::make_unique<Kept>())
+{
+}
+
+Labels::~Labels() = default;
+
+double Labels::interface_scale() const
+{
+  return System::interface_scale(m_content);
+}
+
+int Labels::rounded_half_width(int h, double s)
 {
   if (s == 1.0)
     return h;
@@ -123,18 +147,18 @@ int Interface::rounded_half_width(int h, double s)
   return h;
 }
 
-Input_mode Interface::input_mode() const
+Input_mode Labels::input_mode() const
 {
   return m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
 }
 
-double Interface::now() const
+double Labels::now() const
 {
   return m_content.value<Component::Simple<double>>(CLOCK_TIME);
 }
 
-void Interface::create_label(const std::string& id, std::string text, Label_type type,
-                             Collision_type collision, double scale_factor)
+void Labels::create(const std::string& id, std::string text, Label_type type, Collision_type collision,
+                    double scale_factor)
 {
   const bool mouse = input_mode() == Input_mode::mouse;
   const double s = interface_scale() * scale_factor;
@@ -148,9 +172,9 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   const bool glyph = startswith(text, "Playstation_");
 
   // The same label made before and gone since: its pictures are shown again.
-  const Kept_label* kept = used_again(m_kept_labels, [&](const Kept_label& label) {
+  const Kept::Label* kept = Kept::used_again(m_kept->labels, [&](const Kept::Label& label) {
     return label.group->entity() == id && label.text == text && label.type == type && label.collision == collision
-           && label.scale == s && label.mouse == mouse && label.margin == m && !shown(label);
+           && label.scale == s && label.mouse == mouse && label.margin == m && !kept_shown(m_content, label);
   });
   std::shared_ptr<Component::Group> group;
   std::shared_ptr<Image> text_image;
@@ -194,7 +218,7 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
   if (!back)
-    back = make_label_back(id, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
+    back = make_back(id, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
                            collision, m, s);
   else
     m_content.set(back);
@@ -207,19 +231,12 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
   if (!kept)
-    keep(m_kept_labels, most_kept_labels, Kept_label{text, type, collision, s, mouse, m, group, text_image, back},
-         [&](const Kept_label& label) { return !shown(label); });
+    Kept::keep(m_kept->labels, Kept::most_labels, Kept::Label{text, type, collision, s, mouse, m, group, text_image, back},
+               [&](const Kept::Label& label) { return !kept_shown(m_content, label); });
 }
 
-bool Interface::shown(const Kept_label& label) const
-{
-  return m_content.request<Component::Group>(label.group->entity(), "group") == label.group
-         || m_content.request<Image>(label.back->entity(), "image") == label.back
-         || (label.text_image && m_content.request<Image>(label.text_image->entity(), "image") == label.text_image);
-}
-
-std::shared_ptr<Image> Interface::make_label_back(const std::string& id, std::string_view text, const Image* text_image,
-                                                  Label_type type, Collision_type collision, int m, double s)
+std::shared_ptr<Image> Labels::make_back(const std::string& id, std::string_view text, const Image* text_image,
+                                         Label_type type, Collision_type collision, int m, double s)
 {
   const bool mouse = input_mode() == Input_mode::mouse;
   const bool button = type == Label_type::BUTTON;
@@ -278,7 +295,7 @@ std::shared_ptr<Image> Interface::make_label_back(const std::string& id, std::st
   return m_content.set<Image>(id + "_back", "image", core, button ? Depth::label : Depth::panel_detail, collision);
 }
 
-void Interface::add_button_glyph(const std::string& button, const std::string& member)
+void Labels::add_glyph(const std::string& button, const std::string& member)
 {
   // In the place of a letter: placed, scaled, faded and removed with it;
   // a click goes through it to the button's back, which chooses.
@@ -289,8 +306,8 @@ void Interface::add_button_glyph(const std::string& button, const std::string& m
   m_content.get<Component::Group>(button, "group")->add(glyph);
 }
 
-void Interface::update_label(const std::string& id, Label_type type, const Position_handle& anchor,
-                             double scale_factor)
+std::shared_ptr<Relative> Labels::update(const std::string& id, Label_type type, const Position_handle& anchor,
+                                         double scale_factor)
 {
   const double k = interface_scale();
   const double s = scale_factor * k;
@@ -352,40 +369,12 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
     = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
   if (text || centred)
     hang(id, anchor, Vector(text_dx, 0));
-  auto back_place = hang(part_name(id, "_back"), anchor, Vector(back_dx, 0));
-  // A label the layout places is measured by its back as now hung.
-  for (Names_layout::Label& label : m_layout->names.labels)
-    if (label.id == id)
-    {
-      label.group = m_content.request<Component::Group>(id, "group");
-      label.hidden = false;
-      label.back = back;
-      label.back_place = back_place;
-    }
-}
-
-void Interface::update_label_position(const std::string& object, double scale_factor)
-{
-  if (status()->is(Status::object, Status::in_inventory))
-    return;
-  const std::string id = object + "_label";
-  Label_type type = Label_type::PLAIN;
-  if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
-    type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
-  // The label stays where the object's label point was when it was made.
-  auto room = std::make_shared<Component::Absolute_position>(
-    object, "label", m_content.get<Component::Position>(object, "label")->value(), false);
-  const bool exit = type != Label_type::PLAIN;
-  auto anchor = wriggly_position(
-    id, "global_position", keep_placed(id, Label_home::room, object, room), Vector(0, 0),
-    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
-  update_label(id, type, anchor, scale_factor);
+  return hang(part_name(id, "_back"), anchor, Vector(back_dx, 0));
 }
 
 std::shared_ptr<Component::Functional_position>
-Interface::wriggly_position(const std::string& id, const std::string& component,
-                            const Position_handle& base, const Vector& offset,
-                            Button_orientation orientation, bool store, bool independent_phase)
+Labels::wriggly_position(const std::string& id, const std::string& component, const Position_handle& base,
+                         const Vector& offset, Button_orientation orientation, bool store, bool independent_phase)
 {
   const double amplitude = wriggle_amplitude * interface_scale();
   auto clock = m_content.get<Component::Simple<double>>(CLOCK_TIME);
@@ -419,12 +408,12 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
   // One made before of the same wriggle and no longer stored: the same
   // function, unpinned. What still hangs on it (a fading copy) reads the
   // same points from it.
-  const Kept_wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
-  auto stored = [&](const Kept_wriggle& kept) {
+  const Kept::Wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
+  auto stored = [&](const Kept::Wriggle& kept) {
     return m_content.request<Component::Position>(kept.position->entity(), kept.position->component()) == kept.position;
   };
   std::shared_ptr<Component::Functional_position> position;
-  if (auto* same = used_again(m_kept_wriggles, [&](const Kept_wriggle& kept) {
+  if (auto* same = Kept::used_again(m_kept->wriggles, [&](const Kept::Wriggle& kept) {
         return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted)
                && !stored(kept);
       }))
@@ -435,28 +424,21 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
   else
   {
     position = std::make_shared<Component::Functional_position>(id, component, function, id, true);
-    Kept_wriggle made = wanted;
+    Kept::Wriggle made = wanted;
     made.position = position;
-    keep(m_kept_wriggles, most_kept_wriggles, std::move(made), [&](const Kept_wriggle& kept) { return !stored(kept); });
+    Kept::keep(m_kept->wriggles, Kept::most_wriggles, std::move(made),
+               [&](const Kept::Wriggle& kept) { return !stored(kept); });
   }
   m_content.set(position);
   return position;
 }
 
-bool Interface::Kept_wriggle::same_as(const Kept_wriggle& other) const
-{
-  return base == other.base && clock == other.clock && offset == other.offset && unit == other.unit
-         && phase == other.phase && amplitude == other.amplitude && vertical == other.vertical
-         && independent == other.independent;
-}
-
-std::shared_ptr<Component::Relative_position> Interface::hang(const std::string& entity, const Position_handle& anchor,
-                                                               const Vector& offset)
+std::shared_ptr<Relative> Labels::hang(const std::string& entity, const Position_handle& anchor, const Vector& offset)
 {
   let_go_of_ended_fades();
   auto free = [](const std::shared_ptr<Relative>& kept) { return kept.use_count() == 1; };
   std::shared_ptr<Relative> part;
-  if (auto* same = used_again(m_kept_hangs, [&](const auto& kept) { return free(kept) && kept->entity() == entity; }))
+  if (auto* same = Kept::used_again(m_kept->hangs, [&](const auto& kept) { return free(kept) && kept->entity() == entity; }))
   {
     part = *same;
     part->hang_on(anchor, offset, 1.0);
@@ -464,25 +446,25 @@ std::shared_ptr<Component::Relative_position> Interface::hang(const std::string&
   else
   {
     part = std::make_shared<Relative>(entity, "position", anchor, offset, 1.0);
-    keep(m_kept_hangs, most_kept_hangs, part, free);
+    Kept::keep(m_kept->hangs, Kept::most_hangs, part, free);
   }
   m_content.set(part);
   return part;
 }
 
-void Interface::highlight_object(const std::string& id, std::uint8_t highlight)
+void Labels::highlight(const std::string& id, std::uint8_t highlight)
 {
   if (auto image = m_content.request<Image>(id, "image"))
     image->set_highlight(highlight);
 }
 
-void Interface::let_go_of_ended_fades()
+void Labels::let_go_of_ended_fades()
 {
-  for (const auto& fade : m_kept_fades)
+  for (const auto& fade : m_kept->fades)
     if (fade.use_count() == 1 && fade->image())
       fade->let_go();
   // A copy that has faded out no longer follows the part it copied.
-  for (const Fading_copy& copy : m_kept_copies)
+  for (const Kept::Fading_copy& copy : m_kept->copies)
     if (copy.image->core() && m_content.request<Image>(copy.image->entity(), "image") != copy.image)
     {
       copy.image->let_go_of_picture();
@@ -491,15 +473,15 @@ void Interface::let_go_of_ended_fades()
 }
 
 std::shared_ptr<Component::GUI_image_animation>
-Interface::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale,
-                      double to_scale, std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
+Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale, double to_scale,
+                   std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
 {
   let_go_of_ended_fades();
   // The store holds the running fades; one that only this list holds has
   // ended.
   auto ended = [](const std::shared_ptr<Component::GUI_image_animation>& kept) { return kept.use_count() == 1; };
   std::shared_ptr<Component::GUI_image_animation> fade;
-  if (auto* same = used_again(m_kept_fades, [&](const auto& kept) { return ended(kept) && kept->entity() == image->entity(); }))
+  if (auto* same = Kept::used_again(m_kept->fades, [&](const auto& kept) { return ended(kept) && kept->entity() == image->entity(); }))
   {
     fade = *same;
     fade->restart(image, start, end, from_scale, to_scale, from_alpha, to_alpha, remove_after);
@@ -509,22 +491,22 @@ Interface::fade_image(const std::shared_ptr<Image>& image, double start, double 
     fade = std::make_shared<Component::GUI_image_animation>(image->entity(), "animation", start, end, image,
                                                             from_scale, to_scale, from_alpha, to_alpha,
                                                             remove_after);
-    keep(m_kept_fades, most_kept_fades, fade, ended);
+    Kept::keep(m_kept->fades, Kept::most_fades, fade, ended);
   }
   m_content.set(fade);
   return fade;
 }
 
-std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position_handle& position)
+std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_handle& position)
 {
   static thread_local std::string name;
   name.assign(image.entity()).append("_old");
   // The store holds the copies fading now.
-  auto ended = [&](const Fading_copy& kept) {
+  auto ended = [&](const Kept::Fading_copy& kept) {
     return m_content.request<Image>(kept.image->entity(), "image") != kept.image;
   };
-  Fading_copy copy;
-  if (auto* same = used_again(m_kept_copies, [&](const Fading_copy& kept) { return kept.image->entity() == name && ended(kept); }))
+  Kept::Fading_copy copy;
+  if (auto* same = Kept::used_again(m_kept->copies, [&](const Kept::Fading_copy& kept) { return kept.image->entity() == name && ended(kept); }))
   {
     same->image->look_like(image);
     same->place->set(position);
@@ -532,9 +514,9 @@ std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position
   }
   else
   {
-    copy = Fading_copy{std::make_shared<Image>(name, "image", image),
+    copy = Kept::Fading_copy{std::make_shared<Image>(name, "image", image),
                        std::make_shared<Component::Variable>(name, "position", position)};
-    keep(m_kept_copies, most_kept_copies, copy, ended);
+    Kept::keep(m_kept->copies, Kept::most_copies, copy, ended);
   }
   // Only a picture: a click goes through it to what is shown now.
   copy.image->set_collision(Collision_type::UNCLICKABLE);
@@ -543,7 +525,7 @@ std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position
   return copy.image;
 }
 
-void Interface::delete_label(const std::string& id, bool fade)
+void Labels::erase(const std::string& id, bool fade)
 {
   auto group = m_content.request<Component::Group>(id, "group");
   if (!group)
@@ -559,7 +541,7 @@ void Interface::delete_label(const std::string& id, bool fade)
     }
     // A copy fades out on the same anchor; the animation system removes it.
     const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"));
-    m_layout->fading.push_back(copy);
+    m_fading.push_back(copy);
     remove(e, "position");
     remove(e, "image");
     fade_image(copy, t, t + motion_seconds, copy->scale(), copy->scale(), copy->alpha(), 0, true);
@@ -567,8 +549,7 @@ void Interface::delete_label(const std::string& id, bool fade)
   remove(id, "group");
 }
 
-void Interface::animate_label(const std::string& id, Animation_style style, bool button,
-                              const Point& point)
+void Labels::animate(const std::string& id, Animation_style style, bool button, const Point& point)
 {
   using Image_animation = Component::GUI_image_animation;
   using Position_animation = Component::GUI_position_animation;
@@ -641,6 +622,51 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   auto o = [&](double x) { return 2 * hb * x - 20 * x - round(ht * x); };
   text_position->set(p2 + Vector(o(to) - o(from), 0));
   m_content.set<Position_animation>(id + "_pos", "animation", t, t1, text_position, p2, false);
+}
+
+void Labels::cut_fades_under_texts(Layout_pass& pass, const View& view)
+{
+  if (m_fading.empty())
+    return;
+  // The label a copy belongs to: <label>_old, <label>_back_old, <label>_star_old.
+  auto label_of = [](std::string_view copy) {
+    copy.remove_suffix(std::string_view("_old").size());
+    for (std::string_view piece : {"_back", "_star"})
+      if (copy.ends_with(piece))
+        copy.remove_suffix(piece.size());
+    return copy;
+  };
+  std::vector<std::string_view>& cut = m_cut;
+  cut.clear();
+  std::erase_if(m_fading, [&](const std::shared_ptr<Image>& copy) {
+    const std::string& entity = copy->entity();
+    auto image = m_content.request<Image>(entity, "image");
+    auto at = m_content.request<Component::Position>(entity, "position");
+    if (image != copy || !at)
+      return true;
+    if (!pass.clear_of_texts(drawn_box(*image, *at, view)))
+      cut.emplace_back(label_of(entity));
+    return false;
+  });
+  if (cut.empty())
+    return;
+  // Held until all are looked at: the names cut views are theirs.
+  std::vector<std::shared_ptr<Image>>& going = m_going;
+  std::erase_if(m_fading, [&](const std::shared_ptr<Image>& copy) {
+    if (std::find(cut.begin(), cut.end(), label_of(copy->entity())) == cut.end())
+      return false;
+    going.push_back(copy);
+    return true;
+  });
+  cut.clear();
+  for (const std::shared_ptr<Image>& copy : going)
+  {
+    const std::string& entity = copy->entity();
+    remove(entity, "animation", true);
+    remove(entity, "position", true);
+    remove(entity, "image", true);
+  }
+  going.clear();
 }
 
 } // namespace Tavlin::System

@@ -1,14 +1,12 @@
-// The dialog choices' step of the layout: one band along the screen's
-// bottom, whatever stands there. A choice is what the talk asks of the
-// player: the band does not move off a face, and the texts placed after it
-// (lines of talk, notices, names) keep off the band.
-#include "Interface__layout.hpp"
+// The dialog choices: made, shown, arranged in their band and scrolled.
+#include <Tavlin/System/Interface_dialog_choices.hpp>
 
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_layout.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 
@@ -22,7 +20,17 @@ namespace
 {
 
 using Image = Component::Image;
+using Text = Component::Simple<std::string>;
 using Absolute = Component::Absolute_position;
+
+// The marks beside dialog choices that scroll, saying that more lie
+// earlier (up) or later.
+struct Scroll_mark
+{
+  const char* entity;
+  bool up;
+};
+constexpr Scroll_mark scroll_marks[] = {{"Dialog_scroll_up", true}, {"Dialog_scroll_down", false}};
 
 // The dialog's choices wrapped to a width: their texts (lines apart), each
 // one's height and the widest line (wrapping leaves a word whole), in the
@@ -83,9 +91,113 @@ double choices_column(double s)
 
 } // namespace
 
-void Interface::place_dialog_choices()
+const std::string& choice_line(std::size_t n, const char* version)
 {
-  Choices_layout& C = m_layout->choices;
+  static thread_local std::string name;
+  name.assign("Dialog_choice_").append(std::to_string(n)).append(version);
+  return name;
+}
+
+void Dialog_choices::update(bool relaid)
+{
+  const bool built = bool(m_content.request<Image>("Dialog_choice_background", "image"));
+  // Cleaned, or relaid: made again below while the dialog lasts.
+  const bool clean = receive("Dialog", "clean");
+  if ((clean || relaid) && built)
+  {
+    const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
+    for (std::size_t n = count; n-- > 0;)
+      for (const char* version : {"_off", "_on"})
+      {
+        remove(choice_line(n, version), "image");
+        remove(choice_line(n, version), "position");
+      }
+    remove("Dialog_choice_background", "image");
+    remove("Dialog_choice_background", "position");
+    for (const auto& [mark, up] : scroll_marks)
+    {
+      remove(mark, "image", true);
+      remove(mark, "position", true);
+    }
+  }
+  // The player's scrolls, for the layout.
+  for (const auto& [mark, up] : scroll_marks)
+    if (receive(mark, "pressed"))
+      m_scrolls += up ? -1 : 1;
+
+  const bool on_top = status()->is(Status::dialog);
+  if (!on_top && !status()->was(Status::dialog))
+    return;
+  const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
+  const std::size_t count = choices.size();
+  if (!m_content.request<Image>("Dialog_choice_background", "image"))
+  {
+    // Made at the interface's size on one line each; the layout wraps
+    // them to its band and sets their places.
+    const double s = interface_scale();
+    for (std::size_t n = count; n-- > 0;)
+      make_choice(n, locale(choices[n]), dialog_text_scale * s);
+    m_scroll = false;
+    m_first = 0;
+    size_band(Choice_band::empty_height);
+  }
+
+  // The layout shows them where it places them; off the top, they hide.
+  m_content.get<Image>("Dialog_choice_background", "image")->on() = on_top;
+  if (!on_top)
+    show(false);
+}
+
+void Dialog_choices::show(bool on_top)
+{
+  const std::size_t count = m_content.value<Component::Vector>("Dialog", "choices").size();
+  int active = -1;
+  if (auto item = m_content.request<Component::Simple<int>>("Interface", "active_dialog_item"))
+    active = item->value();
+  for (std::size_t n = count; n-- > 0;)
+  {
+    const bool shown = on_top && shows(n);
+    m_content.get<Image>(choice_line(n, "_off"), "image")->on() = shown && int(n) != active;
+    m_content.get<Image>(choice_line(n, "_on"), "image")->on() = shown && int(n) == active;
+  }
+  for (const auto& [mark, up] : scroll_marks)
+    if (auto image = m_content.request<Image>(mark, "image"))
+      image->on() = on_top && m_scroll && (up ? m_first > 0 : m_first + m_shown < count);
+}
+
+void Dialog_choices::make_choice(std::size_t n, const std::string& text, double scale)
+{
+  const auto& font = *m_content.get<Component::Font>("Dialog", "font");
+  const std::string& color = m_content.value<Text>(player_name(), "color");
+  for (const char* version : {"_off", "_on"})
+  {
+    const std::string& entity = choice_line(n, version);
+    // Made again, it shows as it did.
+    const auto old = m_content.request<Image>(entity, "image");
+    const bool shown = old && old->on();
+    auto image = m_content.set<Image>(entity, "image", font, version == std::string("_off") ? "FFFFFF" : color,
+                                      text, false);
+    image->z() = Depth::speech;
+    image->set_scale(scale);
+    image->set_relative_origin(0, 1);
+    image->on() = shown;
+    if (!m_content.request<Absolute>(entity, "position"))
+      m_content.set<Absolute>(entity, "position", Point(0, screen_height), true);
+  }
+}
+
+std::shared_ptr<Component::Image> Dialog_choices::size_band(int height)
+{
+  auto band = m_content.set<Image>("Dialog_choice_background", "image", int(screen_width), height, 0, 0, 0, 192);
+  band->set_relative_origin(0, 1);
+  band->on() = status()->is(Status::dialog);
+  m_content.set<Absolute>("Dialog_choice_background", "position", Point(0, screen_height), true);
+  return band;
+}
+
+
+void Dialog_choices::place(Layout_pass& pass)
+{
   auto band = m_content.request<Image>("Dialog_choice_background", "image");
   auto choices = m_content.request<Component::Vector>("Dialog", "choices");
   if (!band || !band->on() || !choices || choices->value().empty())
@@ -96,18 +208,18 @@ void Interface::place_dialog_choices()
   };
   // Arranged once for the choices offered: made anew (a new offer, a new
   // size or language), arranged anew, in the same band.
-  if (C.band.lock() != band)
-    arrange_dialog_choices();
-  C.band = band;
-  C.heights.clear();
+  if (m_band.lock() != band)
+    arrange();
+  m_band = band;
+  m_heights.clear();
   for (std::size_t n = 0; n < count; ++n)
-    C.heights.push_back(image(n, "_off")->height() * image(n, "_off")->scale());
-  if (C.scroll)
-    scroll_dialog_choices(Choice_band::tallest);
+    m_heights.push_back(image(n, "_off")->height() * image(n, "_off")->scale());
+  if (m_scroll)
+    scroll(Choice_band::tallest);
   else
-    C.scrolls = 0;
-  const std::size_t first = C.scroll ? C.first : 0;
-  const std::size_t shown = C.scroll ? C.shown : count;
+    m_scrolls = 0;
+  const std::size_t first = m_scroll ? m_first : 0;
+  const std::size_t shown = m_scroll ? m_shown : count;
 
   // Up from the screen's bottom, the last choice lowest, each hung by its
   // bottom-left corner on whole pixels; the band reaches the margin above
@@ -117,44 +229,43 @@ void Interface::place_dialog_choices()
   {
     const Point at(Choice_band::margin, std::trunc(bottom));
     for (const char* version : {"_off", "_on"})
-      place<Absolute>(choice_line(n, version), at, [](const Absolute&) { return true; }, at, true);
-    bottom = std::trunc(bottom - C.heights[n]);
+      set_position<Absolute>(choice_line(n, version), at, [](const Absolute&) { return true; }, at, true);
+    bottom = std::trunc(bottom - m_heights[n]);
   }
   const double height = screen_height - bottom + Choice_band::margin;
   if (std::abs(band->height() * band->scale() - height) > 0.5)
-    C.band = size_choice_band(int(height));
+    m_band = size_band(int(height));
   // The marks that say more lie earlier or later, at the band's right end.
   for (const auto& [mark, up] : scroll_marks)
     if (m_content.request<Image>(mark, "image"))
     {
       const Point at(screen_width - Choice_band::margin,
                      up ? screen_height - height + Choice_band::margin : screen_height - Choice_band::margin);
-      place<Absolute>(mark, at, [](const Absolute&) { return true; }, at, true);
+      set_position<Absolute>(mark, at, [](const Absolute&) { return true; }, at, true);
     }
-  show_dialog_choices(true);
-  m_layout->of(Keep_off::choices).push_back(Box{0, screen_height - height, screen_width, screen_height});
+  show(true);
+  pass.keep(Box{0, screen_height - height, screen_width, screen_height});
 }
 
-void Interface::arrange_dialog_choices()
+void Dialog_choices::arrange()
 {
-  Choices_layout& C = m_layout->choices;
   const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
   std::vector<std::string> said;
   for (const std::string& choice : choices)
     said.push_back(locale(choice));
-  Wrapped_choices wrapped{*m_content.get<Component::Font>("Dialog", "font"), said, {}, C.heights};
+  Wrapped_choices wrapped{*m_content.get<Component::Font>("Dialog", "font"), said, {}, m_heights};
   const double s = interface_scale();
   const double k = wrapped.column(dialog_text_scale * std::min(s, Choice_band::largest_scale), choices_column(s));
   for (std::size_t n = 0; n < choices.size(); ++n)
     make_choice(n, wrapped.texts[n], k);
   // Taller than the band may be: they scroll in it, beside the marks.
   double total = 2 * Choice_band::margin;
-  for (const double h : C.heights)
+  for (const double h : m_heights)
     total += h;
-  C.scroll = total > Choice_band::tallest;
+  m_scroll = total > Choice_band::tallest;
   for (const auto& [mark, up] : scroll_marks)
   {
-    if (!C.scroll)
+    if (!m_scroll)
     {
       remove(mark, "image", true);
       continue;
@@ -167,10 +278,9 @@ void Interface::arrange_dialog_choices()
   }
 }
 
-void Interface::scroll_dialog_choices(double room)
+void Dialog_choices::scroll(double room)
 {
-  Choices_layout& C = m_layout->choices;
-  const std::vector<double>& heights = C.heights;
+  const std::vector<double>& heights = m_heights;
   const std::size_t count = heights.size();
   const double inner = room - 2 * Choice_band::margin;
   // The first that still fills the band down to the last choice: the
@@ -178,8 +288,8 @@ void Interface::scroll_dialog_choices(double room)
   std::size_t latest = count - 1;
   for (double h = heights[latest]; latest > 0 && h + heights[latest - 1] <= inner;)
     h += heights[--latest];
-  const long wanted = long(C.first) + C.scrolls;
-  C.scrolls = 0;
+  const long wanted = long(m_first) + m_scrolls;
+  m_scrolls = 0;
   std::size_t first = std::size_t(std::clamp(wanted, 0L, long(latest)));
   auto last_from = [&](std::size_t from) {
     std::size_t last = from + 1;
@@ -198,8 +308,8 @@ void Interface::scroll_dialog_choices(double room)
       while (last_from(first) <= n)
         ++first;
     }
-  C.first = first;
-  C.shown = last_from(first) - first;
+  m_first = first;
+  m_shown = last_from(first) - first;
 }
 
 } // namespace Tavlin::System
