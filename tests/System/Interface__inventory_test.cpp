@@ -421,7 +421,7 @@ TEST_F(Inventory_bar, the_pad_hints_make_way_for_the_chosen_items_label)
     };
     const Box label = box_of(last + "_label_back");
     EXPECT_NEAR(Point::center(label).x(), position(last).x(), 1e-9);
-    for (const std::string& action : ui.part<System::Action_selector>().action_ids())
+    for (const std::string& action : ids())
       for (const std::string piece : {"_button_back", "_label_back"})
         if (!action.empty() && c().request<Component::Image>(action + piece, "image"))
         {

@@ -18,6 +18,7 @@
 #include <Tavlin/System/Interface_cursor.hpp>
 #include <Tavlin/System/Interface_dialog_choices.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/System/Interface_notices.hpp>
 #include <Tavlin/System/Interface_object_names.hpp>
 #include <Tavlin/System/Interface_switcher_hint.hpp>
@@ -104,9 +105,14 @@ protected:
                               0, 0, 255);
     c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
   }
-  const std::array<std::string, 4>& ids() const
+  // The action of each slot of the selector shown, empty where none is.
+  std::array<std::string, 4> ids() const
   {
-    return ui.part<System::Action_selector>().action_ids();
+    std::array<std::string, 4> ids;
+    for (std::size_t slot = 0; slot < ids.size(); ++slot)
+      if (const System::Action_names* action = ui.part<System::Action_selector>().actions()[slot])
+        ids[slot] = action->id;
+    return ids;
   }
   // The window as the player sees it after one frame.
   Third_party::Test::Pixels shot(double seconds = 1.0 / 60)

@@ -26,6 +26,8 @@ class Position;
 namespace Tavlin::System
 {
 
+struct Action_names;
+
 // The four places of the action selector's actions around its centre,
 // which also number them.
 enum class Selector_slot : std::size_t
@@ -57,9 +59,8 @@ public:
   // as it stands at rest around their centre.
   struct Piece
   {
-    // The slot of its action, and the action.
+    // The slot of its action.
     Selector_slot slot;
-    std::string action;
     std::shared_ptr<Component::Image> back;
     // Where it rests; that with the way a button glides out from the
     // centre, which the layout keeps inside the screen.
@@ -77,10 +78,11 @@ public:
   bool is_hints() const;
   std::size_t made() const { return m_made; }
 
-  // What is shown: its kind, its object, and the action of each slot.
+  // What is shown: its kind, its object, and the action of each slot (none
+  // where the slot is empty).
   Selector_type type() const { return m_type; }
   const std::string& target() const { return m_target; }
-  const std::array<std::string, selector_slots>& action_ids() const { return m_action_ids; }
+  const std::array<const Action_names*, selector_slots>& actions() const { return m_actions; }
 
   // Shows the selector of this kind on the target, made anew unless it is
   // shown already (a change of device makes it anew as well).
@@ -142,7 +144,7 @@ private:
 
   std::vector<Piece> m_pieces;
   std::size_t m_made = 0;
-  std::array<std::string, selector_slots> m_action_ids;
+  std::array<const Action_names*, selector_slots> m_actions{};
   Selector_type m_type = Selector_type::NO_SELECTOR;
   std::string m_target;
   // The object it belongs to (none for the pad's hints), whether it is a

@@ -2,9 +2,11 @@
 
 // The labels the interface's parts draw with: a text on a rounded back, or a
 // round button, kept in the store as <id>:group, <id>:image, <id>_back:image
-// and their positions; their wriggles, fades and fading copies.
+// and their positions (Label_names names them); their wriggles, fades and
+// fading copies.
 
 #include <Tavlin/Store_access.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/geometry.hpp>
 #include <Tavlin/types.hpp>
 
@@ -49,20 +51,24 @@ public:
   // controller's glyph shows its picture), drawn at scale_factor times the
   // label's size, its back by its type: the same label made before and gone
   // since shows its pictures again.
-  void create(const std::string& id, std::string text, Label_type type, Collision_type collision,
+  void create(const Label_names& label, const std::string& text, Label_type type, Collision_type collision,
               double scale_factor);
   // Scales the label and hangs its text and back on the anchor as its type
   // places them; a running appearance ends at once. The back's place.
-  std::shared_ptr<Component::Relative_position> update(const std::string& id, Label_type type,
+  std::shared_ptr<Component::Relative_position> update(const Label_names& label, Label_type type,
                                                        const Position_handle& anchor, double scale_factor);
   // Takes the label away, fading out on its place where fade asks.
-  void erase(const std::string& id, bool fade);
+  void erase(const Label_names& label, bool fade);
   // How the label appears: a button (glides out from near the centre to the
-  // point while it grows), a fade, a pop, or a zoom from the other look of a
-  // nearby object's label into the one it was just placed with.
-  void animate(const std::string& id, Animation_style style, bool button, const Point& point);
+  // point while it grows), a fade, a pop, or a zoom as zoom() gives a name
+  // that is no exit's.
+  void animate(const Label_names& label, Animation_style style, bool button, const Point& point);
+  // A nearby object's name zooming from its other look into the one it was
+  // just placed with; an exit's name (of type GOTO_LEFT or GOTO_RIGHT) keeps
+  // the end on its anchor in place meanwhile.
+  void zoom(const Label_names& label, Label_type type);
   // Puts the glyph in a button that has no letter of its own.
-  void add_glyph(const std::string& button, const std::string& member);
+  void add_glyph(const Label_names& button, const std::string& member);
   void highlight(const std::string& id, std::uint8_t highlight);
 
   // A wriggling anchor at the offset from the base, stored as
@@ -98,23 +104,26 @@ private:
   double now() const;
   double interface_scale() const;
   // <id>_back: the caps and the rectangle spanning the text, stored.
-  std::shared_ptr<Component::Image> make_back(const std::string& id, std::string_view text,
+  std::shared_ptr<Component::Image> make_back(const Label_names& label, std::string_view text,
                                              const Component::Image* text_image, Label_type type,
                                              Collision_type collision, int margin, double scale);
-  // The fading copy of the image standing on this position, stored.
-  std::shared_ptr<Component::Image> fading_copy(const Component::Image& image, const Position_handle& position);
-  // The kept fades and copies that have ended let go of the pictures and
-  // places they showed: only what is shown holds pixels.
-  void let_go_of_ended_fades();
+  // The fading copy of the image standing on this position, stored under
+  // the name.
+  std::shared_ptr<Component::Image> fading_copy(const Component::Image& image, const Position_handle& position,
+                                                const std::string& name);
 
-  // What was made to be shown again.
+  // What was made to be shown again, and the capitals of the texts.
   std::unique_ptr<Kept> m_kept;
-  // The copies of names and verbs fading out, which may still be drawn.
-  std::vector<std::shared_ptr<Component::Image>> m_fading;
-  // Scratch of cut_fades_under_texts: the labels whose copies go, by the
-  // names of copies it holds, and those copies.
-  std::vector<std::string_view> m_cut;
-  std::vector<std::shared_ptr<Component::Image>> m_going;
+  // The copies of names and verbs fading out, which may still be drawn, and
+  // the labels they were.
+  struct Fading
+  {
+    std::shared_ptr<Component::Image> copy;
+    const Label_names* label;
+  };
+  std::vector<Fading> m_fading;
+  // Scratch of cut_fades_under_texts: the labels whose copies go.
+  std::vector<const Label_names*> m_cut;
 };
 
 } // namespace Tavlin::System

@@ -22,6 +22,8 @@ class Image;
 namespace Tavlin::System
 {
 
+struct Label_names;
+
 class Notices final : public Interface_part
 {
 public:
@@ -33,7 +35,7 @@ public:
 
 private:
   // A notification appearing, or made anew where it stands.
-  void build(const std::string& e, bool achievement, bool appear);
+  void build(const Label_names& notice, bool achievement, bool appear);
   // The widest a notification may be drawn now: clear of a menu panel shown
   // where the panel leaves it room.
   double widest_beside_panel() const;

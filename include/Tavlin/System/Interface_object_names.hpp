@@ -25,10 +25,14 @@ class Relative_position;
 namespace Tavlin::System
 {
 
+struct Label_names;
+struct Object_parts;
+
 class Object_names final : public Interface_part
 {
 public:
   using Position_handle = std::shared_ptr<Component::Position>;
+  using Label_type = Interface_types::Label_type;
 
   using Interface_part::Interface_part;
   // The names the player's focus and the things near ask for, made and
@@ -39,8 +43,6 @@ public:
   // The object the player's focus is on: under the pointer, or the pad's
   // chosen one; empty when none is.
   const std::string& active() const { return m_active_object; }
-  // Builds <o>_label for an active or nearby object and fades it in.
-  void create_object_label(const std::string& o);
   // The name of an object near the player hung again at its label point,
   // at this share of a label's size.
   void update_label_position(const std::string& object, double scale_factor);
@@ -61,12 +63,11 @@ private:
   // earlier keeps its place against one made later.
   struct Label
   {
-    std::string id;
+    // The object the label names, and its label's names.
+    const Object_parts* parts = nullptr;
     Home home = Home::room;
     // The room point of a label at home in the room.
     Position_handle room;
-    // The object the label names.
-    std::string object;
     // The object's picture and place: the pointer's label rides above a
     // small one, the bag's label over its item.
     std::shared_ptr<Component::Image> object_image;
@@ -95,16 +96,20 @@ private:
   Point home_of(const Label& label) const;
 
   void update_single_active_object();
+  // Builds <o>_label for an active or nearby object and fades it in.
+  void create_object_label(const std::string& o);
   void remove_object_label(const std::string& object);
+  // A nearby object's name made this share of a label's size, zooming to it.
+  void zoom(const std::string& object, double scale_factor);
+  // The type of an object's name: an exit's shows its arrow.
+  Label_type label_type(const Object_parts& parts) const;
   // Hangs the label on the anchor as its type places it; the layout
   // measures it by its back as now hung.
-  void hang(const std::string& id, Interface_types::Label_type type, const Position_handle& anchor,
-            double scale_factor);
-  // The label of this id is placed by the layout from now on: it hangs on
-  // the point returned, which the layout sets; room is the room point of a
+  void hang(const Label_names& names, Label_type type, const Position_handle& anchor, double scale_factor);
+  // The object's name is placed by the layout from now on: it hangs on the
+  // point returned, which the layout sets; room is the room point of a
   // label at home in the room.
-  std::shared_ptr<Component::Absolute_position> keep_placed(const std::string& id, Home home,
-                                                            const std::string& object,
+  std::shared_ptr<Component::Absolute_position> keep_placed(const Object_parts& parts, Home home,
                                                             const Position_handle& room = nullptr);
   // The point the label of this id hangs on: one kept from before that no
   // label placed now hangs on, else one made (and kept, some dozens at most).

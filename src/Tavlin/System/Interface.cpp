@@ -12,6 +12,7 @@
 #include <Tavlin/System/Interface_cursor.hpp>
 #include <Tavlin/System/Interface_dialog_choices.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/System/Interface_notices.hpp>
 #include <Tavlin/System/Interface_object_names.hpp>
 #include <Tavlin/System/Interface_switcher_hint.hpp>
@@ -177,11 +178,11 @@ std::string Interface_part::verb_text(const std::string& id, const std::string& 
   // does on an object.
   if (id == "Default" && verb == "inventory")
     return locale_get("Inventory", "label");
-  std::shared_ptr<Text> text = m_content.request<Text>(id + "_" + verb, "label");
+  std::shared_ptr<Text> text = m_content.request<Text>(action_names(id, verb).id, "label");
   if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
     text = interface_text(verb);
   if (!text)
-    text = m_content.get<Text>("Default_" + verb, "label");
+    text = m_content.get<Text>(action_names("", verb).id, "label");
   return locale(text->value());
 }
 

@@ -122,9 +122,9 @@ void Action_selector::compute_action_positions(Button_orientation orientation, S
 
 std::string Action_selector::verb_glyph(const std::string& id, const std::string& verb) const
 {
-  if (auto own = m_content.request<Text>(id + "_" + verb, "icon"))
+  if (auto own = m_content.request<Text>(action_names(id, verb).id, "icon"))
     return own->value();
-  if (auto common = m_content.request<Text>("Default_" + verb, "icon"))
+  if (auto common = m_content.request<Text>(action_names("", verb).id, "icon"))
     return common->value();
   return "";
 }
@@ -154,19 +154,16 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
   const Vector button_offset = spot.button * s;
   const Vector start_offset = spot.start * s;
   const Label_type type = spot.type;
-  // The names of its parts, in buffers kept for their room: the pad's hints
-  // are made again each time the player comes near another thing.
-  static thread_local std::string action, label, label_back, button, button_back;
-  action.assign(id.empty() ? std::string_view("Default") : std::string_view(id)).append("_").append(verb);
-  m_action_ids[std::size_t(slot)] = action;
+  const Action_names& action = action_names(id, verb);
+  m_actions[std::size_t(slot)] = &action;
 
   // The layout measures each back where it rests around the centre, its
   // sway outwards included; a button that glides out from the centre over
   // all its way.
   const double sway = wriggle_amplitude * s;
   const Vector way = wriggle_direction(orientation);
-  auto measure = [&](const std::string& back, const Vector& at, bool glides, bool verb) {
-    auto image = m_content.get<Image>(back, "image");
+  auto measure = [&](const Label_names& label, const Vector& at, bool glides, bool verb) {
+    auto image = m_content.get<Image>(label.back, "image");
     const Box still = resting(*image, at, way, sway);
     Box rest = still;
     if (glides)
@@ -174,7 +171,6 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
                  std::max(rest.ymax, 0.0)};
     Piece piece;
     piece.slot = slot;
-    piece.action = action;
     piece.back = image;
     piece.still = still;
     piece.rest = rest;
@@ -185,22 +181,21 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
   if (!id.empty())
   {
     // The verb by its button, at the size of its button, always shown.
-    label.assign(action).append("_label");
-    label_back.assign(label).append("_back");
+    const Label_names& label = action.label;
     labels().create(label, text, type, Collision_type::BOX, 1.0);
     auto hang = [&] {
       labels().update(
-        label, type, labels().wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false),
-        1.0);
+        label, type,
+        labels().wriggly_position(label.id, "global_position", anchor, label_offset, orientation, true, false), 1.0);
     };
     hang();
     // A verb above or below its buttons reads away from the edge it is
     // turned from: those far up or down kept within the selector's bounds,
     // those beside the upper or lower pair ending at its button's side.
-    const Image& back = *m_content.get<Image>(label_back, "image");
+    const Image& back = *m_content.get<Image>(label.back, "image");
     const double h = back.width() * back.scale() / 2;
     const double b = anchor->value().x() + label_offset.x()
-                     + m_content.get<Relative>(label_back, "position")->offset().x();
+                     + m_content.get<Relative>(label.back, "position")->offset().x();
     double dx = 0;
     switch (orientation)
     {
@@ -224,20 +219,18 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
       label_offset = label_offset + Vector(dx, 0);
       hang();
     }
-    measure(label_back, label_offset + m_content.get<Relative>(label_back, "position")->offset(),
-            false, true);
+    measure(label, label_offset + m_content.get<Relative>(label.back, "position")->offset(), false, true);
     labels().animate(label, style, false, Point(0, 0));
   }
 
-  button.assign(action).append("_button");
-  button_back.assign(button).append("_back");
+  const Label_names& button = action.button;
   labels().create(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
   // Without a controller's letter, the button shows what the verb does.
   if (button_text.empty() && !id.empty())
     if (const std::string glyph = verb_glyph(id, verb); !glyph.empty())
       labels().add_glyph(button, glyph);
   auto button_anchor
-    = labels().wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
+    = labels().wriggly_position(button.id, "global_position", anchor, button_offset, orientation, true, false);
   labels().update(button, Label_type::BUTTON, button_anchor, 1.0);
   const Point centre = anchor->value();
   // It starts near the centre and glides out.
@@ -246,27 +239,28 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
     button_anchor->set(centre + start_offset);
   if (id.empty())
   {
-    if (auto letter = m_content.request<Image>(button, "image"))
+    if (auto letter = m_content.request<Image>(button.id, "image"))
       letter->on() = false;
-    m_content.get<Image>(button_back, "image")->set_alpha(128);
+    m_content.get<Image>(button.back, "image")->set_alpha(128);
   }
   labels().animate(button, style, true, centre + button_offset);
-  measure(button_back, button_offset, glides, false);
+  measure(button, button_offset, glides, false);
   if (glides)
   {
     m_pieces.back().anchor = button_anchor;
-    m_pieces.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
+    m_pieces.back().glide = m_content.request<Component::GUI_position_animation>(button.id, "animation");
   }
 }
 
 void Action_selector::reset()
 {
-  for (std::string& id : m_action_ids)
-  {
-    labels().erase(id + "_label", true);
-    labels().erase(id + "_button", true);
-    id.clear();
-  }
+  for (const Action_names*& action : m_actions)
+    if (action)
+    {
+      labels().erase(action->label, true);
+      labels().erase(action->button, true);
+      action = nullptr;
+    }
   m_pieces.clear();
   ++m_made;
 }
@@ -293,10 +287,11 @@ void Action_selector::show(Selector_type type, const std::string& target)
   };
   if (type == Selector_type::GAMEPAD_IDLE && m_type == type && !anew)
   {
-    const std::string& right = m_action_ids[std::size_t(Selector_slot::right)];
-    static thread_local std::string part;
-    labels().erase(part.assign(right).append("_label"), true);
-    labels().erase(part.assign(right).append("_button"), true);
+    if (const Action_names* right = m_actions[std::size_t(Selector_slot::right)])
+    {
+      labels().erase(right->label, true);
+      labels().erase(right->button, true);
+    }
     std::erase_if(m_pieces, [&](const Piece& piece) { return piece.slot == Selector_slot::right; });
     m_target = target;
     right_of_idle_hints(m_content.get<Component::Position>("Gamepad_hints", "position"));
@@ -443,7 +438,7 @@ void Action_selector::update(bool)
   auto current = status();
   if (current->is(Status::cutscene, Status::locked, Status::dialog))
   {
-    if (!m_action_ids[0].empty())
+    if (m_actions[0])
     {
       reset();
       // Forgotten, so that the same request builds it again afterwards.
@@ -463,7 +458,7 @@ void Action_selector::update(bool)
       show(Selector_type::INVENTORY_CHOICE, target());
     else
       show(Selector_type::NO_SELECTOR, "");
-    if (!m_action_ids[0].empty())
+    if (m_actions[0])
       highlight_action_under_pointer();
     return;
   }
@@ -492,14 +487,16 @@ void Action_selector::update(bool)
 
 void Action_selector::highlight_action_under_pointer()
 {
-  const std::string name = m_content.value<Text>("Interface", "active_button", std::string());
-  // Read by the name's ending, so that object ids holding "_label" or
-  // "_button_" still match.
-  const std::string pointed = selector_action_id(name).value_or("");
-  for (const std::string& id : m_action_ids)
-    if (!id.empty())
-      m_content.get<Image>(id + "_button_back", "image")
-        ->set_highlight(!pointed.empty() && id == pointed ? 255 : 0);
+  // The picture under the pointer, as the control names it: a button's
+  // back or a verb's label or back lights its button.
+  static const std::string none;
+  const auto pointed = m_content.request<Text>("Interface", "active_button");
+  const std::string& name = pointed ? pointed->value() : none;
+  for (const Action_names* action : m_actions)
+    if (action)
+      m_content.get<Image>(action->button.back, "image")
+        ->set_highlight(name == action->button.back || name == action->label.id || name == action->label.back ? 255
+                                                                                                                : 0);
 }
 
 } // namespace Tavlin::System

@@ -12,6 +12,7 @@
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
 #include <cmath>
@@ -248,7 +249,7 @@ void Bag::update(bool)
   {
     bar_y = bar_open_y;
     // Over an item's label, the layout moves them.
-    if (m_content.request<Image>(active + "_label_back", "image"))
+    if (!active.empty() && m_content.request<Image>(object_parts(active).label.back, "image"))
       selector_y = bar_open_y - Gamepad_selector::above_open_bar * s;
   }
   else if (status()->is(Status::idle) && input_mode() != Input_mode::gamepad)

@@ -10,6 +10,7 @@
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/System/Interface_object_names.hpp>
 
 namespace Tavlin::System
@@ -62,7 +63,7 @@ void Cursor::update(bool)
     if (state->value() == "selected")
       remove("Selected_object", "image", true);
     const std::string& active = part<Object_names>().active();
-    auto exit = m_content.request<Component::Boolean>(active + "_goto", "right");
+    auto exit = active.empty() ? nullptr : m_content.request<Component::Boolean>(object_parts(active).exit, "right");
     if (status()->is(Status::inventory_action) || active.empty())
       set_state(*state, "default");
     else if (!exit)

@@ -10,8 +10,6 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface_names.hpp>
-#include <Tavlin/Utils/locales.hpp>
-#include <Tavlin/Utils/string.hpp>
 #include <Tavlin/Depth.hpp>
 #include <Tavlin/System/Interface_layout.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
@@ -45,24 +43,6 @@ std::uint64_t fnv1a_64(std::string_view text)
     hash *= 0x100000001b3ULL;
   }
   return hash;
-}
-
-// <id><ending>, in a buffer kept for its room: the parts of a label looked up
-// each time it is shown are named without allocating. Read at once: the
-// next call writes over it.
-const std::string& part_name(const std::string& id, std::string_view ending)
-{
-  static thread_local std::string name;
-  name.assign(id).append(ending);
-  return name;
-}
-
-// Whether any of the kept label's pictures is in the store.
-bool kept_shown(const Content& content, const Kept::Label& label)
-{
-  return content.request<Component::Group>(label.group->entity(), "group") == label.group
-         || content.request<Image>(label.back->entity(), "image") == label.back
-         || (label.text_image && content.request<Image>(label.text_image->entity(), "image") == label.text_image);
 }
 
 int margin(Label_type type)
@@ -123,7 +103,7 @@ Vector wriggle_direction(Button_orientation orientation)
 
 Labels::Labels(Content& content)
   : Store_access(content)
-  , m_kept(std::make_unique<Kept>())
+  , m_kept(std::make_unique<Kept>(content))
 {
 }
 
@@ -157,24 +137,21 @@ double Labels::now() const
   return m_content.value<Component::Simple<double>>(CLOCK_TIME);
 }
 
-void Labels::create(const std::string& id, std::string text, Label_type type, Collision_type collision,
+void Labels::create(const Label_names& label, const std::string& said, Label_type type, Collision_type collision,
                     double scale_factor)
 {
+  const std::string& id = label.id;
   const bool mouse = input_mode() == Input_mode::mouse;
   const double s = interface_scale() * scale_factor;
   const bool button = type == Label_type::BUTTON;
-  if (!text.empty())
-  {
-    const auto locale = m_content.get<Component::Simple<std::string>>(GAME_CURRENT_LOCALE);
-    text = capitalized(text, locale ? locale->value() : "");
-  }
+  const std::string& text = said.empty() ? said : m_kept->capital(said);
   const int m = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
-  const bool glyph = startswith(text, "Playstation_");
+  const bool glyph = text.starts_with("Playstation_");
 
   // The same label made before and gone since: its pictures are shown again.
-  const Kept::Label* kept = Kept::used_again(m_kept->labels, [&](const Kept::Label& label) {
-    return label.group->entity() == id && label.text == text && label.type == type && label.collision == collision
-           && label.scale == s && label.mouse == mouse && label.margin == m && !kept_shown(m_content, label);
+  const Kept::Label_pictures* kept = m_kept->used_again<Kept::Label_pictures>([&](const Kept::Label_pictures& made) {
+    return made.group->entity() == id && made.text == text && made.type == type && made.collision == collision
+           && made.scale == s && made.mouse == mouse && made.margin == m;
   });
   std::shared_ptr<Component::Group> group;
   std::shared_ptr<Image> text_image;
@@ -183,13 +160,10 @@ void Labels::create(const std::string& id, std::string text, Label_type type, Co
   {
     // A fade left running on them from when they were last shown would go
     // on with them now.
-    for (std::string_view ending : {"", "_back", "_label"})
-    {
-      const std::string& name = part_name(id, ending);
-      if (auto fade = m_content.request<Component::GUI_image_animation>(name, "animation"))
+    for (const std::string* name : {&label.id, &label.back, &label.text_growth})
+      if (auto fade = m_content.request<Component::GUI_image_animation>(*name, "animation"))
         if (fade->image() == kept->text_image || fade->image() == kept->back)
-          remove(name, "animation");
-    }
+          remove(*name, "animation");
     group = kept->group;
     group->clear();
     m_content.set(group);
@@ -218,8 +192,8 @@ void Labels::create(const std::string& id, std::string text, Label_type type, Co
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
   if (!back)
-    back = make_back(id, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
-                           collision, m, s);
+    back = make_back(label, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
+                     collision, m, s);
   else
     m_content.set(back);
   back->on() = true;
@@ -231,11 +205,10 @@ void Labels::create(const std::string& id, std::string text, Label_type type, Co
   back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
   if (!kept)
-    Kept::keep(m_kept->labels, Kept::most_labels, Kept::Label{text, type, collision, s, mouse, m, group, text_image, back},
-               [&](const Kept::Label& label) { return !kept_shown(m_content, label); });
+    m_kept->keep(Kept::Label_pictures{text, type, collision, s, mouse, m, group, text_image, back});
 }
 
-std::shared_ptr<Image> Labels::make_back(const std::string& id, std::string_view text, const Image* text_image,
+std::shared_ptr<Image> Labels::make_back(const Label_names& label, std::string_view text, const Image* text_image,
                                          Label_type type, Collision_type collision, int m, double s)
 {
   const bool mouse = input_mode() == Input_mode::mouse;
@@ -292,36 +265,35 @@ std::shared_ptr<Image> Labels::make_back(const std::string& id, std::string_view
     core = Third_party::SDL::composed(std::string(left != nullptr ? left : "") + " " + std::to_string(h) + " "
                                         + (right != nullptr ? right : ""),
                                       pieces);
-  return m_content.set<Image>(id + "_back", "image", core, button ? Depth::label : Depth::panel_detail, collision);
+  return m_content.set<Image>(label.back, "image", core, button ? Depth::label : Depth::panel_detail, collision);
 }
 
-void Labels::add_glyph(const std::string& button, const std::string& member)
+void Labels::add_glyph(const Label_names& button, const std::string& member)
 {
   // In the place of a letter: placed, scaled, faded and removed with it;
   // a click goes through it to the button's back, which chooses.
-  auto glyph = m_content.set<Image>(button, "image", member, Depth::button_text,
-                                    Collision_type::UNCLICKABLE, false);
+  auto glyph = m_content.set<Image>(button.id, "image", member, Depth::button_text, Collision_type::UNCLICKABLE, false);
   glyph->set_relative_origin(0.5, 0.5);
   glyph->set_scale(label_scale * interface_scale());
-  m_content.get<Component::Group>(button, "group")->add(glyph);
+  m_content.get<Component::Group>(button.id, "group")->add(glyph);
 }
 
-std::shared_ptr<Relative> Labels::update(const std::string& id, Label_type type, const Position_handle& anchor,
+std::shared_ptr<Relative> Labels::update(const Label_names& label, Label_type type, const Position_handle& anchor,
                                          double scale_factor)
 {
+  const std::string& id = label.id;
   const double k = interface_scale();
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
-  auto back = m_content.get<Image>(part_name(id, "_back"), "image");
+  auto back = m_content.get<Image>(label.back, "image");
   const double q = round(back->width() * s) * half_label_scale;
 
   // Placing again shows the end of any appearance at once.
-  for (std::string_view ending : {"", "_back"})
-    if (const std::string& entity = part_name(id, ending);
-        auto running = m_content.request<Component::GUI_animation>(entity, "animation"))
+  for (const std::string* entity : {&label.id, &label.back})
+    if (auto running = m_content.request<Component::GUI_animation>(*entity, "animation"))
     {
       running->finalize();
-      remove(entity, "animation");
+      remove(*entity, "animation");
     }
 
   if (text)
@@ -369,7 +341,7 @@ std::shared_ptr<Relative> Labels::update(const std::string& id, Label_type type,
     = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
   if (text || centred)
     hang(id, anchor, Vector(text_dx, 0));
-  return hang(part_name(id, "_back"), anchor, Vector(back_dx, 0));
+  return hang(label.back, anchor, Vector(back_dx, 0));
 }
 
 std::shared_ptr<Component::Functional_position>
@@ -409,13 +381,9 @@ Labels::wriggly_position(const std::string& id, const std::string& component, co
   // function, unpinned. What still hangs on it (a fading copy) reads the
   // same points from it.
   const Kept::Wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
-  auto stored = [&](const Kept::Wriggle& kept) {
-    return m_content.request<Component::Position>(kept.position->entity(), kept.position->component()) == kept.position;
-  };
   std::shared_ptr<Component::Functional_position> position;
-  if (auto* same = Kept::used_again(m_kept->wriggles, [&](const Kept::Wriggle& kept) {
-        return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted)
-               && !stored(kept);
+  if (auto* same = m_kept->used_again<Kept::Wriggle>([&](const Kept::Wriggle& kept) {
+        return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted);
       }))
   {
     position = same->position;
@@ -426,8 +394,7 @@ Labels::wriggly_position(const std::string& id, const std::string& component, co
     position = std::make_shared<Component::Functional_position>(id, component, function, id, true);
     Kept::Wriggle made = wanted;
     made.position = position;
-    Kept::keep(m_kept->wriggles, Kept::most_wriggles, std::move(made),
-               [&](const Kept::Wriggle& kept) { return !stored(kept); });
+    m_kept->keep(std::move(made));
   }
   m_content.set(position);
   return position;
@@ -435,18 +402,17 @@ Labels::wriggly_position(const std::string& id, const std::string& component, co
 
 std::shared_ptr<Relative> Labels::hang(const std::string& entity, const Position_handle& anchor, const Vector& offset)
 {
-  let_go_of_ended_fades();
-  auto free = [](const std::shared_ptr<Relative>& kept) { return kept.use_count() == 1; };
+  m_kept->let_go_of_ended();
   std::shared_ptr<Relative> part;
-  if (auto* same = Kept::used_again(m_kept->hangs, [&](const auto& kept) { return free(kept) && kept->entity() == entity; }))
+  if (auto* same = m_kept->used_again<Kept::Hang>([&](const Kept::Hang& kept) { return kept.position->entity() == entity; }))
   {
-    part = *same;
+    part = same->position;
     part->hang_on(anchor, offset, 1.0);
   }
   else
   {
     part = std::make_shared<Relative>(entity, "position", anchor, offset, 1.0);
-    Kept::keep(m_kept->hangs, Kept::most_hangs, part, free);
+    m_kept->keep(Kept::Hang{part});
   }
   m_content.set(part);
   return part;
@@ -458,32 +424,18 @@ void Labels::highlight(const std::string& id, std::uint8_t highlight)
     image->set_highlight(highlight);
 }
 
-void Labels::let_go_of_ended_fades()
-{
-  for (const auto& fade : m_kept->fades)
-    if (fade.use_count() == 1 && fade->image())
-      fade->let_go();
-  // A copy that has faded out no longer follows the part it copied.
-  for (const Kept::Fading_copy& copy : m_kept->copies)
-    if (copy.image->core() && m_content.request<Image>(copy.image->entity(), "image") != copy.image)
-    {
-      copy.image->let_go_of_picture();
-      copy.place->set(nullptr);
-    }
-}
-
 std::shared_ptr<Component::GUI_image_animation>
 Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale, double to_scale,
                    std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
 {
-  let_go_of_ended_fades();
-  // The store holds the running fades; one that only this list holds has
-  // ended.
-  auto ended = [](const std::shared_ptr<Component::GUI_image_animation>& kept) { return kept.use_count() == 1; };
+  m_kept->let_go_of_ended();
+  // The store holds the running fades: a free one has ended.
   std::shared_ptr<Component::GUI_image_animation> fade;
-  if (auto* same = Kept::used_again(m_kept->fades, [&](const auto& kept) { return ended(kept) && kept->entity() == image->entity(); }))
+  if (auto* same = m_kept->used_again<Kept::Fade>([&](const Kept::Fade& kept) {
+        return kept.fade->entity() == image->entity();
+      }))
   {
-    fade = *same;
+    fade = same->fade;
     fade->restart(image, start, end, from_scale, to_scale, from_alpha, to_alpha, remove_after);
   }
   else
@@ -491,22 +443,18 @@ Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end
     fade = std::make_shared<Component::GUI_image_animation>(image->entity(), "animation", start, end, image,
                                                             from_scale, to_scale, from_alpha, to_alpha,
                                                             remove_after);
-    Kept::keep(m_kept->fades, Kept::most_fades, fade, ended);
+    m_kept->keep(Kept::Fade{fade});
   }
   m_content.set(fade);
   return fade;
 }
 
-std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_handle& position)
+std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_handle& position,
+                                           const std::string& name)
 {
-  static thread_local std::string name;
-  name.assign(image.entity()).append("_old");
   // The store holds the copies fading now.
-  auto ended = [&](const Kept::Fading_copy& kept) {
-    return m_content.request<Image>(kept.image->entity(), "image") != kept.image;
-  };
-  Kept::Fading_copy copy;
-  if (auto* same = Kept::used_again(m_kept->copies, [&](const Kept::Fading_copy& kept) { return kept.image->entity() == name && ended(kept); }))
+  Kept::Copy copy;
+  if (auto* same = m_kept->used_again<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
   {
     same->image->look_like(image);
     same->place->set(position);
@@ -514,9 +462,9 @@ std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_ha
   }
   else
   {
-    copy = Kept::Fading_copy{std::make_shared<Image>(name, "image", image),
-                       std::make_shared<Component::Variable>(name, "position", position)};
-    Kept::keep(m_kept->copies, Kept::most_copies, copy, ended);
+    copy = Kept::Copy{std::make_shared<Image>(name, "image", image),
+                      std::make_shared<Component::Variable>(name, "position", position)};
+    m_kept->keep(copy);
   }
   // Only a picture: a click goes through it to what is shown now.
   copy.image->set_collision(Collision_type::UNCLICKABLE);
@@ -525,12 +473,12 @@ std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_ha
   return copy.image;
 }
 
-void Labels::erase(const std::string& id, bool fade)
+void Labels::erase(const Label_names& label, bool fade)
 {
-  auto group = m_content.request<Component::Group>(id, "group");
+  auto group = m_content.request<Component::Group>(label.id, "group");
   if (!group)
     return;
-  remove(id, "global_position", true);
+  remove(label.id, "global_position", true);
   const double t = fade ? now() : 0;
   group->apply([&](const std::shared_ptr<Image>& image) {
     const std::string& e = image->entity();
@@ -540,16 +488,17 @@ void Labels::erase(const std::string& id, bool fade)
       return;
     }
     // A copy fades out on the same anchor; the animation system removes it.
-    const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"));
-    m_fading.push_back(copy);
+    const std::string& name = e == label.back ? label.back_copy : e == label.star ? label.star_copy : label.id_copy;
+    const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"), name);
+    m_fading.push_back({copy, &label});
     remove(e, "position");
     remove(e, "image");
     fade_image(copy, t, t + motion_seconds, copy->scale(), copy->scale(), copy->alpha(), 0, true);
   });
-  remove(id, "group");
+  remove(label.id, "group");
 }
 
-void Labels::animate(const std::string& id, Animation_style style, bool button, const Point& point)
+void Labels::animate(const Label_names& label, Animation_style style, bool button, const Point& point)
 {
   using Image_animation = Component::GUI_image_animation;
   using Position_animation = Component::GUI_position_animation;
@@ -558,7 +507,7 @@ void Labels::animate(const std::string& id, Animation_style style, bool button, 
   const double t = now();
   const double t1 = t + motion_seconds;
   const double k = interface_scale();
-  auto back = m_content.get<Image>(part_name(id, "_back"), "image");
+  auto back = m_content.get<Image>(label.back, "image");
 
   if (button)
   {
@@ -566,33 +515,39 @@ void Labels::animate(const std::string& id, Animation_style style, bool button, 
       return;
     // The button glides out from near the centre while it grows.
     const std::uint8_t a = back->alpha();
-    auto anchor = m_content.get<Component::Position>(id, "global_position");
-    m_content.set<Position_animation>(id, "animation", t, t1, anchor, point, false);
-    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, label_scale * k, a, a,
-                                   false);
-    if (auto text = m_content.request<Image>(id, "image"))
-      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, label_scale * k, 0,
-                                     a, false);
+    auto anchor = m_content.get<Component::Position>(label.id, "global_position");
+    m_content.set<Position_animation>(label.id, "animation", t, t1, anchor, point, false);
+    m_content.set<Image_animation>(label.back, "animation", t, t1, back, 0.177 * k, label_scale * k, a, a, false);
+    if (auto text = m_content.request<Image>(label.id, "image"))
+      m_content.set<Image_animation>(label.text_growth, "animation", t, t1, text, 0.177 * k, label_scale * k, 0, a,
+                                     false);
     return;
   }
 
-  auto text = m_content.get<Image>(id, "image");
-  if (style != Animation_style::ZOOM)
+  auto text = m_content.get<Image>(label.id, "image");
+  if (style == Animation_style::ZOOM)
+    return zoom(label, Label_type::PLAIN);
+  const double b = back->scale();
+  fade_image(back, t, t1, b, b, 0, back->alpha(), false);
+  if (style == Animation_style::POP)
   {
-    const double b = back->scale();
-    fade_image(back, t, t1, b, b, 0, back->alpha(), false);
-    if (style == Animation_style::POP)
-    {
-      fade_image(text, t, t1, 0.05, b, 0, 255, false);
-      return;
-    }
-    const std::uint8_t a = text->alpha();
-    fade_image(text, t, t1, b, b, 0, a, false);
-    if (auto star = m_content.request<Image>(part_name(id, "_star"), "image"))
-      fade_image(star, t, t1, star->scale(), star->scale(), 0, a, false);
+    fade_image(text, t, t1, 0.05, b, 0, 255, false);
     return;
   }
+  const std::uint8_t a = text->alpha();
+  fade_image(text, t, t1, b, b, 0, a, false);
+  if (auto star = m_content.request<Image>(label.star, "image"))
+    fade_image(star, t, t1, star->scale(), star->scale(), 0, a, false);
+}
 
+void Labels::zoom(const Label_names& label, Label_type type)
+{
+  using Position_animation = Component::GUI_position_animation;
+  const double t = now();
+  const double t1 = t + motion_seconds;
+  const double k = interface_scale();
+  auto back = m_content.get<Image>(label.back, "image");
+  auto text = m_content.get<Image>(label.id, "image");
   // Zoom from the other look into the one the label was just placed with.
   constexpr double inactive = label_scale * inactive_label_factor;
   const bool activating = text->scale() == label_scale * k;
@@ -603,70 +558,52 @@ void Labels::animate(const std::string& id, Animation_style style, bool button, 
 
   // An exit label keeps the end on its anchor in place while it grows or
   // shrinks: its parts start shifted and glide back as the scale changes.
-  const auto object = selector_action_id(id);
-  if (!object || !id.ends_with("_label"))
+  if (type != Label_type::GOTO_LEFT && type != Label_type::GOTO_RIGHT)
     return;
-  auto goto_right = m_content.request<Component::Boolean>(*object + "_goto", "right");
-  if (!goto_right)
-    return;
-  const double g = goto_right->value() ? 1 : -1;
+  const double g = type == Label_type::GOTO_RIGHT ? 1 : -1;
   const double hb = g * back->width() / 2;
   const double ht = g * text->width() / 2;
-  auto back_position = m_content.get<Relative>(id + "_back", "position");
+  auto back_position = m_content.get<Relative>(label.back, "position");
   const Point p = back_position->value();
   back_position->set(p + Vector(hb * (to - from), 0));
-  m_content.set<Position_animation>(id + "_back_pos", "animation", t, t1, back_position, p, false);
+  m_content.set<Position_animation>(label.back_glide, "animation", t, t1, back_position, p, false);
 
-  auto text_position = m_content.get<Component::Position>(id, "position");
+  auto text_position = m_content.get<Component::Position>(label.id, "position");
   const Point p2 = text_position->value();
   auto o = [&](double x) { return 2 * hb * x - 20 * x - round(ht * x); };
   text_position->set(p2 + Vector(o(to) - o(from), 0));
-  m_content.set<Position_animation>(id + "_pos", "animation", t, t1, text_position, p2, false);
+  m_content.set<Position_animation>(label.text_glide, "animation", t, t1, text_position, p2, false);
 }
 
 void Labels::cut_fades_under_texts(Layout_pass& pass, const View& view)
 {
   if (m_fading.empty())
     return;
-  // The label a copy belongs to: <label>_old, <label>_back_old, <label>_star_old.
-  auto label_of = [](std::string_view copy) {
-    copy.remove_suffix(std::string_view("_old").size());
-    for (std::string_view piece : {"_back", "_star"})
-      if (copy.ends_with(piece))
-        copy.remove_suffix(piece.size());
-    return copy;
-  };
-  std::vector<std::string_view>& cut = m_cut;
+  std::vector<const Label_names*>& cut = m_cut;
   cut.clear();
-  std::erase_if(m_fading, [&](const std::shared_ptr<Image>& copy) {
-    const std::string& entity = copy->entity();
+  std::erase_if(m_fading, [&](const Fading& fading) {
+    const std::string& entity = fading.copy->entity();
     auto image = m_content.request<Image>(entity, "image");
     auto at = m_content.request<Component::Position>(entity, "position");
-    if (image != copy || !at)
+    if (image != fading.copy || !at)
       return true;
     if (!pass.clear_of_texts(drawn_box(*image, *at, view)))
-      cut.emplace_back(label_of(entity));
+      cut.push_back(fading.label);
     return false;
   });
   if (cut.empty())
     return;
-  // Held until all are looked at: the names cut views are theirs.
-  std::vector<std::shared_ptr<Image>>& going = m_going;
-  std::erase_if(m_fading, [&](const std::shared_ptr<Image>& copy) {
-    if (std::find(cut.begin(), cut.end(), label_of(copy->entity())) == cut.end())
+  // All the label's copies go together: an exit's name never fades on
+  // without its arrow.
+  std::erase_if(m_fading, [&](const Fading& fading) {
+    if (std::find(cut.begin(), cut.end(), fading.label) == cut.end())
       return false;
-    going.push_back(copy);
-    return true;
-  });
-  cut.clear();
-  for (const std::shared_ptr<Image>& copy : going)
-  {
-    const std::string& entity = copy->entity();
+    const std::string& entity = fading.copy->entity();
     remove(entity, "animation", true);
     remove(entity, "position", true);
     remove(entity, "image", true);
-  }
-  going.clear();
+    return true;
+  });
 }
 
 } // namespace Tavlin::System

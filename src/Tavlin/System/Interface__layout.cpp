@@ -8,6 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Content.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
 #include <array>
@@ -27,7 +28,6 @@ using K = Keep_off;
 
 std::optional<Box> object_box(const Content& content, const View& view, const std::string& id, bool in_bag)
 {
-  static thread_local std::string part;
   if (auto image = content.request<Image>(id, "image"))
     if (auto position = content.request<Component::Position>(id, "position"))
     {
@@ -39,11 +39,11 @@ std::optional<Box> object_box(const Content& content, const View& view, const st
       return drawn_box(*image, Point(p.x(), p.y() - origin_y + Inventory_bar::open_y(s)), image->scale());
     }
   std::optional<Box> box;
-  for (const char* piece : {"_body", "_head"})
+  const Character_parts& character = character_parts(id);
+  for (const std::string* part : {&character.body, &character.head})
   {
-    part.assign(id).append(piece);
-    auto image = content.request<Image>(part, "image");
-    auto position = content.request<Component::Position>(part, "position");
+    auto image = content.request<Image>(*part, "image");
+    auto position = content.request<Component::Position>(*part, "position");
     if (!image || !position)
       continue;
     const Box drawn = drawn_box(*image, *position, view);
@@ -87,18 +87,16 @@ void Layout_pass::begin(const Content& content, const View& view, double scale, 
     if (box.ymax > box.ymin)
       of(kind).push_back(box);
   };
-  static thread_local std::string part;
   for (const auto& [id, group] : content.handle_map("group"))
   {
-    part.assign(id.entity()).append("_body");
-    auto body = content.request<Image>(part, "image");
-    auto body_at = content.request<Component::Position>(part, "position");
+    const Character_parts& character = character_parts(id.entity());
+    auto body = content.request<Image>(character.body, "image");
+    auto body_at = content.request<Component::Position>(character.body, "position");
     if (!body || !body->on() || !body_at)
       continue;
     in_sight(K::bodies, drawn_box(*body, *body_at, view));
-    part.assign(id.entity()).append("_head");
-    auto head = content.request<Image>(part, "image");
-    auto head_at = content.request<Component::Position>(part, "position");
+    auto head = content.request<Image>(character.head, "image");
+    auto head_at = content.request<Component::Position>(character.head, "position");
     if (head && head_at)
       in_sight(K::faces, drawn_box(*head, *head_at, view));
   }

@@ -137,20 +137,21 @@ void Notices::update(bool relaid)
   for (const auto& [id, notification] : components("notification"))
   {
     const std::string& e = notification->entity();
+    const Label_names& notice = label_names(e);
     if (receive(e, "end_notification") || new_room)
     {
-      labels().erase(e, !new_room);
+      labels().erase(notice, !new_room);
       ended.push_back(notification);
     }
     else if (!m_content.request<Image>(e, "image"))
-      build(e, receive(e, "is_achievement"), true);
+      build(notice, receive(e, "is_achievement"), true);
     else if (relaid || m_content.value<Component::Simple<double>>(e, "room") != space)
     {
       // The logic has given it the new language's words, or its room has
       // changed: a menu's panel shown or gone, another interface size.
-      const bool achievement = bool(m_content.request<Image>(e + "_star", "image"));
-      labels().erase(e, false);
-      build(e, achievement, false);
+      const bool achievement = bool(m_content.request<Image>(notice.star, "image"));
+      labels().erase(notice, false);
+      build(notice, achievement, false);
     }
   }
   for (const auto& notification : ended)
@@ -185,8 +186,9 @@ double Notices::widest_beside_panel() const
   return beside >= line_limit() / 4 ? std::min(widest_notification, beside) : widest_notification;
 }
 
-void Notices::build(const std::string& e, bool achievement, bool appear)
+void Notices::build(const Label_names& notice, bool achievement, bool appear)
 {
+  const std::string& e = notice.id;
   const double s = interface_scale();
   const double k = label_scale * s;
   const Look& look = achievement ? achievement_look : plain_look;
@@ -200,7 +202,7 @@ void Notices::build(const std::string& e, bool achievement, bool appear)
   std::shared_ptr<Image> star;
   if (achievement)
   {
-    star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
+    star = m_content.set<Image>(notice.star, "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
     settle(*star, text_alpha, k, Depth::front);
@@ -235,7 +237,7 @@ void Notices::build(const std::string& e, bool achievement, bool appear)
                                              right_cap->core()})
                 : Third_party::SDL::compose_box(left_cap->core(), right_cap->core(), w, label_back_height + extra,
                                                 look.r, look.g, look.b);
-  auto back = m_content.set<Image>(e + "_back", "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
+  auto back = m_content.set<Image>(notice.back, "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
   settle(*back, look.back_alpha, k, Depth::over_cursor);
   back->on() = true;
@@ -252,19 +254,19 @@ void Notices::build(const std::string& e, bool achievement, bool appear)
 
   // The layout stacks the backs, before the frame is drawn; the text and
   // the star hang on them. Made anew, it stays where it stood till then.
-  const auto stood = m_content.request<Component::Position>(e + "_back", "position");
-  auto corner = m_content.set<Absolute>(e + "_back", "position", stood ? stood->value() : Point(0, 0), true);
+  const auto stood = m_content.request<Component::Position>(notice.back, "position");
+  auto corner = m_content.set<Absolute>(notice.back, "position", stood ? stood->value() : Point(0, 0), true);
   const double middle = back->height() * scale / 2;
   if (star)
   {
     const double star_x = scale * (star->width() + 40) / 2;
-    m_content.set<Relative>(e + "_star", "position", corner, Vector(star_x, middle), 1.0);
+    m_content.set<Relative>(notice.star, "position", corner, Vector(star_x, middle), 1.0);
     m_content.set<Relative>(e, "position", corner, Vector(star_x + scale * (wt + 120) / 2, middle), 1.0);
   }
   else
     m_content.set<Relative>(e, "position", corner, Vector(back->width() * scale / 2, middle), 1.0);
   if (appear)
-    labels().animate(e, Interface_types::Animation_style::FADE, false, Point(0, 0));
+    labels().animate(notice, Interface_types::Animation_style::FADE, false, Point(0, 0));
 }
 
 void Notices::place(Layout_pass& pass)
@@ -272,12 +274,11 @@ void Notices::place(Layout_pass& pass)
   const bool cutscene = status()->is(Status::cutscene);
   // In the order of their numbers.
   m_shown.clear();
-  static thread_local std::string back_name;
   for (const auto& [id, notification] : components("notification"))
   {
-    back_name.assign(notification->entity()).append("_back");
-    auto back = m_content.request<Image>(back_name, "image");
-    auto at = m_content.request<Absolute>(back_name, "position");
+    const Label_names& notice = label_names(notification->entity());
+    auto back = m_content.request<Image>(notice.back, "image");
+    auto at = m_content.request<Absolute>(notice.back, "position");
     auto group = m_content.request<Component::Group>(notification->entity(), "group");
     if (back && at && group)
       m_shown.push_back({notification_number(notification->entity()), back.get(), at.get(), group.get()});

@@ -10,6 +10,7 @@
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/System/Interface_bag.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Utils/string.hpp>
 
 #include <algorithm>
@@ -33,9 +34,9 @@ constexpr std::size_t most_kept_places = 64;
 void Object_names::remove_object_label(const std::string& object)
 {
   labels().highlight(object, 0);
-  const std::string id = object + "_label";
-  labels().erase(id, true);
-  std::erase_if(m_labels, [&](const Label& label) { return label.id == id; });
+  const Object_parts& parts = object_parts(object);
+  labels().erase(parts.label, true);
+  std::erase_if(m_labels, [&](const Label& label) { return label.parts == &parts; });
 }
 
 void Object_names::update(bool)
@@ -111,14 +112,12 @@ void Object_names::update(bool)
     }
     else if (gamepad && o == old && o != stored)
     {
-      update_label_position(o, inactive_label_factor);
-      labels().animate(o + "_label", Animation_style::ZOOM, false, Point(0, 0));
+      zoom(o, inactive_label_factor);
       labels().highlight(o, dimmed);
     }
     else if (gamepad && o == stored && o != old)
     {
-      update_label_position(o, 1.0);
-      labels().animate(o + "_label", Animation_style::ZOOM, false, Point(0, 0));
+      zoom(o, 1.0);
       labels().highlight(o, lit);
     }
   }
@@ -155,26 +154,25 @@ void Object_names::update_single_active_object()
   // A label gone meanwhile (removed while an object was used on something)
   // is built again.
   if (status()->is(Status::idle) && input_mode() == Input_mode::mouse
-      && !m_content.request<Image>(m_active_object + "_label_back", "image"))
+      && !m_content.request<Image>(object_parts(m_active_object).label.back, "image"))
   {
     create_object_label(m_active_object);
     labels().highlight(m_active_object, lit);
   }
 }
 
-std::shared_ptr<Component::Absolute_position> Object_names::keep_placed(const std::string& id, Home home,
-                                                                        const std::string& object,
+std::shared_ptr<Component::Absolute_position> Object_names::keep_placed(const Object_parts& parts, Home home,
                                                                         const Position_handle& room)
 {
   // Made again (on the pointer's other side, at another size), a label
   // takes its turn after those made since: its old place goes.
   auto& labels = m_labels;
   Label label;
-  label.id = id;
+  label.parts = &parts;
   label.home = home;
   label.room = room;
-  label.object = object;
-  const auto old = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.id == id; });
+  const std::string& object = parts.object;
+  const auto old = std::find_if(labels.begin(), labels.end(), [&](const Label& l) { return l.parts == &parts; });
   if (old != labels.end())
   {
     label.placed = old->placed;
@@ -187,7 +185,7 @@ std::shared_ptr<Component::Absolute_position> Object_names::keep_placed(const st
     label.object_position = m_content.request<Component::Position>(object, "position");
   }
   if (!label.placed)
-    label.placed = place_of(id);
+    label.placed = place_of(parts.label.id);
   // Until the layout's next pass, at home.
   label.placed->set(home_of(label) + (label.move.is_invalid() ? Vector(0, 0) : label.move));
   labels.push_back(std::move(label));
@@ -214,71 +212,82 @@ std::shared_ptr<Component::Absolute_position> Object_names::place_of(const std::
 
 void Object_names::create_object_label(const std::string& o)
 {
-  const std::string id = o + "_label";
-  const std::string text = locale(m_content.value<Text>(o, "name"));
-  auto exit = m_content.request<Component::Boolean>(o + "_goto", "right");
-  auto exit_type = [&](Label_type otherwise) {
-    return exit ? (exit->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT) : otherwise;
-  };
+  const Object_parts& parts = object_parts(o);
+  const Label_names& label = parts.label;
+  const std::string& text = locale(m_content.value<Text>(o, "name"));
+  // A bag item's name is plain; an exit's name keeps its arrow's side.
+  const Label_type type
+    = status()->is(Status::in_inventory, Status::object) ? Label_type::PLAIN : label_type(parts);
 
   if (status()->is(Status::in_inventory, Status::object))
   {
-    labels().create(id, text, Label_type::PLAIN, Collision_type::UNCLICKABLE, 1.0);
-    hang(id, Label_type::PLAIN, keep_placed(id, Home::bag_item, o), 1.0);
+    labels().create(label, text, type, Collision_type::UNCLICKABLE, 1.0);
+    hang(label, type, keep_placed(parts, Home::bag_item), 1.0);
   }
   else if (input_mode() == Input_mode::mouse)
   {
     // By the pointer, on whichever side the layout finds room: a name is
-    // one pill, the same on either side; an exit keeps its arrow's side.
-    const Label_type type = exit_type(Label_type::PLAIN);
-    labels().create(id, text, type, Collision_type::UNCLICKABLE, 1.0);
-    hang(id, type, keep_placed(id, Home::pointer, o), 1.0);
+    // one pill, the same on either side.
+    labels().create(label, text, type, Collision_type::UNCLICKABLE, 1.0);
+    hang(label, type, keep_placed(parts, Home::pointer), 1.0);
   }
   else
   {
-    const Label_type type = exit_type(Label_type::PLAIN);
     const bool touch = input_mode() == Input_mode::touchscreen;
     const bool active = touch || o == m_active_object;
     const double factor = active ? 1.0 : inactive_label_factor;
-    labels().create(id, text, type, touch ? Collision_type::BOX : Collision_type::UNCLICKABLE, factor);
+    labels().create(label, text, type, touch ? Collision_type::BOX : Collision_type::UNCLICKABLE, factor);
     if (!active)
-      if (auto image = m_content.request<Image>(id, "image"))
+      if (auto image = m_content.request<Image>(label.id, "image"))
         image->set_alpha(dimmed);
-    auto base = keep_placed(id, Home::room, o, m_content.get<Component::Position>(o, "label"));
-    auto anchor = labels().wriggly_position(id, "global_position", base, Vector(0, 0),
+    auto base = keep_placed(parts, Home::room, m_content.get<Component::Position>(o, "label"));
+    const bool exit = type != Label_type::PLAIN;
+    auto anchor = labels().wriggly_position(label.id, "global_position", base, Vector(0, 0),
                                             exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR,
                                             true, true);
-    hang(id, type, anchor, factor);
+    hang(label, type, anchor, factor);
   }
-  labels().animate(id, Animation_style::FADE, false, Point(0, 0));
+  labels().animate(label, Animation_style::FADE, false, Point(0, 0));
 }
 
 void Object_names::update_label_position(const std::string& object, double scale_factor)
 {
   if (status()->is(Status::object, Status::in_inventory))
     return;
-  const std::string id = object + "_label";
-  Label_type type = Label_type::PLAIN;
-  if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
-    type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
+  const Object_parts& parts = object_parts(object);
+  const Label_type type = label_type(parts);
   // The label stays where the object's label point was when it was made.
   auto room = std::make_shared<Component::Absolute_position>(
     object, "label", m_content.get<Component::Position>(object, "label")->value(), false);
   const bool exit = type != Label_type::PLAIN;
   auto anchor = labels().wriggly_position(
-    id, "global_position", keep_placed(id, Home::room, object, room), Vector(0, 0),
+    parts.label.id, "global_position", keep_placed(parts, Home::room, room), Vector(0, 0),
     exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
-  hang(id, type, anchor, scale_factor);
+  hang(parts.label, type, anchor, scale_factor);
 }
 
-void Object_names::hang(const std::string& id, Label_type type, const Position_handle& anchor, double scale_factor)
+void Object_names::zoom(const std::string& object, double scale_factor)
 {
-  auto back_place = labels().update(id, type, anchor, scale_factor);
+  update_label_position(object, scale_factor);
+  const Object_parts& parts = object_parts(object);
+  labels().zoom(parts.label, label_type(parts));
+}
+
+Object_names::Label_type Object_names::label_type(const Object_parts& parts) const
+{
+  if (auto right = m_content.request<Component::Boolean>(parts.exit, "right"))
+    return right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
+  return Label_type::PLAIN;
+}
+
+void Object_names::hang(const Label_names& names, Label_type type, const Position_handle& anchor, double scale_factor)
+{
+  auto back_place = labels().update(names, type, anchor, scale_factor);
   // A label the layout places is measured by its back as now hung.
   for (Label& label : m_labels)
-    if (label.id == id)
+    if (&label.parts->label == &names)
     {
-      label.group = m_content.request<Component::Group>(id, "group");
+      label.group = m_content.request<Component::Group>(names.id, "group");
       label.hidden = false;
       label.back = m_content.get<Image>(back_place->entity(), "image");
       label.back_place = back_place;
@@ -371,8 +380,8 @@ void Object_names::place(Layout_pass& pass)
   const bool pad = input_mode() == Input_mode::gamepad;
   const bool mouse = input_mode() == Input_mode::mouse;
   auto chosen = [&](const Label& label) {
-    return (pad && label.object == m_active_object && label.home != Home::bag_item)
-           || (mouse && label.object == m_active_object && label.home == Home::pointer);
+    return (pad && label.parts->object == m_active_object && label.home != Home::bag_item)
+           || (mouse && label.parts->object == m_active_object && label.home == Home::pointer);
   };
   for (int round = 0; round < 3; ++round)
     for (Label& label : m_labels)
@@ -381,7 +390,7 @@ void Object_names::place(Layout_pass& pass)
         continue;
       const std::span<const Box> box(&label.home_box, 1);
       Ways ways{.up = true, .down = label.home != Home::bag_item};
-      if (const auto object = object_box(m_content, frame_view, label.object, label.home == Home::bag_item))
+      if (const auto object = object_box(m_content, frame_view, label.parts->object, label.home == Home::bag_item))
         ways.reach = meeting(label.home_box, widened(*object, label_height * s));
       Vector move = pass.rule().inward(box);
       const bool in_bag = label.home == Home::bag_item;
@@ -397,7 +406,7 @@ void Object_names::place(Layout_pass& pass)
       const std::size_t tiers = in_bag ? 1 : 2;
       // The name the pointer rests on is the player's focus: where the
       // search finds no place for it, every place within reach is tried.
-      const bool focus = mouse && label.object == m_active_object && !in_bag;
+      const bool focus = mouse && label.parts->object == m_active_object && !in_bag;
       if (focus && !on_arrow && !(ways.reaches(move) && pass.clear(box, move, tiers)))
         if (const auto free = pass.free_place(label.home_box, tiers, ways.reach))
           move = *free;
@@ -413,7 +422,7 @@ void Object_names::place(Layout_pass& pass)
       if (in_bag && hidden && !label.in_caption)
         label.in_caption = true;
       if (label.in_caption || (focus && hidden))
-        unplaced = &label.object;
+        unplaced = &label.parts->object;
       if (hidden != label.hidden)
       {
         label.hidden = hidden;

@@ -8,7 +8,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
-#include <Tavlin/Utils/string.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 namespace Tavlin::System
 {
@@ -19,6 +19,21 @@ using Image = Component::Image;
 using Absolute = Component::Absolute_position;
 using Relative = Component::Relative_position;
 using Label_type = Interface_types::Label_type;
+
+// The hint's three labels, left to right: the pad's left shoulder button,
+// the words, its right shoulder button.
+const Label_names& hint_left()
+{
+  return label_names("Gamepad_switcher_left");
+}
+const Label_names& hint_words()
+{
+  return label_names("Gamepad_switcher_label");
+}
+const Label_names& hint_right()
+{
+  return label_names("Gamepad_switcher_right");
+}
 } // namespace
 
 Point switcher_home(double scale)
@@ -38,10 +53,10 @@ void Switcher_hint::init()
     = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->width(); };
   auto height
     = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->height(); };
-  auto place = [&](const std::string& id, const std::string& text, Label_type type, auto point) {
-    labels().create(id, text, type, Collision_type::UNCLICKABLE, 1.0);
-    auto anchor = m_content.set<Relative>(id, "global_position", switcher, Vector(0, 0), 1.0);
-    labels().update(id, type, anchor, 1.0);
+  auto place = [&](const Label_names& label, const std::string& text, Label_type type, auto point) {
+    labels().create(label, text, type, Collision_type::UNCLICKABLE, 1.0);
+    auto anchor = m_content.set<Relative>(label.id, "global_position", switcher, Vector(0, 0), 1.0);
+    labels().update(label, type, anchor, 1.0);
     // Given as a point, kept as an offset: the label follows the wriggle.
     anchor->set(point());
   };
@@ -49,28 +64,25 @@ void Switcher_hint::init()
     return m_content.get<Component::Position>(entity, component)->value();
   };
 
-  place("Gamepad_switcher_left", "L", Label_type::BUTTON, [&] {
+  place(hint_left(), "L", Label_type::BUTTON, [&] {
     const Point S = switcher->value();
-    return Point(S.x() + width("Gamepad_switcher_left_back") * s * half_label_scale,
-                 S.y() - height("Gamepad_switcher_left_back") * s * half_label_scale);
+    return Point(S.x() + width(hint_left().back) * s * half_label_scale,
+                 S.y() - height(hint_left().back) * s * half_label_scale);
   });
-  place("Gamepad_switcher_label", locale_get("Switch_target", "text"), Label_type::OPEN, [&] {
-    return Point(anchor_of("Gamepad_switcher_left_back", "position").x()
-                   + width("Gamepad_switcher_label_back") * s * half_label_scale,
-                 anchor_of("Gamepad_switcher_left", "global_position").y());
+  place(hint_words(), locale_get("Switch_target", "text"), Label_type::OPEN, [&] {
+    return Point(anchor_of(hint_left().back, "position").x() + width(hint_words().back) * s * half_label_scale,
+                 anchor_of(hint_left().id, "global_position").y());
   });
   // Spaced by the caption's back, not by its own.
-  place("Gamepad_switcher_right", "R", Label_type::BUTTON, [&] {
-    return Point(anchor_of("Gamepad_switcher_label", "global_position").x()
-                   + width("Gamepad_switcher_label_back") * s * half_label_scale,
-                 anchor_of("Gamepad_switcher_left", "global_position").y());
+  place(hint_right(), "R", Label_type::BUTTON, [&] {
+    return Point(anchor_of(hint_words().id, "global_position").x() + width(hint_words().back) * s * half_label_scale,
+                 anchor_of(hint_left().id, "global_position").y());
   });
 
   // One group, so that the hint fades in and out as one; it starts unseen.
   auto hint = m_content.set<Component::Group>("Gamepad_switcher", "group");
-  for (const char* id :
-       {"Gamepad_switcher_left", "Gamepad_switcher_label", "Gamepad_switcher_right"})
-    hint->add(m_content.get<Component::Group>(id, "group"));
+  for (const Label_names* label : {&hint_left(), &hint_words(), &hint_right()})
+    hint->add(m_content.get<Component::Group>(label->id, "group"));
   hint->apply([](const std::shared_ptr<Image>& image) { image->set_alpha(0); });
 }
 
@@ -92,9 +104,9 @@ void Switcher_hint::update(bool)
   const bool idle = in_launch_minute()
                     || now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) >= pad_hint_idle_seconds;
 
-  auto hint = m_content.get<Image>("Gamepad_switcher_left", "image");
+  auto hint = m_content.get<Image>(hint_left().id, "image");
   // A fade under way runs to its end: nothing to ask of it in its frames.
-  const bool fading = bool(m_content.request<Component::GUI_image_animation>("Gamepad_switcher_left", "animation"));
+  const bool fading = bool(m_content.request<Component::GUI_image_animation>(hint_left().id, "animation"));
   if (idle && wanted)
   {
     if (hint->alpha() == 255)
@@ -112,13 +124,13 @@ void Switcher_hint::update(bool)
 void Switcher_hint::fade(bool in)
 {
   // A running fade is never reversed halfway.
-  if (m_content.request<Component::GUI_image_animation>("Gamepad_switcher_left", "animation"))
+  if (m_content.request<Component::GUI_image_animation>(hint_left().id, "animation"))
     return;
   const double t = now();
   auto group = m_content.get<Component::Group>("Gamepad_switcher", "group");
   group->apply([&](const std::shared_ptr<Image>& image) {
-    const std::string& e = image->entity();
-    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? label_back_alpha : 255;
+    // The words' back is see-through, the buttons' are not.
+    const std::uint8_t full = image->entity() == hint_words().back ? label_back_alpha : button_back_alpha;
     image->on() = true;
     labels().fade_image(image, t, t + motion_seconds, image->scale(), image->scale(), in ? 0 : full, in ? full : 0,
                         false);
@@ -127,7 +139,7 @@ void Switcher_hint::fade(bool in)
 
 void Switcher_hint::place(Layout_pass& pass)
 {
-  auto hint = m_content.request<Image>("Gamepad_switcher_left", "image");
+  auto hint = m_content.request<Image>(hint_left().id, "image");
   if (!hint || !hint->on() || !m_corner)
     return;
   const double s = interface_scale();
@@ -136,11 +148,12 @@ void Switcher_hint::place(Layout_pass& pass)
   const Point home = switcher_home(s);
   const Vector from_corner(m_corner->value(), home);
   m_pieces.clear();
-  for (const char* part : {"Gamepad_switcher_left_back", "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})
+  for (const Label_names* label : {&hint_left(), &hint_words(), &hint_right()})
   {
-    auto back = m_content.get<Image>(part, "image");
-    const Box drawn = moved(drawn_box(*back, m_content.get<Component::Position>(part, "position")->value(), back->scale()),
-                            from_corner);
+    auto back = m_content.get<Image>(label->back, "image");
+    const Box drawn = moved(
+      drawn_box(*back, m_content.get<Component::Position>(label->back, "position")->value(), back->scale()),
+      from_corner);
     m_pieces.push_back(widened(drawn, sway));
   }
   const Vector move = pass.settle(m_pieces, Ways{.down = false, .left = false}, m_move);
