@@ -6,6 +6,8 @@
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/placement.hpp>
 
+#include <numbers>
+
 namespace Tavlin::Test
 {
 namespace
@@ -619,6 +621,55 @@ TEST_F(Selector_world, without_room_at_the_click_it_moves_in_by_the_least_and_of
     set_status(Status::idle);
     select();
   }
+}
+
+// The boxes the layout places the selector by, judged before anything is
+// made, are its backs as drawn, whatever the arrangement, the size, the
+// words and the pointer's device: each back at rest stands in its piece's
+// box, which reaches past it only by the sway, and on one side at least no
+// farther.
+TEST_F(Selector_world, its_pieces_are_its_backs_as_drawn)
+{
+  thing(c(), "post", {1700, 900, 1900, 1078});
+  c().set<Text>("post_inventory", "label", "Use any item from your bag on it");
+  const Point clicks[] = {{960, 540}, {2, 540}, {960, 2}, {10, 10}, {1800, 1000}};
+  for (const Input_mode device : {Input_mode::mouse, Input_mode::gamepad})
+    for (double scale : {1.0, 1.5})
+      for (const Point& at : clicks)
+      {
+        SCOPED_TRACE(std::to_string(int(device)) + " at " + std::to_string(scale) + ", " + std::to_string(at.x())
+                     + ", " + std::to_string(at.y()));
+        mode(device);
+        set_interface_scale(c(), scale);
+        c().set<Component::Absolute_position>("post", "label", at, false);
+        clock(10);
+        c().emit("Interface", "force_refresh");
+        click(at, "post");
+        c().receive("Interface", "force_refresh");
+        // The wriggles at their rest a whole sway and a quarter after.
+        clock(10 + 0.75 * (0.25 + 2 * std::numbers::pi));
+        popped();
+        const auto& selector = ui.part<System::Action_selector>();
+        const Vector centre(position("Action_selector"));
+        EXPECT_EQ(selector.pieces().size(), 8u) << "a verb and a button each of four actions";
+        std::array<int, 4> seen{};
+        for (const System::Action_selector::Piece& piece : selector.pieces())
+        {
+          const System::Action_names& action = *selector.actions()[std::size_t(piece.slot)];
+          const std::string& label = seen[std::size_t(piece.slot)]++ == 0 ? action.label.id : action.button.id;
+          const Box drawn = back_box(label);
+          const Box rest = moved(piece.still, centre);
+          constexpr double hair = 1e-6;
+          EXPECT_TRUE(rest.xmin <= drawn.xmin + hair && drawn.xmax <= rest.xmax + hair && rest.ymin <= drawn.ymin + hair
+                      && drawn.ymax <= rest.ymax + hair)
+            << label;
+          EXPECT_TRUE(std::abs(rest.xmin - drawn.xmin) < hair || std::abs(rest.xmax - drawn.xmax) < hair) << label;
+          EXPECT_TRUE(std::abs(rest.ymin - drawn.ymin) < hair || std::abs(rest.ymax - drawn.ymax) < hair) << label;
+          EXPECT_LE(rest.xmax - rest.xmin - (drawn.xmax - drawn.xmin), 5 * scale + hair) << label;
+        }
+        set_status(Status::idle);
+        select();
+      }
 }
 
 TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cross_inwards)

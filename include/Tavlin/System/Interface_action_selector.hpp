@@ -61,12 +61,10 @@ public:
   {
     // The slot of its action.
     Selector_slot slot;
-    std::shared_ptr<Component::Image> back;
     // Where it rests; that with the way a button glides out from the
     // centre, which the layout keeps inside the screen.
     Box still{};
     Box rest{};
-    bool verb = false;
     // The button's anchor, pinned while it glides out from the centre, and
     // the glide.
     std::shared_ptr<Component::Functional_position> anchor;
@@ -121,15 +119,27 @@ private:
     Label_type type;
     Button_orientation way;
   };
-  void make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
+  // The spot of an action of this orientation, unscaled.
+  Action_spot spot_of(Button_orientation orientation) const;
+  // Where the action's verb (with_verb: an object's action, saying the
+  // words) and its button rest around the centre at this spot, added to the
+  // pieces as the boxes of their backs: nothing is made. The verb's offset
+  // from the centre.
+  Vector lay(bool with_verb, const std::string& said, const Action_spot& spot, const std::string& button_text,
+             bool glides, const Point& centre, std::vector<Piece>& pieces);
+  // Makes the action's verb saying the words and its button at the spot
+  // around the anchor, and lays them.
+  void make_action(const std::string& id, const std::string& verb, const std::string& said, const Action_spot& spot,
                    const std::string& button_text, const Position_handle& anchor, Animation_style style);
   // The picture member of a verb's glyph: the object's own, else the
   // default verb's; empty when the game draws none.
   std::string verb_glyph(const std::string& id, const std::string& verb) const;
   void build_action_choice(const std::string& target, const std::array<std::string, 4>& button_texts);
   void build_inventory_choice(const std::string& target);
-  // Makes the verbs around the anchor in the arrangement that keeps them
-  // inside their bounds (with fit; else the cross).
+  // Makes the verbs around the anchor in the first of their arrangements
+  // that keeps them inside their bounds with the pointer on none of them,
+  // else in the one that needs the least move (with fit; else the cross):
+  // each is judged as the boxes its pieces would rest at.
   void arrange(const std::string& target, std::span<const Selector_verb> verbs, const Position_handle& anchor,
                bool fit);
   // Where the selector opened by the pointer or a finger centres: where it
@@ -158,7 +168,8 @@ private:
   // bar beside its tab.
   double m_left = 0;
   double m_right = 0;
-  // Scratch of place, kept for its room.
+  // Scratch of arrange and place, kept for their room.
+  std::vector<Piece> m_trial;
   std::vector<Box> m_boxes;
 };
 

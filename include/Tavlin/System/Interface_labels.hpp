@@ -95,18 +95,46 @@ public:
   // all its pieces together.
   void cut_fades_under_texts(Layout_pass& pass, const View& view);
 
+  // The size of the back that a label saying the text (a capital first) of
+  // this type would be made with at the interface's scale times the
+  // factor, in its picture's pixels, without making it.
+  Vector back_size(const std::string& text, Label_type type, double scale_factor);
+  // Where a label's text and back hang from its anchor, across: by its
+  // type, its back this wide in its picture's pixels drawn at the label's
+  // scale s (the interface's scale times its factor).
+  struct Offsets
+  {
+    double text;
+    double back;
+  };
+  Offsets hang_offsets(Label_type type, int back_width, double s) const;
+
   // Raises a back's half-width h to a multiple of the step that keeps a
   // back drawn at scale s on whole pixels.
   static int rounded_half_width(int h, double s);
 
 private:
+  // A back's look: its caps, by the name of their pictures (none where it
+  // is open), and the half-width of the rectangle between them.
+  struct Back_look
+  {
+    const char* left = nullptr;
+    int half = 0;
+    const char* right = nullptr;
+  };
+  // The look of the back of a label of this type spanning a text this wide
+  // (or none) with this margin, drawn at scale s.
+  Back_look back_look(std::string_view text, int text_width, Label_type type, int margin, double s) const;
+  // The size of the picture of a back of this look.
+  Vector picture_size(const Back_look& look) const;
+  // How far a label's back reaches past its text at each end.
+  int margin_of(Label_type type) const;
   Input_mode input_mode() const;
   double now() const;
   double interface_scale() const;
-  // <id>_back: the caps and the rectangle spanning the text, stored.
-  std::shared_ptr<Component::Image> make_back(const Label_names& label, std::string_view text,
-                                             const Component::Image* text_image, Label_type type,
-                                             Collision_type collision, int margin, double scale);
+  // <id>_back: the caps and the rectangle of the look, stored.
+  std::shared_ptr<Component::Image> make_back(const Label_names& label, const Back_look& look, bool button,
+                                             Collision_type collision);
   // The fading copy of the image standing on this position, stored under
   // the name.
   std::shared_ptr<Component::Image> fading_copy(const Component::Image& image, const Position_handle& position,

@@ -80,12 +80,12 @@ const Action_place placements[] = {
 static_assert(std::size(placements) == 16, "a row for each orientation");
 
 // A selector's back where it rests around the centre, at its offset from
-// it: as wide and tall as it is drawn, its sway outwards (along the way it
+// it: as large as it is drawn, its sway outwards (along the way it
 // wriggles) included.
-Box resting(const Image& back, const Vector& at, const Vector& way, double sway)
+Box resting(const Vector& drawn, const Vector& at, const Vector& way, double sway)
 {
-  const double w = back.width() * back.scale() / 2;
-  const double h = back.height() * back.scale() / 2;
+  const double w = drawn.x() / 2;
+  const double h = drawn.y() / 2;
   return Box{at.x() - w + std::min(way.x(), 0.0) * sway, at.y() - h + std::min(way.y(), 0.0) * sway,
              at.x() + w + std::max(way.x(), 0.0) * sway, at.y() + h + std::max(way.y(), 0.0) * sway};
 }
@@ -129,75 +129,56 @@ std::string Action_selector::verb_glyph(const std::string& id, const std::string
   return "";
 }
 
-void Action_selector::generate_action(const std::string& id, const std::string& verb,
-                                Button_orientation orientation, const std::string& button_text,
-                                const Position_handle& anchor, Animation_style style)
+Action_selector::Action_spot Action_selector::spot_of(Button_orientation orientation) const
 {
   Action_spot spot{Selector_slot::up, Vector(0, 0), Vector(0, 0), Vector(0, 0), Label_type::PLAIN, orientation};
   compute_action_positions(orientation, spot.slot, spot.label, spot.button, spot.start, spot.type);
-  // Unscaled: make_action scales them.
+  // Unscaled: lay and make_action scale them.
   const double s = interface_scale();
   spot.label = spot.label * (1 / s);
   spot.button = spot.button * (1 / s);
   spot.start = spot.start * (1 / s);
-  make_action(id, verb, spot, button_text, anchor, style);
+  return spot;
 }
 
-void Action_selector::make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
-                            const std::string& button_text, const Position_handle& anchor, Animation_style style)
+void Action_selector::generate_action(const std::string& id, const std::string& verb,
+                                      Button_orientation orientation, const std::string& button_text,
+                                      const Position_handle& anchor, Animation_style style)
+{
+  make_action(id, verb, verb_text(id, verb), spot_of(orientation), button_text, anchor, style);
+}
+
+Vector Action_selector::lay(bool with_verb, const std::string& said, const Action_spot& spot,
+                            const std::string& button_text, bool glides, const Point& centre,
+                            std::vector<Piece>& pieces)
 {
   const double s = interface_scale();
-  const std::string text = verb_text(id, verb);
-  const Selector_slot slot = spot.slot;
-  const Button_orientation orientation = spot.way;
-  Vector label_offset = spot.label * s;
-  const Vector button_offset = spot.button * s;
-  const Vector start_offset = spot.start * s;
-  const Label_type type = spot.type;
-  const Action_names& action = action_names(id, verb);
-  m_actions[std::size_t(slot)] = &action;
-
-  // The layout measures each back where it rests around the centre, its
-  // sway outwards included; a button that glides out from the centre over
-  // all its way.
+  const double k = label_scale * s;
+  // Each back where it rests around the centre, its sway outwards
+  // included; a button that glides out from the centre over all its way.
   const double sway = wriggle_amplitude * s;
-  const Vector way = wriggle_direction(orientation);
-  auto measure = [&](const Label_names& label, const Vector& at, bool glides, bool verb) {
-    auto image = m_content.get<Image>(label.back, "image");
-    const Box still = resting(*image, at, way, sway);
+  const Vector way = wriggle_direction(spot.way);
+  auto rest_at = [&](const Vector& size, const Vector& at, bool glide) {
+    const Box still = resting(size * k, at, way, sway);
     Box rest = still;
-    if (glides)
+    if (glide)
       rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
                  std::max(rest.ymax, 0.0)};
-    Piece piece;
-    piece.slot = slot;
-    piece.back = image;
-    piece.still = still;
-    piece.rest = rest;
-    piece.verb = verb;
-    m_pieces.push_back(std::move(piece));
+    pieces.push_back(Piece{spot.slot, still, rest, nullptr, {}});
   };
-
-  if (!id.empty())
+  Vector label_offset = spot.label * s;
+  if (with_verb)
   {
-    // The verb by its button, at the size of its button, always shown.
-    const Label_names& label = action.label;
-    labels().create(label, text, type, Collision_type::BOX, 1.0);
-    auto hang = [&] {
-      labels().update(
-        label, type,
-        labels().wriggly_position(label.id, "global_position", anchor, label_offset, orientation, true, false), 1.0);
-    };
-    hang();
-    // A verb above or below its buttons reads away from the edge it is
-    // turned from: those far up or down kept within the selector's bounds,
-    // those beside the upper or lower pair ending at its button's side.
-    const Image& back = *m_content.get<Image>(label.back, "image");
-    const double h = back.width() * back.scale() / 2;
-    const double b = anchor->value().x() + label_offset.x()
-                     + m_content.get<Relative>(label.back, "position")->offset().x();
+    // The verb by its button, at the size of its button. A verb above or
+    // below its buttons reads away from the edge it is turned from: those
+    // far up or down kept within the selector's bounds, those beside the
+    // upper or lower pair ending at its button's side.
+    const Vector back = labels().back_size(said, spot.type, 1.0);
+    const double back_dx = labels().hang_offsets(spot.type, int(back.x()), s).back;
+    const double h = back.x() * k / 2;
+    const double b = centre.x() + label_offset.x() + back_dx;
     double dx = 0;
-    switch (orientation)
+    switch (spot.way)
     {
     case O::UP_FAR:
     case O::DOWN_FAR:
@@ -215,11 +196,36 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
       break;
     }
     if (dx != 0)
-    {
       label_offset = label_offset + Vector(dx, 0);
-      hang();
-    }
-    measure(label, label_offset + m_content.get<Relative>(label.back, "position")->offset(), false, true);
+    rest_at(back, label_offset + Vector(back_dx, 0), false);
+  }
+  rest_at(labels().back_size(button_text, Label_type::BUTTON, 1.0), spot.button * s, glides);
+  return label_offset;
+}
+
+void Action_selector::make_action(const std::string& id, const std::string& verb, const std::string& said,
+                                  const Action_spot& spot, const std::string& button_text,
+                                  const Position_handle& anchor, Animation_style style)
+{
+  const double s = interface_scale();
+  const Selector_slot slot = spot.slot;
+  const Button_orientation orientation = spot.way;
+  const Vector button_offset = spot.button * s;
+  const Vector start_offset = spot.start * s;
+  const Action_names& action = action_names(id, verb);
+  m_actions[std::size_t(slot)] = &action;
+  const Point centre = anchor->value();
+  const bool glides = style == Animation_style::POP;
+  const Vector label_offset = lay(!id.empty(), said, spot, button_text, glides, centre, m_pieces);
+
+  if (!id.empty())
+  {
+    // The verb by its button, always shown.
+    const Label_names& label = action.label;
+    labels().create(label, said, spot.type, Collision_type::BOX, 1.0);
+    labels().update(
+      label, spot.type,
+      labels().wriggly_position(label.id, "global_position", anchor, label_offset, orientation, true, false), 1.0);
     labels().animate(label, style, false, Point(0, 0));
   }
 
@@ -232,9 +238,7 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
   auto button_anchor
     = labels().wriggly_position(button.id, "global_position", anchor, button_offset, orientation, true, false);
   labels().update(button, Label_type::BUTTON, button_anchor, 1.0);
-  const Point centre = anchor->value();
   // It starts near the centre and glides out.
-  const bool glides = style == Animation_style::POP;
   if (glides)
     button_anchor->set(centre + start_offset);
   if (id.empty())
@@ -244,7 +248,6 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
     m_content.get<Image>(button.back, "image")->set_alpha(128);
   }
   labels().animate(button, style, true, centre + button_offset);
-  measure(button, button_offset, glides, false);
   if (glides)
   {
     m_pieces.back().anchor = button_anchor;

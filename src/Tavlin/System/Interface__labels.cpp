@@ -61,6 +61,9 @@ int margin(Label_type type)
   }
 }
 
+// A label that says nothing has no text picture to measure.
+constexpr int no_text = -1;
+
 } // namespace
 
 Vector wriggle_direction(Button_orientation orientation)
@@ -145,7 +148,7 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
   const double s = interface_scale() * scale_factor;
   const bool button = type == Label_type::BUTTON;
   const std::string& text = said.empty() ? said : m_kept->capital(said);
-  const int m = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
+  const int m = margin_of(type);
   const bool glyph = text.starts_with("Playstation_");
 
   // The same label made before and gone since: its pictures are shown again.
@@ -192,8 +195,9 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
   if (!back)
-    back = make_back(label, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
-                     collision, m, s);
+    back = make_back(label, back_look(glyph ? std::string_view(" ") : std::string_view(text),
+                                      text_image ? text_image->width() : no_text, type, m, s),
+                     button, collision);
   else
     m_content.set(back);
   back->on() = true;
@@ -208,62 +212,95 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
     m_kept->keep(Kept::Label_pictures{text, type, collision, s, mouse, m, group, text_image, back});
 }
 
-std::shared_ptr<Image> Labels::make_back(const Label_names& label, std::string_view text, const Image* text_image,
-                                         Label_type type, Collision_type collision, int m, double s)
+int Labels::margin_of(Label_type type) const
+{
+  // While an item is held, a name stands farther from its text's ends.
+  return m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
+}
+
+Labels::Back_look Labels::back_look(std::string_view text, int text_width, Label_type type, int m, double s) const
 {
   const bool mouse = input_mode() == Input_mode::mouse;
-  const bool button = type == Label_type::BUTTON;
+  Back_look look;
   // The caps, by the name of their picture: none where the label is open.
-  const char* left = nullptr;
   if (type == Label_type::GOTO_LEFT && !mouse)
-    left = "Goto_left";
+    look.left = "Goto_left";
   else if (type != Label_type::OPEN && type != Label_type::OPEN_LEFT && type != Label_type::GOTO_LEFT)
-    left = "Left_circle";
-  const char* right = nullptr;
+    look.left = "Left_circle";
   if (type == Label_type::GOTO_RIGHT && !mouse)
-    right = "Goto_right";
+    look.right = "Goto_right";
   else if (type != Label_type::OPEN && type != Label_type::OPEN_RIGHT && type != Label_type::GOTO_RIGHT)
-    right = "Right_circle";
+    look.right = "Right_circle";
+  if (text_width == no_text)
+    return look;
+  // A button or a letter stands in the round caps; a selector's verb
+  // beside its button spans its text however short, which would else lie
+  // under the button.
+  const bool side = type == Label_type::LEFT_SIDE || type == Label_type::RIGHT_SIDE;
+  if (type == Label_type::BUTTON || (text.size() == 1 && !side))
+    look.half = 20 * int(text.size()) - 20;
+  else
+    look.half = m + text_width / 2;
+  look.half = rounded_half_width(look.half, s);
+  return look;
+}
 
-  int h = 0;
-  if (text_image)
-  {
-    // A button or a letter stands in the round caps; a selector's verb
-    // beside its button spans its text however short, which would else lie
-    // under the button.
-    const bool side = type == Label_type::LEFT_SIDE || type == Label_type::RIGHT_SIDE;
-    if (button || (text.size() == 1 && !side))
-      h = 20 * int(text.size()) - 20;
-    else
-      h = m + text_image->width() / 2;
-    h = rounded_half_width(h, s);
-  }
+Vector Labels::picture_size(const Back_look& look) const
+{
+  // A back without rectangle and caps (an open label with no text to span)
+  // is a clear strip of the back's height.
+  if (!look.left && look.half == 0 && !look.right)
+    return Vector(1, label_back_height);
+  double width = 2 * look.half;
+  double height = look.half != 0 ? label_back_height : 0;
+  for (const char* cap : {look.left, look.right})
+    if (cap)
+    {
+      const Image& picture = *m_content.get<Image>(cap, "image");
+      width += picture.width();
+      height = std::max(height, double(picture.height()));
+    }
+  return Vector(width, height);
+}
 
+Vector Labels::back_size(const std::string& said, Label_type type, double scale_factor)
+{
+  const std::string& text = said.empty() ? said : m_kept->capital(said);
+  const double s = interface_scale() * scale_factor;
+  if (text.starts_with("Playstation_"))
+    return picture_size(back_look(" ", m_content.get<Image>(text, "image")->width(), type, margin_of(type), s));
+  const int width = text.empty() ? no_text : m_content.get<Component::Font>("Interface", "font")->width(text);
+  return picture_size(back_look(text, width, type, margin_of(type), s));
+}
+
+std::shared_ptr<Image> Labels::make_back(const Label_names& label, const Back_look& look, bool button,
+                                         Collision_type collision)
+{
   auto cap = [&](const char* picture) { return m_content.get<Image>(picture, "image")->core(); };
   // Caps and the rectangle between them, composed once for every label
   // of the same look.
   const auto pieces = [&] {
     std::vector<Image::Core> made;
-    if (left != nullptr)
-      made.push_back(cap(left));
+    if (look.left != nullptr)
+      made.push_back(cap(look.left));
     // At full size whatever its area: the back must span the whole text.
-    if (h != 0)
-      made.push_back(Third_party::SDL::create_rectangle(2 * h, label_back_height, 0, 0, 0, 255, true).first);
-    if (right != nullptr)
-      made.push_back(cap(right));
+    if (look.half != 0)
+      made.push_back(Third_party::SDL::create_rectangle(2 * look.half, label_back_height, 0, 0, 0, 255, true).first);
+    if (look.right != nullptr)
+      made.push_back(cap(look.right));
     return made;
   };
-  const int count = (left != nullptr) + (h != 0) + (right != nullptr);
+  const int count = (look.left != nullptr) + (look.half != 0) + (look.right != nullptr);
   // A back without rectangle and caps (an open label with no text to span)
   // is a clear strip of the back's height.
   Image::Core core;
   if (count == 0)
     core = Third_party::SDL::create_rectangle(1, label_back_height, 0, 0, 0, 0).first;
-  else if (count == 1 && h == 0)
-    core = cap(left != nullptr ? left : right);
+  else if (count == 1 && look.half == 0)
+    core = cap(look.left != nullptr ? look.left : look.right);
   else
-    core = Third_party::SDL::composed(std::string(left != nullptr ? left : "") + " " + std::to_string(h) + " "
-                                        + (right != nullptr ? right : ""),
+    core = Third_party::SDL::composed(std::string(look.left != nullptr ? look.left : "") + " "
+                                        + std::to_string(look.half) + " " + (look.right != nullptr ? look.right : ""),
                                       pieces);
   return m_content.set<Image>(label.back, "image", core, button ? Depth::label : Depth::panel_detail, collision);
 }
@@ -286,7 +323,6 @@ std::shared_ptr<Relative> Labels::update(const Label_names& label, Label_type ty
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
   auto back = m_content.get<Image>(label.back, "image");
-  const double q = round(back->width() * s) * half_label_scale;
 
   // Placing again shows the end of any appearance at once.
   for (const std::string* entity : {&label.id, &label.back})
@@ -300,9 +336,17 @@ std::shared_ptr<Relative> Labels::update(const Label_names& label, Label_type ty
     text->set_scale(label_scale * s);
   back->set_scale(label_scale * s);
 
+  const Offsets offsets = hang_offsets(type, back->width(), s);
+  const bool centred = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
+  if (text || centred)
+    hang(id, anchor, Vector(offsets.text, 0));
+  return hang(label.back, anchor, Vector(offsets.back, 0));
+}
+
+Labels::Offsets Labels::hang_offsets(Label_type type, int back_width, double s) const
+{
+  const double q = round(back_width * s) * half_label_scale;
   const bool mouse = input_mode() == Input_mode::mouse;
-  double back_dx = 0;
-  double text_dx = 0;
   switch (type)
   {
   case Label_type::PLAIN:
@@ -310,38 +354,22 @@ std::shared_ptr<Relative> Labels::update(const Label_names& label, Label_type ty
   case Label_type::OPEN:
     break;
   case Label_type::OPEN_LEFT:
-    back_dx = q;
-    text_dx = q + 5;
-    break;
+    return {q + 5, q};
   case Label_type::OPEN_RIGHT:
-    back_dx = -q;
-    text_dx = -q - 5;
-    break;
+    return {-q - 5, -q};
   // A verb beside its button: its back's inner end under the button, by
   // its own size, so that a verb drawn smaller than the cross's buttons
   // still holds its whole text.
   case Label_type::RIGHT_SIDE:
-    back_dx = q - 25 * s;
-    text_dx = q - 5;
-    break;
+    return {q - 5, q - 25 * s};
   case Label_type::LEFT_SIDE:
-    back_dx = -q + 25 * s;
-    text_dx = -q + 5;
-    break;
+    return {-q + 5, -q + 25 * s};
   case Label_type::GOTO_LEFT:
-    back_dx = q;
-    text_dx = mouse ? q : q + 30 * s;
-    break;
+    return {mouse ? q : q + 30 * s, q};
   case Label_type::GOTO_RIGHT:
-    back_dx = -q;
-    text_dx = mouse ? -q : -q - 30 * s;
-    break;
+    return {mouse ? -q : -q - 30 * s, -q};
   }
-  const bool centred
-    = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
-  if (text || centred)
-    hang(id, anchor, Vector(text_dx, 0));
-  return hang(label.back, anchor, Vector(back_dx, 0));
+  return {0, 0};
 }
 
 std::shared_ptr<Component::Functional_position>

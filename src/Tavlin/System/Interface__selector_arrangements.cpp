@@ -160,43 +160,62 @@ Point Action_selector::home() const
 void Action_selector::arrange(const std::string& target, std::span<const Selector_verb> verbs,
                               const Position_handle& anchor, bool fit)
 {
-  auto build = [&](const Arrangement& arrangement) {
-    m_pieces.clear();
-    for (const Selector_verb& verb : verbs)
-      generate_action(target, verb.verb, arrangement[std::size_t(verb.slot)], verb.text, anchor, Animation_style::POP);
-  };
-  // A column beside the centre on the open side (side: -1 left, 1 right),
-  // from the centre's row up or down (rise: -1 up, 1 down), each verb
-  // reading away from the closed side.
-  auto build_column = [&](int side, int rise) {
-    m_pieces.clear();
+  // The verbs' words, read once for all the arrangements judged.
+  std::array<std::string, selector_slots> said;
+  for (std::size_t v = 0; v < verbs.size(); ++v)
+    said[v] = verb_text(target, verbs[v].verb);
+  const Point centre = anchor->value();
+  // Where each verb stands in the arrangement: the cross and the one turned
+  // from an edge by the orientations of their slots; a column beside the
+  // centre on the open side (side: -1 left, 1 right), from the centre's row
+  // up or down (rise: -1 up, 1 down), top down in the column's order, each
+  // verb reading away from the closed side.
+  auto each_spot = [&](const Arrangement* arrangement, std::pair<int, int> column, auto&& visit) {
+    if (arrangement)
+    {
+      for (std::size_t v = 0; v < verbs.size(); ++v)
+        visit(v, spot_of((*arrangement)[std::size_t(verbs[v].slot)]));
+      return;
+    }
+    const auto [side, rise] = column;
     std::size_t rows = 0;
     for (const Selector_slot slot : column_order)
       rows += std::any_of(verbs.begin(), verbs.end(), [&](const Selector_verb& v) { return v.slot == slot; });
     std::size_t row = 0;
     for (const Selector_slot slot : column_order)
-      for (const Selector_verb& verb : verbs)
-        if (verb.slot == slot)
+      for (std::size_t v = 0; v < verbs.size(); ++v)
+        if (verbs[v].slot == slot)
         {
           const double y = (rise > 0 ? double(row) : -double(rows - 1 - row)) * column_row;
           const Vector at(side * column_aside, y);
-          make_action(target, verb.verb,
-                      Action_spot{slot, at, at, Vector(side * 14.0, 0), side < 0 ? Label_type::LEFT_SIDE : Label_type::RIGHT_SIDE,
-                                  side < 0 ? O::LEFT_WIDE : O::RIGHT_WIDE},
-                      verb.text, anchor, Animation_style::POP);
+          visit(v, Action_spot{slot, at, at, Vector(side * 14.0, 0),
+                               side < 0 ? Label_type::LEFT_SIDE : Label_type::RIGHT_SIDE,
+                               side < 0 ? O::LEFT_WIDE : O::RIGHT_WIDE});
           ++row;
         }
+  };
+  // An arrangement judged as boxes, nothing made; and made.
+  auto lay_out = [&](const Arrangement* arrangement, std::pair<int, int> column) {
+    m_trial.clear();
+    each_spot(arrangement, column, [&](std::size_t v, const Action_spot& spot) {
+      lay(true, said[v], spot, verbs[v].text, true, centre, m_trial);
+    });
+  };
+  auto make = [&](const Arrangement* arrangement, std::pair<int, int> column) {
+    m_pieces.clear();
+    each_spot(arrangement, column, [&](std::size_t v, const Action_spot& spot) {
+      make_action(target, verbs[v].verb, said[v], spot, verbs[v].text, anchor, Animation_style::POP);
+    });
   };
   // Judged where it opened (on a thing's edge, the centre is brought onto
   // the thing, away from the pointer): each arrangement in turn, the first
   // that needs no move kept; else the one that needs the least.
-  const Point centre = anchor->value();
   const std::optional<Point> pointer = m_on_bag ? std::nullopt : std::optional(m_opened);
   std::size_t tried = 0;
   std::size_t least = 0;
   double least_move = std::numeric_limits<double>::infinity();
   auto fits = [&] {
-    const Selector_bounds now{m_pieces, m_left, m_right, m_on_bag};
+    const Selector_bounds now{m_trial, m_left, m_right, m_on_bag};
     const Vector move = fitting_move(now, centre, pointer);
     // A move that leaves a piece outside its bounds on the other side
     // (a verb wider than the screen) fits nowhere; half a pixel for the
@@ -212,12 +231,14 @@ void Action_selector::arrange(const std::string& target, std::span<const Selecto
     return length == 0;
   };
 
-  build(cross);
-  if (!fit || fits())
-    return;
+  if (!fit)
+    return make(&cross, {});
+  lay_out(&cross, {});
+  if (fits())
+    return make(&cross, {});
   // The arrangement turned from the edge the cross reaches past, else from
   // the pointer; then the column on each quarter, the open one first.
-  const Overflow near = overflow(Selector_bounds{m_pieces, m_left, m_right, m_on_bag}, centre);
+  const Overflow near = overflow(Selector_bounds{m_trial, m_left, m_right, m_on_bag}, centre);
   const bool open_left = near.right || (!near.left && centre.x() > (m_left + m_right) / 2);
   const bool open_up = near.bottom || (!near.top && centre.y() > screen_height / 2);
   const Vector from_pointer(m_opened, centre);
@@ -232,21 +253,19 @@ void Action_selector::arrange(const std::string& target, std::span<const Selecto
                                          {open_left ? 1 : -1, open_up ? -1 : 1},
                                          {open_left ? -1 : 1, open_up ? 1 : -1},
                                          {open_left ? 1 : -1, open_up ? 1 : -1}};
-  auto build_nth = [&](std::size_t n) {
-    if (n == 0)
-      build(cross);
-    else if (n == 1)
-      build(turned);
-    else
-      build_column(columns[n - 2].first, columns[n - 2].second);
+  // The nth arrangement judged: the cross, the turned one, the columns.
+  auto nth = [&](std::size_t n) {
+    return std::pair{n == 0 ? &cross : n == 1 ? &turned : nullptr, n < 2 ? std::pair{0, 0} : columns[n - 2]};
   };
   for (std::size_t n = 1; n < 2 + std::size(columns); ++n)
   {
-    build_nth(n);
+    const auto [arrangement, column] = nth(n);
+    lay_out(arrangement, column);
     if (fits())
-      return;
+      return make(arrangement, column);
   }
-  build_nth(least);
+  const auto [arrangement, column] = nth(least);
+  make(arrangement, column);
 }
 
 bool Action_selector::is_hints() const
