@@ -276,12 +276,14 @@ void Action_selector::show(Selector_type type, const std::string& target)
   if (type == m_type && target == m_target && !anew)
     return;
 
-  const Input_mode mode = input_mode();
-  Gamepad_info info(0, 0, "Default controller");
-  if (mode == Input_mode::gamepad)
+  // The letters of the pad in hand; the default controller's where none is.
+  static const Gamepad_info default_controller(0, 0, "Default controller");
+  const Gamepad_info* pad_in_hand = &default_controller;
+  if (input_mode() == Input_mode::gamepad)
     if (auto pad = m_content.request<Text>("Gamepad", "id"))
-      info = m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
-  auto letter = [&](Event_value button) { return gamepad_label(info, button); };
+      pad_in_hand = &m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
+  const Gamepad_info& info = *pad_in_hand;
+  auto letter = [&](Event_value button) -> const std::string& { return gamepad_label(info, button); };
   // The idle hints name their target on the right only: another target
   // takes that action anew, the other three stay as they stand.
   auto right_of_idle_hints = [&](const Position_handle& anchor) {
@@ -450,8 +452,12 @@ void Action_selector::update(bool)
     }
     return;
   }
-  auto target = [&] { return m_content.value<Text>("Interface", "action_choice_target"); };
-  auto active = [&] { return m_content.value<Text>("Interface", "active_object", std::string()); };
+  auto target = [&]() -> const std::string& { return m_content.value<Text>("Interface", "action_choice_target"); };
+  auto active = [&]() -> const std::string& {
+    static const std::string none;
+    auto object = m_content.request<Text>("Interface", "active_object");
+    return object ? object->value() : none;
+  };
 
   if (mode != Input_mode::gamepad)
   {
