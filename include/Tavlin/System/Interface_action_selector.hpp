@@ -13,6 +13,7 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace Tavlin::Component
@@ -71,6 +72,13 @@ public:
     std::weak_ptr<Component::GUI_position_animation> glide;
   };
   const std::vector<Piece>& pieces() const { return m_pieces; }
+  // Where a selector's verbs keep within across, from left to right: the
+  // screen's margin; a bag item's, the bar beside the bag's tab. Down, the
+  // screen's margin.
+  static std::pair<double, double> verbs_across(const Content& content, bool on_bag);
+  // The height a bag item's selector centres at, at the interface's scale:
+  // its verbs over the bar as it rests open, a gap and a wriggle above it.
+  static double over_bag(double s);
   // Whether what is shown is the pad's hints, which stand in their corner,
   // not around an object; how many times the verbs were made anew.
   bool is_hints() const;

@@ -36,7 +36,7 @@ public:
 
   // The bag's tab, its caption's background and chamfer, as it stands with
   // the bar's top at bar_top.
-  Box tab(double bar_top) const;
+  static Box tab(const Content& content, double bar_top);
   // The caption says the name of this thing under the pointer, which has no
   // room by it (null: none does).
   void say(const std::string* item);

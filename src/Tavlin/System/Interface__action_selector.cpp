@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace Tavlin::System
@@ -97,6 +98,21 @@ Action_selector::Action_selector(Interface& ui)
   , m_left(screen_margin)
   , m_right(screen_width - screen_margin)
 {
+}
+
+double Action_selector::over_bag(double s)
+{
+  return Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s;
+}
+
+std::pair<double, double> Action_selector::verbs_across(const Content& content, bool on_bag)
+{
+  if (!on_bag)
+    return {screen_margin, screen_width - screen_margin};
+  const double s = System::interface_scale(content);
+  return {std::max(content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
+                   Bag::tab(content, Inventory_bar::open_y(s)).xmax + clear_gap * s),
+          screen_width - screen_margin * s};
 }
 
 void Action_selector::compute_action_positions(Button_orientation orientation, Selector_slot& slot,
@@ -377,8 +393,7 @@ void Action_selector::build_action_choice(const std::string& target, const std::
   m_object = target;
   m_on_bag = false;
   m_opened = action_choice_origin(target, mode);
-  m_left = screen_margin;
-  m_right = screen_width - screen_margin;
+  std::tie(m_left, m_right) = verbs_across(m_content, false);
   const bool pad = mode == Input_mode::gamepad;
   const Point centre = pad ? m_opened : home();
   m_at = centre;
@@ -417,11 +432,8 @@ void Action_selector::build_inventory_choice(const std::string& target)
   const double s = interface_scale();
   m_object = target;
   m_on_bag = true;
-  m_opened = Point(m_content.get<Component::Position>(target, "position")->value().x(),
-                   Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
-  m_left = std::max(m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
-                    part<Bag>().tab(Inventory_bar::open_y(s)).xmax + clear_gap * s);
-  m_right = screen_width - screen_margin * s;
+  m_opened = Point(m_content.get<Component::Position>(target, "position")->value().x(), over_bag(s));
+  std::tie(m_left, m_right) = verbs_across(m_content, true);
   m_at = m_opened;
   auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", m_opened, true);
   const Selector_verb verbs[] = {{"combine", Selector_slot::left, ""},

@@ -139,12 +139,12 @@ void Bag::slide(const std::string& entity, const std::shared_ptr<Component::Posi
                              false);
 }
 
-Box Bag::tab(double bar_top) const
+Box Bag::tab(const Content& content, double bar_top)
 {
-  auto chamfer = m_content.get<Image>("Chamfer", "image");
-  const double end = m_content.get<Component::Position>("Chamfer", "position")->value().x()
+  auto chamfer = content.get<Image>("Chamfer", "image");
+  const double end = content.get<Component::Position>("Chamfer", "position")->value().x()
                      + chamfer->width() * chamfer->scale();
-  return Box{0, bar_top - m_content.get<Image>("Inventory_label_background", "image")->height(), end, bar_top};
+  return Box{0, bar_top - content.get<Image>("Inventory_label_background", "image")->height(), end, bar_top};
 }
 
 std::string Bag::purpose() const
@@ -306,7 +306,7 @@ void Bag::update(bool)
 void Bag::place(Layout_pass& pass)
 {
   const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
-  pass.keep(tab(std::max(bar_top, m_bar_goal)));
+  pass.keep(tab(m_content, std::max(bar_top, m_bar_goal)));
 }
 
 void Bag::say(const std::string* item)
