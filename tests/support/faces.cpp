@@ -281,8 +281,13 @@ bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box&
 
 void faces_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
-  // Dialog choices stand in their band whatever is under it: the talk
-  // asks them of the player.
+  // Dialog choices stand in their band below the faces, but for a face in
+  // the screen's lowest part, which the band takes all the same.
+  for (const Drawn_box& head : scene.heads)
+    if (head.box.ymax < System::screen_height - System::Choice_band::least)
+      for (const Drawn_box& choice : scene.choices)
+        if (overlap(choice.box, head.box))
+          covered.push_back({choice, head});
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
   // A notice is there to be read: it may stand over a face where no place

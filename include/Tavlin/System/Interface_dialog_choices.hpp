@@ -1,16 +1,20 @@
 #pragma once
 
-// The dialog's choices: one band along the screen's bottom, whatever stands
-// there, in one column read down, at the interface size's text size (at
-// most Large's): the same place and arrangement from a talk's first offer to
-// its last and in every talk. Choices too many for the band's greatest
-// height scroll in it. A choice is what the talk asks of the player: the
-// band does not move off a face, and the texts placed after it keep off it.
+// The dialog's choices: one band along the screen's bottom, in one column
+// read down, at the interface size's text size (at most Large's): the same
+// place and arrangement from a talk's first offer to its last. The band
+// stands below the faces of those in the room as the talk begins, as tall
+// as that leaves it at most (or the screen's lowest sixth, where a face
+// stands lower): choices too many for it scroll in it, a choice too tall for
+// it is written smaller, and the talk's later offers no larger. The texts
+// placed after it keep off it.
 
 #include <Tavlin/System/Interface_part.hpp>
+#include <Tavlin/Utils/geometry.hpp>
 
 #include <cstddef>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -26,6 +30,11 @@ namespace Tavlin::System
 // buffer kept for its room: valid until the next call.
 const std::string& choice_line(std::size_t n, const char* version);
 
+// The tallest the choices' band stands below these faces at the interface's
+// scale: its top a gap below the lowest face's bottom, within the band's
+// least and tallest.
+double choice_band_room(std::span<const Box> faces, double scale);
+
 class Dialog_choices final : public Interface_part
 {
 public:
@@ -39,6 +48,9 @@ public:
 private:
   // The band made this tall.
   std::shared_ptr<Component::Image> size_band(int height);
+  // The room of the talk's band decided from the faces the layout keeps off,
+  // once a talk.
+  void decide_room(const Layout_pass& pass);
   // Choice n's lines, white and in the player's colour, saying the text
   // (its lines apart) at this scale.
   void make_choice(std::size_t n, const std::string& text, double scale);
@@ -60,6 +72,11 @@ private:
   std::weak_ptr<Component::Image> m_band;
   std::vector<double> m_heights;
   bool m_scroll = false;
+  // The tallest the band stands in this talk, decided as it begins (0: not
+  // yet), and the scale its choices were last written at in it: a later
+  // offer is never written larger.
+  double m_room = 0;
+  double m_talk_scale = 0;
   // Where they scroll: the first shown, how many are, and the scrolls
   // asked for since the last frame (earlier less than 0).
   std::size_t m_first = 0;

@@ -81,6 +81,8 @@ public:
   // (or with moves within reach) clear of the part's first tiers, if there
   // is one.
   std::optional<Vector> free_place(const Box& home, std::size_t tiers, const Box& reach = Ways{}.reach);
+  // What the layout keeps off of this kind so far (the faces: all there are).
+  std::span<const Box> kept(Keep_off k) const { return m_kept[std::size_t(k)]; }
   // A text placed: the parts after this one keep off it.
   void keep(const Box& box) { of(Keep_off::texts).push_back(box); }
   // Whether the box keeps its gap from every text placed so far.

@@ -98,6 +98,14 @@ const std::string& choice_line(std::size_t n, const char* version)
   return name;
 }
 
+double choice_band_room(std::span<const Box> faces, double scale)
+{
+  double lowest = 0;
+  for (const Box& face : faces)
+    lowest = std::max(lowest, face.ymax);
+  return std::clamp(screen_height - lowest - clear_gap * scale, Choice_band::least, Choice_band::tallest);
+}
+
 void Dialog_choices::update(bool relaid)
 {
   const bool built = bool(m_content.request<Image>("Dialog_choice_background", "image"));
@@ -126,6 +134,10 @@ void Dialog_choices::update(bool relaid)
       m_scrolls += up ? -1 : 1;
 
   const bool on_top = status()->is(Status::dialog);
+  // The next talk (the player back in control between), or this one at
+  // another size, finds its room anew.
+  if (status()->is(Status::idle) || relaid)
+    m_room = m_talk_scale = 0;
   if (!on_top && !status()->was(Status::dialog))
     return;
   const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
@@ -208,6 +220,8 @@ void Dialog_choices::place(Layout_pass& pass)
   };
   // Arranged once for the choices offered: made anew (a new offer, a new
   // size or language), arranged anew, in the same band.
+  if (m_room == 0)
+    decide_room(pass);
   if (m_band.lock() != band)
     arrange();
   m_band = band;
@@ -215,7 +229,7 @@ void Dialog_choices::place(Layout_pass& pass)
   for (std::size_t n = 0; n < count; ++n)
     m_heights.push_back(image(n, "_off")->height() * image(n, "_off")->scale());
   if (m_scroll)
-    scroll(Choice_band::tallest);
+    scroll(m_room);
   else
     m_scrolls = 0;
   const std::size_t first = m_scroll ? m_first : 0;
@@ -247,6 +261,11 @@ void Dialog_choices::place(Layout_pass& pass)
   pass.keep(Box{0, screen_height - height, screen_width, screen_height});
 }
 
+void Dialog_choices::decide_room(const Layout_pass& pass)
+{
+  m_room = choice_band_room(pass.kept(Keep_off::faces), interface_scale());
+}
+
 void Dialog_choices::arrange()
 {
   const std::vector<std::string>& choices = m_content.value<Component::Vector>("Dialog", "choices");
@@ -255,14 +274,21 @@ void Dialog_choices::arrange()
     said.push_back(locale(choice));
   Wrapped_choices wrapped{*m_content.get<Component::Font>("Dialog", "font"), said, {}, m_heights};
   const double s = interface_scale();
-  const double k = wrapped.column(dialog_text_scale * std::min(s, Choice_band::largest_scale), choices_column(s));
+  double k = wrapped.column(dialog_text_scale * std::min(s, Choice_band::largest_scale), choices_column(s));
+  // A choice taller than the band's room is written smaller, all with it.
+  const double inner = m_room - 2 * Choice_band::margin;
+  if (const double tallest = *std::max_element(m_heights.begin(), m_heights.end()); tallest > inner)
+    k = wrapped.column(k * inner / tallest, choices_column(s));
+  if (m_talk_scale > 0 && k > m_talk_scale)
+    k = wrapped.column(m_talk_scale, choices_column(s));
+  m_talk_scale = k;
   for (std::size_t n = 0; n < choices.size(); ++n)
     make_choice(n, wrapped.texts[n], k);
   // Taller than the band may be: they scroll in it, beside the marks.
   double total = 2 * Choice_band::margin;
   for (const double h : m_heights)
     total += h;
-  m_scroll = total > Choice_band::tallest;
+  m_scroll = total > m_room;
   for (const auto& [mark, up] : scroll_marks)
   {
     if (!m_scroll)
