@@ -6,6 +6,8 @@
 #include <Tavlin/Utils/gamepad.hpp>
 #include <Tavlin/Utils/placement.hpp>
 
+#include <numbers>
+
 namespace Tavlin::Test
 {
 namespace
@@ -38,7 +40,7 @@ protected:
   // The interface's turn of a frame, then its layout.
   void select()
   {
-    ui.update_action_selector();
+    ui.part<System::Action_selector>().update(false);
     ui.lay_out();
   }
   // A back's left and right edges on screen.
@@ -66,7 +68,7 @@ protected:
     c().get<Component::GUI_animation>(button, "animation")->finalize();
     return position(button, "global_position");
   }
-  Selector type() const { return System::Interface_test_access::selector_type(ui); }
+  Selector type() const { return ui.part<System::Action_selector>().type(); }
   // The interface at this scale with the bag's bar open, a coin's picture
   // 70 across made for it: the bar's top.
   double open_bar_with_coin(double scale)
@@ -154,7 +156,7 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
     auto slot = Slot(9);
     Vector label, button, start;
     Type type = Type::OPEN;
-    ui.compute_action_positions(k.orientation, slot, label, button, start, type);
+    ui.part<System::Action_selector>().compute_action_positions(k.orientation, slot, label, button, start, type);
     EXPECT_EQ(slot, k.slot);
     EXPECT_EQ(label, k.label * 1.5);
     EXPECT_EQ(button, k.button * 1.5);
@@ -165,7 +167,7 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
   auto slot = Slot(9);
   Vector label(2, 2), button, start;
   Type type = Type::OPEN;
-  ui.compute_action_positions(O(16), slot, label, button, start, type);
+  ui.part<System::Action_selector>().compute_action_positions(O(16), slot, label, button, start, type);
   EXPECT_EQ(slot, Slot(9));
   EXPECT_EQ(label, Vector(3, 3));
   EXPECT_EQ(type, Type::OPEN);
@@ -186,27 +188,27 @@ TEST_F(Selector_world, verb_texts_in_their_order_and_dimmed_placeholders)
   for (auto [verb, shown] :
        {std::pair{"take", "Utiliser"}, std::pair{"look", "Regarder"}, std::pair{"Action", "Agir"}})
   {
-    ui.generate_action("lamp", verb, O::UP_NEAR, "", a, Style::NONE);
+    ui.part<System::Action_selector>().generate_action("lamp", verb, O::UP_NEAR, "", a, Style::NONE);
     EXPECT_EQ(image(std::string("lamp_") + verb + "_label")->width(), text_width(shown)) << verb;
   }
   EXPECT_EQ(ids()[0], "lamp_Action");
 
-  ui.generate_action("", "move", O::DOWN_NEAR, "Y", a, Style::FADE_LABEL);
+  ui.part<System::Action_selector>().generate_action("", "move", O::DOWN_NEAR, "Y", a, Style::FADE_LABEL);
   EXPECT_EQ(ids()[2], "Default_move");
   EXPECT_FALSE(c().request<Component::Base>("Default_move_label", "group"));
   EXPECT_FALSE(image("Default_move_button")->on());
   EXPECT_EQ(image("Default_move_button_back")->alpha(), 128);
-  EXPECT_FATAL(ui.generate_action("lamp", "Jump", O::UP_NEAR, "", a, Style::NONE),
+  EXPECT_FATAL(ui.part<System::Action_selector>().generate_action("lamp", "Jump", O::UP_NEAR, "", a, Style::NONE),
                "text: the engine shows the texts Jump, which the list gives no value: add {id: ..., value: "
                "...} for each (data/init.yaml:20, init)");
-  EXPECT_FATAL(ui.generate_action("lamp", "dance", O::UP_NEAR, "", a, Style::NONE),
+  EXPECT_FATAL(ui.part<System::Action_selector>().generate_action("lamp", "dance", O::UP_NEAR, "", a, Style::NONE),
                "Cannot find Default_dance:label");
 
   // Resetting fades every shown action and empties the slots.
-  ui.reset_action_selector();
+  ui.part<System::Action_selector>().reset();
   EXPECT_EQ(ids(), (std::array<std::string, 4>{}));
   EXPECT_TRUE(c().request<Component::Image>("Default_move_button_back_old", "image"));
-  ui.reset_action_selector();
+  ui.part<System::Action_selector>().reset();
 }
 
 TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_pointer)
@@ -621,6 +623,55 @@ TEST_F(Selector_world, without_room_at_the_click_it_moves_in_by_the_least_and_of
   }
 }
 
+// The boxes the layout places the selector by, judged before anything is
+// made, are its backs as drawn, whatever the arrangement, the size, the
+// words and the pointer's device: each back at rest stands in its piece's
+// box, which reaches past it only by the sway, and on one side at least no
+// farther.
+TEST_F(Selector_world, its_pieces_are_its_backs_as_drawn)
+{
+  thing(c(), "post", {1700, 900, 1900, 1078});
+  c().set<Text>("post_inventory", "label", "Use any item from your bag on it");
+  const Point clicks[] = {{960, 540}, {2, 540}, {960, 2}, {10, 10}, {1800, 1000}};
+  for (const Input_mode device : {Input_mode::mouse, Input_mode::gamepad})
+    for (double scale : {1.0, 1.5})
+      for (const Point& at : clicks)
+      {
+        SCOPED_TRACE(std::to_string(int(device)) + " at " + std::to_string(scale) + ", " + std::to_string(at.x())
+                     + ", " + std::to_string(at.y()));
+        mode(device);
+        set_interface_scale(c(), scale);
+        c().set<Component::Absolute_position>("post", "label", at, false);
+        clock(10);
+        c().emit("Interface", "force_refresh");
+        click(at, "post");
+        c().receive("Interface", "force_refresh");
+        // The wriggles at their rest a whole sway and a quarter after.
+        clock(10 + 0.75 * (0.25 + 2 * std::numbers::pi));
+        popped();
+        const auto& selector = ui.part<System::Action_selector>();
+        const Vector centre(position("Action_selector"));
+        EXPECT_EQ(selector.pieces().size(), 8u) << "a verb and a button each of four actions";
+        std::array<int, 4> seen{};
+        for (const System::Action_selector::Piece& piece : selector.pieces())
+        {
+          const System::Action_names& action = *selector.actions()[std::size_t(piece.slot)];
+          const std::string& label = seen[std::size_t(piece.slot)]++ == 0 ? action.label.id : action.button.id;
+          const Box drawn = back_box(label);
+          const Box rest = moved(piece.still, centre);
+          constexpr double hair = 1e-6;
+          EXPECT_TRUE(rest.xmin <= drawn.xmin + hair && drawn.xmax <= rest.xmax + hair && rest.ymin <= drawn.ymin + hair
+                      && drawn.ymax <= rest.ymax + hair)
+            << label;
+          EXPECT_TRUE(std::abs(rest.xmin - drawn.xmin) < hair || std::abs(rest.xmax - drawn.xmax) < hair) << label;
+          EXPECT_TRUE(std::abs(rest.ymin - drawn.ymin) < hair || std::abs(rest.ymax - drawn.ymax) < hair) << label;
+          EXPECT_LE(rest.xmax - rest.xmin - (drawn.xmax - drawn.xmin), 5 * scale + hair) << label;
+        }
+        set_status(Status::idle);
+        select();
+      }
+}
+
 TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cross_inwards)
 {
   mode(Input_mode::gamepad);
@@ -685,7 +736,7 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     c().set<Text>("vase", "name", "A vase with a rather long name");
     set_status(Status::object);
     c().set<Text>("Interface", "target_object", "vase");
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     origin->set(Point(0, top));
     const Box tab{0, top - 50 * scale, position("Chamfer").x() + image("Chamfer")->width() * scale, top};
     const double first = System::Inventory_bar::slot_x(0, scale);
@@ -698,7 +749,7 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
 
     // In the last slot, by the screen's right edge, every piece shown inside
     // the screen.
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     origin->set(Point(0, top));
     open_on(System::Inventory_bar::slot_x(System::Inventory_bar::visible_items(scale) - 1, scale));
     EXPECT_EQ(off_the_screen(c()), std::vector<std::string>{});
@@ -891,7 +942,7 @@ TEST_F(Selector_world, status_and_mode_choose_the_selector)
   set_status(Status::action);
   c().remove("Interface", "action_choice_target");
   mode(Input_mode::mouse);
-  EXPECT_FATAL(ui.update_action_selector(), "Cannot find Interface:action_choice_target");
+  EXPECT_FATAL(ui.part<System::Action_selector>().update(false), "Cannot find Interface:action_choice_target");
 }
 
 TEST_F(Selector_world, cutscenes_remove_the_selector_and_it_returns_afterwards)
@@ -1033,7 +1084,7 @@ TEST_F(Selector_world, a_selector_built_again_stands_where_it_was_opened)
 TEST_F(Selector_world, switcher_fade_in_and_out_runs_once_per_quarter_second)
 {
   clock(3);
-  ui.fade_action_selector("Gamepad_switcher", true);
+  ui.part<System::Switcher_hint>().fade(true);
   for (const std::string e : {"Gamepad_switcher_left", "Gamepad_switcher_label",
                               "Gamepad_switcher_label_back", "Gamepad_switcher_right_back"})
   {
@@ -1041,13 +1092,12 @@ TEST_F(Selector_world, switcher_fade_in_and_out_runs_once_per_quarter_second)
     EXPECT_EQ(image(e)->alpha(), e == "Gamepad_switcher_label_back" ? 100 : 255) << e;
     EXPECT_TRUE(image(e)->on());
   }
-  ui.fade_action_selector("Gamepad_switcher", false);
+  ui.part<System::Switcher_hint>().fade(false);
   EXPECT_EQ(image("Gamepad_switcher_left")->alpha(), 255) << "a running fade is not reversed";
   c().remove("Gamepad_switcher_left", "animation");
-  ui.fade_action_selector("Gamepad_switcher", false);
+  ui.part<System::Switcher_hint>().fade(false);
   c().get<Component::GUI_animation>("Gamepad_switcher_label", "animation")->update(4);
   EXPECT_FALSE(image("Gamepad_switcher_label")->on());
-  EXPECT_FATAL(ui.fade_action_selector("Nothing", true), "Cannot find Nothing:group");
 }
 
 } // namespace

@@ -36,7 +36,7 @@ protected:
   // The interface's turn of a frame, then its layout.
   void update()
   {
-    ui.update_active_objects();
+    ui.part<System::Object_names>().update(false);
     ui.lay_out();
   }
   double back_x(const std::string& o) { return position(o + "_label_back").x(); }
@@ -431,7 +431,7 @@ TEST_F(Active_objects, gamepad_labels_zoom_between_active_and_nearby_without_a_r
   EXPECT_EQ(highlight("coin"), 192);
 
   c().remove("Interface", "active_object");
-  EXPECT_FATAL(ui.update_active_objects(), "Cannot find Interface:active_object");
+  EXPECT_FATAL(ui.part<System::Object_names>().update(false), "Cannot find Interface:active_object");
 }
 
 TEST_F(Active_objects, only_touchscreen_labels_can_be_tapped)
@@ -468,7 +468,7 @@ TEST_F(Active_objects, a_bag_items_label_stays_over_its_item_by_a_long_caption)
     bag_picture(c(), "coin", s);
     ui.init();
     set_status(Status::in_inventory);
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     const double top = System::Inventory_bar::open_y(s);
     auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
     origin->set(Point(0, top));

@@ -39,7 +39,7 @@ protected:
 TEST_F(Code_window, the_hovered_button_is_lit_in_the_player_colour)
 {
   c().emit("Code", "hover");
-  ui.update_code_hover();
+  ui.part<System::Code_lock>().update(false);
   ASSERT_TRUE(hover());
   EXPECT_EQ(hover()->width(), 80);
   EXPECT_EQ(hover()->height(), 40);
@@ -49,24 +49,24 @@ TEST_F(Code_window, the_hovered_button_is_lit_in_the_player_colour)
   EXPECT_FALSE(c().signal("Code", "hover"));
 
   // The mouse left the buttons: gone; a gamepad's choice stays lit.
-  ui.update_code_hover();
+  ui.part<System::Code_lock>().update(false);
   EXPECT_FALSE(hover());
   mode(Input_mode::gamepad);
   c().emit("Code", "hover");
-  ui.update_code_hover();
-  ui.update_code_hover();
+  ui.part<System::Code_lock>().update(false);
+  ui.part<System::Code_lock>().update(false);
   EXPECT_TRUE(hover());
 
   c().remove("hero", "color");
   c().emit("Code", "hover");
-  EXPECT_FATAL(ui.update_code_hover(), "Cannot find hero:color");
+  EXPECT_FATAL(ui.part<System::Code_lock>().update(false), "Cannot find hero:color");
 }
 
 TEST_F(Code_window, the_window_grows_in_and_shrinks_away)
 {
   clock(2);
   c().emit("Interface", "show_window");
-  ui.update_code_hover();
+  ui.part<System::Code_lock>().update(false);
   EXPECT_TRUE(lock()->on());
   auto grow = c().get<Component::GUI_animation>("lock", "animation");
   grow->update(2.125);
@@ -77,7 +77,7 @@ TEST_F(Code_window, the_window_grows_in_and_shrinks_away)
 
   // A hover while it grows is drawn at full size at once.
   c().emit("Code", "hover");
-  ui.update_code_hover();
+  ui.part<System::Code_lock>().update(false);
   EXPECT_EQ(hover()->width(), 80);
   EXPECT_EQ(position("Code_hover"), Point(760, 390));
 
@@ -89,14 +89,14 @@ TEST_F(Code_window, the_window_grows_in_and_shrinks_away)
   c().remove("lock", "animation");
   c().emit("Interface", "show_window");
   c().emit("Interface", "hide_window");
-  ui.update_code_hover();
+  ui.part<System::Code_lock>().update(false);
   EXPECT_FALSE(c().get<Component::GUI_animation>("lock", "animation")->update(2.5));
   EXPECT_EQ(lock()->scale(), 0);
   EXPECT_FALSE(lock()->on());
 
   c().remove("Game", "window");
   c().emit("Interface", "hide_window");
-  EXPECT_FATAL(ui.update_code_hover(), "Cannot find Game:window");
+  EXPECT_FATAL(ui.part<System::Code_lock>().update(false), "Cannot find Game:window");
 }
 
 } // namespace

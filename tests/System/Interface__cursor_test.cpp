@@ -30,7 +30,7 @@ protected:
       c().remove("Interface", "active_object", true);
     else
       c().set<Text>("Interface", "active_object", o);
-    ui.update_active_objects();
+    ui.part<System::Object_names>().update(false);
   }
   void hold(const std::string& o)
   {
@@ -69,7 +69,7 @@ TEST_F(Cursor, one_state_per_rule)
     mode(mouse);
     active("");
     hold("");
-    ui.update_cursor();
+    ui.part<System::Cursor>().update(false);
     mode(k.mode);
     active(k.active);
     set_status(k.status);
@@ -79,7 +79,7 @@ TEST_F(Cursor, one_state_per_rule)
     else
       c().receive("Fake_touchscreen", "enabled");
     c().get<Text>("Cursor", "state")->mark_as_unaltered();
-    ui.update_cursor();
+    ui.part<System::Cursor>().update(false);
     EXPECT_EQ(state(), k.state);
     EXPECT_TRUE(c().get<Text>("Cursor", "state")->was_altered());
     EXPECT_EQ(bool(held()), std::string(k.state) == "selected");
@@ -91,7 +91,7 @@ TEST_F(Cursor, the_held_object_is_drawn_beside_the_pointer_above_the_cursor_unti
   set_interface_scale(c(), 1.5);
   active("lamp");
   hold("coin");
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   auto picture = held();
   ASSERT_TRUE(picture);
   EXPECT_EQ(picture->scale(), 0.5 * 1.5);
@@ -106,49 +106,49 @@ TEST_F(Cursor, the_held_object_is_drawn_beside_the_pointer_above_the_cursor_unti
 
   // Built once per holding: another object held at once keeps the first picture.
   hold("key");
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   EXPECT_EQ(held(), picture);
 
   // In a menu the picture is not drawn; back from it, it is built anew.
   set_status(Status::in_menu);
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   EXPECT_FALSE(held());
   set_status(Status::idle);
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   ASSERT_TRUE(held());
   EXPECT_NE(held(), picture);
   EXPECT_EQ(image("Cursor")->scale(), 0.75);
 
   hold("");
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   EXPECT_FALSE(c().request<Component::Base>("Selected_object", "image"));
   EXPECT_EQ(state(), "object");
 
   hold("ghost");
-  EXPECT_FATAL(ui.update_cursor(), "Cannot find ghost:image");
+  EXPECT_FATAL(ui.part<System::Cursor>().update(false), "Cannot find ghost:image");
 }
 
 TEST_F(Cursor, gamepad_play_drops_the_held_picture_and_leaves_the_scale)
 {
   hold("coin");
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   ASSERT_TRUE(c().request<Component::Base>("Selected_object", "image"));
   mode(Input_mode::gamepad);
   c().emit("Fake_touchscreen", "enabled");
   set_interface_scale(c(), 2);
-  ui.update_cursor();
+  ui.part<System::Cursor>().update(false);
   EXPECT_FALSE(c().request<Component::Base>("Selected_object", "image"));
   EXPECT_EQ(state(), "fake_touchscreen");
   EXPECT_TRUE(c().signal("Fake_touchscreen", "enabled"));
   if (auto picture = c().request<Component::Image>("Cursor", "image"))
   {
     picture->set_scale(0.3);
-    ui.update_cursor();
+    ui.part<System::Cursor>().update(false);
     EXPECT_EQ(picture->scale(), 0.3);
   }
 
   c().remove("Cursor", "state");
-  EXPECT_FATAL(ui.update_cursor(), "Cannot find Cursor:state");
+  EXPECT_FATAL(ui.part<System::Cursor>().update(false), "Cannot find Cursor:state");
 }
 
 class Switcher : public Interface_world
@@ -191,40 +191,40 @@ TEST_F(Switcher, shows_after_five_idle_seconds_near_two_objects)
 {
   pad_at(0);
   clock(4.9);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_FALSE(c().request<Component::GUI_animation>("Gamepad_switcher_left", "animation"));
   EXPECT_FALSE(hint()->on());
   clock(5.0);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_TRUE(fading_in());
   settle();
   EXPECT_EQ(hint()->alpha(), 255);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_FALSE(c().request<Component::GUI_animation>("Gamepad_switcher_left", "animation"));
 
   // One object left: it fades out and is switched off once unseen.
   near({"lamp"});
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_TRUE(c().request<Component::GUI_animation>("Gamepad_switcher_left", "animation"));
   settle();
   EXPECT_EQ(hint()->alpha(), 0);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_FALSE(hint()->on());
 
   // Menus and the mouse hide it too.
   near({"lamp", "vase"});
   for (const bool menu : {true, false})
   {
-    ui.update_object_switcher();
+    ui.part<System::Switcher_hint>().update(false);
     settle();
     EXPECT_EQ(hint()->alpha(), 255);
     if (menu)
       set_status(Status::in_menu);
     else
       mode(Input_mode::mouse);
-    ui.update_object_switcher();
+    ui.part<System::Switcher_hint>().update(false);
     settle();
-    ui.update_object_switcher();
+    ui.part<System::Switcher_hint>().update(false);
     EXPECT_FALSE(hint()->on());
     set_status(Status::idle);
     mode(Input_mode::gamepad);
@@ -238,12 +238,12 @@ TEST_F(Switcher, the_launch_minute_counts_as_idle_from_the_first_time_it_is_want
   mode(Input_mode::mouse);
   clock(30);
   pad_at(30);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_TRUE(c().signal("Game", "just_launched"));
   EXPECT_FALSE(c().request<Component::Simple<double>>("First_idle", "time"));
 
   mode(Input_mode::gamepad);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_FALSE(c().signal("Game", "just_launched"));
   EXPECT_EQ(c().value<Component::Simple<double>>("First_idle", "time"), 30);
   EXPECT_TRUE(fading_in());
@@ -251,10 +251,10 @@ TEST_F(Switcher, the_launch_minute_counts_as_idle_from_the_first_time_it_is_want
 
   clock(89.9);
   pad_at(89);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_EQ(hint()->alpha(), 255);
   clock(90);
-  ui.update_object_switcher();
+  ui.part<System::Switcher_hint>().update(false);
   EXPECT_FALSE(c().request<Component::Simple<double>>("First_idle", "time"));
   EXPECT_TRUE(c().request<Component::GUI_animation>("Gamepad_switcher_left", "animation"));
 }

@@ -33,7 +33,7 @@ protected:
   // The interface's turn of a frame, then its layout.
   void show()
   {
-    ui.update_dialog_choices();
+    ui.part<System::Dialog_choices>().update(false);
     ui.lay_out();
   }
 };

@@ -58,9 +58,9 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
       for (int t = 0; t <= int(Type::GOTO_RIGHT); ++t)
       {
         const std::string id = "gallery_" + std::to_string(t);
-        ui.create_label(id, t == int(Type::BUTTON) ? "A" : "Lamp", Type(t), Collision_type::BOX,
+        ui.labels().create(System::label_names(id), t == int(Type::BUTTON) ? "A" : "Lamp", Type(t), Collision_type::BOX,
                         1.0);
-        ui.update_label(id, Type(t),
+        ui.labels().update(System::label_names(id), Type(t),
                         anchor(Point(300 + (t % 3) * 600, 150 + (t / 3) * 300), id.c_str()), 1.0);
         ids.push_back(id);
       }
@@ -86,7 +86,7 @@ TEST_F(Gallery, labels_of_every_type_in_both_modes_at_two_scales)
         << name;
       EXPECT_EQ(pixels.at(int(p.x() + half + 3), int(p.y()) + 20), (SDL_Color{0, 0, 0, 255}));
       for (const std::string& id : ids)
-        ui.delete_label(id, false);
+        ui.labels().erase(System::label_names(id), false);
     }
 }
 

@@ -70,7 +70,7 @@ TEST_F(Inventory_bar, slides_to_its_place_by_status_and_mode)
     mode(k.mode);
     c().get<Component::Position>("Inventory", "origin")->set(Point(0, 500));
     c().get<Component::Position>("Gamepad_action_selector", "position")->set(Point(0, 500));
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     finish("Inventory");
     finish("Gamepad_action_selector");
     EXPECT_EQ(origin(), Point(0, k.bar));
@@ -87,7 +87,7 @@ TEST_F(Inventory_bar, a_slide_under_way_takes_the_new_target_and_keeps_its_times
   c().get<Component::Position>("Inventory", "origin")->set(Point(0, 1080));
   clock(10);
   set_status(Status::in_inventory);
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   auto slide = c().get<Component::GUI_animation>("Inventory", "animation");
   EXPECT_TRUE(slide->update(10.1));
   EXPECT_LT(origin().y(), 1080);
@@ -96,7 +96,7 @@ TEST_F(Inventory_bar, a_slide_under_way_takes_the_new_target_and_keeps_its_times
   // Closed before the bar is up: the same slide turns back home.
   clock(10.1);
   set_status(Status::idle);
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(c().get<Component::GUI_animation>("Inventory", "animation"), slide);
   EXPECT_FALSE(slide->update(10.25));
   EXPECT_EQ(origin(), Point(0, 1080));
@@ -117,7 +117,7 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
     SCOPED_TRACE(k.scroll);
     while (int(inventory()->position()) < k.scroll)
       inventory()->next(System::interface_scale(c()));
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     const Point o = origin();
     for (int i = 0; i < 12; ++i)
     {
@@ -136,12 +136,12 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
 
   inventory()->clear();
   carry(9);
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_FALSE(image("Left_arrow")->on());
   EXPECT_FALSE(image("Right_arrow")->on());
 
   inventory()->add("ghost");
-  EXPECT_FATAL(ui.update_inventory(), "Cannot find ghost:image");
+  EXPECT_FATAL(ui.part<System::Bag>().update(false), "Cannot find ghost:image");
 }
 
 // At every interface size the bar and its items grow together: fewer
@@ -163,7 +163,7 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
     SCOPED_TRACE(k.scale);
     set_interface_scale(c(), k.scale);
     ui.init();
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     finish("Inventory");
     const double band = 150 * k.scale;
     EXPECT_EQ(origin(), Point(0, 1080 - band));
@@ -197,7 +197,7 @@ TEST_F(Inventory_bar, an_empty_bag_shows_its_words_until_something_is_in_it)
 {
   set_status(Status::in_inventory);
   c().set<Text>("Bag_empty", "text", "Nothing here.");
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   auto words = image("Inventory_empty");
   EXPECT_TRUE(words->on());
   EXPECT_EQ(Frame_harness::text_of(*words), "Nothing here.");
@@ -208,7 +208,7 @@ TEST_F(Inventory_bar, an_empty_bag_shows_its_words_until_something_is_in_it)
   ui.run();
   EXPECT_EQ(Frame_harness::text_of(*image("Inventory_empty")), "Rien ici.");
   carry(1);
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_FALSE(image("Inventory_empty")->on());
 }
 
@@ -221,11 +221,11 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   c().set<Text>("i0", "name", "Coin");
   set_status(Status::object);
   c().set<Text>("Interface", "target_object", "vase");
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 nothing fits");
   const double wide = position("Chamfer").x();
   h.action("vase_inventory_i1", {});
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(caption(), "Fill \u00b7 Vase \u2014 choose");
   // The tab spans its caption and the interface's margin of 20 on either
   // side.
@@ -238,11 +238,11 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   c().remove("Interface", "target_object");
   set_status(Status::in_inventory);
   c().set<Text>("Interface", "source_object", "i0");
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(caption(), "Combine \u00b7 Coin \u2014 choose");
 
   c().remove("Interface", "source_object");
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(caption(), "Inventory");
 
   // In the player's language, as the game translates it.
@@ -251,7 +251,7 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
   set_status(Status::object);
   c().set<Text>("Interface", "target_object", "vase");
   c().remove("vase_inventory", "label");
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(caption(), "Inventaire \u00b7 Sauvegarder \u2014 choisir");
 
   // A game that words the whole caption, the thing's name where {name}
@@ -275,7 +275,7 @@ TEST_F(Inventory_bar, the_tab_says_what_the_bag_is_open_for_and_when_nothing_fit
     c().set<Text>("Interface", "target_object", k.target);
     c().set<Text>("Interface", "source_object", k.held);
     c().set<Text>("i1", "name", "Coin");
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     EXPECT_EQ(caption(), k.caption);
   }
 }
@@ -371,7 +371,7 @@ TEST_F(Inventory_bar, items_look_held_active_or_plain)
       c().set<Text>("Interface", "source_object", k.held);
     else
       c().remove("Interface", "source_object", true);
-    ui.update_inventory();
+    ui.part<System::Bag>().update(false);
     EXPECT_DOUBLE_EQ(image("i1")->scale(), k.scale);
     EXPECT_EQ(image("i1")->alpha(), k.alpha);
     EXPECT_EQ(image("i1")->highlight(), k.highlight);
@@ -383,7 +383,7 @@ TEST_F(Inventory_bar, item_positions_move_in_place_so_their_labels_follow_a_scro
   carry(12);
   // Just taken: it still stands where it was in the room.
   c().set<Component::Absolute_position>("i1", "position", Point(50, 60), false);
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   auto i1 = c().get<Component::Relative_position>("i1", "position");
   EXPECT_EQ(i1->absolute_reference(), c().get<Component::Absolute_position>("Inventory", "origin"));
 
@@ -392,7 +392,7 @@ TEST_F(Inventory_bar, item_positions_move_in_place_so_their_labels_follow_a_scro
   auto label = c().set<Component::Relative_position>("i1_label", "global_position", i1,
                                                      Vector(0, -115), 1.0);
   inventory()->next(System::interface_scale(c()));
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   EXPECT_EQ(c().get<Component::Position>("i1", "position"), i1);
   EXPECT_EQ(label->value(), origin() + Vector(272, 75 - 115));
 
@@ -401,7 +401,7 @@ TEST_F(Inventory_bar, item_positions_move_in_place_so_their_labels_follow_a_scro
   for (int i = 0; i < 12; ++i)
     before.push_back(c().request<Component::Position>("i" + std::to_string(i), "position"));
   EXPECT_FALSE(before[11]); // never shown
-  ui.update_inventory();
+  ui.part<System::Bag>().update(false);
   for (int i = 0; i < 12; ++i)
     EXPECT_EQ(c().request<Component::Position>("i" + std::to_string(i), "position"), before[i]);
 }
@@ -434,7 +434,7 @@ TEST_F(Inventory_bar, the_pad_hints_make_way_for_the_chosen_items_label)
     };
     const Box label = box_of(last + "_label_back");
     EXPECT_NEAR(Point::center(label).x(), position(last).x(), 1e-9);
-    for (const std::string& action : System::Interface_test_access::action_ids(ui))
+    for (const std::string& action : ids())
       for (const std::string piece : {"_button_back", "_label_back"})
         if (!action.empty() && c().request<Component::Image>(action + piece, "image"))
         {

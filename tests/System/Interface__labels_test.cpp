@@ -62,8 +62,8 @@ TEST_F(Labels, backs_are_built_from_the_caps_and_a_rectangle_by_type_mode_and_te
       c().set<Text>("Interface", "source_object", "coin");
     else
       c().remove("Interface", "source_object", true);
-    ui.delete_label("l", false);
-    ui.create_label("l", k.text, k.type, Collision_type::BOX, 1.0);
+    ui.labels().erase(System::label_names("l"), false);
+    ui.labels().create(System::label_names("l"), k.text, k.type, Collision_type::BOX, 1.0);
 
     auto text = c().request<Component::Image>("l", "image");
     auto back = image("l_back");
@@ -106,9 +106,9 @@ TEST_F(Labels, backs_are_built_from_the_caps_and_a_rectangle_by_type_mode_and_te
 
 TEST_F(Labels, an_unknown_glyph_is_fatal_and_a_reduced_label_is_dimmed)
 {
-  EXPECT_FATAL(ui.create_label("l", "playstation_star", Type::BUTTON, Collision_type::BOX, 1.0),
+  EXPECT_FATAL(ui.labels().create(System::label_names("l"), "playstation_star", Type::BUTTON, Collision_type::BOX, 1.0),
                "Cannot find Playstation_star:image");
-  ui.create_label("l", "Look", Type::PLAIN, Collision_type::UNCLICKABLE, 0.75);
+  ui.labels().create(System::label_names("l"), "Look", Type::PLAIN, Collision_type::UNCLICKABLE, 0.75);
   EXPECT_EQ(image("l")->alpha(), 191);
   EXPECT_EQ(image("l")->scale(), 0.375);
   EXPECT_EQ(image("l_back")->collision(), Collision_type::UNCLICKABLE);
@@ -125,7 +125,7 @@ TEST(Label_half_width, is_raised_to_the_step_of_the_scale)
                  Case{2, 83, 83}, Case{2.0 / 3, 83, 84}, Case{2.0 / 3, 85, 87}, Case{0.5, 83, 84},
                  // No step above a scale of 3: unchanged rather than a division by zero.
                  Case{4, 83, 83}})
-    EXPECT_EQ(System::Interface_test_access::rounded_half_width(k.in, k.s), k.out) << k.s;
+    EXPECT_EQ(System::Labels::rounded_half_width(k.in, k.s), k.out) << k.s;
 }
 
 TEST_F(Labels, placement_of_the_nine_types_around_the_anchor)
@@ -154,9 +154,9 @@ TEST_F(Labels, placement_of_the_nine_types_around_the_anchor)
     SCOPED_TRACE(std::to_string(int(k.type)) + " at " + std::to_string(k.k));
     mode(k.mode);
     set_interface_scale(c(), 1.0);
-    ui.create_label("l", "A", Type::BUTTON, Collision_type::BOX, 1.0);
+    ui.labels().create(System::label_names("l"), "A", Type::BUTTON, Collision_type::BOX, 1.0);
     set_interface_scale(c(), k.k);
-    ui.update_label("l", k.type, anchor(Point(500, 300)), 1.0);
+    ui.labels().update(System::label_names("l"), k.type, anchor(Point(500, 300)), 1.0);
     EXPECT_EQ(position("l_back"), Point(500 + k.back, 300));
     EXPECT_EQ(position("l"), Point(500 + k.text, 300));
     EXPECT_EQ(image("l")->scale(), 0.5 * k.k);
@@ -164,14 +164,14 @@ TEST_F(Labels, placement_of_the_nine_types_around_the_anchor)
   }
 
   // Without a text only the centred types place it; the label follows its anchor.
-  ui.create_label("empty", "", Type::OPEN_LEFT, Collision_type::BOX, 1.0);
+  ui.labels().create(System::label_names("empty"), "", Type::OPEN_LEFT, Collision_type::BOX, 1.0);
   auto a = anchor(Point(10, 10));
-  ui.update_label("empty", Type::OPEN_LEFT, a, 1.0);
+  ui.labels().update(System::label_names("empty"), Type::OPEN_LEFT, a, 1.0);
   EXPECT_FALSE(c().request<Component::Position>("empty", "position"));
   a->set(Point(20, 10));
   EXPECT_EQ(position("empty_back").y(), 10);
   EXPECT_GT(position("empty_back").x(), 20);
-  EXPECT_FATAL(ui.update_label("nothing", Type::PLAIN, a, 1.0), "Cannot find nothing_back:image");
+  EXPECT_FATAL(ui.labels().update(System::label_names("nothing"), Type::PLAIN, a, 1.0), "Cannot find nothing_back:image");
 }
 
 TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
@@ -181,11 +181,11 @@ TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
   // FNV-1a of "a" is 0xaf63dc4c8601ec8c: a phase of 2π × 0.6851….
   const double phase
     = 2 * std::numbers::pi * (double(0xaf63dc4c8601ec8cULL) / 18446744073709551616.0);
-  auto up = ui.wriggly_position("a", "global_position", base, Vector(1, 2),
+  auto up = ui.labels().wriggly_position("a", "global_position", base, Vector(1, 2),
                                 Button_orientation::UP_NEAR, true, true);
   EXPECT_EQ(c().get<Component::Position>("a", "global_position"), up);
   EXPECT_TRUE(up->is_interface());
-  auto side = ui.wriggly_position("a", "other", base, Vector(0, 0), Button_orientation::DOWN_NEAR,
+  auto side = ui.labels().wriggly_position("a", "other", base, Vector(0, 0), Button_orientation::DOWN_NEAR,
                                   false, true);
   EXPECT_FALSE(c().request<Component::Position>("a", "other"));
   for (double t : {0.0, 1.0, 2.5})
@@ -200,18 +200,18 @@ TEST_F(Labels, wriggles_by_a_fixed_hash_or_from_rest)
   // From rest outwards: with the mouse the motion starts near its rest point,
   // with the pad idle it starts from its middle.
   clock(3);
-  auto out = ui.wriggly_position("b", "p", base, Vector(0, 0),
+  auto out = ui.labels().wriggly_position("b", "p", base, Vector(0, 0),
                                  Button_orientation::LEFT_NEAR, false, false);
   const double v = std::sin(-std::numbers::pi / 2 - 0.25) / 2 + 0.5;
   EXPECT_NEAR(out->value().x(), 100 - 5 * v, 1e-9);
   EXPECT_NEAR(out->value().y(), 200, 1e-9);
   mode(Input_mode::gamepad);
   clock(0);
-  auto pad = ui.wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,
+  auto pad = ui.labels().wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,
                                  false, false);
   EXPECT_NEAR(pad->value().x(), 102.5, 1e-9);
   set_interface_scale(c(), 2);
-  auto big = ui.wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,
+  auto big = ui.labels().wriggly_position("b", "p", base, Vector(0, 0), Button_orientation::RIGHT_NEAR,
                                  false, false);
   EXPECT_NEAR(big->value().x(), 105, 1e-9);
 }
@@ -220,8 +220,8 @@ TEST_F(Labels, update_label_position_puts_an_object_label_on_its_point_on_screen
 {
   c().set<Component::Absolute_position>("lamp", "label", Point(700, 400), false);
   c().get<Component::Position>(CAMERA_POSITION)->set(Point(100, 0));
-  ui.create_label("lamp_label", "Lamp", Type::PLAIN, Collision_type::BOX, 1.0);
-  ui.update_label_position("lamp", 1.0);
+  ui.labels().create(System::label_names("lamp_label"), "Lamp", Type::PLAIN, Collision_type::BOX, 1.0);
+  ui.part<System::Object_names>().update_label_position("lamp", 1.0);
   EXPECT_NEAR(position("lamp_label").x(), 600, 1e-9);
   EXPECT_NEAR(position("lamp_label").y(), 400, 2.5);
   // The layout keeps it on its point as the room is drawn zoomed.
@@ -233,7 +233,7 @@ TEST_F(Labels, update_label_position_puts_an_object_label_on_its_point_on_screen
 
   // An exit label sways sideways on its end.
   c().set<Component::Boolean>("lamp_goto", "right", false);
-  ui.update_label_position("lamp", 1.0);
+  ui.part<System::Object_names>().update_label_position("lamp", 1.0);
   EXPECT_NEAR(position("lamp_label").y(), 400, 1e-9);
   EXPECT_GT(position("lamp_label_back").x(), 590);
 
@@ -241,19 +241,19 @@ TEST_F(Labels, update_label_position_puts_an_object_label_on_its_point_on_screen
   {
     set_status(shown);
     c().remove("lamp_label", "global_position", true);
-    ui.update_label_position("lamp", 1.0);
+    ui.part<System::Object_names>().update_label_position("lamp", 1.0);
     EXPECT_FALSE(c().request<Component::Position>("lamp_label", "global_position"));
   }
   set_status(Status::idle);
-  EXPECT_FATAL(ui.update_label_position("ghost", 1.0), "Cannot find ghost:label");
+  EXPECT_FATAL(ui.part<System::Object_names>().update_label_position("ghost", 1.0), "Cannot find ghost:label");
 }
 
 TEST_F(Labels, highlight_lights_a_picture_and_passes_over_a_missing_one)
 {
-  ui.create_label("a", "A", Type::BUTTON, Collision_type::BOX, 1.0);
-  ui.highlight_object("a_back", 255);
+  ui.labels().create(System::label_names("a"), "A", Type::BUTTON, Collision_type::BOX, 1.0);
+  ui.labels().highlight("a_back", 255);
   EXPECT_EQ(image("a_back")->highlight(), 255);
-  ui.highlight_object("none", 255);
+  ui.labels().highlight("none", 255);
 }
 
 TEST_F(Labels, delete_at_once_keeps_the_positions_and_with_fade_leaves_fading_copies)
@@ -262,12 +262,12 @@ TEST_F(Labels, delete_at_once_keeps_the_positions_and_with_fade_leaves_fading_co
   {
     SCOPED_TRACE(fade);
     const double t = c().value<Component::Simple<double>>(CLOCK_TIME);
-    ui.create_label("l", "Look", Type::PLAIN, Collision_type::BOX, 1.0);
-    auto a = ui.wriggly_position("l", "global_position", anchor(Point(300, 300)), Vector(0, 0),
+    ui.labels().create(System::label_names("l"), "Look", Type::PLAIN, Collision_type::BOX, 1.0);
+    auto a = ui.labels().wriggly_position("l", "global_position", anchor(Point(300, 300)), Vector(0, 0),
                                  Button_orientation::UP_NEAR, true, true);
-    ui.update_label("l", Type::PLAIN, a, 1.0);
+    ui.labels().update(System::label_names("l"), Type::PLAIN, a, 1.0);
     image("l")->set_alpha(200);
-    ui.delete_label("l", fade);
+    ui.labels().erase(System::label_names("l"), fade);
     for (const char* gone : {"l:group", "l:image", "l_back:image", "l:global_position"})
     {
       const std::string key = gone;
@@ -297,15 +297,15 @@ TEST_F(Labels, delete_at_once_keeps_the_positions_and_with_fade_leaves_fading_co
     EXPECT_FALSE(c().request<Component::Image>("l_back_old", "image"));
     EXPECT_FALSE(c().request<Component::Base>("l_back_old", "position"));
   }
-  ui.delete_label("never_made", true);
+  ui.labels().erase(System::label_names("never_made"), true);
 }
 
 TEST_F(Labels, label_appearances_per_style)
 {
   clock(10);
   auto make = [&](const std::string& id) {
-    ui.create_label(id, "Look", Type::PLAIN, Collision_type::BOX, 1.0);
-    ui.update_label(id, Type::PLAIN, anchor(Point(400, 400)), 1.0);
+    ui.labels().create(System::label_names(id), "Look", Type::PLAIN, Collision_type::BOX, 1.0);
+    ui.labels().update(System::label_names(id), Type::PLAIN, anchor(Point(400, 400)), 1.0);
     return std::pair{image(id), image(id + "_back")};
   };
   auto step = [&](const std::string& entity, double t) {
@@ -314,13 +314,13 @@ TEST_F(Labels, label_appearances_per_style)
 
   // NONE: nothing.
   make("none");
-  ui.animate_label("none", Style::NONE, false, Point(0, 0));
+  ui.labels().animate(System::label_names("none"), Style::NONE, false, Point(0, 0));
   EXPECT_FALSE(c().request<Component::Base>("none", "animation"));
 
   // POP: the text zooms up from 0.05 to opaque, whatever its alpha was.
   auto [pop, pop_back] = make("pop");
   pop->set_alpha(100);
-  ui.animate_label("pop", Style::POP, false, Point(0, 0));
+  ui.labels().animate(System::label_names("pop"), Style::POP, false, Point(0, 0));
   step("pop", 10);
   step("pop_back", 10);
   EXPECT_EQ(pop->scale(), 0.05);
@@ -334,9 +334,9 @@ TEST_F(Labels, label_appearances_per_style)
 
   // Placing again ends a running appearance at once.
   auto [again, again_back] = make("again");
-  ui.animate_label("again", Style::POP, false, Point(0, 0));
+  ui.labels().animate(System::label_names("again"), Style::POP, false, Point(0, 0));
   step("again", 10.1);
-  ui.update_label("again", Type::PLAIN, anchor(Point(400, 400)), 1.0);
+  ui.labels().update(System::label_names("again"), Type::PLAIN, anchor(Point(400, 400)), 1.0);
   EXPECT_EQ(again->scale(), 0.5);
   EXPECT_EQ(again->alpha(), 255);
   EXPECT_FALSE(c().request<Component::Base>("again", "animation"));
@@ -346,48 +346,45 @@ TEST_F(Labels, label_appearances_per_style)
   fade->set_alpha(191);
   auto star = c().set<Component::Image>("fade_star", "image", *image("Left_circle"));
   star->set_scale(0.7);
-  ui.animate_label("fade", Style::FADE, false, Point(0, 0));
+  ui.labels().animate(System::label_names("fade"), Style::FADE, false, Point(0, 0));
   step("fade_star", 11);
   EXPECT_EQ(star->alpha(), 191);
   EXPECT_EQ(star->scale(), 0.7);
 
   // ZOOM: from the other look into the one the label was placed with.
   auto [zoom, zoom_back] = make("zoom");
-  ui.animate_label("zoom", Style::ZOOM, false, Point(0, 0));
+  ui.labels().zoom(System::label_names("zoom"), Type::PLAIN);
   step("zoom", 10);
   EXPECT_EQ(zoom->scale(), 0.375);
   EXPECT_EQ(zoom->alpha(), 192);
   zoom->set_scale(0.4);
-  ui.animate_label("zoom", Style::ZOOM, false, Point(0, 0));
+  ui.labels().zoom(System::label_names("zoom"), Type::PLAIN);
   step("zoom", 11);
   EXPECT_EQ(zoom->scale(), 0.375);
   EXPECT_EQ(zoom->alpha(), 192);
   EXPECT_FALSE(c().request<Component::Base>("zoom_back_pos", "animation"));
 
-  EXPECT_FATAL(ui.animate_label("ghost", Style::FADE, false, Point(0, 0)),
+  EXPECT_FATAL(ui.labels().animate(System::label_names("ghost"), Style::FADE, false, Point(0, 0)),
                "Cannot find ghost_back:image");
   // FADE_LABEL in button mode needs the back and animates nothing.
-  ui.animate_label("zoom", Style::FADE_LABEL, true, Point(0, 0));
-  EXPECT_FATAL(ui.animate_label("ghost", Style::FADE_LABEL, true, Point(0, 0)),
+  ui.labels().animate(System::label_names("zoom"), Style::FADE_LABEL, true, Point(0, 0));
+  EXPECT_FATAL(ui.labels().animate(System::label_names("ghost"), Style::FADE_LABEL, true, Point(0, 0)),
                "Cannot find ghost_back:image");
 }
 
 TEST_F(Labels, an_exit_label_keeps_its_anchored_end_through_a_zoom)
 {
-  // Object ids may hold "_label" themselves: the object is the id without its ending.
   for (bool right : {true, false})
   {
     SCOPED_TRACE(right);
-    const std::string object = "red_label_door";
-    const std::string id = object + "_label";
-    c().set<Component::Boolean>(object + "_goto", "right", right);
+    const std::string id = "door_label";
     mode(Input_mode::gamepad);
     clock(20);
     const Type type = right ? Type::GOTO_RIGHT : Type::GOTO_LEFT;
-    ui.create_label(id, "Cellar", type, Collision_type::BOX, 1.0);
+    ui.labels().create(System::label_names(id), "Cellar", type, Collision_type::BOX, 1.0);
     auto a = anchor(Point(800, 500));
-    ui.update_label(id, type, a, 1.0);
-    ui.animate_label(id, Style::ZOOM, false, Point(0, 0));
+    ui.labels().update(System::label_names(id), type, a, 1.0);
+    ui.labels().zoom(System::label_names(id), type);
     auto back = image(id + "_back");
     auto end = [&] {
       const double half = back->width() * back->scale() / 2;
@@ -409,15 +406,15 @@ TEST_F(Labels, names_that_fit_no_texture_and_any_text_in_any_type_build_without_
       for (const char* text : {"", "X"})
       {
         mode(m);
-        ui.create_label("l", text, Type(t), Collision_type::BOX, 1.0);
-        ui.update_label("l", Type(t), anchor(Point(0, 0)), 1.0);
+        ui.labels().create(System::label_names("l"), text, Type(t), Collision_type::BOX, 1.0);
+        ui.labels().update(System::label_names("l"), Type(t), anchor(Point(0, 0)), 1.0);
         EXPECT_GT(image("l_back")->width(), 0);
       }
 
   // Wider than the largest texture: text and back come in tiles.
   Access::set_max_texture(2048, 2048);
   mode(Input_mode::mouse);
-  ui.create_label("long", std::string(300, 'W'), Type::PLAIN, Collision_type::BOX, 1.0);
+  ui.labels().create(System::label_names("long"), std::string(300, 'W'), Type::PLAIN, Collision_type::BOX, 1.0);
   auto back = image("long_back");
   EXPECT_GT(back->width(), 2048);
   EXPECT_GT(back->core()->textures.size(), 1u);
@@ -426,8 +423,8 @@ TEST_F(Labels, names_that_fit_no_texture_and_any_text_in_any_type_build_without_
   // An unchecked scale of 4 leaves the half-width alone.
   Access::set_max_texture(0, 0);
   set_interface_scale(c(), 4);
-  ui.create_label("big", "Look", Type::PLAIN, Collision_type::BOX, 1.0);
-  ui.update_label("big", Type::PLAIN, anchor(Point(0, 0)), 1.0);
+  ui.labels().create(System::label_names("big"), "Look", Type::PLAIN, Collision_type::BOX, 1.0);
+  ui.labels().update(System::label_names("big"), Type::PLAIN, anchor(Point(0, 0)), 1.0);
   EXPECT_EQ(image("big_back")->scale(), 2);
 }
 

@@ -685,12 +685,17 @@ protected:
     }
   }
 
-  // The interface size's own text size, as a single short choice stands,
-  // in the one band of that size (the same in every scene of the size);
-  // each whole within the screen's width; some shown.
+  // The interface size's own text size, as a single short choice stands
+  // (smaller only where a face stands low enough to press the band down
+  // from its tallest), in the one band of that size (the same in every
+  // scene of the size); each whole within the screen's width; some shown.
   void choice_faults(const Scene& scene, std::vector<std::string>& found)
   {
     const double size = m_choice_scale.at(scene.size);
+    m_band.begin_talk();
+    const bool pressed = std::any_of(scene.characters.begin(), scene.characters.end(), [](const Character& who) {
+      return who.head.ymax > System::screen_height - System::Choice_band::tallest;
+    });
     for (const Covered& moved : m_band.look(c()))
       found.push_back(moved.described());
     int shown = 0;
@@ -705,7 +710,7 @@ protected:
         const Box box = Drawn_place(c(), *text, *c().get<Component::Position>(entity, "position")).rectangle(*text);
         if (box.xmin < 0 || box.xmax > 1920)
           found.push_back(entity + " past the screen's side at " + boxed(box));
-        if (std::abs(text->scale() - size) > 1e-9)
+        if (text->scale() > size + 1e-9 || (text->scale() < size - 1e-9 && !pressed))
         {
           std::ostringstream out;
           out << entity << " at scale " << text->scale() << ", not " << size;

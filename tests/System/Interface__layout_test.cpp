@@ -158,11 +158,11 @@ TEST_F(Layout_world, a_locks_result_stands_on_the_lock_in_the_room_its_keys_leav
 }
 
 // Choices at the normal and the largest size, in both languages, with the
-// faces high or low: the band stands along the bottom whatever face is
-// there, every choice at the interface size's text size (at most Large's)
-// in one column, a
-// long one wrapped onto lines of its own within the margins; where they are
-// taller together than two thirds of the screen they scroll in the band.
+// faces high or low, each a talk of its own: the band stands along the
+// bottom below the faces, every choice at the interface size's text size
+// (at most Large's) in one column, a long one wrapped onto lines of its own
+// within the margins; where they are taller together than the band's room
+// they scroll in it.
 TEST_F(Layout_world, dialog_choices_keep_their_band_at_one_size)
 {
   c().set<Text>("Player", "name", "hero");
@@ -177,16 +177,19 @@ TEST_F(Layout_world, dialog_choices_keep_their_band_at_one_size)
       for (const double face_bottom : {500.0, 800.0})
       {
         SCOPED_TRACE(choices[0] + " at " + std::to_string(s) + ", faces down to " + std::to_string(face_bottom));
+        set_status(Status::idle);
+        ui.part<System::Dialog_choices>().update(false);
+        set_status(Status::dialog);
         c().set<Component::Vector>("Dialog", "choices", choices);
         set_interface_scale(c(), s);
         c().emit("Dialog", "clean");
         const Box head{900, face_bottom - 100, 1000, face_bottom};
         face(head);
-        ui.update_dialog_choices();
+        ui.part<System::Dialog_choices>().update(false);
         ui.lay_out();
         const Box band = drawn("Dialog_choice_background");
         EXPECT_NEAR(band.ymax, 1080, 1e-9);
-        EXPECT_LE(band.ymax - band.ymin, 720 + 1);
+        EXPECT_GE(band.ymin, face_bottom);
         for (std::size_t n = 0; n < choices.size(); ++n)
           for (const char* version : {"_off", "_on"})
           {
@@ -202,11 +205,13 @@ TEST_F(Layout_world, dialog_choices_keep_their_band_at_one_size)
       }
 }
 
-// Where the choices are taller together than two thirds of the screen, they scroll
-// in the band at their size: as many as fit show, the others hidden (and so
-// never clicked), a mark at the band's end wherever more lie, one choice a
-// press, the wheel's or a mark's, down to the last and back; with a pad,
-// the lit choice comes into view. A face in the band changes nothing.
+// The band stands below the faces of the talk, as they stand when it begins
+// (at least the screen's lowest sixth, over a face lower than that). Where
+// the choices are taller together than its room, they scroll in the band
+// at their size: as many as fit show, the others hidden (and so never
+// clicked), a mark at the band's end wherever more lie, one choice a press,
+// the wheel's or a mark's, down to the last and back; with a pad, the lit
+// choice comes into view.
 TEST_F(Layout_world, dialog_choices_taller_than_their_band_scroll_in_it)
 {
   c().set<Text>("Player", "name", "hero");
@@ -219,34 +224,43 @@ TEST_F(Layout_world, dialog_choices_taller_than_their_band_scroll_in_it)
     return picture && picture->on();
   };
   auto lay_out = [&] {
-    ui.update_dialog_choices();
+    ui.part<System::Dialog_choices>().update(false);
     ui.lay_out();
   };
   auto choose = [&](std::size_t count, const Box& head) {
     std::vector<std::string> choices;
     for (std::size_t n = 0; n < count; ++n)
       choices.push_back("Choice " + std::to_string(n) + ".");
-    // The last node's choices go as the answer is said, outside the dialog.
+    // Each a talk of its own: the player in control between.
     c().emit("Dialog", "clean");
-    set_status(Status::cutscene);
-    ui.update_dialog_choices();
+    set_status(Status::idle);
+    ui.part<System::Dialog_choices>().update(false);
     c().set<Component::Vector>("Dialog", "choices", choices);
     set_status(Status::dialog);
     face(head);
     lay_out();
   };
 
-  // Two over a low face: in the band, over it, at the largest size (drawn
-  // as at Large).
-  const Box low{900, 700, 1000, 1000};
-  choose(2, low);
+  // Two under a face in the lower half: below it, at the largest size
+  // (drawn as at Large), whole.
+  const Box lower{900, 400, 1000, 700};
+  choose(2, lower);
   EXPECT_NEAR(drawn("Dialog_choice_background").ymax, 1080, 1e-9);
+  EXPECT_GE(drawn("Dialog_choice_background").ymin, 700);
   EXPECT_EQ(image("Dialog_choice_1_off")->scale(), 0.75 * 1.5);
   EXPECT_TRUE(shown(0) && shown(1));
   EXPECT_FALSE(c().request<Component::Image>("Dialog_scroll_down", "image"));
 
-  // Sixteen, with a face across the middle: scrolling in the band.
-  const Box middle{900, 330, 1000, 880};
+  // Two over a face at the screen's bottom: the band keeps its least room,
+  // over the face, rather than go.
+  const Box lowest{900, 800, 1000, 1060};
+  choose(2, lowest);
+  EXPECT_GE(drawn("Dialog_choice_background").ymin, 1080 - 1080.0 / 6 - 1);
+  EXPECT_LT(drawn("Dialog_choice_background").ymin, lowest.ymax);
+  EXPECT_TRUE(shown(0));
+
+  // Sixteen, with a face across the middle: scrolling in the band below it.
+  const Box middle{900, 330, 1000, 640};
   const std::size_t count = 16;
   choose(count, middle);
   std::vector<bool> seen(count, false);
@@ -262,7 +276,7 @@ TEST_F(Layout_world, dialog_choices_taller_than_their_band_scroll_in_it)
         first = std::min(first, n);
         last = n;
         EXPECT_EQ(image("Dialog_choice_" + std::to_string(n) + "_off")->scale(), 0.75 * 1.5);
-        EXPECT_GE(drawn("Dialog_choice_" + std::to_string(n) + "_off").ymin, 360) << n;
+        EXPECT_GE(drawn("Dialog_choice_" + std::to_string(n) + "_off").ymin, 640) << n;
       }
     ASSERT_LT(first, count) << "none shown after " << presses << " presses";
     EXPECT_GT(last, first) << "the room holds two";
@@ -303,7 +317,7 @@ TEST_F(Layout_world, notifications_stack_from_their_corner)
     const std::string e = "Notification_" + std::to_string(n);
     c().set<Text>(e, "notification", "Hello");
   }
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   EXPECT_EQ(position("Notification_0_back"), Point(20, 20));
   EXPECT_EQ(position("Notification_1_back"), Point(20, 90));

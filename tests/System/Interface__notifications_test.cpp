@@ -45,13 +45,13 @@ TEST_F(Notifications, rows_stack_down_from_the_top_or_up_from_the_bottom_in_a_cu
     set_interface_scale(c(), k.scale);
     set_status(k.status);
     c().emit("Game", "in_new_room");
-    ui.update_notifications();
+    ui.part<System::Notices>().update(false);
     ui.lay_out();
     c().receive("Game", "in_new_room");
     post(0, "Saved");
     post(1, "Got a coin");
     clock(3);
-    ui.update_notifications();
+    ui.part<System::Notices>().update(false);
     ui.lay_out();
     EXPECT_EQ(position("Notification_0_back"), Point(20, k.row0));
     EXPECT_EQ(position("Notification_1_back"), Point(20, k.row1));
@@ -81,12 +81,12 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
 {
   post(0, "Saved");
   post(1, "Got a coin");
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   const auto text = image("Notification_1");
 
   c().emit("Notification_0", "end_notification");
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   EXPECT_FALSE(drawn("Notification_0"));
   // Its copy would fade where the one left now stands: it goes at once.
@@ -98,7 +98,7 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
 
   // The freed number takes the top row again.
   post(0, "Saved again");
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   EXPECT_EQ(position("Notification_0_back"), Point(20, 20));
   EXPECT_EQ(position("Notification_1_back"), Point(20, 90));
@@ -107,7 +107,7 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
   post(2, "Quick");
   c().emit("Notification_2", "end_notification");
   c().emit("Notification_7", "end_notification");
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   EXPECT_FALSE(drawn("Notification_2"));
   EXPECT_FALSE(c().request<Text>("Notification_2", "notification"));
@@ -116,7 +116,7 @@ TEST_F(Notifications, ends_fade_a_label_out_and_free_its_number)
   // A room change takes everything down at once, drawn or not.
   post(3, "Posted late");
   c().emit("Game", "in_new_room");
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   for (int n : {0, 1, 3})
   {
@@ -134,7 +134,7 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
   // A word far wider than the screen: broken where a line of talk at the
   // interface's size ends, at that size.
   post(0, std::string(120, 'W'));
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   const auto text = image("Notification_0");
   const auto back = image("Notification_0_back");
@@ -154,7 +154,7 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
   panel->on() = true;
   c().set<Component::Absolute_position>("Menu_background", "position", Point(960, 540), true);
   post(1, std::string(30, 'W'));
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   // (a word too wide for that room is broken there, at its own size).
   const auto beside = image("Notification_1_back");
@@ -166,7 +166,7 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
   // Without a panel, the same text takes a line of talk's width.
   panel->on() = false;
   post(2, std::string(30, 'W'));
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   EXPECT_EQ(image("Notification_2_back")->scale(), 0.5);
   EXPECT_GT(image("Notification_2_back")->width() * 0.5, 680 - 24 - 20);
@@ -181,7 +181,7 @@ TEST_F(Notifications, a_text_taller_than_the_screen_is_drawn_smaller)
   for (int n = 0; n < 90; ++n)
     words += "lantern ";
   post(0, words);
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   const auto back = image("Notification_0_back");
   EXPECT_LT(back->scale(), 1.0);
@@ -206,12 +206,12 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
     SCOPED_TRACE(scale);
     set_interface_scale(c(), scale);
     c().emit("Game", "in_new_room");
-    ui.update_notifications();
+    ui.part<System::Notices>().update(false);
     c().receive("Game", "in_new_room");
     panel->on() = true;
     post(0, words);
     post(1, "Saved");
-    ui.update_notifications();
+    ui.part<System::Notices>().update(false);
     ui.lay_out();
     const auto back = image("Notification_0_back");
     const auto text = image("Notification_0");
@@ -226,7 +226,7 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
 
     panel->on() = false;
     post(2, words);
-    ui.update_notifications();
+    ui.part<System::Notices>().update(false);
     const auto in_play = image("Notification_2_back");
     EXPECT_EQ(in_play->scale(), 0.5 * scale);
     EXPECT_GE(image("Notification_2")->height() / line, 2);
@@ -252,13 +252,13 @@ TEST_F(Notifications, a_notice_beside_a_panel_of_any_width_wraps_and_shows)
       SCOPED_TRACE(std::to_string(scale) + " " + std::to_string(width));
       set_interface_scale(c(), scale);
       c().emit("Game", "in_new_room");
-      ui.update_notifications();
+      ui.part<System::Notices>().update(false);
       c().receive("Game", "in_new_room");
       panel = c().set<Component::Image>("Menu_background", "image", width, 960, 0, 0, 0, 255);
       panel->set_relative_origin(0.5, 0.5);
       panel->on() = true;
       post(0, words);
-      ui.update_notifications();
+      ui.part<System::Notices>().update(false);
       ui.lay_out();
       const auto back = image("Notification_0_back");
       const auto text = image("Notification_0");
@@ -290,7 +290,7 @@ TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)
   c().set<Component::Image>("Star", "image", 80, 80, 255, 200, 0, 255)->on() = false;
   post(0, "Found the key", true);
   post(1, "Found the key");
-  ui.update_notifications();
+  ui.part<System::Notices>().update(false);
   ui.lay_out();
   const auto star = image("Notification_0_star");
   const int wt = image("Notification_0")->width();
@@ -312,7 +312,7 @@ TEST_F(Notifications, an_achievement_has_a_star_and_a_wider_yellow_back)
 
   c().remove("Star", "image");
   post(2, "Again", true);
-  EXPECT_FATAL(ui.update_notifications(), "Cannot find Star:image");
+  EXPECT_FATAL(ui.part<System::Notices>().update(false), "Cannot find Star:image");
 }
 
 } // namespace

@@ -12,6 +12,7 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
+#include <Tavlin/System/Interface_action_selector.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 
@@ -158,7 +159,7 @@ struct Game
     status->pop();
     status->push(Status::action);
     c.emit("Interface", "force_refresh");
-    ui.update_action_selector();
+    ui.part<System::Action_selector>().update(false);
     ui.lay_out();
     c.receive("Interface", "force_refresh");
     // Every button at the end of its glide, every label grown, the last

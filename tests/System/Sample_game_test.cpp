@@ -948,15 +948,23 @@ TEST(Sample_game, every_text_reads_whole_apart_and_inside_the_screen)
     // What the pad showed before fades out first.
     harness.frames(20, 1.0 / 60);
     keep("choices");
-    const auto choices = drawn_from(harness.drawn_texts(), "Dialog_choice_");
-    EXPECT_EQ(choices.size(), shown.choices().size());
-    const Box band = drawn_box(c, "Dialog_choice_background");
-    for (const auto& choice : choices)
+    // Below the faces, they may scroll in their band: each read as the
+    // player scrolls down to it.
+    std::set<std::string> read;
+    for (int scrolls = 0; scrolls < 10 && read.size() < shown.choices().size(); ++scrolls)
     {
-      EXPECT_TRUE(inside(choice.ink, deflated(screen, margin))) << described(choice);
-      EXPECT_GE(choice.ink.ymin, band.ymin + margin) << described(choice);
+      const Box band = drawn_box(c, "Dialog_choice_background");
+      for (const auto& choice : drawn_from(harness.drawn_texts(), "Dialog_choice_"))
+      {
+        EXPECT_TRUE(inside(choice.ink, deflated(screen, margin))) << described(choice);
+        EXPECT_GE(choice.ink.ymin, band.ymin + margin) << described(choice);
+        read.insert(choice.entity.substr(0, choice.entity.rfind('_')));
+      }
+      expect_readable(on_screen(harness.drawn_texts()));
+      c.emit("Dialog_scroll_down", "pressed");
+      harness.frames(2, 1.0 / 60);
     }
-    expect_readable(on_screen(harness.drawn_texts()));
+    EXPECT_EQ(read.size(), shown.choices().size());
     status->pop();
     c.emit("Dialog", "clean");
     harness.frames(2);

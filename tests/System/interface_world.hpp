@@ -12,30 +12,22 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_action_selector.hpp>
+#include <Tavlin/System/Interface_bag.hpp>
+#include <Tavlin/System/Interface_code_lock.hpp>
+#include <Tavlin/System/Interface_cursor.hpp>
+#include <Tavlin/System/Interface_dialog_choices.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/System/Interface_notices.hpp>
+#include <Tavlin/System/Interface_object_names.hpp>
+#include <Tavlin/System/Interface_switcher_hint.hpp>
 
 #include <gtest/gtest.h>
 
 #include <array>
 #include <memory>
 #include <string>
-
-namespace Tavlin::System
-{
-
-// What the interface remembers between frames.
-struct Interface_test_access
-{
-  static const std::array<std::string, 4>& action_ids(const Interface& ui)
-  {
-    return ui.m_action_ids;
-  }
-  static Interface::Selector_type selector_type(const Interface& ui) { return ui.m_selector_type; }
-  static const std::string& selector_target(const Interface& ui) { return ui.m_selector_target; }
-  static int rounded_half_width(int h, double s) { return Interface::rounded_half_width(h, s); }
-};
-
-} // namespace Tavlin::System
 
 namespace Tavlin::Test
 {
@@ -113,9 +105,14 @@ protected:
                               0, 0, 255);
     c().set<Component::Absolute_position>(name + "_head", "position", Point(head.xmin, head.ymin), false);
   }
-  const std::array<std::string, 4>& ids() const
+  // The action of each slot of the selector shown, empty where none is.
+  std::array<std::string, 4> ids() const
   {
-    return System::Interface_test_access::action_ids(ui);
+    std::array<std::string, 4> ids;
+    for (std::size_t slot = 0; slot < ids.size(); ++slot)
+      if (const System::Action_names* action = ui.part<System::Action_selector>().actions()[slot])
+        ids[slot] = action->id;
+    return ids;
   }
   // The window as the player sees it after one frame.
   Third_party::Test::Pixels shot(double seconds = 1.0 / 60)

@@ -105,14 +105,16 @@ TEST(Language_switch, every_text_on_screen_follows_at_once)
   player->act("keeper", "move");
   ASSERT_TRUE(h.wait_until([&] { return shows(h, "How do I get into the tower?"); }, 1200));
   ASSERT_NO_FATAL_FAILURE(switch_language(h, *player));
-  EXPECT_TRUE(shows(h, "Au revoir."));
+  EXPECT_TRUE(shows(h, "Comment entrer dans la tour\u202f?"));
   EXPECT_FALSE(shows(h, "How do I get into the tower?"));
 
   // The phone's numbers, made in French (the Keeper gives his once he has
   // told the code), then read in English.
   player->choose("How do I get into the tower?");
-  // The Keeper's rhyme takes its time.
-  ASSERT_TRUE(h.wait_until([&] { return shows(h, "Au revoir."); }, Tavlin::Test::scene_limit));
+  // The Keeper's rhyme takes its time; then the choices again, in French.
+  ASSERT_TRUE(h.wait_until(
+    [&] { return c.get<Tavlin::Component::Status>(Tavlin::GAME_STATUS)->is(Tavlin::Status::dialog); },
+    Tavlin::Test::scene_limit));
   player->choose("Goodbye.");
   ASSERT_TRUE(h.wait_until(
     [&] { return c.get<Tavlin::Component::Status>(Tavlin::GAME_STATUS)->is(Tavlin::Status::idle); }, 1200));

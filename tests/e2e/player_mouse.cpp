@@ -234,9 +234,15 @@ public:
     const auto& choices = content().value<Component::Vector>("Dialog", "choices");
     const auto found = std::find(choices.begin(), choices.end(), choice);
     require(found != choices.end(), "no choice \"" + choice + "\" on offer");
-    const std::string line = "Dialog_choice_" + std::to_string(found - choices.begin());
-    require(m_harness.wait_until([&] { return target_point(line + "_off") || target_point(line + "_on"); }),
-            "the choice \"" + choice + "\" is not drawn");
+    const std::size_t n = std::size_t(found - choices.begin());
+    const std::string line = "Dialog_choice_" + std::to_string(n);
+    // Scrolled out of the band: its mark brings it in.
+    for (int scrolls = 0; scrolls < 20; ++scrolls)
+      if (m_harness.wait_until([&] { return target_point(line + "_off") || target_point(line + "_on"); }, 30))
+        break;
+      else if (auto mark = scroll_mark_toward(content(), n))
+        click_on(*mark);
+    require(target_point(line + "_off") || target_point(line + "_on"), "the choice \"" + choice + "\" is not drawn");
     click_on(target_point(line + "_off") ? line + "_off" : line + "_on");
     require(m_harness.wait_until([&] { return status(content()) != Tavlin::Status::dialog; }),
             "the choice \"" + choice + "\" is not taken");

@@ -159,6 +159,26 @@ std::optional<Point> drawn_middle(const Content& content, const std::string& ent
   return Point((box.xmin + box.xmax) / 2, (box.ymin + box.ymax) / 2);
 }
 
+std::optional<std::string> scroll_mark_toward(const Content& content, std::size_t n)
+{
+  auto shown = [&](std::size_t i) {
+    for (const char* version : {"_off", "_on"})
+      if (auto image = content.request<Component::Image>("Dialog_choice_" + std::to_string(i) + version, "image");
+          image && image->on())
+        return true;
+    return false;
+  };
+  if (shown(n))
+    return std::nullopt;
+  const std::size_t count = content.value<Component::Vector>("Dialog", "choices").size();
+  std::size_t first = 0;
+  while (first < count && !shown(first))
+    ++first;
+  const std::string mark = n < first ? "Dialog_scroll_up" : "Dialog_scroll_down";
+  auto image = content.request<Component::Image>(mark, "image");
+  return image && image->on() ? std::optional(mark) : std::nullopt;
+}
+
 std::optional<Point> tap_point(const Content& content, const std::string& entity, const Accepts& accepts)
 {
   const auto target = placed(content, entity);

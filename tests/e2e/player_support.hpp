@@ -90,6 +90,9 @@ private:
 std::string room(const Content& content);
 std::string state(const Content& content, const std::string& entity);
 bool carries(const Content& content, const std::string& item);
+// The scroll mark beside the dialog choices that brings choice n into the
+// band, where it is scrolled out of it; none where it shows or no mark does.
+std::optional<std::string> scroll_mark_toward(const Content& content, std::size_t n);
 
 // The interface size setting (4, 6, 9 or 12; 12 the largest) applied as
 // the Settings menu applies it; the configuration keeps it for a later run.

@@ -144,13 +144,16 @@ public:
   void choose(const std::string& choice) override
   {
     m_game.require(m_game.wait_status(Tavlin::Status::dialog), "no dialog choices on screen");
-    const std::string line = "Dialog_choice_" + std::to_string(m_game.choice_index(choice));
+    const std::size_t n = m_game.choice_index(choice);
+    const std::string line = "Dialog_choice_" + std::to_string(n);
     auto accepts = [](const std::string& e) { return contains(e, "Dialog_choice_") && !contains(e, "background"); };
     auto& c = m_game.content();
-    m_game.require(m_harness.wait_until([&] {
-      return tap_point(c, line + "_off", accepts) || tap_point(c, line + "_on", accepts);
-    }),
-                   "the choice \"" + choice + "\" is not drawn");
+    auto drawn = [&] { return tap_point(c, line + "_off", accepts) || tap_point(c, line + "_on", accepts); };
+    // Scrolled out of the band: its mark brings it in.
+    for (int scrolls = 0; scrolls < 20 && !m_harness.wait_until(drawn, 30); ++scrolls)
+      if (auto mark = scroll_mark_toward(c, n))
+        tap_on(*mark, [&](const std::string& e) { return e == *mark; });
+    m_game.require(drawn(), "the choice \"" + choice + "\" is not drawn");
     tap_on(tap_point(c, line + "_off", accepts) ? line + "_off" : line + "_on", accepts);
     m_game.require(m_harness.wait_until([&] { return m_game.status() != Tavlin::Status::dialog; }),
                    "the choice \"" + choice + "\" is not taken");

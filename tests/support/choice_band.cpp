@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 
@@ -17,6 +18,9 @@ namespace Tavlin::Test
 std::vector<Covered> Choice_band_watch::look(const Content& content)
 {
   std::vector<Covered> found;
+  // The player back in control: the talk is over.
+  if (content.get<Component::Status>(GAME_STATUS)->is(Status::idle))
+    m_talk_scale = 0;
   auto band = content.request<Component::Image>("Dialog_choice_background", "image");
   auto band_at = content.request<Component::Position>("Dialog_choice_background", "position");
   if (!band || !band->on() || !band_at)
@@ -41,10 +45,13 @@ std::vector<Covered> Choice_band_watch::look(const Content& content)
       found.push_back({{entity, box}, {"the choices' band", drawn}, "outside"});
     const Arrangement now{drawn.ymax, box.xmin, image->scale()};
     const auto [seen, first] = m_seen.try_emplace(size, now);
-    const Arrangement& was = seen->second;
+    Arrangement& was = seen->second;
+    // Written smaller for a later offer of the talk, never larger.
+    if (m_talk_scale == 0 || now.scale < m_talk_scale)
+      m_talk_scale = was.scale = now.scale;
     // A hundredth of a pixel of slack: both stand on whole pixels.
     if (std::abs(now.bottom - was.bottom) > 0.01 || std::abs(now.left - was.left) > 0.01
-        || std::abs(now.scale - was.scale) > 1e-9 || std::abs(drawn.ymax - System::screen_height) > 0.01)
+        || std::abs(now.scale - m_talk_scale) > 1e-9 || std::abs(drawn.ymax - System::screen_height) > 0.01)
     {
       std::ostringstream detail;
       detail << "(band's bottom " << now.bottom << ", left edge " << now.left << ", scale " << now.scale

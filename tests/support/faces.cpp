@@ -10,6 +10,7 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Component/Status.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_action_selector.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Logic.hpp>
 #include <Tavlin/types.hpp>
@@ -280,8 +281,13 @@ bool room_off_faces(const Content& content, const Scene& scene, const Drawn_box&
 
 void faces_covered(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
-  // Dialog choices stand in their band whatever is under it: the talk
-  // asks them of the player.
+  // Dialog choices stand in their band below the faces, but for a face in
+  // the screen's lowest part, which the band takes all the same.
+  for (const Drawn_box& head : scene.heads)
+    if (head.box.ymax < System::screen_height - System::Choice_band::least)
+      for (const Drawn_box& choice : scene.choices)
+        if (overlap(choice.box, head.box))
+          covered.push_back({choice, head});
   over(scene.labels, scene.heads, covered);
   over(scene.speech, scene.heads, covered);
   // A notice is there to be read: it may stand over a face where no place
@@ -404,11 +410,7 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
   const double s = System::interface_scale(content);
   const Box object = grown(*box, System::clear_gap * s);
   const Point c = at->value();
-  // A pixel of rounding. A bag item's stands above it, over it across,
-  // unless the bag's tab reaches over the item: then off the tab.
   const bool bag = in_bag(content, target);
-  auto tab = box_of(content, "Chamfer", false);
-  const bool under_tab = bag && tab && tab->xmax + 50 > object.xmin;
   // The pointer, right after it opened, on none of its pieces.
   const bool opening = std::any_of(scene.selectors.begin(), scene.selectors.end(), [&](const Drawn_box& piece) {
     return button_of(piece.entity, target)
@@ -426,50 +428,39 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
           && pointer.y() <= piece.box.ymax)
         covered.push_back({piece, {"the pointer", pointer.box()}, "under"});
 
-  // A room object's centre leaves that box only where no place on it lets
-  // the pieces, and the centre they glide out from, stand inside the
-  // screen's margin (a thin thing along an edge): then at the least move
-  // that brings them in, or, where the pointer that opened it would be on
-  // a piece there, moved on only until it is on none. A wriggle of slack
-  // each way, and a pixel of rounding.
+  // Its centre leaves that box (a bag item's: across) only pressed against
+  // the bounds its verbs keep within, the way it left: the screen's margin
+  // (a bag item's: the bar beside the bag's tab, as the selector gives
+  // them), or, where the pointer that opened it would be on a piece, moved
+  // on only until it is on none: the pointer at a piece's edge. A wriggle of
+  // slack each way, and a pixel of rounding.
   const double sway = System::wriggle_amplitude * s;
   const double slack = 2 * sway + 1;
   Box spread = c.box();
   for (const Drawn_box& piece : pieces)
     spread = joined(spread, piece.box);
-  auto least = [&](double p, double lo, double hi, double area_lo, double area_hi, double object_lo,
-                   double object_hi) {
-    if (object_lo - 1 <= p && p <= object_hi + 1)
-      return p;
-    // The centres that keep the pieces inside the area: from first to last.
-    const double first = area_lo - lo;
-    const double last = std::max(first, area_hi - hi);
-    return p < object_lo ? std::min(last, object_lo) : std::max(first, object_hi);
-  };
+  const auto [left, right] = System::Action_selector::verbs_across(content, bag);
   const double m = System::screen_margin;
-  const Point fitted(
-    least(c.x(), spread.xmin - c.x(), spread.xmax - c.x(), m, System::screen_width - m, object.xmin, object.xmax),
-    least(c.y(), spread.ymin - c.y(), spread.ymax - c.y(), m, System::screen_height - m, object.ymin, object.ymax));
+  // Whether the centre p stands on the object across [lo, hi], or off it
+  // only as far as the pieces' spread [from, to] against [first, last]
+  // asks.
+  auto kept = [&](double p, double lo, double hi, double from, double to, double first, double last) {
+    return (lo - 1 <= p && p <= hi + 1) || (p > hi && from <= first + slack) || (p < lo && to >= last - slack);
+  };
   auto under = [](const Box& b, const Point& p) {
     return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
   };
-  auto pointer_on = [&](const Vector& by, double grow) {
-    return origin && std::any_of(pieces.begin(), pieces.end(), [&](const Drawn_box& piece) {
-             return under(grown(moved(piece.box, by), grow), origin->value());
-           });
-  };
-  const bool off = std::abs(c.x() - fitted.x()) > slack || std::abs(c.y() - fitted.y()) > slack;
-  const bool for_the_pointer = pointer_on(Vector(c, fitted), 0) && pointer_on(Vector(0, 0), slack);
-  const bool outside =
-    bag ? c.x() < object.xmin - 1 || c.x() > object.xmax + 1 : off && !for_the_pointer;
-  if (!under_tab && outside)
+  const bool at_an_edge = origin && std::any_of(pieces.begin(), pieces.end(), [&](const Drawn_box& piece) {
+                            return under(grown(piece.box, slack), origin->value());
+                          });
+  const bool across = kept(c.x(), object.xmin, object.xmax, spread.xmin, spread.xmax, left, right);
+  const bool down = bag || kept(c.y(), object.ymin, object.ymax, spread.ymin, spread.ymax, m, System::screen_height - m);
+  if (!(across && down) && !(at_an_edge && !bag))
     covered.push_back({{"Action_selector", c.box()}, {target + " grown by a gap", object}, "outside"});
 
   // A bag item's stands at its height over the bar, brought onto the item:
   // it moves along the bar only.
-  const double above_bar = System::Inventory_bar::open_y(s)
-                           - (System::label_height / 2 + System::clear_gap + System::wriggle_amplitude) * s;
-  const Point home(c.x(), std::clamp(above_bar, object.ymin, object.ymax));
+  const Point home(c.x(), std::clamp(System::Action_selector::over_bag(s), object.ymin, object.ymax));
   if (bag && std::abs(c.y() - home.y()) > slack)
     covered.push_back({{"Action_selector", c.box()}, {target + " opened at " + boxed({"", home.box()}), home.box()},
                        "far from"});

@@ -93,9 +93,11 @@ inline constexpr double column_gap = 48;
 inline constexpr int empty_height = 30;
 inline constexpr double scroll_mark_width = 40;
 inline constexpr double scroll_mark_height = 30;
-// The tallest the band stands, two thirds of the screen: choices taller
-// together scroll in it.
+// The tallest the band stands, two thirds of the screen, and lower, below
+// the faces of the talk: choices taller together scroll in it.
 inline constexpr double tallest = screen_height * 2 / 3;
+// The least it stands, whatever face stands lower: a sixth of the screen.
+inline constexpr double least = screen_height / 6;
 // The largest interface scale the choices are drawn at, Large's: at Huge
 // too, so that a talk's offer stands whole in the band rather than scroll.
 inline constexpr double largest_scale = 1.5;

@@ -7,7 +7,6 @@
 #include <SDL_ttf.h>
 
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -331,8 +330,9 @@ private:
   static Cache<Font_base, Font_deleter> m_fonts;
   // Text and font keys asked for since the last sweep.
   static std::unordered_set<std::string> m_asked;
-  // The idle texts kept, the one that went idle first first.
-  static std::deque<std::string> m_idle_texts;
+  // The idle texts kept, by their keys in the cache, the one that went idle
+  // first first: kept without a copy, so that a sweep allocates nothing.
+  static std::vector<const std::string*> m_idle_texts;
   static int m_frames_to_sweep;
   static std::unique_ptr<std::uint8_t[]> m_buffer;
   static std::unique_ptr<std::uint8_t[]> m_hbuffer;

@@ -1,206 +1,113 @@
+// The interface: its list of parts, and their turns of the frame and of the
+// layout.
 #include <Tavlin/System/Interface.hpp>
 
-#include <Tavlin/Component/Conditional.hpp>
-#include <Tavlin/Component/Cropped.hpp>
-#include <Tavlin/Component/Font.hpp>
-#include <Tavlin/Component/Group.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_action_selector.hpp>
+#include <Tavlin/System/Interface_bag.hpp>
+#include <Tavlin/System/Interface_code_lock.hpp>
+#include <Tavlin/System/Interface_cursor.hpp>
+#include <Tavlin/System/Interface_dialog_choices.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
-#include "Interface__layout.hpp"
-
-#include <algorithm>
-#include <cmath>
+#include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/System/Interface_notices.hpp>
+#include <Tavlin/System/Interface_object_names.hpp>
+#include <Tavlin/System/Interface_switcher_hint.hpp>
+#include <Tavlin/Utils/check.hpp>
+#include "Interface__code_result.hpp"
+#include "Interface__pad_hints.hpp"
+#include "Interface__talk.hpp"
 
 namespace Tavlin::System
 {
 
 namespace
 {
-using Image = Component::Image;
-using Absolute = Component::Absolute_position;
-using Relative = Component::Relative_position;
 
-// Below the bottom of the screen, the tab too: the bar slides up into view.
-constexpr double inventory_hidden_y = screen_height + Bag_tab::height;
+using K = Keep_off;
 
-// The picture scaled, its proportions kept, and cut to cover a rectangle of
-// this size from its top-left corner.
-void covering(Component::Cropped& picture, int width, int height)
-{
-  const double k = std::max(double(height) / picture.height(), double(width) / picture.width());
-  picture.crop(0, std::min(picture.width(), int(std::ceil(width / k))), 0,
-               std::min(picture.height(), int(std::ceil(height / k))));
-  picture.set_scale(k);
-}
+// The engine's kinds, in the order a frame updates them and the layout
+// places them. Each placed kind keeps clear of every text placed before it
+// (the bag's tab first of all) and what else its row names: first every
+// text and what else it must not cover, then what it keeps clear of where a
+// move allows. What the player did not open keeps off the faces; the action
+// selector, opened by the player to choose from, comes first and keeps off
+// nothing: it may stand over faces, and what else is shown keeps off it or
+// waits. The dialog choices, opened by the talk, stand in their band over
+// faces too. The action selector's kind places a bag item's verbs too, the
+// names' kind the names of the bag's items; docs/authoring.md names them in
+// this order.
+const Part_row engine_kinds[] = {
+  {"the bag", make_part<Bag>},
+  {"the action selector", make_part<Action_selector>, Placing{}},
+  {"dialog choices", make_part<Dialog_choices>, Placing{{}, 0}},
+  {"lines of talk", make_part<Talk>, Placing{{texts | tier({K::faces})}, talk_farthest}},
+  {"the lock's result", make_part<Code_result>, Placing{{texts}, 0}},
+  {"notifications", make_part<Notices>,
+   Placing{{texts | tier({K::buttons}), tier({K::panel}), tier({K::faces})}}},
+  {"object names", make_part<Object_names>, Placing{{texts | tier({K::faces}), tier({K::bodies})}}},
+  {"a controller's hints", make_part<Pad_hints>, Placing{{texts | tier({K::faces})}}},
+  {"a controller's hint to switch between things", make_part<Switcher_hint>,
+   Placing{{texts | tier({K::faces})}}},
+  {"the code lock", make_part<Code_lock>},
+  {"the cursor", make_part<Cursor>},
+};
+
 } // namespace
 
 Interface::Interface(Content& content)
-  : Base(content)
-  , m_layout(std::make_unique<Layout>())
+  : Interface(content, kinds())
 {
+}
+
+Interface::Interface(Content& content, std::span<const Part_row> kinds)
+  : Base(content)
+  , m_rows(kinds.begin(), kinds.end())
+  , m_labels(content)
+{
+  for (const Part_row& row : m_rows)
+    m_parts.push_back(row.make(*this));
 }
 
 Interface::~Interface() = default;
 
+std::span<const Part_row> Interface::kinds()
+{
+  return engine_kinds;
+}
+
+std::vector<std::string_view> Interface::placement_order()
+{
+  std::vector<std::string_view> names;
+  for (const Part_row& row : kinds())
+    if (row.placed)
+      names.push_back(row.name);
+  return names;
+}
+
+void Interface::no_such_part(const char* wanted)
+{
+  check_impl(__FILE__, __LINE__, std::string("The interface has no part ") + wanted);
+}
+
 void Interface::init()
 {
-  const double s = interface_scale();
-
   // An existing black screen keeps its on flag and alpha: they belong to the
   // room change and the fades.
-  if (!m_content.request<Image>("Blackscreen", "image"))
+  if (!m_content.request<Component::Image>("Blackscreen", "image"))
   {
-    auto black = m_content.set<Image>("Blackscreen", "image", int(screen_width), int(screen_height), 0,
-                                      0, 0, 255);
+    auto black = m_content.set<Component::Image>("Blackscreen", "image", int(screen_width), int(screen_height), 0,
+                                                 0, 0, 255);
     black->on() = false;
     black->z() = Depth::veil;
     black->set_collision(Collision_type::UNCLICKABLE);
   }
-  m_content.set<Absolute>("Blackscreen", "position", Point(0, 0), true);
-
-  // Every piece of the bar hangs on its origin, so moving it moves the bar;
-  // a second call keeps the height the bar has slid to.
-  auto origin = m_content.request<Absolute>("Inventory", "origin");
-  if (!origin)
-    origin = m_content.set<Absolute>("Inventory", "origin", Point(0, inventory_hidden_y), true);
-  auto hang = [&](const char* entity, double x, double y) {
-    m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
-  };
-
-  build_bag_caption(locale_get("Inventory", "label"));
-  // The empty bag's words are written anew in the language and at the size.
-  remove("Inventory_empty", "image", true);
-
-  // The band grows with the interface: a game's own picture cut to it.
-  const int band_height = int(Inventory_bar::height(s));
-  std::shared_ptr<Image> band;
-  if (auto picture = m_content.request<Image>("Inventory_band", "picture"))
-  {
-    auto cropped = m_content.set<Component::Cropped>("Inventory_background", "image", picture->core(),
-                                                     Depth::panel);
-    covering(*cropped, int(screen_width), band_height);
-    band = cropped;
-  }
-  else
-    band = m_content.set<Image>("Inventory_background", "image", int(screen_width), band_height, 0, 0,
-                                0, 255);
-  band->z() = Depth::panel;
-  band->set_collision(Collision_type::UNCLICKABLE);
-  hang("Inventory_background", 0, 0);
-  hang("Left_arrow", screen_margin, Inventory_bar::slot_y(s));
-  hang("Right_arrow", screen_width - screen_margin, Inventory_bar::slot_y(s));
-  for (const char* arrow : {"Left_arrow", "Right_arrow"})
-    m_content.get<Image>(arrow, "image")->set_scale(s);
-
-  init_switcher_hint();
-
-  const Point o = origin->value();
-  m_content.set<Absolute>("Gamepad_action_selector", "position",
-                          Point(o.x() + screen_width - Gamepad_selector::from_right * s,
-                                o.y() - Gamepad_selector::above_bar * s),
-                          true);
-  // The held object follows the pointer without anyone moving it.
-  m_content.set<Component::Variable>("Selected_object", "position",
-                                     m_content.get<Component::Position>(CURSOR_POSITION));
-}
-
-void Interface::build_bag_caption(const std::string& text)
-{
-  const double s = interface_scale();
-  auto origin = m_content.get<Absolute>("Inventory", "origin");
-  auto hang = [&](const char* entity, double x, double y) {
-    m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
-  };
-  m_bag_caption = text;
-  m_bag_caption_scale = s;
-  auto caption = m_content.set<Image>("Inventory_label", "image",
-                                      *m_content.get<Component::Font>("Interface", "font"),
-                                      "FFFFFF", text, false);
-  caption->set_collision(Collision_type::UNCLICKABLE);
-  caption->z() = Depth::panel_detail;
-  // Never wider than half the screen: a long purpose is written smaller.
-  caption->set_scale(std::min(label_scale * s, Bag_tab::widest_caption / caption->width()));
-  caption->set_relative_origin(0.5, 0.5);
-
-  // The caption's background is the mouse's way into the inventory; the
-  // caption keeps the interface's margin from the screen's edge and from
-  // the chamfer.
-  const int width = int(caption->width() * caption->scale() + 2 * Bag_tab::caption_margin * s);
-  const int height = int(Bag_tab::height * s);
-  auto background
-    = m_content.set<Image>("Inventory_label_background", "image", width, height, 0, 0, 0, 255);
-  background->set_collision(Collision_type::BOX);
-  background->z() = Depth::panel;
-  hang("Inventory_label_background", 0, -background->height());
-  hang("Chamfer", background->width(), -background->height());
-  auto chamfer = m_content.get<Image>("Chamfer", "image");
-  chamfer->set_collision(Collision_type::BOX);
-  chamfer->set_scale(s);
-  hang("Inventory_label", background->width() / 2, -0.5 * background->height());
-
-  // A game's own tab is its picture cut to the caption's size, over the
-  // click zone; a caption longer than the picture draws it larger.
-  if (auto picture = m_content.request<Image>("Inventory_tab", "picture"))
-  {
-    background->set_alpha(0);
-    auto tab = m_content.set<Component::Cropped>("Inventory_tab", "image", picture->core(),
-                                                 Depth::panel);
-    covering(*tab, width, height);
-    tab->set_collision(Collision_type::UNCLICKABLE);
-    hang("Inventory_tab", 0, -background->height());
-  }
-}
-
-void Interface::init_switcher_hint()
-{
-  const double s = interface_scale();
-  // The layout moves the corner off what the hint would cover.
-  auto corner = std::make_shared<Absolute>("Switcher", "position", switcher_home(s), true);
-  m_layout->switcher_corner = corner;
-  auto switcher = wriggly_position("Switcher", "position", corner, Vector(0, 0),
-                                   Button_orientation::UP_NEAR, true, true);
-
-  auto width
-    = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->width(); };
-  auto height
-    = [&](const std::string& entity) { return m_content.get<Image>(entity, "image")->height(); };
-  auto place = [&](const std::string& id, const std::string& text, Label_type type, auto point) {
-    create_label(id, text, type, Collision_type::UNCLICKABLE, 1.0);
-    auto anchor = m_content.set<Relative>(id, "global_position", switcher, Vector(0, 0), 1.0);
-    update_label(id, type, anchor, 1.0);
-    // Given as a point, kept as an offset: the label follows the wriggle.
-    anchor->set(point());
-  };
-  auto anchor_of = [&](const std::string& entity, const char* component) {
-    return m_content.get<Component::Position>(entity, component)->value();
-  };
-
-  place("Gamepad_switcher_left", "L", Label_type::BUTTON, [&] {
-    const Point S = switcher->value();
-    return Point(S.x() + width("Gamepad_switcher_left_back") * s * half_label_scale,
-                 S.y() - height("Gamepad_switcher_left_back") * s * half_label_scale);
-  });
-  place("Gamepad_switcher_label", locale_get("Switch_target", "text"), Label_type::OPEN, [&] {
-    return Point(anchor_of("Gamepad_switcher_left_back", "position").x()
-                   + width("Gamepad_switcher_label_back") * s * half_label_scale,
-                 anchor_of("Gamepad_switcher_left", "global_position").y());
-  });
-  // Spaced by the caption's back, not by its own.
-  place("Gamepad_switcher_right", "R", Label_type::BUTTON, [&] {
-    return Point(anchor_of("Gamepad_switcher_label", "global_position").x()
-                   + width("Gamepad_switcher_label_back") * s * half_label_scale,
-                 anchor_of("Gamepad_switcher_left", "global_position").y());
-  });
-
-  // One group, so that the hint fades in and out as one; it starts unseen.
-  auto hint = m_content.set<Component::Group>("Gamepad_switcher", "group");
-  for (const char* id :
-       {"Gamepad_switcher_left", "Gamepad_switcher_label", "Gamepad_switcher_right"})
-    hint->add(m_content.get<Component::Group>(id, "group"));
-  hint->apply([](const std::shared_ptr<Image>& image) { image->set_alpha(0); });
+  m_content.set<Component::Absolute_position>("Blackscreen", "position", Point(0, 0), true);
+  for (const auto& part : m_parts)
+    part->init();
 }
 
 void Interface::run()
@@ -208,17 +115,86 @@ void Interface::run()
   const bool relaid = receive("Interface", "reinit");
   if (relaid)
     init();
-  update_inventory();
-  update_active_objects();
-  update_action_selector();
-  update_notifications(relaid);
-  update_object_switcher();
-  update_code_hover();
-  update_code_entry();
-  update_dialog_choices(relaid);
-  update_cursor();
-  // The passes only test it: it lasts one interface frame.
+  for (const auto& part : m_parts)
+    part->update(relaid);
+  // The parts only test it: it lasts one interface frame.
   receive("Interface", "force_refresh");
+}
+
+void Interface::lay_out()
+{
+  const View frame_view = view();
+  m_pass.begin(m_content, frame_view, interface_scale(),
+               m_content.get<Component::Position>("Inventory", "origin")->value().y());
+  for (std::size_t n = 0; n < m_parts.size(); ++n)
+  {
+    m_pass.turn(m_rows[n].placed.value_or(Placing{}));
+    m_parts[n]->place(m_pass);
+  }
+  m_labels.cut_fades_under_texts(m_pass, frame_view);
+}
+
+Interface_part::Interface_part(Interface& ui)
+  : Store_access(ui.m_content)
+  , m_ui(ui)
+{
+}
+
+View Interface_part::view() const
+{
+  return m_ui.view();
+}
+
+int Interface_part::interface_size() const
+{
+  return System::interface_size(m_content);
+}
+
+double Interface_part::interface_scale() const
+{
+  return System::interface_scale(m_content);
+}
+
+Input_mode Interface_part::input_mode() const
+{
+  return m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
+}
+
+double Interface_part::now() const
+{
+  return m_content.value<Component::Simple<double>>(CLOCK_TIME);
+}
+
+Labels& Interface_part::labels() const
+{
+  return m_ui.labels();
+}
+
+std::string Interface_part::verb_text(const std::string& id, const std::string& verb) const
+{
+  using Text = Component::Simple<std::string>;
+  // The pad's idle hint for the bag's button opens the bag: it names the
+  // bag, as its tab does, where the verb's own label says what the verb
+  // does on an object.
+  if (id == "Default" && verb == "inventory")
+    return locale_get("Inventory", "label");
+  std::shared_ptr<Text> text = m_content.request<Text>(action_names(id, verb).id, "label");
+  if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
+    text = interface_text(verb);
+  if (!text)
+    text = m_content.get<Text>(action_names("", verb).id, "label");
+  return locale(text->value());
+}
+
+bool Interface_part::in_launch_minute()
+{
+  auto first = m_content.request<Component::Simple<double>>("First_idle", "time");
+  if (!first)
+    return false;
+  if (now() - first->value() < launch_minute_seconds)
+    return true;
+  remove("First_idle", "time");
+  return false;
 }
 
 } // namespace Tavlin::System

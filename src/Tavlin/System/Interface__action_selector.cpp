@@ -1,6 +1,6 @@
 // The action selector: where its actions stand, how one is made, which
 // selector the status asks for, and the highlight under the pointer.
-#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_action_selector.hpp>
 
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Group.hpp>
@@ -8,17 +8,19 @@
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
+#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_bag.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Utils/gamepad.hpp>
-#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Utils/string.hpp>
-#include "Interface__layout.hpp"
 
 #include <cmath>
 
 #include <algorithm>
 #include <array>
+#include <tuple>
 #include <vector>
 
 namespace Tavlin::System
@@ -30,8 +32,8 @@ namespace
 using Image = Component::Image;
 using Relative = Component::Relative_position;
 using Text = Component::Simple<std::string>;
-using Label_type = Interface::Label_type;
-using Style = Interface::Animation_style;
+using Label_type = Action_selector::Label_type;
+using Style = Action_selector::Animation_style;
 using O = Button_orientation;
 
 struct Action_place
@@ -78,9 +80,42 @@ const Action_place placements[] = {
 };
 static_assert(std::size(placements) == 16, "a row for each orientation");
 
+// A selector's back where it rests around the centre, at its offset from
+// it: as large as it is drawn, its sway outwards (along the way it
+// wriggles) included.
+Box resting(const Vector& drawn, const Vector& at, const Vector& way, double sway)
+{
+  const double w = drawn.x() / 2;
+  const double h = drawn.y() / 2;
+  return Box{at.x() - w + std::min(way.x(), 0.0) * sway, at.y() - h + std::min(way.y(), 0.0) * sway,
+             at.x() + w + std::max(way.x(), 0.0) * sway, at.y() + h + std::max(way.y(), 0.0) * sway};
+}
+
 } // namespace
 
-void Interface::compute_action_positions(Button_orientation orientation, Selector_slot& slot,
+Action_selector::Action_selector(Interface& ui)
+  : Interface_part(ui)
+  , m_left(screen_margin)
+  , m_right(screen_width - screen_margin)
+{
+}
+
+double Action_selector::over_bag(double s)
+{
+  return Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s;
+}
+
+std::pair<double, double> Action_selector::verbs_across(const Content& content, bool on_bag)
+{
+  if (!on_bag)
+    return {screen_margin, screen_width - screen_margin};
+  const double s = System::interface_scale(content);
+  return {std::max(content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
+                   Bag::tab(content, Inventory_bar::open_y(s)).xmax + clear_gap * s),
+          screen_width - screen_margin * s};
+}
+
+void Action_selector::compute_action_positions(Button_orientation orientation, Selector_slot& slot,
                                          Vector& label_offset, Vector& button_offset,
                                          Vector& start_offset, Label_type& label_type) const
 {
@@ -101,108 +136,69 @@ void Interface::compute_action_positions(Button_orientation orientation, Selecto
   start_offset = start_offset * s;
 }
 
-std::string Interface::verb_text(const std::string& id, const std::string& verb) const
+std::string Action_selector::verb_glyph(const std::string& id, const std::string& verb) const
 {
-  // The pad's idle hint for the bag's button opens the bag: it names the
-  // bag, as its tab does, where the verb's own label says what the verb
-  // does on an object.
-  if (id == "Default" && verb == "inventory")
-    return locale_get("Inventory", "label");
-  std::shared_ptr<Text> text = m_content.request<Text>(id + "_" + verb, "label");
-  if (!verb.empty() && verb[0] >= 'A' && verb[0] <= 'Z')
-    text = interface_text(verb);
-  if (!text)
-    text = m_content.get<Text>("Default_" + verb, "label");
-  return locale(text->value());
-}
-
-std::string Interface::verb_glyph(const std::string& id, const std::string& verb) const
-{
-  if (auto own = m_content.request<Text>(id + "_" + verb, "icon"))
+  if (auto own = m_content.request<Text>(action_names(id, verb).id, "icon"))
     return own->value();
-  if (auto common = m_content.request<Text>("Default_" + verb, "icon"))
+  if (auto common = m_content.request<Text>(action_names("", verb).id, "icon"))
     return common->value();
   return "";
 }
 
-void Interface::generate_action(const std::string& id, const std::string& verb,
-                                Button_orientation orientation, const std::string& button_text,
-                                const Position_handle& anchor, Animation_style style)
+Action_selector::Action_spot Action_selector::spot_of(Button_orientation orientation) const
 {
   Action_spot spot{Selector_slot::up, Vector(0, 0), Vector(0, 0), Vector(0, 0), Label_type::PLAIN, orientation};
   compute_action_positions(orientation, spot.slot, spot.label, spot.button, spot.start, spot.type);
-  // Unscaled: make_action scales them.
+  // Unscaled: lay and make_action scale them.
   const double s = interface_scale();
   spot.label = spot.label * (1 / s);
   spot.button = spot.button * (1 / s);
   spot.start = spot.start * (1 / s);
-  make_action(id, verb, spot, button_text, anchor, style);
+  return spot;
 }
 
-void Interface::make_action(const std::string& id, const std::string& verb, const Action_spot& spot,
-                            const std::string& button_text, const Position_handle& anchor, Animation_style style)
+void Action_selector::generate_action(const std::string& id, const std::string& verb,
+                                      Button_orientation orientation, const std::string& button_text,
+                                      const Position_handle& anchor, Animation_style style)
+{
+  make_action(id, verb, verb_text(id, verb), spot_of(orientation), button_text, anchor, style);
+}
+
+Vector Action_selector::lay(bool with_verb, const std::string& said, const Action_spot& spot,
+                            const std::string& button_text, bool glides, const Point& centre,
+                            std::vector<Piece>& pieces)
 {
   const double s = interface_scale();
-  const std::string text = verb_text(id, verb);
-  const Selector_slot slot = spot.slot;
-  const Button_orientation orientation = spot.way;
-  Vector label_offset = spot.label * s;
-  const Vector button_offset = spot.button * s;
-  const Vector start_offset = spot.start * s;
-  const Label_type type = spot.type;
-  // The names of its parts, in buffers kept for their room: the pad's hints
-  // are made again each time the player comes near another thing.
-  static thread_local std::string action, label, label_back, button, button_back;
-  action.assign(id.empty() ? std::string_view("Default") : std::string_view(id)).append("_").append(verb);
-  m_action_ids[std::size_t(slot)] = action;
-  Selector_layout& S = m_layout->selector;
-
-  // The layout measures each back where it rests around the centre, its
-  // sway outwards included; a button that glides out from the centre over
-  // all its way.
+  const double k = label_scale * s;
+  // Each back where it rests around the centre, its sway outwards
+  // included; a button that glides out from the centre over all its way.
   const double sway = wriggle_amplitude * s;
-  const Vector way = wriggle_direction(orientation);
-  auto measure = [&](const std::string& back, const Vector& at, bool glides, bool verb) {
-    auto image = m_content.get<Image>(back, "image");
-    const Box still = resting(*image, at, way, sway);
+  const Vector way = wriggle_direction(spot.way);
+  auto rest_at = [&](const Vector& size, const Vector& at, bool glide) {
+    const Box still = resting(size * k, at, way, sway);
     Box rest = still;
-    if (glides)
+    if (glide)
       rest = Box{std::min(rest.xmin, 0.0), std::min(rest.ymin, 0.0), std::max(rest.xmax, 0.0),
                  std::max(rest.ymax, 0.0)};
-    Selector_layout::Piece piece;
-    piece.slot = slot;
-    piece.action = action;
-    piece.back = image;
-    piece.still = still;
-    piece.rest = rest;
-    piece.verb = verb;
-    S.pieces.push_back(std::move(piece));
+    pieces.push_back(Piece{spot.slot, still, rest, nullptr, {}});
   };
-
-  if (!id.empty())
+  Vector label_offset = spot.label * s;
+  if (with_verb)
   {
-    // The verb by its button, at the size of its button, always shown.
-    label.assign(action).append("_label");
-    label_back.assign(label).append("_back");
-    create_label(label, text, type, Collision_type::BOX, 1.0);
-    auto hang = [&] {
-      update_label(label, type,
-                   wriggly_position(label, "global_position", anchor, label_offset, orientation, true, false), 1.0);
-    };
-    hang();
-    // A verb above or below its buttons reads away from the edge it is
-    // turned from: those far up or down kept within the selector's bounds,
-    // those beside the upper or lower pair ending at its button's side.
-    const Image& back = *m_content.get<Image>(label_back, "image");
-    const double h = back.width() * back.scale() / 2;
-    const double b = anchor->value().x() + label_offset.x()
-                     + m_content.get<Relative>(label_back, "position")->offset().x();
+    // The verb by its button, at the size of its button. A verb above or
+    // below its buttons reads away from the edge it is turned from: those
+    // far up or down kept within the selector's bounds, those beside the
+    // upper or lower pair ending at its button's side.
+    const Vector back = labels().back_size(said, spot.type, 1.0);
+    const double back_dx = labels().hang_offsets(spot.type, int(back.x()), s).back;
+    const double h = back.x() * k / 2;
+    const double b = centre.x() + label_offset.x() + back_dx;
     double dx = 0;
-    switch (orientation)
+    switch (spot.way)
     {
     case O::UP_FAR:
     case O::DOWN_FAR:
-      dx = std::trunc(b - h < S.left ? S.left - b + h : b + h > S.right ? S.right - b - h : 0.0);
+      dx = std::trunc(b - h < m_left ? m_left - b + h : b + h > m_right ? m_right - b - h : 0.0);
       break;
     case O::UP_AT_UPPER_LEFT:
     case O::UP_AT_LOWER_LEFT:
@@ -216,91 +212,115 @@ void Interface::make_action(const std::string& id, const std::string& verb, cons
       break;
     }
     if (dx != 0)
-    {
       label_offset = label_offset + Vector(dx, 0);
-      hang();
-    }
-    measure(label_back, label_offset + m_content.get<Relative>(label_back, "position")->offset(),
-            false, true);
-    animate_label(label, style, false, Point(0, 0));
+    rest_at(back, label_offset + Vector(back_dx, 0), false);
+  }
+  rest_at(labels().back_size(button_text, Label_type::BUTTON, 1.0), spot.button * s, glides);
+  return label_offset;
+}
+
+void Action_selector::make_action(const std::string& id, const std::string& verb, const std::string& said,
+                                  const Action_spot& spot, const std::string& button_text,
+                                  const Position_handle& anchor, Animation_style style)
+{
+  const double s = interface_scale();
+  const Selector_slot slot = spot.slot;
+  const Button_orientation orientation = spot.way;
+  const Vector button_offset = spot.button * s;
+  const Vector start_offset = spot.start * s;
+  const Action_names& action = action_names(id, verb);
+  m_actions[std::size_t(slot)] = &action;
+  const Point centre = anchor->value();
+  const bool glides = style == Animation_style::POP;
+  const Vector label_offset = lay(!id.empty(), said, spot, button_text, glides, centre, m_pieces);
+
+  if (!id.empty())
+  {
+    // The verb by its button, always shown.
+    const Label_names& label = action.label;
+    labels().create(label, said, spot.type, Collision_type::BOX, 1.0);
+    labels().update(
+      label, spot.type,
+      labels().wriggly_position(label.id, "global_position", anchor, label_offset, orientation, true, false), 1.0);
+    labels().animate(label, style, false, Point(0, 0));
   }
 
-  button.assign(action).append("_button");
-  button_back.assign(button).append("_back");
-  create_label(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
+  const Label_names& button = action.button;
+  labels().create(button, button_text, Label_type::BUTTON, Collision_type::BOX, 1.0);
   // Without a controller's letter, the button shows what the verb does.
   if (button_text.empty() && !id.empty())
     if (const std::string glyph = verb_glyph(id, verb); !glyph.empty())
-      add_button_glyph(button, glyph);
+      labels().add_glyph(button, glyph);
   auto button_anchor
-    = wriggly_position(button, "global_position", anchor, button_offset, orientation, true, false);
-  update_label(button, Label_type::BUTTON, button_anchor, 1.0);
-  const Point centre = anchor->value();
+    = labels().wriggly_position(button.id, "global_position", anchor, button_offset, orientation, true, false);
+  labels().update(button, Label_type::BUTTON, button_anchor, 1.0);
   // It starts near the centre and glides out.
-  const bool glides = style == Animation_style::POP;
   if (glides)
     button_anchor->set(centre + start_offset);
   if (id.empty())
   {
-    if (auto letter = m_content.request<Image>(button, "image"))
+    if (auto letter = m_content.request<Image>(button.id, "image"))
       letter->on() = false;
-    m_content.get<Image>(button_back, "image")->set_alpha(128);
+    m_content.get<Image>(button.back, "image")->set_alpha(128);
   }
-  animate_label(button, style, true, centre + button_offset);
-  measure(button_back, button_offset, glides, false);
+  labels().animate(button, style, true, centre + button_offset);
   if (glides)
   {
-    S.pieces.back().anchor = button_anchor;
-    S.pieces.back().glide = m_content.request<Component::GUI_position_animation>(button, "animation");
+    m_pieces.back().anchor = button_anchor;
+    m_pieces.back().glide = m_content.request<Component::GUI_position_animation>(button.id, "animation");
   }
 }
 
-void Interface::reset_action_selector()
+void Action_selector::reset()
 {
-  for (std::string& id : m_action_ids)
-  {
-    delete_label(id + "_label", true);
-    delete_label(id + "_button", true);
-    id.clear();
-  }
-  m_layout->selector.clear();
+  for (const Action_names*& action : m_actions)
+    if (action)
+    {
+      labels().erase(action->label, true);
+      labels().erase(action->button, true);
+      action = nullptr;
+    }
+  m_pieces.clear();
+  ++m_made;
 }
 
-void Interface::set_action_selector(Selector_type type, const std::string& target)
+void Action_selector::show(Selector_type type, const std::string& target)
 {
   // A change of device also rebuilds: the shown selector takes the new
   // device's letters and place.
   const bool anew = signal("Interface", "force_refresh") || signal("Input_mode", "changed");
-  if (type == m_selector_type && target == m_selector_target && !anew)
+  if (type == m_type && target == m_target && !anew)
     return;
 
-  const Input_mode mode = input_mode();
-  Gamepad_info info(0, 0, "Default controller");
-  if (mode == Input_mode::gamepad)
+  // The letters of the pad in hand; the default controller's where none is.
+  static const Gamepad_info default_controller(0, 0, "Default controller");
+  const Gamepad_info* pad_in_hand = &default_controller;
+  if (input_mode() == Input_mode::gamepad)
     if (auto pad = m_content.request<Text>("Gamepad", "id"))
-      info = m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
-  auto letter = [&](Event_value button) { return gamepad_label(info, button); };
+      pad_in_hand = &m_content.value<Component::Simple<Gamepad_info>>(pad->value(), "gamepad");
+  const Gamepad_info& info = *pad_in_hand;
+  auto letter = [&](Event_value button) -> const std::string& { return gamepad_label(info, button); };
   // The idle hints name their target on the right only: another target
   // takes that action anew, the other three stay as they stand.
   auto right_of_idle_hints = [&](const Position_handle& anchor) {
     generate_action(target, target.empty() ? "look" : "Action", O::RIGHT_NEAR, letter(Event_value::EAST), anchor,
                     Style::FADE_LABEL);
   };
-  if (type == Selector_type::GAMEPAD_IDLE && m_selector_type == type && !anew)
+  if (type == Selector_type::GAMEPAD_IDLE && m_type == type && !anew)
   {
-    const std::string& right = m_action_ids[std::size_t(Selector_slot::right)];
-    static thread_local std::string part;
-    delete_label(part.assign(right).append("_label"), true);
-    delete_label(part.assign(right).append("_button"), true);
-    std::erase_if(m_layout->selector.pieces,
-                  [&](const Selector_layout::Piece& piece) { return piece.slot == Selector_slot::right; });
-    m_selector_target = target;
+    if (const Action_names* right = m_actions[std::size_t(Selector_slot::right)])
+    {
+      labels().erase(right->label, true);
+      labels().erase(right->button, true);
+    }
+    std::erase_if(m_pieces, [&](const Piece& piece) { return piece.slot == Selector_slot::right; });
+    m_target = target;
     right_of_idle_hints(m_content.get<Component::Position>("Gamepad_hints", "position"));
     return;
   }
-  reset_action_selector();
-  m_selector_type = type;
-  m_selector_target = target;
+  reset();
+  m_type = type;
+  m_target = target;
 
   const bool ok_down = info.ok_down;
   const O ok_place = ok_down ? O::DOWN_NEAR : O::RIGHT_NEAR;
@@ -364,31 +384,28 @@ void Interface::set_action_selector(Selector_type type, const std::string& targe
   }
 }
 
-void Interface::build_action_choice(const std::string& target,
-                                    const std::array<std::string, 4>& texts)
+void Action_selector::build_action_choice(const std::string& target, const std::array<std::string, 4>& texts)
 {
   // Opened by the pointer or a finger: centred where the player chose, on
   // the object, in the arrangement that keeps it on the screen. With the
   // pad: the cross on the object's label point.
   const Input_mode mode = input_mode();
-  Selector_layout& S = m_layout->selector;
-  S.object = target;
-  S.on_bag = false;
-  S.opened = action_choice_origin(target, mode);
-  S.left = screen_margin;
-  S.right = screen_width - screen_margin;
+  m_object = target;
+  m_on_bag = false;
+  m_opened = action_choice_origin(target, mode);
+  std::tie(m_left, m_right) = verbs_across(m_content, false);
   const bool pad = mode == Input_mode::gamepad;
-  const Point home = pad ? S.opened : selector_home();
-  S.at = home;
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", home, true);
+  const Point centre = pad ? m_opened : home();
+  m_at = centre;
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", centre, true);
   const Selector_verb verbs[] = {{"take", Selector_slot::left, texts[0]},
                                  {"look", Selector_slot::right, texts[1]},
                                  {"move", Selector_slot::up, texts[2]},
                                  {"inventory", Selector_slot::down, texts[3]}};
-  arrange_selector(target, verbs, anchor, !pad);
+  arrange(target, verbs, anchor, !pad);
 }
 
-Point Interface::action_choice_origin(const std::string& target, Input_mode mode)
+Point Action_selector::action_choice_origin(const std::string& target, Input_mode mode)
 {
   auto cursor = m_content.get<Component::Position>(CURSOR_POSITION);
   auto origin = m_content.request<Component::Position>("Action_selector", "origin");
@@ -408,61 +425,61 @@ Point Interface::action_choice_origin(const std::string& target, Input_mode mode
   return cursor->value();
 }
 
-void Interface::build_inventory_choice(const std::string& target)
+void Action_selector::build_inventory_choice(const std::string& target)
 {
   // By their item on the bar: the centre over the item as it rests with
   // the bar open, the verbs within the bar, clear of its tab.
   const double s = interface_scale();
-  Selector_layout& S = m_layout->selector;
-  S.object = target;
-  S.on_bag = true;
-  S.opened = Point(m_content.get<Component::Position>(target, "position")->value().x(),
-                   Inventory_bar::open_y(s) - (label_height / 2 + clear_gap + wriggle_amplitude) * s);
-  S.left = std::max(m_content.get<Component::Position>("Chamfer", "position")->value().x() + 50,
-                    bag_tab(Inventory_bar::open_y(s)).xmax + clear_gap * s);
-  S.right = screen_width - screen_margin * s;
-  S.at = S.opened;
-  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", S.opened, true);
+  m_object = target;
+  m_on_bag = true;
+  m_opened = Point(m_content.get<Component::Position>(target, "position")->value().x(), over_bag(s));
+  std::tie(m_left, m_right) = verbs_across(m_content, true);
+  m_at = m_opened;
+  auto anchor = m_content.set<Component::Absolute_position>("Action_selector", "position", m_opened, true);
   const Selector_verb verbs[] = {{"combine", Selector_slot::left, ""},
                                  {"look", Selector_slot::right, ""},
                                  {"use", Selector_slot::up, ""}};
-  arrange_selector(target, verbs, anchor, true);
+  arrange(target, verbs, anchor, true);
 }
 
-bool Interface::idle_hint_due()
+bool Action_selector::idle_hint_due()
 {
   if (signal("Game", "just_launched") || in_launch_minute())
     return true;
   return now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) > pad_hint_idle_seconds;
 }
 
-void Interface::update_action_selector()
+void Action_selector::update(bool)
 {
   const Input_mode mode = input_mode();
   auto current = status();
   if (current->is(Status::cutscene, Status::locked, Status::dialog))
   {
-    if (!m_action_ids[0].empty())
+    if (m_actions[0])
     {
-      reset_action_selector();
+      reset();
       // Forgotten, so that the same request builds it again afterwards.
-      m_selector_type = Selector_type::NO_SELECTOR;
-      m_selector_target.clear();
+      m_type = Selector_type::NO_SELECTOR;
+      m_target.clear();
     }
     return;
   }
-  auto target = [&] { return m_content.value<Text>("Interface", "action_choice_target"); };
-  auto active = [&] { return m_content.value<Text>("Interface", "active_object", std::string()); };
+  auto target = [&]() -> const std::string& { return m_content.value<Text>("Interface", "action_choice_target"); };
+  auto active = [&]() -> const std::string& {
+    static const std::string none;
+    auto object = m_content.request<Text>("Interface", "active_object");
+    return object ? object->value() : none;
+  };
 
   if (mode != Input_mode::gamepad)
   {
     if (current->is(Status::action))
-      set_action_selector(Selector_type::ACTION_CHOICE, target());
+      show(Selector_type::ACTION_CHOICE, target());
     else if (current->is(Status::inventory_action))
-      set_action_selector(Selector_type::INVENTORY_CHOICE, target());
+      show(Selector_type::INVENTORY_CHOICE, target());
     else
-      set_action_selector(Selector_type::NO_SELECTOR, "");
-    if (!m_action_ids[0].empty())
+      show(Selector_type::NO_SELECTOR, "");
+    if (m_actions[0])
       highlight_action_under_pointer();
     return;
   }
@@ -471,52 +488,36 @@ void Interface::update_action_selector()
   {
     if (idle_hint_due())
     {
-      set_action_selector(Selector_type::GAMEPAD_IDLE, active());
+      show(Selector_type::GAMEPAD_IDLE, active());
       remove("Player", "not_moved_yet", true);
     }
     else
-      set_action_selector(Selector_type::NO_SELECTOR, "");
+      show(Selector_type::NO_SELECTOR, "");
   }
   else if (current->is(Status::in_inventory))
-    set_action_selector(Selector_type::GAMEPAD_INVENTORY, active());
+    show(Selector_type::GAMEPAD_INVENTORY, active());
   else if (current->is(Status::action))
-    set_action_selector(Selector_type::ACTION_CHOICE, target());
+    show(Selector_type::ACTION_CHOICE, target());
   else if (current->is(Status::object, Status::in_window, Status::in_code))
-    set_action_selector(Selector_type::OK_CANCEL, "");
+    show(Selector_type::OK_CANCEL, "");
   else if (current->is(Status::in_menu))
-    set_action_selector(Selector_type::OK_CONTINUE, "");
+    show(Selector_type::OK_CONTINUE, "");
   else
-    set_action_selector(Selector_type::NO_SELECTOR, "");
+    show(Selector_type::NO_SELECTOR, "");
 }
 
-void Interface::highlight_action_under_pointer()
+void Action_selector::highlight_action_under_pointer()
 {
-  const std::string name = m_content.value<Text>("Interface", "active_button", std::string());
-  // Read by the name's ending, so that object ids holding "_label" or
-  // "_button_" still match.
-  const std::string pointed = selector_action_id(name).value_or("");
-  for (const std::string& id : m_action_ids)
-    if (!id.empty())
-      m_content.get<Image>(id + "_button_back", "image")
-        ->set_highlight(!pointed.empty() && id == pointed ? 255 : 0);
-}
-
-void Interface::fade_action_selector(std::string_view id, bool fade_in)
-{
-  // A running fade is never reversed halfway.
-  static thread_local std::string left;
-  left.assign(id).append("_left");
-  if (m_content.request<Component::GUI_image_animation>(left, "animation"))
-    return;
-  const double t = now();
-  auto group = m_content.get<Component::Group>(id, "group");
-  group->apply([&](const std::shared_ptr<Image>& image) {
-    const std::string& e = image->entity();
-    const std::uint8_t full = contains(e, "_label") && !endswith(e, "_label") ? label_back_alpha : 255;
-    image->on() = true;
-    fade_image(image, t, t + motion_seconds, image->scale(), image->scale(), fade_in ? 0 : full,
-               fade_in ? full : 0, false);
-  });
+  // The picture under the pointer, as the control names it: a button's
+  // back or a verb's label or back lights its button.
+  static const std::string none;
+  const auto pointed = m_content.request<Text>("Interface", "active_button");
+  const std::string& name = pointed ? pointed->value() : none;
+  for (const Action_names* action : m_actions)
+    if (action)
+      m_content.get<Image>(action->button.back, "image")
+        ->set_highlight(name == action->button.back || name == action->label.id || name == action->label.back ? 255
+                                                                                                                : 0);
 }
 
 } // namespace Tavlin::System

@@ -1,12 +1,17 @@
-#include <Tavlin/System/Interface.hpp>
+// The cursor's picture and the held item at the pointer.
+#include <Tavlin/System/Interface_cursor.hpp>
 
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
+#include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
+#include <Tavlin/System/Interface_object_names.hpp>
 
 namespace Tavlin::System
 {
@@ -25,7 +30,13 @@ void set_state(Text& state, const std::string& value)
 }
 } // namespace
 
-void Interface::update_cursor()
+void Cursor::init()
+{
+  m_content.set<Component::Variable>("Selected_object", "position",
+                                     m_content.get<Component::Position>(CURSOR_POSITION));
+}
+
+void Cursor::update(bool)
 {
   const double s = interface_scale();
   auto state = m_content.get<Text>("Cursor", "state");
@@ -51,8 +62,9 @@ void Interface::update_cursor()
   {
     if (state->value() == "selected")
       remove("Selected_object", "image", true);
-    auto exit = m_content.request<Component::Boolean>(m_active_object + "_goto", "right");
-    if (status()->is(Status::inventory_action) || m_active_object.empty())
+    const std::string& active = part<Object_names>().active();
+    auto exit = active.empty() ? nullptr : m_content.request<Component::Boolean>(object_parts(active).exit, "right");
+    if (status()->is(Status::inventory_action) || active.empty())
       set_state(*state, "default");
     else if (!exit)
       set_state(*state, "object");
@@ -67,8 +79,7 @@ void Interface::update_cursor()
 // is "selected": as large as a carried object in the bag, hung below and
 // right of the pointer's point so that it leaves in view what it is about
 // to be used on.
-void Interface::show_held_object(const std::string& held,
-                                 const std::shared_ptr<Component::Simple<std::string>>& state)
+void Cursor::show_held_object(const std::string& held, const std::shared_ptr<Component::Simple<std::string>>& state)
 {
   auto copy = std::make_shared<Image>("Selected_object", "image",
                                       *m_content.get<Image>(held, "image"));
@@ -80,52 +91,6 @@ void Interface::show_held_object(const std::string& held,
   auto shown = m_content.set<Component::Simple_conditional<std::string>>("Selected_object", "image",
                                                                         state);
   shown->add("selected", copy);
-}
-
-bool Interface::in_launch_minute()
-{
-  auto first = m_content.request<Component::Simple<double>>("First_idle", "time");
-  if (!first)
-    return false;
-  if (now() - first->value() < launch_minute_seconds)
-    return true;
-  remove("First_idle", "time");
-  return false;
-}
-
-void Interface::update_object_switcher()
-{
-  bool wanted = false;
-  if (input_mode() == Input_mode::gamepad && !status()->is(Status::in_menu))
-  {
-    auto near = m_content.request<Component::Vector>("Interface", "active_objects");
-    if (near && near->value().size() >= 2)
-    {
-      wanted = true;
-      if (receive("Game", "just_launched"))
-        m_content.set<Component::Simple<double>>("First_idle", "time", now());
-    }
-  }
-
-  // Asked every frame, so that the launch minute ends in any input mode.
-  const bool idle = in_launch_minute()
-                    || now() - m_content.value<Component::Simple<double>>(CLOCK_LATEST_ACTIVE) >= pad_hint_idle_seconds;
-
-  auto hint = m_content.get<Image>("Gamepad_switcher_left", "image");
-  // A fade under way runs to its end: nothing to ask of it in its frames.
-  const bool fading = bool(m_content.request<Component::GUI_image_animation>("Gamepad_switcher_left", "animation"));
-  if (idle && wanted)
-  {
-    if (hint->alpha() == 255)
-      return;
-    hint->on() = true;
-    if (!fading)
-      fade_action_selector("Gamepad_switcher", true);
-  }
-  else if (hint->alpha() == 0)
-    hint->on() = false;
-  else if (!fading)
-    fade_action_selector("Gamepad_switcher", false);
 }
 
 } // namespace Tavlin::System

@@ -1,5 +1,5 @@
-// Labels: creating, placing, wriggling, comparing and deleting them.
-#include <Tavlin/System/Interface.hpp>
+// Labels: creating, placing, wriggling, fading and deleting them.
+#include <Tavlin/System/Interface_labels.hpp>
 
 #include <Tavlin/Component/Boolean.hpp>
 #include <Tavlin/Component/Conditional.hpp>
@@ -10,11 +10,10 @@
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Interface_names.hpp>
-#include <Tavlin/Utils/locales.hpp>
-#include <Tavlin/Utils/string.hpp>
-#include "Interface__layout.hpp"
-#include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface_layout.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
+#include "Interface__kept.hpp"
 
 #include <algorithm>
 #include <cmath>
@@ -30,7 +29,7 @@ namespace
 
 using Image = Component::Image;
 using Relative = Component::Relative_position;
-using Label_type = Interface::Label_type;
+using Label_type = Labels::Label_type;
 
 
 // A fixed 64-bit FNV-1a: the wriggle phase of an id is the same on every
@@ -44,52 +43,6 @@ std::uint64_t fnv1a_64(std::string_view text)
     hash *= 0x100000001b3ULL;
   }
   return hash;
-}
-
-// Enough for the names, verbs and hints of a walk through a busy room and
-// back, and their fades.
-constexpr std::size_t most_kept_fades = 128;
-constexpr std::size_t most_kept_copies = 96;
-constexpr std::size_t most_kept_labels = 64;
-constexpr std::size_t most_kept_wriggles = 96;
-constexpr std::size_t most_kept_hangs = 160;
-
-// The interface keeps what it made for names and their fades in lists, the
-// latest used last. The entry that is the same as wanted, moved to the end;
-// null when none is.
-template <typename T, typename Same>
-T* used_again(std::vector<T>& kept, Same same)
-{
-  const auto found = std::find_if(kept.begin(), kept.end(), same);
-  if (found == kept.end())
-    return nullptr;
-  std::rotate(found, std::next(found), kept.end());
-  return &kept.back();
-}
-
-// What was just made, kept at the end: past the most kept, the free entry
-// used longest ago gives its place; with none free, it is not kept.
-template <typename T, typename Free>
-void keep(std::vector<T>& kept, std::size_t most, T made, Free free)
-{
-  if (kept.size() >= most)
-  {
-    const auto idle = std::find_if(kept.begin(), kept.end(), free);
-    if (idle == kept.end())
-      return;
-    kept.erase(idle);
-  }
-  kept.push_back(std::move(made));
-}
-
-// <id><ending>, in a buffer kept for its room: the parts of a label looked up
-// each time it is shown are named without allocating. Read at once: the
-// next call writes over it.
-const std::string& part_name(const std::string& id, std::string_view ending)
-{
-  static thread_local std::string name;
-  name.assign(id).append(ending);
-  return name;
 }
 
 int margin(Label_type type)
@@ -108,9 +61,63 @@ int margin(Label_type type)
   }
 }
 
+// A label that says nothing has no text picture to measure.
+constexpr int no_text = -1;
+
 } // namespace
 
-int Interface::rounded_half_width(int h, double s)
+Vector wriggle_direction(Button_orientation orientation)
+{
+  constexpr double c = 0.866025404;
+  using enum Button_orientation;
+  switch (orientation)
+  {
+  case UP_NEAR:
+  case UP_FAR:
+    return {0, -1};
+  case DOWN_NEAR:
+  case DOWN_FAR:
+    return {0, 1};
+  case RIGHT_NEAR:
+  case RIGHT_WIDE:
+    return {1, 0};
+  case LEFT_NEAR:
+  case LEFT_WIDE:
+    return {-1, 0};
+  case LEFT_AT_UPPER_RIGHT:
+    return {c, -0.5};
+  case RIGHT_AT_LOWER_RIGHT:
+    return {c, 0.5};
+  case RIGHT_AT_LOWER_LEFT:
+    return {-c, 0.5};
+  case LEFT_AT_UPPER_LEFT:
+    return {-c, -0.5};
+  case UP_AT_UPPER_LEFT:
+    return {-0.5, -c};
+  case DOWN_AT_UPPER_RIGHT:
+    return {0.5, -c};
+  case UP_AT_LOWER_LEFT:
+    return {-0.5, c};
+  case DOWN_AT_LOWER_RIGHT:
+    return {0.5, c};
+  }
+  return {0, 0};
+}
+
+Labels::Labels(Content& content)
+  : Store_access(content)
+  , m_kept(std::make_unique<Kept>(content))
+{
+}
+
+Labels::~Labels() = default;
+
+double Labels::interface_scale() const
+{
+  return System::interface_scale(m_content);
+}
+
+int Labels::rounded_half_width(int h, double s)
 {
   if (s == 1.0)
     return h;
@@ -123,34 +130,31 @@ int Interface::rounded_half_width(int h, double s)
   return h;
 }
 
-Input_mode Interface::input_mode() const
+Input_mode Labels::input_mode() const
 {
   return m_content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE);
 }
 
-double Interface::now() const
+double Labels::now() const
 {
   return m_content.value<Component::Simple<double>>(CLOCK_TIME);
 }
 
-void Interface::create_label(const std::string& id, std::string text, Label_type type,
-                             Collision_type collision, double scale_factor)
+void Labels::create(const Label_names& label, const std::string& said, Label_type type, Collision_type collision,
+                    double scale_factor)
 {
+  const std::string& id = label.id;
   const bool mouse = input_mode() == Input_mode::mouse;
   const double s = interface_scale() * scale_factor;
   const bool button = type == Label_type::BUTTON;
-  if (!text.empty())
-  {
-    const auto locale = m_content.get<Component::Simple<std::string>>(GAME_CURRENT_LOCALE);
-    text = capitalized(text, locale ? locale->value() : "");
-  }
-  const int m = m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
-  const bool glyph = startswith(text, "Playstation_");
+  const std::string& text = said.empty() ? said : m_kept->capital(said);
+  const int m = margin_of(type);
+  const bool glyph = text.starts_with("Playstation_");
 
   // The same label made before and gone since: its pictures are shown again.
-  const Kept_label* kept = used_again(m_kept_labels, [&](const Kept_label& label) {
-    return label.group->entity() == id && label.text == text && label.type == type && label.collision == collision
-           && label.scale == s && label.mouse == mouse && label.margin == m && !shown(label);
+  const Kept::Label_pictures* kept = m_kept->used_again<Kept::Label_pictures>([&](const Kept::Label_pictures& made) {
+    return made.group->entity() == id && made.text == text && made.type == type && made.collision == collision
+           && made.scale == s && made.mouse == mouse && made.margin == m;
   });
   std::shared_ptr<Component::Group> group;
   std::shared_ptr<Image> text_image;
@@ -159,13 +163,10 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   {
     // A fade left running on them from when they were last shown would go
     // on with them now.
-    for (std::string_view ending : {"", "_back", "_label"})
-    {
-      const std::string& name = part_name(id, ending);
-      if (auto fade = m_content.request<Component::GUI_image_animation>(name, "animation"))
+    for (const std::string* name : {&label.id, &label.back, &label.text_growth})
+      if (auto fade = m_content.request<Component::GUI_image_animation>(*name, "animation"))
         if (fade->image() == kept->text_image || fade->image() == kept->back)
-          remove(name, "animation");
-    }
+          remove(*name, "animation");
     group = kept->group;
     group->clear();
     m_content.set(group);
@@ -194,8 +195,9 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
     text_image->set_alpha(std::uint8_t(int(scale_factor * 255) % 256));
   }
   if (!back)
-    back = make_label_back(id, glyph ? std::string_view(" ") : std::string_view(text), text_image.get(), type,
-                           collision, m, s);
+    back = make_back(label, back_look(glyph ? std::string_view(" ") : std::string_view(text),
+                                      text_image ? text_image->width() : no_text, type, m, s),
+                     button, collision);
   else
     m_content.set(back);
   back->on() = true;
@@ -207,113 +209,144 @@ void Interface::create_label(const std::string& id, std::string text, Label_type
   back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
   if (!kept)
-    keep(m_kept_labels, most_kept_labels, Kept_label{text, type, collision, s, mouse, m, group, text_image, back},
-         [&](const Kept_label& label) { return !shown(label); });
+    m_kept->keep(Kept::Label_pictures{text, type, collision, s, mouse, m, group, text_image, back});
 }
 
-bool Interface::shown(const Kept_label& label) const
+int Labels::margin_of(Label_type type) const
 {
-  return m_content.request<Component::Group>(label.group->entity(), "group") == label.group
-         || m_content.request<Image>(label.back->entity(), "image") == label.back
-         || (label.text_image && m_content.request<Image>(label.text_image->entity(), "image") == label.text_image);
+  // While an item is held, a name stands farther from its text's ends.
+  return m_content.request<Component::Base>("Interface", "source_object") ? 60 : margin(type);
 }
 
-std::shared_ptr<Image> Interface::make_label_back(const std::string& id, std::string_view text, const Image* text_image,
-                                                  Label_type type, Collision_type collision, int m, double s)
+Labels::Back_look Labels::back_look(std::string_view text, int text_width, Label_type type, int m, double s) const
 {
   const bool mouse = input_mode() == Input_mode::mouse;
-  const bool button = type == Label_type::BUTTON;
+  Back_look look;
   // The caps, by the name of their picture: none where the label is open.
-  const char* left = nullptr;
   if (type == Label_type::GOTO_LEFT && !mouse)
-    left = "Goto_left";
+    look.left = "Goto_left";
   else if (type != Label_type::OPEN && type != Label_type::OPEN_LEFT && type != Label_type::GOTO_LEFT)
-    left = "Left_circle";
-  const char* right = nullptr;
+    look.left = "Left_circle";
   if (type == Label_type::GOTO_RIGHT && !mouse)
-    right = "Goto_right";
+    look.right = "Goto_right";
   else if (type != Label_type::OPEN && type != Label_type::OPEN_RIGHT && type != Label_type::GOTO_RIGHT)
-    right = "Right_circle";
+    look.right = "Right_circle";
+  if (text_width == no_text)
+    return look;
+  // A button or a letter stands in the round caps; a selector's verb
+  // beside its button spans its text however short, which would else lie
+  // under the button.
+  const bool side = type == Label_type::LEFT_SIDE || type == Label_type::RIGHT_SIDE;
+  if (type == Label_type::BUTTON || (text.size() == 1 && !side))
+    look.half = 20 * int(text.size()) - 20;
+  else
+    look.half = m + text_width / 2;
+  look.half = rounded_half_width(look.half, s);
+  return look;
+}
 
-  int h = 0;
-  if (text_image)
-  {
-    // A button or a letter stands in the round caps; a selector's verb
-    // beside its button spans its text however short, which would else lie
-    // under the button.
-    const bool side = type == Label_type::LEFT_SIDE || type == Label_type::RIGHT_SIDE;
-    if (button || (text.size() == 1 && !side))
-      h = 20 * int(text.size()) - 20;
-    else
-      h = m + text_image->width() / 2;
-    h = rounded_half_width(h, s);
-  }
+Vector Labels::picture_size(const Back_look& look) const
+{
+  // A back without rectangle and caps (an open label with no text to span)
+  // is a clear strip of the back's height.
+  if (!look.left && look.half == 0 && !look.right)
+    return Vector(1, label_back_height);
+  double width = 2 * look.half;
+  double height = look.half != 0 ? label_back_height : 0;
+  for (const char* cap : {look.left, look.right})
+    if (cap)
+    {
+      const Image& picture = *m_content.get<Image>(cap, "image");
+      width += picture.width();
+      height = std::max(height, double(picture.height()));
+    }
+  return Vector(width, height);
+}
 
+Vector Labels::back_size(const std::string& said, Label_type type, double scale_factor)
+{
+  const std::string& text = said.empty() ? said : m_kept->capital(said);
+  const double s = interface_scale() * scale_factor;
+  if (text.starts_with("Playstation_"))
+    return picture_size(back_look(" ", m_content.get<Image>(text, "image")->width(), type, margin_of(type), s));
+  const int width = text.empty() ? no_text : m_content.get<Component::Font>("Interface", "font")->width(text);
+  return picture_size(back_look(text, width, type, margin_of(type), s));
+}
+
+std::shared_ptr<Image> Labels::make_back(const Label_names& label, const Back_look& look, bool button,
+                                         Collision_type collision)
+{
   auto cap = [&](const char* picture) { return m_content.get<Image>(picture, "image")->core(); };
   // Caps and the rectangle between them, composed once for every label
   // of the same look.
   const auto pieces = [&] {
     std::vector<Image::Core> made;
-    if (left != nullptr)
-      made.push_back(cap(left));
+    if (look.left != nullptr)
+      made.push_back(cap(look.left));
     // At full size whatever its area: the back must span the whole text.
-    if (h != 0)
-      made.push_back(Third_party::SDL::create_rectangle(2 * h, label_back_height, 0, 0, 0, 255, true).first);
-    if (right != nullptr)
-      made.push_back(cap(right));
+    if (look.half != 0)
+      made.push_back(Third_party::SDL::create_rectangle(2 * look.half, label_back_height, 0, 0, 0, 255, true).first);
+    if (look.right != nullptr)
+      made.push_back(cap(look.right));
     return made;
   };
-  const int count = (left != nullptr) + (h != 0) + (right != nullptr);
+  const int count = (look.left != nullptr) + (look.half != 0) + (look.right != nullptr);
   // A back without rectangle and caps (an open label with no text to span)
   // is a clear strip of the back's height.
   Image::Core core;
   if (count == 0)
     core = Third_party::SDL::create_rectangle(1, label_back_height, 0, 0, 0, 0).first;
-  else if (count == 1 && h == 0)
-    core = cap(left != nullptr ? left : right);
+  else if (count == 1 && look.half == 0)
+    core = cap(look.left != nullptr ? look.left : look.right);
   else
-    core = Third_party::SDL::composed(std::string(left != nullptr ? left : "") + " " + std::to_string(h) + " "
-                                        + (right != nullptr ? right : ""),
+    core = Third_party::SDL::composed(std::string(look.left != nullptr ? look.left : "") + " "
+                                        + std::to_string(look.half) + " " + (look.right != nullptr ? look.right : ""),
                                       pieces);
-  return m_content.set<Image>(id + "_back", "image", core, button ? Depth::label : Depth::panel_detail, collision);
+  return m_content.set<Image>(label.back, "image", core, button ? Depth::label : Depth::panel_detail, collision);
 }
 
-void Interface::add_button_glyph(const std::string& button, const std::string& member)
+void Labels::add_glyph(const Label_names& button, const std::string& member)
 {
   // In the place of a letter: placed, scaled, faded and removed with it;
   // a click goes through it to the button's back, which chooses.
-  auto glyph = m_content.set<Image>(button, "image", member, Depth::button_text,
-                                    Collision_type::UNCLICKABLE, false);
+  auto glyph = m_content.set<Image>(button.id, "image", member, Depth::button_text, Collision_type::UNCLICKABLE, false);
   glyph->set_relative_origin(0.5, 0.5);
   glyph->set_scale(label_scale * interface_scale());
-  m_content.get<Component::Group>(button, "group")->add(glyph);
+  m_content.get<Component::Group>(button.id, "group")->add(glyph);
 }
 
-void Interface::update_label(const std::string& id, Label_type type, const Position_handle& anchor,
-                             double scale_factor)
+std::shared_ptr<Relative> Labels::update(const Label_names& label, Label_type type, const Position_handle& anchor,
+                                         double scale_factor)
 {
+  const std::string& id = label.id;
   const double k = interface_scale();
   const double s = scale_factor * k;
   auto text = m_content.request<Image>(id, "image");
-  auto back = m_content.get<Image>(part_name(id, "_back"), "image");
-  const double q = round(back->width() * s) * half_label_scale;
+  auto back = m_content.get<Image>(label.back, "image");
 
   // Placing again shows the end of any appearance at once.
-  for (std::string_view ending : {"", "_back"})
-    if (const std::string& entity = part_name(id, ending);
-        auto running = m_content.request<Component::GUI_animation>(entity, "animation"))
+  for (const std::string* entity : {&label.id, &label.back})
+    if (auto running = m_content.request<Component::GUI_animation>(*entity, "animation"))
     {
       running->finalize();
-      remove(entity, "animation");
+      remove(*entity, "animation");
     }
 
   if (text)
     text->set_scale(label_scale * s);
   back->set_scale(label_scale * s);
 
+  const Offsets offsets = hang_offsets(type, back->width(), s);
+  const bool centred = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
+  if (text || centred)
+    hang(id, anchor, Vector(offsets.text, 0));
+  return hang(label.back, anchor, Vector(offsets.back, 0));
+}
+
+Labels::Offsets Labels::hang_offsets(Label_type type, int back_width, double s) const
+{
+  const double q = round(back_width * s) * half_label_scale;
   const bool mouse = input_mode() == Input_mode::mouse;
-  double back_dx = 0;
-  double text_dx = 0;
   switch (type)
   {
   case Label_type::PLAIN:
@@ -321,71 +354,27 @@ void Interface::update_label(const std::string& id, Label_type type, const Posit
   case Label_type::OPEN:
     break;
   case Label_type::OPEN_LEFT:
-    back_dx = q;
-    text_dx = q + 5;
-    break;
+    return {q + 5, q};
   case Label_type::OPEN_RIGHT:
-    back_dx = -q;
-    text_dx = -q - 5;
-    break;
+    return {-q - 5, -q};
   // A verb beside its button: its back's inner end under the button, by
   // its own size, so that a verb drawn smaller than the cross's buttons
   // still holds its whole text.
   case Label_type::RIGHT_SIDE:
-    back_dx = q - 25 * s;
-    text_dx = q - 5;
-    break;
+    return {q - 5, q - 25 * s};
   case Label_type::LEFT_SIDE:
-    back_dx = -q + 25 * s;
-    text_dx = -q + 5;
-    break;
+    return {-q + 5, -q + 25 * s};
   case Label_type::GOTO_LEFT:
-    back_dx = q;
-    text_dx = mouse ? q : q + 30 * s;
-    break;
+    return {mouse ? q : q + 30 * s, q};
   case Label_type::GOTO_RIGHT:
-    back_dx = -q;
-    text_dx = mouse ? -q : -q - 30 * s;
-    break;
+    return {mouse ? -q : -q - 30 * s, -q};
   }
-  const bool centred
-    = type == Label_type::PLAIN || type == Label_type::BUTTON || type == Label_type::OPEN;
-  if (text || centred)
-    hang(id, anchor, Vector(text_dx, 0));
-  auto back_place = hang(part_name(id, "_back"), anchor, Vector(back_dx, 0));
-  // A label the layout places is measured by its back as now hung.
-  for (Names_layout::Label& label : m_layout->names.labels)
-    if (label.id == id)
-    {
-      label.group = m_content.request<Component::Group>(id, "group");
-      label.hidden = false;
-      label.back = back;
-      label.back_place = back_place;
-    }
-}
-
-void Interface::update_label_position(const std::string& object, double scale_factor)
-{
-  if (status()->is(Status::object, Status::in_inventory))
-    return;
-  const std::string id = object + "_label";
-  Label_type type = Label_type::PLAIN;
-  if (auto right = m_content.request<Component::Boolean>(object + "_goto", "right"))
-    type = right->value() ? Label_type::GOTO_RIGHT : Label_type::GOTO_LEFT;
-  // The label stays where the object's label point was when it was made.
-  auto room = std::make_shared<Component::Absolute_position>(
-    object, "label", m_content.get<Component::Position>(object, "label")->value(), false);
-  const bool exit = type != Label_type::PLAIN;
-  auto anchor = wriggly_position(
-    id, "global_position", keep_placed(id, Label_home::room, object, room), Vector(0, 0),
-    exit ? Button_orientation::RIGHT_NEAR : Button_orientation::UP_NEAR, true, true);
-  update_label(id, type, anchor, scale_factor);
+  return {0, 0};
 }
 
 std::shared_ptr<Component::Functional_position>
-Interface::wriggly_position(const std::string& id, const std::string& component,
-                            const Position_handle& base, const Vector& offset,
-                            Button_orientation orientation, bool store, bool independent_phase)
+Labels::wriggly_position(const std::string& id, const std::string& component, const Position_handle& base,
+                         const Vector& offset, Button_orientation orientation, bool store, bool independent_phase)
 {
   const double amplitude = wriggle_amplitude * interface_scale();
   auto clock = m_content.get<Component::Simple<double>>(CLOCK_TIME);
@@ -419,14 +408,10 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
   // One made before of the same wriggle and no longer stored: the same
   // function, unpinned. What still hangs on it (a fading copy) reads the
   // same points from it.
-  const Kept_wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
-  auto stored = [&](const Kept_wriggle& kept) {
-    return m_content.request<Component::Position>(kept.position->entity(), kept.position->component()) == kept.position;
-  };
+  const Kept::Wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
   std::shared_ptr<Component::Functional_position> position;
-  if (auto* same = used_again(m_kept_wriggles, [&](const Kept_wriggle& kept) {
-        return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted)
-               && !stored(kept);
+  if (auto* same = m_kept->used_again<Kept::Wriggle>([&](const Kept::Wriggle& kept) {
+        return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted);
       }))
   {
     position = same->position;
@@ -435,73 +420,50 @@ Interface::wriggly_position(const std::string& id, const std::string& component,
   else
   {
     position = std::make_shared<Component::Functional_position>(id, component, function, id, true);
-    Kept_wriggle made = wanted;
+    Kept::Wriggle made = wanted;
     made.position = position;
-    keep(m_kept_wriggles, most_kept_wriggles, std::move(made), [&](const Kept_wriggle& kept) { return !stored(kept); });
+    m_kept->keep(std::move(made));
   }
   m_content.set(position);
   return position;
 }
 
-bool Interface::Kept_wriggle::same_as(const Kept_wriggle& other) const
+std::shared_ptr<Relative> Labels::hang(const std::string& entity, const Position_handle& anchor, const Vector& offset)
 {
-  return base == other.base && clock == other.clock && offset == other.offset && unit == other.unit
-         && phase == other.phase && amplitude == other.amplitude && vertical == other.vertical
-         && independent == other.independent;
-}
-
-std::shared_ptr<Component::Relative_position> Interface::hang(const std::string& entity, const Position_handle& anchor,
-                                                               const Vector& offset)
-{
-  let_go_of_ended_fades();
-  auto free = [](const std::shared_ptr<Relative>& kept) { return kept.use_count() == 1; };
+  m_kept->let_go_of_ended();
   std::shared_ptr<Relative> part;
-  if (auto* same = used_again(m_kept_hangs, [&](const auto& kept) { return free(kept) && kept->entity() == entity; }))
+  if (auto* same = m_kept->used_again<Kept::Hang>([&](const Kept::Hang& kept) { return kept.position->entity() == entity; }))
   {
-    part = *same;
+    part = same->position;
     part->hang_on(anchor, offset, 1.0);
   }
   else
   {
     part = std::make_shared<Relative>(entity, "position", anchor, offset, 1.0);
-    keep(m_kept_hangs, most_kept_hangs, part, free);
+    m_kept->keep(Kept::Hang{part});
   }
   m_content.set(part);
   return part;
 }
 
-void Interface::highlight_object(const std::string& id, std::uint8_t highlight)
+void Labels::highlight(const std::string& id, std::uint8_t highlight)
 {
   if (auto image = m_content.request<Image>(id, "image"))
     image->set_highlight(highlight);
 }
 
-void Interface::let_go_of_ended_fades()
-{
-  for (const auto& fade : m_kept_fades)
-    if (fade.use_count() == 1 && fade->image())
-      fade->let_go();
-  // A copy that has faded out no longer follows the part it copied.
-  for (const Fading_copy& copy : m_kept_copies)
-    if (copy.image->core() && m_content.request<Image>(copy.image->entity(), "image") != copy.image)
-    {
-      copy.image->let_go_of_picture();
-      copy.place->set(nullptr);
-    }
-}
-
 std::shared_ptr<Component::GUI_image_animation>
-Interface::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale,
-                      double to_scale, std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
+Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale, double to_scale,
+                   std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
 {
-  let_go_of_ended_fades();
-  // The store holds the running fades; one that only this list holds has
-  // ended.
-  auto ended = [](const std::shared_ptr<Component::GUI_image_animation>& kept) { return kept.use_count() == 1; };
+  m_kept->let_go_of_ended();
+  // The store holds the running fades: a free one has ended.
   std::shared_ptr<Component::GUI_image_animation> fade;
-  if (auto* same = used_again(m_kept_fades, [&](const auto& kept) { return ended(kept) && kept->entity() == image->entity(); }))
+  if (auto* same = m_kept->used_again<Kept::Fade>([&](const Kept::Fade& kept) {
+        return kept.fade->entity() == image->entity();
+      }))
   {
-    fade = *same;
+    fade = same->fade;
     fade->restart(image, start, end, from_scale, to_scale, from_alpha, to_alpha, remove_after);
   }
   else
@@ -509,22 +471,18 @@ Interface::fade_image(const std::shared_ptr<Image>& image, double start, double 
     fade = std::make_shared<Component::GUI_image_animation>(image->entity(), "animation", start, end, image,
                                                             from_scale, to_scale, from_alpha, to_alpha,
                                                             remove_after);
-    keep(m_kept_fades, most_kept_fades, fade, ended);
+    m_kept->keep(Kept::Fade{fade});
   }
   m_content.set(fade);
   return fade;
 }
 
-std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position_handle& position)
+std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_handle& position,
+                                           const std::string& name)
 {
-  static thread_local std::string name;
-  name.assign(image.entity()).append("_old");
   // The store holds the copies fading now.
-  auto ended = [&](const Fading_copy& kept) {
-    return m_content.request<Image>(kept.image->entity(), "image") != kept.image;
-  };
-  Fading_copy copy;
-  if (auto* same = used_again(m_kept_copies, [&](const Fading_copy& kept) { return kept.image->entity() == name && ended(kept); }))
+  Kept::Copy copy;
+  if (auto* same = m_kept->used_again<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
   {
     same->image->look_like(image);
     same->place->set(position);
@@ -532,9 +490,9 @@ std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position
   }
   else
   {
-    copy = Fading_copy{std::make_shared<Image>(name, "image", image),
-                       std::make_shared<Component::Variable>(name, "position", position)};
-    keep(m_kept_copies, most_kept_copies, copy, ended);
+    copy = Kept::Copy{std::make_shared<Image>(name, "image", image),
+                      std::make_shared<Component::Variable>(name, "position", position)};
+    m_kept->keep(copy);
   }
   // Only a picture: a click goes through it to what is shown now.
   copy.image->set_collision(Collision_type::UNCLICKABLE);
@@ -543,12 +501,12 @@ std::shared_ptr<Image> Interface::fading_copy(const Image& image, const Position
   return copy.image;
 }
 
-void Interface::delete_label(const std::string& id, bool fade)
+void Labels::erase(const Label_names& label, bool fade)
 {
-  auto group = m_content.request<Component::Group>(id, "group");
+  auto group = m_content.request<Component::Group>(label.id, "group");
   if (!group)
     return;
-  remove(id, "global_position", true);
+  remove(label.id, "global_position", true);
   const double t = fade ? now() : 0;
   group->apply([&](const std::shared_ptr<Image>& image) {
     const std::string& e = image->entity();
@@ -558,17 +516,17 @@ void Interface::delete_label(const std::string& id, bool fade)
       return;
     }
     // A copy fades out on the same anchor; the animation system removes it.
-    const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"));
-    m_layout->fading.push_back(copy);
+    const std::string& name = e == label.back ? label.back_copy : e == label.star ? label.star_copy : label.id_copy;
+    const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"), name);
+    m_fading.push_back({copy, &label});
     remove(e, "position");
     remove(e, "image");
     fade_image(copy, t, t + motion_seconds, copy->scale(), copy->scale(), copy->alpha(), 0, true);
   });
-  remove(id, "group");
+  remove(label.id, "group");
 }
 
-void Interface::animate_label(const std::string& id, Animation_style style, bool button,
-                              const Point& point)
+void Labels::animate(const Label_names& label, Animation_style style, bool button, const Point& point)
 {
   using Image_animation = Component::GUI_image_animation;
   using Position_animation = Component::GUI_position_animation;
@@ -577,7 +535,7 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
   const double t = now();
   const double t1 = t + motion_seconds;
   const double k = interface_scale();
-  auto back = m_content.get<Image>(part_name(id, "_back"), "image");
+  auto back = m_content.get<Image>(label.back, "image");
 
   if (button)
   {
@@ -585,33 +543,39 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
       return;
     // The button glides out from near the centre while it grows.
     const std::uint8_t a = back->alpha();
-    auto anchor = m_content.get<Component::Position>(id, "global_position");
-    m_content.set<Position_animation>(id, "animation", t, t1, anchor, point, false);
-    m_content.set<Image_animation>(id + "_back", "animation", t, t1, back, 0.177 * k, label_scale * k, a, a,
-                                   false);
-    if (auto text = m_content.request<Image>(id, "image"))
-      m_content.set<Image_animation>(id + "_label", "animation", t, t1, text, 0.177 * k, label_scale * k, 0,
-                                     a, false);
+    auto anchor = m_content.get<Component::Position>(label.id, "global_position");
+    m_content.set<Position_animation>(label.id, "animation", t, t1, anchor, point, false);
+    m_content.set<Image_animation>(label.back, "animation", t, t1, back, 0.177 * k, label_scale * k, a, a, false);
+    if (auto text = m_content.request<Image>(label.id, "image"))
+      m_content.set<Image_animation>(label.text_growth, "animation", t, t1, text, 0.177 * k, label_scale * k, 0, a,
+                                     false);
     return;
   }
 
-  auto text = m_content.get<Image>(id, "image");
-  if (style != Animation_style::ZOOM)
+  auto text = m_content.get<Image>(label.id, "image");
+  if (style == Animation_style::ZOOM)
+    return zoom(label, Label_type::PLAIN);
+  const double b = back->scale();
+  fade_image(back, t, t1, b, b, 0, back->alpha(), false);
+  if (style == Animation_style::POP)
   {
-    const double b = back->scale();
-    fade_image(back, t, t1, b, b, 0, back->alpha(), false);
-    if (style == Animation_style::POP)
-    {
-      fade_image(text, t, t1, 0.05, b, 0, 255, false);
-      return;
-    }
-    const std::uint8_t a = text->alpha();
-    fade_image(text, t, t1, b, b, 0, a, false);
-    if (auto star = m_content.request<Image>(part_name(id, "_star"), "image"))
-      fade_image(star, t, t1, star->scale(), star->scale(), 0, a, false);
+    fade_image(text, t, t1, 0.05, b, 0, 255, false);
     return;
   }
+  const std::uint8_t a = text->alpha();
+  fade_image(text, t, t1, b, b, 0, a, false);
+  if (auto star = m_content.request<Image>(label.star, "image"))
+    fade_image(star, t, t1, star->scale(), star->scale(), 0, a, false);
+}
 
+void Labels::zoom(const Label_names& label, Label_type type)
+{
+  using Position_animation = Component::GUI_position_animation;
+  const double t = now();
+  const double t1 = t + motion_seconds;
+  const double k = interface_scale();
+  auto back = m_content.get<Image>(label.back, "image");
+  auto text = m_content.get<Image>(label.id, "image");
   // Zoom from the other look into the one the label was just placed with.
   constexpr double inactive = label_scale * inactive_label_factor;
   const bool activating = text->scale() == label_scale * k;
@@ -622,25 +586,52 @@ void Interface::animate_label(const std::string& id, Animation_style style, bool
 
   // An exit label keeps the end on its anchor in place while it grows or
   // shrinks: its parts start shifted and glide back as the scale changes.
-  const auto object = selector_action_id(id);
-  if (!object || !id.ends_with("_label"))
+  if (type != Label_type::GOTO_LEFT && type != Label_type::GOTO_RIGHT)
     return;
-  auto goto_right = m_content.request<Component::Boolean>(*object + "_goto", "right");
-  if (!goto_right)
-    return;
-  const double g = goto_right->value() ? 1 : -1;
+  const double g = type == Label_type::GOTO_RIGHT ? 1 : -1;
   const double hb = g * back->width() / 2;
   const double ht = g * text->width() / 2;
-  auto back_position = m_content.get<Relative>(id + "_back", "position");
+  auto back_position = m_content.get<Relative>(label.back, "position");
   const Point p = back_position->value();
   back_position->set(p + Vector(hb * (to - from), 0));
-  m_content.set<Position_animation>(id + "_back_pos", "animation", t, t1, back_position, p, false);
+  m_content.set<Position_animation>(label.back_glide, "animation", t, t1, back_position, p, false);
 
-  auto text_position = m_content.get<Component::Position>(id, "position");
+  auto text_position = m_content.get<Component::Position>(label.id, "position");
   const Point p2 = text_position->value();
   auto o = [&](double x) { return 2 * hb * x - 20 * x - round(ht * x); };
   text_position->set(p2 + Vector(o(to) - o(from), 0));
-  m_content.set<Position_animation>(id + "_pos", "animation", t, t1, text_position, p2, false);
+  m_content.set<Position_animation>(label.text_glide, "animation", t, t1, text_position, p2, false);
+}
+
+void Labels::cut_fades_under_texts(Layout_pass& pass, const View& view)
+{
+  if (m_fading.empty())
+    return;
+  std::vector<const Label_names*>& cut = m_cut;
+  cut.clear();
+  std::erase_if(m_fading, [&](const Fading& fading) {
+    const std::string& entity = fading.copy->entity();
+    auto image = m_content.request<Image>(entity, "image");
+    auto at = m_content.request<Component::Position>(entity, "position");
+    if (image != fading.copy || !at)
+      return true;
+    if (!pass.clear_of_texts(drawn_box(*image, *at, view)))
+      cut.push_back(fading.label);
+    return false;
+  });
+  if (cut.empty())
+    return;
+  // All the label's copies go together: an exit's name never fades on
+  // without its arrow.
+  std::erase_if(m_fading, [&](const Fading& fading) {
+    if (std::find(cut.begin(), cut.end(), fading.label) == cut.end())
+      return false;
+    const std::string& entity = fading.copy->entity();
+    remove(entity, "animation", true);
+    remove(entity, "position", true);
+    remove(entity, "image", true);
+    return true;
+  });
 }
 
 } // namespace Tavlin::System

@@ -19,7 +19,7 @@ std::uint64_t SDL::m_renderer_serial = 0;
 SDL::Cache<SDL::Image_base, SDL::Image_deleter> SDL::m_images;
 SDL::Cache<SDL::Font_base, SDL::Font_deleter> SDL::m_fonts;
 std::unordered_set<std::string> SDL::m_asked;
-std::deque<std::string> SDL::m_idle_texts;
+std::vector<const std::string*> SDL::m_idle_texts;
 int SDL::m_frames_to_sweep = SDL::sweep_frames;
 std::unique_ptr<std::uint8_t[]> SDL::m_buffer;
 std::unique_ptr<std::uint8_t[]> SDL::m_hbuffer;
@@ -160,8 +160,8 @@ SDL::~SDL()
   // Nothing cached may be served by a later wrapper: the textures die with
   // this renderer, and the fonts are closed now, while the text library
   // still runs, also those still held outside the caches.
-  m_images.map.clear();
   m_idle_texts.clear();
+  m_images.map.clear();
   release_fonts();
   TTF_Quit();
   SDL_DestroyRenderer(m_renderer);
@@ -439,16 +439,21 @@ void SDL::release_idle()
   // number of them, and may show one again. Of the texts and composed
   // pictures, those held or asked for again are no longer idle; those that
   // nothing holds and nobody asked for since the last sweep went idle now.
-  std::erase_if(m_idle_texts, [](const std::string& key) {
-    const auto found = m_images.map.find(key);
-    return found == m_images.map.end() || found->second.use_count() > 1 || m_asked.contains(key);
+  std::erase_if(m_idle_texts, [](const std::string* key) {
+    return m_images.map.at(*key).use_count() > 1 || m_asked.contains(*key);
   });
   for (const auto& [key, image] : m_images.map)
     if (is_made_key(key) && image.use_count() == 1 && !m_asked.contains(key)
-        && std::find(m_idle_texts.begin(), m_idle_texts.end(), key) == m_idle_texts.end())
-      m_idle_texts.push_back(key);
-  for (; m_idle_texts.size() > kept_idle_texts; m_idle_texts.pop_front())
-    m_images.map.erase(m_idle_texts.front());
+        && std::find(m_idle_texts.begin(), m_idle_texts.end(), &key) == m_idle_texts.end())
+      m_idle_texts.push_back(&key);
+  // Past the most kept, those that went idle first go.
+  if (m_idle_texts.size() > kept_idle_texts)
+  {
+    const auto going = m_idle_texts.begin() + std::ptrdiff_t(m_idle_texts.size() - kept_idle_texts);
+    for (auto idle = m_idle_texts.begin(); idle != going; ++idle)
+      m_images.map.erase(m_images.map.find(**idle));
+    m_idle_texts.erase(m_idle_texts.begin(), going);
+  }
   std::erase_if(m_fonts.map, [](const auto& entry) {
     return entry.second.use_count() == 1 && !m_asked.contains(entry.first);
   });

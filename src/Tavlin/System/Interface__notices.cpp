@@ -1,4 +1,5 @@
-#include <Tavlin/System/Interface.hpp>
+// Notifications: made, made anew, taken away, and placed.
+#include <Tavlin/System/Interface_notices.hpp>
 
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/Group.hpp>
@@ -7,8 +8,8 @@
 #include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface.hpp>
 #include <Tavlin/System/Interface_names.hpp>
-#include "Interface__layout.hpp"
 #include <Tavlin/Depth.hpp>
 
 #include <Tavlin/Utils/string.hpp>
@@ -126,30 +127,31 @@ void settle(Image& image, std::uint8_t alpha, double scale, int z)
 }
 } // namespace
 
-void Interface::update_notifications(bool relaid)
+void Notices::update(bool relaid)
 {
   const bool new_room = signal("Game", "in_new_room");
   // Whatever the order of the walk, each notification is handled alone; the
   // texts go after it, so that the walk never loses its place.
   std::vector<Content::Handle> ended;
-  const double room = notice_room();
+  const double space = room();
   for (const auto& [id, notification] : components("notification"))
   {
     const std::string& e = notification->entity();
+    const Label_names& notice = label_names(e);
     if (receive(e, "end_notification") || new_room)
     {
-      delete_label(e, !new_room);
+      labels().erase(notice, !new_room);
       ended.push_back(notification);
     }
     else if (!m_content.request<Image>(e, "image"))
-      build_notification(e, receive(e, "is_achievement"), true);
-    else if (relaid || m_content.value<Component::Simple<double>>(e, "room") != room)
+      build(notice, receive(e, "is_achievement"), true);
+    else if (relaid || m_content.value<Component::Simple<double>>(e, "room") != space)
     {
       // The logic has given it the new language's words, or its room has
       // changed: a menu's panel shown or gone, another interface size.
-      const bool achievement = bool(m_content.request<Image>(e + "_star", "image"));
-      delete_label(e, false);
-      build_notification(e, achievement, false);
+      const bool achievement = bool(m_content.request<Image>(notice.star, "image"));
+      labels().erase(notice, false);
+      build(notice, achievement, false);
     }
   }
   for (const auto& notification : ended)
@@ -158,18 +160,18 @@ void Interface::update_notifications(bool relaid)
   components("end_notification").clear();
 }
 
-double Interface::notice_room() const
+double Notices::room() const
 {
-  return std::min(widest_beside_panel(), notice_line_limit());
+  return std::min(widest_beside_panel(), line_limit());
 }
 
-double Interface::notice_line_limit() const
+double Notices::line_limit() const
 {
   const Config::Interface_size* size = Config::interface_size_of(interface_size());
   return double(size ? size->line_limit : Config::interface_sizes.back().line_limit);
 }
 
-double Interface::widest_beside_panel() const
+double Notices::widest_beside_panel() const
 {
   // Over a menu (the end screen's achievements), left of its panel, where
   // that leaves a quarter of a line of talk's width; a panel wider (a
@@ -181,11 +183,12 @@ double Interface::widest_beside_panel() const
   const double left = m_content.get<Component::Position>("Menu_background", "position")->value().x()
                       - panel->origin().x() * panel->scale();
   const double beside = left - panel_gap - screen_margin;
-  return beside >= notice_line_limit() / 4 ? std::min(widest_notification, beside) : widest_notification;
+  return beside >= line_limit() / 4 ? std::min(widest_notification, beside) : widest_notification;
 }
 
-void Interface::build_notification(const std::string& e, bool achievement, bool appear)
+void Notices::build(const Label_names& notice, bool achievement, bool appear)
 {
+  const std::string& e = notice.id;
   const double s = interface_scale();
   const double k = label_scale * s;
   const Look& look = achievement ? achievement_look : plain_look;
@@ -199,7 +202,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   std::shared_ptr<Image> star;
   if (achievement)
   {
-    star = m_content.set<Image>(e + "_star", "image", *m_content.get<Image>("Star", "image"));
+    star = m_content.set<Image>(notice.star, "image", *m_content.get<Image>("Star", "image"));
     star->on() = true;
     star->set_relative_origin(0.5, 0.5);
     settle(*star, text_alpha, k, Depth::front);
@@ -208,11 +211,11 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
   const double widest = widest_beside_panel();
   // At the interface's size on as many lines as its room asks for.
   // Achievements keep to one line beside their star.
-  const double room = notice_room();
-  m_content.set<Component::Simple<double>>(e, "room", room);
+  const double space = room();
+  m_content.set<Component::Simple<double>>(e, "room", space);
   const auto& font = *m_content.get<Component::Font>("Interface", "font");
   const Wrapped_notice wrapped = achievement ? Wrapped_notice{{text}, k}
-                                             : wrapped_notice(font, text, room,
+                                             : wrapped_notice(font, text, space,
                                                               left_cap->width() + right_cap->width(), k);
   const std::vector<std::string>& lines = wrapped.lines;
   auto text_image = m_content.set<Image>(e, "image", font, look.text_colour, joined(lines, "\n"), false);
@@ -234,7 +237,7 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
                                              right_cap->core()})
                 : Third_party::SDL::compose_box(left_cap->core(), right_cap->core(), w, label_back_height + extra,
                                                 look.r, look.g, look.b);
-  auto back = m_content.set<Image>(e + "_back", "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
+  auto back = m_content.set<Image>(notice.back, "image", body, Depth::over_cursor, Collision_type::UNCLICKABLE);
   back->set_relative_origin(0, 0);
   settle(*back, look.back_alpha, k, Depth::over_cursor);
   back->on() = true;
@@ -251,19 +254,81 @@ void Interface::build_notification(const std::string& e, bool achievement, bool 
 
   // The layout stacks the backs, before the frame is drawn; the text and
   // the star hang on them. Made anew, it stays where it stood till then.
-  const auto stood = m_content.request<Component::Position>(e + "_back", "position");
-  auto corner = m_content.set<Absolute>(e + "_back", "position", stood ? stood->value() : Point(0, 0), true);
+  const auto stood = m_content.request<Component::Position>(notice.back, "position");
+  auto corner = m_content.set<Absolute>(notice.back, "position", stood ? stood->value() : Point(0, 0), true);
   const double middle = back->height() * scale / 2;
   if (star)
   {
     const double star_x = scale * (star->width() + 40) / 2;
-    m_content.set<Relative>(e + "_star", "position", corner, Vector(star_x, middle), 1.0);
+    m_content.set<Relative>(notice.star, "position", corner, Vector(star_x, middle), 1.0);
     m_content.set<Relative>(e, "position", corner, Vector(star_x + scale * (wt + 120) / 2, middle), 1.0);
   }
   else
     m_content.set<Relative>(e, "position", corner, Vector(back->width() * scale / 2, middle), 1.0);
   if (appear)
-    animate_label(e, Animation_style::FADE, false, Point(0, 0));
+    labels().animate(notice, Interface_types::Animation_style::FADE, false, Point(0, 0));
+}
+
+void Notices::place(Layout_pass& pass)
+{
+  const bool cutscene = status()->is(Status::cutscene);
+  // In the order of their numbers.
+  m_shown.clear();
+  for (const auto& [id, notification] : components("notification"))
+  {
+    const Label_names& notice = label_names(notification->entity());
+    auto back = m_content.request<Image>(notice.back, "image");
+    auto at = m_content.request<Absolute>(notice.back, "position");
+    auto group = m_content.request<Component::Group>(notification->entity(), "group");
+    if (back && at && group)
+      m_shown.push_back({notification_number(notification->entity()), back.get(), at.get(), group.get()});
+  }
+  std::sort(m_shown.begin(), m_shown.end(), [](const Notice& a, const Notice& b) { return a.number < b.number; });
+  if (m_moves.size() < m_shown.size())
+    m_moves.resize(m_shown.size(), {-1, Vector(Point::invalid())});
+  // Stacked from their corner, each the interface's margin past the one
+  // before; down (in a cutscene up) or aside where a face, a line of talk
+  // or a button is in the way.
+  double next = cutscene ? screen_height - screen_margin : screen_margin;
+  const Ways ways{.up = cutscene, .down = !cutscene, .left = false, .right = true};
+  for (std::size_t n = 0; n < m_shown.size(); ++n)
+  {
+    const Image& back = *m_shown[n].back;
+    const double height = back.height() * back.scale();
+    const Point home(screen_margin, cutscene ? next - height : next);
+    const Box home_box = drawn_box(back, home, back.scale());
+    // Where this notification was left, not another that stood there.
+    auto& [number, left] = m_moves[n];
+    const std::span<const Box> box(&home_box, 1);
+    const Vector previous = number == m_shown[n].number ? left : Vector(Point::invalid());
+    Vector move = pass.settle(box, ways, previous);
+    // Where the stack's ways hold no place clear of the texts and the faces
+    // (a band of choices across the top, faces below it, a notice of many
+    // lines), the nearest place anywhere that is; then the nearest clear of
+    // the texts alone: a notice is there to be read, and a face covered for
+    // a few seconds hides less than a notice that never shows.
+    for (std::size_t tiers = most_tiers; tiers > 0; --tiers)
+      if (!pass.clear(box, move, tiers))
+        if (const auto free = pass.free_place(home_box, tiers))
+        {
+          move = *free;
+          break;
+        }
+    // Without a place clear of every text it waits unseen (the next ones
+    // stack as if it were there) until it has one.
+    const bool hidden = !pass.clear(box, move, 1);
+    if (m_shown[n].back->on() == hidden)
+      m_shown[n].group->apply([hidden](const std::shared_ptr<Image>& image) { image->on() = !hidden; });
+    number = m_shown[n].number;
+    left = move;
+    const Point target = home + move;
+    if (m_shown[n].at->value() != target)
+      m_shown[n].at->set(target);
+    const Box placed = moved(home_box, move);
+    if (!hidden)
+      pass.keep(placed);
+    next = cutscene ? placed.ymin - screen_margin : placed.ymax + screen_margin;
+  }
 }
 
 } // namespace Tavlin::System

@@ -1,4 +1,5 @@
-#include <Tavlin/System/Interface.hpp>
+// The close-up's window, the lock's lit button and its readout.
+#include <Tavlin/System/Interface_code_lock.hpp>
 
 #include <Tavlin/Component/Code.hpp>
 #include <Tavlin/Component/Font.hpp>
@@ -27,10 +28,13 @@ constexpr const char* wrong_entry_colour = "FF8070";
 constexpr double entry_share = 0.6;
 } // namespace
 
-// The readout under the lock's keys, made again only when what it shows
-// changes; it stands in the strip between the keys and the picture's lower
-// edge, following the picture as it grows and shrinks.
-void Interface::update_code_entry()
+void Code_lock::update(bool)
+{
+  update_window();
+  update_readout();
+}
+
+void Code_lock::update_readout()
 {
   auto code = m_content.request<Component::Code>("Game", "code");
   auto window = m_content.request<Image>("Game", "window");
@@ -71,7 +75,7 @@ void Interface::update_code_entry()
     m_content.set<Component::Absolute_position>("Code_entry", "position", at, true);
 }
 
-void Interface::update_code_hover()
+void Code_lock::update_window()
 {
   using Animation = Component::GUI_image_animation;
   const double t = now();

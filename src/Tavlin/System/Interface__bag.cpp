@@ -1,17 +1,21 @@
-#include <Tavlin/System/Interface.hpp>
+// The bag: its bar, its items, its tab and caption.
+#include <Tavlin/System/Interface_bag.hpp>
 
 #include <Tavlin/Component/Action.hpp>
+#include <Tavlin/Component/Cropped.hpp>
 #include <Tavlin/Component/Font.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Inventory.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Component/Simple.hpp>
-#include <Tavlin/System/Interface_measures.hpp>
-#include "Interface__layout.hpp"
 #include <Tavlin/Depth.hpp>
+#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
+#include <cmath>
 #include <string_view>
 #include <tuple>
 
@@ -23,12 +27,110 @@ namespace
 using Image = Component::Image;
 using Text = Component::Simple<std::string>;
 using Relative = Component::Relative_position;
+using Absolute = Component::Absolute_position;
 
 constexpr double bar_closed_y = screen_height;
+
+// Below the bottom of the screen, the tab too: the bar slides up into view.
+constexpr double inventory_hidden_y = screen_height + Bag_tab::height;
+
+// The picture scaled, its proportions kept, and cut to cover a rectangle of
+// this size from its top-left corner.
+void covering(Component::Cropped& picture, int width, int height)
+{
+  const double k = std::max(double(height) / picture.height(), double(width) / picture.width());
+  picture.crop(0, std::min(picture.width(), int(std::ceil(width / k))), 0,
+               std::min(picture.height(), int(std::ceil(height / k))));
+  picture.set_scale(k);
+}
 } // namespace
 
-void Interface::slide(const std::string& entity, const std::shared_ptr<Component::Position>& position,
-                      const Point& target)
+void Bag::init()
+{
+  const double s = interface_scale();
+  // Every piece of the bar hangs on its origin, so moving it moves the bar;
+  // a second call keeps the height the bar has slid to.
+  auto origin = m_content.request<Absolute>("Inventory", "origin");
+  if (!origin)
+    origin = m_content.set<Absolute>("Inventory", "origin", Point(0, inventory_hidden_y), true);
+  auto hang = [&](const char* entity, double x, double y) {
+    m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
+  };
+
+  build_caption(locale_get("Inventory", "label"));
+  // The empty bag's words are written anew in the language and at the size.
+  remove("Inventory_empty", "image", true);
+
+  // The band grows with the interface: a game's own picture cut to it.
+  const int band_height = int(Inventory_bar::height(s));
+  std::shared_ptr<Image> band;
+  if (auto picture = m_content.request<Image>("Inventory_band", "picture"))
+  {
+    auto cropped = m_content.set<Component::Cropped>("Inventory_background", "image", picture->core(),
+                                                     Depth::panel);
+    covering(*cropped, int(screen_width), band_height);
+    band = cropped;
+  }
+  else
+    band = m_content.set<Image>("Inventory_background", "image", int(screen_width), band_height, 0, 0,
+                                0, 255);
+  band->z() = Depth::panel;
+  band->set_collision(Collision_type::UNCLICKABLE);
+  hang("Inventory_background", 0, 0);
+  hang("Left_arrow", screen_margin, Inventory_bar::slot_y(s));
+  hang("Right_arrow", screen_width - screen_margin, Inventory_bar::slot_y(s));
+  for (const char* arrow : {"Left_arrow", "Right_arrow"})
+    m_content.get<Image>(arrow, "image")->set_scale(s);
+}
+
+void Bag::build_caption(const std::string& text)
+{
+  const double s = interface_scale();
+  auto origin = m_content.get<Absolute>("Inventory", "origin");
+  auto hang = [&](const char* entity, double x, double y) {
+    m_content.set<Relative>(entity, "position", origin, Vector(x, y), 1.0);
+  };
+  m_caption = text;
+  m_caption_scale = s;
+  auto caption = m_content.set<Image>("Inventory_label", "image",
+                                      *m_content.get<Component::Font>("Interface", "font"),
+                                      "FFFFFF", text, false);
+  caption->set_collision(Collision_type::UNCLICKABLE);
+  caption->z() = Depth::panel_detail;
+  // Never wider than half the screen: a long purpose is written smaller.
+  caption->set_scale(std::min(label_scale * s, Bag_tab::widest_caption / caption->width()));
+  caption->set_relative_origin(0.5, 0.5);
+
+  // The caption's background is the mouse's way into the inventory; the
+  // caption keeps the interface's margin from the screen's edge and from
+  // the chamfer.
+  const int width = int(caption->width() * caption->scale() + 2 * Bag_tab::caption_margin * s);
+  const int height = int(Bag_tab::height * s);
+  auto background
+    = m_content.set<Image>("Inventory_label_background", "image", width, height, 0, 0, 0, 255);
+  background->set_collision(Collision_type::BOX);
+  background->z() = Depth::panel;
+  hang("Inventory_label_background", 0, -background->height());
+  hang("Chamfer", background->width(), -background->height());
+  auto chamfer = m_content.get<Image>("Chamfer", "image");
+  chamfer->set_collision(Collision_type::BOX);
+  chamfer->set_scale(s);
+  hang("Inventory_label", background->width() / 2, -0.5 * background->height());
+
+  // A game's own tab is its picture cut to the caption's size, over the
+  // click zone; a caption longer than the picture draws it larger.
+  if (auto picture = m_content.request<Image>("Inventory_tab", "picture"))
+  {
+    background->set_alpha(0);
+    auto tab = m_content.set<Component::Cropped>("Inventory_tab", "image", picture->core(),
+                                                 Depth::panel);
+    covering(*tab, width, height);
+    tab->set_collision(Collision_type::UNCLICKABLE);
+    hang("Inventory_tab", 0, -background->height());
+  }
+}
+
+void Bag::slide(const std::string& entity, const std::shared_ptr<Component::Position>& position, const Point& target)
 {
   using Animation = Component::GUI_position_animation;
   // A running slide keeps its start and end times and only changes its goal.
@@ -39,15 +141,15 @@ void Interface::slide(const std::string& entity, const std::shared_ptr<Component
                              false);
 }
 
-Box Interface::bag_tab(double bar_top) const
+Box Bag::tab(const Content& content, double bar_top)
 {
-  auto chamfer = m_content.get<Image>("Chamfer", "image");
-  const double end = m_content.get<Component::Position>("Chamfer", "position")->value().x()
+  auto chamfer = content.get<Image>("Chamfer", "image");
+  const double end = content.get<Component::Position>("Chamfer", "position")->value().x()
                      + chamfer->width() * chamfer->scale();
-  return Box{0, bar_top - m_content.get<Image>("Inventory_label_background", "image")->height(), end, bar_top};
+  return Box{0, bar_top - content.get<Image>("Inventory_label_background", "image")->height(), end, bar_top};
 }
 
-std::string Interface::bag_purpose() const
+std::string Bag::purpose() const
 {
   // Open for an object (its own verb chose to use something on it) or with
   // an item held to be used on another.
@@ -62,7 +164,7 @@ std::string Interface::bag_purpose() const
   // room by it: the caption names it, in the bag's place, or says what an
   // item would be used on.
   // (A room object is gone with its room until the layout's next pass.)
-  const std::string& hovered = m_layout->names.unplaced_item;
+  const std::string& hovered = m_named;
   auto hovered_name = hovered.empty() ? nullptr : m_content.request<Text>(hovered, "name");
   if (hovered_name && hovered != held)
   {
@@ -101,7 +203,7 @@ std::string Interface::bag_purpose() const
   return verb + " \u00b7 " + name + " \u2014 " + words;
 }
 
-std::string Interface::use_item_words(const std::string& on, const std::string& used) const
+std::string Bag::use_item_words(const std::string& on, const std::string& used) const
 {
   // A language orders the phrase its own way: {name} and {item} are the
   // names as labels show them, {the name} and {the item} as a sentence says
@@ -118,7 +220,7 @@ std::string Interface::use_item_words(const std::string& on, const std::string& 
   return words;
 }
 
-void Interface::show_empty_bag(bool empty)
+void Bag::show_empty(bool empty)
 {
   static const std::string entity = "Inventory_empty";
   auto text = m_content.request<Image>(entity, "image");
@@ -143,12 +245,12 @@ void Interface::show_empty_bag(bool empty)
   text->on() = true;
   auto origin = m_content.get<Component::Absolute_position>("Inventory", "origin");
   const Vector middle(screen_width / 2, Inventory_bar::slot_y(s));
-  place<Relative>(
+  set_position<Relative>(
     entity, middle, [&](const Relative& position) { return position.absolute_reference() == origin; }, origin,
     middle, 1.0);
 }
 
-void Interface::update_inventory()
+void Bag::update(bool)
 {
   if (status()->is(Status::in_menu))
     return;
@@ -166,7 +268,7 @@ void Interface::update_inventory()
   {
     bar_y = bar_open_y;
     // Over an item's label, the layout moves them.
-    if (m_content.request<Image>(active + "_label_back", "image"))
+    if (!active.empty() && m_content.request<Image>(object_parts(active).label.back, "image"))
       selector_y = bar_open_y - Gamepad_selector::above_open_bar * s;
   }
   else if (status()->is(Status::idle) && input_mode() != Input_mode::gamepad)
@@ -179,9 +281,9 @@ void Interface::update_inventory()
     bar_y = bar_closed_y + Bag_tab::height * s;
     selector_y = bar_y - Gamepad_selector::above_bar * s;
   }
-  if (const std::string caption = bag_purpose(); caption != m_bag_caption || s != m_bag_caption_scale)
-    build_bag_caption(caption);
-  m_layout->bar_goal = bar_y;
+  if (const std::string caption = purpose(); caption != m_caption || s != m_caption_scale)
+    build_caption(caption);
+  m_bar_goal = bar_y;
   if (origin->value().y() != bar_y)
     slide("Inventory", origin, Point(0, bar_y));
   // Named once: a slide still under way is steered every frame.
@@ -209,15 +311,32 @@ void Interface::update_inventory()
     // Moved in place, so that a label hanging on it follows a scroll; an
     // object just taken still stands in the room and gets its slot anew.
     const Vector offset(Inventory_bar::slot_x(k - first, s), Inventory_bar::slot_y(s));
-    place<Relative>(
+    set_position<Relative>(
       item, offset, [&](const Relative& position) { return position.absolute_reference() == origin; },
       origin, offset, 1.0);
   }
   // Only while the bag is open: closed, the band lies below the screen.
-  show_empty_bag(inventory->size() == 0 && bar_y == bar_open_y);
+  show_empty(inventory->size() == 0 && bar_y == bar_open_y);
   m_content.get<Image>("Left_arrow", "image")->on() = first > 0;
   m_content.get<Image>("Right_arrow", "image")->on()
     = inventory->size() - first > Component::Inventory::visible_items(s);
+}
+
+void Bag::place(Layout_pass& pass)
+{
+  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
+  pass.keep(tab(m_content, std::max(bar_top, m_bar_goal)));
+}
+
+void Bag::say(const std::string* item)
+{
+  if (item ? *item == m_named : m_named.empty())
+    return;
+  if (item)
+    m_named = *item;
+  else
+    m_named.clear();
+  build_caption(purpose());
 }
 
 } // namespace Tavlin::System

@@ -1,9 +1,10 @@
-// The lines of talk's step of the layout.
-#include "Interface__layout.hpp"
+// The lines of talk's place.
+#include "Interface__talk.hpp"
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/Config.hpp>
+#include <Tavlin/System/Interface_layout.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 
 #include <algorithm>
@@ -43,10 +44,8 @@ Text_sizes text_sizes(int player)
 
 } // namespace
 
-void Interface::place_lines_of_talk()
+void Talk::place(Layout_pass& pass)
 {
-  Layout& L = *m_layout;
-  Talk_layout& T = L.talk;
   auto home = m_content.request<Absolute>("Comment", "home");
   auto at = m_content.request<Absolute>("Comment", "position");
   // The lines as the logic made them: their pictures, their scale and their
@@ -60,39 +59,39 @@ void Interface::place_lines_of_talk()
     auto position = m_content.request<Relative>(line, "position");
     if (!image || !position)
       break;
-    if (T.lines.size() <= count)
-      T.lines.resize(count + 1);
-    Talk_layout::Line& said = T.lines[count];
+    if (m_lines.size() <= count)
+      m_lines.resize(count + 1);
+    Line& said = m_lines[count];
     if (said.image.lock() != image || said.position.lock() != position)
     {
       said = {image, position, image->scale(), position->offset()};
       // A new text is placed from its own home: where the one before had
       // to move (another speaker, another width) is nothing to keep.
       if (count == 0)
-        T.move = Vector(Point::invalid());
+        m_move = Vector(Point::invalid());
     }
   }
-  L.pieces.clear();
-  if (count == 0 || !std::any_of(T.lines.begin(), T.lines.begin() + std::ptrdiff_t(count), [](const auto& said) {
+  m_pieces.clear();
+  if (count == 0 || !std::any_of(m_lines.begin(), m_lines.begin() + std::ptrdiff_t(count), [](const auto& said) {
         auto image = said.image.lock();
         return image && image->on() && image->alpha() != 0;
       }))
   {
-    T.move = Vector(Point::invalid());
+    m_move = Vector(Point::invalid());
     return;
   }
   // Said above the speaker: the last line stays there whatever their size.
-  const double foot = home->value().y() + T.lines[count - 1].offset.y();
+  const double foot = home->value().y() + m_lines[count - 1].offset.y();
   auto lay = [&](double size) {
-    L.pieces.clear();
+    m_pieces.clear();
     for (std::size_t i = 0; i < count; ++i)
     {
-      const Talk_layout::Line& said = T.lines[i];
+      const Line& said = m_lines[i];
       auto image = said.image.lock();
       if (!image->on() || image->alpha() == 0)
         continue;
       const Point top(home->value().x(), foot - (foot - home->value().y()) * size);
-      L.pieces.push_back(drawn_box(*image, top + said.offset * size, said.scale * size));
+      m_pieces.push_back(drawn_box(*image, top + said.offset * size, said.scale * size));
     }
   };
   // Up, left or right off the faces: the speaker stands below. Where no
@@ -105,14 +104,14 @@ void Interface::place_lines_of_talk()
   {
     size = factor;
     lay(size);
-    move = L.settle(L.pieces, ways, T.move);
-    if (L.clear(L.pieces, move, 1))
+    move = pass.settle(m_pieces, ways, m_move);
+    if (pass.clear(m_pieces, move, 1))
       break;
   }
-  T.move = move;
+  m_move = move;
   for (std::size_t i = 0; i < count; ++i)
   {
-    const Talk_layout::Line& said = T.lines[i];
+    const Line& said = m_lines[i];
     auto image = said.image.lock();
     if (image->scale() != said.scale * size)
       image->set_scale(said.scale * size);
@@ -122,8 +121,8 @@ void Interface::place_lines_of_talk()
   const Point target = Point(home->value().x(), foot - (foot - home->value().y()) * size) + move;
   if (at->value() != target)
     at->set(target);
-  for (const Box& piece : L.pieces)
-    L.of(Keep_off::lines).push_back(moved(piece, move));
+  for (const Box& piece : m_pieces)
+    pass.keep(moved(piece, move));
 }
 
 } // namespace Tavlin::System

@@ -11,12 +11,14 @@
 // only. With the pad the cross keeps its shape and moves inward as a
 // whole. Placed first of the interface's things: what else is shown keeps
 // off it.
-#include "Interface__layout.hpp"
+#include <Tavlin/System/Interface_action_selector.hpp>
 
+#include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
+#include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_layout.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
-#include <Tavlin/System/Interface_names.hpp>
 
 #include <algorithm>
 #include <array>
@@ -65,12 +67,23 @@ bool under(const Box& b, const Point& p)
   return b.xmin <= p.x() && p.x() <= b.xmax && b.ymin <= p.y() && p.y() <= b.ymax;
 }
 
+// The pieces of a selector and where they keep within across: the
+// screen's margin, or the bag's bar beside its tab (a bag item's verbs,
+// which move along the bar only).
+struct Selector_bounds
+{
+  std::span<const Action_selector::Piece> pieces;
+  double left;
+  double right;
+  bool on_bag;
+};
+
 // Where the selector's pieces reach past their bounds by more than this,
 // the centre at this point.
-Overflow overflow(const Selector_layout& S, const Point& centre, double slack = 0)
+Overflow overflow(const Selector_bounds& S, const Point& centre, double slack = 0)
 {
   Overflow o;
-  for (const Selector_layout::Piece& piece : S.pieces)
+  for (const Action_selector::Piece& piece : S.pieces)
   {
     const Box b = moved(piece.rest, Vector(centre));
     o.left |= b.xmin < S.left - slack;
@@ -88,10 +101,10 @@ Overflow overflow(const Selector_layout& S, const Point& centre, double slack = 
 // room object's: where it opened) would then be on a piece, the move goes
 // on the same way (or, unmoved, away from the pointer) until it is on
 // none.
-Vector fitting_move(const Selector_layout& S, const Point& centre, const std::optional<Point>& pointer)
+Vector fitting_move(const Selector_bounds& S, const Point& centre, const std::optional<Point>& pointer)
 {
   Box all = S.pieces.front().rest;
-  for (const Selector_layout::Piece& piece : S.pieces)
+  for (const Action_selector::Piece& piece : S.pieces)
     all = bounds(std::array{all, piece.rest});
   all = moved(all, Vector(centre));
   auto inward = [](double lo, double hi, double area_lo, double area_hi) {
@@ -113,7 +126,7 @@ Vector fitting_move(const Selector_layout& S, const Point& centre, const std::op
   for (std::size_t round = 0; round <= S.pieces.size(); ++round)
   {
     const Point at = centre + move + unit * t;
-    const auto on = std::find_if(S.pieces.begin(), S.pieces.end(), [&](const Selector_layout::Piece& piece) {
+    const auto on = std::find_if(S.pieces.begin(), S.pieces.end(), [&](const Action_selector::Piece& piece) {
       return under(moved(piece.still, Vector(at)), *pointer);
     });
     if (on == S.pieces.end())
@@ -135,62 +148,80 @@ Vector fitting_move(const Selector_layout& S, const Point& centre, const std::op
 
 } // namespace
 
-Point Interface::selector_home() const
+Point Action_selector::home() const
 {
-  const Selector_layout& S = m_layout->selector;
-  const std::optional<Box> object = object_box(m_content, view(), S.object, S.on_bag);
+  const std::optional<Box> object = object_box(m_content, view(), m_object, m_on_bag);
   if (!object)
-    return S.opened;
+    return m_opened;
   const Box on = widened(*object, clear_gap * interface_scale());
-  return Point(std::clamp(S.opened.x(), on.xmin, on.xmax), std::clamp(S.opened.y(), on.ymin, on.ymax));
+  return Point(std::clamp(m_opened.x(), on.xmin, on.xmax), std::clamp(m_opened.y(), on.ymin, on.ymax));
 }
 
-void Interface::arrange_selector(const std::string& target, std::span<const Selector_verb> verbs,
-                                 const Position_handle& anchor, bool fit)
+void Action_selector::arrange(const std::string& target, std::span<const Selector_verb> verbs,
+                              const Position_handle& anchor, bool fit)
 {
-  Selector_layout& S = m_layout->selector;
-  auto build = [&](const Arrangement& arrangement) {
-    S.pieces.clear();
-    for (const Selector_verb& verb : verbs)
-      generate_action(target, verb.verb, arrangement[std::size_t(verb.slot)], verb.text, anchor, Animation_style::POP);
-  };
-  // A column beside the centre on the open side (side: -1 left, 1 right),
-  // from the centre's row up or down (rise: -1 up, 1 down), each verb
-  // reading away from the closed side.
-  auto build_column = [&](int side, int rise) {
-    S.pieces.clear();
+  // The verbs' words, read once for all the arrangements judged.
+  std::array<std::string, selector_slots> said;
+  for (std::size_t v = 0; v < verbs.size(); ++v)
+    said[v] = verb_text(target, verbs[v].verb);
+  const Point centre = anchor->value();
+  // Where each verb stands in the arrangement: the cross and the one turned
+  // from an edge by the orientations of their slots; a column beside the
+  // centre on the open side (side: -1 left, 1 right), from the centre's row
+  // up or down (rise: -1 up, 1 down), top down in the column's order, each
+  // verb reading away from the closed side.
+  auto each_spot = [&](const Arrangement* arrangement, std::pair<int, int> column, auto&& visit) {
+    if (arrangement)
+    {
+      for (std::size_t v = 0; v < verbs.size(); ++v)
+        visit(v, spot_of((*arrangement)[std::size_t(verbs[v].slot)]));
+      return;
+    }
+    const auto [side, rise] = column;
     std::size_t rows = 0;
     for (const Selector_slot slot : column_order)
       rows += std::any_of(verbs.begin(), verbs.end(), [&](const Selector_verb& v) { return v.slot == slot; });
     std::size_t row = 0;
     for (const Selector_slot slot : column_order)
-      for (const Selector_verb& verb : verbs)
-        if (verb.slot == slot)
+      for (std::size_t v = 0; v < verbs.size(); ++v)
+        if (verbs[v].slot == slot)
         {
           const double y = (rise > 0 ? double(row) : -double(rows - 1 - row)) * column_row;
           const Vector at(side * column_aside, y);
-          make_action(target, verb.verb,
-                      Action_spot{slot, at, at, Vector(side * 14.0, 0), side < 0 ? Label_type::LEFT_SIDE : Label_type::RIGHT_SIDE,
-                                  side < 0 ? O::LEFT_WIDE : O::RIGHT_WIDE},
-                      verb.text, anchor, Animation_style::POP);
+          visit(v, Action_spot{slot, at, at, Vector(side * 14.0, 0),
+                               side < 0 ? Label_type::LEFT_SIDE : Label_type::RIGHT_SIDE,
+                               side < 0 ? O::LEFT_WIDE : O::RIGHT_WIDE});
           ++row;
         }
+  };
+  // An arrangement judged as boxes, nothing made; and made.
+  auto lay_out = [&](const Arrangement* arrangement, std::pair<int, int> column) {
+    m_trial.clear();
+    each_spot(arrangement, column, [&](std::size_t v, const Action_spot& spot) {
+      lay(true, said[v], spot, verbs[v].text, true, centre, m_trial);
+    });
+  };
+  auto make = [&](const Arrangement* arrangement, std::pair<int, int> column) {
+    m_pieces.clear();
+    each_spot(arrangement, column, [&](std::size_t v, const Action_spot& spot) {
+      make_action(target, verbs[v].verb, said[v], spot, verbs[v].text, anchor, Animation_style::POP);
+    });
   };
   // Judged where it opened (on a thing's edge, the centre is brought onto
   // the thing, away from the pointer): each arrangement in turn, the first
   // that needs no move kept; else the one that needs the least.
-  const Point centre = anchor->value();
-  const std::optional<Point> pointer = S.on_bag ? std::nullopt : std::optional(S.opened);
+  const std::optional<Point> pointer = m_on_bag ? std::nullopt : std::optional(m_opened);
   std::size_t tried = 0;
   std::size_t least = 0;
   double least_move = std::numeric_limits<double>::infinity();
   auto fits = [&] {
-    const Vector move = fitting_move(S, centre, pointer);
+    const Selector_bounds now{m_trial, m_left, m_right, m_on_bag};
+    const Vector move = fitting_move(now, centre, pointer);
     // A move that leaves a piece outside its bounds on the other side
     // (a verb wider than the screen) fits nowhere; half a pixel for the
     // rounding of the move.
     const double length =
-      overflow(S, centre + move, 0.5).any() ? std::numeric_limits<double>::infinity() : move.length();
+      overflow(now, centre + move, 0.5).any() ? std::numeric_limits<double>::infinity() : move.length();
     if (length < least_move)
     {
       least_move = length;
@@ -200,15 +231,17 @@ void Interface::arrange_selector(const std::string& target, std::span<const Sele
     return length == 0;
   };
 
-  build(cross);
-  if (!fit || fits())
-    return;
+  if (!fit)
+    return make(&cross, {});
+  lay_out(&cross, {});
+  if (fits())
+    return make(&cross, {});
   // The arrangement turned from the edge the cross reaches past, else from
   // the pointer; then the column on each quarter, the open one first.
-  const Overflow near = overflow(S, centre);
-  const bool open_left = near.right || (!near.left && centre.x() > (S.left + S.right) / 2);
+  const Overflow near = overflow(Selector_bounds{m_trial, m_left, m_right, m_on_bag}, centre);
+  const bool open_left = near.right || (!near.left && centre.x() > (m_left + m_right) / 2);
   const bool open_up = near.bottom || (!near.top && centre.y() > screen_height / 2);
-  const Vector from_pointer(S.opened, centre);
+  const Vector from_pointer(m_opened, centre);
   const Arrangement& turned = near.right ? from_right_edge
                               : near.left ? from_left_edge
                               : near.top ? from_top_edge
@@ -220,82 +253,55 @@ void Interface::arrange_selector(const std::string& target, std::span<const Sele
                                          {open_left ? 1 : -1, open_up ? -1 : 1},
                                          {open_left ? -1 : 1, open_up ? 1 : -1},
                                          {open_left ? 1 : -1, open_up ? 1 : -1}};
-  auto build_nth = [&](std::size_t n) {
-    if (n == 0)
-      build(cross);
-    else if (n == 1)
-      build(turned);
-    else
-      build_column(columns[n - 2].first, columns[n - 2].second);
+  // The nth arrangement judged: the cross, the turned one, the columns.
+  auto nth = [&](std::size_t n) {
+    return std::pair{n == 0 ? &cross : n == 1 ? &turned : nullptr, n < 2 ? std::pair{0, 0} : columns[n - 2]};
   };
   for (std::size_t n = 1; n < 2 + std::size(columns); ++n)
   {
-    build_nth(n);
+    const auto [arrangement, column] = nth(n);
+    lay_out(arrangement, column);
     if (fits())
-      return;
+      return make(arrangement, column);
   }
-  build_nth(least);
+  const auto [arrangement, column] = nth(least);
+  make(arrangement, column);
 }
 
-bool Interface::selector_is_hints() const
+bool Action_selector::is_hints() const
 {
-  return m_selector_type == Selector_type::GAMEPAD_IDLE || m_selector_type == Selector_type::OK_CANCEL
-         || m_selector_type == Selector_type::OK_CONTINUE || m_selector_type == Selector_type::GAMEPAD_INVENTORY;
+  return m_type == Selector_type::GAMEPAD_IDLE || m_type == Selector_type::OK_CANCEL
+         || m_type == Selector_type::OK_CONTINUE || m_type == Selector_type::GAMEPAD_INVENTORY;
 }
 
-void Interface::place_hints()
+void Action_selector::place(Layout_pass& pass)
 {
-  Layout& L = *m_layout;
-  Selector_layout& S = L.selector;
-  if (S.pieces.empty() || !selector_is_hints())
+  if (m_pieces.empty() || is_hints())
     return;
-  // The hints belong to no object: they go as far from their corner as
-  // they must.
-  const Point home = m_content.get<Component::Position>("Gamepad_action_selector", "position")->value();
-  L.pieces.clear();
-  for (const Selector_layout::Piece& piece : S.pieces)
-    L.pieces.push_back(moved(piece.rest, Vector(home)));
-  const Vector move = L.settle(L.pieces, Ways{}, S.placed ? S.move : Vector(Point::invalid()));
-  S.move = move;
-  S.placed = true;
-  const Point target = home + move;
-  auto anchor = m_content.get<Component::Absolute_position>("Gamepad_hints", "position");
-  if (anchor->value() != target)
-    anchor->set(target);
-  for (const Box& piece : L.pieces)
-    L.of(Keep_off::hints).push_back(moved(piece, move));
-}
-
-void Interface::place_selector()
-{
-  Layout& L = *m_layout;
-  Selector_layout& S = L.selector;
-  if (S.pieces.empty() || selector_is_hints())
-    return;
-  const bool pad = input_mode() == Input_mode::gamepad && !S.on_bag;
+  const bool pad = input_mode() == Input_mode::gamepad && !m_on_bag;
   // Its centre where it opened, on its object (the pad's on the object's
   // label point), moved as its arrangement was judged to need.
-  const Point home = pad ? S.opened : selector_home();
-  L.pieces.clear();
-  for (const Selector_layout::Piece& piece : S.pieces)
-    L.pieces.push_back(moved(piece.rest, Vector(home)));
-  const Vector move = fitting_move(S, home, pad ? std::nullopt : std::optional(S.opened));
-  S.move = move;
-  const Point target = home + move;
+  const Point centre = pad ? m_opened : home();
+  m_boxes.clear();
+  for (const Piece& piece : m_pieces)
+    m_boxes.push_back(moved(piece.rest, Vector(centre)));
+  const Vector move
+    = fitting_move(Selector_bounds{m_pieces, m_left, m_right, m_on_bag}, centre, pad ? std::nullopt : std::optional(m_opened));
+  const Point target = centre + move;
   // Buttons gliding out from the centre glide to where it now stands.
-  if (const Vector shift(S.at, target); shift != Vector(0, 0))
-    for (Selector_layout::Piece& piece : S.pieces)
+  if (const Vector shift(m_at, target); shift != Vector(0, 0))
+    for (Piece& piece : m_pieces)
       if (auto glide = piece.glide.lock())
       {
         glide->shift(shift);
         piece.anchor->set(piece.anchor->value() + shift);
       }
-  S.at = target;
+  m_at = target;
   auto anchor = m_content.get<Component::Absolute_position>("Action_selector", "position");
   if (anchor->value() != target)
     anchor->set(target);
-  for (const Box& piece : L.pieces)
-    L.of(Keep_off::selector).push_back(moved(piece, move));
+  for (const Box& piece : m_boxes)
+    pass.keep(moved(piece, move));
 }
 
 } // namespace Tavlin::System
