@@ -141,17 +141,20 @@ TEST_F(Selector_world, orientations_give_slots_offsets_and_label_types)
     Type type;
   };
   set_interface_scale(c(), 1.5);
+  // The cross's buttons at their distance, the verbs above and below a
+  // label's height beyond.
+  const double d = System::selector_button_distance;
   for (const Case& k :
-       {Case{O::UP_NEAR, Slot::up, {0, -90}, {0, -40}, {0, -14}, Type::OPEN},
-        Case{O::RIGHT_NEAR, Slot::right, {40, 0}, {40, 0}, {14, 0}, Type::RIGHT_SIDE},
-        Case{O::DOWN_NEAR, Slot::down, {0, 90}, {0, 40}, {0, 14}, Type::OPEN},
-        Case{O::LEFT_NEAR, Slot::left, {-40, 0}, {-40, 0}, {-14, 0}, Type::LEFT_SIDE},
+       {Case{O::UP_NEAR, Slot::up, {0, -(d + 50)}, {0, -d}, {0, -14}, Type::OPEN},
+        Case{O::RIGHT_NEAR, Slot::right, {d, 0}, {d, 0}, {14, 0}, Type::RIGHT_SIDE},
+        Case{O::DOWN_NEAR, Slot::down, {0, d + 50}, {0, d}, {0, 14}, Type::OPEN},
+        Case{O::LEFT_NEAR, Slot::left, {-d, 0}, {-d, 0}, {-14, 0}, Type::LEFT_SIDE},
         Case{O::UP_FAR, Slot::up, {0, -110}, {0, -60}, {0, -14}, Type::OPEN},
-        Case{O::LEFT_AT_UPPER_RIGHT, Slot::left, {50, -30}, {50, -30}, {-14, 0}, Type::RIGHT_SIDE},
-        Case{O::RIGHT_AT_LOWER_LEFT, Slot::right, {-50, 30}, {-50, 30}, {14, 0}, Type::LEFT_SIDE},
+        Case{O::LEFT_AT_UPPER_RIGHT, Slot::left, {60, -30}, {60, -30}, {-14, 0}, Type::RIGHT_SIDE},
+        Case{O::RIGHT_AT_LOWER_LEFT, Slot::right, {-60, 30}, {-60, 30}, {14, 0}, Type::LEFT_SIDE},
         Case{O::LEFT_WIDE, Slot::left, {-60, 0}, {-60, 0}, {-14, 0}, Type::LEFT_SIDE},
-        Case{O::DOWN_AT_UPPER_RIGHT, Slot::down, {28.25, -100}, {28.25, -50}, {0, 14}, Type::OPEN},
-        Case{O::UP_AT_LOWER_LEFT, Slot::up, {-28.25, 100}, {-28.25, 50}, {0, -14}, Type::OPEN}})
+        Case{O::DOWN_AT_UPPER_RIGHT, Slot::down, {30, -110}, {30, -60}, {0, 14}, Type::OPEN},
+        Case{O::UP_AT_LOWER_LEFT, Slot::up, {-30, 110}, {-30, 60}, {0, -14}, Type::OPEN}})
   {
     auto slot = Slot(9);
     Vector label, button, start;
@@ -220,15 +223,17 @@ TEST_F(Selector_world, a_click_at_the_centre_pops_the_four_actions_around_the_po
   EXPECT_EQ(position("Action_selector"), Point(960, 540));
   // With POP the take button starts near the centre.
   EXPECT_EQ(position("lamp_take_button", "global_position"), Point(946, 540));
-  // The mouse's wriggle starts within a tenth of a pixel of its rest.
-  EXPECT_NEAR(rest("lamp_take_button").x(), 920, 0.1);
-  EXPECT_NEAR(rest("lamp_look_button").x(), 1000, 0.1);
-  EXPECT_NEAR(rest("lamp_move_button").y(), 500, 0.1);
-  EXPECT_NEAR(rest("lamp_inventory_button").y(), 580, 0.1);
-  EXPECT_NEAR(position("lamp_move_label_back").y(), 450, 0.1);
-  EXPECT_NEAR(position("lamp_inventory_label_back").y(), 630, 0.1);
-  EXPECT_NEAR(edges("lamp_take_label").second, 945, 0.1);
-  EXPECT_NEAR(edges("lamp_look_label").first, 975, 0.1);
+  // The mouse's wriggle starts within a tenth of a pixel of its rest: the
+  // buttons at their distance, the side verbs' backs reaching under them.
+  const double d = System::selector_button_distance;
+  EXPECT_NEAR(rest("lamp_take_button").x(), 960 - d, 0.1);
+  EXPECT_NEAR(rest("lamp_look_button").x(), 960 + d, 0.1);
+  EXPECT_NEAR(rest("lamp_move_button").y(), 540 - d, 0.1);
+  EXPECT_NEAR(rest("lamp_inventory_button").y(), 540 + d, 0.1);
+  EXPECT_NEAR(position("lamp_move_label_back").y(), 540 - d - 50, 0.1);
+  EXPECT_NEAR(position("lamp_inventory_label_back").y(), 540 + d + 50, 0.1);
+  EXPECT_NEAR(edges("lamp_take_label").second, 960 - d + 25, 0.1);
+  EXPECT_NEAR(edges("lamp_look_label").first, 960 + d - 25, 0.1);
   // Empty circles with the mouse; everything the pointer may hit is a box.
   EXPECT_FALSE(c().request<Component::Image>("lamp_take_button", "image"));
   EXPECT_EQ(image("lamp_take_button_back")->collision(), Collision_type::BOX);
@@ -684,7 +689,7 @@ TEST_F(Selector_world, the_pad_jumps_the_pointer_to_the_object_and_shifts_the_cr
   const Point a = position("Action_selector");
   EXPECT_LT(a.y(), 1070);
   EXPECT_LT(a.x(), 1890);
-  EXPECT_NEAR(rest("lamp_take_button").x(), a.x() - 40, 0.1);
+  EXPECT_NEAR(rest("lamp_take_button").x(), a.x() - System::selector_button_distance, 0.1);
   EXPECT_LE(edges("lamp_look_label").second, 1900 + 5);
   EXPECT_TRUE(image("lamp_take_button")->on());
 

@@ -189,9 +189,11 @@ void look_at_the_room_by_mouse(Frame_harness& h)
   // A click opens its verbs.
   h.click(bell.x(), bell.y());
   h.frames(30);
+  // Its lower verb stands where nothing was drawn over the room (the side
+  // verbs stand on the bell's own label).
   const Screen selector = h.screenshot("selector_open");
-  ASSERT_TRUE(c.request<Component::Image>("bell_look_label_back", "image"));
-  expect_differs(selector, labelled, on_image(c, "bell_look_label_back"), "the selector's Look");
+  ASSERT_TRUE(c.request<Component::Image>("bell_inventory_label_back", "image"));
+  expect_differs(selector, labelled, on_image(c, "bell_inventory_label_back"), "the selector's lower verb");
   // A click beside it closes it.
   h.click(960, 100);
   h.frames(30);

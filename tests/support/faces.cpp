@@ -467,7 +467,8 @@ void selector_astray(const Content& content, const Scene& scene, std::vector<Cov
 }
 
 // The selector opened on an object or a bag item with a verb of it not
-// shown, or a piece drawn at another size than its buttons'.
+// shown, a piece drawn at another size than its buttons', or a button not
+// round.
 void selector_misshapen(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   const std::string target = selector_target(content);
@@ -494,6 +495,15 @@ void selector_misshapen(const Content& content, const Scene& scene, std::vector<
       std::ostringstream detail;
       detail << "(drawn at " << image->scale() << ", not " << size << ")";
       covered.push_back({piece, {target + "'s selector", at->value().box()}, "out of the shape of", detail.str()});
+    }
+    // A button round: as wide as high, to a pixel.
+    const double wide = piece.box.xmax - piece.box.xmin;
+    const double high = piece.box.ymax - piece.box.ymin;
+    if (piece.entity.ends_with("_button_back") && std::abs(wide - high) > 1)
+    {
+      std::ostringstream detail;
+      detail << "(" << wide << " x " << high << ")";
+      covered.push_back({piece, {target + "'s selector", at->value().box()}, "not round in", detail.str()});
     }
   }
 }

@@ -125,6 +125,9 @@ private:
   // The look of the back of a label of this type spanning a text this wide
   // (or none) with this margin, drawn at scale s.
   Back_look back_look(std::string_view text, int text_width, Label_type type, int margin, double s) const;
+  // The half width between its caps that makes a back of this look as
+  // wide as high: 0 where it has not both caps or they are wider.
+  int round_half(const Back_look& look) const;
   // The size of the picture of a back of this look.
   Vector picture_size(const Back_look& look) const;
   // How far a label's back reaches past its text at each end.

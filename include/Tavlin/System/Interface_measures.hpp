@@ -16,6 +16,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <numbers>
 
 namespace Tavlin
 {
@@ -63,10 +64,15 @@ inline constexpr double half_label_scale = label_scale / 2;
 // drawn at this share of a label's size.
 inline constexpr double inactive_label_factor = 0.75;
 
-// The action selector's buttons stand this far from its centre at scale 1.
-inline constexpr double selector_button_distance = 40;
-// Its buttons are this wide each side of their middle at scale 1.
-inline constexpr double selector_button_half_width = 20;
+// The action selector's buttons are round, as wide as a label is high:
+// this wide each side of their middle at scale 1.
+inline constexpr double selector_button_half_width = label_height / 2;
+// Two of its buttons whose middles stand this far apart keep two wriggles'
+// sway between them, at scale 1.
+inline constexpr double selector_button_room = 2 * (selector_button_half_width + wriggle_amplitude);
+// Its buttons stand this far from its centre at scale 1: on a cross,
+// neighbours a button's room apart.
+inline constexpr double selector_button_distance = selector_button_room / std::numbers::sqrt2;
 
 // The interface's appearances, fades and slides last this long, in seconds
 // of the interface's clock.

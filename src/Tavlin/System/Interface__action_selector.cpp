@@ -46,17 +46,18 @@ struct Action_place
   Label_type type;
 };
 
-// A button is 40 x 50 and a label 50 high at scale 1: the actions stand
-// around the centre in the rows of their orientations, the verbs of the
-// upper and lower ones beyond their buttons (touching them, their text
-// clear of them), those of the sides beside them.
+// A button is round and as high as a label: the actions stand around the
+// centre in the rows of their orientations, the verbs of the upper and
+// lower ones beyond their buttons (touching them, their text clear of
+// them), those of the sides beside them. Buttons that stand side by side
+// or slant from one another are a button's room apart or more.
 constexpr double button_off = selector_button_distance;
 constexpr double verb_beyond = selector_button_distance + label_height;
-constexpr double far_off = 60;
-constexpr double aside = 50;
-constexpr double wide = 60;
-constexpr double slant = 28.25;
-constexpr double slant_off = 50;
+constexpr double far_off = selector_button_room;
+constexpr double aside = selector_button_room;
+constexpr double wide = selector_button_room;
+constexpr double slant = selector_button_room / 2;
+constexpr double slant_off = selector_button_room;
 // The side verbs turned from an edge stand one above the other, two
 // wriggles' sway apart.
 constexpr double side_row = (label_height + 2 * wriggle_amplitude) / 2;

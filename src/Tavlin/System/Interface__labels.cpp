@@ -231,6 +231,14 @@ Labels::Back_look Labels::back_look(std::string_view text, int text_width, Label
     look.right = "Goto_right";
   else if (type != Label_type::OPEN && type != Label_type::OPEN_RIGHT && type != Label_type::GOTO_RIGHT)
     look.right = "Right_circle";
+  // A button is round: its caps stand apart as far as they are high, at
+  // every scale alike, whatever it shows (a glyph, a letter).
+  if (type == Label_type::BUTTON)
+  {
+    look.half = round_half(look);
+    if (text_width == no_text || look.half >= 20 * int(text.size()) - 20)
+      return look;
+  }
   if (text_width == no_text)
     return look;
   // A button or a letter stands in the round caps; a selector's verb
@@ -243,6 +251,15 @@ Labels::Back_look Labels::back_look(std::string_view text, int text_width, Label
     look.half = m + text_width / 2;
   look.half = rounded_half_width(look.half, s);
   return look;
+}
+
+int Labels::round_half(const Back_look& look) const
+{
+  if (!look.left || !look.right)
+    return 0;
+  const Image& left = *m_content.get<Image>(look.left, "image");
+  const Image& right = *m_content.get<Image>(look.right, "image");
+  return std::max(0, (std::max(left.height(), right.height()) - left.width() - right.width()) / 2);
 }
 
 Vector Labels::picture_size(const Back_look& look) const

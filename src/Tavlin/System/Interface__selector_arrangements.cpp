@@ -50,7 +50,7 @@ constexpr Arrangement from_bottom_edge{O::UP_AT_UPPER_LEFT, O::RIGHT_WIDE, O::DO
 constexpr Selector_slot column_order[] = {Selector_slot::up, Selector_slot::left, Selector_slot::right,
                                           Selector_slot::down};
 constexpr double column_row = label_height + 2 * wriggle_amplitude;
-constexpr double column_aside = 50;
+constexpr double column_aside = selector_button_room;
 
 // Which of the margin's sides the pieces reach past.
 struct Overflow
