@@ -121,6 +121,9 @@ public:
 
 private:
   Content& content() { return m_harness.content(); }
+  // The item held and each exit pointed at, at every interface size: its
+  // name shows; the size played at comes back after.
+  void point_at_exits_holding(const std::string& item, const std::vector<std::string>& exits);
   // The opening scene of a new game, skipped.
   void skip_opening();
   Player& player() { return *m_player; }
