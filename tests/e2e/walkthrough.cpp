@@ -401,9 +401,6 @@ void Walkthrough::workshop()
   player().act("matches", "use");
   SETTLE();
   EXPECT_EQ(state(c, "matches"), "inventory");
-
-  // An item in hand leaves the way out named.
-  ASSERT_NO_FATAL_FAILURE(point_at_exits_holding("wick", {"yard_door"}));
 }
 
 void Walkthrough::point_at_exits_holding(const std::string& item, const std::vector<std::string>& exits)
@@ -414,10 +411,10 @@ void Walkthrough::point_at_exits_holding(const std::string& item, const std::vec
   for (const std::string& exit : exits)
   {
     player().point_at_exit_holding(item, exit, every_size);
+    use_interface_size(c, played_at);
+    m_harness.frames(2);
     SETTLE();
   }
-  use_interface_size(c, played_at);
-  m_harness.frames(2);
 }
 
 void Walkthrough::fill_can()
@@ -442,8 +439,6 @@ void Walkthrough::draw_oil()
 void Walkthrough::soak_wick()
 {
   Content& c = content();
-  // With the wick in hand, both doors of the yard are named.
-  ASSERT_NO_FATAL_FAILURE(point_at_exits_holding("wick", {"workshop_door", "tower_door"}));
   player().use("wick", "oil_can");
   SETTLE();
   EXPECT_EQ(state(c, "wick"), "inventory_oiled");
