@@ -40,7 +40,7 @@ TEST_F(Control_idle, the_hover_follows_the_objects_one_can_act_on)
   const Case cases[] = {
     {150, false, "vase"},   {450, false, "door"},      {750, false, "<none>"},
     {1050, false, "<none>"}, {1350, false, "<none>"},   {1700, false, "<none>"},
-    {450, true, "<none>"},  // with an object held, exits are no candidates
+    {450, true, "door"},  // with an object held, an exit is still named
     {150, true, "vase"},
   };
   for (const auto& k : cases)
@@ -144,13 +144,19 @@ TEST_F(Control_idle, clicks_open_the_selector_take_exits_use_held_objects_or_wal
   click(150, 150);
   EXPECT_EQ(triggered(), "vase_inventory_key");
 
-  // On nothing, a held object is dropped and the player stays.
-  c.receive("Cancel", "action");
-  c.set<Text>("Interface", "source_object", "coin");
-  click(1500, 600);
-  EXPECT_FALSE(has("Interface", "source_object"));
-  EXPECT_FALSE(c.signal("Cursor", "clicked"));
-  EXPECT_TRUE(c.receive("Cancel", "action"));
+  // On nothing, or on an exit (named, but nothing to use it on), a held
+  // object is dropped and the player stays.
+  for (const double x : {1500.0, 450.0})
+  {
+    c.receive("Cancel", "action");
+    c.remove("Character", "triggered_action", true);
+    c.set<Text>("Interface", "source_object", "coin");
+    click(x, x == 450.0 ? 150 : 600);
+    EXPECT_FALSE(has("Interface", "source_object")) << x;
+    EXPECT_FALSE(c.signal("Cursor", "clicked")) << x;
+    EXPECT_FALSE(has("Character", "triggered_action")) << x;
+    EXPECT_TRUE(c.receive("Cancel", "action")) << x;
+  }
 
   // With nothing held the click goes on to the walk.
   click(1500, 600);

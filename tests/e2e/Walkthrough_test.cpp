@@ -307,6 +307,8 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
     ASSERT_NO_FATAL_FAILURE(walk.read_notice());
     size();
     ASSERT_NO_FATAL_FAILURE(walk.workshop());
+    // An item in hand leaves the way out named.
+    ASSERT_NO_FATAL_FAILURE(walk.point_at_exits_holding("wick", {"yard_door"}));
     size();
     if (looks.before_saving)
     {
@@ -355,6 +357,8 @@ void win_with_a_save(Make_player make, Tavlin::Input_mode mode, const Plan& plan
   size();
   ASSERT_NO_FATAL_FAILURE(walk.fill_can());
   size();
+  // With the wick in hand, both doors of the yard are named.
+  ASSERT_NO_FATAL_FAILURE(walk.point_at_exits_holding("wick", {"workshop_door", "tower_door"}));
   ASSERT_NO_FATAL_FAILURE(walk.soak_wick());
   size();
   ASSERT_NO_FATAL_FAILURE(walk.open_tower());

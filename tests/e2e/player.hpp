@@ -3,6 +3,7 @@
 #include "support/frame_harness.hpp"
 
 #include <memory>
+#include <span>
 #include <string>
 
 namespace Tavlin::Test
@@ -43,6 +44,12 @@ public:
   virtual void act_on_part(const std::string& target, const std::string& part, const std::string& verb) = 0;
   // An inventory item used on a room object or combined with another item.
   virtual void use(const std::string& item, const std::string& target) = 0;
+  // An inventory item held and an exit of the room pointed at, at each of
+  // the interface sizes in turn: the exit's name shows, by it or on the
+  // bag's tab; then the item is put down again and the player stays in the
+  // room. A controller holds an item only inside the bag, where no exit is
+  // pointed at.
+  virtual void point_at_exit_holding(const std::string& item, const std::string& exit, std::span<const int> sizes) = 0;
   // A dialog choice on screen.
   virtual void choose(const std::string& choice) = 0;
   // A button of the code lock on screen.

@@ -118,6 +118,10 @@ public:
     m_game.taken(deed);
   }
 
+  // Held by a controller, an item is given to another in the bag: nothing
+  // of the room is pointed at meanwhile.
+  void point_at_exit_holding(const std::string&, const std::string&, std::span<const int>) override {}
+
   void choose(const std::string& choice) override
   {
     m_game.require(m_game.wait_status(Tavlin::Status::dialog), "no dialog choices on screen");

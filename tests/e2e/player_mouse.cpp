@@ -228,6 +228,37 @@ public:
     leave_bar();
   }
 
+  void point_at_exit_holding(const std::string& item, const std::string& exit, std::span<const int> sizes) override
+  {
+    wait_for_control();
+    bring_into_view(exit);
+    hold(item);
+    leave_bar();
+    Point point;
+    for (const int size : sizes)
+    {
+      // The size set in the room, the pointer comes onto the exit again.
+      use_interface_size(content(), size);
+      m_harness.move_mouse(960, 540);
+      m_harness.frames(2);
+      point = point_at(m_harness, exit);
+      m_harness.frames(10);
+      const std::string at = " at size " + std::to_string(size);
+      require(content().value<Text>("Interface", "active_object", "") == exit,
+              "with " + item + " in hand the pointer on " + exit + at + " points at '"
+                + content().value<Text>("Interface", "active_object", "") + "'");
+      require(named(exit), "with " + item + " in hand the pointer on " + exit + at + " shows no name");
+    }
+    // The click puts the item down and goes nowhere.
+    const std::string room = content().value<Text>("Game", "current_room", "");
+    m_harness.click(point.x(), point.y());
+    m_harness.frames(10);
+    require(!content().request<Text>("Interface", "source_object"), "a click on " + exit + " keeps " + item + " in hand");
+    require(status(content()) == Tavlin::Status::idle && content().value<Text>("Game", "current_room", "") == room,
+            "a click on " + exit + " with " + item + " in hand leaves the room");
+    leave_bar();
+  }
+
   void choose(const std::string& choice) override
   {
     require(wait_status(Tavlin::Status::dialog), "no dialog choices on screen");

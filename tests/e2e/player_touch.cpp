@@ -141,6 +141,39 @@ public:
     m_game.taken(deed);
   }
 
+  void point_at_exit_holding(const std::string& item, const std::string& exit, std::span<const int> sizes) override
+  {
+    m_game.wait_for_control();
+    // Near it first: a tap that walks would put the item down.
+    m_game.come_near(exit, *this);
+    open_bag();
+    show_item(item);
+    tap_on(item, in_bag());
+    m_game.require(m_game.wait_status(Tavlin::Status::inventory_action), "no verbs for " + item);
+    tap_verb(item + "_combine");
+    m_game.require(m_game.content().value<Text>("Interface", "source_object", "") == item, item + " is not held");
+    if (m_game.status() == Tavlin::Status::in_inventory)
+      m_harness.tap(960, above_bag);
+    // A finger points at what is near: the exit's name stands by it.
+    const auto shown = [&] {
+      auto back = m_game.content().request<Component::Image>(exit + "_label_back", "image");
+      return back && back->on();
+    };
+    for (const int size : sizes)
+    {
+      use_interface_size(m_game.content(), size);
+      m_harness.frames(2);
+      m_game.require(m_harness.wait_until(shown, 60),
+                     "with " + item + " in hand " + exit + " shows no name at size " + std::to_string(size));
+    }
+    // A tap on the floor puts the item down and goes nowhere.
+    const Point at = m_game.player_at();
+    const Point camera = m_game.content().value<Component::Position>(CAMERA_POSITION);
+    tap_floor(std::clamp(at.x() - camera.x(), 40.0, 1880.0), std::clamp(at.y() - camera.y(), 160.0, 1000.0));
+    m_game.require(m_harness.wait_until([&] { return !m_game.content().request<Text>("Interface", "source_object"); }, 30),
+                   "a tap on the floor keeps " + item + " in hand");
+  }
+
   void choose(const std::string& choice) override
   {
     m_game.require(m_game.wait_status(Tavlin::Status::dialog), "no dialog choices on screen");

@@ -18,6 +18,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 namespace Tavlin::Test
@@ -400,6 +401,20 @@ void Walkthrough::workshop()
   player().act("matches", "use");
   SETTLE();
   EXPECT_EQ(state(c, "matches"), "inventory");
+}
+
+void Walkthrough::point_at_exits_holding(const std::string& item, const std::vector<std::string>& exits)
+{
+  Content& c = content();
+  const int played_at = c.value<Number>("Interface", "scale");
+  static constexpr std::array every_size{4, 6, 9, 12};
+  for (const std::string& exit : exits)
+  {
+    player().point_at_exit_holding(item, exit, every_size);
+    use_interface_size(c, played_at);
+    m_harness.frames(2);
+    SETTLE();
+  }
 }
 
 void Walkthrough::fill_can()

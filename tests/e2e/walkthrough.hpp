@@ -77,6 +77,10 @@ public:
   // A stray Escape leaves the end menu up; its own Quit ends the game.
   void leave_the_end();
 
+  // For each exit, the item held at the size played at, then the exit
+  // pointed at at every interface size: its name shows; the size played at
+  // comes back after.
+  void point_at_exits_holding(const std::string& item, const std::vector<std::string>& exits);
   // The whole solution, in order.
   void play_to_the_end();
 

@@ -100,17 +100,20 @@ void Control::idle_mouse()
     return;
   }
 
-  const bool holding = m_content.request<Text>("Interface", "source_object") != nullptr;
-  const std::string name = first_collision(cursor, [this, holding](const Image_handle& image) {
+  // An exit is pointed at, and so named, with an item in hand too.
+  const std::string name = first_collision(cursor, [this](const Image_handle& image) {
     const std::string& e = image->entity();
-    // A held object is used on objects, never on exits.
-    return is_object(e) && may_interact(e) && !is_carried(e) &&
-           !(holding && m_content.request<Component::Boolean>(e + "_goto", "right"));
+    return is_object(e) && may_interact(e) && !is_carried(e);
   });
   point_at("active_object", name);
 
-  if (receive("Cursor", "clicked"))
-    idle_sub_click(name);
+  if (!receive("Cursor", "clicked"))
+    return;
+  // A held object is used on objects, never on exits: a click on an exit
+  // puts it down, as a click on nothing does.
+  const bool holding = m_content.request<Text>("Interface", "source_object") != nullptr;
+  const bool exit = m_content.request<Component::Boolean>(name + "_goto", "right") != nullptr;
+  idle_sub_click(holding && exit ? std::string() : name);
 }
 
 void Control::idle_touchscreen()
