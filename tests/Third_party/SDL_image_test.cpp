@@ -2,6 +2,8 @@
 
 #include <Tavlin/Utils/splitter.hpp>
 
+#include <set>
+
 namespace Tavlin::Third_party::Test
 {
 namespace
@@ -217,6 +219,23 @@ TEST_F(Video_image, surfaces_hold_the_whole_picture_in_its_format)
   }
   EXPECT_FATAL(SDL::load_surface("images/none.png"), "Packaged asset images/none.png not found");
   EXPECT_FATAL(SDL::load_surface("data/notes.txt"), "Cannot load image data/notes.txt");
+}
+
+// The pixels of freed ground maps wait for the next room's: a small
+// surface made between two rooms (a window icon) would keep a map's pages.
+TEST_F(Video_image, a_small_surface_leaves_freed_ground_maps_pixels_to_the_next_maps)
+{
+  std::set<void*> freed;
+  {
+    SDL::Surface first = SDL::load_surface("images/rooms/hall_map.png");
+    SDL::Surface second = SDL::load_surface("images/rooms/hall_map.png");
+    freed = {first->pixels, second->pixels};
+  }
+  SDL::Surface icon = SDL::load_surface("images/characters/hero.png");
+  EXPECT_FALSE(freed.contains(icon->pixels));
+  SDL::Surface first = SDL::load_surface("images/rooms/hall_map.png");
+  SDL::Surface second = SDL::load_surface("images/rooms/hall_map.png");
+  EXPECT_EQ((std::set<void*>{first->pixels, second->pixels}), freed);
 }
 
 TEST_F(Video_image, update_window_sets_title_and_icon)

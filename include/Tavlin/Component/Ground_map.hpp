@@ -130,6 +130,21 @@ public:
     });
   }
 
+  // Where a walk from a point starts, or one to it ends: on the vertex or
+  // edge of the graph nearest to the point when the point lies off the
+  // ground or closer than the snap distance to the graph; else at the point
+  // itself, which the walk leaves straight for a vertex it sees.
+  struct Snapped
+  {
+    Point point;
+    Vertex_handle vertex;
+    Edge_handle edge;
+  };
+  Snapped snap(const Point& point) const;
+  // Whether the straight walk between two ends crosses no border and keeps
+  // to the ground; the edges at an end are touched, not crossed.
+  bool straight(const Snapped& from, const Snapped& to) const;
+
   // The walk from the origin to the target, appended to the path without
   // the origin. An empty answer means the character stays where it is. The
   // walk goes round the obstacles; a target inside one moves to a free
@@ -159,13 +174,6 @@ public:
   double deviation(Vertex_handle vertex) const;
 
 private:
-  struct Snapped
-  {
-    Point point;
-    Vertex_handle vertex;
-    Edge_handle edge;
-  };
-
   // A vertex of one path query: one of the graph's, numbered as there, or
   // one the query adds after them (an end of the walk that is no vertex of
   // the graph, the corner of a way round a body).
@@ -192,7 +200,6 @@ private:
   Third_party::SDL::Rgb color(int x, int y) const;
   int width() const;
   int height() const;
-  Snapped snap(const Point& point) const;
   // The walk of a stick push, before any obstacle is minded.
   void slide(const Point& start, const Tavlin::Vector& direction, std::vector<Point>& path) const;
   // Where a target inside an obstacle is reached instead: a place at the
@@ -200,8 +207,6 @@ private:
   // where one is free.
   std::optional<Snapped> clear_of(const Snapped& target, const Point& origin,
                                   std::span<const Obstacle> obstacles) const;
-  // Whether the straight walk between the ends crosses no border.
-  bool straight(const Snapped& from, const Snapped& to) const;
   // The shortest way between the ends, round the obstacles where one goes
   // round, else through as few as any way goes; appended after the origin.
   // Whether it goes through none; nothing is appended when no way joins

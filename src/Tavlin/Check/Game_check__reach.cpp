@@ -59,10 +59,9 @@ std::optional<Point> point_written(const Node& node)
 
 // The parts of a room's walkable ground that no ground joins, as walks
 // find them: the components of the ground's graph, joined once per map. A
-// point on the ground lies on the part that a walk from it takes: that of
-// the element of the graph it snaps to, when it lies that near, else that of
-// the nearest vertex it sees across the ground. Numbered from 1 as they are
-// asked for; a point from which no walk leads is a part of its own.
+// point on the ground lies on the part that a walk from it takes. Numbered
+// from 1 as they are asked for; a point from which no walk leads is a part
+// of its own.
 class Ground_parts
 {
 public:
@@ -95,28 +94,25 @@ private:
   using Map = Component::Ground_map;
   using Vertex_handle = Map::Vertex_handle;
 
-  // The vertex of the graph whose part a walk from the point takes; none
+  // The vertex of the graph whose part a walk from the point takes, where
+  // the ground map starts the walk: the vertex it starts on, an end of the
+  // edge it starts on, else the nearest vertex it walks to straight; none
   // when it sees none.
   Vertex_handle walked_from(const Point& point) const
   {
     const Map::Graph& graph = m_ground->graph();
-    const Map::Neighbor_query nearest = m_ground->closest_simplex(point);
-    if (nearest.distance < Map::snap_distance)
-      return nearest.edge.is_null() ? nearest.vertex : graph.source(nearest.edge);
+    const Map::Snapped start = m_ground->snap(point);
+    if (!start.vertex.is_null())
+      return start.vertex;
+    if (!start.edge.is_null())
+      return graph.source(start.edge);
     std::vector<std::pair<double, std::size_t>> by_distance;
     for (std::size_t i = 0; i < graph.vertices_size(); ++i)
       by_distance.emplace_back(distance(point, graph[Vertex_handle(i)].point), i);
     std::sort(by_distance.begin(), by_distance.end());
     for (const auto& [far, i] : by_distance)
-    {
-      const Vertex_handle vertex(i);
-      const Point& corner = graph[vertex].point;
-      const Point middle((point.x() + corner.x()) / 2, (point.y() + corner.y()) / 2);
-      if (m_ground->is_ground_point(middle)
-          && !m_ground->intersects_border(Segment(point, corner),
-                                          [&](Map::Edge_handle edge) { return graph.is_end(edge, vertex); }))
+      if (const Vertex_handle vertex(i); m_ground->straight(start, {graph[vertex].point, vertex, {}}))
         return vertex;
-    }
     return {};
   }
 

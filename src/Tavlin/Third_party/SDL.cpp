@@ -71,12 +71,15 @@ void copy_tile(const std::string& name, SDL_Surface* surface, const Splitter::Ti
 class Spare_pixels
 {
 public:
-  // A block of at least size bytes; its capacity is set.
+  // A block of at least size bytes; its capacity is set. A kept block goes
+  // only to a surface that fills a fair share of it: the pages of a ground
+  // map given to a window icon would all stay with the icon.
   void* take(std::size_t size, std::size_t& capacity)
   {
     auto best = m_blocks.end();
     for (auto block = m_blocks.begin(); block != m_blocks.end(); ++block)
-      if (block->capacity >= size && (best == m_blocks.end() || block->capacity < best->capacity))
+      if (block->capacity >= size && block->capacity / fair_share <= size
+          && (best == m_blocks.end() || block->capacity < best->capacity))
         best = block;
     if (best == m_blocks.end())
     {
@@ -106,6 +109,7 @@ public:
 private:
   // A room has at most two ground maps.
   static constexpr std::size_t kept = 2;
+  static constexpr std::size_t fair_share = 4;
   struct Block
   {
     void* pixels;
