@@ -13,6 +13,7 @@
 #include <Tavlin/System/Interface_action_selector.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Utils/placement.hpp>
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
@@ -147,9 +148,7 @@ void add_character(const Content& content, const std::string& head, Scene& scene
   auto in_sight = [&](std::vector<Drawn_box>& boxes, const std::string& entity, std::optional<Box> box) {
     if (box && bar)
       box->ymax = std::min(box->ymax, bar->value().y());
-    const bool hidden = box && close_up && close_up->xmin <= box->xmin && close_up->ymin <= box->ymin
-                        && box->xmax <= close_up->xmax && box->ymax <= close_up->ymax;
-    if (box && box->ymax > box->ymin && !hidden)
+    if (box && box->ymax > box->ymin && !(close_up && holds(*close_up, *box)))
       boxes.push_back({entity, *box});
   };
   in_sight(scene.heads, character, box_of(content, head, false));
@@ -704,8 +703,7 @@ void names_over_things(const Content& content, const Scene& scene, std::vector<C
     {
       const Box& b = thing.box;
       const Point middle((b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2);
-      if (overlap(label.box, grown(middle.box(), 1))
-          && !(b.xmin <= own->xmin && b.ymin <= own->ymin && own->xmax <= b.xmax && own->ymax <= b.ymax))
+      if (overlap(label.box, grown(middle.box(), 1)) && !holds(b, *own))
         covered.push_back({label, thing});
     }
   }

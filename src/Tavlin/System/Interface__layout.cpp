@@ -92,9 +92,7 @@ void Layout_pass::begin(const Content& content, const View& view, double scale, 
       close_up = drawn_box(*window, *at, view);
   auto in_sight = [&](K kind, Box box) {
     box.ymax = std::min(box.ymax, bar_top);
-    const bool hidden = close_up && close_up->xmin <= box.xmin && close_up->ymin <= box.ymin
-                        && box.xmax <= close_up->xmax && box.ymax <= close_up->ymax;
-    if (box.ymax > box.ymin && !hidden)
+    if (box.ymax > box.ymin && !(close_up && holds(*close_up, box)))
       of(kind).push_back(box);
   };
   for (const auto& [id, group] : content.handle_map("group"))
@@ -164,9 +162,8 @@ void Layout_pass::gather(std::span<const Tier> tiers)
         if (K(k) != K::things)
           m_obstacles.insert(m_obstacles.end(), m_kept[k].begin(), m_kept[k].end());
         else if (m_own)
-          std::copy_if(m_kept[k].begin(), m_kept[k].end(), std::back_inserter(m_obstacles), [&](const Box& b) {
-            return !(b.xmin <= m_own->xmin && b.ymin <= m_own->ymin && m_own->xmax <= b.xmax && m_own->ymax <= b.ymax);
-          });
+          std::copy_if(m_kept[k].begin(), m_kept[k].end(), std::back_inserter(m_obstacles),
+                       [&](const Box& b) { return !holds(b, *m_own); });
       }
     m_tier_ends[m_tier_count++] = m_obstacles.size();
   }
