@@ -24,6 +24,9 @@ protected:
     c().set<Component::Absolute_position>("lamp", "label", Point(600, 400), false);
     c().set<Component::Absolute_position>("vase", "label", Point(1200, 400), false);
     c().set<Component::Absolute_position>("coin", "position", Point(900, 1005), true);
+    // The cursor's part, which would choose the pointer's picture, is not
+    // run: the names stand by a pointer drawn nowhere.
+    c().get<Text>("Cursor", "state")->set("none");
   }
   void active(const std::string& o) { c().set<Text>("Interface", "active_object", o); }
   void listed(const std::vector<std::string>& objects)
@@ -319,7 +322,7 @@ TEST_F(Active_objects, exit_labels_keep_their_arrows_side_drawn_in_from_the_edge
       EXPECT_LE(back_x("lamp") + back_half("lamp"), 1900 + 1e-9);
       if (right)
       {
-        EXPECT_DOUBLE_EQ(back_x("lamp") - 1895, offset);
+        EXPECT_NEAR(back_x("lamp") - 1895, offset, 1e-9);
       }
       c().remove("Interface", "source_object", true);
     }

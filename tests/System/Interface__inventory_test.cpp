@@ -322,10 +322,16 @@ TEST_F(Inventory_bar, an_items_name_without_room_by_it_is_told_by_the_caption)
     set_status(k.status);
     c().set<Text>("Interface", "target_object", k.target);
     h.frames(30);
-    // With room above it, its name stands there.
+    // With room above it, its name stands there; with the bag open to use
+    // an item the tab says it, and nothing else names it.
     c().set<Text>("Interface", "active_object", "i3");
     h.frames(2);
-    EXPECT_TRUE(image("i3_label_back")->on());
+    const bool for_use = k.status == Status::object;
+    EXPECT_EQ(image("i3_label_back")->on(), !for_use);
+    if (for_use)
+    {
+      EXPECT_EQ(caption(), k.named);
+    }
     EXPECT_TRUE(names_missing(c()).empty());
     c().remove("Interface", "active_object");
     h.frames(2);
@@ -345,6 +351,7 @@ TEST_F(Inventory_bar, an_items_name_without_room_by_it_is_told_by_the_caption)
     c().remove("ann", "group");
   }
   // The checker finds a hovered item named nowhere.
+  set_status(Status::in_inventory);
   c().set<Text>("Interface", "active_object", "i3");
   h.frames(2);
   image("i3_label_back")->on() = false;

@@ -280,6 +280,17 @@ void Walkthrough::read_notice()
     {"gamepad", "New number added to your phone (Start menu > Phone)."}};
   const std::string notice = shown(c, phone_notice.at(player().mode()));
   EXPECT_TRUE(notifications().contains(notice));
+  // What is told of the close-up stands under the notice it shows, clear
+  // of its top and the pin there.
+  m_harness.frames(30);
+  const auto close_up = drawn_middle(c, c.get<Component::Image>("Game", "window")->entity());
+  ASSERT_TRUE(close_up);
+  const double middle = close_up->y();
+  for (int n = 0; n < 8; ++n)
+    if (const auto told = drawn_middle(c, "Notification_" + std::to_string(n) + "_back"))
+    {
+      EXPECT_GT(told->y(), middle) << "Notification_" << n << " over the top of the close-up";
+    }
   player().dismiss_window();
   SETTLE();
 }

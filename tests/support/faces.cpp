@@ -13,6 +13,7 @@
 #include <Tavlin/System/Interface_action_selector.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 #include <Tavlin/System/Logic.hpp>
+#include <Tavlin/Utils/placement.hpp>
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
@@ -139,23 +140,19 @@ void add_character(const Content& content, const std::string& head, Scene& scene
   if (!body || !body->on() || !content.request<Component::Base>(character, "name"))
     return;
   auto bar = content.request<Component::Position>("Inventory", "origin");
+  // A close-up shown hides what lies wholly under it.
+  auto window = content.request<Image>("Game", "window");
+  std::optional<Box> close_up;
+  if (auto at = window && window->on() ? content.request<Component::Position>(window->entity(), "position") : nullptr)
+    close_up = Drawn_place(content, *window, *at).rectangle(*window);
   auto in_sight = [&](std::vector<Drawn_box>& boxes, const std::string& entity, std::optional<Box> box) {
     if (box && bar)
       box->ymax = std::min(box->ymax, bar->value().y());
-    if (box && box->ymax > box->ymin)
+    if (box && box->ymax > box->ymin && !(close_up && holds(*close_up, *box)))
       boxes.push_back({entity, *box});
   };
   in_sight(scene.heads, character, box_of(content, head, false));
   in_sight(scene.bodies, character + "_body", box_of(content, character + "_body", false));
-}
-
-// Whether the bag's bar, and its tab, stay on the screen in this status
-// (else they slide away, in nobody's way).
-bool bar_stays(const Content& content)
-{
-  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
-  return top == Status::in_inventory || top == Status::object || top == Status::inventory_action
-         || (top == Status::idle && input_mode(content) != Input_mode::gamepad);
 }
 
 Scene scene_of(const Content& content)
@@ -205,7 +202,7 @@ Scene scene_of(const Content& content)
     }
     if (notification)
       scene.notifications.push_back({entity, *box});
-    if (tab && box->ymin < System::screen_height && bar_stays(content))
+    if (tab && box->ymin < System::screen_height)
       scene.tab.push_back({entity, *box});
     if (result)
       scene.result = Drawn_box{entity, *box};
@@ -660,8 +657,8 @@ void talk_narrowed(const Content& content, const Scene& scene, std::vector<Cover
 }
 
 // A label's text that has left its back, while shown or fading out; with
-// the mouse, an exit's name apart from the arrow the pointer shows, on
-// which its back ends.
+// the mouse and no item held, an exit's name apart from the arrow the
+// pointer shows, on which its back ends.
 void labels_split(const Content& content, const Scene& scene, std::vector<Covered>& covered)
 {
   for (const auto& [text, back] : scene.label_parts)
@@ -671,7 +668,8 @@ void labels_split(const Content& content, const Scene& scene, std::vector<Covere
         || text.box.ymax > room.ymax)
       covered.push_back({text, back, "apart from"});
   }
-  if (input_mode(content) != Input_mode::mouse)
+  // With an item held the pointer shows no arrow: a name stands beside it.
+  if (input_mode(content) != Input_mode::mouse || content.request<Component::Base>("Interface", "source_object"))
     return;
   const Point pointer = content.value<Component::Position>(CURSOR_POSITION);
   const Drawn_box arrow{"the pointer's arrow", grown(Box{pointer.x(), pointer.y(), pointer.x(), pointer.y()}, 2)};
@@ -679,6 +677,72 @@ void labels_split(const Content& content, const Scene& scene, std::vector<Covere
     if (content.request<Component::Base>(label.entity.substr(0, label.entity.size() - 11) + "_goto", "right")
         && !overlap(label.box, arrow.box))
       covered.push_back({label, arrow, "apart from"});
+}
+
+// The name under the mouse pointer over the middle of another small thing of
+// the room that has a name (one the player could point at next), drawn: but
+// for those that hold its own (the box it lies in). Where a finger or a
+// controller names the things near, their names may have no other room.
+void names_over_things(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  if (input_mode(content) != Input_mode::mouse)
+    return;
+  const double small = System::small_thing * System::interface_scale(content);
+  std::vector<Drawn_box> things;
+  for (const auto& handle : content.snapshot("label"))
+    if (const auto box = box_of(content, handle->entity(), true);
+        box && content.request<Image>(handle->entity(), "image") && box->ymax - box->ymin <= small)
+      things.push_back({handle->entity(), *box});
+  for (const Drawn_box& label : scene.labels)
+  {
+    const std::string object = label.entity.substr(0, label.entity.size() - 11);
+    const auto own = object_box(content, object);
+    if (in_bag(content, object) || !own)
+      continue;
+    for (const Drawn_box& thing : things)
+    {
+      const Box& b = thing.box;
+      const Point middle((b.xmin + b.xmax) / 2, (b.ymin + b.ymax) / 2);
+      if (overlap(label.box, grown(middle.box(), 1)) && !holds(b, *own))
+        covered.push_back({label, thing});
+    }
+  }
+}
+
+// A bag item's name by it while the bag is open to use an item (one held,
+// or for a thing that asked for one): the bag's tab says then what the item
+// under the pointer would do, and a second name would name two things at
+// once.
+void two_names(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  const Status top = content.get<Component::Status>(GAME_STATUS)->value();
+  if (top != Status::object && !(top == Status::in_inventory && content.request<Component::Base>("Interface", "source_object")))
+    return;
+  for (const Drawn_box& label : scene.labels)
+    if (in_bag(content, label.entity.substr(0, label.entity.size() - 11)) && !scene.tab.empty())
+      covered.push_back({label, scene.tab.front(), "beside"});
+}
+
+// A notification over what a close-up shows lit: the code lock's hovered
+// button and its readout.
+void notices_over_close_up(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  for (const char* piece : {"Code_hover", "Code_entry"})
+    if (const auto box = box_of(content, piece, true))
+      over(scene.notifications, {{piece, *box}}, covered);
+}
+
+// The mouse pointer's own pictures (the pointer, the item it holds) over a
+// letter of a name shown: the name stands beside them.
+void pointer_over_names(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  if (input_mode(content) != Input_mode::mouse)
+    return;
+  for (const char* pointer : {"Cursor", "Selected_object"})
+    if (const auto picture = box_of(content, pointer, true))
+      for (const auto& [text, back] : scene.label_parts)
+        if (is_object_label(content, back.entity) && overlap(text.box, *picture))
+          covered.push_back({{pointer, *picture}, text});
 }
 
 // A cell of the controls table on more than one line, past the panel's
@@ -824,7 +888,8 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
                                                     selector_astray, selector_misshapen, verbs_astray,
                                                     texts_overlapping, names_astray, choices_of_two_sizes,
                                                     names_missing, talk_narrowed, labels_split,
-                                                    controls_cells_astray})
+                                                    controls_cells_astray, pointer_over_names,
+                                                    names_over_things, notices_over_close_up, two_names})
     rule(content, scene, covered);
   return covered;
 }

@@ -30,8 +30,7 @@ public:
   void init() override;
   // The bar slid open or shut as the status asks, the items on it.
   void update(bool relaid) override;
-  // The tab where it stands, or, sliding away with its bar, where it goes:
-  // a tab on its way out is in nobody's way.
+  // The tab where it is drawn, sliding with its bar or at rest.
   void place(Layout_pass& pass) override;
 
   // The bag's tab, its caption's background and chamfer, as it stands with
@@ -40,6 +39,9 @@ public:
   // The caption says the name of this thing under the pointer, which has no
   // room by it (null: none does).
   void say(const std::string* item);
+  // Whether the bag is open to use an item: one held, or for a thing whose
+  // verb asked for one.
+  bool open_for_use() const;
 
 private:
   // The bag's tab with this caption, its background and chamfer sized to it.
@@ -60,8 +62,6 @@ private:
   double m_caption_scale = 0;
   // The thing the caption names (none: it says the bag's own words).
   std::string m_named;
-  // Where the bar is going: the y of its top once its slide ends.
-  double m_bar_goal = 0;
 };
 
 } // namespace Tavlin::System

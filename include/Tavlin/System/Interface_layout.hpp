@@ -64,10 +64,15 @@ public:
   // A frame's pass: the screen inside its margin and the gap at the
   // interface's scale; the faces and bodies of the characters drawn (as far
   // as the bag's bar, drawn over the room, leaves them in sight, its top at
-  // bar_top), the menu's panel and buttons shown; no text placed yet.
+  // bar_top), the room's named things drawn, the menu's panel and buttons
+  // shown, the mouse pointer's pictures; no text placed yet.
   void begin(const Content& content, const View& view, double scale, double bar_top);
   // A part's turn, placed as its row says.
   void turn(const Placing& placing);
+  // The thing of the room the part's next piece names, by its drawn box:
+  // the named things that hold it (itself, the box it lies in) are not kept
+  // off. None: it names nothing of the room (a bag item), and keeps off none.
+  void names(const std::optional<Box>& own) { m_own = own; }
 
   // The interface's scale of the frame laid out, and the rule.
   double scale() const { return m_scale; }
@@ -98,6 +103,7 @@ private:
 
   std::array<std::vector<Box>, keep_off_kinds> m_kept;
   Placing m_placing;
+  std::optional<Box> m_own;
   Placement m_rule;
   double m_scale = 1;
   // Scratch, kept for its room.

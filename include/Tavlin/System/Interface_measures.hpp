@@ -60,6 +60,10 @@ inline constexpr int label_back_height = 100;
 inline constexpr double label_scale = 0.5;
 inline constexpr double label_height = label_back_height * label_scale;
 inline constexpr double half_label_scale = label_scale / 2;
+// The tallest a thing of the room is drawn, at the normal interface size,
+// that a name could hide: two labels' height. A name rides above such a
+// thing under the pointer and keeps off the others.
+inline constexpr double small_thing = 2 * label_height;
 // With the pad, the label of a nearby object other than the active one is
 // drawn at this share of a label's size.
 inline constexpr double inactive_label_factor = 0.75;

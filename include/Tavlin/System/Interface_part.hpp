@@ -33,15 +33,18 @@ class Labels;
 class Layout_pass;
 
 // What a placed thing keeps clear of: what the layout finds in the world (the
-// faces and bodies of the characters drawn, the buttons and the panel of a
-// menu shown) and the texts the parts before it placed (the bag's tab among
+// faces and bodies of the characters drawn, the room's things that have a
+// name, the buttons and the panel of a menu shown, the mouse pointer's own
+// pictures) and the texts the parts before it placed (the bag's tab among
 // them).
 enum class Keep_off : std::uint8_t
 {
   faces,
   bodies,
+  things,
   buttons,
   panel,
+  pointer,
   texts,
 };
 inline constexpr std::size_t keep_off_kinds = std::size_t(Keep_off::texts) + 1;

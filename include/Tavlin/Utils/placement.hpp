@@ -122,4 +122,10 @@ inline Box widened(const Box& box, double margin)
   return Box{box.xmin - margin, box.ymin - margin, box.xmax + margin, box.ymax + margin};
 }
 
+// Whether the one box holds the other whole.
+inline bool holds(const Box& outer, const Box& inner)
+{
+  return outer.xmin <= inner.xmin && outer.ymin <= inner.ymin && inner.xmax <= outer.xmax && inner.ymax <= outer.ymax;
+}
+
 } // namespace Tavlin

@@ -155,7 +155,7 @@ std::string Bag::purpose() const
   // an item held to be used on another.
   const std::string target = m_content.value<Text>("Interface", "target_object", "");
   const std::string held = m_content.value<Text>("Interface", "source_object", "");
-  const bool open = status()->is(Status::object) || (status()->is(Status::in_inventory) && !held.empty());
+  const bool open = open_for_use();
   // An item fits when the game gives its use on the object an action of its own.
   const auto fits_target = [&](const std::string& item) {
     return m_content.request<Component::Action>(target + "_inventory_" + item, "action") != nullptr;
@@ -201,6 +201,12 @@ std::string Bag::purpose() const
   if (const auto at = words.find("{name}"); at != std::string::npos)
     return std::string(words).replace(at, 6, name);
   return verb + " \u00b7 " + name + " \u2014 " + words;
+}
+
+bool Bag::open_for_use() const
+{
+  return status()->is(Status::object)
+         || (status()->is(Status::in_inventory) && m_content.request<Text>("Interface", "source_object"));
 }
 
 std::string Bag::use_item_words(const std::string& on, const std::string& used) const
@@ -283,8 +289,14 @@ void Bag::update(bool)
   }
   if (const std::string caption = purpose(); caption != m_caption || s != m_caption_scale)
     build_caption(caption);
-  m_bar_goal = bar_y;
-  if (origin->value().y() != bar_y)
+  // A talk's choices take the screen's bottom at once: the bar leaves
+  // without sliding past them.
+  if (origin->value().y() != bar_y && status()->is(Status::dialog))
+  {
+    remove("Inventory", "animation", true);
+    origin->set(Point(0, bar_y));
+  }
+  else if (origin->value().y() != bar_y)
     slide("Inventory", origin, Point(0, bar_y));
   // Named once: a slide still under way is steered every frame.
   static const std::string selector_name = "Gamepad_action_selector";
@@ -324,8 +336,8 @@ void Bag::update(bool)
 
 void Bag::place(Layout_pass& pass)
 {
-  const double bar_top = m_content.get<Component::Position>("Inventory", "origin")->value().y();
-  pass.keep(tab(m_content, std::max(bar_top, m_bar_goal)));
+  // Where it is drawn, sliding or at rest: nothing placed now stands over it.
+  pass.keep(tab(m_content, m_content.get<Component::Position>("Inventory", "origin")->value().y()));
 }
 
 void Bag::say(const std::string* item)

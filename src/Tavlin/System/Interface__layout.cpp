@@ -2,6 +2,7 @@
 // (Interface_layout.hpp says how a thing is placed).
 #include <Tavlin/System/Interface_layout.hpp>
 
+#include <Tavlin/Component/Conditional_base.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Menu.hpp>
 #include <Tavlin/Component/Position.hpp>
@@ -13,6 +14,8 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <iterator>
+#include <string_view>
 #include <utility>
 
 namespace Tavlin::System
@@ -81,10 +84,15 @@ void Layout_pass::begin(const Content& content, const View& view, double scale, 
 
   // The characters drawn in the room: a head and a body each, whether the
   // head is shown or the walking sheet draws it (its place is kept then),
-  // as far as the bag's bar, drawn over the room, leaves them in sight.
+  // as far as the bag's bar, drawn over the room, leaves them in sight, and
+  // but for those a close-up shown hides whole.
+  std::optional<Box> close_up;
+  if (auto window = content.request<Image>("Game", "window"); window && window->on())
+    if (auto at = content.request<Component::Position>(window->entity(), "position"))
+      close_up = drawn_box(*window, *at, view);
   auto in_sight = [&](K kind, Box box) {
     box.ymax = std::min(box.ymax, bar_top);
-    if (box.ymax > box.ymin)
+    if (box.ymax > box.ymin && !(close_up && holds(*close_up, box)))
       of(kind).push_back(box);
   };
   for (const auto& [id, group] : content.handle_map("group"))
@@ -99,6 +107,24 @@ void Layout_pass::begin(const Content& content, const View& view, double scale, 
     auto head_at = content.request<Component::Position>(character.head, "position");
     if (head && head_at)
       in_sight(K::faces, drawn_box(*head, *head_at, view));
+  }
+  // The small things of the room a player can point at, drawn: those a name
+  // would hide most of.
+  for (const auto& [id, label] : content.handle_map("label"))
+    if (auto image = content.request<Image>(label->entity(), "image"); image && image->on() && image->alpha() > 0)
+      if (auto at = content.request<Component::Position>(label->entity(), "position"); at && !at->is_interface())
+        if (const Box drawn = drawn_box(*image, *at, view); drawn.ymax - drawn.ymin <= small_thing * scale)
+          of(K::things).push_back(drawn);
+  // The mouse pointer's pictures: the pointer and the item it holds. An
+  // exit's arrow is the end of its name, which hangs on it.
+  if (content.value<Component::Simple<Input_mode>>(INTERFACE_INPUT_MODE) == Input_mode::mouse)
+  {
+    const std::string state = content.value<Component::Simple<std::string>>("Cursor", "state", "");
+    for (const char* pointer : {"Cursor", "Selected_object"})
+      if (auto image = Component::cast<Image>(content.request<Component::Base>(pointer, "image"));
+          image && image->on() && (pointer != std::string_view("Cursor") || !state.starts_with("goto_")))
+        if (auto at = content.request<Component::Position>(pointer, "position"))
+          of(K::pointer).push_back(drawn_box(*image, *at, view));
   }
   // The menu's panel, its texts, its link to the game's help page and the
   // game's version tag, where they are shown.
@@ -119,6 +145,7 @@ void Layout_pass::begin(const Content& content, const View& view, double scale, 
 void Layout_pass::turn(const Placing& placing)
 {
   m_placing = placing;
+  m_own.reset();
 }
 
 void Layout_pass::gather(std::span<const Tier> tiers)
@@ -131,7 +158,13 @@ void Layout_pass::gather(std::span<const Tier> tiers)
       break;
     for (std::size_t k = 0; k < keep_off_kinds; ++k)
       if (t & (Tier(1) << k))
-        m_obstacles.insert(m_obstacles.end(), m_kept[k].begin(), m_kept[k].end());
+      {
+        if (K(k) != K::things)
+          m_obstacles.insert(m_obstacles.end(), m_kept[k].begin(), m_kept[k].end());
+        else if (m_own)
+          std::copy_if(m_kept[k].begin(), m_kept[k].end(), std::back_inserter(m_obstacles),
+                       [&](const Box& b) { return !holds(b, *m_own); });
+      }
     m_tier_ends[m_tier_count++] = m_obstacles.size();
   }
 }

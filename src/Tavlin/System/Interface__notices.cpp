@@ -271,7 +271,9 @@ void Notices::build(const Label_names& notice, bool achievement, bool appear)
 
 void Notices::place(Layout_pass& pass)
 {
-  const bool cutscene = status()->is(Status::cutscene);
+  // In a cutscene, and over a close-up, which is read from its top as a
+  // page is (a notice's pin, a lock's face), they stack from the bottom.
+  const bool from_bottom = status()->is(Status::cutscene, Status::in_window, Status::in_code);
   // In the order of their numbers.
   m_shown.clear();
   for (const auto& [id, notification] : components("notification"))
@@ -287,15 +289,15 @@ void Notices::place(Layout_pass& pass)
   if (m_moves.size() < m_shown.size())
     m_moves.resize(m_shown.size(), {-1, Vector(Point::invalid())});
   // Stacked from their corner, each the interface's margin past the one
-  // before; down (in a cutscene up) or aside where a face, a line of talk
+  // before; down (from the bottom up) or aside where a face, a line of talk
   // or a button is in the way.
-  double next = cutscene ? screen_height - screen_margin : screen_margin;
-  const Ways ways{.up = cutscene, .down = !cutscene, .left = false, .right = true};
+  double next = from_bottom ? screen_height - screen_margin : screen_margin;
+  const Ways ways{.up = from_bottom, .down = !from_bottom, .left = false, .right = true};
   for (std::size_t n = 0; n < m_shown.size(); ++n)
   {
     const Image& back = *m_shown[n].back;
     const double height = back.height() * back.scale();
-    const Point home(screen_margin, cutscene ? next - height : next);
+    const Point home(screen_margin, from_bottom ? next - height : next);
     const Box home_box = drawn_box(back, home, back.scale());
     // Where this notification was left, not another that stood there.
     auto& [number, left] = m_moves[n];
@@ -327,7 +329,7 @@ void Notices::place(Layout_pass& pass)
     const Box placed = moved(home_box, move);
     if (!hidden)
       pass.keep(placed);
-    next = cutscene ? placed.ymin - screen_margin : placed.ymax + screen_margin;
+    next = from_bottom ? placed.ymin - screen_margin : placed.ymax + screen_margin;
   }
 }
 

@@ -313,7 +313,7 @@ Point Object_names::home_of(const Label& label) const
     if (!label.object_image || !label.object_position || label.object_position->is_interface())
       return pointer;
     const Component::Image& object = *label.object_image;
-    if (object.height() * object.scale() * view.zoom > 2 * drawn_label)
+    if (object.height() * object.scale() * view.zoom > small_thing * s)
       return pointer;
     const Point base = label.object_position->value();
     const double top = view.to_screen(Point(base.x(), base.y() - object.origin().y() * object.scale())).y();
@@ -379,6 +379,11 @@ void Object_names::place(Layout_pass& pass)
   // placed before it.
   const bool pad = input_mode() == Input_mode::gamepad;
   const bool mouse = input_mode() == Input_mode::mouse;
+  const bool holding = m_content.request<Component::Base>("Interface", "source_object") != nullptr;
+  // The bag open to use an item (one held, or for a thing that asked for
+  // one): the tab says what the item under the pointer would do, naming
+  // both; no name by the item says it a second time.
+  const bool tab_names = bag.open_for_use();
   auto chosen = [&](const Label& label) {
     return (pad && label.parts->object == m_active_object && label.home != Home::bag_item)
            || (mouse && label.parts->object == m_active_object && label.home == Home::pointer);
@@ -389,17 +394,23 @@ void Object_names::place(Layout_pass& pass)
       if (label.done || (round == 0) != chosen(label))
         continue;
       const std::span<const Box> box(&label.home_box, 1);
-      Ways ways{.up = true, .down = label.home != Home::bag_item};
-      if (const auto object = object_box(m_content, frame_view, label.parts->object, label.home == Home::bag_item))
-        ways.reach = meeting(label.home_box, widened(*object, label_height * s));
-      Vector move = pass.rule().inward(box);
       const bool in_bag = label.home == Home::bag_item;
+      Ways ways{.up = true, .down = !in_bag};
+      const auto object = object_box(m_content, frame_view, label.parts->object, in_bag);
+      if (object)
+        ways.reach = meeting(label.home_box, widened(*object, label_height * s));
+      // A name keeps off the other things the player could point at; a bag
+      // item's belongs to the bar, not the room.
+      pass.names(in_bag ? std::nullopt : object);
+      Vector move = pass.rule().inward(box);
       // An exit's name by the pointer ends on the arrow the pointer shows
       // (its back hangs off the pointer): by the screen's edge it is drawn
       // in over its arrow, else it stays there or waits unseen, never
       // parted from its arrow.
-      const bool on_arrow = label.home == Home::pointer && label.back_place->offset() != Vector(0, 0);
-      if (!on_arrow && round == 1 && !(ways.reaches(move) && pass.clear(box, move, in_bag ? 1 : 2)))
+      // With an item held the pointer shows no arrow: the name moves off
+      // the pointer's pictures as a plain name does.
+      const bool on_arrow = label.home == Home::pointer && label.back_place->offset() != Vector(0, 0) && !holding;
+      if (!on_arrow && round == 1 && !(ways.reaches(move) && pass.clear(box, move, in_bag ? 1 : most_tiers)))
         continue;
       if (!on_arrow && round != 1)
         move = pass.settle(box, ways, label.move);
@@ -417,11 +428,13 @@ void Object_names::place(Layout_pass& pass)
       // pointer leaves it (its place by the bar comes back only as the
       // bar opens again), a room object's or an exit's until it has a
       // place by its thing again.
+      if (in_bag && tab_names)
+        label.in_caption = true;
       bool hidden = label.in_caption
                     || !((on_arrow || ways.reaches(move)) && pass.clear(box, move, tiers));
       if (in_bag && hidden && !label.in_caption)
         label.in_caption = true;
-      if (label.in_caption || (focus && hidden))
+      if ((label.in_caption && (!tab_names || label.parts->object == m_active_object)) || (focus && hidden))
         unplaced = &label.parts->object;
       if (hidden != label.hidden)
       {
