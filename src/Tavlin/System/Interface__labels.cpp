@@ -474,9 +474,10 @@ Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end
                    std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
 {
   m_kept->let_go_of_ended();
-  // The store holds the running fades: a free one has ended.
+  // The store holds the running fades; the one of this image, running or
+  // ended, is started again.
   std::shared_ptr<Component::GUI_image_animation> fade;
-  if (auto* same = m_kept->used_again<Kept::Fade>([&](const Kept::Fade& kept) {
+  if (auto* same = m_kept->under_key<Kept::Fade>([&](const Kept::Fade& kept) {
         return kept.fade->entity() == image->entity();
       }))
   {
@@ -497,9 +498,10 @@ Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end
 std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_handle& position,
                                            const std::string& name)
 {
-  // The store holds the copies fading now.
+  // The store holds the copies fading now; the one of this name, fading or
+  // faded, takes the picture again.
   Kept::Copy copy;
-  if (auto* same = m_kept->used_again<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
+  if (auto* same = m_kept->under_key<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
   {
     same->image->look_like(image);
     same->place->set(position);
@@ -535,7 +537,9 @@ void Labels::erase(const Label_names& label, bool fade)
     // A copy fades out on the same anchor; the animation system removes it.
     const std::string& name = e == label.back ? label.back_copy : e == label.star ? label.star_copy : label.id_copy;
     const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"), name);
-    m_fading.push_back({copy, &label});
+    // A copy taken again while it fades is listed once.
+    if (std::none_of(m_fading.begin(), m_fading.end(), [&](const Fading& listed) { return listed.copy == copy; }))
+      m_fading.push_back({copy, &label});
     remove(e, "position");
     remove(e, "image");
     fade_image(copy, t, t + motion_seconds, copy->scale(), copy->scale(), copy->alpha(), 0, true);
