@@ -177,6 +177,7 @@ private:
   double m_skip_message_time = 0;
   // Lets one stick deflection count as one step.
   bool m_stick_latch = false;
+  // What store_near_list() and store_chosen() last stored.
   std::shared_ptr<Component::Vector> m_near_list;
   std::shared_ptr<Component::Simple<std::string>> m_chosen;
   std::unordered_map<std::pair<Tavlin::Status, Input_mode>, Handler, Hash_status_mode_pair> m_handlers;

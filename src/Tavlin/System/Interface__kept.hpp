@@ -11,9 +11,9 @@
 // An entry is kept under the store key it was made for and what it shows,
 // the latest used last. It may be used again once it is free: the store holds
 // none of it and no copy fading now follows it; a fade or a fading copy also
-// while the store holds it under the key wanted again. Past `most` entries, the free
-// entry used longest ago gives its place to the one made; with none free, the
-// one made is not kept.
+// while the store holds it under the key wanted again. Past `most` entries,
+// the free entry used longest ago gives its place to the one made; with none
+// free, the one made is not kept.
 
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>

@@ -209,7 +209,22 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
   back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
   if (!kept)
+  {
     m_kept->keep(Kept::Label_pictures{text, type, collision, s, mouse, m, group, text_image, back});
+    ready_copy(*back, label.back_copy);
+    if (text_image)
+      ready_copy(*text_image, label.id_copy);
+  }
+}
+
+void Labels::ready_copy(const Image& piece, const std::string& name)
+{
+  if (m_kept->under_key<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
+    return;
+  auto copy = std::make_shared<Image>(name, "image", piece);
+  m_kept->keep(Kept::Copy{copy, std::make_shared<Component::Variable>(name, "position", nullptr)});
+  m_kept->keep(Kept::Fade{
+    std::make_shared<Component::GUI_image_animation>(name, "animation", 0, 0, copy, 1, 1, 0, 0, true)});
 }
 
 int Labels::margin_of(Label_type type) const
