@@ -143,15 +143,6 @@ protected:
     : Interface_world(rows_with_badge())
   {
   }
-  Box drawn(const std::string& entity)
-  {
-    auto picture = image(entity);
-    return Drawn_place(c(), *picture, *c().get<Component::Position>(entity, "position")).rectangle(*picture);
-  }
-  static bool overlap(const Box& a, const Box& b)
-  {
-    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
-  }
 };
 
 // The badge, wanted where a name stands and a little to its left, keeps off

@@ -89,6 +89,16 @@ protected:
   {
     return c().get<Component::Image>(entity, "image");
   }
+  // A picture's box as drawn.
+  Box drawn(const std::string& entity)
+  {
+    auto picture = image(entity);
+    return Drawn_place(c(), *picture, *c().get<Component::Position>(entity, "position")).rectangle(*picture);
+  }
+  static bool overlap(const Box& a, const Box& b)
+  {
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
+  }
   Point position(const std::string& entity, const char* component = "position")
   {
     return c().get<Component::Position>(entity, component)->value();
