@@ -24,16 +24,6 @@ protected:
     c().set<Component::Absolute_position>("ann_head", "position", Point(head.xmin, head.ymin), false);
   }
   void no_face() { c().remove("ann", "group", true); }
-  // A picture's box as drawn.
-  Box drawn(const std::string& entity)
-  {
-    auto picture = image(entity);
-    return Drawn_place(c(), *picture, *c().get<Component::Position>(entity, "position")).rectangle(*picture);
-  }
-  static bool overlap(const Box& a, const Box& b)
-  {
-    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
-  }
 };
 
 // Off a face, the least way of three (up, left, right: below stands the

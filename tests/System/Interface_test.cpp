@@ -1,5 +1,9 @@
 #include "System/interface_world.hpp"
 
+#include <algorithm>
+#include <iterator>
+#include <vector>
+
 namespace Tavlin::Test
 {
 namespace
@@ -94,6 +98,80 @@ TEST_F(Init, a_missing_switcher_text_is_fatal)
   c().remove("Switch_target", "text");
   EXPECT_FATAL(ui.init(), "text: the engine shows the texts Switch_target, which the list gives no value: "
                           "add {id: ..., value: ...} for each (data/init.yaml:20, init)");
+}
+
+// A kind of the test's own, added as one row: a badge, the box Badge:image
+// from its home Badge:home, placed clear of what its row keeps off by the
+// layout's one rule, and kept clear of by the parts after it.
+class Badge final : public System::Interface_part
+{
+public:
+  using Interface_part::Interface_part;
+  void place(System::Layout_pass& pass) override
+  {
+    auto picture = m_content.request<Component::Image>("Badge", "image");
+    if (!picture)
+      return;
+    const Point home = m_content.get<Component::Position>("Badge", "home")->value();
+    const Box at{home.x(), home.y(), home.x() + picture->width(), home.y() + picture->height()};
+    m_move = pass.settle(std::span(&at, 1), Ways{}, m_move);
+    m_content.get<Component::Position>("Badge", "position")->set(home + m_move);
+    pass.keep(Box{at.xmin + m_move.x(), at.ymin + m_move.y(), at.xmax + m_move.x(), at.ymax + m_move.y()});
+  }
+
+private:
+  Vector m_move{0, 0};
+};
+
+// The engine's rows with the badge's after the lines of talk: before the
+// names, clear of the faces.
+std::vector<System::Part_row> rows_with_badge()
+{
+  const auto engine = System::Interface::kinds();
+  std::vector<System::Part_row> rows(engine.begin(), engine.end());
+  const auto talk = std::find_if(rows.begin(), rows.end(),
+                                 [](const System::Part_row& row) { return row.name == "lines of talk"; });
+  rows.insert(std::next(talk), {"a badge", System::make_part<Badge>,
+                                System::Placing{{System::texts | System::tier({System::Keep_off::faces})}}});
+  return rows;
+}
+
+class Badge_world : public Interface_world
+{
+protected:
+  Badge_world()
+    : Interface_world(rows_with_badge())
+  {
+  }
+};
+
+// The badge, wanted where a name stands and a little to its left, keeps off
+// a face on its left; the name, placed after it, makes way for it.
+TEST_F(Badge_world, a_kind_added_as_a_row_is_placed_in_its_turn)
+{
+  mode(Input_mode::gamepad);
+  c().set<Text>("lamp", "name", "Lamp");
+  c().set<Text>("lamp", "state", "none");
+  c().set<Component::Absolute_position>("lamp", "label", Point(960, 500), false);
+  c().set<Component::Vector>("Interface", "active_objects", std::vector<std::string>{"lamp"});
+  c().set<Text>("Interface", "active_object", "lamp");
+  h.frames(30);
+  const std::string& name = System::object_parts("lamp").label.back;
+  const Box alone = drawn(name);
+
+  character("ann", {alone.xmin - 90, alone.ymin - 80, alone.xmin - 20, alone.ymax + 80});
+  const Point home(alone.xmin - 60, alone.ymin);
+  c().set<Component::Absolute_position>("Badge", "home", home, true);
+  c().set<Component::Absolute_position>("Badge", "position", home, true);
+  c().set<Component::Image>("Badge", "image", int(alone.xmax - home.x()), int(alone.ymax - alone.ymin), 200, 0, 0,
+                            255);
+  h.frames(30);
+  const Box badge = drawn("Badge");
+  const Box now = drawn(name);
+  EXPECT_FALSE(overlap(badge, drawn("ann_head")));
+  EXPECT_FALSE(overlap(now, badge));
+  // Where the name stood alone: it made way.
+  EXPECT_TRUE(overlap(alone, badge));
 }
 
 } // namespace

@@ -27,6 +27,7 @@
 
 #include <array>
 #include <memory>
+#include <span>
 #include <string>
 
 namespace Tavlin::Test
@@ -47,11 +48,13 @@ inline void place_line(Content& c, const Box& line)
 // The interface over the packed interface fixture, with the real graphic
 // and animation systems in a window of the logical screen's size, the game
 // description read, the interface's fixed entities made and the status
-// idle, in mouse mode at scale 1.
+// idle, in mouse mode at scale 1. The interface has the engine's parts, or
+// those of the rows given.
 class Interface_world : public testing::Test
 {
 protected:
-  Interface_world()
+  explicit Interface_world(std::span<const System::Part_row> rows = System::Interface::kinds())
+    : ui(h.add<System::Interface>(rows))
   {
     Content& c = h.content();
     c.set<Component::Simple<int>>("Window", "width", 1920);
@@ -85,6 +88,16 @@ protected:
   std::shared_ptr<Component::Image> image(const std::string& entity)
   {
     return c().get<Component::Image>(entity, "image");
+  }
+  // A picture's box as drawn.
+  Box drawn(const std::string& entity)
+  {
+    auto picture = image(entity);
+    return Drawn_place(c(), *picture, *c().get<Component::Position>(entity, "position")).rectangle(*picture);
+  }
+  static bool overlap(const Box& a, const Box& b)
+  {
+    return a.xmin < b.xmax && b.xmin < a.xmax && a.ymin < b.ymax && b.ymin < a.ymax;
   }
   Point position(const std::string& entity, const char* component = "position")
   {
@@ -123,7 +136,7 @@ protected:
 
   Frame_harness h{"interface"};
   System::Graphic& graphic = h.add<System::Graphic>();
-  System::Interface& ui = h.add<System::Interface>();
+  System::Interface& ui;
   // Outside the frame: the tests read the game description once.
   System::File_IO io{h.content(), Packaged_asset_manager::served()};
 };

@@ -12,7 +12,9 @@
 #include <Tavlin/Config.hpp>
 #include <Tavlin/System/Interface_action_selector.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
+#include <Tavlin/System/Interface_names.hpp>
 #include <Tavlin/System/Logic.hpp>
+#include <Tavlin/System/Menu_measures.hpp>
 #include <Tavlin/Utils/placement.hpp>
 #include <Tavlin/types.hpp>
 
@@ -99,10 +101,17 @@ std::optional<Box> object_box(const Content& content, const std::string& object)
 namespace
 {
 
-bool is_object_label(const Content& content, const std::string& entity)
+// The selector's action whose verb's back or button's back the piece is, by
+// the names the interface gives them; null for any other piece. An object's
+// name may be named as a verb's would be: ask object_of() first.
+const System::Action_names* action_of(std::string_view piece)
 {
-  return entity.ends_with("_label_back")
-         && content.request<Component::Base>(entity.substr(0, entity.size() - 11), "name");
+  const auto id = System::selector_action_id(piece);
+  const auto split = id ? System::split_action_id(*id) : std::nullopt;
+  if (!split)
+    return nullptr;
+  const System::Action_names& action = System::action_names(split->first, split->second);
+  return piece == action.label.back || piece == action.button.back ? &action : nullptr;
 }
 
 // What the rules compare, gathered in one walk over the pictures: the
@@ -127,7 +136,17 @@ struct Scene
   std::optional<Drawn_box> lock;
   // Each label's text and its back, shown or fading out together.
   std::vector<std::pair<Drawn_box, Drawn_box>> label_parts;
+  // The pieces of every thing with a name.
+  std::vector<const System::Object_parts*> named;
 };
+
+// The thing with a name whose name's back the piece is; null for any other.
+const System::Object_parts* object_of(const Scene& scene, std::string_view back)
+{
+  const auto found = std::find_if(scene.named.begin(), scene.named.end(),
+                                  [&](const System::Object_parts* parts) { return parts->label.back == back; });
+  return found == scene.named.end() ? nullptr : *found;
+}
 
 // A character drawn in the room has a head named after it, and another part
 // after its picture: the head's and the body's rectangles, whether shown or
@@ -158,28 +177,31 @@ void add_character(const Content& content, const std::string& head, Scene& scene
 Scene scene_of(const Content& content)
 {
   Scene scene;
+  for (const auto& handle : content.snapshot("name"))
+    scene.named.push_back(&System::object_parts(handle->entity()));
   for (const auto& handle : content.snapshot("image"))
   {
     const std::string& entity = handle->entity();
-    if (entity.ends_with("_back_old"))
+    const System::Label_names* owner = System::label_of_back(entity);
+    if (owner && entity == owner->back_copy)
     {
       if (const auto box = box_of(content, entity, true))
         scene.fading.push_back({entity, *box});
       continue;
     }
-    if (entity.ends_with("_label_back") || entity.ends_with("_label_back_old"))
+    // A name's or a verb's text and back; a button's stand apart.
+    const System::Action_names* action = owner ? action_of(entity) : nullptr;
+    if (owner && (object_of(scene, entity) || (action && &action->label == owner)))
     {
-      std::string text = entity;
-      text.erase(text.rfind("_back"), 5);
       const auto back = box_of(content, entity, true);
-      if (const auto box = box_of(content, text, true); box && back)
-        scene.label_parts.push_back({{text, *box}, {entity, *back}});
+      if (const auto box = box_of(content, owner->id, true); box && back)
+        scene.label_parts.push_back({{owner->id, *box}, {entity, *back}});
     }
     if (entity.ends_with("_head"))
       add_character(content, entity, scene);
-    const bool label = is_object_label(content, entity);
+    const bool label = object_of(scene, entity) != nullptr;
     const bool speech = entity.starts_with("Comment_");
-    const bool selector = entity.ends_with("_button_back") || (entity.ends_with("_label_back") && !label);
+    const bool selector = !label && action_of(entity);
     const bool choice = entity.starts_with("Dialog_choice_") && entity != "Dialog_choice_background";
     const bool result = entity == "Code_result";
     const bool notification = entity.starts_with("Notification_") && entity.ends_with("_back");
@@ -238,7 +260,8 @@ std::string selector_target(const Content& content)
 // Whether the piece is a button of the selector on the target.
 bool button_of(const std::string& piece, const std::string& target)
 {
-  return !target.empty() && piece.starts_with(target + "_") && piece.ends_with("_button_back");
+  const System::Action_names* action = action_of(piece);
+  return !target.empty() && piece.starts_with(target + "_") && action && piece == action->button.back;
 }
 
 // Whether a box as large as the notification could stand somewhere on the
@@ -350,7 +373,8 @@ std::vector<Drawn_box> resting_pieces(const Content& content, const Scene& scene
     const std::string& entity = handle->entity();
     auto image = Component::cast<Image>(handle);
     auto position = content.request<Component::Position>(entity, "position");
-    if (!entity.starts_with(target + "_") || !entity.ends_with("_label_back") || is_object_label(content, entity)
+    const System::Action_names* action = action_of(entity);
+    if (!entity.starts_with(target + "_") || !action || entity != action->label.back || object_of(scene, entity)
         || !image || !position || (image->on() && image->alpha() != 0))
       continue;
     const Drawn_place now(content, *image, *position);
@@ -364,10 +388,11 @@ std::vector<Drawn_box> resting_pieces(const Content& content, const Scene& scene
   {
     if (!piece.entity.starts_with(target + "_"))
       continue;
-    const bool button = piece.entity.ends_with("_button_back");
-    const std::string action = piece.entity.substr(0, piece.entity.size() - (button ? 12 : 11));
-    auto glide = Component::cast<Component::GUI_position_animation>(
-      content.request<Component::Base>(action + "_button", "animation"));
+    const System::Action_names* action = action_of(piece.entity);
+    const bool button = action && piece.entity == action->button.back;
+    auto glide = button ? Component::cast<Component::GUI_position_animation>(
+                            content.request<Component::Base>(action->button.id, "animation"))
+                        : nullptr;
     auto image = Component::cast<Image>(content.request<Component::Base>(piece.entity, "image"));
     if (!button || !glide || !image)
     {
@@ -674,8 +699,7 @@ void labels_split(const Content& content, const Scene& scene, std::vector<Covere
   const Point pointer = content.value<Component::Position>(CURSOR_POSITION);
   const Drawn_box arrow{"the pointer's arrow", grown(Box{pointer.x(), pointer.y(), pointer.x(), pointer.y()}, 2)};
   for (const Drawn_box& label : scene.labels)
-    if (content.request<Component::Base>(label.entity.substr(0, label.entity.size() - 11) + "_goto", "right")
-        && !overlap(label.box, arrow.box))
+    if (content.request<Component::Base>(object_of(scene, label.entity)->exit, "right") && !overlap(label.box, arrow.box))
       covered.push_back({label, arrow, "apart from"});
 }
 
@@ -752,8 +776,8 @@ void controls_cells_astray(const Content& content, const Scene&, std::vector<Cov
   const auto panel = box_of(content, "Menu_background", true);
   if (!panel)
     return;
-  // A text keeps 20 pixels inside the panel's edge, where its frame is drawn.
-  const Drawn_box frame{"Menu_background's frame", grown(*panel, -20)};
+  // A text keeps its margin inside the panel's edge, where its frame is drawn.
+  const Drawn_box frame{"Menu_background's frame", grown(*panel, -System::menu_text_margin)};
   std::vector<Drawn_box> cells;
   for (std::size_t i = 0;; ++i)
   {

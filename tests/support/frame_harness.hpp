@@ -22,6 +22,7 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 namespace Tavlin
@@ -184,16 +185,17 @@ public:
   static Folder starter_game() { return {std::string(TAVLIN_BINARY_DIR) + "/starter_game/data/"}; }
 
   // Creates a system on the store and places it in the frame order, whatever
-  // the order of the calls; init() is the test's to call.
-  template <typename S>
-  S& add()
+  // the order of the calls; init() is the test's to call. The arguments
+  // follow the store (the interface's list of parts).
+  template <typename S, typename... Args>
+  S& add(Args&&... args)
   {
     std::shared_ptr<S> system;
     // The readers and the logic read the packages that the test serves.
     if constexpr (std::is_same_v<S, System::File_IO> || std::is_same_v<S, System::Logic>)
       system = std::make_shared<S>(m_content, Packaged_asset_manager::served());
     else
-      system = std::make_shared<S>(m_content);
+      system = std::make_shared<S>(m_content, std::forward<Args>(args)...);
     insert({frame_rank<S>(), system, false});
     // The interface lays itself out again once the world has moved.
     if constexpr (std::is_same_v<S, System::Interface>)

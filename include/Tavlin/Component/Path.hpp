@@ -31,6 +31,14 @@ public:
   // points; the walk goes on as the same object, so that what waits on it
   // keeps waiting.
   void reroute(std::vector<Point>& points);
+  // A new walk in the same object, its points taken over as reroute()
+  // takes them, from the first; its replanning forgotten. Only for a walk
+  // nobody waits on: what waits on a walk waits for that walk to end.
+  void renew(std::vector<Point>& points, std::size_t first);
+
+  // The steps waiting for this walk to end.
+  int waiting() const { return m_waiting; }
+  int& waiting() { return m_waiting; }
 
   std::size_t current() const { return m_current; }
   std::size_t& current() { return m_current; }
@@ -44,6 +52,7 @@ private:
   std::vector<Point> m_points;
   std::size_t m_current = 0;
   double m_replanned = -std::numeric_limits<double>::infinity();
+  int m_waiting = 0;
 };
 
 } // namespace Tavlin::Component

@@ -2,6 +2,7 @@
 
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
+#include <Tavlin/Component/Simple.hpp>
 #include <Tavlin/System/Base.hpp>
 #include <Tavlin/Utils/event.hpp>
 #include <Tavlin/Utils/geometry.hpp>
@@ -75,6 +76,11 @@ private:
   // Objects near the player by the x of their labels.
   using Labelled = std::vector<std::pair<double, const std::string*>>;
   void idle_sub_update_active_objects();
+  // Stores Interface:active_objects, or Interface:active_object, where the
+  // store holds none: the one last stored, so that the player walking up to
+  // things and away again makes nothing anew.
+  void store_near_list(const std::vector<std::string>& list);
+  void store_chosen(const std::string& object);
   void set_text(std::string_view entity, std::string_view component, const std::string& value);
   // Interface:<component> names what the pointer is over; nothing removes it.
   void point_at(std::string_view component, const std::string& name);
@@ -171,6 +177,9 @@ private:
   double m_skip_message_time = 0;
   // Lets one stick deflection count as one step.
   bool m_stick_latch = false;
+  // What store_near_list() and store_chosen() last stored.
+  std::shared_ptr<Component::Vector> m_near_list;
+  std::shared_ptr<Component::Simple<std::string>> m_chosen;
   std::unordered_map<std::pair<Tavlin::Status, Input_mode>, Handler, Hash_status_mode_pair> m_handlers;
   // What detect_active_objects() found, and its working list.
   mutable std::vector<std::string> m_near;

@@ -138,6 +138,10 @@ private:
   // <id>_back: the caps and the rectangle of the look, stored.
   std::shared_ptr<Component::Image> make_back(const Label_names& label, const Back_look& look, bool button,
                                              Collision_type collision);
+  // The copy of a piece of a label and its fade, kept under the name, made
+  // with the label, so that a name going for the first time makes nothing;
+  // shown by nobody, it lets go of the picture as the next fade begins.
+  void ready_copy(const Component::Image& piece, const std::string& name);
   // The fading copy of the image standing on this position, stored under
   // the name.
   std::shared_ptr<Component::Image> fading_copy(const Component::Image& image, const Position_handle& position,

@@ -60,6 +60,10 @@ struct Label_names
 };
 // The names of the label of this id, made the first time they are asked for.
 const Label_names& label_names(std::string_view id);
+// The label whose back, or the back's fading copy, a store name would be,
+// read back by the back's ending, for what sees only the store (the tests'
+// frame checker); null for a name of another ending.
+const Label_names* label_of_back(std::string_view name);
 
 // An action of the selector, <object>_<verb> (Default_<verb> for a hint of
 // no object): its verb's label <a>_label and its button <a>_button.

@@ -26,6 +26,7 @@ namespace Tavlin::Component
 class Debug;
 class Font;
 class Image;
+class Path;
 class Position;
 }
 
@@ -128,6 +129,9 @@ public:
   bool walk_to(const std::string& character, const Point& goal);
   bool compute_path_from_direction(const Vector& direction);
   void follow(const std::string& follower);
+  // Stores the walk planned, the points taken over, from the first that is
+  // not the origin.
+  void store_path(const std::string& character, std::vector<Point>& points, const Point& origin);
 
   // Talk: removes the lines shown, then stores and returns the new ones,
   // each at most `limit` pixels wide on the screen.
@@ -366,6 +370,10 @@ private:
   // at each push of the stick, the follower every second.
   Room_bodies m_bodies;
   std::vector<Point> m_plan;
+  // Each walker's two latest walks, kept with their room when they end:
+  // the next walk takes one again, and the plan its points' room, unless a
+  // step waits on it.
+  std::vector<std::shared_ptr<Component::Path>> m_walks;
   std::vector<Drawn_thing> m_things;
   std::vector<Content::Handle> m_named;
   // The follower's last walk sent: when, and where it and everybody else

@@ -27,4 +27,11 @@ void Path::reroute(std::vector<Point>& points)
   m_current = 0;
 }
 
+void Path::renew(std::vector<Point>& points, std::size_t first)
+{
+  reroute(points);
+  m_current = first;
+  m_replanned = -std::numeric_limits<double>::infinity();
+}
+
 } // namespace Tavlin::Component

@@ -537,13 +537,13 @@ void Control::idle_sub_update_active_objects()
       // The selection stays while its object stays near; otherwise the left-most is selected.
       auto active = m_content.request<Text>("Interface", "active_object");
       if (!active)
-        m_content.set<Text>("Interface", "active_object", list.front());
+        store_chosen(list.front());
       else if (std::find(list.begin(), list.end(), active->value()) == list.end())
         active->set(list.front());
       if (listed)
         listed->set(list);
       else
-        m_content.set<Component::Vector>("Interface", "active_objects", list);
+        store_near_list(list);
     }
   }
 
@@ -553,9 +553,27 @@ void Control::idle_sub_update_active_objects()
     auto listed = m_content.request<Component::Vector>("Interface", "active_objects");
     if (listed && std::find(listed->value().begin(), listed->value().end(), previous->value()) !=
                     listed->value().end())
-      m_content.set<Text>("Interface", "active_object", previous->value());
+      set_text("Interface", "active_object", previous->value());
     remove("Interface", "previous_active_object");
   }
+}
+
+void Control::store_near_list(const std::vector<std::string>& list)
+{
+  if (m_near_list)
+    m_near_list->set(list);
+  else
+    m_near_list = std::make_shared<Component::Vector>("Interface", "active_objects", list);
+  m_content.set(m_near_list);
+}
+
+void Control::store_chosen(const std::string& object)
+{
+  if (m_chosen)
+    m_chosen->set(object);
+  else
+    m_chosen = std::make_shared<Text>("Interface", "active_object", object);
+  m_content.set(m_chosen);
 }
 
 void Control::set_text(std::string_view entity, std::string_view component, const std::string& value)

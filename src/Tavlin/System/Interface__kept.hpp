@@ -10,9 +10,10 @@
 //
 // An entry is kept under the store key it was made for and what it shows,
 // the latest used last. It may be used again once it is free: the store holds
-// none of it and no copy fading now follows it. Past `most` entries, the free
-// entry used longest ago gives its place to the one made; with none free, the
-// one made is not kept.
+// none of it and no copy fading now follows it; a fade or a fading copy also
+// while the store holds it under the key wanted again. Past `most` entries,
+// the free entry used longest ago gives its place to the one made; with none
+// free, the one made is not kept.
 
 #include <Tavlin/Component/Conditional.hpp>
 #include <Tavlin/Component/GUI_animation.hpp>
@@ -111,10 +112,20 @@ public:
       const E* each = std::get_if<E>(&entry);
       return each && same(*each) && free(entry);
     });
-    if (found == m_entries.end())
-      return nullptr;
-    std::rotate(found, std::next(found), m_entries.end());
-    return &std::get<E>(m_entries.back());
+    return moved_last<E>(found);
+  }
+  // The entry of this kind kept under the store key it is wanted for (the
+  // same tells), free or not, moved to the end; null when none is. What the
+  // store holds under that key goes as the one wanted takes the key, so the
+  // entry holding it may become the one wanted in place: a name that fades
+  // out again while its last copy still fades takes that copy and its fade.
+  template <typename E, typename Same>
+  E* under_key(Same same)
+  {
+    return moved_last<E>(std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+      const E* each = std::get_if<E>(&entry);
+      return each && same(*each);
+    }));
   }
   // What was just made, kept at the end.
   template <typename E>
@@ -140,6 +151,15 @@ public:
 
 private:
   using Entry = std::variant<Label_pictures, Fade, Copy, Wriggle, Hang>;
+
+  template <typename E>
+  E* moved_last(std::vector<Entry>::iterator found)
+  {
+    if (found == m_entries.end())
+      return nullptr;
+    std::rotate(found, std::next(found), m_entries.end());
+    return &std::get<E>(m_entries.back());
+  }
 
   // Whether the store holds the component under its own key.
   template <typename C>

@@ -209,7 +209,22 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
   back->set_alpha(button ? button_back_alpha : label_back_alpha);
   group->add(back);
   if (!kept)
+  {
     m_kept->keep(Kept::Label_pictures{text, type, collision, s, mouse, m, group, text_image, back});
+    ready_copy(*back, label.back_copy);
+    if (text_image)
+      ready_copy(*text_image, label.id_copy);
+  }
+}
+
+void Labels::ready_copy(const Image& piece, const std::string& name)
+{
+  if (m_kept->under_key<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
+    return;
+  auto copy = std::make_shared<Image>(name, "image", piece);
+  m_kept->keep(Kept::Copy{copy, std::make_shared<Component::Variable>(name, "position", nullptr)});
+  m_kept->keep(Kept::Fade{
+    std::make_shared<Component::GUI_image_animation>(name, "animation", 0, 0, copy, 1, 1, 0, 0, true)});
 }
 
 int Labels::margin_of(Label_type type) const
@@ -474,9 +489,10 @@ Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end
                    std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
 {
   m_kept->let_go_of_ended();
-  // The store holds the running fades: a free one has ended.
+  // The store holds the running fades; the one of this image, running or
+  // ended, is started again.
   std::shared_ptr<Component::GUI_image_animation> fade;
-  if (auto* same = m_kept->used_again<Kept::Fade>([&](const Kept::Fade& kept) {
+  if (auto* same = m_kept->under_key<Kept::Fade>([&](const Kept::Fade& kept) {
         return kept.fade->entity() == image->entity();
       }))
   {
@@ -497,9 +513,10 @@ Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end
 std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_handle& position,
                                            const std::string& name)
 {
-  // The store holds the copies fading now.
+  // The store holds the copies fading now; the one of this name, fading or
+  // faded, takes the picture again.
   Kept::Copy copy;
-  if (auto* same = m_kept->used_again<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
+  if (auto* same = m_kept->under_key<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
   {
     same->image->look_like(image);
     same->place->set(position);
@@ -535,7 +552,9 @@ void Labels::erase(const Label_names& label, bool fade)
     // A copy fades out on the same anchor; the animation system removes it.
     const std::string& name = e == label.back ? label.back_copy : e == label.star ? label.star_copy : label.id_copy;
     const std::shared_ptr<Image> copy = fading_copy(*image, m_content.get<Component::Position>(e, "position"), name);
-    m_fading.push_back({copy, &label});
+    // A copy taken again while it fades is listed once.
+    if (std::none_of(m_fading.begin(), m_fading.end(), [&](const Fading& listed) { return listed.copy == copy; }))
+      m_fading.push_back({copy, &label});
     remove(e, "position");
     remove(e, "image");
     fade_image(copy, t, t + motion_seconds, copy->scale(), copy->scale(), copy->alpha(), 0, true);

@@ -30,6 +30,9 @@ namespace
 {
 
 constexpr std::string_view notification_prefix = "Notification_";
+// The endings of a label's back and of a fading copy.
+constexpr std::string_view back_ending = "_back";
+constexpr std::string_view copy_ending = "_old";
 
 std::string suffixed(std::string_view id, std::string_view ending)
 {
@@ -72,11 +75,11 @@ int notification_number(std::string_view entity)
 
 Label_names::Label_names(std::string_view label)
   : id(label)
-  , back(suffixed(label, "_back"))
+  , back(suffixed(label, back_ending))
   , star(suffixed(label, "_star"))
-  , id_copy(suffixed(label, "_old"))
-  , back_copy(suffixed(back, "_old"))
-  , star_copy(suffixed(star, "_old"))
+  , id_copy(suffixed(label, copy_ending))
+  , back_copy(suffixed(back, copy_ending))
+  , star_copy(suffixed(star, copy_ending))
   , text_growth(suffixed(label, "_label"))
   , text_glide(suffixed(label, "_pos"))
   , back_glide(suffixed(back, "_pos"))
@@ -87,6 +90,16 @@ const Label_names& label_names(std::string_view id)
 {
   static Handles<Label_names> made;
   return handle_of(made, id);
+}
+
+const Label_names* label_of_back(std::string_view name)
+{
+  if (name.ends_with(copy_ending))
+    name.remove_suffix(copy_ending.size());
+  if (name.size() <= back_ending.size() || !name.ends_with(back_ending))
+    return nullptr;
+  name.remove_suffix(back_ending.size());
+  return &label_names(name);
 }
 
 Action_names::Action_names(std::string_view object, std::string_view verb)

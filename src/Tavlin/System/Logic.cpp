@@ -573,8 +573,10 @@ bool Logic::keep_scheduled(const Item& item, double now, bool skip_dialog)
 void Logic::settle(const Item& item, bool stop_talking_only)
 {
   const auto& [time, component] = item;
-  if (time == 0 && std::dynamic_pointer_cast<Component::Path>(component))
+  if (auto walk = time == 0 ? std::dynamic_pointer_cast<Component::Path>(component) : nullptr)
   {
+    if (walk->waiting() > 0)
+      --walk->waiting();
     remove(component->entity(), "nofollow", true);
     return;
   }

@@ -41,15 +41,6 @@ bool stays(const std::vector<Point>& points, const Point& origin)
   return points.empty() || (points.size() == 1 && points.front() == origin);
 }
 
-void store_path(Content& content, const std::string& character, std::vector<Point>& points,
-                const Point& origin)
-{
-  const bool starts_at_origin = points.front() == origin;
-  auto path = content.set<Component::Path>(character, "path", points);
-  if (starts_at_origin)
-    path->current() = 1;
-}
-
 // Whether a body, were it standing at the point with the scale, would crowd
 // another: on a level where their pictures overlap, keep less than the share
 // of half its body clear between their footprints, each half a body on
@@ -174,6 +165,31 @@ std::optional<Point> place_beside(const Component::Ground_map* map, const Body& 
 
 } // namespace
 
+void Logic::store_path(const std::string& character, std::vector<Point>& points, const Point& origin)
+{
+  const std::size_t first = points.front() == origin ? 1 : 0;
+  const auto running = m_content.request<Component::Path>(character, "path");
+  const auto own = [&](const std::shared_ptr<Component::Path>& walk) { return walk->entity() == character; };
+  // A new walk is another object than the running one, which what waits
+  // on it tells from the new. An ended walk of the walker's that no step
+  // waits on takes it, and the plan its points' room.
+  const auto spare = std::find_if(m_walks.begin(), m_walks.end(), [&](const std::shared_ptr<Component::Path>& walk) {
+    return own(walk) && walk != running && walk->waiting() == 0;
+  });
+  if (spare != m_walks.end())
+  {
+    (*spare)->renew(points, first);
+    m_content.set(*spare);
+    return;
+  }
+  // Two kept for each walker: the latest made and the one it followed.
+  if (std::count_if(m_walks.begin(), m_walks.end(), own) >= 2)
+    m_walks.erase(std::find_if(m_walks.begin(), m_walks.end(), own));
+  auto made = m_content.set<Component::Path>(character, "path", points);
+  made->current() = first;
+  m_walks.push_back(made);
+}
+
 bool Logic::compute_path_from_target(const std::shared_ptr<Component::Position>& target, std::string c)
 {
   bool following = false;
@@ -202,7 +218,7 @@ bool Logic::walk_to(const std::string& c, const Point& goal)
   if (auto running = m_content.request<Component::Path>(c, "path"))
     if (running->size() > 0 && distance((*running)[running->size() - 1], points.back()) < same_goal)
       return true;
-  store_path(m_content, c, points, origin);
+  store_path(c, points, origin);
   return true;
 }
 
@@ -213,7 +229,12 @@ bool Logic::compute_path_from_direction(const Vector& direction)
   if (!map)
     return false;
   if (!m_content.request<Component::Path>(player, "path"))
-    m_content.set<Seconds>("Player", Store_name::move_start_time, m_time);
+  {
+    if (auto start = m_content.request<Seconds>("Player", Store_name::move_start_time))
+      start->set(m_time);
+    else
+      m_content.set<Seconds>("Player", Store_name::move_start_time, m_time);
+  }
 
   const Point origin = player_body()->value();
   std::vector<Point>& points = m_plan;
@@ -221,7 +242,7 @@ bool Logic::compute_path_from_direction(const Vector& direction)
   map->find_path(origin, direction, points, m_bodies.obstacles_for(m_content, player));
   if (stays(points, origin))
     return false;
-  store_path(m_content, player, points, origin);
+  store_path(player, points, origin);
   return true;
 }
 

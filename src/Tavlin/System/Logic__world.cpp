@@ -114,7 +114,9 @@ bool Logic::function_goto(const Arguments& args)
     // Told at the step rather than by the walk, a frame later.
     if (!signal(c, "walks"))
       missing("walking", c);
-    schedule(0, m_content.get<Component::Path>(c, "path"));
+    auto walk = m_content.get<Component::Path>(c, "path");
+    ++walk->waiting();
+    schedule(0, walk);
   }
   remove(c, "lookat", true);
   return true;
