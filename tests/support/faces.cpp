@@ -328,7 +328,7 @@ void names_covered(const Content& content, const Scene& scene, std::vector<Cover
   // The labels of the room's objects, not those of the bag's items on the bar.
   std::vector<Drawn_box> room_labels;
   std::copy_if(labels.begin(), labels.end(), std::back_inserter(room_labels), [&](const Drawn_box& label) {
-    const std::string object = label.entity.substr(0, label.entity.size() - 11);
+    const std::string& object = object_of(scene, label.entity)->object;
     return !content.value<Component::Simple<std::string>>(object, "state", "").starts_with("inventory");
   });
   over(room_labels, scene.bodies, covered);
@@ -596,7 +596,7 @@ void names_astray(const Content& content, const Scene& scene, std::vector<Covere
   const double reach = (System::label_height + System::wriggle_amplitude) * s + 1;
   for (const Drawn_box& label : scene.labels)
   {
-    const std::string object = label.entity.substr(0, label.entity.size() - 11);
+    const std::string& object = object_of(scene, label.entity)->object;
     // A name wider than its object may stand beside the pointer on it: what
     // matters is that some of it lies within reach.
     if (const auto box = object_box(content, object); box && !touches(label.box, grown(*box, reach)))
@@ -719,7 +719,7 @@ void names_over_things(const Content& content, const Scene& scene, std::vector<C
       things.push_back({handle->entity(), *box});
   for (const Drawn_box& label : scene.labels)
   {
-    const std::string object = label.entity.substr(0, label.entity.size() - 11);
+    const std::string& object = object_of(scene, label.entity)->object;
     const auto own = object_box(content, object);
     if (in_bag(content, object) || !own)
       continue;
@@ -743,7 +743,7 @@ void two_names(const Content& content, const Scene& scene, std::vector<Covered>&
   if (top != Status::object && !(top == Status::in_inventory && content.request<Component::Base>("Interface", "source_object")))
     return;
   for (const Drawn_box& label : scene.labels)
-    if (in_bag(content, label.entity.substr(0, label.entity.size() - 11)) && !scene.tab.empty())
+    if (in_bag(content, object_of(scene, label.entity)->object) && !scene.tab.empty())
       covered.push_back({label, scene.tab.front(), "beside"});
 }
 
@@ -765,7 +765,7 @@ void pointer_over_names(const Content& content, const Scene& scene, std::vector<
   for (const char* pointer : {"Cursor", "Selected_object"})
     if (const auto picture = box_of(content, pointer, true))
       for (const auto& [text, back] : scene.label_parts)
-        if (is_object_label(content, back.entity) && overlap(text.box, *picture))
+        if (object_of(scene, back.entity) && overlap(text.box, *picture))
           covered.push_back({{pointer, *picture}, text});
 }
 
