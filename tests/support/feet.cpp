@@ -79,15 +79,25 @@ Point corner_of(const Content& content, const std::string& thing, const Image& i
   return Point(p.x() - image.origin().x() * image.scale(), p.y() - image.origin().y() * image.scale());
 }
 
-// Whether a thing's picture is drawn at (x, y) of it: with figures only, a
-// character's is the middle half of its cell, where its figure stands.
-bool drawn_at(const Content& content, const std::string& thing, const Image& image, int x, int y, bool figures)
+// A thing's picture where it is drawn: with figures only, a character's is
+// the middle half of its cell, where its figure stands.
+struct Drawn_picture
 {
-  const bool character = content.request<Component::Base>(thing + "_body", "image") != nullptr;
-  if (figures && character && (x < image.width() / 4 || x >= image.width() - image.width() / 4))
-    return false;
-  return image.is_target_inside(x, y);
-}
+  const Image& image;
+  int first = 0;
+  int end = image.width();
+
+  Drawn_picture(const Content& content, const std::string& thing, const Image& picture, bool figures)
+    : image(picture)
+  {
+    if (figures && content.request<Component::Base>(thing + "_body", "image"))
+    {
+      first = image.width() / 4;
+      end = image.width() - first;
+    }
+  }
+  bool at(int x, int y) const { return x >= first && x < end && image.is_target_inside(x, y); }
+};
 
 // How much of the walker's drawn picture the thing's, drawn in front of it,
 // covers, looked at every few pixels: {covered, drawn}. With figures only,
@@ -107,18 +117,19 @@ std::pair<int, int> covered_share(const Content& content, const std::string& thi
                Box{from.x(), from.y(), from.x() + body->width() * body->scale(),
                    from.y() + body->height() * body->scale()}))
     return {0, 0};
+  const Drawn_picture behind(content, walker, *body, figures);
+  const Drawn_picture in_front(content, thing, *front, figures);
   int drawn = 0;
   int covered = 0;
   for (int y = 0; y < body->height(); y += 4)
     for (int x = 0; x < body->width(); x += 4)
     {
-      if (!drawn_at(content, walker, *body, x, y, figures))
+      if (!behind.at(x, y))
         continue;
       ++drawn;
       const double rx = from.x() + x * body->scale();
       const double ry = from.y() + y * body->scale();
-      covered += drawn_at(content, thing, *front, int((rx - at.x()) / front->scale()),
-                          int((ry - at.y()) / front->scale()), figures);
+      covered += in_front.at(int((rx - at.x()) / front->scale()), int((ry - at.y()) / front->scale()));
     }
   return {covered, drawn};
 }
