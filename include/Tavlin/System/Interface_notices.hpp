@@ -56,6 +56,9 @@ private:
   std::vector<Notice> m_shown;
   // Where the layout left each, from home, by its number.
   std::vector<std::pair<int, Vector>> m_moves;
+  // The notifications that are hints, by entity: one line each, at the
+  // screen's edge.
+  std::vector<std::string> m_hints;
 };
 
 } // namespace Tavlin::System

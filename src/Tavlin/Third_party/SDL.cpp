@@ -406,8 +406,12 @@ void SDL::keep_inside_desktop()
   SDL_GetWindowSize(m_window, &w, &h);
   if (room_w <= 0 || room_h <= 0 || w <= 0 || h <= 0 || (w <= room_w && h <= room_h))
     return;
-  const double s = std::min(double(room_w) / w, double(room_h) / h);
-  SDL_SetWindowSize(m_window, std::max(1, int(w * s)), std::max(1, int(h * s)));
+  // A size that does not fit, kept from a larger screen, would come back
+  // shrunk to its own shape (2500 x 800 as a strip on a 1280 x 720 screen,
+  // the game in a sliver of it): the window takes the game's shape instead,
+  // as large as the desktop holds.
+  const double s = std::min(double(room_w) / logical_width, double(room_h) / logical_height);
+  SDL_SetWindowSize(m_window, std::max(1, int(logical_width * s)), std::max(1, int(logical_height * s)));
   const int display = SDL_GetWindowDisplayIndex(m_window);
   SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
