@@ -409,8 +409,11 @@ void SDL::keep_inside_desktop()
   // A size that does not fit, kept from a larger screen, would come back
   // shrunk to its own shape (2500 x 800 as a strip on a 1280 x 720 screen,
   // the game in a sliver of it): the window takes the game's shape instead,
-  // as large as the desktop holds.
-  const double s = std::min(double(room_w) / logical_width, double(room_h) / logical_height);
+  // in nine tenths of the desktop, as a window manager may frame it before
+  // it tells how thick its frame is (the window would then reach past the
+  // screen's edge).
+  constexpr double desktop_share = 0.9;
+  const double s = desktop_share * std::min(double(room_w) / logical_width, double(room_h) / logical_height);
   SDL_SetWindowSize(m_window, std::max(1, int(logical_width * s)), std::max(1, int(logical_height * s)));
   const int display = SDL_GetWindowDisplayIndex(m_window);
   SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
