@@ -4,6 +4,7 @@
 // the inventory, a component of the game's data, scrolls by them without
 // the rest of the interface's measures.
 
+#include <Tavlin/Config.hpp>
 #include <Tavlin/Third_party/SDL.hpp>
 
 #include <algorithm>
@@ -25,7 +26,7 @@ namespace Inventory_bar
 // at Huge too the open bag takes about a fifth of the screen's height.
 inline double scale(double s)
 {
-  return std::min(s, 1.5);
+  return std::min(s, Config::largest_panel_scale);
 }
 
 // The band's height.

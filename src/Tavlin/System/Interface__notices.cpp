@@ -32,9 +32,6 @@ constexpr double widest_notification = screen_width - 2 * screen_margin;
 // screen, a line of talk's width at Large. Wider, a notice is a panel across
 // the room rather than a message over it.
 constexpr double widest_notice_line = screen_width * 3 / 4;
-// The largest interface scale a notice is drawn at, Large's: at Huge too, so
-// that a notice of a few lines keeps to a corner of the screen.
-constexpr double largest_notice_scale = 1.5;
 // The least a notice's lines hold, in the pixels of its text's own size:
 // some thirty letters. A room narrower at the notice's size (beside a menu's
 // panel) has it written smaller rather than a few words to a line down the
@@ -216,7 +213,9 @@ double Notices::widest_beside_panel() const
 void Notices::build(const Label_names& notice, bool achievement, bool appear)
 {
   const std::string& e = notice.id;
-  const double k = label_scale * std::min(interface_scale(), largest_notice_scale);
+  // At Huge as at Large, so that a notice of a few lines keeps to a corner
+  // of the screen.
+  const double k = label_scale * std::min(interface_scale(), Config::largest_panel_scale);
   const bool hint = std::find(m_hints.begin(), m_hints.end(), e) != m_hints.end();
   const Look& look = achievement ? achievement_look : plain_look;
   if (appear)

@@ -144,7 +144,6 @@ SDL::Surface unfilled_surface(int width, int height, Uint32 format)
   });
 }
 
-
 // The largest window of the game's shape in nine tenths of a room of the
 // desktop: a window manager may frame a window before it tells how thick
 // its frame is, and a window as large as the room would then reach past the
