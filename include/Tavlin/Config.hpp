@@ -51,6 +51,10 @@ inline constexpr std::array<Interface_size, 4> interface_sizes
 // The normal size, Small: the interface at scale 1, a new player's size.
 inline constexpr const Interface_size& normal_interface = interface_sizes[1];
 inline constexpr int normal_interface_size = normal_interface.setting;
+// The largest scale the panels over the room (the bag's bar, notices, the
+// dialog choices) are drawn at, Large's: at Huge they would take the room
+// from the scene they belong to.
+inline constexpr double largest_panel_scale = double(interface_sizes[2].setting) / normal_interface_size;
 
 // The interface size of a setting; null for a value that is none.
 constexpr const Interface_size* interface_size_of(long long setting)

@@ -21,14 +21,15 @@ Inventory carrying(std::size_t count)
 TEST(Inventory, next_scrolls_until_the_last_item_is_in_the_bar)
 {
   // items carried at an interface scale -> answers of next() until it says
-  // no, then the position: nine slots at scale 1, four at scale 2
+  // no, then the position: nine slots at scale 1, six at scale 2 (the bar
+  // no larger than at Large's 1.5)
   struct Case
   {
     std::size_t items;
     double scale;
     std::size_t steps;
   };
-  for (const Case& c : std::vector<Case>{{0, 1, 0}, {9, 1, 0}, {10, 1, 1}, {12, 1, 3}, {4, 2, 0}, {9, 2, 5}})
+  for (const Case& c : std::vector<Case>{{0, 1, 0}, {9, 1, 0}, {10, 1, 1}, {12, 1, 3}, {6, 2, 0}, {9, 2, 3}})
   {
     Inventory inventory = carrying(c.items);
     std::size_t steps = 0;

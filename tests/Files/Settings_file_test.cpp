@@ -83,10 +83,12 @@ TEST_F(Configuration, read_values_replace_defaults)
          {"window: [1280, 720]\n", "Window", "height", 720},
          {"window: 5\n", "Window", "width", -1},
          {"window: [-1, 720]\n", "Window", "height", 720},
-         // A side no window can take lets the window creation choose both.
+         // A side of no pixels lets the window creation choose both; one
+         // too large is kept as the largest, the other side with it.
          {"window: [1280, 0]\n", "Window", "width", -1},
-         {"window: [1280, 99999]\n", "Window", "width", -1},
-         {"window: [1280, 4294967296]\n", "Window", "width", -1},
+         {"window: [1280, 99999]\n", "Window", "width", 1280},
+         {"window: [1280, 99999]\n", "Window", "height", 16384},
+         {"window: [4294967296, 720]\n", "Window", "width", 16384},
          {"music_volume: 3\n", "Music", "volume", 3},
          {"music_volume: 11\n", "Music", "volume", 10},
          {"sounds_volume: -2\n", "Sounds", "volume", 0},

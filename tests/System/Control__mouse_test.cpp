@@ -375,14 +375,15 @@ TEST_F(Control_bar, the_inventory_follows_the_pointer_and_its_arrows_scroll)
   EXPECT_EQ(stack(), " idle");
 }
 
-// The bar grows with the interface: at the largest size it is 300 high.
+// The bar grows with the interface up to Large's size: at the largest size
+// it is 225 high, as at Large.
 TEST_F(Control_bar, the_pointer_leaves_the_grown_bar_only_above_it)
 {
   set_interface_scale(c, 2);
   status(Status::in_inventory);
-  hover(140, 790);
+  hover(140, 860);
   EXPECT_EQ(stack(), " in_inventory idle");
-  hover(140, 779.5);
+  hover(140, 854.5);
   EXPECT_EQ(stack(), " idle");
 }
 

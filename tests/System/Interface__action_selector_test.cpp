@@ -75,11 +75,11 @@ protected:
   {
     set_interface_scale(c(), scale);
     ui.init();
-    const double top = 1080 - 150 * scale;
+    const double top = System::Inventory_bar::open_y(scale);
     c().get<Component::Absolute_position>("Inventory", "origin")->set(Point(0, top));
     auto coin = c().set<Component::Image>("coin", "image", 100, 100, 200, 160, 40, 255);
     coin->set_relative_origin(0.5, 0.5);
-    coin->set_scale(0.7 * scale);
+    coin->set_scale(0.7 * System::Inventory_bar::scale(scale));
     return top;
   }
   // Frames of a second, each checked for a selector's piece over a face.
@@ -715,17 +715,18 @@ TEST_F(Selector_world, inventory_choice_stays_by_its_item_at_both_ends_of_the_ba
     SCOPED_TRACE(scale);
     const double top = open_bar_with_coin(scale);
     auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
-    const double half = 35 * scale;
+    const double half = 35 * System::Inventory_bar::scale(scale);
     const double gap = 5 * scale;
+    const double slot_y = System::Inventory_bar::slot_y(scale);
     auto open_on = [&](double x) {
-      c().set<Component::Relative_position>("coin", "position", origin, Vector(x, 75 * scale), 1.0);
+      c().set<Component::Relative_position>("coin", "position", origin, Vector(x, slot_y), 1.0);
       c().set<Text>("Interface", "action_choice_target", "coin");
       set_status(Status::inventory_action);
       c().emit("Interface", "force_refresh");
       select();
       const Point centre = position("Action_selector");
-      EXPECT_GE(centre.y(), top + 75 * scale - half - gap);
-      EXPECT_LE(centre.y(), top + 75 * scale + half + gap);
+      EXPECT_GE(centre.y(), top + slot_y - half - gap);
+      EXPECT_LE(centre.y(), top + slot_y + half + gap);
       no_fault(selector_misshapen(c()));
       return centre;
     };
@@ -770,7 +771,8 @@ TEST_F(Selector_world, a_face_hidden_by_the_open_bar_leaves_the_bag_verbs_by_the
   const double scale = 2.0;
   const double top = open_bar_with_coin(scale);
   auto origin = c().get<Component::Absolute_position>("Inventory", "origin");
-  c().set<Component::Relative_position>("coin", "position", origin, Vector(1200, 75 * scale), 1.0);
+  c().set<Component::Relative_position>("coin", "position", origin,
+                                       Vector(1200, System::Inventory_bar::slot_y(scale)), 1.0);
   for (const double head_top : {top + 10, top - 60})
   {
     SCOPED_TRACE(head_top);

@@ -437,6 +437,38 @@ TEST_F(Active_objects, gamepad_labels_zoom_between_active_and_nearby_without_a_r
   EXPECT_FATAL(ui.part<System::Object_names>().update(false), "Cannot find Interface:active_object");
 }
 
+// Another interface size set while the names show (the pointer resting on
+// its thing, or the things near with a controller or a finger): they are
+// drawn at the new size in that frame.
+TEST_F(Active_objects, the_names_shown_take_a_new_interface_size_at_once)
+{
+  for (const Input_mode each : {Input_mode::mouse, Input_mode::touchscreen, Input_mode::gamepad})
+  {
+    SCOPED_TRACE(int(each));
+    set_interface_scale(c(), 1);
+    mode(each);
+    cursor(800);
+    active("lamp");
+    if (each != Input_mode::mouse)
+      listed({"lamp"});
+    update();
+    const auto drawn_height = [&] {
+      const auto back = image("lamp_label_back");
+      return back->height() * back->scale();
+    };
+    const double before = drawn_height();
+    set_interface_scale(c(), 2);
+    ui.part<System::Object_names>().update(true);
+    ui.lay_out();
+    ASSERT_TRUE(shown("lamp"));
+    EXPECT_DOUBLE_EQ(drawn_height(), 2 * before);
+    if (each != Input_mode::mouse)
+      c().remove("Interface", "active_objects");
+    c().remove("Interface", "active_object");
+    update();
+  }
+}
+
 TEST_F(Active_objects, only_touchscreen_labels_can_be_tapped)
 {
   mode(Input_mode::touchscreen);

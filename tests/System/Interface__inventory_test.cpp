@@ -147,6 +147,8 @@ TEST_F(Inventory_bar, twelve_items_scroll_in_nine_slots_with_their_arrows)
 // At every interface size the bar and its items grow together: fewer
 // slots, farther apart, the row centred on the screen; the open bar stands
 // as high as its band.
+// Up to Large's size: at Huge the bag is drawn as at Large, about a fifth of
+// the screen's height, not more than a quarter of it.
 TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface)
 {
   carry(15);
@@ -158,26 +160,28 @@ TEST_F(Inventory_bar, the_band_its_items_and_their_slots_grow_with_the_interface
     int slots;
     double first;
   };
-  for (const Case& k : {Case{2.0 / 3, 14, 214.67}, Case{1, 9, 272}, Case{1.5, 6, 315}, Case{2, 4, 444}})
+  for (const Case& k : {Case{2.0 / 3, 14, 214.67}, Case{1, 9, 272}, Case{1.5, 6, 315}, Case{2, 6, 315}})
   {
     SCOPED_TRACE(k.scale);
     set_interface_scale(c(), k.scale);
     ui.init();
     ui.part<System::Bag>().update(false);
     finish("Inventory");
-    const double band = 150 * k.scale;
+    const double bar = std::min(k.scale, 1.5);
+    const double band = 150 * bar;
+    EXPECT_LE(band, 1080 / 4.0);
     EXPECT_EQ(origin(), Point(0, 1080 - band));
     auto background = image("Inventory_background");
     EXPECT_NEAR(background->height() * background->scale(), band, 1);
-    EXPECT_EQ(image("Left_arrow")->scale(), k.scale);
+    EXPECT_EQ(image("Left_arrow")->scale(), bar);
     EXPECT_EQ(position("Left_arrow").y(), 1080 - band / 2);
     for (int i = 0; i < 15; ++i)
       EXPECT_EQ(image("i" + std::to_string(i))->on(), i < k.slots) << i;
     EXPECT_NEAR(position("i0").x(), k.first, 0.01);
     EXPECT_EQ(position("i0").y(), 1080 - band / 2);
-    EXPECT_NEAR(position("i1").x() - position("i0").x(), 172 * k.scale, 1e-9);
-    EXPECT_DOUBLE_EQ(image("i0")->scale(), 0.7 * k.scale);
-    EXPECT_DOUBLE_EQ(image("i1")->scale(), 0.9 * k.scale);
+    EXPECT_NEAR(position("i1").x() - position("i0").x(), 172 * bar, 1e-9);
+    EXPECT_DOUBLE_EQ(image("i0")->scale(), 0.7 * bar);
+    EXPECT_DOUBLE_EQ(image("i1")->scale(), 0.9 * bar);
     // The row is centred.
     EXPECT_NEAR(position("i0").x() + position("i" + std::to_string(k.slots - 1)).x(), 1920, 1e-6);
     while (inventory()->next(System::interface_scale(c())))

@@ -172,8 +172,8 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
   EXPECT_GT(image("Notification_2_back")->width() * 0.5, 680 - 24 - 20);
 }
 
-// A text of more lines than the screen holds at the interface's size is
-// drawn smaller, wrapped anew, all of it on the screen.
+// A text of more lines than half the screen holds at the interface's size
+// is drawn smaller, wrapped anew, all of it in the upper half.
 TEST_F(Notifications, a_text_taller_than_the_screen_is_drawn_smaller)
 {
   set_interface_scale(c(), 2);
@@ -186,14 +186,16 @@ TEST_F(Notifications, a_text_taller_than_the_screen_is_drawn_smaller)
   const auto back = image("Notification_0_back");
   EXPECT_LT(back->scale(), 1.0);
   EXPECT_EQ(image("Notification_0")->scale(), back->scale());
-  EXPECT_LE(back->height() * back->scale(), 1080 - 40);
-  EXPECT_GT(back->height() * back->scale(), 0.7 * (1080 - 40));
-  EXPECT_LE(back->width() * back->scale(), 1632);
+  EXPECT_LE(back->height() * back->scale(), 540);
+  EXPECT_GT(back->height() * back->scale(), 0.7 * 540);
+  EXPECT_LE(back->width() * back->scale(), 1440);
 }
 
 // Beside a menu's panel (the help page that did not open) a notification
-// too long for its room goes on several lines at the interface's size; in
-// play too, as wide as a line of talk at that size.
+// too long for its room goes on several lines of some thirty letters at
+// least, at the interface's size or smaller where the room holds no such
+// line; in play at the interface's size (at Huge, Large's), as wide as a
+// line of talk at that size.
 TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
 {
   const std::string words = "The help page could not be opened. Open this in a web browser: "
@@ -216,10 +218,14 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
     const auto back = image("Notification_0_back");
     const auto text = image("Notification_0");
     const int line = image("Notification_1")->height();
-    EXPECT_EQ(back->scale(), 0.5 * scale);
-    EXPECT_EQ(text->scale(), 0.5 * scale);
+    if (scale == 1)
+      EXPECT_EQ(back->scale(), 0.5);
+    else
+      EXPECT_LT(back->scale(), 0.75);
+    EXPECT_EQ(text->scale(), back->scale());
     EXPECT_LE(back->width() * back->scale(), 680 - 24 - 20);
-    EXPECT_GE(text->height() / line, scale == 1 ? 3 : 6);
+    EXPECT_GE(text->width(), 1000);
+    EXPECT_GE(text->height() / line, 3);
     // The back as much taller as the lines, the text in its middle.
     EXPECT_EQ(back->height(), 100 + text->height() - line);
     EXPECT_DOUBLE_EQ(position("Notification_0").y(), 20 + back->height() * back->scale() / 2);
@@ -228,17 +234,19 @@ TEST_F(Notifications, a_long_text_beside_a_menu_wraps_at_the_interface_size)
     post(2, words);
     ui.part<System::Notices>().update(false);
     const auto in_play = image("Notification_2_back");
-    EXPECT_EQ(in_play->scale(), 0.5 * scale);
+    EXPECT_EQ(in_play->scale(), scale == 1 ? 0.5 : 0.75);
     EXPECT_GE(image("Notification_2")->height() / line, 2);
     EXPECT_LT(image("Notification_2")->height(), text->height());
-    EXPECT_LE(in_play->width() * in_play->scale(), scale == 1 ? 960 : 1632);
+    EXPECT_LE(in_play->width() * in_play->scale(), scale == 1 ? 960 : 1440);
   }
 }
 
 // However wide a menu's panel, a long notice wraps into lines it fills: left
 // of the panel where that leaves a quarter of a line of talk's width, else
-// as wide as in play, over the panel. A panel as wide as the screen or wider
-// once left it a room narrower than a letter, and the wrapping never ended.
+// as wide as in play, over the panel; never larger than at Large, nor
+// smaller than at Tiny, nor taller than half the screen. A panel as wide as
+// the screen or wider once left it a room narrower than a letter, and the
+// wrapping never ended.
 TEST_F(Notifications, a_notice_beside_a_panel_of_any_width_wraps_and_shows)
 {
   const std::string words = "The help page could not be opened. Open this in a web browser: "
@@ -264,13 +272,15 @@ TEST_F(Notifications, a_notice_beside_a_panel_of_any_width_wraps_and_shows)
       const auto text = image("Notification_0");
       const double left = 960 - width / 2.0;
       const double drawn_width = back->width() * back->scale();
-      EXPECT_EQ(back->scale(), 0.5 * scale);
+      EXPECT_LE(back->scale(), 0.5 * std::min(scale, 1.5));
+      EXPECT_GE(back->scale(), 0.5 * 4 / 6);
       EXPECT_TRUE(back->on());
-      EXPECT_LE(drawn_width, 1880);
-      EXPECT_LE(back->height() * back->scale(), 1080 - 40);
+      EXPECT_LE(drawn_width, 1440);
+      EXPECT_LE(back->height() * back->scale(), 540);
       // Lines that hold a few letters each, not one.
       EXPECT_LE(text->height() / line, 20);
-      const double limit = Config::interface_size_of(int(std::lround(6 * scale)))->line_limit;
+      const double limit
+        = std::min(1440, Config::interface_size_of(int(std::lround(6 * scale)))->line_limit);
       if (left - 44 >= limit / 4)
       {
         EXPECT_LE(20 + drawn_width, left - 24);

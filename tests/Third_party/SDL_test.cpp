@@ -23,9 +23,11 @@ TEST(Video_init, window_size_defaults_from_the_display_when_either_side_is_missi
   {
     int width, height, expected_width, expected_height;
   };
-  // A size kept from a larger screen opens inside this one, its shape kept.
+  // A size kept from a larger screen opens inside this one in the game's
+  // shape, however narrow or tall it was, in nine tenths of the desktop.
   for (Case c : {Case{-1, -1, 982, 614}, Case{1000, -1, 982, 614}, Case{-1, 700, 982, 614},
-                 Case{1000, 700, 1000, 700}, Case{2500, 800, 1024, 327}, Case{1600, 900, 1024, 576}})
+                 Case{1000, 700, 1000, 700}, Case{2500, 800, 921, 518}, Case{800, 3000, 921, 518},
+                 Case{1600, 900, 921, 518}})
   {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     int width = c.width;
@@ -104,14 +106,15 @@ TEST(Video_init, the_window_is_hidden_until_it_has_a_title)
 }
 
 // Made in full screen, the window comes back with the windowed size it is
-// given, inside the desktop (1024 x 768 here), its shape kept.
+// given, or, where that does not fit the desktop (1024 x 768 here), in the
+// game's shape in nine tenths of it.
 TEST(Video_init, the_window_back_from_full_screen_has_its_size_inside_the_desktop)
 {
   struct Case
   {
     int width, height, expected_width, expected_height;
   };
-  for (const Case c : {Case{800, 450, 800, 450}, Case{1600, 900, 1024, 576}})
+  for (const Case c : {Case{800, 450, 800, 450}, Case{1600, 900, 921, 518}, Case{2500, 800, 921, 518}})
   {
     SCOPED_TRACE(std::to_string(c.width) + " x " + std::to_string(c.height));
     SDL video;

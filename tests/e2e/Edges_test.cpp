@@ -165,10 +165,11 @@ TEST(Edges, the_help_notice_beside_a_panel_as_wide_as_the_screen_lets_the_game_g
     const Point centre = c.value<Component::Position>(notice + "_back", "position");
     const double width_drawn = back.width() * back.scale();
     const double height_drawn = back.height() * back.scale();
-    // At the interface's size, in lines of many letters, whole on the screen.
-    EXPECT_EQ(c.get<Component::Image>(notice, "image")->scale(), 1.0);
+    // At Huge as at Large, in lines of many letters, in the upper half of
+    // the screen.
+    EXPECT_EQ(c.get<Component::Image>(notice, "image")->scale(), 0.75);
     EXPECT_GT(width_drawn, 600);
-    EXPECT_LE(height_drawn, 1080 - 40);
+    EXPECT_LE(height_drawn, 540);
     EXPECT_GE(centre.x() - back.origin().x() * back.scale(), 0);
     EXPECT_LE(centre.x() - back.origin().x() * back.scale() + width_drawn, 1920);
     ASSERT_NO_THROW(mouse->menu_choose("Ok"));

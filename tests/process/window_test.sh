@@ -13,6 +13,10 @@
 #   fatal_wide PROGRAM PACK TREE: the same box for a message of hundreds of
 #     characters (a room of a very long name) is wrapped to fit the screen,
 #     never cut at its sides.
+#   restored PROGRAM: under a window manager, a window size kept from a
+#     larger screen (2500 x 800, or a side larger than any window) opens in
+#     the game's 16:9 shape, whole on this screen and as wide as half of it
+#     at least; ended, the settings keep the size it opened at.
 #   destroyed PROGRAM: under a window manager, Alt+Enter takes the game out
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
@@ -24,7 +28,7 @@
 #   display_killed PROGRAM PACK STARTER: the same game, whose client another
 #     program kills (the display's connection breaks): it ends as when its
 #     window is closed, not by the X library's own end.
-# Usage: window_test.sh play|destroyed PROGRAM
+# Usage: window_test.sh play|restored|destroyed PROGRAM
 #        window_test.sh fatal|fatal_signal|fatal_wide PROGRAM PACK TREE
 #        window_test.sh closed|display_killed PROGRAM PACK STARTER
 # Exits 77 (skipped) where no virtual display can be made.
@@ -34,7 +38,7 @@ bound=${WINDOW_TEST_SECONDS:-90}
 mode=$1
 program=$2
 tools=(Xvfb import xdotool xwininfo xprop xdpyinfo od)
-[[ $mode == destroyed || $mode == closed ]] && tools+=(openbox)
+[[ $mode == destroyed || $mode == closed || $mode == restored ]] && tools+=(openbox)
 for tool in "${tools[@]}"; do
   command -v "$tool" >/dev/null || { echo "skipped: no $tool"; exit 77; }
 done
@@ -275,6 +279,36 @@ windowed() {
   find_window && ! xprop -id "$window" _NET_WM_STATE 2>/dev/null | grep -q _NET_WM_STATE_FULLSCREEN
 }
 
+# The game's window in the game's shape (16:9, to a pixel of rounding) and
+# whole on the screen; sets window, X, Y, WIDTH and HEIGHT.
+in_the_games_shape() {
+  local SCREEN WINDOW
+  find_window || return 1
+  eval "$(xdotool getwindowgeometry --shell "$window" 2>/dev/null)"
+  ((WIDTH >= width / 2 && X >= 0 && Y >= 0 && X + WIDTH <= width && Y + HEIGHT <= height)) &&
+    ((WIDTH * 9 - HEIGHT * 16 <= 16 && HEIGHT * 16 - WIDTH * 9 <= 16))
+}
+
+restored() {
+  openbox >"$work/openbox.log" 2>&1 &
+  local manager=$! kept settings
+  for kept in "2500, 800" "1280, 99999"; do
+    make_temporary XDG_DATA_HOME -d -p "$work"
+    export XDG_DATA_HOME
+    settings=$XDG_DATA_HOME/brennix/lantern-yard/config.yaml
+    mkdir -p "${settings%/*}"
+    printf 'fullscreen: false\nwindow: [%s]\n' "$kept" >"$settings"
+    "$program" 2>"$work/errors" &
+    pid=$!
+    wait_for "window in the game's shape on the screen for a kept size of [$kept]" in_the_games_shape
+    close
+    grep -qxF "window: [$WIDTH, $HEIGHT]" "$settings" ||
+      fail "the settings do not keep the ${WIDTH} x ${HEIGHT} window: $(cat "$settings")"
+    echo "passed: a kept size of [$kept] opens as ${WIDTH} x ${HEIGHT} at $X, $Y"
+  done
+  kill "$manager"
+}
+
 destroyed() {
   # The window manager ends with the display, or here.
   openbox >"$work/openbox.log" 2>&1 &
@@ -414,6 +448,7 @@ for attempt in 1 2 3; do
         fatal) fatal "$@" ;;
         fatal_signal) fatal_signal "$@" ;;
         fatal_wide) fatal_wide "$@" ;;
+        restored) restored ;;
         destroyed) destroyed ;;
         closed) keeps_progress close_window "a window closed" "$3" "$4" ;;
         display_killed) keeps_progress kill_client "a broken display" "$3" "$4" ;;

@@ -801,6 +801,54 @@ void controls_cells_astray(const Content& content, const Scene&, std::vector<Cov
   }
 }
 
+// Whether a notice's text is the game's hint to press again to skip a
+// scene, in any device's words, in the language shown.
+bool skip_hint(const Content& content, const std::string& text)
+{
+  auto table = content.request<Component::Locale>("Game", "locale");
+  for (const char* id : {"Skip_cutscene", "Skip_cutscene_mouse", "Skip_cutscene_touchscreen", "Skip_cutscene_gamepad"})
+    if (auto words = content.request<Component::Simple<std::string>>(id, "text"))
+    {
+      const std::string* translated = table ? table->request(words->value()) : nullptr;
+      if ((translated ? *translated : words->value()) == text)
+        return true;
+    }
+  return false;
+}
+
+// An overlay larger than its share of the screen, at any interface size: a
+// notice wider than three quarters of it or taller than half; the hint to
+// skip a scene on more than one line or wider than half the screen; the
+// bag's bar taller than a quarter of it.
+void overlays_oversized(const Content& content, const Scene& scene, std::vector<Covered>& covered)
+{
+  using System::screen_height;
+  using System::screen_width;
+  const Drawn_box screen{"the screen", Box{0, 0, screen_width, screen_height}};
+  const auto larger = [&](const Drawn_box& overlay, double widest, double tallest) {
+    const double width = overlay.box.xmax - overlay.box.xmin;
+    const double height = overlay.box.ymax - overlay.box.ymin;
+    if (width > widest + 1 || height > tallest + 1)
+      covered.push_back({overlay, screen, "larger than its share of",
+                         "(at most " + std::to_string(int(widest)) + " x " + std::to_string(int(tallest)) + ")"});
+  };
+  for (const Drawn_box& back : scene.notifications)
+  {
+    const std::string notice = back.entity.substr(0, back.entity.size() - 5);
+    auto text = content.request<Image>(notice, "image");
+    if (text && skip_hint(content, content.value<Component::Simple<std::string>>(notice, "notification", "")))
+    {
+      larger(back, screen_width / 2, screen_height / 2);
+      if (Frame_harness::text_of(*text).find('\n') != std::string::npos)
+        covered.push_back({back, screen, "wrapped in"});
+    }
+    else
+      larger(back, screen_width * 3 / 4, screen_height / 2);
+  }
+  if (const auto bar = box_of(content, "Inventory_background", true))
+    larger({"the bag's bar", *bar}, screen_width, screen_height / 4);
+}
+
 } // namespace
 
 std::vector<Drawn_box> head_boxes(const Content& content)
@@ -913,7 +961,8 @@ std::vector<Covered> faces_and_names_covered(const Content& content)
                                                     texts_overlapping, names_astray, choices_of_two_sizes,
                                                     names_missing, talk_narrowed, labels_split,
                                                     controls_cells_astray, pointer_over_names,
-                                                    names_over_things, notices_over_close_up, two_names})
+                                                    names_over_things, notices_over_close_up, two_names,
+                                                    overlays_oversized})
     rule(content, scene, covered);
   return covered;
 }

@@ -52,7 +52,7 @@ struct Covered
   Drawn_box under;
   // How the two stand: "over", "far from", "under", "past the edge of", "of
   // another size than", "out of the shape of", "missing from", "outside",
-  // "shown without", "apart from", "wrapped in".
+  // "shown without", "apart from", "wrapped in", "larger than its share of".
   std::string how = "over";
   // What the boxes do not say (the sizes of two choices).
   std::string detail = "";
@@ -68,8 +68,9 @@ struct Covered
 // shown further from its object's drawn box than one label's height, no
 // two dialog choices on screen at two text sizes, no line of talk wrapped
 // narrower than its interface size writes one, no label's text apart from
-// its back and no cell of the controls table wrapped or astray. The walkthroughs ask
-// it of every frame, the layout's generative test of every scene.
+// its back, no cell of the controls table wrapped or astray and no overlay
+// larger than its share of the screen. The walkthroughs ask it of every
+// frame, the layout's generative test of every scene.
 std::vector<Covered> faces_and_names_covered(const Content& content);
 
 // An object label, a line of talk, a notification or the pad's hints over a

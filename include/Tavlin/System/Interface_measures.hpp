@@ -110,7 +110,7 @@ inline constexpr double tallest = screen_height * 2 / 3;
 inline constexpr double least = screen_height / 6;
 // The largest interface scale the choices are drawn at, Large's: at Huge
 // too, so that a talk's offer stands whole in the band rather than scroll.
-inline constexpr double largest_scale = 1.5;
+inline constexpr double largest_scale = Config::largest_panel_scale;
 
 } // namespace Choice_band
 

@@ -39,7 +39,8 @@ private:
   // The widest a notification may be drawn now: clear of a menu panel shown
   // where the panel leaves it room.
   double widest_beside_panel() const;
-  // The width a line of talk is written at the interface's size.
+  // The width a line of talk is written at the interface's size, at most
+  // three quarters of the screen.
   double line_limit() const;
   // The width a notice wraps at: beside a menu's panel the room left of
   // it, in play a line of talk's at the interface's size.
@@ -56,6 +57,9 @@ private:
   std::vector<Notice> m_shown;
   // Where the layout left each, from home, by its number.
   std::vector<std::pair<int, Vector>> m_moves;
+  // The notifications that are hints, by entity: one line each, at the
+  // screen's edge.
+  std::vector<std::string> m_hints;
 };
 
 } // namespace Tavlin::System

@@ -111,12 +111,16 @@ void Settings_file::read_setting(const Setting& setting, const Node* node)
   }
   case Type::window:
   {
-    // Anything but a list of two sizes counts as absent; a size that no
-    // window can take lets the window creation choose both.
+    // Anything but a list of two sizes counts as absent; a side of no
+    // pixels lets the window creation choose both. A side larger than any
+    // window is kept as the largest: the window opens inside the screen in
+    // the game's shape, and the player's size is not lost for one bad side.
     const auto side = [&](std::size_t i) -> std::optional<std::int64_t> {
       const auto size = node->size() >= 2 ? (*node)[i].checked_integer() : std::nullopt;
       if (size && (*size == setting.fallback || within(*size)))
         return size;
+      if (size && *size > setting.most)
+        return setting.most;
       return std::nullopt;
     };
     const auto width = node ? side(0) : std::nullopt;

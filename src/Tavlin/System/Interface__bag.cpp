@@ -80,7 +80,7 @@ void Bag::init()
   hang("Left_arrow", screen_margin, Inventory_bar::slot_y(s));
   hang("Right_arrow", screen_width - screen_margin, Inventory_bar::slot_y(s));
   for (const char* arrow : {"Left_arrow", "Right_arrow"})
-    m_content.get<Image>(arrow, "image")->set_scale(s);
+    m_content.get<Image>(arrow, "image")->set_scale(Inventory_bar::scale(s));
 }
 
 void Bag::build_caption(const std::string& text)
@@ -316,7 +316,7 @@ void Bag::update(bool)
     image->on() = true;
     const bool is_held = item == held;
     const bool is_active = !is_held && item == active;
-    image->set_scale((is_held ? 0.5 : is_active ? 0.9 : 0.7) * s);
+    image->set_scale((is_held ? 0.5 : is_active ? 0.9 : 0.7) * Inventory_bar::scale(s));
     image->set_alpha(is_held ? 128 : 255);
     image->set_highlight(is_active ? 255 : 0);
 

@@ -28,6 +28,21 @@ using Relative = Component::Relative_position;
 
 // The widest a notification is drawn.
 constexpr double widest_notification = screen_width - 2 * screen_margin;
+// The widest a notice's lines run, at every size: three quarters of the
+// screen, a line of talk's width at Large. Wider, a notice is a panel across
+// the room rather than a message over it.
+constexpr double widest_notice_line = screen_width * 3 / 4;
+// The least a notice's lines hold, in the pixels of its text's own size:
+// some thirty letters. A room narrower at the notice's size (beside a menu's
+// panel) has it written smaller rather than a few words to a line down the
+// screen, though never smaller than at the smallest interface size.
+constexpr double least_notice_measure = 1200;
+constexpr double smallest_notice_scale
+  = label_scale * Config::interface_sizes.front().setting / Config::normal_interface_size;
+// The widest a hint (the notice that asks for a second press) is drawn: a
+// line at the screen's edge, half the screen at most, written smaller where
+// its words need more.
+constexpr double widest_hint = screen_width / 2;
 // How far a notification keeps from the menu panel shown beside it.
 constexpr double panel_gap = 24;
 
@@ -92,13 +107,15 @@ std::vector<std::string> notice_lines(const Component::Font& font, const std::st
   return lines;
 }
 
-// The tallest a notification is drawn.
-constexpr double tallest_notification = screen_height - 2 * screen_margin;
+// The tallest a notification is drawn: half the screen, so that a long
+// notice leaves the room in sight.
+constexpr double tallest_notification = screen_height / 2;
 
 // A plain notice's lines within the room, beside its caps, and the scale it
-// is drawn at: the interface's own, or, where its lines would be taller
-// than the screen there, the largest smaller one at which, wrapped anew to
-// the room, they are not.
+// is drawn at: the interface's own, or a smaller one where the room would
+// not hold the least measure, or where its lines would be taller than a
+// notice is drawn: the largest at which, wrapped anew to the room, they are
+// not.
 struct Wrapped_notice
 {
   std::vector<std::string> lines;
@@ -107,7 +124,7 @@ struct Wrapped_notice
 
 Wrapped_notice wrapped_notice(const Component::Font& font, const std::string& text, double room, int caps, double k)
 {
-  double scale = k;
+  double scale = std::min(k, std::max(room / (least_notice_measure + caps), smallest_notice_scale));
   for (;;)
   {
     std::vector<std::string> lines = notice_lines(font, text, room / scale - caps);
@@ -144,7 +161,11 @@ void Notices::update(bool relaid)
       ended.push_back(notification);
     }
     else if (!m_content.request<Image>(e, "image"))
+    {
+      if (receive(e, "is_hint"))
+        m_hints.push_back(e);
       build(notice, receive(e, "is_achievement"), true);
+    }
     else if (relaid || m_content.value<Component::Simple<double>>(e, "room") != space)
     {
       // The logic has given it the new language's words, or its room has
@@ -155,7 +176,10 @@ void Notices::update(bool relaid)
     }
   }
   for (const auto& notification : ended)
+  {
+    std::erase(m_hints, notification->entity());
     remove(notification);
+  }
   // An end without its notification does not outlive the frame.
   components("end_notification").clear();
 }
@@ -168,7 +192,7 @@ double Notices::room() const
 double Notices::line_limit() const
 {
   const Config::Interface_size* size = Config::interface_size_of(interface_size());
-  return double(size ? size->line_limit : Config::interface_sizes.back().line_limit);
+  return std::min(widest_notice_line, double(size ? size->line_limit : Config::interface_sizes.back().line_limit));
 }
 
 double Notices::widest_beside_panel() const
@@ -189,8 +213,10 @@ double Notices::widest_beside_panel() const
 void Notices::build(const Label_names& notice, bool achievement, bool appear)
 {
   const std::string& e = notice.id;
-  const double s = interface_scale();
-  const double k = label_scale * s;
+  // At Huge as at Large, so that a notice of a few lines keeps to a corner
+  // of the screen.
+  const double k = label_scale * std::min(interface_scale(), Config::largest_panel_scale);
+  const bool hint = std::find(m_hints.begin(), m_hints.end(), e) != m_hints.end();
   const Look& look = achievement ? achievement_look : plain_look;
   if (appear)
     m_content.set<Component::Simple<double>>(e, Store_name::creation_time, now());
@@ -208,13 +234,13 @@ void Notices::build(const Label_names& notice, bool achievement, bool appear)
     settle(*star, text_alpha, k, Depth::front);
     group->add(star);
   }
-  const double widest = widest_beside_panel();
+  const double widest = std::min(hint ? widest_hint : widest_notice_line, widest_beside_panel());
   // At the interface's size on as many lines as its room asks for.
-  // Achievements keep to one line beside their star.
+  // Achievements keep to one line beside their star, hints to one line.
   const double space = room();
   m_content.set<Component::Simple<double>>(e, "room", space);
   const auto& font = *m_content.get<Component::Font>("Interface", "font");
-  const Wrapped_notice wrapped = achievement ? Wrapped_notice{{text}, k}
+  const Wrapped_notice wrapped = achievement || hint ? Wrapped_notice{{text}, k}
                                              : wrapped_notice(font, text, space,
                                                               left_cap->width() + right_cap->width(), k);
   const std::vector<std::string>& lines = wrapped.lines;

@@ -39,7 +39,7 @@ void Object_names::remove_object_label(const std::string& object)
   std::erase_if(m_labels, [&](const Label& label) { return label.parts == &parts; });
 }
 
-void Object_names::update(bool)
+void Object_names::update(bool relaid)
 {
   auto clear_all = [&] {
     for (const std::string& object : m_active_objects)
@@ -47,10 +47,7 @@ void Object_names::update(bool)
     m_active_objects.clear();
     m_active_object.clear();
   };
-
-  if (signal("Input_mode", "changed") || status()->is(Status::in_menu)
-      || signal("Game", "in_new_room"))
-  {
+  auto clear_shown = [&] {
     if (!m_active_objects.empty())
       clear_all();
     else if (!m_active_object.empty())
@@ -58,8 +55,19 @@ void Object_names::update(bool)
       remove_object_label(m_active_object);
       m_active_object.clear();
     }
+  };
+
+  if (signal("Input_mode", "changed") || status()->is(Status::in_menu)
+      || signal("Game", "in_new_room"))
+  {
+    clear_shown();
     return;
   }
+  // Another interface size or language: the names shown are made anew at
+  // once, the one under a resting pointer too, not when the pointer next
+  // moves.
+  if (relaid)
+    clear_shown();
 
   auto listed = m_content.request<Component::Vector>("Interface", "active_objects");
   if (!listed)

@@ -129,8 +129,12 @@ void Logic::run()
     leave_view_of_last_room();
   }
   if (receive("Skip_message", "create"))
-    m_skip_notice = m_content.get<Text>(push_notification([this] { return skip_notice_text(); }, 5.0),
-                                        "notification");
+  {
+    // A hint: the interface draws it as one line at the screen's edge.
+    const std::string notice = push_notification([this] { return skip_notice_text(); }, 5.0);
+    emit(notice, "is_hint");
+    m_skip_notice = m_content.get<Text>(notice, "notification");
+  }
   // The notice lasts as long as the press it asks for counts: until the
   // scene is skipped or ends, or the notice expires. Its number may serve a
   // newer notification by then.

@@ -148,6 +148,18 @@ SDL::Surface unfilled_surface(int width, int height, Uint32 format)
   });
 }
 
+// The largest window of the game's shape in nine tenths of a room of the
+// desktop: a window manager may frame a window before it tells how thick
+// its frame is, and a window as large as the room would then reach past the
+// screen's edge.
+SDL_Point games_shape_within(int room_width, int room_height)
+{
+  constexpr double desktop_share = 0.9;
+  const double s = desktop_share * std::min(double(room_width) / SDL::logical_width,
+                                            double(room_height) / SDL::logical_height);
+  return {std::max(1, int(SDL::logical_width * s)), std::max(1, int(SDL::logical_height * s))};
+}
+
 } // namespace
 
 SDL::SDL()
@@ -194,6 +206,17 @@ void SDL::init(int& width, int& height, bool fullscreen)
     SDL_GetCurrentDisplayMode(0, &mode);
     height = int(mode.h * 0.8);
     width = int(height * 1.6);
+  }
+  // A size kept from a larger screen is never made, even for a moment: a
+  // window thousands of pixels tall takes seconds to make under a software
+  // renderer before it is fitted.
+  SDL_Rect usable{};
+  if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0
+      && (width > usable.w || height > usable.h))
+  {
+    const SDL_Point fitted = games_shape_within(usable.w, usable.h);
+    width = fitted.x;
+    height = fitted.y;
   }
 
   // Hidden until it has its title (update_window): an OpenGL renderer makes
@@ -410,8 +433,11 @@ void SDL::keep_inside_desktop()
   SDL_GetWindowSize(m_window, &w, &h);
   if (room_w <= 0 || room_h <= 0 || w <= 0 || h <= 0 || (w <= room_w && h <= room_h))
     return;
-  const double s = std::min(double(room_w) / w, double(room_h) / h);
-  SDL_SetWindowSize(m_window, std::max(1, int(w * s)), std::max(1, int(h * s)));
+  // A size that does not fit, kept from a larger screen, would come back
+  // shrunk to its own shape (2500 x 800 as a strip on a 1280 x 720 screen,
+  // the game in a sliver of it): the window takes the game's shape instead.
+  const SDL_Point fitted = games_shape_within(room_w, room_h);
+  SDL_SetWindowSize(m_window, fitted.x, fitted.y);
   const int display = SDL_GetWindowDisplayIndex(m_window);
   SDL_SetWindowPosition(m_window, SDL_WINDOWPOS_CENTERED_DISPLAY(display),
                         SDL_WINDOWPOS_CENTERED_DISPLAY(display));
