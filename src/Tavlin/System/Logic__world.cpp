@@ -134,6 +134,7 @@ bool Logic::function_move(const Arguments& args)
       right = to_bool(args[3]);
       remove(e, "z", true);
       remove(e, "z_rescaled", true);
+      emit(e, "needs_rescale");
     }
     else
     {
@@ -142,8 +143,6 @@ bool Logic::function_move(const Arguments& args)
       right = to_bool(args[4]);
       m_content.set<Number>(e, "z", integer(args, 3));
     }
-    // Drawn at the depth and size of its new place, whether or not it turns.
-    emit(e, "needs_rescale");
     remove(e, "path", true);
     m_content.get<Component::Absolute_position>(e, "position")->set(to);
     if (present(e, "group"))
