@@ -38,10 +38,13 @@ fail() {
   exit 1
 }
 
-# make_game NAME: $work/NAME/tavlin beside its data, the copy's signal copy_NAME.
+# make_game COPY [GAME STEPS]: $work/GAME/tavlin beside its data (GAME:
+# COPY), whose new game emits the copy's signal copy_COPY and then runs
+# STEPS (by default: saves and ends).
 make_game() {
-  make_saving_game "$work/$1" "$program" "$pack" "$starter" \
-    "      - emit: [copy_$1]"$'\n      - save: []\n      - exit: []\n' || fail "the game $1 was not made"
+  local steps=${3-$'      - save: []\n      - exit: []\n'}
+  make_saving_game "$work/${2:-$1}" "$program" "$pack" "$starter" "      - emit: [copy_$1]"$'\n'"$steps" ||
+    fail "the game ${2:-$1} was not made"
 }
 
 # A fresh per-user folder; sets folder to the game's own in it.
@@ -128,11 +131,18 @@ EOF
   two_copies)
     make_game a
     make_game b
+    # Copies that save as they start and play on until the test ends them
+    # (as a player's end, the progress kept): a copy runs on past what it
+    # says, so that one that ended as it started could write before the
+    # test had seen the line and stopped it.
+    make_game a a_plays $'      - save: []\n'
+    make_game b b_plays $'      - save: []\n'
     # Each copy's error stream is read line by line as it comes, so that
     # the test waits on what a copy says, never on time.
+    # start COPY [GAME]: runs $work/GAME/tavlin (GAME: COPY) as the copy.
     start() {
       local stream
-      exec {stream}< <(exec "$work/$1/tavlin" 2>&1 >/dev/null)
+      exec {stream}< <(exec "$work/${2:-$1}/tavlin" 2>&1 >/dev/null)
       printf -v "pid_$1" '%s' "$!"
       printf -v "stream_$1" '%s' "$stream"
       : >"$work/$1.log"
@@ -146,6 +156,16 @@ EOF
       done
       fail "copy $1 never said \"$2\": $(<"$work/$1.log")"
     }
+    # in_play COPY: until the copy, which holds the folder, has saved as it
+    # started: its start is over, and it writes nothing more until it ends.
+    in_play() {
+      local pid=pid_$1 deadline=$((SECONDS + bound))
+      until [[ -n $(saved_copies) ]]; do
+        kill -0 "${!pid}" 2>/dev/null || fail "copy $1 ended before it saved"
+        ((SECONDS < deadline)) || fail "copy $1 did not save as it started"
+        sleep 0.1
+      done
+    }
     # finish COPY: until the copy ends; sets log to what it said and status
     # to its exit status.
     finish() {
@@ -157,9 +177,6 @@ EOF
       status=$?
       log=$(<"$work/$1.log")
     }
-    # A line each copy says once it has tried to hold the folder: the
-    # settings it finds are broken.
-    claimed="config.yaml: damaged"
     broken="broken: ["
     held_elsewhere="another copy of the game is running on $work"
     # holds COPY: the copy wrote and said nothing of another copy.
@@ -182,19 +199,22 @@ EOF
       [[ -z $(temporary_files) ]] || fail "$2: left $(temporary_files)"
     }
 
-    # 1. B starts and ends while A holds the folder before A's save.
+    # 1. B starts and ends while A holds the folder, before the end of A's
+    # game writes its settings and its save.
     fresh_folder
     echo "$broken" >"$folder/config.yaml"
-    start a
-    await a "$claimed"
+    start a a_plays
+    in_play a
+    save=$(contents save_auto.yaml)
     kill -STOP "$pid_a"
     start b
     finish b
     stood_back b
-    [[ ! -e $folder/save_auto.yaml && $(contents config.yaml) == "$broken" ]] ||
+    [[ $(contents save_auto.yaml) == "$save" && $(contents config.yaml) == "$broken" && -z $(temporary_files) ]] ||
       fail "1: copy b wrote: $(ls -A "$folder")"
     [[ -z $(find "$folder" -name '*.damaged*') ]] || fail "1: copy b set a file aside"
     kill -CONT "$pid_a"
+    kill -TERM "$pid_a"
     finish a
     holds a
     whole_save_of a "1"
@@ -205,27 +225,28 @@ EOF
     # 2. B starts while A plays, A saves and ends, then B saves.
     fresh_folder
     echo "$broken" >"$folder/config.yaml"
-    start a
-    await a "$claimed"
-    kill -STOP "$pid_a"
-    start b
-    await b "$claimed"
-    kill -STOP "$pid_b"
-    kill -CONT "$pid_a"
+    start a a_plays
+    in_play a
+    start b b_plays
+    await b "the game was not saved in slot auto"
+    kill -TERM "$pid_a"
     finish a
     holds a
-    kill -CONT "$pid_b"
+    kill -TERM "$pid_b"
     finish b
     stood_back b
+    [[ $log == *"another copy of the game wrote in $work"*"after this one started"* ]] ||
+      fail "2: copy b did not say that the other copy wrote after it started: $log"
     whole_save_of a "2"
     echo "passed: B goes on standing back after A has ended"
 
     # 3. A is killed while it holds the folder, in the middle of a write:
-    # the next copy holds the folder, drops what the write left, and writes.
+    # the next copy holds the folder, drops what the write left, and writes,
+    # going on from A's last save.
     fresh_folder
     echo "$broken" >"$folder/config.yaml"
-    start a
-    await a "$claimed"
+    start a a_plays
+    in_play a
     kill -STOP "$pid_a"
     echo "date: 17" >"$folder/save_auto.yaml.tmp"
     kill -KILL "$pid_a"
@@ -234,7 +255,9 @@ EOF
     start b
     finish b
     holds b
-    whole_save_of b "3"
+    [[ $(saved_copies) == "copy_a copy_b" && $(contents save_auto.yaml) == *"active_animations:"* ]] ||
+      fail "3: the save holds '$(saved_copies)', not copy_b's whole after copy_a's"
+    [[ -z $(temporary_files) ]] || fail "3: left $(temporary_files)"
     echo "passed: after A is killed, B holds the folder"
 
     # 4. Both at once, a few times: a copy that stood back said so, and the
