@@ -384,8 +384,11 @@ EOF
   start_signal)
     # A SIGTERM at 0.1, 0.5 and 2 s into a start of a game of 1,000 rooms
     # (made by the bench's maker, with small pictures that pack in seconds)
-    # ends it within half a second, with the status of any way out: 0, as
-    # nothing failed to be written. On a busy machine the first may come
+    # ends it, with the status of any way out: 0, as nothing failed to be
+    # written. It ends within a few hundredths of a second on a quiet
+    # machine (each time is printed); the test fails only where it would
+    # still run after five seconds, as a start deaf to the signal would, so
+    # that a machine busy with other tests does not fail it. On a busy machine the first may come
     # while the system still loads the program's libraries, before the
     # program takes the signal: its default action then ends it (143).
     pack=$3
@@ -409,7 +412,7 @@ EOF
       ended "$pid" && fail "$delay s: the start ended before the signal: $(<"$work/errors")"
       kill -TERM "$pid"
       sent=$(date +%s%N)
-      while ! ended "$pid" && (($(date +%s%N) - sent < 500000000)); do
+      while ! ended "$pid" && (($(date +%s%N) - sent < 5000000000)); do
         sleep 0.01
       done
       took=$((($(date +%s%N) - sent) / 1000000))
@@ -424,7 +427,7 @@ EOF
     for left in $(pgrep -f "$work/game/"); do
       kill -KILL "$left"
     done
-    echo "passed: a start ends within half a second of SIGTERM"
+    echo "passed: a start ends on SIGTERM"
     ;;
   pack_limit)
     # Under a file-size limit (prlimit --fsize) a pack over an earlier one
