@@ -7,10 +7,10 @@
 // off its pieces is kept where it is. Where none does (a thin thing along
 // an edge, a verb longer than the room beside it), the one that needs the
 // least move to do so, off the tab where one can be, is moved in by that
-// move: the screen wins over the object's box, by no more. A bag item's verbs stand over the item and move along the bar
-// only. With the pad the cross keeps its shape and moves inward as a
-// whole. Placed first of the interface's things: what else is shown keeps
-// off it.
+// move: the screen wins over the object's box, by no more. A bag item's
+// verbs stand over the item and move along the bar only. With the pad the
+// cross keeps its shape and moves inward as a whole. Placed first of the
+// interface's things: what else is shown keeps off it.
 #include <Tavlin/System/Interface_action_selector.hpp>
 
 #include <Tavlin/Component/GUI_animation.hpp>
