@@ -590,6 +590,36 @@ TEST_F(Selector_world, by_an_edge_the_verbs_turn_and_the_centre_stays_at_the_cli
     }
 }
 
+// Opened on a thing just above the bag's tab, which stands at the bottom
+// left while the selector pops out and fades, its verbs keep off the tab.
+TEST_F(Selector_world, a_selector_above_the_bags_tab_keeps_its_verbs_off_it)
+{
+  for (const int size : {4, 6, 9, 12})
+  {
+    const double s = size / 6.0;
+    SCOPED_TRACE(size);
+    set_interface_scale(c(), s);
+    ui.init();
+    const Box tab = System::Bag::tab(c(), 1080);
+    // A seated figure, clicked where the cross's lower verb would end just
+    // inside the screen's margin, over the tab's right end.
+    const double below = (System::selector_button_distance + 1.5 * System::label_height
+                          + System::wriggle_amplitude) * s;
+    const Point at(tab.xmax + 90 * s, 1080 - System::screen_margin - below - 2);
+    thing(c(), "figure", {at.x() - 100 * s, 400, at.x() + 100 * s, at.y() + 10});
+    click(at, "figure");
+    popped();
+    for (const std::string& action : ids())
+      for (const std::string& part : {action + "_label", action + "_button"})
+        if (auto back = c().request<Component::Image>(part + "_back", "image"); back && back->on())
+        {
+          EXPECT_TRUE(apart(back_box(part), tab)) << part;
+        }
+    set_status(Status::idle);
+    select();
+  }
+}
+
 // Where no arrangement has room at the click (a thin thing along the top
 // edge; a lower verb longer than the room beside a thing along the bottom),
 // the whole moves in by the least that one needs, off its thing if it

@@ -174,6 +174,27 @@ TEST_F(Notifications, wide_texts_wrap_as_wide_as_a_line_of_talk_or_beside_a_pane
 
 // A text of more lines than half the screen holds at the interface's size
 // is drawn smaller, wrapped anew, all of it in the upper half.
+// Over a code lock's close-up, notices stack from the bottom, clear of
+// what the lock shows lit: the key under the pointer and the code entered,
+// read while the keys are pressed.
+TEST_F(Notifications, over_a_code_lock_a_notice_keeps_off_its_lit_key_and_readout)
+{
+  set_status(Status::in_code);
+  for (const char* lit : {"Code_hover", "Code_entry"})
+  {
+    SCOPED_TRACE(lit);
+    // Where the first notice would stand, in the bottom left corner.
+    c().set<Component::Image>(lit, "image", 600, 80, 255, 255, 255, 255);
+    c().set<Component::Absolute_position>(lit, "position", Point(100, 990), true);
+    post(0, "Tap beside the lock to step away from it.");
+    ui.part<System::Notices>().update(false);
+    ui.lay_out();
+    EXPECT_TRUE(image("Notification_0_back")->on());
+    EXPECT_FALSE(overlap(Interface_world::drawn("Notification_0_back"), Interface_world::drawn(lit)));
+    c().remove(lit, "image");
+  }
+}
+
 TEST_F(Notifications, a_text_taller_than_the_screen_is_drawn_smaller)
 {
   set_interface_scale(c(), 2);

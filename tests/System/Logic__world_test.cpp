@@ -298,6 +298,8 @@ TEST_F(Logic_movement, a_character_move_places_turns_and_sets_its_depth)
   EXPECT_EQ(c.get<C::Position>("hero", "position")->value(), Point(40, 50));
   EXPECT_EQ(c.value<Number>("hero", "z"), -10);
   EXPECT_TRUE(c.request<C::Base>("hero", "z_rescaled"));
+  // Drawn at its new depth even where it already faced that way.
+  EXPECT_TRUE(took("hero", "needs_rescale"));
   EXPECT_EQ(c.get<C::Position>("hero", "lookat")->value(), Point::right());
   running("a", {"move hero 1 2 false"});
   h.frame();

@@ -353,7 +353,7 @@ TEST(Sample_game, its_first_room_is_drawn)
   EXPECT_EQ(at(1500, 560), (SDL_Color{0xd4, 0xa6, 0x40, 255}));
   EXPECT_EQ(at(240, 760), (SDL_Color{0x2f, 0x8f, 0x83, 255}));
   EXPECT_EQ(at(85, 925), (SDL_Color{0xc9, 0x8a, 0x3a, 255}));
-  EXPECT_EQ(at(660, 860), (SDL_Color{0x6a, 0x60, 0x70, 255}));
+  EXPECT_EQ(at(660, 740), (SDL_Color{0x6a, 0x60, 0x70, 255}));
 }
 
 // The walkthroughs' feet rule, on every room: each thing that stands on the
@@ -1195,7 +1195,7 @@ TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
   };
   for (const Case& k : {Case{"behind the barrel", {2100, 790}, {2240, 790}},
                         Case{"too near her", {2500, 1040}, {2606, 1000}},
-                        Case{"behind the Keeper on his bench", {980, 960}, {815, 967}}})
+                        Case{"behind the Keeper on his bench", {980, 960}, {815, 870}}})
   {
     SCOPED_TRACE(k.what);
     yard.place("mara", k.mara);
@@ -1206,6 +1206,26 @@ TEST(Sample_game, the_follower_stops_clear_of_the_player_and_in_sight)
     for (const auto& in : Tavlin::Test::feet_in_things(c, {"mara", "tock"}))
       ADD_FAILURE() << in.described();
   }
+}
+
+// The walkthroughs' rule for the bench and the Keeper seated on it, which
+// walks pass in front of: it sees Mara put down behind them, her feet above
+// the backrest at the floor's depth there, as walks once passed, and nothing
+// of her in front of them.
+TEST(Sample_game, the_rule_for_the_bench_sees_a_walker_drawn_behind_it_and_the_keeper)
+{
+  Playing_yard yard;
+  Content& c = yard.game.content;
+  const auto seen = [&](const char* feet_and_depth) {
+    yard.order(std::string("move mara ") + feet_and_depth + " true");
+    yard.game.harness.frames(2);
+    std::set<std::string> keys;
+    for (const auto& behind : Tavlin::Test::walkers_drawn_behind(c, {"mara"}, {"bench", "keeper"}))
+      keys.insert(behind.key());
+    return keys;
+  };
+  EXPECT_EQ(seen("700 870 +2535"), (std::set<std::string>{"mara behind bench", "mara behind keeper"}));
+  EXPECT_EQ(seen("700 1045 +2960"), std::set<std::string>{});
 }
 
 // Mara stops short of Tock's feet and he, standing against her, is sent to

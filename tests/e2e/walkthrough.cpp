@@ -135,6 +135,10 @@ void Walkthrough::watch_feet()
     m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
   for (const auto& in : Test::bodies_in_bodies(c))
     m_out_of_place.try_emplace(in.key(), in.described() + " in " + room(c));
+  // The yard's bench and the Keeper seated on it: walks pass in front of
+  // them, never behind, where a walker seemed to pass through him.
+  for (const auto& behind : Test::walkers_drawn_behind(c, m_walkers, {"bench", "keeper"}))
+    m_out_of_place.try_emplace(behind.key(), behind.described() + " in " + room(c));
   // The follower looks where to stand once a second: where it stopped out
   // of place it gets that long to walk on.
   std::map<std::string, int> still_out;

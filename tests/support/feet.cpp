@@ -79,14 +79,36 @@ Point corner_of(const Content& content, const std::string& thing, const Image& i
   return Point(p.x() - image.origin().x() * image.scale(), p.y() - image.origin().y() * image.scale());
 }
 
-// Whether the thing's picture, drawn in front, covers a quarter of the
-// walker's drawn body, looked at every few pixels.
-bool hides(const Content& content, const std::string& thing, const std::string& walker)
+// A thing's picture where it is drawn: with figures only, a character's is
+// the middle half of its cell, where its figure stands.
+struct Drawn_picture
+{
+  const Image& image;
+  int first = 0;
+  int end = image.width();
+
+  Drawn_picture(const Content& content, const std::string& thing, const Image& picture, bool figures)
+    : image(picture)
+  {
+    if (figures && content.request<Component::Base>(thing + "_body", "image"))
+    {
+      first = image.width() / 4;
+      end = image.width() - first;
+    }
+  }
+  bool at(int x, int y) const { return x >= first && x < end && image.is_target_inside(x, y); }
+};
+
+// How much of the walker's drawn picture the thing's, drawn in front of it,
+// covers, looked at every few pixels: {covered, drawn}. With figures only,
+// each character is its figure.
+std::pair<int, int> covered_share(const Content& content, const std::string& thing, const std::string& walker,
+                                  bool figures)
 {
   auto front = picture_of(content, thing);
   auto body = picture_of(content, walker);
   if (!front || !body || front->z() <= body->z() || !front->on() || front->alpha() == 0)
-    return false;
+    return {0, 0};
   const Point at = corner_of(content, thing, *front);
   const Point from = corner_of(content, walker, *body);
   // Pictures apart cover nothing of each other: the walkthroughs ask this
@@ -94,19 +116,29 @@ bool hides(const Content& content, const std::string& thing, const std::string& 
   if (!overlap(Box{at.x(), at.y(), at.x() + front->width() * front->scale(), at.y() + front->height() * front->scale()},
                Box{from.x(), from.y(), from.x() + body->width() * body->scale(),
                    from.y() + body->height() * body->scale()}))
-    return false;
+    return {0, 0};
+  const Drawn_picture behind(content, walker, *body, figures);
+  const Drawn_picture in_front(content, thing, *front, figures);
   int drawn = 0;
   int covered = 0;
   for (int y = 0; y < body->height(); y += 4)
     for (int x = 0; x < body->width(); x += 4)
     {
-      if (!body->is_target_inside(x, y))
+      if (!behind.at(x, y))
         continue;
       ++drawn;
       const double rx = from.x() + x * body->scale();
       const double ry = from.y() + y * body->scale();
-      covered += front->is_target_inside(int((rx - at.x()) / front->scale()), int((ry - at.y()) / front->scale()));
+      covered += in_front.at(int((rx - at.x()) / front->scale()), int((ry - at.y()) / front->scale()));
     }
+  return {covered, drawn};
+}
+
+// Whether the thing's picture, drawn in front, covers a quarter of the
+// walker's drawn body.
+bool hides(const Content& content, const std::string& thing, const std::string& walker)
+{
+  const auto [covered, drawn] = covered_share(content, thing, walker, false);
   return 4 * covered > drawn;
 }
 
@@ -244,6 +276,23 @@ std::vector<Feet_in_thing> follower_out_of_place(const Content& content)
     const std::string& thing = handle->entity();
     if (thing != follower && thing != player && hides(content, thing, follower))
       found.push_back({follower, thing, feet, footprint(content, thing), true});
+  }
+  return found;
+}
+
+std::vector<Feet_in_thing> walkers_drawn_behind(const Content& content, const std::set<std::string>& walkers,
+                                                const std::set<std::string>& things)
+{
+  std::vector<Feet_in_thing> found;
+  for (const std::string& walker : walkers)
+  {
+    auto position = content.request<Component::Position>(walker, "position");
+    auto second = content.request<Component::Boolean>(walker, "uses_2nd_map");
+    if (!position || (second && second->value()))
+      continue;
+    for (const std::string& thing : things)
+      if (thing != walker && covered_share(content, thing, walker, true).first > 0)
+        found.push_back({walker, thing, position->value(), footprint(content, thing), true});
   }
   return found;
 }

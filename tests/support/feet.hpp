@@ -51,6 +51,16 @@ std::vector<Feet_in_thing> feet_in_things(const Content& content, const std::set
 // keeps its distance in plain sight, or when either walks.
 std::vector<Feet_in_thing> follower_out_of_place(const Content& content);
 
+// Each of the walkers (characters of the room on its first ground) drawn
+// behind one of the things where the two figures cross: a walker seen
+// through the thing, or the thing through the walker, for things every walk
+// passes in front of (a bench and the one seated on it, whose figure shows
+// at the walker's feet). A character's figure is the middle half of its
+// picture's cell; an object's, its drawn pixels. The footprint is the
+// thing's.
+std::vector<Feet_in_thing> walkers_drawn_behind(const Content& content, const std::set<std::string>& walkers,
+                                                const std::set<std::string>& things);
+
 // Each two characters drawn on one ground whose bodies stand in each other
 // as a player sees them: their figures, each half as wide as its picture's
 // cell, overlap side by side while their feet are nearer in depth than two

@@ -65,7 +65,8 @@ public:
   // interface's scale; the faces and bodies of the characters drawn (as far
   // as the bag's bar, drawn over the room, leaves them in sight, its top at
   // bar_top), the room's named things drawn, the menu's panel and buttons
-  // shown, the mouse pointer's pictures; no text placed yet.
+  // shown (a code lock's lit key and readout among the buttons), the mouse
+  // pointer's pictures; no text placed yet.
   void begin(const Content& content, const View& view, double scale, double bar_top);
   // A part's turn, placed as its row says.
   void turn(const Placing& placing);

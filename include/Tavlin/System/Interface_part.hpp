@@ -34,9 +34,9 @@ class Layout_pass;
 
 // What a placed thing keeps clear of: what the layout finds in the world (the
 // faces and bodies of the characters drawn, the room's things that have a
-// name, the buttons and the panel of a menu shown, the mouse pointer's own
-// pictures) and the texts the parts before it placed (the bag's tab among
-// them).
+// name, the buttons and the panel of a menu shown and a code lock's lit key
+// and readout, the mouse pointer's own pictures) and the texts the parts
+// before it placed (the bag's tab among them).
 enum class Keep_off : std::uint8_t
 {
   faces,

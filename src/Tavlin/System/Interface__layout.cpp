@@ -127,9 +127,12 @@ void Layout_pass::begin(const Content& content, const View& view, double scale, 
           of(K::pointer).push_back(drawn_box(*image, *at, view));
   }
   // The menu's panel, its texts, its link to the game's help page and the
-  // game's version tag, where they are shown.
+  // game's version tag, where they are shown; and what a code lock's
+  // close-up shows lit, the key under the pointer and the code entered so
+  // far, which the player reads as the keys are pressed.
   for (const auto& [entity, kind] : {std::pair{"Support_button", K::buttons}, std::pair{"Support_text", K::buttons},
-                                     std::pair{"Game_info", K::buttons}, std::pair{"Menu_background", K::panel}})
+                                     std::pair{"Game_info", K::buttons}, std::pair{"Menu_background", K::panel},
+                                     std::pair{"Code_hover", K::buttons}, std::pair{"Code_entry", K::buttons}})
     if (auto image = content.request<Image>(entity, "image"); image && image->on())
       if (auto at = content.request<Component::Position>(entity, "position"))
         of(kind).push_back(drawn_box(*image, at->value(), image->scale()));

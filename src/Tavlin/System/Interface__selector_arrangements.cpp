@@ -3,20 +3,21 @@
 // grown by one gap, and its arrangements are judged there in turn: the
 // cross; the one turned from the edge it reaches past (or from the
 // pointer); the column on each quarter, the open one first. The first that
-// stands inside the screen's margin with the pointer off its pieces is
-// kept where it is. Where none does (a thin thing along an edge, a verb
-// longer than the room beside it), the one that needs the least move to do
-// so is moved in by that move: the screen wins over the object's box, by
-// no more. A bag item's verbs stand over the item and move along the bar
-// only. With the pad the cross keeps its shape and moves inward as a
-// whole. Placed first of the interface's things: what else is shown keeps
-// off it.
+// stands inside the screen's margin, off the bag's tab and with the pointer
+// off its pieces is kept where it is. Where none does (a thin thing along
+// an edge, a verb longer than the room beside it), the one that needs the
+// least move to do so, off the tab where one can be, is moved in by that
+// move: the screen wins over the object's box, by no more. A bag item's
+// verbs stand over the item and move along the bar only. With the pad the
+// cross keeps its shape and moves inward as a whole. Placed first of the
+// interface's things: what else is shown keeps off it.
 #include <Tavlin/System/Interface_action_selector.hpp>
 
 #include <Tavlin/Component/GUI_animation.hpp>
 #include <Tavlin/Component/Image.hpp>
 #include <Tavlin/Component/Position.hpp>
 #include <Tavlin/System/Interface.hpp>
+#include <Tavlin/System/Interface_bag.hpp>
 #include <Tavlin/System/Interface_layout.hpp>
 #include <Tavlin/System/Interface_measures.hpp>
 
@@ -25,6 +26,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 namespace Tavlin::System
 {
@@ -209,11 +211,24 @@ void Action_selector::arrange(const std::string& target, std::span<const Selecto
   };
   // Judged where it opened (on a thing's edge, the centre is brought onto
   // the thing, away from the pointer): each arrangement in turn, the first
-  // that needs no move kept; else the one that needs the least.
+  // that needs no move and stands clear of the bag's tab kept; else the one
+  // that needs the least, one clear of the tab first.
   const std::optional<Point> pointer = m_on_bag ? std::nullopt : std::optional(m_opened);
+  // A room thing's selector keeps off where the bag's tab rests, at the
+  // screen's bottom: the tab is drawn there as the selector pops out (it
+  // slides away only then) and as its verbs fade (it slides back), and
+  // its words would be read through them. An arrangement over it is judged
+  // only after every one clear of it.
+  const std::optional<Box> tab
+    = m_on_bag ? std::nullopt
+               : std::optional(widened(Bag::tab(m_content, screen_height), clear_gap * interface_scale()));
+  auto over_tab = [&](const Point& at) {
+    return tab && std::any_of(m_trial.begin(), m_trial.end(),
+                              [&](const Piece& piece) { return intersect(moved(piece.rest, Vector(at)), *tab); });
+  };
   std::size_t tried = 0;
   std::size_t least = 0;
-  double least_move = std::numeric_limits<double>::infinity();
+  std::pair<bool, double> least_move{true, std::numeric_limits<double>::infinity()};
   auto fits = [&] {
     const Selector_bounds now{m_trial, m_left, m_right, m_on_bag};
     const Vector move = fitting_move(now, centre, pointer);
@@ -222,13 +237,15 @@ void Action_selector::arrange(const std::string& target, std::span<const Selecto
     // rounding of the move.
     const double length =
       overflow(now, centre + move, 0.5).any() ? std::numeric_limits<double>::infinity() : move.length();
-    if (length < least_move)
+    // One that fits nowhere is judged last, over the tab or not.
+    const std::pair judged{std::isinf(length) || over_tab(centre + move), length};
+    if (judged < least_move)
     {
-      least_move = length;
+      least_move = judged;
       least = tried;
     }
     ++tried;
-    return length == 0;
+    return judged == std::pair{false, 0.0};
   };
 
   if (!fit)

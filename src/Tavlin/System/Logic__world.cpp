@@ -134,7 +134,6 @@ bool Logic::function_move(const Arguments& args)
       right = to_bool(args[3]);
       remove(e, "z", true);
       remove(e, "z_rescaled", true);
-      emit(e, "needs_rescale");
     }
     else
     {
@@ -143,6 +142,8 @@ bool Logic::function_move(const Arguments& args)
       right = to_bool(args[4]);
       m_content.set<Number>(e, "z", integer(args, 3));
     }
+    // Drawn at the depth and size of its new place, whether or not it turns.
+    emit(e, "needs_rescale");
     remove(e, "path", true);
     m_content.get<Component::Absolute_position>(e, "position")->set(to);
     if (present(e, "group"))
