@@ -26,7 +26,7 @@ make_saving_game() {
 # copy_saving_game GAMES NAME FOLDER PROGRAM: FOLDER/tavlin beside a copy
 # of the game NAME that saving_test.sh made into GAMES (the program plays the
 # data folder beside it). Packing is the costly step: each game is packed
-# once for every test that plays it, and each test plays its own copy.
+# once, for all the tests that play it, and each test plays its own copy.
 copy_saving_game() {
   mkdir -p "$3" && cp -r "$1/$2/data" "$3/data" && cp "$4" "$3/tavlin"
 }
