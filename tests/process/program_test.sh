@@ -3,10 +3,12 @@
 # Usage: program_test.sh without_game|fallback|empty_data|no_display PROGRAM
 #        program_test.sh command_line PROGRAM PACK
 #        program_test.sh fatal_place|one_sound_line PROGRAM PACK TREE
-#        program_test.sh check|damage|pack_limit|refused|start_signal PROGRAM PACK STARTER
+#        program_test.sh damage|pack_limit|refused|start_signal PROGRAM PACK STARTER
+#        program_test.sh check PROGRAM PACK STARTER PACKED
 # (PACK: tavlin-pack; TREE: the engine tests' game as staged for packing,
 # from which lost_room.sh makes a game that stops on a fatal error; STARTER:
-# the starter game as staged for packing)
+# the starter game as staged for packing; PACKED: the starter game as the
+# build packed it, read and never written)
 set -u
 mode=$1
 program=$2
@@ -69,24 +71,31 @@ case $mode in
     # Started as a test may start it, on the dummy video driver alone, which
     # has no accelerated renderer: the engine takes the software one. Once
     # it plays, SIGTERM ends it as when the window is closed; during its
-    # start, which ends at once, nothing is written. A sanitizer build on a
-    # busy machine can take more than three seconds to play, and the start
-    # waits for its check, a process of its own, to end.
+    # start, which ends at once, nothing is written. How long a start takes
+    # is the machine's: the signal comes a while after the start has made
+    # its per-user folder, a while twice as long at each start it ended,
+    # until one finds the game in play.
     unset SDL_RENDER_DRIVER
-    "$program" &
-    pid=$!
-    sleep 10
-    for ((i = 0; i < 600; ++i)); do
-      [[ -z $(pgrep -P "$pid") ]] && break
-      sleep 0.2
-    done
-    sleep 1
-    kill -TERM "$pid"
-    wait "$pid"
-    status=$?
-    [[ $status -eq 0 ]] || fail "exit status $status, expected 0"
     # The sample game keeps its files in a folder of its own.
-    [[ -f $XDG_DATA_HOME/brennix/lantern-yard/config.yaml ]] || fail "no configuration written"
+    folder=$XDG_DATA_HOME/brennix/lantern-yard
+    for delay in 0.5 1 2 4 8 16 32; do
+      "$program" &
+      pid=$!
+      for ((i = 0; i < 600; ++i)); do
+        [[ -d $folder ]] || ! kill -0 "$pid" 2>/dev/null && break
+        sleep 0.05
+      done
+      sleep "$delay"
+      kill -TERM "$pid"
+      wait "$pid"
+      status=$?
+      [[ $status -eq 0 ]] || fail "exit status $status, expected 0 (SIGTERM $delay s after the start)"
+      [[ -f $folder/config.yaml ]] && break
+      [[ -z $(find "$XDG_DATA_HOME" -type f) ]] || fail "a start ended by SIGTERM wrote $(find "$XDG_DATA_HOME" -type f)"
+      echo "$delay s: ended in its start, nothing written"
+      rm -rf "${XDG_DATA_HOME:?}"/*
+    done
+    [[ -f $folder/config.yaml ]] || fail "no configuration written"
     ;;
   empty_data)
     # A data folder beside the program is the game, even without one in it.
@@ -199,9 +208,8 @@ unreadable|sounds.data cannot be read (
 EOF
     # The trial start of a sound game plays in a per-user folder made in
     # TMPDIR: one that names a file instead is told, not thrown.
-    "$pack" pack --no-check "$4" "$work/sound" >/dev/null || fail "the sound game was not packed"
     touch "$work/plain-file"
-    TMPDIR=$work/plain-file/tmp run "$program" --check "$work/sound"
+    TMPDIR=$work/plain-file/tmp run "$program" --check "$5"
     [[ $status -eq 1 ]] || fail "TMPDIR a file: exit status $status, expected 1"
     [[ $errors == *"Cannot make a fresh per-user folder in $work/plain-file/tmp: Not a directory"* ]] ||
       fail "TMPDIR a file: errors: $errors"
@@ -232,11 +240,16 @@ EOF
     }
     # Where the unpacked size of the compressed member MEMBER of FILE stands.
     size_at() { echo $(($(grep -abo "$2.lz4" "$1" | head -1 | cut -d: -f1) + ${#2} + 4)); }
+    # The starter packed as it stands, once: the cases that damage its
+    # packages start from a copy of it.
+    "$pack" pack --no-check "$starter" "$work/plain" >/dev/null || fail "the starter was not packed"
     # damage CASE: the starter packed into $game, damaged so.
     damage() {
       rm -rf "$work/source" "$game"
-      cp -r "$starter" "$work/source"
       local init=$work/source/data/init.yaml hall=$work/source/data/rooms/hall.yaml at
+      case $1 in
+        huge_room | long_name) cp -r "$starter" "$work/source" ;;
+      esac
       case $1 in
         huge_room)
           grep -v '^objects:' "$hall" >"$work/hall"
@@ -255,7 +268,11 @@ EOF
           echo 'name: stand-in' >"$init"
           ;;
       esac
-      "$pack" pack --no-check "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      if [[ -d $work/source ]]; then
+        "$pack" pack --no-check "$work/source" "$game" >/dev/null || fail "$1: not packed"
+      else
+        cp -r "$work/plain" "$game"
+      fi
       strip_index "$game/general.data"
       [[ $1 == long_name ]] && sed -i 's|data/init\.yaml|data/init.yamz|g; s|data/init\.yamx|data/init.yaml|g' "$game/general.data"
       at=$(size_at "$game/general.data" data/init.yaml)
@@ -369,7 +386,10 @@ EOF
     }
     # Its per-user folder is made as it starts.
     played='[[ -d $XDG_DATA_HOME/brennix/starter-game ]]'
-    "$pack" pack "$starter" "$game" >/dev/null || fail "the clean game was not packed again"
+    # The clean pack back in place (that a pack which succeeds drops the
+    # note of one that failed is the packer limit test's).
+    rm -rf "$game"
+    cp -r "$work/earlier" "$game"
     start_until "$played"
     [[ $status -eq 0 && -z $errors ]] || fail "a checked game: status $status, errors: $errors"
     rm -rf "${XDG_DATA_HOME:?}"/*

@@ -2,13 +2,13 @@
 # the starter game, whose first room takes the player and then runs steps
 # of the test's own, in a new game and in a game loaded from a save.
 
-# make_saving_game FOLDER PROGRAM PACK STARTER STEPS: FOLDER/tavlin beside
-# FOLDER/data, packed by the packer PACK from a copy of STARTER (the starter
-# game as staged for packing). STEPS are the lines of steps, each indented
-# as an action's, that the new game runs once Pip is the player, and that
-# the hall's action hall_save runs when a save is loaded there.
+# make_saving_game FOLDER PACK STARTER STEPS: FOLDER/data, packed by the
+# packer PACK from a copy of STARTER (the starter game as staged for
+# packing). STEPS are the lines of steps, each indented as an action's, that
+# the new game runs once Pip is the player, and that the hall's action
+# hall_save runs when a save is loaded there.
 make_saving_game() {
-  local folder=$1 program=$2 pack=$3 starter=$4 steps=$5
+  local folder=$1 pack=$2 starter=$3 steps=$4
   mkdir -p "$folder"
   cp -r "$starter" "$folder/source"
   local room=$folder/source/data/rooms/hall.yaml
@@ -20,9 +20,15 @@ make_saving_game() {
     skip && /^  [-#]/ { skip = 0 }
     !skip' "$room" >"$room.new" && mv "$room.new" "$room"
   grep -q "hall_save" "$room" || return 1
-  "$pack" pack "$folder/source" "$folder/data" >/dev/null || return 1
-  # The program plays the data folder beside it.
-  cp "$program" "$folder/tavlin"
+  "$pack" pack "$folder/source" "$folder/data" >/dev/null
+}
+
+# copy_saving_game GAMES NAME FOLDER PROGRAM: FOLDER/tavlin beside a copy
+# of the game NAME that saving_test.sh made into GAMES (the program plays the
+# data folder beside it). Packing is the costly step: each game is packed
+# once, for all the tests that play it, and each test plays its own copy.
+copy_saving_game() {
+  mkdir -p "$3" && cp -r "$1/$2/data" "$3/data" && cp "$4" "$3/tavlin"
 }
 
 # The played time of the game's autosave in the per-user folder $folder;

@@ -2,28 +2,29 @@
 # Runs the built program, headless, on games that save as they start: the
 # starter game whose first room takes the player, emits a signal of the
 # copy's own (copy_a, copy_b: which copy's bytes a save holds), saves in the
-# automatic slot and ends (the settings are written as it ends).
-#   size_limit PROGRAM PACK STARTER: under a file-size limit (prlimit
-#     --fsize) a write past it fails as on a full disk: the program tells it
-#     and ends with the status 1, the previous files kept, no temporary file
-#     left.
-#   sigterm|sigint|sighup PROGRAM PACK STARTER: a game that saves as it
-#     starts and plays on, ended by the signal: its end keeps the progress as
-#     Quit keeps it (way_out_keeps_progress in saving_game.sh).
-#   no_audio_thread PROGRAM PACK STARTER: that game started where no thread
-#     can be made (prlimit --nproc, as a user other than root, whom the
-#     limit does not bind), so that no sound output opens, not even a
-#     silent one: it says so in one line and plays without sound.
-#   two_copies PROGRAM PACK STARTER: two copies on one per-user folder, in
-#     the orderings that lost saves: the copy that holds the folder writes,
-#     the other writes nothing, says so and ends with the status 1, whatever the other does (plays
-#     on, ends, is killed), and no save is ever empty, torn or the other's.
-# (PACK: tavlin-pack; STARTER: the starter game as staged for packing)
+# automatic slot and, unless the game's name ends in _plays, ends (the
+# settings are written as it ends).
+#   make PACK STARTER GAMES NAME: packs the game NAME (a, b, a_plays or
+#     b_plays) into GAMES/NAME/data, once for every test that plays it.
+#   size_limit PROGRAM GAMES: under a file-size limit (prlimit --fsize) a
+#     write past it fails as on a full disk: the program tells it and ends
+#     with the status 1, the previous files kept, no temporary file left.
+#   sigterm|sigint|sighup PROGRAM GAMES: a game that saves as it starts and
+#     plays on, ended by the signal: its end keeps the progress as Quit keeps
+#     it (way_out_keeps_progress in saving_game.sh).
+#   no_audio_thread PROGRAM GAMES: that game started where no thread can be
+#     made (prlimit --nproc, as a user other than root, whom the limit does
+#     not bind), so that no sound output opens, not even a silent one: it
+#     says so in one line and plays without sound.
+#   two_copies PROGRAM GAMES: two copies on one per-user folder, in the
+#     orderings that lost saves: the copy that holds the folder writes, the
+#     other writes nothing, says so and ends with the status 1, whatever the
+#     other does (plays on, ends, is killed), and no save is ever empty, torn
+#     or the other's.
+# (PACK: tavlin-pack; STARTER: the starter game as staged for packing; GAMES:
+# the folder the make mode packed the games into)
 set -u
 mode=$1
-program=$2
-pack=$3
-starter=$4
 bound=60
 
 export SDL_VIDEODRIVER=dummy SDL_RENDER_DRIVER=software SDL_AUDIODRIVER=dummy TZ=UTC
@@ -38,13 +39,24 @@ fail() {
   exit 1
 }
 
-# make_game COPY [GAME STEPS]: $work/GAME/tavlin beside its data (GAME:
-# COPY), whose new game emits the copy's signal copy_COPY and then runs
-# STEPS (by default: saves and ends).
-make_game() {
-  local steps=${3-$'      - save: []\n      - exit: []\n'}
-  make_saving_game "$work/${2:-$1}" "$program" "$pack" "$starter" "      - emit: [copy_$1]"$'\n'"$steps" ||
-    fail "the game ${2:-$1} was not made"
+if [[ $mode == make ]]; then
+  pack=$2 starter=$3 games=$4 name=$5
+  steps=$'      - emit: [copy_'"${name:0:1}"$']\n      - save: []\n'
+  [[ $name == *_plays ]] || steps+=$'      - exit: []\n'
+  # Packed in the test's own folder, then put in place whole.
+  make_saving_game "$work/$name" "$pack" "$starter" "$steps" || fail "the game $name was not made"
+  rm -rf "${games:?}/$name"
+  mkdir -p "$games/$name"
+  cp -r "$work/$name/data" "$games/$name/data" || fail "the game $name was not put in $games"
+  echo "passed: the game $name packed"
+  exit 0
+fi
+program=$2
+games=$3
+
+# game NAME: $work/NAME/tavlin, a copy of the game NAME to play.
+game() {
+  copy_saving_game "$games" "$1" "$work/$1" "$program" || fail "the game $1 was not copied"
 }
 
 # A fresh per-user folder; sets folder to the game's own in it.
@@ -65,7 +77,7 @@ saved_copies() {
 
 case $mode in
   size_limit)
-    make_game a
+    game a
     fresh_folder
     # The previous files: made without a limit.
     "$work/a/tavlin" 2>"$work/errors" || fail "the first run: $(cat "$work/errors")"
@@ -101,15 +113,15 @@ $(((config_size + save_size) / 2))|game
 EOF
     ;;
   sigterm | sigint | sighup)
-    make_saving_game "$work/game" "$program" "$pack" "$starter" $'      - save: []\n' || fail "the game was not made"
+    game a_plays
     fresh_folder
     signal=${mode#sig}
     send() { kill "-${signal^^}" "$1"; }
-    way_out_keeps_progress "$work/game/tavlin" send
+    way_out_keeps_progress "$work/a_plays/tavlin" send
     echo "passed: SIG${signal^^} keeps the progress"
     ;;
   no_audio_thread)
-    make_saving_game "$work/game" "$program" "$pack" "$starter" $'      - save: []\n' || fail "the game was not made"
+    game a_plays
     fresh_folder
     run_as=(prlimit --nproc=1)
     if [[ $(id -u) -eq 0 ]]; then
@@ -122,21 +134,21 @@ EOF
     # The sanitizers' leak check needs a thread of its own at the end.
     export ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}detect_leaks=0"
     send() { kill -TERM "$1"; }
-    way_out_run "$work/game/tavlin" send
+    way_out_run "$work/a_plays/tavlin" send
     [[ $status -eq 0 && $errors != *"fatal error"* ]] || fail "exit status $status: $errors"
     [[ $(grep -c "^Tavlin: no sound device (.*); playing without sound$" <<<"$errors") -eq 1 ]] ||
       fail "not one line of the missing sound: $errors"
     echo "passed: without a thread for the sound, the game plays silent"
     ;;
   two_copies)
-    make_game a
-    make_game b
-    # Copies that save as they start and play on until the test ends them
-    # (as a player's end, the progress kept): a copy runs on past what it
-    # says, so that one that ended as it started could write before the
-    # test had seen the line and stopped it.
-    make_game a a_plays $'      - save: []\n'
-    make_game b b_plays $'      - save: []\n'
+    # Copies that end as they start (a, b), and copies that save as they
+    # start and play on until the test ends them (as a player's end, the
+    # progress kept): a copy runs on past what it says, so that one that
+    # ended as it started could write before the test had seen the line and
+    # stopped it.
+    for name in a b a_plays b_plays; do
+      game "$name"
+    done
     # Each copy's error stream is read line by line as it comes, so that
     # the test waits on what a copy says, never on time.
     # start COPY [GAME]: runs $work/GAME/tavlin (GAME: COPY) as the copy.

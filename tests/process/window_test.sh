@@ -21,16 +21,16 @@
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
 #     with the change, and no X error ends it first.
-#   closed PROGRAM PACK STARTER: under a window manager, a game that saves
-#     as it starts and plays on (made from the starter game by
-#     saving_game.sh), its window closed with Alt+F4: its end keeps the
-#     progress as Quit keeps it (way_out_keeps_progress).
-#   display_killed PROGRAM PACK STARTER: the same game, whose client another
+#   closed PROGRAM GAMES: under a window manager, a game that saves as it
+#     starts and plays on (the game a_plays that saving_test.sh made into
+#     GAMES from the starter game), its window closed with Alt+F4: its end
+#     keeps the progress as Quit keeps it (way_out_keeps_progress).
+#   display_killed PROGRAM GAMES: the same game, whose client another
 #     program kills (the display's connection breaks): it ends as when its
 #     window is closed, not by the X library's own end.
 # Usage: window_test.sh play|restored|destroyed PROGRAM
 #        window_test.sh fatal|fatal_signal|fatal_wide PROGRAM PACK TREE
-#        window_test.sh closed|display_killed PROGRAM PACK STARTER
+#        window_test.sh closed|display_killed PROGRAM GAMES
 # Exits 77 (skipped) where no virtual display can be made.
 set -u
 bound=${WINDOW_TEST_SECONDS:-90}
@@ -345,14 +345,14 @@ kill_client() {
 }
 keeps_progress() {
   local way=$1 what=$2 manager
-  [[ -x $work/game/tavlin ]] || make_saving_game "$work/game" "$program" "$3" "$4" $'      - save: []\n' ||
-    fail "the game was not made"
+  [[ -x $work/a_plays/tavlin ]] || copy_saving_game "$3" a_plays "$work/a_plays" "$program" ||
+    fail "the game was not copied"
   openbox >"$work/openbox.log" 2>&1 &
   manager=$!
   make_temporary XDG_DATA_HOME -d -p "$work"
   export XDG_DATA_HOME
   folder=$XDG_DATA_HOME/brennix/starter-game
-  way_out_keeps_progress "$work/game/tavlin" "$way"
+  way_out_keeps_progress "$work/a_plays/tavlin" "$way"
   kill "$manager"
   echo "passed: $what keeps the progress"
 }
@@ -450,8 +450,8 @@ for attempt in 1 2 3; do
         fatal_wide) fatal_wide "$@" ;;
         restored) restored ;;
         destroyed) destroyed ;;
-        closed) keeps_progress close_window "a window closed" "$3" "$4" ;;
-        display_killed) keeps_progress kill_client "a broken display" "$3" "$4" ;;
+        closed) keeps_progress close_window "a window closed" "$3" ;;
+        display_killed) keeps_progress kill_client "a broken display" "$3" ;;
         *) fail "unknown mode $mode" ;;
       esac
     )
