@@ -20,7 +20,10 @@
 #   destroyed PROGRAM: under a window manager, Alt+Enter takes the game out
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
-#     with the change, and no X error ends it first.
+#     with the change, and no X error ends it first. Then a few starts whose
+#     window is destroyed as soon as it shows, while the game still draws
+#     its first frames: each ends the same way, never by a crash of the
+#     drawing.
 #   closed PROGRAM PACK STARTER: under a window manager, a game that saves
 #     as it starts and plays on (made from the starter game by
 #     saving_game.sh), its window closed with Alt+F4: its end keeps the
@@ -328,8 +331,21 @@ destroyed() {
   settings=$(find "$XDG_DATA_HOME" -name config.yaml)
   [[ -n $settings ]] || fail "no settings written"
   grep -qx "fullscreen: false" "$settings" || fail "the settings lost the change: $(cat "$settings")"
-  kill "$manager"
   echo "passed: a window destroyed by another program ends the game, its settings written"
+
+  # A frame presented to the vanished window crashed the software OpenGL
+  # driver in about half of such starts.
+  local start
+  for start in 1 2 3 4 5; do
+    start "$program"
+    wait_for "the window of start $start" find_window
+    xdotool windowclose "$window"
+    wait_for_end "its window was destroyed as it showed"
+    [[ $status -eq 0 ]] || fail "start $start: exit status $status after the window was destroyed as it showed, expected 0"
+    [[ -n $(find "$XDG_DATA_HOME" -name config.yaml) ]] || fail "start $start: no settings written"
+  done
+  kill "$manager"
+  echo "passed: a window destroyed as it shows ends the game, its settings written"
 }
 
 # The ways out of a game that saves as it starts: its window closed by the
