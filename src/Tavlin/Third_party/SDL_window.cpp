@@ -156,9 +156,9 @@ bool SDL::window_gone()
 {
 #if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
   // The software OpenGL driver crashes in its drawing threads when it
-  // presents to a window that no longer exists (it takes the size of the
-  // vanished window as whatever its memory held). The events that came
-  // since the frame read its own are fetched first.
+  // presents to a window that no longer exists. The events that came since
+  // the frame read its own are fetched first: the destruction is known
+  // within moments, not a frame later.
   if (game_window == 0)
     return false;
   SDL_PumpEvents();
