@@ -20,7 +20,11 @@
 #   destroyed PROGRAM: under a window manager, Alt+Enter takes the game out
 #     of full screen, then another program destroys its window: the game
 #     ends as when its window is closed, status 0, the settings written
-#     with the change, and no X error ends it first.
+#     with the change, and no X error ends it first. Then a start whose
+#     window is destroyed as soon as it shows (the program stopped
+#     meanwhile, so that its next frame meets the destroyed window, and
+#     PRELOAD preloaded into it, so that the drawing of that frame crashes
+#     every time): it ends the same way.
 #   closed PROGRAM GAMES: under a window manager, a game that saves as it
 #     starts and plays on (the game a_plays that saving_test.sh made into
 #     GAMES from the starter game), its window closed with Alt+F4: its end
@@ -28,7 +32,8 @@
 #   display_killed PROGRAM GAMES: the same game, whose client another
 #     program kills (the display's connection breaks): it ends as when its
 #     window is closed, not by the X library's own end.
-# Usage: window_test.sh play|restored|destroyed PROGRAM
+# Usage: window_test.sh play|restored PROGRAM
+#        window_test.sh destroyed PROGRAM PRELOAD
 #        window_test.sh fatal|fatal_signal|fatal_wide PROGRAM PACK TREE
 #        window_test.sh closed|display_killed PROGRAM GAMES
 # Exits 77 (skipped) where no virtual display can be made.
@@ -135,11 +140,11 @@ fail() {
   exit 1
 }
 
-# Starts the program on a fresh per-user folder.
+# Starts the program (the command given) on a fresh per-user folder.
 start() {
   make_temporary XDG_DATA_HOME -d -p "$work"
   export XDG_DATA_HOME
-  "$1" 2>"$work/errors" &
+  "$@" 2>"$work/errors" &
   pid=$!
 }
 
@@ -310,6 +315,7 @@ restored() {
 }
 
 destroyed() {
+  local preload=$1
   # The window manager ends with the display, or here.
   openbox >"$work/openbox.log" 2>&1 &
   local manager=$!
@@ -328,8 +334,29 @@ destroyed() {
   settings=$(find "$XDG_DATA_HOME" -name config.yaml)
   [[ -n $settings ]] || fail "no settings written"
   grep -qx "fullscreen: false" "$settings" || fail "the settings lost the change: $(cat "$settings")"
-  kill "$manager"
   echo "passed: a window destroyed by another program ends the game, its settings written"
+
+  # A frame presented to the vanished window crashed the software OpenGL
+  # driver, in about half of the starts whose window went as it showed.
+  start env LD_PRELOAD="$preload" "$program"
+  wait_for "the window of the stopped start" find_window
+  kill -STOP "$pid"
+  xdotool windowclose "$window"
+  local deadline=$((SECONDS + bound))
+  while xwininfo -id "$window" >/dev/null 2>&1; do
+    if ((SECONDS >= deadline)); then
+      kill -CONT "$pid"
+      fail "the window $window still stands ${bound} s after it was destroyed"
+    fi
+    sleep 0.1
+  done
+  kill -CONT "$pid"
+  wait_for_end "its window was destroyed as it showed"
+  [[ $status -eq 0 ]] || fail "exit status $status after the window was destroyed as it showed, expected 0"
+  grep -q "X Error\|fatal error" "$work/errors" && fail "an error ended the start whose window was destroyed as it showed"
+  [[ -n $(find "$XDG_DATA_HOME" -name config.yaml) ]] || fail "no settings written at the end of the start whose window was destroyed as it showed"
+  kill "$manager"
+  echo "passed: a window destroyed as it shows ends the game, its settings written"
 }
 
 # The ways out of a game that saves as it starts: its window closed by the
@@ -449,7 +476,7 @@ for attempt in 1 2 3; do
         fatal_signal) fatal_signal "$@" ;;
         fatal_wide) fatal_wide "$@" ;;
         restored) restored ;;
-        destroyed) destroyed ;;
+        destroyed) destroyed "$3" ;;
         closed) keeps_progress close_window "a window closed" "$3" ;;
         display_killed) keeps_progress kill_client "a broken display" "$3" ;;
         *) fail "unknown mode $mode" ;;

@@ -121,9 +121,6 @@ public:
   // Process_end. Before the video starts, so that SDL's handler comes
   // first.
   static void survive_window_system_errors();
-  // Notes a window system's event that SDL passes on (asked for once the
-  // window is made): whether it tells that the game's window is destroyed.
-  static void watch_window(const SDL_Event& event);
   // True, once, when another program has destroyed the game's window: the
   // game ends as when the player closes it.
   static bool window_taken_away();
@@ -131,6 +128,9 @@ public:
   // events: they are fetched from the windowing system and left for the
   // frame.
   static bool closed_meanwhile();
+  // Whether another program has destroyed the game's window, as far as the
+  // windowing system has told by now: nothing may be presented to it.
+  static bool window_gone();
 
   // Window, renderer and logical view.
   void init(int& width, int& height, bool fullscreen);
@@ -304,6 +304,8 @@ private:
   static void clear_frame();
   // Draws the held frame, if the last one was held.
   static void draw_held_frame();
+  // Shows what was drawn, unless the window is gone.
+  static void present();
 
   Surface m_icon;
   // The openers still running, each with its address and until when, in

@@ -342,7 +342,7 @@ void SDL::draw_held_frame()
     drawing();
   m_replaying = false;
   m_held_frame.clear();
-  SDL_RenderPresent(m_renderer);
+  present();
 }
 
 void SDL::clear_frame()
@@ -361,6 +361,14 @@ void SDL::clear_frame()
 void SDL::end()
 {
   if (!m_holding_frames)
+    present();
+}
+
+void SDL::present()
+{
+  // A window destroyed by another program gets no more frames: the game
+  // ends at its next frame, as when its window is closed.
+  if (!window_gone())
     SDL_RenderPresent(m_renderer);
 }
 

@@ -125,9 +125,6 @@ Event SDL_events::next_event()
     return event_of(Event_type::WINDOW, Event_value::FOREGROUND);
   case SDL_WINDOWEVENT:
     return window_event(event.window);
-  case SDL_SYSWMEVENT:
-    SDL::watch_window(event);
-    return unused;
   case SDL_CONTROLLERDEVICEADDED:
     return event_of(Event_type::NEW_GAMEPAD, Event_value::NONE, event.cdevice.which, -1);
   case SDL_MOUSEWHEEL:

@@ -119,6 +119,19 @@ int end_on_broken_display(Display* display)
                DisplayString(display));
   Process_end::display_lost();
 }
+
+// Notes the destruction of the game's window as soon as SDL fetches it
+// from the display, wherever the events are pumped: the frame checks it
+// right before presenting, not only when it reads its events.
+int watch_window(void*, SDL_Event* event)
+{
+  if (event->type != SDL_SYSWMEVENT || event->syswm.msg == nullptr || event->syswm.msg->subsystem != SDL_SYSWM_X11)
+    return 0;
+  const XEvent& x_event = event->syswm.msg->msg.x11.event;
+  if (x_event.type == DestroyNotify && game_window != 0 && x_event.xdestroywindow.window == game_window)
+    window_lost = true;
+  return 0;
+}
 #endif
 } // namespace
 
@@ -130,23 +143,26 @@ void SDL::survive_window_system_errors()
 #endif
 }
 
-void SDL::watch_window(const SDL_Event& event)
-{
-#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
-  if (event.type != SDL_SYSWMEVENT || event.syswm.msg == nullptr || event.syswm.msg->subsystem != SDL_SYSWM_X11)
-    return;
-  const XEvent& x_event = event.syswm.msg->msg.x11.event;
-  if (x_event.type == DestroyNotify && game_window != 0 && x_event.xdestroywindow.window == game_window)
-    window_lost = true;
-#else
-  (void)event;
-#endif
-}
-
 bool SDL::window_taken_away()
 {
 #if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
   return window_lost && !std::exchange(window_loss_told, true);
+#else
+  return false;
+#endif
+}
+
+bool SDL::window_gone()
+{
+#if defined(TAVLIN_WITH_X11) && defined(SDL_VIDEO_DRIVER_X11)
+  // The software OpenGL driver crashes in its drawing threads when it
+  // presents to a window that no longer exists. The events that came since
+  // the frame read its own are fetched first: the destruction is known
+  // within moments, not a frame later.
+  if (game_window == 0)
+    return false;
+  SDL_PumpEvents();
+  return window_lost;
 #else
   return false;
 #endif
@@ -214,6 +230,9 @@ void SDL::fit_window()
   Display* display = info.info.x11.display;
   // Made anew with an OpenGL renderer: known from here on. Its destruction
   // comes as an event that SDL passes on only when asked for such events.
+  // Once, whatever number of windows and wrappers came before.
+  SDL_DelEventWatch(watch_window, nullptr);
+  SDL_AddEventWatch(watch_window, nullptr);
   game_window = info.info.x11.window;
   SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
   XWindowAttributes real{};
