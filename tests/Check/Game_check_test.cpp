@@ -557,38 +557,17 @@ TEST(Game_check_sample, gives_every_interface_text_and_icon_the_engine_looks_up)
   EXPECT_EQ(icons, engine_icons);
 }
 
-TEST(Game_check_sample, each_damaged_copy_gives_every_mistake_with_file_and_line)
-{
-  for (const Damaged_copy& c : damaged_copies())
-  {
-    adopt_damaged(c.edits);
-    std::vector<std::string> expected;
-    for (const std::string& mistake : c.expected)
-      expected.push_back(worked_out(mistake));
-    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, expected) << c.edits.front().member << ": " << c.edits.front().to;
-  }
-}
-
-// A number beyond the range of its use (hundreds of digits, a zoom of a
-// millionth, a place left of the room) would be read as infinity or
-// saturated, and the bell or the zoomed scene vanish: the check refuses it,
-// in the start's words, with its file, line and the range.
-TEST(Game_check_sample, numbers_beyond_their_range_are_mistakes_with_file_line_and_range)
-{
-  for (const Damaged_copy& c : numbers_beyond_range())
-  {
-    adopt_damaged(c.edits);
-    EXPECT_EQ(Game_check::whole_game(Packaged_asset_manager::served()).mistakes, std::vector<std::string>{worked_out(c.expected.front())})
-      << c.edits.front().to.substr(0, 40);
-  }
-}
-
-// The packer runs the check on what it packs, and puts nothing in place
-// that the check refuses: each damaged copy is refused with the lines of
-// the check, and the packages packed before are kept. Each copy takes the
-// place of what the pack made just before its check runs: packing the
-// sample's pictures again for each would take seconds.
-TEST(Game_check_sample, the_packer_refuses_each_damaged_copy_with_the_lines_of_the_check)
+// Each damaged copy gives every mistake of the check, with its file and
+// line, in order, as the packer prints them when it runs the check on what
+// it packs, as an author packs a game: it refuses the copy with those lines,
+// and the packages packed before are kept. A number beyond the range of its
+// use (hundreds of digits, a zoom of a millionth, a place left of the room)
+// would be read as infinity or saturated, and the bell or the zoomed scene
+// vanish: the check refuses it, in the start's words, with its file, line
+// and the range. Each copy takes the place of what the pack made just
+// before its check runs: packing the sample's pictures again for each would
+// take seconds.
+TEST(Game_check_sample, the_packer_refuses_each_damaged_copy_with_every_mistake_with_file_and_line)
 {
   namespace fs = std::filesystem;
   const fs::path root = fs::path(Third_party::SDL_file::pref_path()) / "refused";

@@ -14,6 +14,7 @@
 #include <cstdio>
 #include <map>
 #include <set>
+#include <string_view>
 
 namespace Tavlin
 {
@@ -99,7 +100,8 @@ void Game_check::check_glyphs()
               {m_locales[k], line[m_locales[k]].string(), line[m_locales[k]].fatal_place()});
       }
     });
-  std::map<std::pair<std::string, std::uint32_t>, bool> drawn;
+  // By the font's key, which a view holds without a copy.
+  std::map<std::pair<std::string_view, std::uint32_t>, bool> drawn;
   const auto drawn_by = [&](const Game_font& font, std::uint32_t code) {
     const auto [known, added] = drawn.try_emplace({font.key, code}, false);
     if (added)
@@ -107,8 +109,9 @@ void Game_check::check_glyphs()
         known->second = Third_party::SDL::draws(stored->core(), code);
     return known->second;
   };
-  // Each character once in each text.
-  std::set<std::pair<std::string, std::uint32_t>> told;
+  // Each character once in each text: the characters told of a text,
+  // looked up once for the text, not once for each of its characters.
+  std::map<std::string, std::set<std::uint32_t>> told;
   const std::string first = m_locales.empty() ? std::string() : m_locales.front();
   for (const Seen_value& seen : m_values)
   {
@@ -126,10 +129,12 @@ void Game_check::check_glyphs()
     if (const auto found = translated.find(seen.value); found != translated.end())
       texts.insert(texts.end(), found->second.begin(), found->second.end());
     for (const Written& written : texts)
+    {
+      std::set<std::uint32_t>& told_of_text = told[written.text];
       for (const std::uint32_t code : code_points(written.text))
       {
         // Line breaks and other controls are no characters drawn.
-        if (code < 0x20 || code == 0x7F || !told.insert({written.text, code}).second)
+        if (code < 0x20 || code == 0x7F || !told_of_text.insert(code).second)
           continue;
         if (std::any_of(fonts.begin(), fonts.end(), [&](const Game_font& font) { return drawn_by(font, code); }))
           continue;
@@ -139,6 +144,7 @@ void Game_check::check_glyphs()
                  "write the text without it",
              written.place);
       }
+    }
   }
 }
 

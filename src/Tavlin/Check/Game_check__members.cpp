@@ -14,6 +14,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -27,7 +28,7 @@ namespace
 constexpr int font_check_size = 24;
 
 // The big-endian 32-bit word at `at`; bytes from `end` on count as zeros.
-std::uint32_t word(const std::vector<std::uint8_t>& bytes, std::size_t at, std::size_t end)
+std::uint32_t word(std::span<const std::uint8_t> bytes, std::size_t at, std::size_t end)
 {
   std::uint32_t value = 0;
   for (std::size_t i = at; i < at + 4; ++i)
@@ -37,7 +38,7 @@ std::uint32_t word(const std::vector<std::uint8_t>& bytes, std::size_t at, std::
 
 // The sum of a table's words, the last one padded with zeros; the head
 // table's checksum adjustment (its third word) counts as zero.
-std::uint32_t table_sum(const std::vector<std::uint8_t>& bytes, std::size_t offset, std::size_t length,
+std::uint32_t table_sum(std::span<const std::uint8_t> bytes, std::size_t offset, std::size_t length,
                         bool head)
 {
   std::uint32_t sum = 0;
@@ -51,7 +52,7 @@ std::uint32_t table_sum(const std::vector<std::uint8_t>& bytes, std::size_t offs
 // table directory keeps for every table; empty when nothing is. The text
 // library reads a table only when it needs it and verifies none, so that a
 // damaged glyph shows only when it is drawn.
-std::string font_damage(const std::vector<std::uint8_t>& bytes)
+std::string font_damage(std::span<const std::uint8_t> bytes)
 {
   constexpr std::size_t directory = 12;
   constexpr std::size_t record = 16;
@@ -77,12 +78,16 @@ std::string font_damage(const std::vector<std::uint8_t>& bytes)
   return {};
 }
 
-std::vector<std::uint8_t> member_bytes(Packaged_asset_manager& packages, const std::string& name)
+// What is damaged in the font member, looked at where it was unpacked, or
+// read whole when it is stored plain.
+std::string member_font_damage(Packaged_asset_manager& packages, const std::string& name)
 {
   Packaged_asset asset = packages.open(name);
+  if (asset.buffer() != nullptr)
+    return font_damage({asset.buffer(), asset.size()});
   std::vector<std::uint8_t> bytes(asset.size());
   asset.binary_read(bytes);
-  return bytes;
+  return font_damage(bytes);
 }
 
 void check_font(const std::string& name)
@@ -91,7 +96,7 @@ void check_font(const std::string& name)
   // Read as the game reads it: from the packages served.
   Packaged_asset_manager& packages = Packaged_asset_manager::served();
   const Packaged_asset_manager::Member_place place(packages, name);
-  const std::string damage = font_damage(member_bytes(packages, name));
+  const std::string damage = member_font_damage(packages, name);
   check(damage.empty(), "Damaged font " + name + ": " + damage);
 }
 
