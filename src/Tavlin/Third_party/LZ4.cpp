@@ -5,6 +5,7 @@
 #include <lz4hc.h>
 
 #include <climits>
+#include <memory>
 #include <string>
 
 namespace Tavlin::Third_party
@@ -36,14 +37,38 @@ std::uint64_t lz4_largest_output(std::uint64_t compressed_size)
   return compressed_size * 255 + 16;
 }
 
+namespace
+{
+
+// The compressor's state is a quarter of a megabyte: made and cleared for
+// each block, it cost a packer of thousands of small members more than the
+// compression itself. One state serves every block of a thread, reset in
+// the cheap way that forgets the previous block, so that each block stands
+// alone, as the packages store them.
+struct Lz4_state_deleter
+{
+  void operator()(LZ4_streamHC_t* state) const { LZ4_freeStreamHC(state); }
+};
+
+LZ4_streamHC_t& compression_state()
+{
+  thread_local const std::unique_ptr<LZ4_streamHC_t, Lz4_state_deleter> state(LZ4_createStreamHC());
+  check(state != nullptr, "LZ4 compression state cannot be made");
+  return *state;
+}
+
+} // namespace
+
 std::vector<std::uint8_t> lz4_compress_buffer(const void* source, std::uint64_t size)
 {
   check(size <= LZ4_MAX_INPUT_SIZE, "LZ4 input too large (" + std::to_string(size) + " bytes)");
   std::vector<std::uint8_t> block(
     static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(size))));
-  const int length = LZ4_compress_HC(static_cast<const char*>(source),
-                                     reinterpret_cast<char*>(block.data()), static_cast<int>(size),
-                                     static_cast<int>(block.size()), LZ4HC_CLEVEL_DEFAULT);
+  LZ4_streamHC_t& state = compression_state();
+  LZ4_resetStreamHC_fast(&state, LZ4HC_CLEVEL_DEFAULT);
+  const int length = LZ4_compress_HC_continue(&state, static_cast<const char*>(source),
+                                              reinterpret_cast<char*>(block.data()), static_cast<int>(size),
+                                              static_cast<int>(block.size()));
   check(length > 0, "LZ4 compression failed");
   block.resize(static_cast<std::size_t>(length));
   return block;
