@@ -646,6 +646,24 @@ void choices_of_two_sizes(const Content&, const Scene& scene, std::vector<Covere
     }
 }
 
+// The rows a line of talk takes wrapped as the game wraps it, worked out
+// once for the line shown: the walkthroughs ask it in every frame it stays.
+std::size_t talk_rows(const std::shared_ptr<Component::Font>& font, const std::string& said, int limit, double scale)
+{
+  struct Wrapped
+  {
+    std::weak_ptr<Component::Font> font;
+    std::string said;
+    int limit = 0;
+    double scale = 0;
+    std::size_t rows = 0;
+  };
+  static Wrapped last;
+  if (last.font.lock() != font || last.said != said || last.limit != limit || last.scale != scale)
+    last = {font, said, limit, scale, System::Logic::talk_lines(*font, said, limit, scale).size()};
+  return last.rows;
+}
+
 // A line of talk wrapped narrower than its interface size writes one: its
 // rows joined again and wrapped at that width make fewer rows.
 void talk_narrowed(const Content& content, const Scene& scene, std::vector<Covered>& covered)
@@ -669,8 +687,8 @@ void talk_narrowed(const Content& content, const Scene& scene, std::vector<Cover
   for (const std::string& row : rows)
     said.append(said.empty() ? "" : " ").append(row);
   const int limit = known ? known->line_limit : Config::interface_sizes.back().line_limit;
-  const auto wrapped = System::Logic::talk_lines(*font, said, limit, System::interface_scale(content));
-  if (wrapped.size() >= rows.size())
+  const std::size_t wrapped = talk_rows(font, said, limit, System::interface_scale(content));
+  if (wrapped >= rows.size())
     return;
   Box all = scene.speech.front().box;
   for (const Drawn_box& line : scene.speech)
@@ -678,7 +696,7 @@ void talk_narrowed(const Content& content, const Scene& scene, std::vector<Cover
   covered.push_back({{"Comment_0", all},
                      {"its size's width", Box{0, all.ymin, double(limit), all.ymax}},
                      "wrapped narrower than",
-                     "(" + std::to_string(rows.size()) + " rows, not " + std::to_string(wrapped.size()) + ")"});
+                     "(" + std::to_string(rows.size()) + " rows, not " + std::to_string(wrapped) + ")"});
 }
 
 // A label's text that has left its back, while shown or fading out; with
