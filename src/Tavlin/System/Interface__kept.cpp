@@ -5,28 +5,19 @@
 namespace Tavlin::System
 {
 
-Kept::Places Kept::followed_places() const
+bool Kept::followed(const Component::Position* position) const
 {
-  Places places;
-  for (const Entry& entry : m_entries)
-    if (const Copy* copy = std::get_if<Copy>(&entry); copy && copy->place->get())
-      places.emplace(copy->place->get().get(), copy);
-  return places;
+  return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
+    const Copy* copy = std::get_if<Copy>(&entry);
+    return copy && copy->place->get().get() == position && stored(copy->image);
+  });
 }
 
-bool Kept::free(const Entry& entry, Followed& followed) const
+bool Kept::free(const Entry& entry) const
 {
   struct Visit
   {
     const Kept& kept;
-    Followed& followed;
-    bool followed_now(const Component::Position* position) const
-    {
-      if (!followed)
-        followed = kept.followed_places();
-      const auto [first, end] = followed->equal_range(position);
-      return std::any_of(first, end, [&](const auto& copy) { return kept.stored(copy.second->image); });
-    }
     bool operator()(const Label_pictures& label) const
     {
       return !kept.stored(label.group) && !kept.stored(label.back) && !kept.stored(label.text_image);
@@ -35,11 +26,14 @@ bool Kept::free(const Entry& entry, Followed& followed) const
     bool operator()(const Copy& copy) const { return !kept.stored(copy.image); }
     bool operator()(const Wriggle& wriggle) const
     {
-      return !kept.stored(wriggle.position) && !followed_now(wriggle.position.get());
+      return !kept.stored(wriggle.position) && !kept.followed(wriggle.position.get());
     }
-    bool operator()(const Hang& hang) const { return !kept.stored(hang.position) && !followed_now(hang.position.get()); }
+    bool operator()(const Hang& hang) const
+    {
+      return !kept.stored(hang.position) && !kept.followed(hang.position.get());
+    }
   };
-  return std::visit(Visit{*this, followed}, entry);
+  return std::visit(Visit{*this}, entry);
 }
 
 void Kept::let_go_of_ended()

@@ -28,7 +28,6 @@
 #include <cstddef>
 #include <functional>
 #include <memory>
-#include <optional>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -109,10 +108,9 @@ public:
   template <typename E, typename Same>
   E* used_again(Same same)
   {
-    Followed followed;
     const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
       const E* each = std::get_if<E>(&entry);
-      return each && same(*each) && free(entry, followed);
+      return each && same(*each) && free(entry);
     });
     return moved_last<E>(found);
   }
@@ -135,9 +133,7 @@ public:
   {
     if (m_entries.size() >= most)
     {
-      Followed followed;
-      const auto idle =
-        std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return free(entry, followed); });
+      const auto idle = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return free(entry); });
       if (idle == m_entries.end())
         return;
       m_entries.erase(idle);
@@ -172,14 +168,9 @@ private:
     return component
            && m_content.request<Component::Base>(component->entity(), component->component()) == component;
   }
-  // The copies kept, by the position each follows (a copy fading now, one
-  // the store holds, follows it).
-  using Places = std::unordered_multimap<const Component::Base*, const Copy*>;
-  Places followed_places() const;
-  // Those copies, looked up once for a whole walk over the entries, at its
-  // first entry that asks.
-  using Followed = std::optional<Places>;
-  bool free(const Entry& entry, Followed& followed) const;
+  // Whether a copy fading now follows the position.
+  bool followed(const Component::Position* position) const;
+  bool free(const Entry& entry) const;
 
   const Content& m_content;
   std::vector<Entry> m_entries;
