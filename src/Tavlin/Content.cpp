@@ -181,9 +181,11 @@ void Content::snapshot(std::string_view component, std::vector<Handle>& out) con
   for (const auto& [id, handle] : map)
     if (number != 0 || id.component() == component)
       out.push_back(handle);
-  // One name's components have each an entity of its own: the entity
-  // alone orders them.
-  std::sort(out.begin(), out.end(), [](const Handle& a, const Handle& b) { return a->entity() < b->entity(); });
+  std::sort(out.begin(), out.end(), [](const Handle& a, const Handle& b) {
+    if (a->entity() != b->entity())
+      return a->entity() < b->entity();
+    return a->component() < b->component();
+  });
 }
 
 void Content::clear(const Predicate& predicate)
