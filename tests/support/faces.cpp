@@ -23,6 +23,7 @@
 #include <iterator>
 #include <optional>
 #include <sstream>
+#include <unordered_map>
 
 namespace Tavlin::Test
 {
@@ -136,16 +137,15 @@ struct Scene
   std::optional<Drawn_box> lock;
   // Each label's text and its back, shown or fading out together.
   std::vector<std::pair<Drawn_box, Drawn_box>> label_parts;
-  // The pieces of every thing with a name.
-  std::vector<const System::Object_parts*> named;
+  // The pieces of every thing with a name, by its name's back.
+  std::unordered_map<std::string_view, const System::Object_parts*> named;
 };
 
 // The thing with a name whose name's back the piece is; null for any other.
 const System::Object_parts* object_of(const Scene& scene, std::string_view back)
 {
-  const auto found = std::find_if(scene.named.begin(), scene.named.end(),
-                                  [&](const System::Object_parts* parts) { return parts->label.back == back; });
-  return found == scene.named.end() ? nullptr : *found;
+  const auto found = scene.named.find(back);
+  return found == scene.named.end() ? nullptr : found->second;
 }
 
 // A character drawn in the room has a head named after it, and another part
@@ -174,15 +174,69 @@ void add_character(const Content& content, const std::string& head, Scene& scene
   in_sight(scene.bodies, character + "_body", box_of(content, character + "_body", false));
 }
 
+// What a picture is to the rules, by its entity's name; nothing for most
+// pictures of a room, which no rule looks at.
+struct Piece
+{
+  const Content::Handle* handle = nullptr;
+  // The label whose back, text or fading copy it is.
+  const System::Label_names* owner = nullptr;
+  const System::Action_names* action = nullptr;
+  bool head = false;
+  bool label = false;
+  bool speech = false;
+  bool selector = false;
+  bool choice = false;
+  bool result = false;
+  bool notification = false;
+  bool tab = false;
+
+  Piece(const Scene& scene, const Content::Handle& image)
+    : handle(&image)
+  {
+    const std::string& entity = image->entity();
+    owner = System::label_of_back(entity);
+    action = owner ? action_of(entity) : nullptr;
+    head = entity.ends_with("_head");
+    label = object_of(scene, entity) != nullptr;
+    speech = entity.starts_with("Comment_");
+    selector = !label && action_of(entity);
+    choice = entity.starts_with("Dialog_choice_") && entity != "Dialog_choice_background";
+    result = entity == "Code_result";
+    notification = entity.starts_with("Notification_") && entity.ends_with("_back");
+    tab = entity == "Inventory_label" || entity == "Inventory_label_background" || entity == "Chamfer";
+  }
+  const std::string& entity() const { return (*handle)->entity(); }
+  bool looked_at() const { return owner || head || drawn_box_wanted(); }
+  bool drawn_box_wanted() const { return label || speech || selector || choice || result || notification || tab; }
+};
+
+// The pictures that the rules look at, in the order of their names: the
+// store's own walk, without a copy of every picture of the room sorted in
+// every frame.
+std::vector<Piece> pieces_of(const Content& content, const Scene& scene)
+{
+  std::vector<Piece> pieces;
+  for (const auto& [id, handle] : content.handle_map("image"))
+    if (id.component() == "image")
+      if (Piece piece(scene, handle); piece.looked_at())
+        pieces.push_back(piece);
+  std::sort(pieces.begin(), pieces.end(), [](const Piece& a, const Piece& b) { return a.entity() < b.entity(); });
+  return pieces;
+}
+
 Scene scene_of(const Content& content)
 {
   Scene scene;
   for (const auto& handle : content.snapshot("name"))
-    scene.named.push_back(&System::object_parts(handle->entity()));
-  for (const auto& handle : content.snapshot("image"))
   {
-    const std::string& entity = handle->entity();
-    const System::Label_names* owner = System::label_of_back(entity);
+    const System::Object_parts& parts = System::object_parts(handle->entity());
+    scene.named.emplace(parts.label.back, &parts);
+  }
+  for (const Piece& piece : pieces_of(content, scene))
+  {
+    const std::string& entity = piece.entity();
+    const System::Label_names* owner = piece.owner;
     if (owner && entity == owner->back_copy)
     {
       if (const auto box = box_of(content, entity, true))
@@ -190,43 +244,35 @@ Scene scene_of(const Content& content)
       continue;
     }
     // A name's or a verb's text and back; a button's stand apart.
-    const System::Action_names* action = owner ? action_of(entity) : nullptr;
-    if (owner && (object_of(scene, entity) || (action && &action->label == owner)))
+    if (owner && (piece.label || (piece.action && &piece.action->label == owner)))
     {
       const auto back = box_of(content, entity, true);
       if (const auto box = box_of(content, owner->id, true); box && back)
         scene.label_parts.push_back({{owner->id, *box}, {entity, *back}});
     }
-    if (entity.ends_with("_head"))
+    if (piece.head)
       add_character(content, entity, scene);
-    const bool label = object_of(scene, entity) != nullptr;
-    const bool speech = entity.starts_with("Comment_");
-    const bool selector = !label && action_of(entity);
-    const bool choice = entity.starts_with("Dialog_choice_") && entity != "Dialog_choice_background";
-    const bool result = entity == "Code_result";
-    const bool notification = entity.starts_with("Notification_") && entity.ends_with("_back");
-    const bool tab = entity == "Inventory_label" || entity == "Inventory_label_background" || entity == "Chamfer";
-    if (!label && !speech && !selector && !choice && !result && !notification && !tab)
+    if (!piece.drawn_box_wanted())
       continue;
     const auto box = box_of(content, entity, true);
     if (!box)
       continue;
-    if (label)
+    if (piece.label)
       scene.labels.push_back({entity, *box});
-    if (speech)
+    if (piece.speech)
       scene.speech.push_back({entity, *box});
-    if (selector)
+    if (piece.selector)
       scene.selectors.push_back({entity, *box});
-    if (choice)
+    if (piece.choice)
     {
       scene.choices.push_back({entity, *box});
-      scene.choice_scales.push_back(Component::cast<Image>(handle)->scale());
+      scene.choice_scales.push_back(Component::cast<Image>(*piece.handle)->scale());
     }
-    if (notification)
+    if (piece.notification)
       scene.notifications.push_back({entity, *box});
-    if (tab && box->ymin < System::screen_height)
+    if (piece.tab && box->ymin < System::screen_height)
       scene.tab.push_back({entity, *box});
-    if (result)
+    if (piece.result)
       scene.result = Drawn_box{entity, *box};
   }
   // The lock shown: once it has closed, a result left behind floats over
@@ -646,6 +692,24 @@ void choices_of_two_sizes(const Content&, const Scene& scene, std::vector<Covere
     }
 }
 
+// The rows a line of talk takes wrapped as the game wraps it, worked out
+// once for the line shown: the walkthroughs ask it in every frame it stays.
+std::size_t talk_rows(const std::shared_ptr<Component::Font>& font, const std::string& said, int limit, double scale)
+{
+  struct Wrapped
+  {
+    std::weak_ptr<Component::Font> font;
+    std::string said;
+    int limit = 0;
+    double scale = 0;
+    std::size_t rows = 0;
+  };
+  static Wrapped last;
+  if (last.font.lock() != font || last.said != said || last.limit != limit || last.scale != scale)
+    last = {font, said, limit, scale, System::Logic::talk_lines(*font, said, limit, scale).size()};
+  return last.rows;
+}
+
 // A line of talk wrapped narrower than its interface size writes one: its
 // rows joined again and wrapped at that width make fewer rows.
 void talk_narrowed(const Content& content, const Scene& scene, std::vector<Covered>& covered)
@@ -669,8 +733,8 @@ void talk_narrowed(const Content& content, const Scene& scene, std::vector<Cover
   for (const std::string& row : rows)
     said.append(said.empty() ? "" : " ").append(row);
   const int limit = known ? known->line_limit : Config::interface_sizes.back().line_limit;
-  const auto wrapped = System::Logic::talk_lines(*font, said, limit, System::interface_scale(content));
-  if (wrapped.size() >= rows.size())
+  const std::size_t wrapped = talk_rows(font, said, limit, System::interface_scale(content));
+  if (wrapped >= rows.size())
     return;
   Box all = scene.speech.front().box;
   for (const Drawn_box& line : scene.speech)
@@ -678,7 +742,7 @@ void talk_narrowed(const Content& content, const Scene& scene, std::vector<Cover
   covered.push_back({{"Comment_0", all},
                      {"its size's width", Box{0, all.ymin, double(limit), all.ymax}},
                      "wrapped narrower than",
-                     "(" + std::to_string(rows.size()) + " rows, not " + std::to_string(wrapped.size()) + ")"});
+                     "(" + std::to_string(rows.size()) + " rows, not " + std::to_string(wrapped) + ")"});
 }
 
 // A label's text that has left its back, while shown or fading out; with

@@ -9,7 +9,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
 #include <optional>
+#include <tuple>
+#include <utility>
 
 namespace Tavlin::Test
 {
@@ -159,6 +163,55 @@ Box kept_clear(const Box& footprint, double half)
   return Box{footprint.xmin - half, footprint.ymin, footprint.xmax + half, footprint.ymax + half};
 }
 
+// The first and the last drawn columns of a picture's lowest rows, in its
+// shown rectangle: the width of its foot; first past last where those rows
+// are clear.
+std::pair<int, int> scan_foot_columns(const Image& image)
+{
+  const int width = image.width();
+  const int height = image.height();
+  const int rows = std::max(3, int(std::ceil(height * foot_rows)));
+  // Each row is looked at from both ends only as far as the widest drawn
+  // columns found so far.
+  int first = width;
+  int last = -1;
+  for (int y = std::max(0, height - rows); y < height; ++y)
+  {
+    int x = 0;
+    while (x < first && !image.is_target_inside(x, y))
+      ++x;
+    if (x == width)
+      continue;
+    first = std::min(first, x);
+    x = width - 1;
+    while (x > last && !image.is_target_inside(x, y))
+      --x;
+    last = std::max(last, x);
+  }
+  return {first, last};
+}
+
+// The same, worked out once for each picture and shown rectangle: the
+// walkthroughs ask it of every thing in every frame, and a picture's pixels
+// never change (its mask, once loaded, stays). An entry whose picture has
+// gone is worked out again, should another take its place.
+std::pair<int, int> foot_columns(const Image& image)
+{
+  struct Seen
+  {
+    std::weak_ptr<Image::Core::element_type> core;
+    std::pair<int, int> columns;
+  };
+  using Key = std::tuple<const void*, bool, int, int, int, int>;
+  static std::map<Key, Seen> seen_feet;
+  const Image::Core& core = image.core();
+  const Key key{core.get(), core && !core->mask.empty(), image.xmin(), image.ymin(), image.width(), image.height()};
+  auto found = seen_feet.find(key);
+  if (found == seen_feet.end() || found->second.core.lock() != core)
+    found = seen_feet.insert_or_assign(key, Seen{core, scan_foot_columns(image)}).first;
+  return found->second.columns;
+}
+
 } // namespace
 
 std::string Feet_in_thing::described() const
@@ -180,33 +233,9 @@ Box footprint(const Content& content, const std::string& thing)
   const double left = p.x() - image->origin().x() * s;
   const double bottom = p.y() + (image->height() - image->origin().y()) * s;
   const int width = image->width();
-  const int height = image->height();
-  const int rows = std::max(3, int(std::ceil(height * foot_rows)));
-  // Each row is looked at from both ends only as far as the widest drawn
-  // columns found so far: the walkthroughs ask this of every thing in every
-  // frame.
-  int first = width;
-  int last = -1;
   // A character's cells hold its figure in their middle half, clicked
   // there: its picture is hit as a box, whose every pixel counts.
-  if (entity != thing)
-  {
-    first = width / 4;
-    last = width - width / 4 - 1;
-  }
-  for (int y = std::max(0, height - rows); entity == thing && y < height; ++y)
-  {
-    int x = 0;
-    while (x < first && !image->is_target_inside(x, y))
-      ++x;
-    if (x == width)
-      continue;
-    first = std::min(first, x);
-    x = width - 1;
-    while (x > last && !image->is_target_inside(x, y))
-      --x;
-    last = std::max(last, x);
-  }
+  const auto [first, last] = entity != thing ? std::pair{width / 4, width - width / 4 - 1} : foot_columns(*image);
   if (last < first)
     return Box{0, 0, 0, 0};
   const double xmin = left + first * s;
