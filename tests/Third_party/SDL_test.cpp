@@ -93,6 +93,34 @@ TEST(Video_init, the_pointer_keeps_its_place_in_the_game_across_full_screen)
   EXPECT_NEAR(motions[0].y, 150, 1);
 }
 
+// SDL maps each motion to the logical screen as it takes it in: one taken
+// in between a change of the window's size and the view set for that size
+// went through a view never drawn. Each view set tells again where the
+// mouse stands, through that view.
+TEST(Video_init, a_new_view_tells_where_the_mouse_stands_in_it)
+{
+  SDL video;
+  int width = 1152;
+  int height = 648;
+  video.init(width, height, false);
+  Access::show_at(1152, 648);
+  video.update_view();
+  // Full screen on a screen of another shape, the mouse moved meanwhile.
+  SDL_SetWindowSize(Access::window(), 1280, 1024);
+  SDL_WarpMouseInWindow(Access::window(), 1066, 785);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  video.update_view();
+  SDL_Event event{};
+  std::vector<SDL_Point> motions;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
+    motions.push_back({event.motion.x, event.motion.y});
+  // Letterboxed at two thirds, with bars of 152 pixels above and below.
+  ASSERT_EQ(motions.size(), 1u);
+  EXPECT_NEAR(motions[0].x, 1600, 1);
+  EXPECT_NEAR(motions[0].y, 950, 1);
+}
+
 // The window shows with its first title, never untitled: until then it is
 // hidden (an OpenGL renderer would otherwise show a first window, then make
 // it anew).
