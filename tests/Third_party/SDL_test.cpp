@@ -66,6 +66,16 @@ TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
             Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
+// The motions queued, taken from the queue, where SDL put them.
+std::vector<SDL_Point> queued_motions()
+{
+  SDL_Event event{};
+  std::vector<SDL_Point> motions;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
+    motions.push_back({event.motion.x, event.motion.y});
+  return motions;
+}
+
 // SDL keeps the pointer where it was in the window across a change to or
 // from full screen, which is elsewhere in the game: the view's next change
 // brings it back to the point of the logical screen it was on.
@@ -82,10 +92,7 @@ TEST(Video_init, the_pointer_keeps_its_place_in_the_game_across_full_screen)
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   video.update_view();
-  SDL_Event event{};
-  std::vector<SDL_Point> motions;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
-    motions.push_back({event.motion.x, event.motion.y});
+  const std::vector<SDL_Point> motions = queued_motions();
   // In the half-size window's pixels: the dummy driver's warp gives its
   // motion no window, so SDL leaves it unscaled.
   ASSERT_EQ(motions.size(), 1u);
@@ -111,10 +118,7 @@ TEST(Video_init, a_new_view_tells_where_the_mouse_stands_in_it)
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   video.update_view();
-  SDL_Event event{};
-  std::vector<SDL_Point> motions;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
-    motions.push_back({event.motion.x, event.motion.y});
+  const std::vector<SDL_Point> motions = queued_motions();
   // Letterboxed at two thirds, with bars of 152 pixels above and below.
   ASSERT_EQ(motions.size(), 1u);
   EXPECT_NEAR(motions[0].x, 1600, 1);
