@@ -66,6 +66,16 @@ TEST(Video_init, fullscreen_is_a_resizable_desktop_window_and_toggles_back)
             Uint32(SDL_WINDOW_FULLSCREEN_DESKTOP));
 }
 
+// The motions queued, taken from the queue, where SDL put them.
+std::vector<SDL_Point> queued_motions()
+{
+  SDL_Event event{};
+  std::vector<SDL_Point> motions;
+  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
+    motions.push_back({event.motion.x, event.motion.y});
+  return motions;
+}
+
 // SDL keeps the pointer where it was in the window across a change to or
 // from full screen, which is elsewhere in the game: the view's next change
 // brings it back to the point of the logical screen it was on.
@@ -82,15 +92,37 @@ TEST(Video_init, the_pointer_keeps_its_place_in_the_game_across_full_screen)
   SDL_PumpEvents();
   SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
   video.update_view();
-  SDL_Event event{};
-  std::vector<SDL_Point> motions;
-  while (SDL_PeepEvents(&event, 1, SDL_GETEVENT, SDL_MOUSEMOTION, SDL_MOUSEMOTION) == 1)
-    motions.push_back({event.motion.x, event.motion.y});
+  const std::vector<SDL_Point> motions = queued_motions();
   // In the half-size window's pixels: the dummy driver's warp gives its
   // motion no window, so SDL leaves it unscaled.
   ASSERT_EQ(motions.size(), 1u);
   EXPECT_NEAR(motions[0].x, 750, 1);
   EXPECT_NEAR(motions[0].y, 150, 1);
+}
+
+// SDL maps each motion to the logical screen as it takes it in: one taken
+// in between a change of the window's size and the view set for that size
+// went through a view never drawn. Each view set tells again where the
+// mouse stands, through that view.
+TEST(Video_init, a_new_view_tells_where_the_mouse_stands_in_it)
+{
+  SDL video;
+  int width = 1152;
+  int height = 648;
+  video.init(width, height, false);
+  Access::show_at(1152, 648);
+  video.update_view();
+  // Full screen on a screen of another shape, the mouse moved meanwhile.
+  SDL_SetWindowSize(Access::window(), 1280, 1024);
+  SDL_WarpMouseInWindow(Access::window(), 1066, 785);
+  SDL_PumpEvents();
+  SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+  video.update_view();
+  const std::vector<SDL_Point> motions = queued_motions();
+  // Letterboxed at two thirds, with bars of 152 pixels above and below.
+  ASSERT_EQ(motions.size(), 1u);
+  EXPECT_NEAR(motions[0].x, 1600, 1);
+  EXPECT_NEAR(motions[0].y, 950, 1);
 }
 
 // The window shows with its first title, never untitled: until then it is

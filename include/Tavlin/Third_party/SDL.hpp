@@ -250,6 +250,9 @@ private:
   // Whether the screen, fitted whole into the window, leaves less than
   // three pixels beside it on either axis.
   static bool nearly_the_screens_shape(int window_width, int window_height);
+  // Queues a motion to where the mouse stands in the window, mapped to the
+  // logical screen through the view now set.
+  void tell_pointer_anew();
   static Image cached_image(const std::string& key, const std::function<Image_base()>& maker);
   // A text picture's cache entry, noted as asked for.
   static Image cached_text(const std::string& key, const std::function<Image_base()>& maker);

@@ -314,6 +314,23 @@ void SDL::update_view()
     SDL_RenderLogicalToWindow(m_renderer, m_kept_pointer.x, m_kept_pointer.y, &x, &y);
     SDL_WarpMouseInWindow(m_window, x, y);
   }
+  else
+    tell_pointer_anew();
+}
+
+void SDL::tell_pointer_anew()
+{
+  // SDL maps each motion to the logical screen as it takes it in, through
+  // the view of that moment: a motion taken in after the window changed
+  // size, but before the engine set the view for that size, left the
+  // pointer where the mouse is not until the mouse moved again. The mouse,
+  // where it stands in the window, is told once more through this view.
+  SDL_Event motion{};
+  motion.type = SDL_MOUSEMOTION;
+  motion.motion.timestamp = SDL_GetTicks();
+  motion.motion.windowID = SDL_GetWindowID(m_window);
+  motion.motion.state = SDL_GetMouseState(&motion.motion.x, &motion.motion.y);
+  SDL_PushEvent(&motion);
 }
 
 void SDL::keep_pointer_at(double x, double y)
