@@ -2,9 +2,10 @@
 # Runs the built program in a virtual X display without a window manager.
 #   play PROGRAM: as a player starts it the first time (no configuration),
 #     the picture must be letterboxed into the window the display really
-#     gave it, and the pointer must land where it is drawn. Then once more
-#     without SDL_AUDIODRIVER, as on a machine whose sound, if any, the
-#     engine has to find by itself.
+#     gave it, and once the player skips the opening scene the pointer
+#     must land where it is drawn. Then once more without SDL_AUDIODRIVER,
+#     as on a machine whose sound, if any, the engine has to find by
+#     itself.
 #   fatal PROGRAM PACK TREE: a game that stops on a fatal error shows the
 #     message in a box over its window; closing the box ends the program
 #     with status 1 (the game is made as in lost_room.sh).
@@ -252,8 +253,15 @@ play() {
   # once the opening scene has given the player control. Both points are on
   # bare ground and sky, far from every object, exit and line of the yard:
   # over an object the pointer takes another picture, and its label is
-  # drawn beside it.
+  # drawn beside it. The player skips the scene (Escape twice, over the
+  # window, which has the keyboard without a window manager): played
+  # whole, its frames drawn in software took three quarters of the test's
+  # time. Should the first press come before the scene, the second shows
+  # the notice to press again, and the scene plays to its end: slower.
   xdotool mousemove "$(screen_x 1600)" "$(screen_y 950)"
+  xdotool key Escape
+  sleep 0.3
+  xdotool key Escape
   wait_for "pointer at 1600, 950" pointer_at 1600 950 600 400
   xdotool mousemove "$(screen_x 600)" "$(screen_y 400)"
   wait_for "pointer at 600, 400" pointer_at 600 400 1600 950
