@@ -196,7 +196,7 @@ screen_y() { awk -v v="$view_y" -v s="$scale" -v p="$1" 'BEGIN { printf "%d", v 
 # for bars.
 letterboxed() {
   local x y inside_x inside_y wx wy ww wh
-  find_view || return 1
+  find_view && shoot || return 1
   read -r wx wy ww wh <<<"$window_box"
   for corner in "0 0" "1920 0" "0 1080" "1920 1080"; do
     read -r x y <<<"$corner"
@@ -214,8 +214,9 @@ letterboxed() {
   done
 }
 
-# Waits until the condition (a command run on each new screenshot) holds.
-# Each wait has its own bound: on a busy machine every step is slow.
+# Waits until the condition (a command) holds. Each wait has its own bound:
+# on a busy machine every step is slow. A condition that reads pixels takes
+# its own screenshot: the others ask the display alone, which costs little.
 wait_for() {
   local what=$1 deadline=$((SECONDS + bound))
   shift
@@ -224,8 +225,8 @@ wait_for() {
       wait "$pid"
       fail "the program ended (exit status $?) while waiting for $what"
     fi
-    shoot && "$@" && return 0
-    sleep 0.5
+    "$@" && return 0
+    sleep 0.2
   done
   fail "no $what after ${bound} s"
 }
@@ -243,7 +244,7 @@ light_near() {
       c >= x && c < x + 16 && $1 == 251 && $2 == 241 && $3 == 220 { found = 1; exit }
       END { exit !found }'
 }
-pointer_at() { light_near "$1" "$2" && ! light_near "$3" "$4"; }
+pointer_at() { shoot && light_near "$1" "$2" && ! light_near "$3" "$4"; }
 
 play() {
   # The first start, with the audio driver the caller chose (dummy in the tests).
@@ -414,7 +415,7 @@ wait_for_end() {
   local deadline=$((SECONDS + bound))
   while kill -0 "$pid" 2>/dev/null; do
     ((SECONDS < deadline)) || fail "the program still runs ${bound} s after $1"
-    sleep 0.5
+    sleep 0.1
   done
   wait "$pid"
   status=$?
@@ -469,7 +470,7 @@ fatal_signal() {
     local deadline=$((SECONDS + bound))
     while find_box; do
       ((SECONDS < deadline)) || fail "the box is still up ${bound} s after SIG$ending ended the program"
-      sleep 0.5
+      sleep 0.1
     done
   done
   echo "passed: SIGTERM and SIGINT end the program while the box is up"
