@@ -245,6 +245,20 @@ light_near() {
       END { exit !found }'
 }
 pointer_at() { shoot && light_near "$1" "$2" && ! light_near "$3" "$4"; }
+# pointer_at, and until it holds the player presses Escape (over the window,
+# which has the keyboard without a window manager) every two seconds: in a
+# cutscene a first press shows the notice to press again, the next skips
+# the scene; a press before the scene may go unheard. A press comes only
+# while no pointer shows, that is before the player has control, where
+# Escape would open the menu.
+skipping_to_pointer_at() {
+  pointer_at "$@" && return 0
+  if ((SECONDS >= next_press)); then
+    xdotool key Escape
+    next_press=$((SECONDS + 2))
+  fi
+  return 1
+}
 
 play() {
   # The first start, with the audio driver the caller chose (dummy in the tests).
@@ -254,16 +268,11 @@ play() {
   # once the opening scene has given the player control. Both points are on
   # bare ground and sky, far from every object, exit and line of the yard:
   # over an object the pointer takes another picture, and its label is
-  # drawn beside it. The player skips the scene (Escape twice, over the
-  # window, which has the keyboard without a window manager): played
-  # whole, its frames drawn in software took three quarters of the test's
-  # time. Should the first press come before the scene, the second shows
-  # the notice to press again, and the scene plays to its end: slower.
+  # drawn beside it. The player skips the scene: played whole, its frames
+  # drawn in software took three quarters of the test's time.
   xdotool mousemove "$(screen_x 1600)" "$(screen_y 950)"
-  xdotool key Escape
-  sleep 0.3
-  xdotool key Escape
-  wait_for "pointer at 1600, 950" pointer_at 1600 950 600 400
+  next_press=0
+  wait_for "pointer at 1600, 950" skipping_to_pointer_at 1600 950 600 400
   xdotool mousemove "$(screen_x 600)" "$(screen_y 400)"
   wait_for "pointer at 600, 400" pointer_at 600 400 1600 950
   close
