@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Files/Game_layout.hpp>
 #include <Tavlin/Third_party/LZ4.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -290,51 +291,62 @@ void png_bytes(png_structp png, png_bytep destination, png_size_t count)
   reading.at += count;
 }
 
-// The picture into a new surface of 8-bit RGBA pixels, or null with the
-// fault in the reading. Only plain C objects live here: a fault jumps out
-// of libpng to the setjmp below, past any destructor.
-SDL_Surface* read_png(png_structp png, png_infop info)
+// Reads the picture's header, and sets libpng to give any kind of PNG as
+// 8-bit red, green, blue and alpha; false with the fault in the reading.
+// Only plain C objects live here and below: a fault jumps out of libpng to
+// the setjmp, past any destructor.
+bool read_png_header(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height)
 {
-  SDL_Surface* volatile surface = nullptr;
-  png_bytep* volatile rows = nullptr;
   if (setjmp(png_jmpbuf(png)))
-  {
-    std::free(rows);
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
+    return false;
   png_read_info(png, info);
-  // Any kind of PNG becomes 8-bit red, green, blue and alpha.
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  if (width > png_uint_32(largest_side) || height > png_uint_32(largest_side))
+  const png_uint_32 w = png_get_image_width(png, info);
+  const png_uint_32 h = png_get_image_height(png, info);
+  if (w > png_uint_32(largest_side) || h > png_uint_32(largest_side))
   {
     // Words in a plain array: the jump out of png_error would skip a
     // string's destructor.
     char fault[96];
     std::snprintf(fault, sizeof fault, "the image is %lu x %lu pixels, more than %d a side",
-                  static_cast<unsigned long>(width), static_cast<unsigned long>(height), largest_side);
+                  static_cast<unsigned long>(w), static_cast<unsigned long>(h), largest_side);
     png_error(png, fault);
   }
-  surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_RGBA32);
-  rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
-  if (surface == nullptr || rows == nullptr)
+  width = w;
+  height = h;
+  return true;
+}
+
+// Reads the picture's rows into the pixels of a surface; false with the
+// fault in the reading.
+bool read_png_rows(png_structp png, SDL_Surface* surface)
+{
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png)))
+  {
+    std::free(rows);
+    return false;
+  }
+  rows = static_cast<png_bytep*>(std::malloc(std::size_t(surface->h) * sizeof(png_bytep)));
+  if (rows == nullptr)
     png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < height; ++y)
+  for (int y = 0; y < surface->h; ++y)
     rows[y] = static_cast<png_bytep>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch);
   png_read_image(png, rows);
   png_read_end(png, nullptr);
   std::free(rows);
-  return surface;
+  return true;
 }
 
-Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
+// The picture as a surface of RGBA32 pixels. They are written whole, over
+// the pixels of an earlier picture where the engine kept them: neither
+// cleared first nor faulted in anew for each large picture.
+Third_party::SDL::Surface decode_png(const std::string& name, const Bytes& bytes)
 {
   Png_reading reading{bytes};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, png_fault, png_warning);
@@ -345,7 +357,17 @@ Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
     throw Pack_error(name + ": cannot read the PNG (out of memory)");
   }
   png_set_read_fn(png, &reading, png_bytes);
-  Surface_ptr image(read_png(png, info));
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  Third_party::SDL::Surface image;
+  if (read_png_header(png, info, width, height))
+  {
+    image = Third_party::SDL::unfilled_surface(int(width), int(height), SDL_PIXELFORMAT_RGBA32);
+    if (image == nullptr)
+      reading.fault = "out of memory";
+    else if (!read_png_rows(png, image.get()))
+      image = nullptr;
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (image == nullptr)
     throw Pack_error(name + ": unreadable PNG (" + reading.fault + ")");
@@ -379,9 +401,7 @@ void add_ground_graphs(Package_set& set, const std::filesystem::path& source, co
       if (!present.contains(mask))
         throw Pack_error(room + ": the ground map " + mask + " is missing" + Manager::near_member(mask, members));
       Component::Ground_map ground("background", "ground_map",
-                                   Third_party::SDL::Surface(decode_png(mask, read_file(source / mask)).release(),
-                                                             SDL_FreeSurface),
-                                   0, 0);
+                                   decode_png(mask, read_file(source / mask)), 0, 0);
       ground.build_graph([] {});
       std::string bytes = Component::Ground_map::encode(ground.graph());
       set.add_file(graph, Bytes(bytes.begin(), bytes.end()));
