@@ -58,9 +58,10 @@ LZ4_streamHC_t& compression_state()
 }
 
 // Where a block is compressed before its bytes are copied out: room for the
-// worst case, which is larger than the picture itself, made once a thread
-// and grown to the largest input, never cleared, since a block made and
-// zeroed for each input cost a pack of pictures a sixth of its time.
+// worst case, larger than the input itself, made once a thread and grown
+// to the largest input, never cleared. A block of that size made and
+// zeroed for each input, and faulted in anew for each large one, cost a
+// pack of pictures more than the copy out does.
 char* compression_room(int bound)
 {
   thread_local std::unique_ptr<char[]> room;
