@@ -5,6 +5,7 @@
 #include <Tavlin/Component/Ground_map.hpp>
 #include <Tavlin/Files/Game_layout.hpp>
 #include <Tavlin/Third_party/LZ4.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/Yaml.hpp>
 #include <Tavlin/Utils/bitmap.hpp>
 #include <Tavlin/Utils/check.hpp>
@@ -111,24 +112,31 @@ Bytes compress(const void* bytes, std::size_t size)
   return Third_party::lz4_compress_buffer(bytes, size);
 }
 
-// The pixels of a 32-bit surface, row after row without padding.
-Bytes pixels_of(const SDL_Surface* surface)
+// The pixels of a tile of a 32-bit picture, row after row without
+// padding: read in place where its rows follow each other in the picture
+// (a picture stored whole, a column of tiles as wide as it), else copied
+// into the room given, which serves every tile of the picture.
+std::span<const std::uint8_t> tile_pixels(const SDL_Surface& image, const SDL_Rect& tile, Bytes& room)
 {
-  const auto* first = static_cast<const std::uint8_t*>(surface->pixels);
-  Bytes pixels;
-  pixels.reserve(static_cast<std::size_t>(surface->w) * surface->h * 4);
-  for (int y = 0; y < surface->h; ++y)
-    pixels.insert(pixels.end(), first + y * surface->pitch, first + y * surface->pitch + surface->w * 4);
-  return pixels;
+  const auto* first = static_cast<const std::uint8_t*>(image.pixels) + std::ptrdiff_t(tile.y) * image.pitch
+                      + std::ptrdiff_t(tile.x) * 4;
+  const auto row = static_cast<std::size_t>(tile.w) * 4;
+  const auto size = row * static_cast<std::size_t>(tile.h);
+  if (row == static_cast<std::size_t>(image.pitch))
+    return {first, size};
+  room.resize(size);
+  for (int y = 0; y < tile.h; ++y)
+    std::memcpy(room.data() + std::size_t(y) * row, first + std::ptrdiff_t(y) * image.pitch, row);
+  return {room.data(), size};
 }
 
 // The picture lightened halfway towards white, its alpha kept.
-Bytes highlighted(Bytes pixels)
+void highlight(std::span<const std::uint8_t> pixels, Bytes& light)
 {
-  for (std::size_t i = 0; i < pixels.size(); i += 4)
+  light.assign(pixels.begin(), pixels.end());
+  for (std::size_t i = 0; i < light.size(); i += 4)
     for (std::size_t channel = 0; channel < 3; ++channel)
-      pixels[i + channel] = static_cast<std::uint8_t>(pixels[i + channel] + (255 - pixels[i + channel]) / 2);
-  return pixels;
+      light[i + channel] = static_cast<std::uint8_t>(light[i + channel] + (255 - light[i + channel]) / 2);
 }
 
 // Set where the pixel is not fully transparent.
@@ -141,15 +149,6 @@ Bitmap_2 mask_of(const SDL_Surface* surface)
       mask.set(static_cast<std::uint64_t>(x), static_cast<std::uint64_t>(y),
                pixels[y * surface->pitch + x * 4 + 3] > 0);
   return mask;
-}
-
-std::vector<Surface_ptr> tiles_of(const std::string& name, SDL_Surface* image)
-{
-  if (!Manager::is_single_tile(name))
-    return Splitter::split_image(image);
-  std::vector<Surface_ptr> whole;
-  whole.emplace_back(SDL_DuplicateSurface(image));
-  return whole;
 }
 
 // Writes the file whole, made anew; a write that fails (a full disk, a
@@ -264,57 +263,6 @@ std::vector<std::string> ground_masks(const std::string& room)
   return masks;
 }
 
-// Serves the source files named, packed as the engine will see them, from
-// now on.
-void adopt_sources(Manager& packages, const std::filesystem::path& source, const std::vector<std::string>& names)
-{
-  Package_set packed;
-  for (const std::string& name : names)
-    packed.add_file(name, read_file(source / name));
-  packages.adopt("", packed.finish());
-}
-
-// Builds the graph members that the rooms' ground maps need and the source
-// lacks. Each room and its masks are packed again alone and read back with
-// the engine's own readers, so that the graph is built on the very pixels
-// the engine will see, with no more than one room in memory.
-void add_ground_graphs(Package_set& set, const std::filesystem::path& source, const std::vector<std::string>& members)
-{
-  std::set<std::string> present(members.begin(), members.end());
-  // The rooms' documents and masks are read as the engine reads them.
-  Manager packages;
-  const Manager::Serving serving(packages);
-  for (const std::string& room : members)
-  {
-    if (!startswith(room, "data/rooms/") || !endswith(room, ".yaml"))
-      continue;
-    adopt_sources(packages, source, {room});
-    std::vector<std::string> needed;
-    for (const std::string& mask : ground_masks(room))
-      if (!present.contains(Component::Ground_map::graph_member(mask)))
-      {
-        if (!present.contains(mask))
-          throw Pack_error(room + ": the ground map " + mask + " is missing" + Manager::near_member(mask, members));
-        needed.push_back(mask);
-      }
-    if (needed.empty())
-      continue;
-    adopt_sources(packages, source, needed);
-    for (const std::string& mask : needed)
-    {
-      std::string graph = Component::Ground_map::graph_member(mask);
-      if (present.contains(graph))
-        continue;
-      Component::Ground_map ground("background", "ground_map",
-                                   Third_party::SDL::load_surface(mask), 0, 0);
-      ground.build_graph([] {});
-      std::string bytes = Component::Ground_map::encode(ground.graph());
-      set.add_file(graph, Bytes(bytes.begin(), bytes.end()));
-      present.insert(graph);
-    }
-  }
-}
-
 // A PNG file's bytes as libpng reads them, and the first fault it met, in
 // its words ("IDAT: CRC error"): the packer tells it with the file's name,
 // and the library prints nothing of its own.
@@ -343,51 +291,62 @@ void png_bytes(png_structp png, png_bytep destination, png_size_t count)
   reading.at += count;
 }
 
-// The picture into a new surface of 8-bit RGBA pixels, or null with the
-// fault in the reading. Only plain C objects live here: a fault jumps out
-// of libpng to the setjmp below, past any destructor.
-SDL_Surface* read_png(png_structp png, png_infop info)
+// Reads the picture's header, and sets libpng to give any kind of PNG as
+// 8-bit red, green, blue and alpha; false with the fault in the reading.
+// Only plain C objects live here and below: a fault jumps out of libpng to
+// the setjmp, past any destructor.
+bool read_png_header(png_structp png, png_infop info, png_uint_32& width, png_uint_32& height)
 {
-  SDL_Surface* volatile surface = nullptr;
-  png_bytep* volatile rows = nullptr;
   if (setjmp(png_jmpbuf(png)))
-  {
-    std::free(rows);
-    SDL_FreeSurface(surface);
-    return nullptr;
-  }
+    return false;
   png_read_info(png, info);
-  // Any kind of PNG becomes 8-bit red, green, blue and alpha.
   png_set_expand(png);
   png_set_strip_16(png);
   png_set_gray_to_rgb(png);
   png_set_filler(png, 0xFF, PNG_FILLER_AFTER);
   png_set_interlace_handling(png);
   png_read_update_info(png, info);
-  const png_uint_32 width = png_get_image_width(png, info);
-  const png_uint_32 height = png_get_image_height(png, info);
-  if (width > png_uint_32(largest_side) || height > png_uint_32(largest_side))
+  const png_uint_32 w = png_get_image_width(png, info);
+  const png_uint_32 h = png_get_image_height(png, info);
+  if (w > png_uint_32(largest_side) || h > png_uint_32(largest_side))
   {
     // Words in a plain array: the jump out of png_error would skip a
     // string's destructor.
     char fault[96];
     std::snprintf(fault, sizeof fault, "the image is %lu x %lu pixels, more than %d a side",
-                  static_cast<unsigned long>(width), static_cast<unsigned long>(height), largest_side);
+                  static_cast<unsigned long>(w), static_cast<unsigned long>(h), largest_side);
     png_error(png, fault);
   }
-  surface = SDL_CreateRGBSurfaceWithFormat(0, int(width), int(height), 32, SDL_PIXELFORMAT_RGBA32);
-  rows = static_cast<png_bytep*>(std::malloc(height * sizeof(png_bytep)));
-  if (surface == nullptr || rows == nullptr)
+  width = w;
+  height = h;
+  return true;
+}
+
+// Reads the picture's rows into the pixels of a surface; false with the
+// fault in the reading.
+bool read_png_rows(png_structp png, SDL_Surface* surface)
+{
+  png_bytep* volatile rows = nullptr;
+  if (setjmp(png_jmpbuf(png)))
+  {
+    std::free(rows);
+    return false;
+  }
+  rows = static_cast<png_bytep*>(std::malloc(std::size_t(surface->h) * sizeof(png_bytep)));
+  if (rows == nullptr)
     png_error(png, "out of memory");
-  for (png_uint_32 y = 0; y < height; ++y)
+  for (int y = 0; y < surface->h; ++y)
     rows[y] = static_cast<png_bytep>(surface->pixels) + std::size_t(y) * std::size_t(surface->pitch);
   png_read_image(png, rows);
   png_read_end(png, nullptr);
   std::free(rows);
-  return surface;
+  return true;
 }
 
-Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
+// The picture as a surface of RGBA32 pixels. They are written whole, over
+// the pixels of an earlier picture where the engine kept them: neither
+// cleared first nor faulted in anew for each large picture.
+Third_party::SDL::Surface decode_png(const std::string& name, const Bytes& bytes)
 {
   Png_reading reading{bytes};
   png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, &reading, png_fault, png_warning);
@@ -398,11 +357,57 @@ Surface_ptr decode_png(const std::string& name, const Bytes& bytes)
     throw Pack_error(name + ": cannot read the PNG (out of memory)");
   }
   png_set_read_fn(png, &reading, png_bytes);
-  Surface_ptr image(read_png(png, info));
+  png_uint_32 width = 0;
+  png_uint_32 height = 0;
+  Third_party::SDL::Surface image;
+  if (read_png_header(png, info, width, height))
+  {
+    image = Third_party::SDL::unfilled_surface(int(width), int(height), SDL_PIXELFORMAT_RGBA32);
+    if (image == nullptr)
+      reading.fault = "out of memory";
+    else if (!read_png_rows(png, image.get()))
+      image = nullptr;
+  }
   png_destroy_read_struct(&png, &info, nullptr);
   if (image == nullptr)
     throw Pack_error(name + ": unreadable PNG (" + reading.fault + ")");
   return image;
+}
+
+// Builds the graph members that the rooms' ground maps need and the source
+// lacks. Each room is packed again alone and read with the engine's own
+// reader, with no more than one room in memory. A mask is read as the
+// packer reads every PNG, into the very pixels that its record stores and
+// the engine will see (a ground map is stored whole, as RGBA32), rather
+// than packed and unpacked once more.
+void add_ground_graphs(Package_set& set, const std::filesystem::path& source, const std::vector<std::string>& members)
+{
+  std::set<std::string> present(members.begin(), members.end());
+  // The rooms' documents are read as the engine reads them.
+  Manager packages;
+  const Manager::Serving serving(packages);
+  for (const std::string& room : members)
+  {
+    if (!startswith(room, "data/rooms/") || !endswith(room, ".yaml"))
+      continue;
+    Package_set packed;
+    packed.add_file(room, read_file(source / room));
+    packages.adopt("", packed.finish());
+    for (const std::string& mask : ground_masks(room))
+    {
+      const std::string graph = Component::Ground_map::graph_member(mask);
+      if (present.contains(graph))
+        continue;
+      if (!present.contains(mask))
+        throw Pack_error(room + ": the ground map " + mask + " is missing" + Manager::near_member(mask, members));
+      Component::Ground_map ground("background", "ground_map",
+                                   decode_png(mask, read_file(source / mask)), 0, 0);
+      ground.build_graph([] {});
+      std::string bytes = Component::Ground_map::encode(ground.graph());
+      set.add_file(graph, Bytes(bytes.begin(), bytes.end()));
+      present.insert(graph);
+    }
+  }
 }
 
 } // namespace
@@ -607,29 +612,38 @@ void Package_set::add_image(const std::string& name, SDL_Surface* surface)
     throw Pack_error(name + ": the image is " + std::to_string(surface->w) + " x "
                      + std::to_string(surface->h) + " pixels, more than " + std::to_string(largest_side)
                      + " a side");
-  Surface_ptr image(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
-  if (image == nullptr)
-    throw Pack_error(name + ": cannot convert the image (" + SDL_GetError() + ")");
+  // A PNG is read as RGBA32 already, its pixels in place: only other
+  // surfaces are converted.
+  Surface_ptr converted;
+  if (surface->format->format != SDL_PIXELFORMAT_RGBA32 || SDL_MUSTLOCK(surface))
+  {
+    converted.reset(SDL_ConvertSurfaceFormat(surface, SDL_PIXELFORMAT_RGBA32, 0));
+    if (converted == nullptr)
+      throw Pack_error(name + ": cannot convert the image (" + SDL_GetError() + ")");
+  }
+  const SDL_Surface& image = converted != nullptr ? *converted : *surface;
 
   Record record;
   record.name(name, name.substr(0, name.size() - 4) + Manager::image_marker);
-  record.u16(static_cast<std::uint16_t>(image->w));
-  record.u16(static_cast<std::uint16_t>(image->h));
+  record.u16(static_cast<std::uint16_t>(image.w));
+  record.u16(static_cast<std::uint16_t>(image.h));
   record.u32(SDL_PIXELFORMAT_RGBA32);
-  const bool highlight = Manager::is_highlighted(name);
-  for (const Surface_ptr& tile : tiles_of(name, image.get()))
+  const bool lighten = Manager::is_highlighted(name);
+  Bytes room;
+  Bytes light;
+  for (const Splitter::Tile& tile : Splitter::tiles(image.w, image.h, Manager::is_single_tile(name)))
   {
-    const Bytes pixels = pixels_of(tile.get());
+    const std::span<const std::uint8_t> pixels = tile_pixels(image, tile.rect, room);
     record.block(compress(pixels.data(), pixels.size()));
-    if (highlight)
+    if (lighten)
     {
-      const Bytes light = highlighted(pixels);
+      highlight(pixels, light);
       record.block(compress(light.data(), light.size()));
     }
   }
-  if (highlight)
+  if (lighten)
   {
-    const Bitmap_2 mask = mask_of(image.get());
+    const Bitmap_2 mask = mask_of(&image);
     record.u32(static_cast<std::uint32_t>(mask.size()));
     record.block(compress(mask.data(), mask.size()));
   }

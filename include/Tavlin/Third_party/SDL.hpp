@@ -138,6 +138,10 @@ public:
   // The first call shows the window, which init made hidden.
   void update_window(const std::string& title, const std::string& icon);
   static Surface load_surface(const std::string& name);
+  // A surface with packed rows whose pixels are left as they come, for a
+  // caller that writes them all: SDL would first fill megabytes with zeros.
+  // Its pixels are kept for the next such surface once it is freed.
+  static Surface unfilled_surface(int width, int height, Uint32 format);
   // Leaving full screen, the window is given the windowed size when one is
   // given, and kept inside the desktop.
   void toggle_fullscreen(bool on, int windowed_width = 0, int windowed_height = 0);

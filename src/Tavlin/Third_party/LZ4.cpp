@@ -57,21 +57,36 @@ LZ4_streamHC_t& compression_state()
   return *state;
 }
 
+// Where a block is compressed before its bytes are copied out: room for the
+// worst case, larger than the input itself, made once a thread and grown
+// to the largest input, never cleared. A block of that size made and
+// zeroed for each input, and faulted in anew for each large one, cost a
+// pack of pictures more than the copy out does.
+char* compression_room(int bound)
+{
+  thread_local std::unique_ptr<char[]> room;
+  thread_local int size = 0;
+  if (bound > size)
+  {
+    room.reset(new char[static_cast<std::size_t>(bound)]);
+    size = bound;
+  }
+  return room.get();
+}
+
 } // namespace
 
 std::vector<std::uint8_t> lz4_compress_buffer(const void* source, std::uint64_t size)
 {
   check(size <= LZ4_MAX_INPUT_SIZE, "LZ4 input too large (" + std::to_string(size) + " bytes)");
-  std::vector<std::uint8_t> block(
-    static_cast<std::size_t>(LZ4_compressBound(static_cast<int>(size))));
+  const int bound = LZ4_compressBound(static_cast<int>(size));
+  char* room = compression_room(bound);
   LZ4_streamHC_t& state = compression_state();
   LZ4_resetStreamHC_fast(&state, LZ4HC_CLEVEL_DEFAULT);
-  const int length = LZ4_compress_HC_continue(&state, static_cast<const char*>(source),
-                                              reinterpret_cast<char*>(block.data()), static_cast<int>(size),
-                                              static_cast<int>(block.size()));
+  const int length = LZ4_compress_HC_continue(&state, static_cast<const char*>(source), room,
+                                              static_cast<int>(size), bound);
   check(length > 0, "LZ4 compression failed");
-  block.resize(static_cast<std::size_t>(length));
-  return block;
+  return {room, room + length};
 }
 
 } // namespace Tavlin::Third_party

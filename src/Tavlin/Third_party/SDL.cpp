@@ -125,29 +125,6 @@ Spare_pixels& spare_pixels()
   return *spare;
 }
 
-// A surface with packed rows whose pixels are left as they come, for a
-// caller that writes them all: SDL would first fill megabytes with zeros.
-SDL::Surface unfilled_surface(int width, int height, Uint32 format)
-{
-  const int pitch = width * SDL_BYTESPERPIXEL(format);
-  std::size_t capacity = 0;
-  void* pixels
-    = spare_pixels().take(std::max<std::size_t>(std::size_t(pitch) * height, 1), capacity);
-  SDL_Surface* surface
-    = pixels != nullptr
-        ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format)
-        : nullptr;
-  if (surface == nullptr)
-  {
-    SDL_free(pixels);
-    return nullptr;
-  }
-  return SDL::Surface(surface, [capacity](SDL_Surface* unused) {
-    spare_pixels().give(unused->pixels, capacity);
-    SDL_FreeSurface(unused);
-  });
-}
-
 // The largest window of the game's shape in nine tenths of a room of the
 // desktop: a window manager may frame a window before it tells how thick
 // its frame is, and a window as large as the room would then reach past the
@@ -401,6 +378,27 @@ void SDL::update_window(const std::string& title, const std::string& icon)
   if ((SDL_GetWindowFlags(m_window) & SDL_WINDOW_FULLSCREEN) == 0)
     keep_inside_desktop();
   fit_window();
+}
+
+SDL::Surface SDL::unfilled_surface(int width, int height, Uint32 format)
+{
+  const int pitch = width * SDL_BYTESPERPIXEL(format);
+  std::size_t capacity = 0;
+  void* pixels
+    = spare_pixels().take(std::max<std::size_t>(std::size_t(pitch) * height, 1), capacity);
+  SDL_Surface* surface
+    = pixels != nullptr
+        ? SDL_CreateRGBSurfaceWithFormatFrom(pixels, width, height, 32, pitch, format)
+        : nullptr;
+  if (surface == nullptr)
+  {
+    SDL_free(pixels);
+    return nullptr;
+  }
+  return SDL::Surface(surface, [capacity](SDL_Surface* unused) {
+    spare_pixels().give(unused->pixels, capacity);
+    SDL_FreeSurface(unused);
+  });
 }
 
 SDL::Surface SDL::load_surface(const std::string& name)
