@@ -132,6 +132,11 @@ public:
   // windowing system has told by now: nothing may be presented to it.
   static bool window_gone();
 
+  // From now on the frames are made whole (their pictures loaded, their
+  // texts made, laid out) but lay no pixel but one: for the game check,
+  // whose trial starts look at what a frame makes, never at its pixels.
+  static void draw_no_pixels();
+
   // Window, renderer and logical view.
   void init(int& width, int& height, bool fullscreen);
   void update_view();

@@ -9,6 +9,7 @@
 #include <Tavlin/Engine.hpp>
 #include <Tavlin/Game_observer.hpp>
 #include <Tavlin/Files/Save_slots.hpp>
+#include <Tavlin/Third_party/SDL.hpp>
 #include <Tavlin/Third_party/SDL_file.hpp>
 #include <Tavlin/Utils/clock.hpp>
 #include <Tavlin/Utils/string.hpp>
@@ -156,6 +157,7 @@ std::optional<std::string> Game_check::start_in(Packaged_asset_manager& packages
   {
     const Fatal_catch catching;
     engine.open_game();
+    Third_party::SDL::draw_no_pixels();
     for (double played = 0; played < trial_seconds && !player_has_control(content);
          played += trial_frame)
     {

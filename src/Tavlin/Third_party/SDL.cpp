@@ -352,6 +352,14 @@ void SDL::clear_frame()
   SDL_SetRenderDrawBlendMode(m_renderer, SDL_BLENDMODE_BLEND);
 }
 
+void SDL::draw_no_pixels()
+{
+  // Every copy is clipped before it is scaled or blended: the software
+  // renderer's cost of a frame goes with the copies.
+  const SDL_Rect corner{0, 0, 1, 1};
+  SDL_RenderSetClipRect(m_renderer, &corner);
+}
+
 void SDL::end()
 {
   if (!m_holding_frames)
