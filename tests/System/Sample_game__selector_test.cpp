@@ -268,10 +268,8 @@ Checked inspect(Game& game, const std::string& target)
   std::array<Box, 4> bodies;
   // The cross at the click on its object, of its size's one shape, as the
   // frame checker holds every frame to.
-  for (const auto& astray : Tavlin::Test::selector_astray(c))
-    seen.faults.push_back(astray.described());
-  for (const auto& misshapen : Tavlin::Test::selector_misshapen(c))
-    seen.faults.push_back(misshapen.described());
+  for (const auto& fault : Tavlin::Test::selector_astray_or_misshapen(c))
+    seen.faults.push_back(fault.described());
   std::array<bool, 4> shown{};
   for (std::size_t i = 0; i < verbs.size(); ++i)
   {
