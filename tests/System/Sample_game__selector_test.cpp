@@ -164,12 +164,19 @@ struct Game
     c.receive("Interface", "force_refresh");
     // Every button at the end of its glide, every label grown, the last
     // selector faded out; each glide then taken away, as the animation
-    // system takes one that has ended (the frame checker judges a selector
-    // only once its buttons rest).
+    // system takes one that has ended, and a fade out with the copy it
+    // faded (the frame checker judges a selector only once its buttons
+    // rest).
     for (const auto& handle : c.snapshot("animation"))
       if (auto glide = Component::cast<Component::GUI_animation>(handle))
       {
         glide->finalize();
+        if (glide->remove_after())
+        {
+          const Component::Id& faded = glide->object_id();
+          c.remove(faded.entity(), faded.component());
+          c.remove(faded.entity(), "position", true);
+        }
         c.remove(handle->entity(), "animation");
       }
   }
