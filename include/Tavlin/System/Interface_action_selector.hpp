@@ -9,9 +9,9 @@
 #include <Tavlin/Utils/geometry.hpp>
 
 #include <array>
-#include <optional>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>

@@ -118,7 +118,8 @@ public:
   template <typename E, typename Same = Any>
   E* used_again(const std::string& name, Same same = {})
   {
-    return latest<E>(named<E>(name, [&](const Node& node) { return same(std::get<E>(node.entry)) && free(node.entry); }));
+    return latest<E>(
+      named<E>(name, [&](const Node& node) { return same(std::get<E>(node.entry)) && free(node.entry); }));
   }
   // The entry of this kind kept under the store key it is wanted for (its
   // name, and the same tells), free or not, now the latest used; null when
@@ -140,7 +141,8 @@ public:
   {
     if (m_entries.size() >= most)
     {
-      const auto idle = std::find_if(m_entries.begin(), m_entries.end(), [&](const Node& node) { return free(node.entry); });
+      const auto idle
+        = std::find_if(m_entries.begin(), m_entries.end(), [&](const Node& node) { return free(node.entry); });
       if (idle == m_entries.end())
         return;
       forget(idle);

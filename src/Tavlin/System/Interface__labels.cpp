@@ -152,7 +152,7 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
   const bool glyph = text.starts_with("Playstation_");
 
   // The same label made before and gone since: its pictures are shown again.
-  const Kept::Label_pictures* kept = m_kept->used_again<Kept::Label_pictures>(id, [&](const Kept::Label_pictures& made) {
+  const auto* kept = m_kept->used_again<Kept::Label_pictures>(id, [&](const Kept::Label_pictures& made) {
     return made.text == text && made.type == type && made.collision == collision
            && made.scale == s && made.mouse == mouse && made.margin == m;
   });
