@@ -285,17 +285,24 @@ TEST_F(Labels, delete_at_once_keeps_the_positions_and_with_fade_leaves_fading_co
     EXPECT_NEAR(position("l_old").x(), 300, 1e-9);
     EXPECT_EQ(image("l_old")->collision(), Collision_type::UNCLICKABLE);
     EXPECT_EQ(image("l_back_old")->collision(), Collision_type::UNCLICKABLE);
-    auto fading = c().get<Component::GUI_animation>("l_old", "animation");
+    auto fading = c().get<Component::GUI_image_animation>("l_old", "animation");
     EXPECT_TRUE(fading->remove_after());
     fading->update(t + 0.25);
     EXPECT_EQ(image("l_old")->alpha(), 0);
     EXPECT_EQ(image("l_back_old")->alpha(), 100);
-    // The animation system drops the copies after the quarter second.
+    // The animation system drops the copies after the quarter second; by
+    // the end of that frame what the labels keep to show again holds no
+    // pixels of them.
+    const auto copy = image("l_old");
+    const auto back_copy = image("l_back_old");
     h.frame(0.3);
     h.frame();
     EXPECT_FALSE(c().request<Component::Image>("l_old", "image"));
     EXPECT_FALSE(c().request<Component::Image>("l_back_old", "image"));
     EXPECT_FALSE(c().request<Component::Base>("l_back_old", "position"));
+    EXPECT_FALSE(copy->core());
+    EXPECT_FALSE(back_copy->core());
+    EXPECT_FALSE(fading->image());
   }
   ui.labels().erase(System::label_names("never_made"), true);
 }

@@ -164,12 +164,19 @@ struct Game
     c.receive("Interface", "force_refresh");
     // Every button at the end of its glide, every label grown, the last
     // selector faded out; each glide then taken away, as the animation
-    // system takes one that has ended (the frame checker judges a selector
-    // only once its buttons rest).
+    // system takes one that has ended, and a fade out with the copy it
+    // faded (the frame checker judges a selector only once its buttons
+    // rest).
     for (const auto& handle : c.snapshot("animation"))
       if (auto glide = Component::cast<Component::GUI_animation>(handle))
       {
         glide->finalize();
+        if (glide->remove_after())
+        {
+          const Component::Id& faded = glide->object_id();
+          c.remove(faded.entity(), faded.component());
+          c.remove(faded.entity(), "position", true);
+        }
         c.remove(handle->entity(), "animation");
       }
   }
@@ -268,10 +275,8 @@ Checked inspect(Game& game, const std::string& target)
   std::array<Box, 4> bodies;
   // The cross at the click on its object, of its size's one shape, as the
   // frame checker holds every frame to.
-  for (const auto& astray : Tavlin::Test::selector_astray(c))
-    seen.faults.push_back(astray.described());
-  for (const auto& misshapen : Tavlin::Test::selector_misshapen(c))
-    seen.faults.push_back(misshapen.described());
+  for (const auto& fault : Tavlin::Test::selector_astray_or_misshapen(c))
+    seen.faults.push_back(fault.described());
   std::array<bool, 4> shown{};
   for (std::size_t i = 0; i < verbs.size(); ++i)
   {

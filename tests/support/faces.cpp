@@ -996,6 +996,15 @@ std::vector<Covered> selector_misshapen(const Content& content)
   return faults_of(content, selector_misshapen);
 }
 
+std::vector<Covered> selector_astray_or_misshapen(const Content& content)
+{
+  const Scene scene = scene_of(content);
+  std::vector<Covered> covered;
+  selector_astray(content, scene, covered);
+  selector_misshapen(content, scene, covered);
+  return covered;
+}
+
 std::vector<Covered> names_missing(const Content& content)
 {
   return faults_of(content, names_missing);

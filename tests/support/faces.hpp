@@ -97,6 +97,8 @@ std::vector<Covered> selector_astray(const Content& content);
 // The action selector or a bag item's verbs with a verb of it not shown,
 // or a piece at rest drawn at another size than its buttons'.
 std::vector<Covered> selector_misshapen(const Content& content);
+// Both of the above, the astray first, from one look at the frame.
+std::vector<Covered> selector_astray_or_misshapen(const Content& content);
 // The room object or bag item under the pointer (mouse; idle, or the bag
 // open) with its name shown nowhere: neither by it nor in the bag's
 // caption, which says it where it has no room by its thing. A thing whose

@@ -11,6 +11,7 @@
 #include <array>
 #include <cstddef>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <utility>
@@ -129,16 +130,26 @@ private:
   };
   // The spot of an action of this orientation, unscaled.
   Action_spot spot_of(Button_orientation orientation) const;
-  // Where the action's verb (with_verb: an object's action, saying the
-  // words) and its button rest around the centre at this spot, added to the
-  // pieces as the boxes of their backs: nothing is made. The verb's offset
-  // from the centre.
-  Vector lay(bool with_verb, const std::string& said, const Action_spot& spot, const std::string& button_text,
-             bool glides, const Point& centre, std::vector<Piece>& pieces);
+  // The sizes of an action's backs, in their pictures' pixels: its verb's
+  // in the look of its spot (none for an action without words) and its
+  // button's.
+  struct Backs
+  {
+    std::optional<Vector> verb;
+    Vector button;
+  };
+  Backs backs_of(bool with_verb, const std::string& said, Label_type type, const std::string& button_text);
+  // Where the action's verb (an object's action, saying words) and its
+  // button rest around the centre at this spot, added to the pieces as the
+  // boxes of their backs: nothing is made. The verb's offset from the
+  // centre.
+  Vector lay(const Backs& backs, const Action_spot& spot, bool glides, const Point& centre,
+             std::vector<Piece>& pieces);
   // Makes the action's verb saying the words and its button at the spot
   // around the anchor, and lays them.
   void make_action(const std::string& id, const std::string& verb, const std::string& said, const Action_spot& spot,
-                   const std::string& button_text, const Position_handle& anchor, Animation_style style);
+                   const std::string& button_text, const Backs& backs, const Position_handle& anchor,
+                   Animation_style style);
   // The picture member of a verb's glyph: the object's own, else the
   // default verb's; empty when the game draws none.
   std::string verb_glyph(const std::string& id, const std::string& verb) const;

@@ -94,6 +94,11 @@ public:
   // fading where a text the pass placed now stands is taken away at once,
   // all its pieces together.
   void cut_fades_under_texts(Layout_pass& pass, const View& view);
+  // The fades and copies that have ended (the animation system has run, the
+  // pass has cut what it cut) let go of the pictures and places they
+  // showed: once a frame, so that only what is shown holds pixels when it
+  // is drawn.
+  void let_go_of_ended();
 
   // The size of the back that a label saying the text (a capital first) of
   // this type would be made with at the interface's scale times the

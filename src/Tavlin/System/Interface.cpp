@@ -133,6 +133,7 @@ void Interface::lay_out()
     m_parts[n]->place(m_pass);
   }
   m_labels.cut_fades_under_texts(m_pass, frame_view);
+  m_labels.let_go_of_ended();
 }
 
 Interface_part::Interface_part(Interface& ui)

@@ -162,11 +162,21 @@ void Action_selector::generate_action(const std::string& id, const std::string& 
                                       Button_orientation orientation, const std::string& button_text,
                                       const Position_handle& anchor, Animation_style style)
 {
-  make_action(id, verb, verb_text(id, verb), spot_of(orientation), button_text, anchor, style);
+  const std::string said = verb_text(id, verb);
+  const Action_spot spot = spot_of(orientation);
+  make_action(id, verb, said, spot, button_text, backs_of(!id.empty(), said, spot.type, button_text), anchor, style);
 }
 
-Vector Action_selector::lay(bool with_verb, const std::string& said, const Action_spot& spot,
-                            const std::string& button_text, bool glides, const Point& centre,
+Action_selector::Backs Action_selector::backs_of(bool with_verb, const std::string& said, Label_type type,
+                                                 const std::string& button_text)
+{
+  Backs backs{std::nullopt, labels().back_size(button_text, Label_type::BUTTON, 1.0)};
+  if (with_verb)
+    backs.verb = labels().back_size(said, type, 1.0);
+  return backs;
+}
+
+Vector Action_selector::lay(const Backs& backs, const Action_spot& spot, bool glides, const Point& centre,
                             std::vector<Piece>& pieces)
 {
   const double s = interface_scale();
@@ -184,13 +194,13 @@ Vector Action_selector::lay(bool with_verb, const std::string& said, const Actio
     pieces.push_back(Piece{spot.slot, still, rest, nullptr, {}});
   };
   Vector label_offset = spot.label * s;
-  if (with_verb)
+  if (backs.verb)
   {
     // The verb by its button, at the size of its button. A verb above or
     // below its buttons reads away from the edge it is turned from: those
     // far up or down kept within the selector's bounds, those beside the
     // upper or lower pair ending at its button's side.
-    const Vector back = labels().back_size(said, spot.type, 1.0);
+    const Vector back = *backs.verb;
     const double back_dx = labels().hang_offsets(spot.type, int(back.x()), s).back;
     const double h = back.x() * k / 2;
     const double b = centre.x() + label_offset.x() + back_dx;
@@ -216,12 +226,12 @@ Vector Action_selector::lay(bool with_verb, const std::string& said, const Actio
       label_offset = label_offset + Vector(dx, 0);
     rest_at(back, label_offset + Vector(back_dx, 0), false);
   }
-  rest_at(labels().back_size(button_text, Label_type::BUTTON, 1.0), spot.button * s, glides);
+  rest_at(backs.button, spot.button * s, glides);
   return label_offset;
 }
 
 void Action_selector::make_action(const std::string& id, const std::string& verb, const std::string& said,
-                                  const Action_spot& spot, const std::string& button_text,
+                                  const Action_spot& spot, const std::string& button_text, const Backs& backs,
                                   const Position_handle& anchor, Animation_style style)
 {
   const double s = interface_scale();
@@ -233,7 +243,7 @@ void Action_selector::make_action(const std::string& id, const std::string& verb
   m_actions[std::size_t(slot)] = &action;
   const Point centre = anchor->value();
   const bool glides = style == Animation_style::POP;
-  const Vector label_offset = lay(!id.empty(), said, spot, button_text, glides, centre, m_pieces);
+  const Vector label_offset = lay(backs, spot, glides, centre, m_pieces);
 
   if (!id.empty())
   {

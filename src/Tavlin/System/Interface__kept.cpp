@@ -7,8 +7,9 @@ namespace Tavlin::System
 
 bool Kept::followed(const Component::Position* position) const
 {
-  return std::any_of(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-    const Copy* copy = std::get_if<Copy>(&entry);
+  // A copy fading now is stored, so it is watched.
+  return std::any_of(m_showing.begin(), m_showing.end(), [&](const Nodes::iterator node) {
+    const Copy* copy = std::get_if<Copy>(&node->entry);
     return copy && copy->place->get().get() == position && stored(copy->image);
   });
 }
@@ -36,17 +37,65 @@ bool Kept::free(const Entry& entry) const
   return std::visit(Visit{*this}, entry);
 }
 
+Kept::Named::iterator Kept::same_name(Nodes::iterator node)
+{
+  return m_named[node->entry.index()].find(std::string_view(name_of(node->entry)));
+}
+
+void Kept::used(Nodes::iterator node)
+{
+  m_entries.splice(m_entries.end(), m_entries, node);
+  auto& named = same_name(node)->second;
+  const auto at = std::find(named.begin(), named.end(), node);
+  std::rotate(at, std::next(at), named.end());
+}
+
+void Kept::showing(Nodes::iterator node)
+{
+  const bool pictured = std::holds_alternative<Fade>(node->entry) || std::holds_alternative<Copy>(node->entry);
+  if (pictured && !node->showing)
+  {
+    node->showing = true;
+    m_showing.push_back(node);
+  }
+}
+
+void Kept::forget(Nodes::iterator node)
+{
+  if (node->showing)
+    std::erase(m_showing, node);
+  const auto named = same_name(node);
+  if (named->second.size() == 1)
+    m_named[node->entry.index()].erase(named);
+  else
+    std::erase(named->second, node);
+  m_entries.erase(node);
+}
+
 void Kept::let_go_of_ended()
 {
-  for (Entry& entry : m_entries)
-    if (const Fade* fade = std::get_if<Fade>(&entry); fade && fade->fade->image() && !stored(fade->fade))
-      fade->fade->let_go();
-    // A copy that has faded out no longer follows the part it copied.
-    else if (const Copy* copy = std::get_if<Copy>(&entry); copy && copy->image->core() && !stored(copy->image))
+  std::erase_if(m_showing, [&](const Nodes::iterator node) {
+    if (const Fade* fade = std::get_if<Fade>(&node->entry))
     {
-      copy->image->let_go_of_picture();
-      copy->place->set(nullptr);
+      if (stored(fade->fade))
+        return false;
+      if (fade->fade->image())
+        fade->fade->let_go();
     }
+    // A copy that has faded out no longer follows the part it copied.
+    else if (const Copy* copy = std::get_if<Copy>(&node->entry))
+    {
+      if (stored(copy->image))
+        return false;
+      if (copy->image->core())
+      {
+        copy->image->let_go_of_picture();
+        copy->place->set(nullptr);
+      }
+    }
+    node->showing = false;
+    return true;
+  });
 }
 
 const std::string& Kept::capital(const std::string& text)

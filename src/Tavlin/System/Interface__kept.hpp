@@ -25,11 +25,15 @@
 #include <Tavlin/types.hpp>
 
 #include <algorithm>
+#include <array>
 #include <cstddef>
 #include <functional>
+#include <iterator>
+#include <list>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <type_traits>
 #include <unordered_map>
 #include <variant>
 #include <vector>
@@ -98,47 +102,56 @@ public:
     std::shared_ptr<Component::Relative_position> position;
   };
 
+  // Any entry kept for the name is the one wanted.
+  struct Any
+  {
+    bool operator()(const auto&) const { return true; }
+  };
+
   explicit Kept(const Content& content)
     : m_content(content)
   {
   }
 
-  // The free entry of this kind that is the one wanted, moved to the end;
-  // null when none is.
-  template <typename E, typename Same>
-  E* used_again(Same same)
+  // The free entry of this kind kept for the name that is the one wanted,
+  // now the latest used; null when none is.
+  template <typename E, typename Same = Any>
+  E* used_again(const std::string& name, Same same = {})
   {
-    const auto found = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-      const E* each = std::get_if<E>(&entry);
-      return each && same(*each) && free(entry);
-    });
-    return moved_last<E>(found);
+    return latest<E>(
+      named<E>(name, [&](const Node& node) { return same(std::get<E>(node.entry)) && free(node.entry); }));
   }
-  // The entry of this kind kept under the store key it is wanted for (the
-  // same tells), free or not, moved to the end; null when none is. What the
-  // store holds under that key goes as the one wanted takes the key, so the
-  // entry holding it may become the one wanted in place: a name that fades
-  // out again while its last copy still fades takes that copy and its fade.
-  template <typename E, typename Same>
-  E* under_key(Same same)
+  // The entry of this kind kept under the store key it is wanted for (its
+  // name, and the same tells), free or not, now the latest used; null when
+  // none is. What the store holds under that key goes as the one wanted
+  // takes the key, so the entry holding it may become the one wanted in
+  // place: a name that fades out again while its last copy still fades
+  // takes that copy and its fade.
+  template <typename E, typename Same = Any>
+  E* under_key(const std::string& name, Same same = {})
   {
-    return moved_last<E>(std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) {
-      const E* each = std::get_if<E>(&entry);
-      return each && same(*each);
-    }));
+    const auto found = named<E>(name, [&](const Node& node) { return same(std::get<E>(node.entry)); });
+    if (found != m_entries.end())
+      showing(found);
+    return latest<E>(found);
   }
-  // What was just made, kept at the end.
+  // What was just made, kept as the latest used.
   template <typename E>
   void keep(E made)
   {
     if (m_entries.size() >= most)
     {
-      const auto idle = std::find_if(m_entries.begin(), m_entries.end(), [&](const Entry& entry) { return free(entry); });
+      const auto idle
+        = std::find_if(m_entries.begin(), m_entries.end(), [&](const Node& node) { return free(node.entry); });
       if (idle == m_entries.end())
         return;
-      m_entries.erase(idle);
+      forget(idle);
     }
-    m_entries.emplace_back(std::move(made));
+    const std::string& name = name_of(made);
+    m_entries.push_back(Node{std::move(made)});
+    const auto kept = std::prev(m_entries.end());
+    m_named[kind<E>].try_emplace(name).first->second.push_back(kept);
+    showing(kept);
   }
   // The fades and copies that have ended let go of the pictures and places
   // they showed: only what is shown holds pixels.
@@ -151,15 +164,77 @@ public:
 
 private:
   using Entry = std::variant<Label_pictures, Fade, Copy, Wriggle, Hang>;
+  struct Node
+  {
+    Entry entry;
+    // A fade or copy given a picture to show, not yet seen to have ended.
+    bool showing = false;
+  };
+  // The least recently used first: a used entry moves to the end in place.
+  using Nodes = std::list<Node>;
 
+  template <typename E, typename Of>
+  struct Kind;
+  template <typename E, typename... Es>
+  struct Kind<E, std::variant<Es...>>
+  {
+    static constexpr std::size_t index = [] {
+      constexpr bool same[] = {std::is_same_v<E, Es>...};
+      std::size_t i = 0;
+      while (!same[i])
+        ++i;
+      return i;
+    }();
+  };
   template <typename E>
-  E* moved_last(std::vector<Entry>::iterator found)
+  static constexpr std::size_t kind = Kind<E, Entry>::index;
+  static constexpr std::size_t kinds = std::variant_size_v<Entry>;
+
+  // The entity each kind of entry is kept for.
+  static const std::string& name_of(const Label_pictures& label) { return label.group->entity(); }
+  static const std::string& name_of(const Fade& fade) { return fade.fade->entity(); }
+  static const std::string& name_of(const Copy& copy) { return copy.image->entity(); }
+  static const std::string& name_of(const Wriggle& wriggle) { return wriggle.position->entity(); }
+  static const std::string& name_of(const Hang& hang) { return hang.position->entity(); }
+  static const std::string& name_of(const Entry& entry)
+  {
+    return std::visit([](const auto& each) -> const std::string& { return name_of(each); }, entry);
+  }
+
+  // The entry of this kind kept for the name, the least recently used
+  // first, that passes the test.
+  template <typename E, typename Test>
+  Nodes::iterator named(const std::string& name, Test test)
+  {
+    const auto listed = m_named[kind<E>].find(std::string_view(name));
+    if (listed == m_named[kind<E>].end())
+      return m_entries.end();
+    for (const Nodes::iterator node : listed->second)
+      if (test(*node))
+        return node;
+    return m_entries.end();
+  }
+  template <typename E>
+  E* latest(Nodes::iterator found)
   {
     if (found == m_entries.end())
       return nullptr;
-    std::rotate(found, std::next(found), m_entries.end());
-    return &std::get<E>(m_entries.back());
+    used(found);
+    return &std::get<E>(found->entry);
   }
+  // Each kind's entries by the name they are kept for, the least recently
+  // used first.
+  struct Name_hash
+  {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view name) const { return std::hash<std::string_view>{}(name); }
+  };
+  using Named = std::unordered_map<std::string, std::vector<Nodes::iterator>, Name_hash, std::equal_to<>>;
+  Named::iterator same_name(Nodes::iterator node);
+  void used(Nodes::iterator node);
+  // A fade or copy about to show a picture is watched until it ends.
+  void showing(Nodes::iterator node);
+  void forget(Nodes::iterator node);
 
   // Whether the store holds the component under its own key.
   template <typename C>
@@ -173,7 +248,11 @@ private:
   bool free(const Entry& entry) const;
 
   const Content& m_content;
-  std::vector<Entry> m_entries;
+  Nodes m_entries;
+  std::array<Named, kinds> m_named;
+  // The fades and copies that may still hold a picture: every one the store
+  // holds is among them.
+  std::vector<Nodes::iterator> m_showing;
   // The capitals, of the language they were made in.
   std::string m_language;
   std::unordered_map<std::string, std::string> m_capitals;

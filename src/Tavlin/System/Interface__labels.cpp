@@ -152,8 +152,8 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
   const bool glyph = text.starts_with("Playstation_");
 
   // The same label made before and gone since: its pictures are shown again.
-  const Kept::Label_pictures* kept = m_kept->used_again<Kept::Label_pictures>([&](const Kept::Label_pictures& made) {
-    return made.group->entity() == id && made.text == text && made.type == type && made.collision == collision
+  const auto* kept = m_kept->used_again<Kept::Label_pictures>(id, [&](const Kept::Label_pictures& made) {
+    return made.text == text && made.type == type && made.collision == collision
            && made.scale == s && made.mouse == mouse && made.margin == m;
   });
   std::shared_ptr<Component::Group> group;
@@ -219,7 +219,7 @@ void Labels::create(const Label_names& label, const std::string& said, Label_typ
 
 void Labels::ready_copy(const Image& piece, const std::string& name)
 {
-  if (m_kept->under_key<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
+  if (m_kept->under_key<Kept::Copy>(name))
     return;
   auto copy = std::make_shared<Image>(name, "image", piece);
   m_kept->keep(Kept::Copy{copy, std::make_shared<Component::Variable>(name, "position", nullptr)});
@@ -442,8 +442,8 @@ Labels::wriggly_position(const std::string& id, const std::string& component, co
   // same points from it.
   const Kept::Wriggle wanted{nullptr, base, clock, offset, unit, phase, amplitude, vertical, independent_phase};
   std::shared_ptr<Component::Functional_position> position;
-  if (auto* same = m_kept->used_again<Kept::Wriggle>([&](const Kept::Wriggle& kept) {
-        return kept.position->entity() == id && kept.position->component() == component && kept.same_as(wanted);
+  if (auto* same = m_kept->used_again<Kept::Wriggle>(id, [&](const Kept::Wriggle& kept) {
+        return kept.position->component() == component && kept.same_as(wanted);
       }))
   {
     position = same->position;
@@ -462,9 +462,8 @@ Labels::wriggly_position(const std::string& id, const std::string& component, co
 
 std::shared_ptr<Relative> Labels::hang(const std::string& entity, const Position_handle& anchor, const Vector& offset)
 {
-  m_kept->let_go_of_ended();
   std::shared_ptr<Relative> part;
-  if (auto* same = m_kept->used_again<Kept::Hang>([&](const Kept::Hang& kept) { return kept.position->entity() == entity; }))
+  if (auto* same = m_kept->used_again<Kept::Hang>(entity))
   {
     part = same->position;
     part->hang_on(anchor, offset, 1.0);
@@ -488,13 +487,10 @@ std::shared_ptr<Component::GUI_image_animation>
 Labels::fade_image(const std::shared_ptr<Image>& image, double start, double end, double from_scale, double to_scale,
                    std::uint8_t from_alpha, std::uint8_t to_alpha, bool remove_after)
 {
-  m_kept->let_go_of_ended();
   // The store holds the running fades; the one of this image, running or
   // ended, is started again.
   std::shared_ptr<Component::GUI_image_animation> fade;
-  if (auto* same = m_kept->under_key<Kept::Fade>([&](const Kept::Fade& kept) {
-        return kept.fade->entity() == image->entity();
-      }))
+  if (auto* same = m_kept->under_key<Kept::Fade>(image->entity()))
   {
     fade = same->fade;
     fade->restart(image, start, end, from_scale, to_scale, from_alpha, to_alpha, remove_after);
@@ -516,7 +512,7 @@ std::shared_ptr<Image> Labels::fading_copy(const Image& image, const Position_ha
   // The store holds the copies fading now; the one of this name, fading or
   // faded, takes the picture again.
   Kept::Copy copy;
-  if (auto* same = m_kept->under_key<Kept::Copy>([&](const Kept::Copy& kept) { return kept.image->entity() == name; }))
+  if (auto* same = m_kept->under_key<Kept::Copy>(name))
   {
     same->image->look_like(image);
     same->place->set(position);
@@ -637,6 +633,11 @@ void Labels::zoom(const Label_names& label, Label_type type)
   auto o = [&](double x) { return 2 * hb * x - 20 * x - round(ht * x); };
   text_position->set(p2 + Vector(o(to) - o(from), 0));
   m_content.set<Position_animation>(label.text_glide, "animation", t, t1, text_position, p2, false);
+}
+
+void Labels::let_go_of_ended()
+{
+  m_kept->let_go_of_ended();
 }
 
 void Labels::cut_fades_under_texts(Layout_pass& pass, const View& view)

@@ -26,7 +26,9 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <tuple>
 #include <utility>
+#include <vector>
 
 namespace Tavlin::System
 {
@@ -162,10 +164,19 @@ Point Action_selector::home() const
 void Action_selector::arrange(const std::string& target, std::span<const Selector_verb> verbs,
                               const Position_handle& anchor, bool fit)
 {
-  // The verbs' words, read once for all the arrangements judged.
+  // The verbs' words, read once for all the arrangements judged, and the
+  // backs they and their buttons take, measured once for each look a verb
+  // takes in them.
   std::array<std::string, selector_slots> said;
   for (std::size_t v = 0; v < verbs.size(); ++v)
     said[v] = verb_text(target, verbs[v].verb);
+  std::vector<std::tuple<std::size_t, Label_type, Backs>> measured;
+  auto backs = [&](std::size_t v, Label_type type) -> Backs {
+    for (const auto& [each, look, made] : measured)
+      if (each == v && look == type)
+        return made;
+    return std::get<Backs>(measured.emplace_back(v, type, backs_of(true, said[v], type, verbs[v].text)));
+  };
   const Point centre = anchor->value();
   // Where each verb stands in the arrangement: the cross and the one turned
   // from an edge by the orientations of their slots; a column beside the
@@ -200,13 +211,14 @@ void Action_selector::arrange(const std::string& target, std::span<const Selecto
   auto lay_out = [&](const Arrangement* arrangement, std::pair<int, int> column) {
     m_trial.clear();
     each_spot(arrangement, column, [&](std::size_t v, const Action_spot& spot) {
-      lay(true, said[v], spot, verbs[v].text, true, centre, m_trial);
+      lay(backs(v, spot.type), spot, true, centre, m_trial);
     });
   };
   auto make = [&](const Arrangement* arrangement, std::pair<int, int> column) {
     m_pieces.clear();
     each_spot(arrangement, column, [&](std::size_t v, const Action_spot& spot) {
-      make_action(target, verbs[v].verb, said[v], spot, verbs[v].text, anchor, Animation_style::POP);
+      make_action(target, verbs[v].verb, said[v], spot, verbs[v].text, backs(v, spot.type), anchor,
+                  Animation_style::POP);
     });
   };
   // Judged where it opened (on a thing's edge, the centre is brought onto
