@@ -234,13 +234,25 @@ Lines_said::Lines_said(Frame_harness& harness)
 void Lines_said::watch()
 {
   const Content& c = m_harness.content();
-  // A line's first picture stands for it; longer lines have more.
-  for (const auto& handle : c.snapshot("action"))
-    if (auto action = Component::cast<Component::Action>(handle))
-      for (const auto& [time, item] : action->scheduled())
-        if (auto image = std::dynamic_pointer_cast<Image>(item); image && image->entity() == "Comment_0")
-          if (std::none_of(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.image == image; }))
-            m_lines.push_back({image, Frame_harness::text_of(*image)});
+  // A line's first picture stands for it; longer lines have more. The
+  // actions are walked as the store holds them, in every frame, and the few
+  // lines scheduled are taken in the order of their actions' names.
+  std::vector<std::pair<std::string_view, std::shared_ptr<Image>>> comments;
+  for (const auto& [id, handle] : c.handle_map("action"))
+    if (id.component() == "action")
+      if (auto action = Component::cast<Component::Action>(handle))
+        for (const auto& [time, item] : action->scheduled())
+          if (item && item->entity() == "Comment_0")
+            if (auto image = std::dynamic_pointer_cast<Image>(item))
+              comments.emplace_back(action->entity(), image);
+  std::stable_sort(comments.begin(), comments.end(),
+                   [](const auto& a, const auto& b) { return a.first < b.first; });
+  for (const auto& comment : comments)
+  {
+    const std::shared_ptr<Image>& image = comment.second;
+    if (std::none_of(m_lines.begin(), m_lines.end(), [&](const Line& line) { return line.image == image; }))
+      m_lines.push_back({image, Frame_harness::text_of(*image)});
+  }
   // A frame that loads a room draws only the loading screen.
   auto shown = c.request<Image>("Comment_0", "image");
   if (!shown || !shown->on() || shown->alpha() == 0 || c.request<Component::Base>("Game", "new_room"))

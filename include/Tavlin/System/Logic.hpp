@@ -335,7 +335,6 @@ private:
   std::vector<Action_handle> m_walked;
   // Room kept between frames for the walks over the store's actions.
   std::vector<Action_handle> m_on;
-  std::vector<Content::Handle> m_stored;
   int m_steps_left = step_budget;
   int m_value_depth = 0;
   // Where the search for a free notification number may start, and the count

@@ -308,14 +308,15 @@ Logic::Action_handle Logic::arrival(const std::string& origin)
 void Logic::stored_actions(std::initializer_list<const char*> except,
                            std::vector<Action_handle>& actions)
 {
-  m_content.snapshot("action", m_stored);
+  // Filtered as the store holds them, then sorted: no copy of every
+  // stored action is made and sorted in every frame only to drop some.
   actions.clear();
-  for (const auto& stored : m_stored)
-    if (!contains(except, stored->entity()))
+  for (const auto& [id, stored] : std::as_const(m_content).handle_map("action"))
+    if (id.component() == "action" && !contains(except, stored->entity()))
       if (auto action = Component::cast<Action>(stored))
         actions.push_back(action);
-  // The shares go now; the room stays.
-  m_stored.clear();
+  std::sort(actions.begin(), actions.end(),
+            [](const Action_handle& a, const Action_handle& b) { return a->entity() < b->entity(); });
 }
 
 bool Logic::present(const std::string& entity, const std::string& component) const
